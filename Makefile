@@ -1,0 +1,33 @@
+# Thin wrapper over CMake. `make run` and `make test` install what is missing first.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: deps configure build run run-nuvoro test bench format clean local-backend
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure:
+	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: deps build
+	@bash scripts/run-app.sh $(BUILD_DIR)/src/app/vesk
+
+run-nuvoro: deps build
+	@bash scripts/run-app.sh $(BUILD_DIR)/src/app/vesk-nuvoro
+
+test: deps build
+	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+bench: deps build
+	@bash scripts/run-bench.sh $(BUILD_DIR)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	@rm -rf $(BUILD_DIR)

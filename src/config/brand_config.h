@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The running brand and what derives from it. The brand key is "tarvenix"
+// unless the Nuvoro entry point called initialize() before start-up.
+class BrandConfig {
+public:
+    static void initialize();
+
+    static QString brandKey();
+    static QString appName();
+    static QString displayNameFor(const QString& brandKey);
+    static QString storeLink(const QString& brandKey);
+    static QString callbackUrlScheme();
+    static QString assetPath();
+    static QString asset(const QString& fileName);
+    static QString supportWhatsAppNumber();
+
+    // Tests only: back to the default brand.
+    static void resetForTesting();
+};

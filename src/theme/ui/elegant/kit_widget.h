@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+// The base of every kit widget: it knows the theme and zoom in force at its
+// place in the tree and tracks hover and press for its own feedback.
+// Subclasses paint from AppTheme accessors and size through px(); they are
+// repainted when the theme changes and relaid out when the zoom changes.
+class KitWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit KitWidget(QWidget* parent = nullptr);
+
+    qreal zoom() const;
+    int px(qreal logical) const;
+    qreal pxf(qreal logical) const;
+
+    bool isHovered() const { return _hovered; }
+    bool isPressed() const { return _pressed; }
+
+Q_SIGNALS:
+    void hoverChanged(bool hovered);
+
+protected:
+    // Called after the application theme changed (also on each step of the
+    // 200 ms switch). Default: update().
+    virtual void themeChanged();
+    // Called when the zoom in force changed. Default: updateGeometry(), update().
+    virtual void zoomChanged();
+    // Press tracking: subclasses that take clicks set this and get
+    // isPressed() and a click on release inside.
+    void setClickable(bool clickable);
+    virtual void clicked() {}
+
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool _hovered = false;
+    bool _pressed = false;
+    bool _clickable = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QEvent>
+#include <QWidget>
+
+// Publishes a zoom factor to the widgets below it. Qt Widgets cannot scale a
+// subtree, so kit widgets and text styles read the factor through factorAt()
+// and size themselves with it. When the factor changes, every descendant
+// receives a ZoomScope::ChangeEvent (KitWidget relayouts and repaints on it).
+class ZoomScope : public QWidget {
+    Q_OBJECT
+public:
+    explicit ZoomScope(QWidget* parent = nullptr);
+
+    qreal factor() const { return _factor; }
+    void setFactor(qreal factor);
+
+    // The factor of the nearest scope up the parent chain; 1.0 outside any.
+    static qreal factorAt(const QWidget* widget);
+    // A logical size at `widget`, scaled by its zoom and rounded.
+    static int px(const QWidget* widget, qreal logical);
+
+    static QEvent::Type changeEventType();
+
+Q_SIGNALS:
+    void factorChanged(qreal factor);
+
+private:
+    qreal _factor = 1.0;
+};
