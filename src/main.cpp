@@ -1,10 +1,3 @@
-#include <QApplication>
-#include <QWidget>
+#include "app/startup.h"
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QWidget w;
-    w.show();
-    return app.exec();
-}
+int main(int argc, char** argv) { return runMain(argc, argv); }

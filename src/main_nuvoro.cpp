@@ -1,10 +1,9 @@
-#include <QApplication>
-#include <QWidget>
+#include "app/startup.h"
+#include "config/brand_config.h"
 
+// The Nuvoro brand: fixes the brand before the common start-up.
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QWidget w;
-    w.show();
-    return app.exec();
+    BrandConfig::initialize();
+    return runMain(argc, argv);
 }

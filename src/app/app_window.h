@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QStackedLayout;
+
+// The one frameless top-level window. It paints the theme's ground and
+// holds the application frame (the router's navigator inside the wrappers
+// that the root puts around it).
+class AppWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit AppWindow(QWidget* parent = nullptr);
+
+    void setContent(QWidget* content);
+    QWidget* content() const { return _content; }
+
+    // Runs `fn` once after the first frame: at once (after the current
+    // frame) when it has already been painted.
+    void afterFirstFrame(QObject* context, std::function<void()> fn);
+
+Q_SIGNALS:
+    // Once, after the first frame has been painted.
+    void firstFramePainted();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* _content = nullptr;
+    QStackedLayout* _layout = nullptr;
+    bool _painted = false;
+};

@@ -1,0 +1,129 @@
+#include "app/startup.h"
+
+#include "app/app_root.h"
+#include "app/app_window.h"
+#include "app/error_hooks.h"
+#include "config/env_config.h"
+#include "platform/desktop_window_manager.h"
+#include "platform/hive_bootstrap.h"
+#include "platform/secure_store.h"
+#include "services/logging/console_log_service.h"
+#include "services/logging/file_logger.h"
+#include "services/logging/qt_message_routing.h"
+#include "services/system/ai_consent_display_marker.h"
+#include "services/system/app_version.h"
+#include "theme/app_theme.h"
+#include "utils/async.h"
+#include "utils/debug_print.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+QString what(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+void logWindowManagerFailure(const QString& step, const QString& error)
+{
+    const QString text = QStringLiteral("Window manager ") + step + QStringLiteral(" failed: ") + error;
+    debugPrint(QStringLiteral("[MAIN] \u26A0\uFE0F ") + text);
+    runDetached(FileLogger::log(QStringLiteral("[MAIN] ") + text));
+}
+
+QCoro::Task<> probeKeychainOnColdStart()
+{
+    QString line;
+    try {
+        SecureStore& store = SecureStore::instance();
+        const auto access = co_await store.read(QStringLiteral("access_token"));
+        const auto refresh = co_await store.read(QStringLiteral("refresh_token"));
+        const auto expiry = co_await store.read(QStringLiteral("token_expires_at"));
+        auto flag = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+        line = QStringLiteral("[COLD_START] Keychain probe: access=") + flag(access.has_value())
+            + QStringLiteral(" refresh=") + flag(refresh.has_value()) + QStringLiteral(" expiry=")
+            + expiry.value_or(QStringLiteral("null"));
+    } catch (const std::exception& e) {
+        line = QStringLiteral("[COLD_START] Keychain probe FAILED: ") + what(e);
+    }
+    co_await FileLogger::log(line);
+}
+
+// Steps 3 to 22 of the start-up; the event loop runs while they wait.
+QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, StartupHooks hooks)
+{
+    EnvConfig::init();
+    AiConsentDisplayMarker::warm();
+
+    WindowManager& windows = WindowManager::instance();
+    try {
+        co_await windows.initialize();
+    } catch (const std::exception& e) {
+        logWindowManagerFailure(QStringLiteral("initialization"), what(e));
+    }
+    try {
+        windows.waitUntilReadyToShow([&windows] {
+            windows.show();
+            windows.focus();
+        });
+    } catch (const std::exception& e) {
+        logWindowManagerFailure(QStringLiteral("ready-to-show registration"), what(e));
+    }
+    QTimer::singleShot(5000, &windows, [&windows] {
+        try {
+            if (!windows.isVisible()) {
+                windows.show();
+                windows.focus();
+            }
+        } catch (...) {
+        }
+    });
+
+    ConsoleLogService::instance().initialize();
+    debugPrint(QStringLiteral("[MAIN] \u2705 Qt widgets binding initialized"));
+    // Toolkit errors reach VeskApplication::notify; asynchronous ones the hook.
+    error_hooks::installAsyncErrorHook();
+    AppVersion::initialize();
+
+    co_await probeKeychainOnColdStart();
+
+    debugPrint(QStringLiteral("[MAIN] \u23ED\uFE0F Skipping push messaging setup: not supported on this platform"));
+    co_await FileLogger::log(QStringLiteral("[MAIN] Skipping push messaging setup: not supported on this platform"));
+
+    debugPrint(QStringLiteral("[MAIN] AppModules and FileLogger will initialize after first frame"));
+    co_await FileLogger::log(QStringLiteral("[APP_START] Application started - logging system initialized"));
+
+    debugPrint(QStringLiteral("[MAIN] \U0001F389 Running app..."));
+    if (!window)
+        co_return;
+    *root = std::make_shared<MyApp>(window.data());
+    if (hooks.onFirstFrame)
+        window->afterFirstFrame(window.data(), hooks.onFirstFrame);
+    debugPrint(QStringLiteral("[MAIN] \U0001F389 App is now running!"));
+}
+
+} // namespace
+
+int runMain(int argc, char** argv, const StartupHooks& hooks)
+{
+    debugPrint(QStringLiteral("[MAIN] \U0001F680 App starting..."));
+    VeskApplication app(argc, argv);
+    VeskApplication::setApplicationName(QStringLiteral("vesk"));
+    VeskApplication::setOrganizationName(QStringLiteral("Vesk"));
+    installQtMessageRouting();
+    AppTheme::loadFonts();
+    HiveBootstrap::setFileLogSink([](const QString& line) { FileLogger::logNow(line); });
+
+    // The native window that the window manager takes over.
+    auto window = std::make_unique<AppWindow>();
+    WindowManager::setInstance(std::make_shared<DesktopWindowManager>(window.get()));
+
+    std::shared_ptr<MyApp> root;
+    runDetached(startUp(window.get(), &root, hooks));
+    const int code = app.exec();
+    root.reset();
+    WindowManager::setInstance(nullptr);
+    return code;
+}
