@@ -16,7 +16,7 @@ packages=(
   libmpv-dev qt6-multimedia-dev libqrencode-dev qt6-httpserver-dev
   libgl-dev libxkbcommon-dev
   # bundled fonts
-  fonts-inter fonts-noto-core
+  fonts-inter fonts-noto-core fonts-dejavu-core
   # tests: a real Secret Service, an X server for screenshots
   dbus dbus-x11 gnome-keyring xvfb xauth
 )

@@ -56,8 +56,9 @@ QCoro::Task<> MyApp::probeKeychainOnResume()
         auto presence = [](const std::optional<QString>& v) {
             return v ? QStringLiteral("present") : QStringLiteral("NULL");
         };
-        line = QStringLiteral("[LIFECYCLE_PROBE] resume: access_token=") + presence(access)
-            + QStringLiteral(" refresh_token=") + presence(refresh);
+        FileLogger::logFixedText(QStringLiteral("[LIFECYCLE_PROBE] resume: access_token=") + presence(access)
+                                 + QStringLiteral(" refresh_token=") + presence(refresh));
+        co_return;
     } catch (const std::exception& e) {
         line = QStringLiteral("[LIFECYCLE_PROBE] resume KEYCHAIN_ERROR: ") + QString::fromUtf8(e.what());
     }

@@ -10,6 +10,7 @@
 #include "services/logging/console_log_service.h"
 #include "services/logging/file_logger.h"
 #include "services/logging/qt_message_routing.h"
+#include "services/net/dio_client.h"
 #include "services/system/ai_consent_display_marker.h"
 #include "services/system/app_version.h"
 #include "theme/app_theme.h"
@@ -91,6 +92,14 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
 
     debugPrint(QStringLiteral("[MAIN] \u23ED\uFE0F Skipping push messaging setup: not supported on this platform"));
     co_await FileLogger::log(QStringLiteral("[MAIN] Skipping push messaging setup: not supported on this platform"));
+
+    debugPrint(QStringLiteral("[MAIN] About to initialize DioClient..."));
+    try {
+        co_await DioClient::instance().init();
+        debugPrint(QStringLiteral("[MAIN] \u2705 DioClient initialization completed successfully"));
+    } catch (const std::exception& e) {
+        debugPrint(QStringLiteral("[MAIN] \u274C DioClient initialization failed: ") + what(e));
+    }
 
     debugPrint(QStringLiteral("[MAIN] AppModules and FileLogger will initialize after first frame"));
     co_await FileLogger::log(QStringLiteral("[APP_START] Application started - logging system initialized"));

@@ -7,10 +7,12 @@
 // user's real folders.
 class PlatformFolders {
 public:
-    static QString documents();       // the user's documents folder
-    static QString temporary();       // the temporary folder
-    static QString localAppData();    // LOCALAPPDATA when set, else the local data folder
+    static QString documents(); // the user's documents folder
+    static QString temporary(); // the temporary folder
+    static QString localAppData(); // LOCALAPPDATA when set, else the local data folder
 
-    static void overrideForTesting(const QString& documents, const QString& temporary,
-                                   const QString& localAppData);
+    // Tests point the three folders elsewhere; three empty strings restore the
+    // real ones.
+    static void overrideForTesting(
+        const QString& documents, const QString& temporary, const QString& localAppData);
 };

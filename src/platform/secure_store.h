@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QString>
 #include <QStringList>
-#include <QHash>
 
 #include <memory>
 #include <optional>

@@ -6,9 +6,12 @@
 #include <QFont>
 #include <QList>
 #include <QObject>
+#include <QPalette>
 #include <QPointF>
+#include <QStringList>
 
 class QPainter;
+class QPainterPath;
 class QRectF;
 class QWidget;
 
@@ -24,7 +27,7 @@ struct BoxShadow {
 // Fill, border, corner radii and shadows of a box.
 struct BoxDecoration {
     QColor fill;
-    QColor border;           // invalid: no border
+    QColor border; // invalid: no border
     qreal borderWidth = 0;
     qreal radiusTopLeft = 0, radiusTopRight = 0, radiusBottomLeft = 0, radiusBottomRight = 0;
     QList<BoxShadow> shadows;
@@ -32,16 +35,32 @@ struct BoxDecoration {
     void setRadius(qreal r) { radiusTopLeft = radiusTopRight = radiusBottomLeft = radiusBottomRight = r; }
 };
 
-// Paints a decoration into `rect` (shadows from a cache of blurred pixmaps,
-// invalidated on palette change).
+// Paints a decoration into `rect`: shadows first (blurred pixmaps from a
+// cache keyed by size, radii and shadow, dropped whenever
+// ThemeController::changed fires), then the fill, then the border, drawn
+// inside the rect. Radii larger than the box are scaled down as in CSS.
+// A shadow's blur is a CSS-style blur radius (Gaussian sigma = blur / 2); a
+// positive spread grows the shadow's shape, a negative one shrinks it.
 void paintDecoration(QPainter& painter, const QRectF& rect, const BoxDecoration& decoration);
+
+// The outline of `rect` with the decoration's per-corner radii (for clipping
+// children or press highlights to the same shape).
+QPainterPath decorationPath(const QRectF& rect, const BoxDecoration& decoration);
 
 // The twelve roles of the type ramp.
 enum class TextRole {
-    displayLarge, displayMedium, displaySmall,
-    headlineLarge, headlineMedium, headlineSmall,
-    bodyLarge, bodyMedium, bodySmall,
-    labelLarge, labelMedium, labelSmall,
+    displayLarge,
+    displayMedium,
+    displaySmall,
+    headlineLarge,
+    headlineMedium,
+    headlineSmall,
+    bodyLarge,
+    bodyMedium,
+    bodySmall,
+    labelLarge,
+    labelMedium,
+    labelSmall,
 };
 
 // A resolved text style: font (family, pixel size, weight, letter spacing),
@@ -51,7 +70,12 @@ struct TextStyle {
     qreal lineHeight = 1.4;
     QColor color;
 
-    TextStyle withColor(const QColor& c) const { TextStyle s = *this; s.color = c; return s; }
+    TextStyle withColor(const QColor& c) const
+    {
+        TextStyle s = *this;
+        s.color = c;
+        return s;
+    }
     TextStyle withWeight(int cssWeight) const;
     TextStyle withSize(qreal px) const;
     qreal pixelSize() const { return font.pixelSize(); }
@@ -60,23 +84,45 @@ struct TextStyle {
 // Application-wide current theme: mode (system, light, dark) resolved to a
 // ThemeData, animated over 200 ms when it switches. Emits changed() on every
 // animation step and once at the end; every cached pixmap listens to it.
+// During the switch the tokens are interpolated linearly (VeskTokens::lerp)
+// and the brightness flips at the midpoint; at the end current() is exactly
+// the target theme. The application QPalette follows current() so that plain
+// Qt widgets take the theme too.
 class ThemeController : public QObject {
     Q_OBJECT
 public:
     static ThemeController& instance();
 
+    static constexpr int switchDurationMs = 200;
+
     const ThemeData& current() const { return _current; }
+    // Switches to the dark or the light theme; animated unless `animate` is
+    // false. Asking for the theme already targeted does nothing.
     void setDark(bool dark, bool animate = true);
     bool isDark() const { return _targetDark; }
+    bool isAnimating() const;
+
+    // Whether the desktop prefers a dark appearance, as far as Qt 6.4 can
+    // tell without private API: a ":dark" GTK theme, else the brightness of
+    // the platform's own palette (read before this controller replaces the
+    // application palette). False when unknown.
+    static bool platformPrefersDark();
 
 Q_SIGNALS:
     void changed();
 
 private:
     ThemeController();
+    void step(double t);
+    void finish();
+    void applyPalette();
+
     ThemeData _current;
+    VeskTokens _from;
+    bool _fromDark = false;
     bool _targetDark = false;
     class QVariantAnimation* _animation = nullptr;
+    std::optional<QPalette> _platformPalette;
 };
 
 // Colour, text, decoration and shadow accessors. `context` is the widget
@@ -85,8 +131,15 @@ private:
 namespace AppTheme {
 
 const ThemeData& themeOf(const QWidget* context);
+// Installs (or, with nullopt, removes) a theme of its own for the subtree
+// rooted at `subtreeRoot`; the widget's palette follows it. The override is
+// forgotten when the widget is destroyed.
 void setThemeOverride(QWidget* subtreeRoot, const std::optional<ThemeData>& theme);
 bool isDark(const QWidget* context);
+
+// The Qt palette of a theme (window, base, text, button, highlight,
+// placeholder, tooltip, link, mid/dark borders), for plain Qt widgets.
+QPalette paletteFor(const ThemeData& theme);
 
 // Fixed colours that carry meaning.
 inline constexpr QRgb accent = 0xFFD97548;
@@ -168,10 +221,15 @@ BoxDecoration bottomSheetDecorationThemed(const QWidget* context);
 // Type ramp ("NeueHaasGrotesk" family, bundled stand-in face), scaled by the
 // zoom factor in force at `context` (see ZoomScope).
 TextStyle text(const QWidget* context, TextRole role);
-QString fontFamily();       // the sans face of the ramp
-QString serifFontFamily();  // documents in paper mode, playbook titles
-QString monoFontFamily();   // code
-QString iconFontFamily();   // the outline icon font; glyphs by code point
+QString fontFamily(); // the sans face of the ramp
+QString serifFontFamily(); // documents in paper mode, playbook titles
+QString monoFontFamily(); // code
+QStringList monoFontFamilies(); // the mono face followed by its fallbacks, for QFont::setFamilies
+QString iconFontFamily(); // the outline icon font; glyphs by code point
+
+// Registers the bundled faces with the font database. Idempotent; true when
+// every face loaded. Call once at start-up, after the QGuiApplication exists.
+bool loadFonts();
 
 } // namespace AppTheme
 

@@ -1,5 +1,7 @@
 #include "theme/zoom_scope.h"
 
+#include "theme/zoom_provider.h"
+
 #include <QCoreApplication>
 #include <QLayout>
 
@@ -7,8 +9,7 @@
 
 ZoomScope::ZoomScope(QWidget* parent)
     : QWidget(parent)
-{
-}
+{ }
 
 QEvent::Type ZoomScope::changeEventType()
 {
@@ -31,6 +32,12 @@ void ZoomScope::setFactor(qreal factor)
     updateGeometry();
     update();
     Q_EMIT factorChanged(_factor);
+}
+
+void ZoomScope::follow(ZoomProvider& provider)
+{
+    setFactor(provider.factor());
+    connect(&provider, &ZoomProvider::changed, this, [this, p = &provider] { setFactor(p->factor()); });
 }
 
 qreal ZoomScope::factorAt(const QWidget* widget)

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QWidget>
 
+class ZoomProvider;
+
 // Publishes a zoom factor to the widgets below it. Qt Widgets cannot scale a
 // subtree, so kit widgets and text styles read the factor through factorAt()
 // and size themselves with it. When the factor changes, every descendant
@@ -14,6 +16,8 @@ public:
 
     qreal factor() const { return _factor; }
     void setFactor(qreal factor);
+    // Takes the provider's factor now and whenever it changes.
+    void follow(ZoomProvider& provider);
 
     // The factor of the nearest scope up the parent chain; 1.0 outside any.
     static qreal factorAt(const QWidget* widget);

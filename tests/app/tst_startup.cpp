@@ -78,6 +78,8 @@ private Q_SLOTS:
             QStringLiteral("[MAIN] \U0001F680 App starting..."),
             QStringLiteral("[MAIN] \u2705 "),
             QStringLiteral("[MAIN] \u23ED\uFE0F "),
+            QStringLiteral("[MAIN] About to initialize DioClient..."),
+            QStringLiteral("[MAIN] \u2705 DioClient initialization completed successfully"),
             QStringLiteral("[MAIN] AppModules and FileLogger will initialize after first frame"),
             QStringLiteral("[MAIN] \U0001F389 Running app..."),
             QStringLiteral("[MAIN] \U0001F389 App is now running!"),

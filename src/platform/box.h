@@ -1,0 +1,55 @@
+#pragma once
+
+#include "utils/json.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+// Raised by a box when its storage fails (a write refused, the file gone
+// bad) or a stored value no longer decodes as JSON.
+class BoxError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A named key-value box of JSON values (see BoxStore). Boxes are used from
+// the thread that opened them (the user-interface thread); every call takes
+// effect before it returns.
+//
+// Key order: keys that are decimal integers come first in numeric order (the
+// keys add() assigns), then every other key in text order.
+class Box {
+public:
+    virtual ~Box() = default;
+
+    QString name() const { return _name; }
+    // False for a box held in memory, whose content ends with the process.
+    virtual bool isPersistent() const = 0;
+
+    virtual std::optional<Json> get(const QString& key) const = 0;
+    virtual bool contains(const QString& key) const = 0;
+    virtual void put(const QString& key, const Json& value) = 0;
+    // Stores the value under the next integer key, larger than every integer
+    // key handed out or stored before, and returns that key.
+    virtual qint64 add(const Json& value) = 0;
+    virtual void remove(const QString& key) = 0;
+    virtual void clear() = 0;
+    virtual QStringList keys() const = 0;
+    virtual int count() const = 0;
+
+protected:
+    explicit Box(QString name)
+        : _name(std::move(name))
+    { }
+
+    // The key order described above.
+    static void sortKeys(QStringList& keys);
+    // The integer a key stands for, when it is a plain non-negative decimal.
+    static std::optional<qint64> integerKey(const QString& key);
+
+private:
+    QString _name;
+};

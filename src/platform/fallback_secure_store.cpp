@@ -1,0 +1,86 @@
+#include "platform/fallback_secure_store.h"
+
+#include "platform/keychain_secure_store.h"
+#include "utils/debug_print.h"
+
+struct FallbackSecureStore::State {
+    std::shared_ptr<SecureStore> primary;
+    MemorySecureStore memory;
+    bool usingMemory = false;
+
+    void switchToMemory(const SecureStoreUnavailable& reason)
+    {
+        if (usingMemory)
+            return;
+        usingMemory = true;
+        debugPrint(QStringLiteral("[SecureStore] No keyring service answered (")
+            + QString::fromStdString(reason.what())
+            + QStringLiteral("); tokens are kept in memory until the application exits"));
+    }
+};
+
+FallbackSecureStore::FallbackSecureStore(std::shared_ptr<SecureStore> primary)
+    : _state(std::make_shared<State>())
+{
+    _state->primary = std::move(primary);
+    if (!_state->primary)
+        _state->usingMemory = true;
+}
+
+bool FallbackSecureStore::usingMemory() const
+{
+    return _state->usingMemory;
+}
+
+QCoro::Task<std::optional<QString>> FallbackSecureStore::read(QString key)
+{
+    return doRead(_state, std::move(key));
+}
+
+QCoro::Task<> FallbackSecureStore::write(QString key, QString value)
+{
+    return doWrite(_state, std::move(key), std::move(value));
+}
+
+QCoro::Task<> FallbackSecureStore::remove(QString key)
+{
+    return doRemove(_state, std::move(key));
+}
+
+QCoro::Task<std::optional<QString>> FallbackSecureStore::doRead(std::shared_ptr<State> state, QString key)
+{
+    if (!state->usingMemory) {
+        try {
+            co_return co_await state->primary->read(key);
+        } catch (const SecureStoreUnavailable& e) {
+            state->switchToMemory(e);
+        }
+    }
+    co_return co_await state->memory.read(key);
+}
+
+QCoro::Task<> FallbackSecureStore::doWrite(std::shared_ptr<State> state, QString key, QString value)
+{
+    if (!state->usingMemory) {
+        try {
+            co_await state->primary->write(key, value);
+            co_return;
+        } catch (const SecureStoreUnavailable& e) {
+            state->switchToMemory(e);
+        }
+    }
+    co_await state->memory.write(key, value);
+}
+
+QCoro::Task<> FallbackSecureStore::doRemove(std::shared_ptr<State> state, QString key)
+{
+    if (!state->usingMemory) {
+        try {
+            co_await state->primary->remove(key);
+            co_return;
+        } catch (const SecureStoreUnavailable& e) {
+            state->switchToMemory(e);
+        }
+    }
+    co_await state->memory.remove(key);
+}

@@ -1,0 +1,30 @@
+#include "platform/memory_box.h"
+
+std::optional<Json> MemoryBox::get(const QString& key) const
+{
+    const auto it = _values.constFind(key);
+    if (it == _values.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void MemoryBox::put(const QString& key, const Json& value)
+{
+    _values.insert(key, value);
+    if (const auto n = integerKey(key); n && *n >= _nextIntegerKey)
+        _nextIntegerKey = *n + 1;
+}
+
+qint64 MemoryBox::add(const Json& value)
+{
+    const qint64 key = _nextIntegerKey;
+    put(QString::number(key), value);
+    return key;
+}
+
+QStringList MemoryBox::keys() const
+{
+    QStringList list = _values.keys();
+    sortKeys(list);
+    return list;
+}

@@ -1,0 +1,175 @@
+#include "platform/sqlite_box.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+
+namespace {
+// How long a statement waits for another connection's lock before the box
+// counts as locked.
+constexpr int kBusyTimeoutMs = 1000;
+
+QString nextConnectionName(const QString& boxName)
+{
+    static std::atomic<int> counter { 0 };
+    return QStringLiteral("vesk_box_") + boxName + QLatin1Char('_') + QString::number(++counter);
+}
+
+[[noreturn]] void fail(const QString& what, const QSqlError& error)
+{
+    throw BoxError(QString(what + QStringLiteral(": ") + error.text()).toStdString());
+}
+
+QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QString& what)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        fail(what, query.lastError());
+    return query;
+}
+
+QSqlQuery prepared(const QSqlDatabase& db, const QString& sql, const QString& what)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(sql))
+        fail(what, query.lastError());
+    return query;
+}
+
+void run(QSqlQuery& query, const QString& what)
+{
+    if (!query.exec())
+        fail(what, query.lastError());
+}
+} // namespace
+
+SqliteBox::SqliteBox(QString name, QString filePath, QString connectionName)
+    : Box(std::move(name))
+    , _filePath(std::move(filePath))
+    , _connectionName(std::move(connectionName))
+{ }
+
+SqliteBox::~SqliteBox()
+{
+    if (!_db.isValid())
+        return;
+    _db.close();
+    _db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(_connectionName);
+}
+
+std::unique_ptr<SqliteBox> SqliteBox::open(const QString& name, const QString& filePath)
+{
+    std::unique_ptr<SqliteBox> box(new SqliteBox(name, filePath, nextConnectionName(name)));
+    box->_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), box->_connectionName);
+    if (!box->_db.isValid())
+        throw BoxError("the SQLite driver is not available");
+    box->_db.setDatabaseName(filePath);
+    box->_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(kBusyTimeoutMs));
+    if (!box->_db.open())
+        fail(QStringLiteral("cannot open ") + filePath, box->_db.lastError());
+
+    const QSqlDatabase& db = box->_db;
+    QSqlQuery mode
+        = exec(db, QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("cannot use ") + filePath);
+    if (!mode.next() || mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        throw BoxError(
+            QString(QStringLiteral("cannot switch ") + filePath + QStringLiteral(" to write-ahead logging"))
+                .toStdString());
+    exec(db, QStringLiteral("PRAGMA synchronous=NORMAL"), QStringLiteral("cannot use ") + filePath);
+    QSqlQuery check
+        = exec(db, QStringLiteral("PRAGMA quick_check"), QStringLiteral("cannot check ") + filePath);
+    if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
+        throw BoxError(QString(filePath + QStringLiteral(" is damaged")).toStdString());
+    exec(db,
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"),
+        QStringLiteral("cannot create the table of ") + filePath);
+    // A file whose "entries" table has another shape is not one of our boxes.
+    exec(db, QStringLiteral("SELECT key, value FROM entries LIMIT 1"),
+        QStringLiteral("unexpected content in ") + filePath);
+    return box;
+}
+
+std::optional<Json> SqliteBox::get(const QString& key) const
+{
+    QSqlQuery query = prepared(
+        _db, QStringLiteral("SELECT value FROM entries WHERE key = ?"), QStringLiteral("read failed"));
+    query.addBindValue(key);
+    run(query, QStringLiteral("read failed"));
+    if (!query.next())
+        return std::nullopt;
+    const auto value = json::parse(query.value(0).toString());
+    if (!value)
+        throw BoxError((
+            "the value under \"" + key.toStdString() + "\" in box " + name().toStdString() + " is not JSON"));
+    return *value;
+}
+
+bool SqliteBox::contains(const QString& key) const
+{
+    QSqlQuery query
+        = prepared(_db, QStringLiteral("SELECT 1 FROM entries WHERE key = ?"), QStringLiteral("read failed"));
+    query.addBindValue(key);
+    run(query, QStringLiteral("read failed"));
+    return query.next();
+}
+
+void SqliteBox::put(const QString& key, const Json& value)
+{
+    QSqlQuery query
+        = prepared(_db, QStringLiteral("INSERT OR REPLACE INTO entries (key, value) VALUES (?, ?)"),
+            QStringLiteral("write failed"));
+    query.addBindValue(key);
+    query.addBindValue(QString::fromUtf8(json::dump(value)));
+    run(query, QStringLiteral("write failed"));
+    if (const auto n = integerKey(key); n && _nextIntegerKey && *n >= *_nextIntegerKey)
+        _nextIntegerKey = *n + 1;
+}
+
+qint64 SqliteBox::add(const Json& value)
+{
+    if (!_nextIntegerKey) {
+        qint64 next = 0;
+        for (const QString& key : keys()) {
+            if (const auto n = integerKey(key); n && *n >= next)
+                next = *n + 1;
+        }
+        _nextIntegerKey = next;
+    }
+    const qint64 key = *_nextIntegerKey;
+    put(QString::number(key), value);
+    _nextIntegerKey = key + 1;
+    return key;
+}
+
+void SqliteBox::remove(const QString& key)
+{
+    QSqlQuery query
+        = prepared(_db, QStringLiteral("DELETE FROM entries WHERE key = ?"), QStringLiteral("delete failed"));
+    query.addBindValue(key);
+    run(query, QStringLiteral("delete failed"));
+}
+
+void SqliteBox::clear()
+{
+    exec(_db, QStringLiteral("DELETE FROM entries"), QStringLiteral("clear failed"));
+}
+
+QStringList SqliteBox::keys() const
+{
+    QSqlQuery query = exec(_db, QStringLiteral("SELECT key FROM entries"), QStringLiteral("read failed"));
+    QStringList list;
+    while (query.next())
+        list.append(query.value(0).toString());
+    sortKeys(list);
+    return list;
+}
+
+int SqliteBox::count() const
+{
+    QSqlQuery query
+        = exec(_db, QStringLiteral("SELECT COUNT(*) FROM entries"), QStringLiteral("read failed"));
+    return query.next() ? query.value(0).toInt() : 0;
+}

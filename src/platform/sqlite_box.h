@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/box.h"
+
+#include <QSqlDatabase>
+
+#include <memory>
+
+// A box in its own SQLite database file (one table "entries" of text keys
+// and JSON text values, write-ahead logging), on its own connection.
+class SqliteBox : public Box {
+public:
+    // Opens or creates the box file and checks it; throws BoxError when the
+    // file is not a usable box (not a database, damaged, locked, wrong table).
+    static std::unique_ptr<SqliteBox> open(const QString& name, const QString& filePath);
+    ~SqliteBox() override;
+
+    QString filePath() const { return _filePath; }
+
+    bool isPersistent() const override { return true; }
+    std::optional<Json> get(const QString& key) const override;
+    bool contains(const QString& key) const override;
+    void put(const QString& key, const Json& value) override;
+    qint64 add(const Json& value) override;
+    void remove(const QString& key) override;
+    void clear() override;
+    QStringList keys() const override;
+    int count() const override;
+
+private:
+    SqliteBox(QString name, QString filePath, QString connectionName);
+
+    QString _filePath;
+    QString _connectionName;
+    QSqlDatabase _db;
+    mutable std::optional<qint64> _nextIntegerKey;
+};

@@ -1,0 +1,293 @@
+#include "platform/box_store.h"
+#include "platform/sqlite_box.h"
+#include "test_environment.h"
+#include "utils/debug_print.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+struct LogCapture {
+    LogCapture()
+        : previous(currentDebugPrint())
+    {
+        setDebugPrint([this](const QString& line) { lines.append(line); });
+    }
+    ~LogCapture() { setDebugPrint(previous); }
+    DebugPrintFunction previous;
+    QStringList lines;
+};
+
+// A second connection to a box file, as another process would hold it.
+class RawConnection {
+public:
+    explicit RawConnection(const QString& file)
+        : _name(QStringLiteral("raw_") + QString::number(++counter()))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _name);
+        db.setDatabaseName(file);
+        db.open();
+    }
+    ~RawConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(_name);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(_name);
+    }
+    bool exec(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(_name));
+        return q.exec(sql);
+    }
+
+private:
+    static int& counter()
+    {
+        static int n = 0;
+        return n;
+    }
+    QString _name;
+};
+
+QStringList setAsideFiles(const QString& folder, const QString& box)
+{
+    return QDir(folder).entryList({ BoxStore::fileNameFor(box) + QStringLiteral(".corrupt-*") }, QDir::Files);
+}
+} // namespace
+
+class TstBoxStore : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> _dir;
+    QString folder() const { return _dir->path(); }
+    QString fileOf(const QString& box) const { return QDir(folder()).filePath(BoxStore::fileNameFor(box)); }
+
+private Q_SLOTS:
+    void init() { _dir = std::make_unique<QTemporaryDir>(); }
+
+    void putGetRemoveAndReopen()
+    {
+        const Json entry = Json::parse(R"({"data":{"z":1,"a":[1,2.5,"x"]},"hash":"h1","ttlMinutes":10})");
+        {
+            BoxStore store;
+            store.init(folder());
+            auto box = store.openBox(QStringLiteral("widget_cache"));
+            QVERIFY(box->isPersistent());
+            QCOMPARE(box->name(), QStringLiteral("widget_cache"));
+            box->put(QStringLiteral("tasks"), entry);
+            box->put(QStringLiteral("team"), Json("plain text"));
+            box->put(QStringLiteral("gone"), Json(1));
+            box->put(QStringLiteral("team"), Json("replaced"));
+            box->remove(QStringLiteral("gone"));
+            box->remove(QStringLiteral("never-there"));
+            QCOMPARE(box->count(), 2);
+            QVERIFY(store.openBox(QStringLiteral("widget_cache")) == box);
+        }
+        QVERIFY(QFile::exists(fileOf(QStringLiteral("widget_cache"))));
+
+        BoxStore store;
+        store.init(folder());
+        auto box = store.openBox(QStringLiteral("widget_cache"));
+        QCOMPARE(box->keys(), (QStringList { QStringLiteral("tasks"), QStringLiteral("team") }));
+        const auto read = box->get(QStringLiteral("tasks"));
+        QVERIFY(read);
+        // Key order and number kinds survive the disk.
+        QCOMPARE(json::dump(*read), json::dump(entry));
+        QCOMPARE(box->get(QStringLiteral("team")), std::optional<Json>(Json("replaced")));
+        QVERIFY(!box->get(QStringLiteral("gone")));
+        QVERIFY(!box->contains(QStringLiteral("gone")));
+        box->clear();
+        QCOMPARE(box->count(), 0);
+    }
+
+    void addedKeysKeepArrivalOrderAcrossReopen()
+    {
+        {
+            BoxStore store;
+            store.init(folder());
+            auto box = store.openBox(QStringLiteral("desktop_context_buffer"));
+            for (int i = 0; i < 12; ++i)
+                QCOMPARE(box->add(Json { { "n", i } }), qint64(i));
+            box->put(QStringLiteral("name"), Json(true));
+            box->remove(QStringLiteral("11"));
+        }
+        BoxStore store;
+        store.init(folder());
+        auto box = store.openBox(QStringLiteral("desktop_context_buffer"));
+        const QStringList keys = box->keys();
+        QCOMPARE(keys.size(), 12);
+        // Numeric order (2 before 10), other keys after the integers.
+        QCOMPARE(keys.at(2), QStringLiteral("2"));
+        QCOMPARE(keys.at(10), QStringLiteral("10"));
+        QCOMPARE(keys.last(), QStringLiteral("name"));
+        // The next key follows the largest one stored.
+        QCOMPARE(box->add(Json("next")), qint64(11));
+    }
+
+    void badBoxFileIsSetAsideAndAFreshBoxUsed_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("schema");
+        QTest::newRow("not a database")
+            << QByteArray("this is not sqlite at all, just some text\n") << QString();
+        QTest::newRow("truncated database") << QByteArray("SQLite format 3\0\x10\0\x01\x01", 20) << QString();
+        QTest::newRow("foreign table")
+            << QByteArray() << QStringLiteral("CREATE TABLE entries (id INTEGER, payload BLOB)");
+    }
+    void badBoxFileIsSetAsideAndAFreshBoxUsed()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, schema);
+        const QString file = fileOf(QStringLiteral("dismissed_widgets"));
+        if (!schema.isEmpty()) {
+            RawConnection raw(file);
+            QVERIFY(raw.exec(schema));
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+
+        LogCapture log;
+        BoxStore store;
+        store.init(folder());
+        auto box = store.openBox(QStringLiteral("dismissed_widgets"));
+        QVERIFY(box->isPersistent());
+        QCOMPARE(box->count(), 0);
+        box->put(QStringLiteral("w1"), Json { { "contentHash", "abc" } });
+        QCOMPARE(box->count(), 1);
+
+        const QStringList aside = setAsideFiles(folder(), QStringLiteral("dismissed_widgets"));
+        QCOMPARE(aside.size(), 1);
+        if (!content.isEmpty()) {
+            QFile kept(QDir(folder()).filePath(aside.first()));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), content);
+        }
+        QCOMPARE(log.lines.filter(QStringLiteral("[BoxStore] Box \"dismissed_widgets\" unusable")).size(), 1);
+    }
+
+    void lockedBoxFileIsSetAside()
+    {
+        const QString file = fileOf(QStringLiteral("widget_cache"));
+        RawConnection other(file);
+        QVERIFY(other.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+        QVERIFY(other.exec(QStringLiteral("CREATE TABLE held (x)")));
+        QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+        LogCapture log;
+        BoxStore store;
+        store.init(folder());
+        auto box = store.openBox(QStringLiteral("widget_cache"));
+        QVERIFY(box->isPersistent());
+        box->put(QStringLiteral("k"), Json(1));
+        QCOMPARE(box->get(QStringLiteral("k")), std::optional<Json>(Json(1)));
+        QCOMPARE(setAsideFiles(folder(), QStringLiteral("widget_cache")).size(), 1);
+    }
+
+    void boxFallsBackToMemoryWhenNoFileCanBeMade()
+    {
+        BoxStore store;
+        store.init(folder());
+        // The folder disappears and a file takes its place after start-up.
+        QVERIFY(QDir(folder()).removeRecursively());
+        QFile blocker(folder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        LogCapture log;
+        auto box = store.openBox(QStringLiteral("widget_cache"));
+        QVERIFY(!box->isPersistent());
+        box->put(QStringLiteral("k"), Json("v"));
+        QCOMPARE(box->get(QStringLiteral("k")), std::optional<Json>(Json("v")));
+        QVERIFY(!log.lines.filter(QStringLiteral("in memory for this session")).isEmpty());
+        QFile::remove(folder());
+    }
+
+    void damagedValueRaisesBoxError()
+    {
+        const QString file = fileOf(QStringLiteral("widget_cache"));
+        {
+            BoxStore store;
+            store.init(folder());
+            store.openBox(QStringLiteral("widget_cache"))->put(QStringLiteral("ok"), Json(1));
+        }
+        {
+            RawConnection raw(file);
+            QVERIFY(raw.exec(QStringLiteral("INSERT INTO entries (key, value) VALUES ('bad', '{not json')")));
+        }
+        BoxStore store;
+        store.init(folder());
+        auto box = store.openBox(QStringLiteral("widget_cache"));
+        QCOMPARE(box->keys(), (QStringList { QStringLiteral("bad"), QStringLiteral("ok") }));
+        QVERIFY_THROWS_EXCEPTION(BoxError, box->get(QStringLiteral("bad")));
+        box->remove(QStringLiteral("bad"));
+        QCOMPARE(box->keys(), QStringList { QStringLiteral("ok") });
+    }
+
+    void keysAreDataNotSql()
+    {
+        BoxStore store;
+        store.init(folder());
+        auto box = store.openBox(QStringLiteral("widget_cache"));
+        const QString evil = QStringLiteral("x'); DROP TABLE entries; --");
+        box->put(evil, Json("v"));
+        box->put(QStringLiteral("other"), Json("w"));
+        QCOMPARE(box->get(evil), std::optional<Json>(Json("v")));
+        box->remove(evil);
+        QCOMPARE(box->keys(), QStringList { QStringLiteral("other") });
+    }
+
+    void boxNamesCannotLeaveTheFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("parent") << QStringLiteral("../outside");
+        QTest::newRow("absolute") << QStringLiteral("/tmp/outside");
+        QTest::newRow("sub folder") << QStringLiteral("a/b");
+        QTest::newRow("backslash") << QStringLiteral("a\\b");
+        QTest::newRow("hidden") << QStringLiteral(".hidden");
+        QTest::newRow("dot dot") << QStringLiteral("..");
+    }
+    void boxNamesCannotLeaveTheFolder()
+    {
+        QFETCH(QString, name);
+        BoxStore store;
+        store.init(folder());
+        QVERIFY(!BoxStore::isValidName(name));
+        QVERIFY_THROWS_EXCEPTION(BoxStoreError, store.openBox(name));
+    }
+
+    void openingBeforeInitFailsButMemoryBoxesWork()
+    {
+        BoxStore store;
+        QVERIFY_THROWS_EXCEPTION(BoxStoreError, store.openBox(QStringLiteral("widget_cache")));
+        auto memory = store.openMemoryBox(QStringLiteral("widget_cache__memory1"));
+        QVERIFY(!memory->isPersistent());
+        QVERIFY(store.isBoxOpen(QStringLiteral("widget_cache__memory1")));
+        QVERIFY(store.box(QStringLiteral("widget_cache__memory1")) == memory);
+        QCOMPARE(memory->add(Json(1)), qint64(0));
+        QCOMPARE(memory->add(Json(2)), qint64(1));
+    }
+
+    void initFailsWhenTheFolderCannotBeMade()
+    {
+        const QString blocker = QDir(folder()).filePath(QStringLiteral("file"));
+        QFile f(blocker);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        BoxStore store;
+        QVERIFY_THROWS_EXCEPTION(BoxStoreError, store.init(blocker + QStringLiteral("/data")));
+        QVERIFY(!store.isInitialized());
+    }
+};
+
+VESK_TEST_MAIN(TstBoxStore)
+#include "tst_box_store.moc"

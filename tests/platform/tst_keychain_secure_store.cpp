@@ -1,0 +1,167 @@
+#include "platform/fallback_secure_store.h"
+#include "platform/keychain_secure_store.h"
+#include "test_environment.h"
+#include "utils/debug_print.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QTest>
+
+// Runs against a real D-Bus session prepared by keyring_session.sh: with the
+// "keyring" session the Secret Service of gnome-keyring answers; with the
+// "no-secret-service" session the bus is there but nothing serves secrets.
+namespace {
+struct LogCapture {
+    LogCapture()
+        : previous(currentDebugPrint())
+    {
+        setDebugPrint([this](const QString& line) { lines.append(line); });
+    }
+    ~LogCapture() { setDebugPrint(previous); }
+    DebugPrintFunction previous;
+    QStringList lines;
+};
+
+struct ReadResult {
+    std::optional<QString> value;
+    QString error;
+};
+
+ReadResult read(SecureStore& store, const QString& key)
+{
+    ReadResult result;
+    bool done = false;
+    [](QCoro::Task<std::optional<QString>> t, ReadResult* r, bool* done) -> QCoro::Task<> {
+        try {
+            r->value = co_await std::move(t);
+        } catch (const std::exception& e) {
+            r->error = QString::fromUtf8(e.what());
+        }
+        *done = true;
+    }(store.read(key), &result, &done);
+    if (!QTest::qWaitFor([&] { return done; }, 30000))
+        result.error = QStringLiteral("timed out");
+    return result;
+}
+
+QString run(QCoro::Task<> task)
+{
+    QString error;
+    bool done = false;
+    [](QCoro::Task<> t, QString* error, bool* done) -> QCoro::Task<> {
+        try {
+            co_await std::move(t);
+        } catch (const std::exception& e) {
+            *error = QString::fromUtf8(e.what());
+        }
+        *done = true;
+    }(std::move(task), &error, &done);
+    if (!QTest::qWaitFor([&] { return done; }, 30000))
+        return QStringLiteral("timed out");
+    return error;
+}
+
+QString session()
+{
+    return qEnvironmentVariable("VESK_KEYRING_SESSION");
+}
+} // namespace
+
+#define REQUIRE_SESSION(name)                                                                                \
+    do {                                                                                                     \
+        if (qEnvironmentVariableIsSet("VESK_KEYRING_UNAVAILABLE"))                                           \
+            QSKIP(qPrintable(QStringLiteral("no D-Bus session with a keyring: ")                             \
+                + qEnvironmentVariable("VESK_KEYRING_UNAVAILABLE")));                                        \
+        if (session() != QLatin1String(name))                                                                \
+            QSKIP("runs in the \"" name "\" session of keyring_session.sh");                                 \
+    } while (0)
+
+class TstKeychainSecureStore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void valuesRoundTripThroughTheSecretService_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("access token")
+            << QStringLiteral("access_token") << QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJ1MSJ9.sig");
+        QTest::newRow("expiry") << QStringLiteral("token_expires_at") << QStringLiteral("1767225600000");
+        QTest::newRow("unicode and spaces") << QStringLiteral("user_id") << QStringLiteral(" ünï 🚀 id ");
+        QTest::newRow("empty value") << QStringLiteral("refresh_token") << QString();
+    }
+    void valuesRoundTripThroughTheSecretService()
+    {
+        REQUIRE_SESSION("keyring");
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        KeychainSecureStore store(QStringLiteral("vesk-test"));
+        QCOMPARE(run(store.write(key, value)), QString());
+        // A new store object reads what the keyring kept.
+        KeychainSecureStore again(QStringLiteral("vesk-test"));
+        const ReadResult got = read(again, key);
+        QCOMPARE(got.error, QString());
+        QCOMPARE(got.value, std::optional<QString>(value));
+
+        QCOMPARE(run(again.remove(key)), QString());
+        const ReadResult gone = read(store, key);
+        QCOMPARE(gone.error, QString());
+        QVERIFY(!gone.value);
+    }
+
+    void missingKeysReadAsNothingAndRemoveQuietly()
+    {
+        REQUIRE_SESSION("keyring");
+        KeychainSecureStore store(QStringLiteral("vesk-test"));
+        const ReadResult got = read(store, QStringLiteral("never_written"));
+        QCOMPARE(got.error, QString());
+        QVERIFY(!got.value);
+        QCOMPARE(run(store.remove(QStringLiteral("never_written"))), QString());
+    }
+
+    void overwriteReplacesAndServicesStayApart()
+    {
+        REQUIRE_SESSION("keyring");
+        KeychainSecureStore tarvenix(QStringLiteral("Tarvenix"));
+        KeychainSecureStore nuvoro(QStringLiteral("Nuvoro Vesk"));
+        QCOMPARE(run(tarvenix.write(QStringLiteral("access_token"), QStringLiteral("first"))), QString());
+        QCOMPARE(run(tarvenix.write(QStringLiteral("access_token"), QStringLiteral("second"))), QString());
+        QCOMPARE(read(tarvenix, QStringLiteral("access_token")).value,
+            std::optional<QString>(QStringLiteral("second")));
+        const ReadResult other = read(nuvoro, QStringLiteral("access_token"));
+        QCOMPARE(other.error, QString());
+        QVERIFY(!other.value);
+    }
+
+    void applicationStoreUsesTheKeyringWhenItAnswers()
+    {
+        REQUIRE_SESSION("keyring");
+        auto keychain = std::make_shared<KeychainSecureStore>(QStringLiteral("vesk-test-app"));
+        FallbackSecureStore store(keychain);
+        LogCapture log;
+        QCOMPARE(run(store.write(QStringLiteral("refresh_token"), QStringLiteral("r-secret"))), QString());
+        QVERIFY(!store.usingMemory());
+        QCOMPARE(read(*keychain, QStringLiteral("refresh_token")).value,
+            std::optional<QString>(QStringLiteral("r-secret")));
+        QVERIFY(log.lines.filter(QStringLiteral("r-secret")).isEmpty());
+    }
+
+    void noSecretServiceMeansMemory()
+    {
+        REQUIRE_SESSION("no-secret-service");
+        auto keychain = std::make_shared<KeychainSecureStore>(QStringLiteral("vesk-test"));
+        const ReadResult direct = read(*keychain, QStringLiteral("access_token"));
+        QVERIFY2(!direct.error.isEmpty(), "nothing serves secrets on this bus");
+
+        FallbackSecureStore store(keychain);
+        LogCapture log;
+        QCOMPARE(run(store.write(QStringLiteral("access_token"), QStringLiteral("a-secret"))), QString());
+        QVERIFY(store.usingMemory());
+        QCOMPARE(read(store, QStringLiteral("access_token")).value,
+            std::optional<QString>(QStringLiteral("a-secret")));
+        QCOMPARE(log.lines.filter(QStringLiteral("[SecureStore]")).size(), 1);
+        QVERIFY(log.lines.filter(QStringLiteral("a-secret")).isEmpty());
+    }
+};
+
+VESK_TEST_MAIN(TstKeychainSecureStore)
+#include "tst_keychain_secure_store.moc"
