@@ -23,6 +23,9 @@ run-nuvoro: deps build
 test: deps build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
+local-backend: deps build
+	@$(BUILD_DIR)/tools/stand_in_backend/stand-in-backend
+
 bench: deps build
 	@bash scripts/run-bench.sh $(BUILD_DIR)
 

@@ -20,14 +20,14 @@ function(vesk_add_library name)
 endfunction()
 
 # vesk_add_test(<name> SOURCES ... LIBS ... [ENVIRONMENT ...] [TIMEOUT s])
-# A QtTest executable run by CTest offscreen; the test's main (VESK_TEST_MAIN)
+# A QtTest executable run by CTest offscreen (no precompiled header: a test has
+# one or two sources, where one costs more than it saves); the test's main (VESK_TEST_MAIN)
 # points HOME and the XDG folders at a fresh temporary folder.
 function(vesk_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vesk_test_support Qt6::Test)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-  target_precompile_headers(${name} PRIVATE ${VESK_PCH_HEADERS} <QtTest/QTest>)
   add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)

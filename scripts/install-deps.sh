@@ -13,12 +13,12 @@ packages=(
   libcmark-gfm-dev libcmark-gfm-extensions-dev libquazip1-qt6-dev
   qt6-pdf-dev qt6-svg-dev qt6-charts-dev
   qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
-  libmpv-dev qt6-multimedia-dev libqrencode-dev qt6-httpserver-dev
+  libmpv-dev qt6-multimedia-dev libqrencode-dev qt6-httpserver-dev libsimdjson-dev
   libgl-dev libxkbcommon-dev
   # bundled fonts
   fonts-inter fonts-noto-core fonts-dejavu-core
   # tests: a real Secret Service, an X server for screenshots
-  dbus dbus-x11 gnome-keyring xvfb xauth
+  dbus dbus-x11 gnome-keyring xvfb xauth imagemagick
 )
 
 missing=()

@@ -1,11 +1,23 @@
 #include "app/app_root.h"
 
 #include "app/app_window.h"
+#include "pages/auth/sign_in_routes.h"
+#include "platform/router/router.h"
+#include "theme/ui/shell/app_router.h"
 #include "platform/secure_store.h"
 #include "platform/window_manager.h"
 #include "services/logging/file_logger.h"
+#include "services/notifications/notification_service.h"
+#include "services/reports/crash_report_service.h"
+#include "services/reports/diagnostics_reporter.h"
 #include "services/system/connectivity_service.h"
+#include "services/update/update_service.h"
+#include "services/auth/navigation_context.h"
 #include "theme/theme_provider.h"
+#include "theme/ui/elegant/overlays/overlay_host.h"
+#include "theme/ui/elegant/overlays/toast.h"
+#include "view_models/scope_context_view_model.h"
+#include "view_models/team_context_view_model.h"
 #include "theme/zoom_provider.h"
 #include "utils/async.h"
 #include "utils/debug_print.h"
@@ -23,11 +35,40 @@ MyApp::MyApp(AppWindow* window, QObject* parent)
     // read: theme mode and zoom.
     ThemeProvider::instance();
     ZoomProvider::instance();
+    // The scope follows every team switch.
+    TeamContextViewModel::instance().setActiveTeamChangedCallback(
+        [] { ScopeContextViewModel::instance().onActiveTeamChanged(); });
+    NavigationContext::setToastPresenter(
+        [](const QString& title, const QString& message, std::chrono::milliseconds duration) {
+            ToastOptions options;
+            options.variant = ToastVariant::warning;
+            options.message = message;
+            options.duration = duration;
+            showToast(OverlayHost::application(), title, options);
+        });
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] { build(); });
+    createRouter();
     build();
 }
 
 MyApp::~MyApp() = default;
+
+void MyApp::createRouter()
+{
+    if (!_window)
+        return;
+    // Every page the application has registers its route before the table
+    // is built.
+    static const bool registered = [] {
+        registerSignInRoutes();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    const AppRouter::Built built = AppRouter::createRouter(_window);
+    _router = built.router;
+    _window->setContent(built.frame);
+    NotificationService::instance().setRouter(_router);
+}
 
 void MyApp::build()
 {
@@ -43,8 +84,10 @@ void MyApp::build()
 void MyApp::onLifecycleChanged(const QString& stateName)
 {
     runDetached(FileLogger::log(QStringLiteral("[LIFECYCLE] state=") + stateName));
-    if (stateName == lifecycleStateName(AppLifecycleState::resumed))
+    if (stateName == lifecycleStateName(AppLifecycleState::resumed)) {
         runDetached(probeKeychainOnResume());
+        runDetached(UpdateService::instance().checkForUpdate());
+    }
 }
 
 QCoro::Task<> MyApp::probeKeychainOnResume()
@@ -69,6 +112,18 @@ QCoro::Task<> MyApp::runDeferredInitialization()
 {
     QPointer<MyApp> guard(this);
     debugPrint(QStringLiteral("[MAIN] \U0001F504 Starting deferred initialization..."));
+    QString notificationError;
+    try {
+        co_await NotificationService::instance().init();
+    } catch (const std::exception& e) {
+        notificationError = QString::fromUtf8(e.what());
+    }
+    if (notificationError.isNull())
+        debugPrint(QStringLiteral("[MAIN] \u2705 NotificationService fully initialized (deferred)"));
+    else
+        debugPrint(QStringLiteral("[MAIN] \u274C NotificationService full initialization failed: ") + notificationError);
+    if (!guard)
+        co_return;
     try {
         ConnectivityService::instance().init();
         debugPrint(QStringLiteral("[MAIN] \u2705 ConnectivityService initialized (deferred)"));
@@ -76,6 +131,8 @@ QCoro::Task<> MyApp::runDeferredInitialization()
         debugPrint(QStringLiteral("[MAIN] \u274C ConnectivityService initialization failed: ")
                    + QString::fromUtf8(e.what()));
     }
+    runDetached(DiagnosticsReporter::flushQueued());
+    CrashReportService::instance().flushPending();
     debugPrint(QStringLiteral("[MAIN] \u2705 Deferred initialization complete"));
     if (guard)
         Q_EMIT deferredInitializationFinished();

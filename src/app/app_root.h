@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class AppWindow;
+class Router;
 
 // The root of the application: it provides the application-wide notifiers,
 // builds the application frame into the main window, follows the lifecycle
@@ -26,8 +27,10 @@ Q_SIGNALS:
     void deferredInitializationFinished();
 
 private:
+    void createRouter();
     void onLifecycleChanged(const QString& stateName);
     QCoro::Task<> runDeferredInitialization();
 
     QPointer<AppWindow> _window;
+    QPointer<Router> _router;
 };

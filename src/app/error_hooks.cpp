@@ -1,6 +1,7 @@
 #include "app/error_hooks.h"
 
 #include "services/logging/file_logger.h"
+#include "services/reports/crash_report_service.h"
 #include "utils/async.h"
 #include "utils/debug_print.h"
 
@@ -58,11 +59,16 @@ void reportToolkitError(const QString& error, const QString& library, const QStr
 
 void installAsyncErrorHook()
 {
-    setAsyncErrorHook([](const QString& error, const QString& stack) {
+    setAsyncErrorHook([](const QString& error, const QString& stack, std::exception_ptr exception) {
         const QString kept = firstStackLines(stack);
         debugPrint(QStringLiteral("[ASYNC_ERROR] ") + error);
         debugPrint(QStringLiteral("[ASYNC_ERROR] stack:\n") + kept);
         runDetached(FileLogger::log(QStringLiteral("[ASYNC_ERROR] ") + error + QLatin1Char('\n') + kept));
+        // Reported only while a user is signed in, once per error type an hour.
+        if (exception)
+            CrashReportService::instance().reportAppError(exception, stack);
+        else
+            CrashReportService::instance().reportAppError(QStringLiteral("Error"), error, stack);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/app_http_ui.h"
 #include "app/app_root.h"
 #include "app/app_window.h"
 #include "app/error_hooks.h"
@@ -7,13 +8,20 @@
 #include "platform/desktop_window_manager.h"
 #include "platform/hive_bootstrap.h"
 #include "platform/secure_store.h"
+#include "services/auth/auth_service.h"
+#include "services/auth/web_auth_window.h"
+#include "services/core/auth_state.h"
 #include "services/logging/console_log_service.h"
+#include "services/notifications/notification_service.h"
+#include "services/update/update_service.h"
+#include "platform/crash_writer.h"
 #include "services/logging/file_logger.h"
 #include "services/logging/qt_message_routing.h"
 #include "services/net/dio_client.h"
 #include "services/system/ai_consent_display_marker.h"
 #include "services/system/app_version.h"
 #include "theme/app_theme.h"
+#include "theme/ui/elegant/overlays/overlay_host.h"
 #include "utils/async.h"
 #include "utils/debug_print.h"
 
@@ -87,6 +95,8 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
     // Toolkit errors reach VeskApplication::notify; asynchronous ones the hook.
     error_hooks::installAsyncErrorHook();
     AppVersion::initialize();
+    CrashWriter::install({AppVersion::version(), AppVersion::buildNumber()});
+    runDetached(UpdateService::instance().checkForUpdate());
 
     co_await probeKeychainOnColdStart();
 
@@ -100,6 +110,18 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("[MAIN] \u274C DioClient initialization failed: ") + what(e));
     }
+
+    debugPrint(QStringLiteral("[MAIN] About to initialize NotificationService (critical only)..."));
+    co_await NotificationService::instance().initCritical();
+    debugPrint(QStringLiteral("[MAIN] \u2705 NotificationService critical initialization complete"));
+
+    AuthService::instance().setWebAuthenticatorFactory(WebAuthWindow::factory());
+    debugPrint(QStringLiteral("[MAIN] About to initialize AuthService..."));
+    co_await AuthService::instance().initialize();
+    const bool signedIn = AuthService::instance().currentUser().has_value();
+    authState().setAuthenticated(signedIn);
+    debugPrint(QStringLiteral("[MAIN] \u2705 AuthService initialized, authenticated: ")
+               + (signedIn ? QStringLiteral("true") : QStringLiteral("false")));
 
     debugPrint(QStringLiteral("[MAIN] AppModules and FileLogger will initialize after first frame"));
     co_await FileLogger::log(QStringLiteral("[APP_START] Application started - logging system initialized"));
@@ -127,12 +149,15 @@ int runMain(int argc, char** argv, const StartupHooks& hooks)
 
     // The native window that the window manager takes over.
     auto window = std::make_unique<AppWindow>();
+    OverlayHost::setApplicationHost(OverlayHost::install(window.get()));
+    DioClient::instance().setUi(std::make_shared<AppHttpClientUi>());
     WindowManager::setInstance(std::make_shared<DesktopWindowManager>(window.get()));
 
     std::shared_ptr<MyApp> root;
     runDetached(startUp(window.get(), &root, hooks));
     const int code = app.exec();
     root.reset();
+    OverlayHost::setApplicationHost(nullptr);
     WindowManager::setInstance(nullptr);
     return code;
 }

@@ -19,10 +19,10 @@ AsyncErrorHook& hookSlot()
 
 void setAsyncErrorHook(AsyncErrorHook hook) { hookSlot() = std::move(hook); }
 
-void reportAsyncError(const QString& error, const QString& stack)
+void reportAsyncError(const QString& error, const QString& stack, std::exception_ptr exception)
 {
     if (const AsyncErrorHook& hook = hookSlot())
-        hook(error, stack);
+        hook(error, stack, exception);
     else
         debugPrint(QStringLiteral("[ASYNC_ERROR] ") + error);
 }
@@ -61,7 +61,7 @@ QCoro::Task<> runGuarded(QCoro::Task<> task)
     try {
         co_await std::move(task);
     } catch (...) {
-        reportAsyncError(describeException(std::current_exception()), captureStackTrace());
+        reportAsyncError(describeException(std::current_exception()), captureStackTrace(), std::current_exception());
     }
 }
 } // namespace detail

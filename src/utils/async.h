@@ -10,10 +10,13 @@
 // being awaited is run through runDetached(), and whatever it throws is
 // handed to the asynchronous error hook (installed by start-up) instead of
 // being lost.
-using AsyncErrorHook = std::function<void(const QString& error, const QString& stack)>;
+// `exception` is the error itself when there is one (its type names the
+// error for the crash reporter's once-per-type rule).
+using AsyncErrorHook
+    = std::function<void(const QString& error, const QString& stack, std::exception_ptr exception)>;
 
 void setAsyncErrorHook(AsyncErrorHook hook);
-void reportAsyncError(const QString& error, const QString& stack);
+void reportAsyncError(const QString& error, const QString& stack, std::exception_ptr exception = nullptr);
 
 // Text of the current exception inside a catch block.
 QString describeException(std::exception_ptr error);

@@ -111,7 +111,7 @@ private Q_SLOTS:
     void detachedTaskErrorsReachTheHook()
     {
         QStringList errors;
-        setAsyncErrorHook([&](const QString& error, const QString&) { errors << error; });
+        setAsyncErrorHook([&](const QString& error, const QString&, std::exception_ptr) { errors << error; });
         runDetached(throwAfterTick());
         runDetached(returnsValue());
         QTRY_COMPARE(errors, QStringList{QStringLiteral("boom after a tick")});

@@ -9,6 +9,7 @@
 #include "test_environment.h"
 #include "utils/debug_print.h"
 
+#include <QTimer>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>

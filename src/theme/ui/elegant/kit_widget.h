@@ -17,6 +17,7 @@ public:
 
     bool isHovered() const { return _hovered; }
     bool isPressed() const { return _pressed; }
+    bool isClickable() const { return _clickable; }
 
 Q_SIGNALS:
     void hoverChanged(bool hovered);
@@ -28,16 +29,31 @@ protected:
     // Called when the zoom in force changed. Default: updateGeometry(), update().
     virtual void zoomChanged();
     // Press tracking: subclasses that take clicks set this and get
-    // isPressed() and a click on release inside.
+    // isPressed() and a click on release inside. A clickable widget also
+    // takes keyboard focus and activates on Enter, Return and Space.
     void setClickable(bool clickable);
-    virtual void clicked() {}
+    virtual void clicked() { }
+    // Cursor shown over a clickable widget while it is disabled (arrow by default).
+    void setDisabledCursor(Qt::CursorShape shape);
+    // Called when the press/hover flags changed (default: update()).
+    virtual void interactionChanged() { update(); }
+    // Whether keyboard focus arrived by keyboard (focus ring wanted).
+    bool showsFocusRing() const { return hasFocus() && _keyboardFocus; }
 
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void updateCursor();
+
     bool _hovered = false;
     bool _pressed = false;
     bool _clickable = false;
+    bool _keyboardFocus = false;
+    qreal _knownZoom = 1.0;
+    Qt::CursorShape _disabledCursor = Qt::ArrowCursor;
 };

@@ -1,0 +1,97 @@
+// Time per frame to scroll a list of 1,000 kit list items offscreen: each
+// frame moves the list by 48 pixels and paints the window into an image.
+// Prints the median, 95th percentile and maximum frame time in milliseconds.
+
+#include "theme/app_theme.h"
+#include "theme/ui/elegant/centered_list_view.h"
+#include "theme/ui/elegant/clean_chat_list_item.h"
+#include "theme/ui/elegant/clean_notification_list_item.h"
+#include "theme/ui/elegant/clean_update_list_item.h"
+#include "theme/zoom_scope.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QWidget* buildItem(int i)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    switch (i % 3) {
+    case 0:
+        return new CleanChatListItem({ QStringLiteral("Conversation %1").arg(i),
+            QStringLiteral("I drafted three post ideas and a budget for the ads you asked about."),
+            QStringLiteral("assets/icons/conversation.svg"), now.addSecs(-i * 97) });
+    case 1:
+        return new CleanNotificationListItem(
+            { QStringLiteral("Notification %1").arg(i), QStringLiteral("Someone replied to your post."),
+                now.addSecs(-i * 301), i % 2 == 0, QStringLiteral("MESSAGE") });
+    default: {
+        CleanUpdateListItem::Content c;
+        c.title = QStringLiteral("Update %1: the council approved the new market hall").arg(i);
+        c.summary = QStringLiteral(
+            "The vote passed 7–2. Construction starts in spring and vendors can apply from May.");
+        c.platform = QStringLiteral("news");
+        c.date = QStringLiteral("Mar 3");
+        c.author = QStringLiteral("Local Ledger");
+        c.importance = (i % 10) + 0.5;
+        c.developmentCount = i % 4;
+        return new CleanUpdateListItem(c);
+    }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppTheme::loadFonts();
+    const int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 400;
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scope = new ZoomScope;
+    auto* inner = new QVBoxLayout(scope);
+    inner->setContentsMargins(0, 0, 0, 0);
+    auto* list = new CenteredListView;
+    list->setPadding({ 16, 16, 16, 32 });
+    list->setItems(1000, buildItem);
+    inner->addWidget(list);
+    layout->addWidget(scope);
+    window.resize(1280, 900);
+    window.show();
+    QApplication::processEvents();
+
+    QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);
+    QScrollBar* bar = list->verticalScrollBar();
+    std::vector<double> times;
+    times.reserve(size_t(frames));
+    QElapsedTimer timer;
+    for (int f = 0; f < frames; ++f) {
+        timer.start();
+        int next = bar->value() + 48;
+        if (next > bar->maximum())
+            next = 0;
+        bar->setValue(next);
+        QApplication::processEvents();
+        window.render(&target);
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    const auto at = [&](double q) { return times[size_t(q * (times.size() - 1))]; };
+    std::printf("kit_list_bench: 1000 list items, %d frames at 1280x900, scroll 48 px/frame\n", frames);
+    std::printf("frame ms: median %.2f  p95 %.2f  max %.2f  (rows built at the end: %lld)\n", at(0.5),
+        at(0.95), times.back(), static_cast<long long>(list->builtRows().size()));
+    return 0;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Router;
+class RouterNavigator;
+class QWidget;
+
+// Counts the routes of the shell navigator as its observer notifications
+// report them; never below 0.
+class ShellDepthObserver : public QObject {
+    Q_OBJECT
+public:
+    int depth() const { return _depth; }
+
+    void routePushed();
+    void routePopped();
+    void routeRemoved();
+    void routeReplaced(bool hadOldRoute);
+
+    // Follows `navigator`'s page notifications (until either is gone).
+    void observe(RouterNavigator* navigator);
+    void resetForTesting() { _depth = 0; }
+
+private:
+    int _depth = 0;
+};
+
+// The process-wide trail of visited locations (at most `maxEntries`, oldest
+// first) behind the top bar's back control. Reset locations ("/login",
+// "/switching", "/onboarding", "/collect-email" and what lies below them)
+// empty it. Each entry is stamped, after the frame in which it was recorded,
+// with the shell navigator's depth, so that hasOverlayOnTop() can tell whether
+// something was pushed over the page since.
+class NavigationHistory : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int maxEntries = 50;
+
+    static NavigationHistory& instance();
+    static ShellDepthObserver& shellDepthObserver();
+
+    // Detaches from an earlier router, records `router`'s current location and
+    // follows its location changes.
+    void attach(Router* router);
+    void goBack();
+    std::optional<QString> previousLocation() const;
+    bool hasOverlayOnTop();
+    int entryCount() const { return static_cast<int>(_entries.size()); }
+    QStringList locations() const;
+
+    // Records `location` as the router would report it (tests; attach() calls it).
+    void record(const QString& location);
+    static bool isResetLocation(const QString& location);
+
+    // A fresh history and observer (tests).
+    void resetForTesting();
+
+private:
+    struct Entry {
+        QString location;
+        std::optional<int> shellDepth;
+    };
+    NavigationHistory() = default;
+    void detach();
+    void stamp();
+
+    std::vector<std::shared_ptr<Entry>> _entries;
+    bool _goingBack = false;
+    QPointer<Router> _router;
+    QMetaObject::Connection _connection;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// What a page shows in the shell's top bar. The action widgets belong to the
+// page; the bar shows them while the chrome is current.
+struct PageChrome {
+    std::optional<QString> title;
+    QList<QPointer<QWidget>> actions;
+    std::optional<bool> showBack; // unset: navigation decides
+    std::function<void()> onBack;
+    bool hideShellToggles = false;
+};
+
+// The process-wide stack of page chromes; the top entry is current.
+class PageChromeRegistry : public QObject {
+    Q_OBJECT
+public:
+    struct Entry;
+    using Handle = std::shared_ptr<Entry>;
+
+    static PageChromeRegistry& instance();
+
+    Handle push(const PageChrome& chrome);
+    // Makes the chrome current only when `handle` is the top entry.
+    void replace(const Handle& handle, const PageChrome& chrome);
+    void pop(const Handle& handle);
+
+    const PageChrome& current() const;
+    int depth() const { return static_cast<int>(_stack.size()); }
+    void resetForTesting();
+
+Q_SIGNALS:
+    void currentChanged();
+
+private:
+    PageChromeRegistry() = default;
+    std::vector<Handle> _stack;
+};
+
+struct PageChromeRegistry::Entry {
+    PageChrome chrome;
+};

@@ -1,0 +1,10 @@
+#include "models/chat_payloads/setup_session.h"
+
+#include "models/chat_payloads/payload_reader.h"
+
+SetupSessionHandle SetupSessionHandle::fromJson(const Json& json)
+{
+    return SetupSessionHandle {
+        payload::idText(PayloadReader(json).raw("conversationId")).value_or(QString())
+    };
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+struct AuthOutcome;
+
+// The texts the signed-out pages show for a failed call. They are chosen by
+// the kind of failure (status, time-out, network); a server's own text is
+// shown only where it is its short "message" field, never its raw body.
+namespace sign_in_errors {
+
+inline const QString unreachable = QStringLiteral("Couldn't reach us. Check your connection and try again.");
+inline const QString onOurSide
+    = QStringLiteral("Something went wrong on our side. Please try again in a moment.");
+inline const QString invalidCredentials
+    = QStringLiteral("Invalid email or password. Please check your credentials and try again.");
+
+// The e-mail sign-in's text for what signInWithEmail threw; none for a
+// brand mismatch (the HTTP client shows its own dialog for that).
+std::optional<QString> emailSignInText(std::exception_ptr error);
+
+// A failed code request (password reset or e-mail verification).
+// `accountRows` adds the password reset's rows for 404 and 400.
+QString codeRequestText(const AuthOutcome& outcome, bool accountRows);
+
+// A failed password reset; `fallback` is said when the server gave no message.
+QString resetText(const AuthOutcome& outcome, const QString& fallback);
+
+} // namespace sign_in_errors

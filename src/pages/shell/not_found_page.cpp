@@ -1,0 +1,62 @@
+#include "pages/shell/not_found_page.h"
+
+#include "theme/app_theme.h"
+#include "theme/ui/elegant/kit_icon_view.h"
+#include "theme/ui/elegant/kit_label.h"
+#include "theme/ui/elegant/primary_button.h"
+#include "theme/ui/shell/page_top_bar.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+NotFoundPage::NotFoundPage(const QString& location, std::function<void()> goHome, QWidget* parent)
+    : QWidget(parent)
+    , _location(location)
+    , _goHome(std::move(goHome))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _bar = new PageTopBar(this);
+    _bar->setTitle(QStringLiteral("Page not found"));
+    _bar->setShowBack(true);
+    _bar->setOnBack([this] { this->goHome(); });
+    column->addWidget(_bar);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(32, 32, 32, 32);
+    body->setSpacing(0);
+    body->addStretch(1);
+    auto* icon = new KitIconView(KitIcon::search, 64, ink(&AppTheme::txtSecondary, 0.5), this);
+    body->addWidget(icon, 0, Qt::AlignHCenter);
+    body->addSpacing(24);
+    auto* title = new KitLabel(
+        QStringLiteral("We couldn't find that page"), KitText::title, ink(&AppTheme::txtPrimary), this);
+    title->setAlignment(Qt::AlignHCenter);
+    body->addWidget(title, 0, Qt::AlignHCenter);
+    body->addSpacing(12);
+    TextSpec mono = KitText::small;
+    mono.mono = true;
+    auto* where = new KitLabel(location, mono, ink(&AppTheme::txtTertiary), this);
+    where->setObjectName(QStringLiteral("requestedLocation"));
+    where->setInk(ink(&AppTheme::txtTertiary));
+    where->setAlignment(Qt::AlignHCenter);
+    body->addWidget(where, 0, Qt::AlignHCenter);
+    body->addSpacing(32);
+    auto* home = new PrimaryButton(QStringLiteral("Go home"), this);
+    connect(home, &PrimaryButton::activated, this, [this] { this->goHome(); });
+    body->addWidget(home, 0, Qt::AlignHCenter);
+    body->addStretch(1);
+    column->addLayout(body, 1);
+}
+
+void NotFoundPage::goHome()
+{
+    if (_goHome)
+        _goHome();
+}
+
+void NotFoundPage::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AppTheme::bg(this));
+}

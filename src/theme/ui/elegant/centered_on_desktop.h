@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QLayout>
+#include <QPointer>
+#include <QWidget>
+
+// A layout of one item, centred at the top in a box of
+// clamp(available − 2 × margin, 0, maxWidth) (maxWidth itself when that
+// difference is not positive). With `onlyWhenExpanded` the item fills the
+// whole width on windows below the expanded class. Sizes are logical pixels.
+class KitCenteredLayout : public QLayout {
+public:
+    KitCenteredLayout(qreal maxWidth, qreal margin, bool onlyWhenExpanded, QWidget* parent = nullptr);
+    ~KitCenteredLayout() override;
+
+    static qreal bandWidth(qreal available, qreal maxWidth, qreal margin);
+
+    void setWidget(QWidget* widget);
+    QWidget* widget() const;
+    // The item's width for a given width of the layout's own area.
+    int itemWidthFor(int width) const;
+
+    void addItem(QLayoutItem* item) override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    int count() const override { return _item ? 1 : 0; }
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    void setGeometry(const QRect& rect) override;
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+
+private:
+    qreal zoom() const;
+
+    QLayoutItem* _item = nullptr;
+    qreal _maxWidth;
+    qreal _margin;
+    bool _onlyWhenExpanded;
+};
+
+// On windows below the expanded class: the child unchanged. On expanded
+// windows: the child at the top centre, at most maxWidth wide with
+// horizontalMargin on either side.
+class CenteredOnDesktop : public QWidget {
+    Q_OBJECT
+public:
+    explicit CenteredOnDesktop(
+        QWidget* child, qreal maxWidth = 1280, qreal horizontalMargin = 96, QWidget* parent = nullptr);
+    QWidget* child() const { return _child; }
+
+private:
+    QPointer<QWidget> _child;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLayout>
+
+// Items left to right, wrapping onto new lines; each line's items are
+// vertically centred (or bottom-aligned). Spacing in device pixels.
+class KitFlowLayout : public QLayout {
+public:
+    explicit KitFlowLayout(QWidget* parent = nullptr, int hSpacing = 8, int vSpacing = 8);
+    ~KitFlowLayout() override;
+
+    void setSpacings(int h, int v);
+    void setBottomAligned(bool bottom) { _bottom = bottom; }
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return int(_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return _items.value(index); }
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    int doLayout(const QRect& rect, bool apply) const;
+
+    QList<QLayoutItem*> _items;
+    int _h, _v;
+    bool _bottom = false;
+};

@@ -1,0 +1,101 @@
+#include "theme/ui/shell/app_router.h"
+
+#include "config/env_config.h"
+#include "config/routes/navigation_history.h"
+#include "config/routes/redirect_rule.h"
+#include "config/routes/route_registry.h"
+#include "config/routes/route_utils.h"
+#include "pages/shell/not_found_page.h"
+#include "platform/router/route_location.h"
+#include "platform/router/router.h"
+#include "platform/router/router_navigator.h"
+#include "services/auth/navigation_context.h"
+#include "services/auth/permission_utils.h"
+#include "services/auth/role_based_navigation.h"
+#include "services/core/auth_state.h"
+#include "services/logging/file_logger.h"
+#include "theme/ui/shell/desktop_shell.h"
+#include "theme/ui/shell/update_notices.h"
+#include "theme/ui/shell/windows_caption_overlay.h"
+#include "utils/async.h"
+#include "utils/debug_print.h"
+
+#include <QStackedLayout>
+
+QString AppRouter::conversationLocationFor(const QString& text)
+{
+    return QStringLiteral("/conversation/new?query=") + route_location::encodeQueryComponent(text);
+}
+
+AppRouter::Built AppRouter::createRouter(QWidget* parent)
+{
+    debugPrint(QStringLiteral("[AppRouter] 🚀 Normal app launch, initial route: /login"));
+    // The frame exists first so that home routing can measure its window.
+    auto* holder = new QWidget;
+    auto* holderLayout = new QStackedLayout(holder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    QPointer<QWidget> context(holder);
+    auto navigation = [context] { return NavigationContext::forWidget(context.data()); };
+
+    AppRouteContext routeContext;
+    routeContext.breakpointHome
+        = [navigation] { return RoleBasedNavigation::homeForBreakpoint(navigation()); };
+    routeContext.windowExpanded = [context] { return context && ResponsiveUtils::isWindowExpanded(context); };
+    routeContext.guard = [navigation](const QString& guardPath) {
+        return PermissionUtils::checkRoutePermission(navigation(), guardPath);
+    };
+    routeContext.production = [] { return EnvConfig::isProduction(); };
+    // The acting-team notifier does not tell demo workspaces apart yet: none counts as a demo.
+    routeContext.demoWorkspace = [] { return false; };
+    AppRouteSet routes = buildAppRoutes(routeContext);
+
+    RouterOptions options;
+    options.initialLocation = initialLocation();
+    options.routes = std::move(routes.root);
+    options.routes.push_back(Route::shell(
+        shellNavigatorKey(),
+        [](const RouteState&, RouterNavigator* navigator) { return new DesktopShellV2(navigator); },
+        std::move(routes.shellChildren)));
+    options.redirect = [navigation](const RouteState& state) {
+        RedirectInput input { state.path, state.fullPath, authState().isAuthenticated(),
+            authState().postAuthInProgress };
+        return redirect_rule::evaluate(
+            input, [&] { return RoleBasedNavigation::getHomeRouteSync(navigation()); },
+            [](const QString& fullPath, bool signedIn) {
+                runDetached(FileLogger::log(redirect_rule::signedOutLogLine(fullPath, signedIn)));
+            });
+    };
+    options.errorBuilder = [navigation](const RouteState& state) -> QWidget* {
+        return new NotFoundPage(state.location, [navigation] {
+            const NavigationContext ctx = navigation();
+            if (Router* router = appRouter())
+                router->go(RoleBasedNavigation::getHomeRouteSync(ctx));
+        });
+    };
+    options.defaultTransition = {};
+
+    auto* router = new Router(std::move(options));
+    setAppRouter(router);
+    router->refreshOn(&authState(), &AuthState::changed);
+    holderLayout->addWidget(router->rootNavigator());
+
+    // The shell navigator appears when the shell is first built; the depth
+    // observer follows every shell navigator the router creates.
+    QObject::connect(router, &Router::stackChanged, router, [router] {
+        static QPointer<RouterNavigator> observed;
+        RouterNavigator* shell = router->navigator(shellNavigatorKey());
+        if (shell && shell != observed) {
+            observed = shell;
+            NavigationHistory::shellDepthObserver().resetForTesting();
+            for (int i = 0; i < shell->depth(); ++i)
+                NavigationHistory::shellDepthObserver().routePushed();
+            NavigationHistory::shellDepthObserver().observe(shell);
+        }
+    });
+    NavigationHistory::instance().attach(router);
+
+    auto* gate = new ForceUpdateGate(holder);
+    auto* frame = new WindowsCaptionOverlay(gate, parent);
+    router->setParent(frame);
+    return { router, frame };
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+class Router;
+
+// The application's one router and the frame around it.
+class AppRouter {
+public:
+    struct Built {
+        Router* router = nullptr; // parented to `frame`
+        QWidget* frame = nullptr; // caption overlay > forced-update gate > root navigator
+    };
+
+    // Builds the route table from the registered pages (RouteRegistry), the
+    // desktop shell as the shell route, the redirect rule refreshed by
+    // authState(), the not-found page, and attaches the navigation history.
+    // Publishes the router through setAppRouter(). Starts at "/login". Put
+    // `frame` into the main window.
+    static Built createRouter(QWidget* parent = nullptr);
+
+    static QString initialLocation() { return QStringLiteral("/login"); }
+    static QString shellNavigatorKey() { return QStringLiteral("shell"); }
+    // The location the floating composer opens for typed text.
+    static QString conversationLocationFor(const QString& text);
+};

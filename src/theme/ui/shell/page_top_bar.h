@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class KitLabel;
+class Router;
+
+// The 52-pixel window top bar: a drag area of the window (a double click
+// maximises or restores), with optional window menu buttons, a back button (or
+// a 32-pixel gap), the title followed by " | " and the application name, an
+// optional centre widget and the actions, which end 138 pixels short of the
+// right edge (the caption buttons' strip).
+class PageTopBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int barHeight = 52;
+    static constexpr int captionStrip = 138;
+
+    explicit PageTopBar(QWidget* parent = nullptr);
+
+    void setTitle(const std::optional<QString>& title);
+    void setShowBack(bool show);
+    void setOnBack(std::function<void()> onBack);
+    // The bar does not take ownership of actions it is given; it places them.
+    void setActions(const QList<QPointer<QWidget>>& actions);
+    void setCenter(QWidget* center);
+    void setFallbackRoute(const QString& route) { _fallbackRoute = route; }
+    void setMenuButtons(QWidget* menuButtons, int width);
+
+    bool showsBack() const { return _showBack; }
+    QString displayedTitle() const; // "Title | App", or "" without a title
+    QWidget* backButton() const { return _back; }
+
+    // The title's width limit for a bar `barWidth` wide.
+    static int titleWidth(int barWidth, bool hasCenter, int menuButtonsWidth);
+
+    // What the back button does: the own handler; else pop an overlay pushed
+    // over the page; else go back in the history; else the fallback route when
+    // nothing can be popped; else pop.
+    void goBack();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void relayout();
+    Router* router() const;
+
+    std::optional<QString> _title;
+    bool _showBack = false;
+    std::function<void()> _onBack;
+    QList<QPointer<QWidget>> _actions;
+    QPointer<QWidget> _center;
+    QPointer<QWidget> _menuButtons;
+    int _menuButtonsWidth = 0;
+    QString _fallbackRoute = QStringLiteral("/dashboard");
+    QWidget* _back = nullptr;
+    KitLabel* _titleLabel = nullptr;
+    QWidget* _actionRow = nullptr;
+};
+
+// A process-wide flag with a change signal.
+class FlagNotifier : public QObject {
+    Q_OBJECT
+public:
+    bool value() const { return _value; }
+    void setValue(bool value)
+    {
+        if (_value == value)
+            return;
+        _value = value;
+        emit changed(value);
+    }
+Q_SIGNALS:
+    void changed(bool value);
+
+private:
+    bool _value = false;
+};

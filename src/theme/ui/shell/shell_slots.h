@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+// Widgets that later features bring into the desktop shell. Each factory is
+// called when the shell needs the widget and may be unset, in which case the
+// place stays empty. Install them before the shell is first built.
+struct ShellSlots {
+    using Factory = std::function<QWidget*()>;
+    Factory conversationSidebar; // middle column of the conversation mode, 280 wide
+    Factory scopeMenuColumn; // middle column of the scope mode
+    Factory teamPill; // centre of the shell's top bar
+    Factory composerHost; // floating composer pinned to the main pane's bottom
+    Factory artifactPanel; // right of the main pane
+    Factory statusChip; // desktop-context status chip in the rail
+    std::function<void()> toggleArtifactPanel; // Ctrl + full stop, View menu
+
+    static ShellSlots& instance();
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+// The "File" and "View" menu bar at the left of the shell's top bar
+// (120 pixels wide). The menus show shortcut hints only; the keys are bound
+// by the shell and the zoom provider.
+class WindowsMenuButtons : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int barWidth = 120;
+    explicit WindowsMenuButtons(QWidget* parent = nullptr);
+
+    QWidget* fileLabel() const { return _file; }
+    QWidget* viewLabel() const { return _view; }
+
+    // What the menu entries do, by value ("check-updates", "settings", "exit",
+    // "dark-mode", "document-panel", "console", "zoom-in", "zoom-out",
+    // "actual-size"). Public so that a test can run an entry without the popup.
+    void runFileItem(const QString& value);
+    void runViewItem(const QString& value);
+
+    // Where "Check for Updates…" goes (by default the user-initiated check).
+    static void setUpdateCheck(std::function<void(QWidget* context)> check);
+
+private:
+    void openFileMenu();
+    void openViewMenu();
+    QWidget* _file;
+    QWidget* _view;
+};

@@ -1,0 +1,860 @@
+#include "chat_fixture.h"
+#include "test_environment.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+// Sending turns and reading their streams against the loopback host.
+class TstChatServiceTurns : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ChatFixture> _f;
+
+    FakeRequest lastTurnRequest() const { return _f->host.lastRequest("POST", "/conversation/respond"); }
+
+    // Runs one turn whose reply is `body` and waits for it to end.
+    void runTurn(ChatService& service, const QByteArray& body, const QString& text = QStringLiteral("hi"))
+    {
+        _f->serveStream(body);
+        QVERIFY(send(service, text));
+        QVERIFY(waitIdle(service));
+    }
+
+    static Attachment uploaded(const char* id, const char* url)
+    {
+        Attachment a = Attachment::fromJson(Json { { "id", id }, { "url", url }, { "fileName", "a.pdf" } });
+        return a;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        _f = std::make_unique<ChatFixture>();
+        QVERIFY(_f->start());
+    }
+    void init() { _f->reset(); }
+    void cleanupTestCase() { _f.reset(); }
+
+    // --- Transport ----------------------------------------------------------------
+
+    void streams_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("pieceSize");
+        QTest::addColumn<FakeStreamEnd>("end");
+        QTest::addColumn<FakeStreamMode>("mode");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("error"); // prefix; empty: no error
+
+        const QByteArray hello = token("Hel") + token("lo");
+        QTest::newRow("tokens then end mark")
+            << hello + done() << 0 << FakeStreamEnd::End << FakeStreamMode::Chunked << "Hello" << QString();
+        QTest::newRow("one byte at a time")
+            << hello + done() << 1 << FakeStreamEnd::End << FakeStreamMode::Chunked << "Hello" << QString();
+        QByteArray crlf = hello + done();
+        crlf.replace("\n", "\r\n");
+        QTest::newRow("crlf split across pieces")
+            << crlf << 3 << FakeStreamEnd::End << FakeStreamMode::Chunked << "Hello" << QString();
+        QTest::newRow("invalid utf-8 line skipped") << token("Hel")
+                + "data: {\"text\":\"\xff\xfe\",\"metadata\":{\"type\":\"llm_token\",\"isSynthesis\":true}}\n"
+                + token("lo") + done() << 0 << FakeStreamEnd::End
+                                                    << FakeStreamMode::Chunked << "Hello" << QString();
+        QTest::newRow("unknown events ignored")
+            << token("Hel")
+                + line(Json { { "type", "mystery" }, { "metadata", { { "type", "telemetry" } } } })
+                + line(Json { { "metadata", { { "type", "brand_new_kind" } } } }) + token("lo") + done()
+            << 0 << FakeStreamEnd::End << FakeStreamMode::Chunked << "Hello" << QString();
+        QTest::newRow("cut json line skipped")
+            << token("Hel") + "data: {\"text\":\"x\",\"metad\n" + token("lo") + done() << 0
+            << FakeStreamEnd::End << FakeStreamMode::Chunked << "Hello" << QString();
+        QTest::newRow("closed without end mark")
+            << hello << 0 << FakeStreamEnd::End << FakeStreamMode::Chunked << "Hello" << QString();
+        QTest::newRow("last line without newline")
+            << token("Hel")
+                + "data: {\"text\":\"lo\",\"metadata\":{\"type\":\"llm_token\",\"isSynthesis\":true}}"
+            << 0 << FakeStreamEnd::End << FakeStreamMode::CloseDelimited << "Hello" << QString();
+        QTest::newRow("end marker inside a token")
+            << token("Type ") + token("data: [DONE]") + token(" to finish") + done() << 0
+            << FakeStreamEnd::End << FakeStreamMode::Chunked << "Type data: [DONE] to finish" << QString();
+        QTest::newRow("connection breaks")
+            << hello << 0 << FakeStreamEnd::Abort << FakeStreamMode::Length << "Hello"
+            << "Error receiving response: ";
+    }
+    void streams()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, pieceSize);
+        QFETCH(FakeStreamEnd, end);
+        QFETCH(FakeStreamMode, mode);
+        QFETCH(QString, content);
+        QFETCH(QString, error);
+
+        ChatService service;
+        _f->serveStream(body, end, mode, pieceSize, pieceSize > 0 ? 1 : 0);
+        QVERIFY(send(service, QStringLiteral("hi")));
+        QVERIFY(waitIdle(service));
+
+        const QList<Message> messages = service.messages();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages[0].content, QStringLiteral("hi"));
+        QCOMPARE(messages[0].direction, MessageDirection::OUTBOUND);
+        QCOMPARE(messages[1].content, content);
+        QCOMPARE(messages[1].role(), QStringLiteral("assistant"));
+        for (const Message& m : messages)
+            QCOMPARE(m.status, Status::ACTIVE);
+        QVERIFY(!service.streamingMessageId());
+        QVERIFY(!service.workflowStatus());
+        if (error.isEmpty())
+            QVERIFY2(!service.error(), qPrintable(service.error().value_or(QString())));
+        else
+            QVERIFY(service.error().value_or(QString()).startsWith(error));
+    }
+
+    void skippedLinesAreLoggedOnce()
+    {
+        ChatService service;
+        runTurn(service,
+            token("a") + "data: {\"broken\n" + line(Json { { "metadata", { { "type", "telemetry" } } } })
+                + line(Json { { "metadata", { { "type", "telemetry" } } } }) + done());
+        QCOMPARE(_f->loggedCount(QStringLiteral("[ChatService] Error parsing JSON: ")), 1);
+        QCOMPARE(
+            _f->loggedCount(QStringLiteral("[ChatService] Skipping stream event of unknown kind: telemetry")),
+            1);
+    }
+
+    void heldOpenStreamEndsWhenStopped()
+    {
+        ChatService service;
+        _f->serveStream(meta("c-held") + token("Partial"), FakeStreamEnd::Hold);
+        _f->host.onJson("POST", "/conversation/stop", 200, Json { { "ok", true } });
+        QVERIFY(send(service, QStringLiteral("hi")));
+        QVERIFY(fakeWaitFor([&] { return service.messages().last().content == QLatin1String("Partial"); }));
+        QVERIFY(service.isStreaming());
+
+        QCoro::waitFor(service.stopGeneration());
+        QVERIFY(!service.isStreaming());
+        const Message reply = service.messages().last();
+        QCOMPARE(reply.status, Status::ACTIVE);
+        QCOMPARE(reply.content, QStringLiteral("Partial"));
+        QCOMPARE(reply.metadataOrEmpty().value("stoppedByUser", false), true);
+        QVERIFY(!service.error());
+        QVERIFY(_f->host.waitForRequests("POST", "/conversation/stop", 1));
+        QCOMPARE(dumped(_f->host.lastRequest("POST", "/conversation/stop").json()),
+            QStringLiteral("{\"conversationId\":\"c-held\"}"));
+    }
+
+    void stopBeforeAnyTextRemovesThePlaceholder()
+    {
+        ChatService service;
+        _f->serveStream(reasoningToken("thinking"), FakeStreamEnd::Hold);
+        QVERIFY(send(service, QStringLiteral("hi")));
+        QVERIFY(fakeWaitFor([&] { return service.messages().last().reasoning.has_value(); }));
+        QCoro::waitFor(service.stopGeneration());
+        QCOMPARE(service.messages().size(), 1);
+        QCOMPARE(service.messages().first().status, Status::ACTIVE);
+    }
+
+    // --- The request ------------------------------------------------------------------
+
+    void firstTurnRequest()
+    {
+        ChatService service;
+        Attachment stillUploading = Attachment::fromLocalFile(QStringLiteral("b.png"), QStringLiteral("b"),
+            QStringLiteral("/tmp/b.png"), QStringLiteral("image/png"), 3);
+        _f->serveStream(done());
+        ChatSendOptions options;
+        options.attachments = { uploaded("a", "https://files.example/a"), stillUploading };
+        options.screenSnapshot = Json { { "route", "/goals" } };
+        options.activeArtifactId = QStringLiteral("art-1");
+        options.activeArtifactFingerprint = QStringLiteral("fp-1");
+        QVERIFY(send(service, QStringLiteral("  Plan my week  "), options));
+        QVERIFY(waitIdle(service));
+
+        const FakeRequest request = lastTurnRequest();
+        QCOMPARE(request.header("authorization"), QByteArray("Bearer at-1"));
+        QCOMPARE(request.header("accept"), QByteArray("text/event-stream"));
+        QCOMPARE(request.header("content-type"), QByteArray("application/json"));
+        QVERIFY(!request.hasHeader("x-conversation-id"));
+        QVERIFY(!request.hasHeader("x-client-type"));
+        QVERIFY(!request.hasHeader("x-brand"));
+
+        const Json body = request.json();
+        QStringList keys;
+        for (const auto& [key, value] : body.items())
+            keys << QString::fromStdString(key);
+        QCOMPARE(keys,
+            (QStringList { "history", "command", "conversationId", "screenSnapshot", "attachments",
+                "activeArtifactId", "fingerprint" }));
+        QCOMPARE(
+            dumped(body["history"]), QStringLiteral("[{\"role\":\"user\",\"content\":\"Plan my week\"}]"));
+        QVERIFY(body["conversationId"].is_null());
+        QCOMPARE(body["attachments"].size(), size_t(1));
+        QCOMPARE_JSON(body["attachments"][0]["id"], "a");
+
+        // The user message shows every attachment as passed.
+        QCOMPARE(service.messages().first().attachments->size(), 2);
+    }
+
+    void laterTurnCarriesTheConversation()
+    {
+        ChatService service;
+        runTurn(
+            service, meta("conv-1", "srv-user-1") + token("First answer") + done(), QStringLiteral("one"));
+        QCOMPARE(service.conversationId().value_or(QString()), QStringLiteral("conv-1"));
+        QCOMPARE(
+            ChatService::newConversationNotifier().value().value_or(QString()), QStringLiteral("conv-1"));
+        QCOMPARE(service.messages().first().id, QStringLiteral("srv-user-1"));
+
+        _f->serveStream(done());
+        ChatSendOptions options;
+        options.screenSnapshot = Json { { "route", "/later" } };
+        QVERIFY(send(service, QStringLiteral("two"), options));
+        QVERIFY(waitIdle(service));
+        const FakeRequest request = lastTurnRequest();
+        QCOMPARE(request.header("x-conversation-id"), QByteArray("conv-1"));
+        const Json body = request.json();
+        QVERIFY(!body.contains("screenSnapshot"));
+        QCOMPARE_JSON(body["conversationId"], "conv-1");
+        QCOMPARE(dumped(body["history"]),
+            QStringLiteral(
+                "[{\"role\":\"user\",\"content\":\"one\"},{\"role\":\"assistant\",\"content\":\"First "
+                "answer\"},{\"role\":\"user\",\"content\":\"two\"}]"));
+    }
+
+    void actingForHeaders_data()
+    {
+        QTest::addColumn<QString>("userId");
+        QTest::addColumn<QString>("leaderId");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("acting for a leader") << "member-1"
+                                             << "leader-9" << true;
+        QTest::newRow("own account") << "member-1"
+                                     << "member-1" << false;
+        QTest::newRow("no leader chosen") << "member-1" << QString() << false;
+        QTest::newRow("no session context") << QString() << "leader-9" << false;
+    }
+    void actingForHeaders()
+    {
+        QFETCH(QString, userId);
+        QFETCH(QString, leaderId);
+        QFETCH(bool, sent);
+        if (!userId.isEmpty())
+            _f->session->userId = userId;
+        _f->prefs->setString(QStringLiteral("lastLeaderId"), leaderId);
+        ChatService service;
+        runTurn(service, done());
+        const FakeRequest request = lastTurnRequest();
+        QCOMPARE(request.hasHeader("x-tarvenix-effected-id"), sent);
+        if (sent) {
+            QCOMPARE(request.header("x-tarvenix-effected-id"), leaderId.toUtf8());
+            QCOMPARE(request.header("x-tarvenix-effector-id"), userId.toUtf8());
+        }
+    }
+
+    // --- Refusals and failures ------------------------------------------------------
+
+    void refusesEmptyTurn()
+    {
+        ChatService service;
+        QSignalSpy changed(&service, &ChatService::changed);
+        QVERIFY(!send(service, QStringLiteral("   ")));
+        QVERIFY(service.messages().isEmpty());
+        QTest::qWait(5);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(_f->host.count(), 0);
+    }
+
+    void attachmentOnlyTurnIsSent()
+    {
+        ChatService service;
+        ChatSendOptions options;
+        options.attachments = { uploaded("a", "https://files.example/a") };
+        _f->serveStream(token("Got it") + done());
+        QVERIFY(send(service, QString(), options));
+        QVERIFY(waitIdle(service));
+        QCOMPARE_JSON(lastTurnRequest().json()["command"], "");
+    }
+
+    void refusesSecondTurnWhileRunning()
+    {
+        ChatService service;
+        _f->serveStream(token("working"), FakeStreamEnd::Hold);
+        QVERIFY(send(service, QStringLiteral("first")));
+        QVERIFY(!send(service, QStringLiteral("second")));
+        QCOMPARE(_f->host.count("POST", "/conversation/respond"), 1);
+        QCOMPARE(service.messages().size(), 2);
+        QCoro::waitFor(service.stopGeneration());
+    }
+
+    void failedSendKeepsTheTurnForRetry()
+    {
+        ChatService service;
+        _f->host.onReply("POST", "/conversation/respond", FakeReply::text(401, "{\"error\":\"expired\"}"));
+        ChatSendOptions options;
+        options.attachments = { uploaded("a", "https://files.example/a") };
+        QVERIFY(!send(service, QStringLiteral(" keep me "), options));
+        QVERIFY(service.messages().isEmpty());
+        QCOMPARE(service.error().value_or(QString()),
+            QStringLiteral("Failed to send message: Exception: Failed to stream response: 401, body: "
+                           "{\"error\":\"expired\"}"));
+        QVERIFY(service.lastFailedSend());
+        QCOMPARE(service.lastFailedSend()->text, QStringLiteral(" keep me "));
+        QCOMPARE(service.lastFailedSend()->attachments.size(), 1);
+        QVERIFY(!service.isSending());
+        QVERIFY(!service.isStreaming());
+
+        _f->serveStream(token("Now it works") + done());
+        QCoro::waitFor(service.retry());
+        QVERIFY(waitIdle(service));
+        QVERIFY(!service.lastFailedSend());
+        QVERIFY(!service.error());
+        QCOMPARE(service.messages().first().content, QStringLiteral("keep me"));
+        QCOMPARE(service.messages().last().content, QStringLiteral("Now it works"));
+        QCOMPARE(lastTurnRequest().json()["attachments"].size(), size_t(1));
+    }
+
+    void unreachableHostIsASendFailure()
+    {
+        ChatService service;
+        FakeHost elsewhere;
+        QVERIFY(elsewhere.start());
+        const QString address = elsewhere.url().toString();
+        elsewhere.stop();
+        EnvConfig::overrideBaseUrlsForTesting(
+            _f->host.url().toString(), _f->host.url().toString(), _f->host.url().toString(), address);
+        const bool sent = send(service, QStringLiteral("hello"));
+        const QString url = _f->host.url().toString();
+        EnvConfig::overrideBaseUrlsForTesting(url, url, url, url);
+        QVERIFY(!sent);
+        QVERIFY(service.error().value_or(QString()).startsWith(QStringLiteral("Failed to send message: ")));
+        QVERIFY(service.lastFailedSend());
+        QVERIFY(service.messages().isEmpty());
+    }
+
+    // --- Events -----------------------------------------------------------------------
+
+    void finalMessage_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("fills an empty reply")
+            << line(Json { { "type", "message" }, { "text", "Whole answer" } }) + done() << "Whole answer";
+        QTest::newRow("streamed text wins")
+            << token("Streamed") + line(Json { { "type", "message" }, { "text", "Final" } }) + done()
+            << "Streamed";
+        QTest::newRow("message with error metadata is a final message")
+            << line(Json {
+                   { "type", "message" }, { "text", "Fine" }, { "metadata", { { "type", "error" } } } })
+                + done()
+            << "Fine";
+        QTest::newRow("error event without a message")
+            << token("Half") + line(Json { { "metadata", { { "type", "error" } } } }) + token(" more")
+            << "Something went wrong. Please try again.";
+        QTest::newRow("text without metadata is appended")
+            << line(Json { { "text", "plain " } }) + line(Json { { "text", "text" } }) + done()
+            << "plain text";
+        QTest::newRow("text with an unlisted kind does nothing")
+            << line(Json { { "text", "x" }, { "metadata", { { "type", "other" } } } }) + token("kept")
+                + done()
+            << "kept";
+        QTest::newRow("content reset") << token("draft")
+                + line(Json { { "metadata", { { "type", "content_reset" } } } }) + token("final")
+                + done() << "final";
+        QTest::newRow("token of the wrong type is skipped")
+            << line(Json {
+                   { "text", 5 }, { "metadata", { { "type", "llm_token" }, { "isSynthesis", true } } } })
+                + token("ok") + done()
+            << "ok";
+    }
+    void finalMessage()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, content);
+        ChatService service;
+        runTurn(service, body);
+        QCOMPARE(service.messages().last().content, content);
+        QVERIFY(!service.error());
+    }
+
+    void stoppedEventKeepsAnEmptyReply()
+    {
+        ChatService service;
+        runTurn(service, line(Json { { "type", "stopped" } }) + token("ignored"));
+        const Message reply = service.messages().last();
+        QCOMPARE(reply.role(), QStringLiteral("assistant"));
+        QCOMPARE(reply.status, Status::ACTIVE);
+        QVERIFY(reply.content.isEmpty());
+        QCOMPARE(reply.metadataOrEmpty().value("stoppedByUser", false), true);
+    }
+
+    void eventErrorEndsTheTurn()
+    {
+        ChatService service;
+        runTurn(service, token("a") + line(Json { { "error", "quota exceeded" } }) + token("b"));
+        QCOMPARE(service.error().value_or(QString()), QStringLiteral("quota exceeded"));
+        QCOMPARE(service.messages().last().content, QStringLiteral("a"));
+    }
+
+    void suggestedPromptsAndProgress()
+    {
+        ChatService service;
+        runTurn(service,
+            token("Done")
+                + line(Json {
+                    { "metadata", { { "type", "suggestedPrompts" }, { "suggestions", Json::array() } } } })
+                + line(Json { { "metadata",
+                    { { "type", "suggestedPrompts" }, { "suggestions", { "Next?", 3, "More" } } } } })
+                + line(Json { { "metadata",
+                    { { "type", "progress" }, { "message", "Sent 3 of 5" },
+                        { "broadcastProgress", true } } } })
+                + done());
+        const QList<Message> messages = service.messages();
+        QCOMPARE(messages.size(), 3);
+        QCOMPARE(messages[1].suggestedPrompts(), (QStringList { "Next?", "More" }));
+        QCOMPARE(messages[2].content, QStringLiteral("Sent 3 of 5"));
+        QVERIFY(messages[2].isProgress());
+        QVERIFY(messages[2].id.startsWith(QLatin1String("progress-")));
+    }
+
+    void interruptTakesTheReplysPlace()
+    {
+        ChatService service;
+        runTurn(service,
+            meta("c-int") + reasoningToken("weighing") + token("Draft text")
+                + line(Json { { "text", "Approve this goal?" },
+                    { "metadata",
+                        { { "type", "interrupt" },
+                            { "data",
+                                { { "payloadKind", "goal-proposal-v1" }, { "interruptId", "int-1" },
+                                    { "payload", { { "name", "Grow" } } },
+                                    { "proposalIsActingOnBehalf", true } } },
+                            { "resumeAddress", "node-7" } } } })
+                + token("after the interrupt"));
+        const QList<Message> messages = service.messages();
+        QCOMPARE(messages.size(), 2);
+        const Message& interrupt = messages[1];
+        QCOMPARE(interrupt.content, QStringLiteral("Approve this goal?"));
+        QCOMPARE(interrupt.messageType.value_or(QString()), QStringLiteral("interrupt"));
+        QCOMPARE(interrupt.interruptId.value_or(QString()), QStringLiteral("int-1"));
+        QVERIFY(interrupt.isPendingInterrupt());
+        const Json& md = interrupt.metadataOrEmpty();
+        QCOMPARE_JSON(md["payloadKind"], "goal-proposal-v1");
+        QCOMPARE_JSON(md["payload"]["name"], "Grow");
+        QCOMPARE_JSON(md["proposalIsActingOnBehalf"], true);
+        QCOMPARE_JSON(md["resumeAddress"], "node-7");
+        QVERIFY(md["thinkingSegments"].is_array());
+        QCOMPARE(interrupt.conversationId, QStringLiteral("c-int"));
+    }
+
+    void entityChanges()
+    {
+        ChatService service;
+        QSignalSpy spy(&service, &ChatService::entityChanged);
+        runTurn(service,
+            line(Json {
+                { "type", "entity_changed" }, { "entityKind", "goal" }, { "entityIds", Json::array() } })
+                + line(Json {
+                    { "type", "entity_changed" }, { "entityKind", "subject" }, { "entityIds", { "s1" } } })
+                + line(Json { { "type", "entity_changed" }, { "entityKind", "goal" } })
+                + line(Json {
+                    { "type", "entity_changed" }, { "entityKind", "weather" }, { "entityIds", { "x" } } })
+                + token("ok") + done());
+        QCOMPARE(_f->refreshTarget.calls, (QStringList { "goals", "subjects" }));
+        QCOMPARE(spy.count(), 2);
+        QVERIFY(_f->logged(QStringLiteral("[ChatService] Skipping malformed entity_changed: ")));
+        QCOMPARE(service.messages().last().content, QStringLiteral("ok"));
+    }
+
+    void interruptCreatedReloadsTheConversation()
+    {
+        ChatService service;
+        _f->serveConversation(QStringLiteral("c-ic"), Json::array({ storedMessage("m1", "user", "hi") }));
+        _f->serveStream(meta("c-ic") + line(Json { { "type", "interrupt_created" }, { "interruptId", "i" } })
+                + token("still streaming"),
+            FakeStreamEnd::Hold);
+        QVERIFY(send(service, QStringLiteral("hi")));
+        QVERIFY(_f->host.waitForRequests("GET", "/conversations/:id", 1));
+        // The reload keeps the reply that is still streaming.
+        QVERIFY(
+            fakeWaitFor([&] { return service.messages().size() == 2 && service.messages()[0].id == "m1"; }));
+        QCOMPARE(service.messages().last().content, QStringLiteral("still streaming"));
+        QVERIFY(service.isStreaming());
+        QCoro::waitFor(service.stopGeneration());
+    }
+
+    // --- Reasoning timeline ------------------------------------------------------------
+
+    void reasoningJoins_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("reasoning");
+        QTest::newRow("llm chunks get a blank at a bare seam")
+            << token("alpha", false) + token("beta", false) + done() << "alpha beta";
+        QTest::newRow("reasoning chunks join as they come")
+            << reasoningToken("alpha") + reasoningToken("beta") + done() << "alphabeta";
+        QTest::newRow("a seam with white space is kept")
+            << token("alpha ", false) + token("beta", false) + done() << "alpha beta";
+        QTest::newRow("a step between chunks opens a paragraph") << reasoningToken("first ")
+                + line(Json { { "metadata", { { "type", "thinking" } } } }) + reasoningToken("second")
+                + done() << "first\n\nsecond";
+    }
+    void reasoningJoins()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, reasoning);
+        ChatService service;
+        runTurn(service, body + token("answer"));
+        QCOMPARE(service.messages().last().reasoning.value_or(QString()), reasoning);
+    }
+
+    void timelineRounds()
+    {
+        ChatService service;
+        runTurn(service,
+            reasoningToken("one")
+                + line(Json {
+                    { "text", "Looking" }, { "metadata", { { "type", "thinking" }, { "icon", "eye" } } } })
+                + reasoningToken("two")
+                + line(Json { { "metadata",
+                    { { "type", "status" }, { "message", "Checking" }, { "roundIndex", 3 },
+                        { "data", { { "thinkingDuration", 1234.6 } } } } } })
+                + reasoningToken("three") + line(Json { { "metadata", { { "type", "status" } } } })
+                + token("answer") + done());
+        const Message reply = service.messages().last();
+        const Json segments = reply.metadataOrEmpty()["thinkingSegments"];
+        QCOMPARE(segments.size(), size_t(4));
+        QCOMPARE_JSON(segments[0]["reasoning"], "one");
+        QCOMPARE_JSON(segments[0]["steps"][0]["message"], "Looking");
+        QCOMPARE_JSON(segments[0]["steps"][0]["icon"], "eye");
+        QCOMPARE_JSON(segments[1]["roundIndex"], 1);
+        QCOMPARE_JSON(segments[1]["reasoning"], "two");
+        QCOMPARE_JSON(segments[2]["roundIndex"], 3);
+        QCOMPARE_JSON(segments[2]["steps"][0]["type"], "status");
+        QCOMPARE_JSON(segments[3]["roundIndex"], 4);
+        QCOMPARE_JSON(segments[3]["reasoning"], "three");
+        QCOMPARE(reply.thinkingDuration().value_or(0), 1235);
+        QCOMPARE(reply.metadataOrEmpty()["reasoningSteps"].size(),
+            size_t(2)); // a status without wording adds none
+        QCOMPARE(reply.thinkingRounds().size(), 4);
+    }
+
+    void boundaryOnTheFirstChunkOpensRoundOne()
+    {
+        ChatService service;
+        runTurn(service,
+            line(Json {
+                { "text", "x" }, { "metadata", { { "type", "llm_token" }, { "segmentBoundary", true } } } })
+                + token("a") + done());
+        const Message reply = service.messages().last();
+        QCOMPARE(reply.reasoning.value_or(QString()), QStringLiteral("x"));
+        QCOMPARE_JSON(reply.metadataOrEmpty()["thinkingSegments"][0]["roundIndex"], 1);
+    }
+
+    void toolSteps()
+    {
+        ChatService service;
+        auto exec = Json { { "metadata",
+            { { "type", "tool_execution" }, { "toolName", "web_search" }, { "toolCallId", "t1" },
+                { "argsDigest", "q=x" } } } };
+        auto progress = [](const char* stage) {
+            return line(Json { { "metadata",
+                { { "type", "tool_progress" },
+                    { "data",
+                        { { "stage", stage }, { "url", "https://www.example.org/a" }, { "toolCallId", "t1" },
+                            { "title", "A" } } } } } });
+        };
+        runTurn(service,
+            line(exec) + progress("reading") + progress("done")
+                + line(Json { { "metadata",
+                    { { "type", "tool_progress" }, { "tool", "news" },
+                        { "data", { { "stage", "reading" }, { "source_domain", "wire.test" } } } } } })
+                + line(Json {
+                    { "metadata", { { "type", "tool_progress" }, { "data", { { "stage", "reading" } } } } } })
+                + line(Json { { "metadata",
+                    { { "type", "tool_result" }, { "toolCallId", "t1" }, { "durationMs", 41.6 },
+                        { "resultDigest", "3 hits" } } } })
+                + line(Json { { "metadata", { { "type", "tool_result" }, { "toolCallId", "nope" } } } })
+                + line(Json { { "metadata", { { "type", "tool_result" } } } }) + token("answer") + done());
+        const Message reply = service.messages().last();
+        const Json step = reply.metadataOrEmpty()["thinkingSegments"][0]["steps"][0];
+        QCOMPARE_JSON(step["message"], "Working on web_search");
+        QCOMPARE_JSON(step["status"], "ok");
+        QCOMPARE_JSON(step["durationMs"], 42);
+        QCOMPARE_JSON(step["resultDigest"], "3 hits");
+        QCOMPARE_JSON(step["argsDigest"], "q=x");
+        QCOMPARE(step["progressSources"].size(), size_t(1));
+        QCOMPARE_JSON(step["progressSources"][0]["state"], "done");
+
+        const QList<Json> sources = reply.toolProgressSources();
+        QCOMPARE(sources.size(), 2);
+        QCOMPARE_JSON(sources[0]["label"], "example.org");
+        QCOMPARE_JSON(sources[0]["title"], "A");
+        QCOMPARE_JSON(sources[1]["key"], "news:wire.test");
+        QCOMPARE_JSON(sources[1]["label"], "wire.test");
+        QVERIFY(
+            _f->logged(QStringLiteral("[ChatService] tool_result: no matching step for toolCallId=nope")));
+        QVERIFY(_f->logged(QStringLiteral("[ChatService] tool_result missing toolCallId — dropping: ")));
+        QCOMPARE(reply.thinkingRounds().first().steps.first().durationMs.value_or(0), 42);
+    }
+
+    // --- Artifacts --------------------------------------------------------------------
+
+    void artifactsAreStoredAndAnnouncedOnce()
+    {
+        ChatService service;
+        QSignalSpy arrived(&service, &ChatService::artifactsArrived);
+        const Json a1 = { { "artifactId", "a1" }, { "kind", "docx" }, { "fileName", "Plan.docx" } };
+        const Json a2 = { { "artifactId", "a2" }, { "kind", "csv" }, { "fileName", "Rows.csv" } };
+        runTurn(service,
+            line(Json { { "artifacts", { a1, "junk", a1 } },
+                { "metadata",
+                    { { "type", "artifacts" }, { "artifacts", { a2 } },
+                        { "executionReceipts",
+                            { { { "label", "Made plan" }, { "status", "executed" } } } } } } })
+                + line(Json { { "type", "message" }, { "text", "Here" },
+                    { "metadata", { { "artifacts", { a1, a2 } }, { "executionReceipts", Json::array() } } } })
+                + done());
+        const Message reply = service.messages().last();
+        const QList<BoundArtifact> stored = reply.artifacts();
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(stored[0].artifactId, QStringLiteral("a1"));
+        QCOMPARE(stored[1].artifactId, QStringLiteral("a2"));
+        QCOMPARE(reply.executionReceipts()->size(), 1); // an empty list keeps the earlier receipts
+        QCOMPARE(arrived.count(), 2);
+        QCOMPARE(arrived[0][0].value<QList<BoundArtifact>>().size(), 1);
+        QCOMPARE(arrived[1][0].value<QList<BoundArtifact>>().first().artifactId, QStringLiteral("a2"));
+    }
+
+    void artifactPreOpen()
+    {
+        ChatService service;
+        QSignalSpy spy(&service, &ChatService::artifactPreOpenRequested);
+        auto exec = [](const char* tool, Json data) {
+            return line(Json {
+                { "metadata", { { "type", "tool_execution" }, { "data", data }, { "toolName", tool } } } });
+        };
+        const Json args = { { "fileName", "Deck.pptx" }, { "kind", "pptx" }, { "summary", 4 } };
+        runTurn(service,
+            exec("create_artifact", Json { { "args", args } })
+                + exec("create_artifact", Json { { "args", args } })
+                + exec("generate_image",
+                    Json { { "status", "completed" },
+                        { "args", { { "fileName", "I.png" }, { "kind", "png" } } } })
+                + exec("web_search", Json { { "args", { { "fileName", "W.txt" }, { "kind", "txt" } } } })
+                + done());
+        QCOMPARE(spy.count(), 1);
+        const ArtifactPreOpenSignal signal = spy[0][0].value<ArtifactPreOpenSignal>();
+        QCOMPARE(signal.fileName, QStringLiteral("Deck.pptx"));
+        QVERIFY(!signal.summary);
+
+        runTurn(service, exec("create_artifact", Json { { "args", args } }) + done());
+        QCOMPARE(spy.count(), 2); // a new turn announces the same file again
+    }
+
+    // --- Notifications ------------------------------------------------------------------
+
+    void manyTokensGiveBoundedNotifications()
+    {
+        ChatService service;
+        QByteArray body;
+        QString expected;
+        for (int i = 0; i < 10'000; ++i) {
+            body += token("ab");
+            expected += QStringLiteral("ab");
+        }
+        for (int i = 0; i < 2'000; ++i)
+            body += reasoningToken("r");
+        body += done();
+        QSignalSpy changed(&service, &ChatService::changed);
+        runTurn(service, body);
+        QCOMPARE(service.messages().last().content, expected);
+        QCOMPARE(service.messages().last().reasoning->size(), 2000);
+        // Pieces arrive in a few reads; every read gives at most one notification.
+        QVERIFY2(changed.count() < 100, qPrintable(QString::number(changed.count())));
+    }
+
+    // --- Interrupts and a new turn ---------------------------------------------------
+
+    void newTurnSupersedesOnlyUndecidedInterrupts()
+    {
+        ChatService service;
+        const Json pending = storedMessage("i-pending", "assistant", "Approve?",
+            QDateTime::currentDateTimeUtc(), Json { { "type", "interrupt" }, { "interruptId", "p1" } });
+        const Json decided
+            = storedMessage("i-decided", "assistant", "Approve too?", QDateTime::currentDateTimeUtc(),
+                Json { { "type", "interrupt" }, { "interruptId", "p2" }, { "interruptStatus", "RESOLVED" },
+                    { "resolution", "approved" } });
+        Json pendingInterrupt = pending;
+        pendingInterrupt["type"] = "interrupt";
+        Json decidedInterrupt = decided;
+        decidedInterrupt["type"] = "interrupt";
+        _f->serveConversation(QStringLiteral("c-sup"), Json::array({ pendingInterrupt, decidedInterrupt }));
+        QCoro::waitFor(service.initializeConversation(QStringLiteral("c-sup")));
+        QCOMPARE(service.messages().size(), 2);
+        QVERIFY(service.messages()[0].isPendingInterrupt());
+
+        runTurn(service, token("ok") + done(), QStringLiteral("something else"));
+        const QList<Message> messages = service.messages();
+        const Json first = messages[0].metadataOrEmpty();
+        QCOMPARE_JSON(first["interruptStatus"], "EXPIRED");
+        QCOMPARE_JSON(first["resolution"], "superseded_by_new_message");
+        QVERIFY(first["resolvedAt"].is_string());
+        const Json second = messages[1].metadataOrEmpty();
+        QCOMPARE_JSON(second["interruptStatus"], "RESOLVED");
+        QCOMPARE_JSON(second["resolution"], "approved");
+    }
+
+    // --- Edit and retry -----------------------------------------------------------------
+
+    void editAndResume()
+    {
+        ChatService service;
+        const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-60);
+        _f->serveConversation(QStringLiteral("c-ed"),
+            Json::array({ storedMessage("u1", "user", "first", t0),
+                storedMessage("a1", "assistant", "reply 1", t0.addSecs(1)),
+                storedMessage("u2", "user", "second", t0.addSecs(2)),
+                storedMessage("a2", "assistant", "reply 2", t0.addSecs(3)) }));
+        QCoro::waitFor(service.initializeConversation(QStringLiteral("c-ed")));
+        _f->host.onJson("POST", "/conversations/:id/messages/:mid/truncate", 200,
+            Json {
+                { "data", { { "truncatedCount", 2 }, { "boundaryCreatedAt", "2020-01-01T00:00:00Z" } } } });
+        _f->serveStream(token("new reply") + done());
+        QVERIFY(
+            QCoro::waitFor(service.editAndResume(QStringLiteral("u2"), QStringLiteral(" second, edited "))));
+        QVERIFY(waitIdle(service));
+        const FakeRequest truncate
+            = _f->host.lastRequest("POST", "/conversations/:id/messages/:mid/truncate");
+        QCOMPARE(truncate.param(QStringLiteral("mid")), QStringLiteral("u2"));
+        QStringList contents;
+        for (const Message& m : service.messages())
+            contents << m.content;
+        QCOMPARE(contents, (QStringList { "first", "reply 1", "second, edited", "new reply" }));
+    }
+
+    void editOfAMessageNotLoadedCutsAtTheBoundary()
+    {
+        ChatService service;
+        const QDateTime t0 = QDateTime::fromString(QStringLiteral("2024-01-01T10:00:00Z"), Qt::ISODate);
+        _f->serveConversation(QStringLiteral("c-ed2"),
+            Json::array({ storedMessage("u1", "user", "old", t0),
+                storedMessage("u2", "user", "at boundary", t0.addSecs(60)),
+                storedMessage("a2", "assistant", "after", t0.addSecs(61)) }));
+        QCoro::waitFor(service.initializeConversation(QStringLiteral("c-ed2")));
+        _f->host.onJson("POST", "/conversations/:id/messages/:mid/truncate", 200,
+            Json { { "truncatedCount", 2 }, { "boundaryCreatedAt", "2024-01-01T10:01:00Z" } });
+        _f->serveStream(done());
+        QVERIFY(QCoro::waitFor(service.editAndResume(QStringLiteral("unknown"), QStringLiteral("again"))));
+        QVERIFY(waitIdle(service));
+        QCOMPARE(service.messages().first().content, QStringLiteral("old"));
+        QCOMPARE(service.messages()[1].content, QStringLiteral("again"));
+    }
+
+    void editRefusalsAndFailures_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error"); // empty: refused without an error
+        QTest::newRow("blank text") << "   " << 200 << QByteArray() << QString();
+        QTest::newRow("server error text")
+            << "x" << 409 << QByteArray("{\"error\":\"Too late to edit\"}") << "Too late to edit";
+        QTest::newRow("server message text") << "x" << 400 << QByteArray("{\"message\":\"Nope\"}") << "Nope";
+        QTest::newRow("html error page") << "x" << 502 << QByteArray("<html>bad gateway</html>")
+                                         << "Failed to edit this message. Please try again.";
+        QTest::newRow("unexpected shape") << "x" << 200 << QByteArray("{\"truncatedCount\":\"2\"}")
+                                          << "Unexpected response shape from truncate endpoint";
+    }
+    void editRefusalsAndFailures()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        ChatService service;
+        _f->serveConversation(QStringLiteral("c-ef"), Json::array({ storedMessage("u1", "user", "first") }));
+        QCoro::waitFor(service.initializeConversation(QStringLiteral("c-ef")));
+        _f->host.onReply("POST", "/conversations/:id/messages/:mid/truncate",
+            FakeReply::text(status, body, "application/json"));
+        QVERIFY(!QCoro::waitFor(service.editAndResume(QStringLiteral("u1"), text)));
+        QCOMPARE(service.error().value_or(QString()), error);
+        QCOMPARE(service.messages().size(), 1);
+        QVERIFY(!service.isSending());
+        QCOMPARE(_f->host.count("POST", "/conversation/respond"), 0);
+    }
+
+    void retryWithoutFailureReloads()
+    {
+        ChatService service;
+        QCoro::waitFor(service.retry()); // nothing open: nothing happens
+        QCOMPARE(_f->host.count(), 0);
+        _f->serveConversation(QStringLiteral("c-r"), Json::array({ storedMessage("u1", "user", "first") }));
+        QCoro::waitFor(service.initializeConversation(QStringLiteral("c-r")));
+        _f->host.clearRecord();
+        QCoro::waitFor(service.retry());
+        QCOMPARE(_f->host.count("GET", "/conversations/:id"), 1);
+    }
+
+    // --- Lifecycle ----------------------------------------------------------------------
+
+    void disposedServiceTellsNobody()
+    {
+        ChatService service;
+        _f->host.on("POST", "/conversation/respond", [](const FakeRequest&, FakeResponder& r) {
+            QTimer::singleShot(50, [r]() mutable {
+                r.send(FakeReply::stream(200, { { token("late") + done(), 0 } }));
+            });
+        });
+        QSignalSpy changed(&service, &ChatService::changed);
+        auto task = service.sendMessage(QStringLiteral("hi"));
+        QTest::qWait(10);
+        service.dispose();
+        changed.clear();
+        QVERIFY(!QCoro::waitFor(std::move(task)));
+        QTest::qWait(100);
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void destroyedWhileStreaming()
+    {
+        auto* service = new ChatService;
+        _f->serveStream(token("partial"), FakeStreamEnd::Hold);
+        QVERIFY(send(*service, QStringLiteral("hi")));
+        delete service;
+        QTest::qWait(20); // nothing of the old turn runs afterwards
+    }
+
+    void twoSurfacesAreSeparate()
+    {
+        ChatService a;
+        ChatService b;
+        _f->serveStream(token("for a"), FakeStreamEnd::Hold);
+        QVERIFY(send(a, QStringLiteral("hi")));
+        QVERIFY(!b.isStreaming());
+        QVERIFY(b.messages().isEmpty());
+        _f->serveStream(meta("shared-id") + token("for b") + done());
+        QVERIFY(send(b, QStringLiteral("hello")));
+        QVERIFY(waitIdle(b));
+        QVERIFY(a.isStreaming());
+        QCOMPARE(
+            ChatService::newConversationNotifier().value().value_or(QString()), QStringLiteral("shared-id"));
+        QVERIFY(!a.conversationId());
+        QCoro::waitFor(a.stopGeneration());
+    }
+
+    void newChatResetsTheSurface()
+    {
+        ChatService service;
+        runTurn(service, meta("c-new") + token("x") + done());
+        service.seedScreenSnapshot(Json { { "route", "/x" } });
+        service.initializeNewChat();
+        QVERIFY(service.messages().isEmpty());
+        QVERIFY(!service.conversationId());
+        QVERIFY(!service.screenSnapshot());
+        QVERIFY(!service.error());
+    }
+};
+
+VESK_TEST_MAIN(TstChatServiceTurns)
+#include "tst_chat_service_turns.moc"

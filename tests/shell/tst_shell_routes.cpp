@@ -1,0 +1,479 @@
+#include "config/routes/menu_sections.h"
+#include "config/routes/navigation_history.h"
+#include "config/routes/redirect_rule.h"
+#include "config/routes/route_registry.h"
+#include "config/routes/route_utils.h"
+#include "config/routes/shell_mode.h"
+#include "platform/router/router.h"
+#include "platform/router/router_navigator.h"
+#include "test_environment.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(std::optional<ShellMode>)
+
+namespace {
+
+QString show(const std::optional<QString>& value)
+{
+    return value ? *value : QStringLiteral("<stay>");
+}
+
+QWidget* labelPage(const RouteState& state)
+{
+    return new QLabel(state.location);
+}
+
+void registerAll()
+{
+    RouteRegistry::clearForTesting();
+    QStringList stack;
+    for (const RouteDeclaration& row : routeDeclarations()) {
+        while (stack.size() > row.depth)
+            stack.removeLast();
+        const QString full = row.depth == 0 ? row.pattern : stack.last() + QLatin1Char('/') + row.pattern;
+        stack << full;
+        if (row.kind == RouteKind::page)
+            RouteRegistry::setPage(full, labelPage);
+    }
+}
+
+std::unique_ptr<Router> routerFor(
+    bool expanded, std::function<std::optional<QString>(const QString&)> guard = {})
+{
+    AppRouteContext context;
+    context.windowExpanded = [expanded] { return expanded; };
+    context.breakpointHome
+        = [expanded] { return expanded ? QStringLiteral("/dashboard") : QStringLiteral("/unified-home"); };
+    context.guard = std::move(guard);
+    context.production = [] { return true; };
+    context.demoWorkspace = [] { return false; };
+    AppRouteSet set = buildAppRoutes(context);
+    RouterOptions options;
+    options.initialLocation = QStringLiteral("/login");
+    options.routes = std::move(set.root);
+    options.routes.push_back(Route::shell(
+        QStringLiteral("shell"),
+        [](const RouteState&, RouterNavigator* navigator) {
+            auto* shell = new QWidget;
+            auto* layout = new QVBoxLayout(shell);
+            layout->addWidget(navigator);
+            return shell;
+        },
+        std::move(set.shellChildren)));
+    return std::make_unique<Router>(std::move(options));
+}
+
+} // namespace
+
+class TestShellRoutes : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { NavigationHistory::instance().resetForTesting(); }
+
+    void redirectRule_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("fullPath");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("postAuth");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("logged");
+        const QString home = QStringLiteral("HOME");
+        QTest::newRow("root signed out") << "/"
+                                         << "" << false << false << "/login" << false;
+        QTest::newRow("root signed in") << "/"
+                                        << "" << true << false << home << false;
+        QTest::newRow("login signed in") << "/login"
+                                         << "/login" << true << false << home << false;
+        QTest::newRow("login during post-auth") << "/login"
+                                                << "/login" << true << true << "<stay>" << false;
+        QTest::newRow("shell page signed in") << "/tasks"
+                                              << "/tasks" << true << false << "<stay>" << false;
+        QTest::newRow("unmatched signed in") << "/nowhere"
+                                             << "" << true << false << "<stay>" << false;
+        QTest::newRow("login signed out") << "/login"
+                                          << "/login" << false << false << "<stay>" << false;
+        QTest::newRow("contact signed out") << "/contact"
+                                            << "/contact" << false << false << "<stay>" << false;
+        QTest::newRow("help signed out") << "/help"
+                                         << "/help" << false << false << "<stay>" << false;
+        QTest::newRow("onboarding walker signed out")
+            << "/onboarding/walker"
+            << "/onboarding/walker" << false << false << "<stay>" << false;
+        QTest::newRow("collect-email signed out") << "/collect-email"
+                                                  << "/collect-email" << false << true << "<stay>" << false;
+        QTest::newRow("reset-password signed out") << "/reset-password"
+                                                   << "/reset-password" << false << false << "/login" << true;
+        QTest::newRow("compact signed out") << "/compact"
+                                            << "/compact" << false << false << "/login" << true;
+        QTest::newRow("unmatched signed out") << "/nowhere"
+                                              << "" << false << false << "/login" << true;
+        QTest::newRow("shell page signed out") << "/dashboard"
+                                               << "/dashboard" << false << false << "/login" << true;
+    }
+    void redirectRule()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, fullPath);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, postAuth);
+        QFETCH(QString, expected);
+        QFETCH(bool, logged);
+        QStringList lines;
+        const auto result = redirect_rule::evaluate(
+            { path, fullPath, signedIn, postAuth }, [] { return QStringLiteral("HOME"); },
+            [&](const QString& pattern, bool in) { lines << redirect_rule::signedOutLogLine(pattern, in); });
+        QCOMPARE(show(result), expected);
+        QCOMPARE(lines.size(), logged ? 1 : 0);
+        if (logged)
+            QCOMPARE(lines.first(),
+                QStringLiteral("[ROUTER] Redirecting to /login: fullPath=") + fullPath
+                    + QStringLiteral(" loggedIn=false"));
+    }
+
+    // The whole table behind a real router: route-level redirects, their
+    // order against parameter routes, and unmatched locations.
+    void tableNavigation_data()
+    {
+        QTest::addColumn<bool>("expanded");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("landed");
+        QTest::newRow("dashboard narrow") << false << "/dashboard"
+                                          << "/unified-home";
+        QTest::newRow("dashboard wide") << true << "/dashboard"
+                                        << "/dashboard";
+        QTest::newRow("settings wide") << true << "/settings"
+                                       << "/settings/accounts";
+        QTest::newRow("settings narrow") << false << "/settings"
+                                         << "/settings";
+        QTest::newRow("settings theme child") << true << "/settings/theme"
+                                              << "/settings/theme";
+        QTest::newRow("screen awareness") << true << "/settings/screen-awareness"
+                                          << "/settings/accounts";
+        QTest::newRow("approval amplify") << true << "/notifications?tab=approval&filter=amplify"
+                                          << "/amplify";
+        QTest::newRow("approval") << true << "/notifications?tab=approval"
+                                  << "/approvals";
+        QTest::newRow("notifications") << true << "/notifications"
+                                       << "/notifications";
+        QTest::newRow("pending actions query") << true << "/pending-actions?filter=drafts"
+                                               << "/approvals?vesk=drafts";
+        QTest::newRow("pending actions") << true << "/pending-actions"
+                                         << "/approvals";
+        QTest::newRow("reports") << true << "/reports"
+                                 << "/reports/by-subject";
+        QTest::newRow("reports special") << true << "/reports/special"
+                                         << "/reports/mentions";
+        QTest::newRow("goal id") << true << "/goals/123"
+                                 << "/goals";
+        QTest::newRow("decision edit") << true << "/decisions/9/edit"
+                                       << "/decisions/9";
+        QTest::newRow("farm shed") << true << "/farm/shed/7"
+                                   << "/cameras/7";
+        QTest::newRow("shed id stays one segment") << true << "/farm/shed/a%2Fb"
+                                                   << "/cameras/a%2Fb";
+        QTest::newRow("help") << true << "/help"
+                              << "/contact";
+        QTest::newRow("home") << true << "/home"
+                              << "/unified-home";
+        QTest::newRow("ccc") << true << "/ccc"
+                             << "/tasks";
+        QTest::newRow("dev lab production") << true << "/_dev/onboarding-lab"
+                                            << "/";
+        QTest::newRow("team member edit") << true << "/team/member/u1/edit"
+                                          << "/team/member/u1/edit";
+    }
+    void tableNavigation()
+    {
+        QFETCH(bool, expanded);
+        QFETCH(QString, location);
+        QFETCH(QString, landed);
+        registerAll();
+        auto router = routerFor(expanded);
+        router->go(location);
+        QCOMPARE(router->currentLocation(), landed);
+    }
+
+    void guardRedirectsTeamMember()
+    {
+        registerAll();
+        QStringList asked;
+        auto router = routerFor(true, [&](const QString& guardPath) -> std::optional<QString> {
+            asked << guardPath;
+            return guardPath == QLatin1String("/goals") ? std::optional<QString>(QStringLiteral("/dashboard"))
+                                                        : std::nullopt;
+        });
+        router->go(QStringLiteral("/goals/123"));
+        QCOMPARE(router->currentLocation(), QStringLiteral("/dashboard"));
+        router->go(QStringLiteral("/tasks/5"));
+        QCOMPARE(router->currentLocation(), QStringLiteral("/tasks/5"));
+        QVERIFY(asked.contains(QStringLiteral("/tasks")));
+    }
+
+    void unregisteredPagesAreNotRoutes()
+    {
+        RouteRegistry::clearForTesting();
+        RouteRegistry::setPage(QStringLiteral("/tasks"), labelPage);
+        auto router = routerFor(true);
+        QVERIFY(router->canMatch(QStringLiteral("/tasks")));
+        QVERIFY(!router->canMatch(QStringLiteral("/calendar")));
+        QVERIFY(!router->canMatch(QStringLiteral("/tasks/9"))); // its own page is not built yet
+        // Redirect-only routes work without any page of their own.
+        QVERIFY(router->canMatch(QStringLiteral("/ccc")));
+        // A registered child under an unregistered parent is reachable.
+        RouteRegistry::setPage(QStringLiteral("/settings/theme"), labelPage);
+        auto second = routerFor(false);
+        second->go(QStringLiteral("/settings/theme"));
+        QCOMPARE(second->currentLocation(), QStringLiteral("/settings/theme"));
+    }
+
+    void declarationsKeepFixedPathsBeforeParameters()
+    {
+        registerAll();
+        auto router = routerFor(true);
+        const auto special = router->match(QStringLiteral("/reports/special"));
+        QVERIFY(special);
+        QCOMPARE(special->fullPath, QStringLiteral("/reports/special"));
+        const auto latest = router->match(QStringLiteral("/digest/latest"));
+        QCOMPARE(latest->fullPath, QStringLiteral("/digest/latest"));
+        const auto editor = router->match(QStringLiteral("/documents/manuscript/f1/editor"));
+        QCOMPARE(editor->fullPath, QStringLiteral("/documents/manuscript/:fileId/editor"));
+    }
+
+    void shellModes_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<std::optional<ShellMode>>("mode");
+        QTest::newRow("dashboard") << "/dashboard" << std::optional(ShellMode::dashboard);
+        QTest::newRow("chat-home") << "/chat-home" << std::optional(ShellMode::conversation);
+        QTest::newRow("chat letters") << "/chatter" << std::optional<ShellMode>();
+        QTest::newRow("settings accounts is setup")
+            << "/settings/accounts" << std::optional(ShellMode::setup);
+        QTest::newRow("below settings accounts") << "/settings/accounts/x" << std::optional(ShellMode::setup);
+        QTest::newRow("screen awareness") << "/settings/screen-awareness" << std::optional(ShellMode::setup);
+        QTest::newRow("settings privacy") << "/settings/privacy" << std::optional(ShellMode::settings);
+        QTest::newRow("contact") << "/contact" << std::optional<ShellMode>();
+        QTest::newRow("query ignored") << "/tasks?x=1" << std::optional(ShellMode::commandCenter);
+        QTest::newRow("reports") << "/reports/by-goal" << std::optional(ShellMode::notifications);
+        QTest::newRow("scope") << "/scope" << std::optional(ShellMode::scope);
+        QTest::newRow("insight") << "/insight/abc" << std::optional(ShellMode::commandCenter);
+    }
+    void shellModes()
+    {
+        QFETCH(QString, location);
+        QFETCH(std::optional<ShellMode>, mode);
+        QCOMPARE(shell_mode::modeForPath(location), mode);
+    }
+
+    void breakpoints_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("breakpoint");
+        QTest::newRow("840") << 840.0 << int(LayoutBreakpoint::expanded);
+        QTest::newRow("839.9") << 839.9 << int(LayoutBreakpoint::medium);
+        QTest::newRow("600") << 600.0 << int(LayoutBreakpoint::medium);
+        QTest::newRow("599.9") << 599.9 << int(LayoutBreakpoint::compact);
+        QTest::newRow("nan") << std::nan("") << int(LayoutBreakpoint::compact);
+    }
+    void breakpoints()
+    {
+        QFETCH(double, width);
+        QFETCH(int, breakpoint);
+        QCOMPARE(int(ResponsiveUtils::breakpointForWidth(width)), breakpoint);
+    }
+
+    void drillRoutes_data()
+    {
+        QTest::addColumn<QString>("metadata");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("destination resolves") << R"({"destination":{"route":"/tasks"}})"
+                                              << ""
+                                              << "/tasks";
+        QTest::newRow("falls through to layout")
+            << R"({"destination":{"route":"/nope"},"drillTarget":{"layoutId":"abc/1"},"subject":{"id":"s1"}})"
+            << "Sales & Ops"
+            << "/insight/abc%2F1?subjectId=s1&title=Sales+%26+Ops";
+        QTest::newRow("nothing") << R"({})"
+                                 << "Title"
+                                 << "<stay>";
+        QTest::newRow("wrong types ignored") << R"({"drillTarget":{"layoutId":5},"destination":"x"})"
+                                             << ""
+                                             << "<stay>";
+        QTest::newRow("layout alone") << R"({"drillTarget":{"layoutId":"l"}})"
+                                      << ""
+                                      << "/insight/l";
+    }
+    void drillRoutes()
+    {
+        QFETCH(QString, metadata);
+        QFETCH(QString, title);
+        QFETCH(QString, expected);
+        DrillTile tile { QStringLiteral("t1"), title, json::parse(metadata).value_or(Json::object()) };
+        const auto route = drillRouteFor(
+            tile, [](const QString& location) { return location == QLatin1String("/tasks"); });
+        QCOMPARE(show(route), expected);
+    }
+
+    void handoffFromExtra()
+    {
+        ConversationHandoff draft;
+        draft.draftText = QStringLiteral("hi");
+        QCOMPARE(ConversationHandoff::fromExtra(RouteExtra::of(draft)).draftText,
+            std::optional<QString>(QStringLiteral("hi")));
+        const auto fromList = ConversationHandoff::fromExtra(RouteExtra::of(QList<Attachment> {}));
+        QVERIFY(fromList.attachments.has_value());
+        QVERIFY(fromList.attachments->isEmpty());
+        QVERIFY(ConversationHandoff::fromExtra(RouteExtra::of(QStringLiteral("x"))).isEmpty());
+        QVERIFY(ConversationHandoff::fromExtra({}).isEmpty());
+    }
+
+    void historyTrail()
+    {
+        NavigationHistory& history = NavigationHistory::instance();
+        history.record(QStringLiteral("/dashboard"));
+        history.record(QStringLiteral("/tasks"));
+        history.record(QStringLiteral("/dashboard"));
+        QCOMPARE(history.entryCount(), 3);
+        QCOMPARE(show(history.previousLocation()), QStringLiteral("/tasks"));
+        history.record(QStringLiteral("/dashboard")); // a rebuild adds nothing
+        QCOMPARE(history.entryCount(), 3);
+    }
+
+    void historyBackThroughRouter()
+    {
+        registerAll();
+        auto router = routerFor(true);
+        NavigationHistory& history = NavigationHistory::instance();
+        history.attach(router.get());
+        QCOMPARE(history.entryCount(), 0); // "/login" resets
+        router->go(QStringLiteral("/dashboard"));
+        router->go(QStringLiteral("/tasks"));
+        history.goBack();
+        QCOMPARE(router->currentLocation(), QStringLiteral("/dashboard"));
+        QCOMPARE(history.locations(), QStringList { QStringLiteral("/dashboard") });
+        history.goBack();
+        QCOMPARE(router->currentLocation(), QStringLiteral("/dashboard"));
+    }
+
+    void historyCapsAtFifty()
+    {
+        NavigationHistory& history = NavigationHistory::instance();
+        for (int i = 1; i <= 51; ++i)
+            history.record(QStringLiteral("/notes/%1").arg(i));
+        QCOMPARE(history.entryCount(), 50);
+        QCOMPARE(history.locations().first(), QStringLiteral("/notes/2"));
+        QCOMPARE(show(history.previousLocation()), QStringLiteral("/notes/50"));
+    }
+
+    void historyResets_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("resets");
+        QTest::newRow("login") << "/login" << true;
+        QTest::newRow("switching with query") << "/switching?target=Ann" << true;
+        QTest::newRow("onboarding walker") << "/onboarding/walker" << true;
+        QTest::newRow("collect-email query") << "/collect-email?state=x" << true;
+        QTest::newRow("onboarding letters") << "/onboardingx" << false;
+        QTest::newRow("tasks") << "/tasks" << false;
+    }
+    void historyResets()
+    {
+        QFETCH(QString, location);
+        QFETCH(bool, resets);
+        NavigationHistory& history = NavigationHistory::instance();
+        history.record(QStringLiteral("/dashboard"));
+        history.record(QStringLiteral("/tasks/1"));
+        history.record(location);
+        QCOMPARE(history.entryCount() == 0, resets);
+    }
+
+    void overlayOnTop()
+    {
+        NavigationHistory& history = NavigationHistory::instance();
+        ShellDepthObserver& observer = NavigationHistory::shellDepthObserver();
+        observer.routePushed();
+        history.record(QStringLiteral("/tasks"));
+        QVERIFY(!history.hasOverlayOnTop()); // not stamped yet
+        QCoreApplication::processEvents();
+        QVERIFY(!history.hasOverlayOnTop());
+        observer.routePushed(); // a dialog on the shell navigator
+        QVERIFY(history.hasOverlayOnTop());
+        observer.routePopped();
+        QVERIFY(!history.hasOverlayOnTop());
+        observer.routePopped();
+        observer.routePopped(); // never below 0
+        QCOMPARE(observer.depth(), 0);
+        QVERIFY(!history.hasOverlayOnTop()); // stamp lowered
+        observer.routeReplaced(true);
+        QCOMPARE(observer.depth(), 1);
+    }
+
+    void menuFiltering()
+    {
+        auto denyAnalytics = [](const QString& key) { return key != QLatin1String("analytics_access"); };
+        const auto commandCenter
+            = menu_sections::filterByPermission(menu_sections::commandCenterMenuSections(), denyAnalytics);
+        for (const MenuSection& section : commandCenter)
+            QVERIFY(section.areaKey != std::optional<QString>(QStringLiteral("money")));
+        const auto notifications
+            = menu_sections::filterByPermission(menu_sections::notificationsMenuSections(), denyAnalytics);
+        QCOMPARE(notifications.at(1).items.size(), 2);
+        QCOMPARE(notifications.at(1).items.at(0).label, QStringLiteral("Daily Reports"));
+        const auto all = menu_sections::filterByPermission(
+            menu_sections::commandCenterMenuSections(), [](const QString&) { return true; });
+        QCOMPARE(all.size(), 9);
+        QCOMPARE(all.at(4).title, QStringLiteral("MESSAGES"));
+        QCOMPARE(all.at(4).headerRoute, std::optional<QString>(QStringLiteral("/insight/area.messaging")));
+        int entries = 0;
+        for (const auto& s : menu_sections::notificationsMenuSections() + menu_sections::setupMenuSections()
+                + menu_sections::commandCenterMenuSections() + menu_sections::settingsMenuSections(true))
+            entries += s.items.size();
+        QCOMPARE(entries, 57);
+        QCOMPARE(menu_sections::settingsMenuSections(false).at(1).items.size(), 1);
+    }
+
+    void menuSelection_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("below goals") << "/goals/7"
+                                     << "/goals" << true;
+        QTest::newRow("goals letters") << "/goalsx"
+                                       << "/goals" << false;
+        QTest::newRow("query entry matches") << "/documents?filter=recent&x=1"
+                                             << "/documents?filter=recent" << true;
+        QTest::newRow("query entry differs") << "/documents?filter=all"
+                                             << "/documents?filter=recent" << false;
+        QTest::newRow("plain yields to specific sibling") << "/documents?filter=recent"
+                                                          << "/documents" << false;
+        QTest::newRow("plain without sibling query") << "/documents"
+                                                     << "/documents" << true;
+        QTest::newRow("encoded value") << "/documents?filter=a+b"
+                                       << "/documents?filter=a%20b" << true;
+    }
+    void menuSelection()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, entry);
+        QFETCH(bool, selected);
+        MenuSection section { QStringLiteral("S"), {}, {}, {} };
+        section.items << MenuItem { QStringLiteral("All"), QStringLiteral("/documents"), {}, {}, {}, {} }
+                      << MenuItem { QStringLiteral("Recent"), QStringLiteral("/documents?filter=recent"), {},
+                             {}, {}, {} }
+                      << MenuItem { QStringLiteral("Goals"), QStringLiteral("/goals"), {}, {}, {}, {} }
+                      << MenuItem { QStringLiteral("Enc"), QStringLiteral("/documents?filter=a%20b"), {}, {},
+                             {}, {} };
+        if (entry == QLatin1String("/documents?filter=a%20b"))
+            section.items.removeAt(1);
+        QCOMPARE(menu_sections::isSelected(section, entry, location), selected);
+    }
+};
+
+VESK_TEST_MAIN(TestShellRoutes)
+#include "tst_shell_routes.moc"

@@ -1,0 +1,413 @@
+#include "config/routes/navigation_history.h"
+#include "config/routes/page_chrome.h"
+#include "config/routes/route_registry.h"
+#include "config/routes/shell_chrome_state.h"
+#include "pages/shell/not_found_page.h"
+#include "platform/memory_window_manager.h"
+#include "platform/router/router.h"
+#include "services/core/auth_state.h"
+#include "services/logging/console_log_service.h"
+#include "test_environment.h"
+#include "theme/ui/shell/app_router.h"
+#include "theme/ui/shell/debug_console.h"
+#include "theme/ui/shell/desktop_main_pane_top_bar.h"
+#include "theme/ui/shell/desktop_shell.h"
+#include "theme/ui/shell/left_rail.h"
+#include "theme/ui/shell/menu_list_column.h"
+#include "theme/ui/shell/page_scaffold.h"
+#include "theme/ui/shell/page_top_bar.h"
+#include "theme/ui/shell/update_notices.h"
+#include "theme/ui/shell/user_avatar_slot.h"
+#include "theme/ui/shell/windows_caption_overlay.h"
+#include "theme/zoom_scope.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+class FakeUpdateSource : public UpdateSource {
+public:
+    std::optional<UpdateInfo> update;
+    bool required = false;
+    UpdateProgress state;
+    int triggers = 0;
+    std::optional<UpdateInfo> availableUpdate() const override { return update; }
+    bool updateRequired() const override { return required; }
+    UpdateProgress progress() const override { return state; }
+    void setProgress(const UpdateProgress& p) override
+    {
+        state = p;
+        emit progressChanged();
+    }
+    QCoro::Task<UpdateCheckOutcome> checkUserInitiated() override { co_return UpdateCheckOutcome::upToDate; }
+    void triggerDesktopUpdate() override { ++triggers; }
+    void startDownloadAndPrepare() override { }
+    void restartToUpdate() override { }
+    void announce(const QString& version, bool withDownload)
+    {
+        UpdateInfo info;
+        info.version = version;
+        if (withDownload)
+            info.descriptor
+                = PlatformDownloadDescriptor { QStringLiteral("https://x/y"), QStringLiteral("ab"), {} };
+        update = info;
+        emit availableUpdateChanged();
+    }
+};
+
+QWidget* page(const RouteState& state)
+{
+    auto* label = new QLabel(state.location);
+    label->setObjectName(QStringLiteral("page"));
+    return label;
+}
+
+} // namespace
+
+class TestShellWidgets : public QObject {
+    Q_OBJECT
+private:
+    std::shared_ptr<MemoryWindowManager> _wm;
+
+private slots:
+    void initTestCase()
+    {
+        _wm = std::make_shared<MemoryWindowManager>();
+        WindowManager::setInstance(_wm);
+    }
+
+    void captionButtonsCallWindowManager()
+    {
+        WindowsCaptionOverlay overlay(new QWidget);
+        overlay.resize(1000, 600);
+        overlay.show();
+        QVERIFY(overlay.dragArea()->isVisible());
+        QCOMPARE(overlay.closeButton()->geometry(), QRect(1000 - 46, 0, 46, 52));
+        QCOMPARE(overlay.dragArea()->width(), 1000 - 138);
+        QTest::mouseClick(overlay.maximizeButton(), Qt::LeftButton);
+        QVERIFY(_wm->isMaximized());
+        QCOMPARE(overlay.maximizeButton()->kind(), CaptionButton::Kind::restore);
+        QTest::mouseClick(overlay.maximizeButton(), Qt::LeftButton);
+        QVERIFY(!_wm->isMaximized());
+        _wm->maximize(); // by the system: the button follows
+        QCOMPARE(overlay.maximizeButton()->kind(), CaptionButton::Kind::restore);
+        _wm->restore();
+        QTest::mouseClick(overlay.minimizeButton(), Qt::LeftButton);
+        QVERIFY(_wm->isMinimized());
+        _wm->restore();
+        const int drags = _wm->dragCount();
+        QTest::mousePress(overlay.dragArea(), Qt::LeftButton);
+        QCOMPARE(_wm->dragCount(), drags + 1);
+        QTest::mouseDClick(overlay.dragArea(), Qt::LeftButton);
+        QVERIFY(_wm->isMaximized());
+        _wm->restore();
+        shellTopBarMounted().setValue(true);
+        QVERIFY(!overlay.dragArea()->isVisible());
+        shellTopBarMounted().setValue(false);
+    }
+
+    void captionColours()
+    {
+        CaptionButton close(CaptionButton::Kind::close, {});
+        close.show();
+        QCOMPARE(close.backgroundColour(), QColor(Qt::transparent));
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(&close, &enter);
+        QCOMPARE(close.backgroundColour(), QColor::fromRgba(0xFFC42B1C));
+        QCOMPARE(close.iconColour(), QColor(Qt::white));
+        QTest::mousePress(&close, Qt::LeftButton);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&close, &leave);
+        QVERIFY(!close.isHovered());
+        QVERIFY(!close.isPressed());
+    }
+
+    void pageChromeStack()
+    {
+        PageChromeRegistry& registry = PageChromeRegistry::instance();
+        registry.resetForTesting();
+        auto lower = std::make_unique<PageScaffold>(
+            new QWidget, PageChrome { QStringLiteral("Lower"), {}, {}, {}, false });
+        auto upper = std::make_unique<PageScaffold>(
+            new QWidget, PageChrome { QStringLiteral("Upper"), {}, {}, {}, false });
+        QCOMPARE(registry.current().title, std::optional<QString>(QStringLiteral("Upper")));
+        lower->setTitle(QStringLiteral("Lower 2")); // not the top: stays behind
+        QCOMPARE(registry.current().title, std::optional<QString>(QStringLiteral("Upper")));
+        upper.reset();
+        QCOMPARE(registry.current().title, std::optional<QString>(QStringLiteral("Lower 2")));
+        auto top = std::make_unique<PageScaffold>(
+            new QWidget, PageChrome { QStringLiteral("Top"), {}, {}, {}, false });
+        lower.reset(); // out of order
+        QCOMPARE(registry.current().title, std::optional<QString>(QStringLiteral("Top")));
+        top.reset();
+        QVERIFY(!registry.current().title);
+    }
+
+    void titleWidth_data()
+    {
+        QTest::addColumn<int>("bar");
+        QTest::addColumn<bool>("center");
+        QTest::addColumn<int>("menus");
+        QTest::addColumn<int>("width");
+        QTest::newRow("centre and menus") << 1200 << true << 120 << 288;
+        QTest::newRow("wide without centre caps") << 2000 << false << 0 << 320;
+        QTest::newRow("tiny") << 200 << true << 120 << 0;
+    }
+    void titleWidth()
+    {
+        QFETCH(int, bar);
+        QFETCH(bool, center);
+        QFETCH(int, menus);
+        QFETCH(int, width);
+        QCOMPARE(PageTopBar::titleWidth(bar, center, menus), width);
+    }
+
+    void updatePillAndToast()
+    {
+        FakeUpdateSource source;
+        UpdateSource::setOverride(&source);
+        QWidget host;
+        host.resize(800, 600);
+        auto* pill = new UpdatePill(&host);
+        auto* observer = new UpdateToastObserver(&host);
+        host.show();
+        QVERIFY(!pill->isVisible());
+        source.announce(QStringLiteral("2.0.0"), false); // no download: pill, no toast
+        QVERIFY(pill->isVisible());
+        QCOMPARE(pill->tooltipText(), QStringLiteral("Update available: v2.0.0"));
+        QCOMPARE(observer->toastCount(), 0);
+        source.announce(QStringLiteral("2.0.0"), true);
+        source.announce(QStringLiteral("2.0.0"), true);
+        QCOMPARE(observer->toastCount(), 1);
+        source.announce(QStringLiteral("2.1.0"), true);
+        QCOMPARE(observer->toastCount(), 2);
+        QTest::mouseClick(pill, Qt::LeftButton);
+        QCOMPARE(source.triggers, 1);
+        UpdateSource::setOverride(nullptr);
+    }
+
+    void toastMessage_data()
+    {
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("120 whole") << QString(120, u'a') << QString(120, u'a');
+        QTest::newRow("121 cut") << QString(121, u'a') << QString(117, u'a') + QStringLiteral("...");
+        QTest::newRow("trimmed") << QStringLiteral("  hi  ") << QStringLiteral("hi");
+    }
+    void toastMessage()
+    {
+        QFETCH(QString, notes);
+        QFETCH(QString, message);
+        QCOMPARE(UpdateToastObserver::messageFor(notes), message);
+    }
+
+    void progressCard()
+    {
+        FakeUpdateSource source;
+        UpdateSource::setOverride(&source);
+        QWidget host;
+        auto* card = new UpdateProgressCard(&host);
+        host.show();
+        QVERIFY(!card->isVisible());
+        source.setProgress(UpdateProgress::downloading(0.426));
+        QVERIFY(card->isVisible());
+        QCOMPARE(card->percentText(), QStringLiteral("43%"));
+        QCOMPARE(card->titleText(), QStringLiteral("Downloading update"));
+        QVERIFY(!card->showsClose());
+        QCOMPARE(UpdateProgressCard::percentFor(0.004), QStringLiteral("0%"));
+        QCOMPARE(UpdateProgressCard::percentFor(std::nullopt), QStringLiteral("0%"));
+        source.setProgress(UpdateProgress::failed(QStringLiteral("Disk full")));
+        QCOMPARE(card->titleText(), QStringLiteral("Update failed"));
+        QVERIFY(card->showsClose());
+        card->dismiss();
+        QVERIFY(!card->isVisible());
+        source.setProgress({ UpdatePhase::installing, std::nullopt, std::nullopt });
+        QVERIFY(!card->isVisible());
+        UpdateSource::setOverride(nullptr);
+    }
+
+    void forceUpdateGateBlocks()
+    {
+        FakeUpdateSource source;
+        UpdateSource::setOverride(&source);
+        auto* child = new QLabel(QStringLiteral("page"));
+        ForceUpdateGate gate(child);
+        gate.show();
+        QVERIFY(child->isVisible());
+        source.required = true;
+        emit source.updateRequiredChanged();
+        QVERIFY(!child->isVisible());
+        QVERIFY(gate.blocker() && gate.blocker()->isVisible());
+        UpdateSource::setOverride(nullptr);
+    }
+
+    void consoleFilter_data()
+    {
+        QTest::addColumn<int>("level"); // -1: all
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("all") << -1 << "" << QStringList { "boot", "slow ERROR path", "disk error" };
+        QTest::newRow("warnings and up")
+            << int(LogLevel::warning) << "" << QStringList { "slow ERROR path", "disk error" };
+        QTest::newRow("text case-insensitive")
+            << -1 << "error" << QStringList { "slow ERROR path", "disk error" };
+        QTest::newRow("not on tag") << -1 << "WRN" << QStringList {};
+    }
+    void consoleFilter()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, text);
+        QFETCH(QStringList, messages);
+        const QDateTime at = QDateTime::currentDateTime();
+        const QList<ConsoleLogEntry> entries { { QStringLiteral("boot"), LogLevel::info, at },
+            { QStringLiteral("slow ERROR path"), LogLevel::warning, at },
+            { QStringLiteral("disk error"), LogLevel::error, at } };
+        QStringList kept;
+        for (const auto& e :
+            DebugConsole::filter(entries, level < 0 ? std::nullopt : std::optional(LogLevel(level)), text))
+            kept << e.message;
+        QCOMPARE(kept, messages);
+    }
+
+    void consoleControls()
+    {
+        ConsoleLogService service;
+        service.info(QStringLiteral("alpha"));
+        service.warn(QStringLiteral("beta"));
+        DebugConsole console(nullptr, &service);
+        QCOMPARE(console.shownLines().size(), 2);
+        console.chooseLevel(LogLevel::warning);
+        QCOMPARE(console.shownLines().size(), 1);
+        console.chooseLevel(LogLevel::warning); // again: all levels
+        QVERIFY(!console.chosenLevel());
+        console.filterField()->setText(QStringLiteral("ALP"));
+        QCOMPARE(console.shownLines().size(), 1);
+        console.copyAll();
+        QVERIFY(QApplication::clipboard()->text().endsWith(QStringLiteral(" [INF] alpha")));
+        QVERIFY(console.isCopied());
+        service.error(QStringLiteral("alpine fault"));
+        QTRY_COMPARE(console.shownLines().size(), 2);
+        console.clear();
+        QCOMPARE(console.shownLines().size(), 0);
+        QCOMPARE(service.logs().size(), 0);
+        QCOMPARE(DebugConsole::draggedHeight(240, -100), 340);
+        QCOMPARE(DebugConsole::draggedHeight(240, -1000), 600);
+        QCOMPARE(DebugConsole::draggedHeight(240, 1000), 120);
+        QCOMPARE(DebugConsole::formatTime(QDateTime(QDate(2024, 1, 1), QTime(9, 5, 7, 42))),
+            QStringLiteral("09:05:07.042"));
+    }
+
+    void avatarNames_data()
+    {
+        QTest::addColumn<QVariant>("name");
+        QTest::addColumn<QVariant>("email");
+        QTest::addColumn<QString>("initials");
+        QTest::addColumn<QString>("display");
+        QTest::newRow("three words") << QVariant(QStringLiteral("  ada  king lovelace ")) << QVariant()
+                                     << "AL"
+                                     << "ada  king lovelace";
+        QTest::newRow("one word") << QVariant(QStringLiteral("ada")) << QVariant() << "A"
+                                  << "ada";
+        QTest::newRow("blank name") << QVariant(QStringLiteral("  ")) << QVariant(QStringLiteral("bo@x.io"))
+                                    << "B"
+                                    << "bo@x.io";
+        QTest::newRow("nothing") << QVariant() << QVariant() << "?"
+                                 << "Account";
+        QTest::newRow("empty email") << QVariant() << QVariant(QString()) << "?"
+                                     << "";
+    }
+    void avatarNames()
+    {
+        QFETCH(QVariant, name);
+        QFETCH(QVariant, email);
+        QFETCH(QString, initials);
+        QFETCH(QString, display);
+        auto opt = [](const QVariant& v) {
+            return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
+        };
+        QCOMPARE(UserAvatarSlot::resolveInitials(opt(name), opt(email)), initials);
+        QCOMPARE(UserAvatarSlot::resolveDisplayName(opt(name), opt(email)), display);
+    }
+
+    // The application frame at a wide and a narrow window.
+    void shellLayout_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("chrome");
+        QTest::newRow("1280x800") << QSize(1280, 800) << true;
+        QTest::newRow("800x700") << QSize(800, 700) << false;
+    }
+    void shellLayout()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, chrome);
+        RouteRegistry::clearForTesting();
+        for (const char* path :
+            { "/login", "/dashboard", "/tasks", "/goals", "/settings/privacy", "/unified-home" })
+            RouteRegistry::setPage(QString::fromLatin1(path), page);
+        ShellChromeState::instance().resetForTesting();
+        authState().setAuthenticated(false);
+        AppRouter::Built built = AppRouter::createRouter();
+        std::unique_ptr<QWidget> frame(built.frame);
+        frame->resize(size);
+        frame->show();
+        QCOMPARE(built.router->currentLocation(), QStringLiteral("/login"));
+        // Without a session context the home route is "/login" again, so go on by hand.
+        authState().setAuthenticated(true);
+        built.router->go(QStringLiteral("/tasks"));
+        QCoreApplication::processEvents();
+        auto* shell = frame->findChild<DesktopShellV2*>();
+        QVERIFY(shell);
+        QCOMPARE(shell->showsChrome(), chrome);
+        if (chrome) {
+            QCOMPARE(shell->rail()->width(), 72);
+            QCOMPARE(shell->rail()->selectedMode(), std::optional(ShellMode::commandCenter));
+            QTRY_COMPARE(shell->middleColumnBox()->width(), 280);
+            QVERIFY(shell->mainPane()->isAncestorOf(shell->navigator()));
+            QCOMPARE(shell->topBar()->height(), 52);
+            QTRY_VERIFY(shellTopBarMounted().value());
+            built.router->go(QStringLiteral("/dashboard"));
+            QTRY_COMPARE(shell->middleColumnBox()->width(), 0);
+            ShellChromeState::instance().toggleConsole();
+            QVERIFY(shell->consoleStrip() && shell->consoleStrip()->isVisible());
+            QCOMPARE(shell->consoleStrip()->height(), 240);
+            ShellChromeState::instance().toggleConsole();
+            QVERIFY(!shell->consoleStrip());
+        } else {
+            QVERIFY(!shell->mainPane() || !shell->mainPane()->isVisible());
+            QVERIFY(shell->navigator()->isVisible());
+        }
+        built.router->go(QStringLiteral("/nowhere?x=1"));
+        QCoreApplication::processEvents();
+        auto* notFound = frame->findChild<NotFoundPage*>();
+        QVERIFY(notFound);
+        QCOMPARE(notFound->location(), QStringLiteral("/nowhere?x=1"));
+        authState().setAuthenticated(false);
+        QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/login"));
+        setAppRouter(nullptr);
+        NavigationHistory::instance().resetForTesting();
+    }
+
+    void artifactWidth()
+    {
+        QCOMPARE(DesktopShellV2::artifactPanelWidth(1000, std::nullopt), 430.0);
+        QCOMPARE(DesktopShellV2::artifactPanelWidth(2000, std::nullopt), 766.8);
+        QCOMPARE(DesktopShellV2::artifactPanelWidth(1000, 900.0), 528.0);
+    }
+
+    void helpLocation()
+    {
+        QCOMPARE(DesktopMainPaneTopBar::helpLocationFor(QStringLiteral("/nowhere-known")),
+            QStringLiteral("/profile/help"));
+        QVERIFY(DesktopMainPaneTopBar::helpLocationFor(QStringLiteral("/goals"))
+                    .startsWith(QStringLiteral("/profile/help?topic=")));
+    }
+};
+
+VESK_TEST_MAIN(TestShellWidgets)
+#include "tst_shell_widgets.moc"

@@ -1,0 +1,94 @@
+#include "content_demos.h"
+
+#include "theme/ui/content/calendar_event_card.h"
+#include "theme/ui/content/elegant_calendar_widget.h"
+#include "theme/ui/content/loading_placeholders.h"
+#include "theme/ui/content/media_carousel.h"
+#include "theme/ui/content/paginated_list_view.h"
+#include "theme/ui/content/pagination_footer.h"
+#include "theme/ui/content/question_card.h"
+
+#include <QCoro/QCoroTimer>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+void addContentDemos(QWidget* page, QVBoxLayout* layout)
+{
+    // A paged list over a simulated server of 120 rows, 25 per page.
+    auto fetch = [](int pageNumber, int limit) -> QCoro::Task<PaginatedResponse<QString>> {
+        QTimer delay;
+        delay.setSingleShot(true);
+        delay.start(std::chrono::milliseconds(400));
+        co_await delay;
+        PaginatedResponse<QString> r;
+        const int first = (pageNumber - 1) * limit;
+        for (int i = first; i < qMin(first + limit, 120); ++i)
+            r.items.append(QStringLiteral("Row %1").arg(i + 1));
+        r.pagination.page = pageNumber;
+        r.pagination.limit = limit;
+        r.pagination.total = 120;
+        r.pagination.hasNext = first + limit < 120;
+        co_return r;
+    };
+    auto paint
+        = [page](QPainter& p, const QRect& rect, const QString& item, int, const PagedRowState& state) {
+              if (state.hovered)
+                  p.fillRect(rect, page->palette().midlight());
+              p.setPen(page->palette().text().color());
+              p.drawText(rect.adjusted(16, 0, -16, 0), Qt::AlignVCenter, item);
+          };
+    auto list = new PaginatedListView<QString>(fetch, paint, [](const QString&, int, int) { return 44; });
+    list->setEmptyState(new QLabel(QStringLiteral("Nothing yet")));
+    list->setMinimumHeight(320);
+    layout->addWidget(list);
+
+    auto footer = new PaginationFooter(4, 20, page);
+    QObject::connect(footer, &PaginationFooter::pageSelected, footer,
+        [footer](int selected) { footer->setPages(selected, 20); });
+    layout->addWidget(footer);
+    layout->addWidget(new ShimmerListItem(3, page));
+    layout->addWidget(new TrackerItemSkeleton(page));
+
+    QuestionCardSpec multi;
+    multi.kind = QuestionCardKind::multiSelect;
+    multi.question = QStringLiteral("Which channels should I watch?");
+    multi.rationale = QStringLiteral("Pick the ones you use most.");
+    multi.options
+        = { { QStringLiteral("x"), QStringLiteral("X") }, { QStringLiteral("yt"), QStringLiteral("YouTube") },
+              { QStringLiteral("news"), QStringLiteral("News") } };
+    multi.maxSelections = 2;
+    multi.allowFreeText = true;
+    layout->addWidget(new QuestionCard(multi, {}, page));
+    QuestionCardSpec confirm;
+    confirm.kind = QuestionCardKind::confirmation;
+    confirm.question = QStringLiteral("Send the summary now?");
+    layout->addWidget(new QuestionCard(confirm, {}, page));
+
+    // Month calendar with a few events, and one event card.
+    QList<TrackedEvent> events;
+    const QDateTime now = QDateTime::currentDateTime();
+    const EventType types[]
+        = { EventType::meeting, EventType::deadline, EventType::religious, EventType::contentPost };
+    for (int i = 0; i < 6; ++i) {
+        TrackedEvent e;
+        e.id = QString::number(i);
+        e.title = QStringLiteral("Demo event %1").arg(i + 1);
+        e.date = now.addDays(i % 3);
+        e.type = types[i % 4];
+        events.append(e);
+    }
+    layout->addWidget(new ElegantCalendarWidget({ now, events, {}, {}, std::nullopt, std::nullopt }, page));
+    TrackedEvent cardEvent = events.first();
+    cardEvent.description = QStringLiteral("Quarterly planning with the team.");
+    layout->addWidget(new CalendarEventCard(cardEvent, {}, page));
+
+    // A media strip of a picture, a broken picture and a video.
+    layout->addWidget(new MediaCarousel(
+        { { MediaAssetType::image, QStringLiteral(":/missing.png"), {}, {} },
+            { MediaAssetType::image, QString(), {}, {} },
+            { MediaAssetType::video, QStringLiteral("https://example.invalid/v.mp4"), {}, {} } },
+        {}, QSize(48, 48), 8, page));
+}

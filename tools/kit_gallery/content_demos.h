@@ -1,0 +1,8 @@
+#pragma once
+
+class QVBoxLayout;
+class QWidget;
+
+// Adds the content components (paged list, page footer, placeholders,
+// question cards, calendar, event card, media strip) to a gallery page.
+void addContentDemos(QWidget* page, QVBoxLayout* layout);

@@ -1,0 +1,48 @@
+#include "gallery_window.h"
+
+#include "theme/app_theme.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QImage>
+#include <QTimer>
+
+// kit_gallery [--dark] [--zoom F] [--screenshot FILE] [--width W]
+// With --screenshot it renders the whole page offscreen into FILE and quits.
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    AppTheme::loadFonts();
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("Start in the dark theme."));
+    const QCommandLineOption zoom(QStringLiteral("zoom"), QStringLiteral("Zoom factor."),
+        QStringLiteral("factor"), QStringLiteral("1.0"));
+    const QCommandLineOption shot(QStringLiteral("screenshot"),
+        QStringLiteral("Render the page into a PNG and quit."), QStringLiteral("file"));
+    const QCommandLineOption width(QStringLiteral("width"), QStringLiteral("Page width for --screenshot."),
+        QStringLiteral("pixels"), QStringLiteral("1400"));
+    parser.addOptions({ dark, zoom, shot, width });
+    parser.process(app);
+
+    ThemeController::instance().setDark(parser.isSet(dark), false);
+    GalleryWindow window;
+    window.setZoom(parser.value(zoom).toDouble());
+    window.resize(1400, 1000);
+    window.show();
+    if (parser.isSet(shot)) {
+        QTimer::singleShot(600, &window, [&] {
+            const QImage image = window.renderPage(parser.value(width).toInt());
+            bool ok = image.save(parser.value(shot));
+            // Also in screen-sized parts (FILE.0.png, FILE.1.png, ...), easier to look at.
+            const int part = 1000;
+            for (int i = 0; i * part < image.height(); ++i)
+                ok = image.copy(0, i * part, image.width(), qMin(part, image.height() - i * part))
+                         .save(parser.value(shot) + QLatin1Char('.') + QString::number(i)
+                             + QStringLiteral(".png"))
+                    && ok;
+            QApplication::exit(ok ? 0 : 1);
+        });
+    }
+    return app.exec();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "stand_in_accounts.h"
+#include "stand_in_http.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QHttpServer;
+
+// The local stand-in for the four service hosts, so that a local-environment
+// build can sign in and be clicked through without the real service. Each
+// host has its own router; every area adds its routes in a file of its own
+// (see stand_in_routes.h).
+class StandInBackend : public QObject {
+    Q_OBJECT
+public:
+    enum class Host { ai, sm, auth, api };
+    // The fixed local ports: assistant 9996, social media 9997,
+    // authentication 9998, general API 9999.
+    static constexpr quint16 defaultPortBase = 9996;
+
+    struct Options {
+        QString password = StandInAccounts::defaultPassword;
+        qint64 tokenLifetimeSeconds = 3600;
+        // Receives the backend's console lines (one-time codes, requests).
+        std::function<void(const QString& line)> console;
+    };
+
+    explicit StandInBackend(Options options, QObject* parent = nullptr);
+    explicit StandInBackend(QObject* parent = nullptr);
+    ~StandInBackend() override;
+
+    // Listens on 127.0.0.1: the assistant host on `portBase`, social media
+    // on +1, authentication on +2, the general API on +3. With 0 every host
+    // gets a port chosen by the system. False when a host could not listen.
+    bool start(quint16 portBase = defaultPortBase);
+    quint16 port(Host host) const;
+    QUrl baseUrl(Host host) const; // http://127.0.0.1:PORT
+
+    StandInRouter& router(Host host);
+    StandInAccounts& accounts() { return _accounts; }
+    void print(const QString& line) const;
+
+    // The account of the request's bearer token, or the 401 reply to send.
+    struct Caller {
+        StandInAccount* account = nullptr;
+        StandInAccounts::Session session;
+        std::optional<StandInReply> refusal;
+    };
+    Caller authenticate(const StandInRequest& request);
+
+private:
+    Options _options;
+    StandInAccounts _accounts;
+    std::array<StandInRouter, 4> _routers;
+    std::array<std::unique_ptr<QHttpServer>, 4> _servers;
+    std::array<quint16, 4> _ports {};
+};

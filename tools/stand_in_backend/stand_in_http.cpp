@@ -1,0 +1,101 @@
+#include "stand_in_http.h"
+
+QByteArray StandInRequest::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+QString StandInRequest::queryValue(const QString& key) const
+{
+    return query.queryItemValue(key, QUrl::FullyDecoded);
+}
+
+Json StandInRequest::json() const
+{
+    std::optional<Json> parsed = json::parse(body);
+    return parsed && parsed->is_object() ? *parsed : Json::object();
+}
+
+QString StandInRequest::bearerToken() const
+{
+    const QByteArray value = header("Authorization");
+    if (!value.startsWith("Bearer "))
+        return {};
+    return QString::fromUtf8(value.mid(7)).trimmed();
+}
+
+StandInReply StandInReply::json(int status, const Json& body)
+{
+    StandInReply reply;
+    reply.status = status;
+    reply.body = json::dump(body);
+    return reply;
+}
+
+StandInReply StandInReply::html(int status, const QString& page)
+{
+    StandInReply reply;
+    reply.status = status;
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = page.toUtf8();
+    return reply;
+}
+
+StandInReply StandInReply::redirect(const QString& location)
+{
+    StandInReply reply;
+    reply.status = 302;
+    reply.contentType = "text/plain";
+    reply.headers.append({ "Location", location.toUtf8() });
+    return reply;
+}
+
+StandInReply StandInReply::error(int status, const QString& code, const QString& message)
+{
+    return json(status,
+        Json { { "status", "error" }, { "error", json::toStd(code) }, { "message", json::toStd(message) } });
+}
+
+void StandInRouter::on(const QByteArray& method, const QString& pattern, Handler handler)
+{
+    _routes.append(Route { method, pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(handler) });
+}
+
+std::optional<QHash<QString, QString>> StandInRouter::match(const QStringList& pattern, const QString& path)
+{
+    const QStringList segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (segments.size() != pattern.size())
+        return std::nullopt;
+    QHash<QString, QString> params;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        if (pattern[i].startsWith(QLatin1Char(':')))
+            params.insert(pattern[i].mid(1), segments[i]);
+        else if (pattern[i] != segments[i])
+            return std::nullopt;
+    }
+    return params;
+}
+
+StandInReply StandInRouter::dispatch(StandInRequest request) const
+{
+    for (const Route& route : _routes) {
+        if (route.method != request.method)
+            continue;
+        if (std::optional<QHash<QString, QString>> params = match(route.segments, request.path)) {
+            request.params = std::move(*params);
+            try {
+                return route.handler(request);
+            } catch (const std::exception& e) {
+                return StandInReply::error(
+                    500, QStringLiteral("internal_error"), QString::fromUtf8(e.what()));
+            }
+        }
+    }
+    return StandInReply::error(404, QStringLiteral("not_found"),
+        QStringLiteral("No stand-in route for ") + QString::fromLatin1(request.method) + QLatin1Char(' ')
+            + request.path);
+}
