@@ -256,6 +256,10 @@ private Q_SLOTS:
         QCOMPARE(requestsAtFirstReport, 0);
         for (int p : reports)
             QVERIFY(p >= 0 && p <= 100);
+        // The send itself is reported, rising to the whole body.
+        QVERIFY2(reports.size() > 1, "no progress while the body was sent");
+        QCOMPARE(reports.last(), 100);
+        QVERIFY(std::is_sorted(reports.begin(), reports.end()));
     }
 
     void duplicateIsLogged()

@@ -13,7 +13,8 @@ Q_DECLARE_METATYPE(BoundArtifact)
 
 namespace {
 
-Document doc(const QString& name, std::optional<QString> mime = std::nullopt, std::optional<QString> summary = std::nullopt)
+Document doc(const QString& name, std::optional<QString> mime = std::nullopt,
+    std::optional<QString> summary = std::nullopt)
 {
     Document d;
     d.id = QStringLiteral("id-") + name;
@@ -62,24 +63,47 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("mime");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("upper-case md") << "Plan.MD" << "" << "markdown";
-        QTest::newRow("txt") << "Notes.TXT" << "" << "markdown";
-        QTest::newRow("no extension, text/plain") << "notes" << "text/plain" << "markdown";
-        QTest::newRow("no extension, text/csv") << "export" << "TEXT/CSV" << "csv";
-        QTest::newRow("pptx never") << "deck.pptx" << "" << "";
-        QTest::newRow("xls without mime") << "old.xls" << "" << "";
-        QTest::newRow("xls with excel mime") << "old.xls" << "application/vnd.ms-excel" << "xlsx";
-        QTest::newRow("xlsx") << "sheet.xlsx" << "application/pdf" << "xlsx";
-        QTest::newRow("extension wins over mime") << "a.csv" << "text/markdown" << "csv";
-        QTest::newRow("pdf") << "a.pdf" << "application/pdf" << "";
-        QTest::newRow("last dot decides") << "report.csv.bak" << "" << "";
+        QTest::newRow("upper-case md") << "Plan.MD"
+                                       << ""
+                                       << "markdown";
+        QTest::newRow("txt") << "Notes.TXT"
+                             << ""
+                             << "markdown";
+        QTest::newRow("no extension, text/plain") << "notes"
+                                                  << "text/plain"
+                                                  << "markdown";
+        QTest::newRow("no extension, text/csv") << "export"
+                                                << "TEXT/CSV"
+                                                << "csv";
+        QTest::newRow("pptx never") << "deck.pptx"
+                                    << ""
+                                    << "";
+        QTest::newRow("xls without mime") << "old.xls"
+                                          << ""
+                                          << "";
+        QTest::newRow("xls with excel mime") << "old.xls"
+                                             << "application/vnd.ms-excel"
+                                             << "xlsx";
+        QTest::newRow("xlsx") << "sheet.xlsx"
+                              << "application/pdf"
+                              << "xlsx";
+        QTest::newRow("extension wins over mime") << "a.csv"
+                                                  << "text/markdown"
+                                                  << "csv";
+        QTest::newRow("pdf") << "a.pdf"
+                             << "application/pdf"
+                             << "";
+        QTest::newRow("last dot decides") << "report.csv.bak"
+                                          << ""
+                                          << "";
     }
     void kindOf()
     {
         QFETCH(QString, name);
         QFETCH(QString, mime);
         QFETCH(QString, kind);
-        QCOMPARE(DocumentPickerSheet::kindOf(doc(name, mime.isEmpty() ? std::nullopt : std::optional(mime))), kind);
+        QCOMPARE(DocumentPickerSheet::kindOf(doc(name, mime.isEmpty() ? std::nullopt : std::optional(mime))),
+            kind);
     }
 
     void visible_data()
@@ -90,8 +114,8 @@ private slots:
         const QStringList all { "q3-report.csv", "plan.md", "budget.xlsx", "notes.txt" };
         QTest::newRow("no filter lists all supported, in order") << "" << QStringList() << all;
         QTest::newRow("csv only") << "" << QStringList { "csv" } << QStringList { "q3-report.csv" };
-        QTest::newRow("csv and excel") << "" << QStringList { "csv", "xlsx" }
-                                       << QStringList { "q3-report.csv", "budget.xlsx" };
+        QTest::newRow("csv and excel")
+            << "" << QStringList { "csv", "xlsx" } << QStringList { "q3-report.csv", "budget.xlsx" };
         QTest::newRow("trimmed, case-insensitive query on name and summary")
             << "  Q3 " << QStringList() << QStringList { "q3-report.csv", "budget.xlsx" };
         QTest::newRow("blanks filter nothing") << "   " << QStringList() << all;
@@ -104,7 +128,8 @@ private slots:
         QFETCH(QStringList, expected);
         const QList<Document> library { doc("q3-report.csv"), doc("deck.pptx"), doc("plan.md"),
             doc("budget.xlsx", std::nullopt, QStringLiteral("Holds the Q3 numbers")), doc("notes.txt") };
-        QCOMPARE(names(DocumentPickerSheet::visible(library, search, QSet<QString>(kinds.begin(), kinds.end()))),
+        QCOMPARE(
+            names(DocumentPickerSheet::visible(library, search, QSet<QString>(kinds.begin(), kinds.end()))),
             expected);
     }
 
@@ -178,7 +203,8 @@ private slots:
         DocumentPickerSheet sheet(fetch.fn());
         sheet.show();
         QTRY_VERIFY(!sheet.isLoading());
-        QVERIFY(sheet.messageText().startsWith(QStringLiteral("No supported documents in your library yet.")));
+        QVERIFY(
+            sheet.messageText().startsWith(QStringLiteral("No supported documents in your library yet.")));
         sheet.searchField()->setText(QStringLiteral("  "));
         QCOMPARE(sheet.messageText(), QStringLiteral("No matches."));
         sheet.searchField()->clear();
@@ -199,7 +225,6 @@ private slots:
         QVERIFY(sheet.messageText().startsWith(QStringLiteral("Could not load documents.")));
         QVERIFY(sheet.rows().isEmpty());
     }
-
 
     void dialogPlacement_data()
     {
@@ -261,12 +286,14 @@ private slots:
         bool called = false;
         bool finished = false;
         auto run = [&]() -> QCoro::Task<> {
-            co_await DocumentPickerSheet::show(&window, fetch.fn(), [&](const BoundArtifact&) { called = true; });
+            co_await DocumentPickerSheet::show(
+                &window, fetch.fn(), [&](const BoundArtifact&) { called = true; });
             finished = true;
         };
         auto task = run();
         QTRY_VERIFY(window.findChild<DocumentPickerSheet*>());
-        auto close = window.findChild<DocumentPickerSheet*>()->findChild<QWidget*>(QStringLiteral("closeButton"));
+        auto close
+            = window.findChild<DocumentPickerSheet*>()->findChild<QWidget*>(QStringLiteral("closeButton"));
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(finished);
         QVERIFY(!called);

@@ -1,14 +1,20 @@
 #include "content_demos.h"
 
+#include "theme/ui/content/add_widget_entry_point.h"
 #include "theme/ui/content/calendar_event_card.h"
+#include "theme/ui/content/document_picker_sheet.h"
 #include "theme/ui/content/elegant_calendar_widget.h"
 #include "theme/ui/content/loading_placeholders.h"
 #include "theme/ui/content/media_carousel.h"
 #include "theme/ui/content/paginated_list_view.h"
 #include "theme/ui/content/pagination_footer.h"
 #include "theme/ui/content/question_card.h"
+#include "theme/ui/content/widget_settings_sheet.h"
+#include "theme/ui/elegant/primary_button.h"
+#include "utils/async.h"
 
 #include <QCoro/QCoroTimer>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -91,4 +97,57 @@ void addContentDemos(QWidget* page, QVBoxLayout* layout)
             { MediaAssetType::image, QString(), {}, {} },
             { MediaAssetType::video, QStringLiteral("https://example.invalid/v.mp4"), {}, {} } },
         {}, QSize(48, 48), 8, page));
+
+    // The document picker over a simulated library, the widget settings
+    // sheet over a simulated server (it fails once, then saves) and the
+    // add-widget entry with a stand-in chat.
+    auto row = new QHBoxLayout;
+    auto pickButton = new PrimaryButton(QStringLiteral("Bring a document"), page);
+    QObject::connect(pickButton, &PrimaryButton::activated, page, [page] {
+        DocumentFetch library = [](QStringList) -> QCoro::Task<QList<Document>> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(400));
+            QList<Document> docs;
+            const QDateTime now = QDateTime::currentDateTime();
+            const char* names[] = { "q3-report.csv", "Plan.MD", "budget.xlsx", "deck.pptx", "notes.txt" };
+            for (int i = 0; i < 5; ++i) {
+                Document d;
+                d.id = QString::number(i);
+                d.fileName = QString::fromLatin1(names[i]);
+                d.createdAt = now.addSecs(-i * 5000);
+                if (i == 2)
+                    d.summary = QStringLiteral("Holds the Q3 numbers");
+                docs.append(d);
+            }
+            co_return docs;
+        };
+        runDetached(DocumentPickerSheet::show(
+            page, library, [](const BoundArtifact& a) { qInfo("picked %s", qPrintable(a.fileName)); }));
+    });
+    row->addWidget(pickButton);
+    auto tuneButton = new PrimaryButton(QStringLiteral("Tune a widget"), page);
+    QObject::connect(tuneButton, &PrimaryButton::activated, page, [page] {
+        auto attempts = std::make_shared<int>(0);
+        WidgetSave server = [attempts](QString, Json) -> QCoro::Task<WidgetSaveReply> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(600));
+            if ((*attempts)++ == 0)
+                co_return WidgetSaveReply { 422, Json { { "message", "Focus is too vague" } } };
+            co_return WidgetSaveReply { 200, Json::object() };
+        };
+        WidgetSettings settings { QStringLiteral("demo"), QStringLiteral("spikes in mortality"), std::nullopt,
+            WidgetSubject { QStringLiteral("s1"), QStringLiteral("Shed 4") } };
+        if (page->window()->width() >= 600)
+            runDetached(WidgetSettingsSheet::showOnDesktop(page, settings, server));
+        else
+            runDetached(WidgetSettingsSheet::showOnMobile(page, settings, server));
+    });
+    row->addWidget(tuneButton);
+    row->addWidget(new AddWidgetEntryPoint(
+        [](const AddWidgetChatOptions& options) -> QWidget* {
+            auto label = new QLabel(options.composerHint);
+            label->setAlignment(Qt::AlignCenter);
+            return label;
+        },
+        [] { qInfo("add-widget modal closed"); }, page));
+    row->addStretch(1);
+    layout->addLayout(row);
 }

@@ -4,5 +4,6 @@ class QVBoxLayout;
 class QWidget;
 
 // Adds the content components (paged list, page footer, placeholders,
-// question cards, calendar, event card, media strip) to a gallery page.
+// question cards, calendar, event card, media strip, document picker, widget
+// settings sheet, add-widget entry) to a gallery page.
 void addContentDemos(QWidget* page, QVBoxLayout* layout);

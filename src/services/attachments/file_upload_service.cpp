@@ -5,6 +5,7 @@
 #include "utils/debug_print.h"
 #include "utils/url_utils.h"
 
+#include <algorithm>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -176,6 +177,12 @@ QCoro::Task<Attachment> FileUploadService::uploadFile(Attachment attachment, Pro
         const QString path = QString::fromLatin1(uploadPath);
         RequestBody body = RequestBody::multipart(std::move(form));
         RequestOptions options;
+        if (onProgress) {
+            options.onSendProgress = [onProgress](qint64 sent, qint64 total) {
+                if (total > 0)
+                    onProgress(int(std::clamp<qint64>(sent * 100 / total, 0, 100)));
+            };
+        }
         auto request = client->post(path, std::move(body), std::move(options));
         response = co_await std::move(request);
     } catch (const HttpError& e) {

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class QHttpMultiPart;
@@ -98,6 +99,9 @@ struct RequestOptions {
     std::optional<std::chrono::milliseconds> connectTimeout;
     std::optional<std::chrono::milliseconds> sendTimeout;
     std::optional<std::chrono::milliseconds> receiveTimeout;
+    // Told how much of the request body has been sent (bytes sent, bytes in
+    // all; the total is -1 while unknown), on the UI thread.
+    std::function<void(qint64 sent, qint64 total)> onSendProgress;
 };
 
 // One request as it passes through the client. `path` is what the caller

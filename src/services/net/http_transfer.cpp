@@ -107,10 +107,13 @@ void HttpTransfer::start(QNetworkAccessManager& network, const HttpRequest& requ
     }
 
     _reply = reply;
-    connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
-        if (sent > 0 && _phase != Phase::receive)
-            enterPhase(Phase::send);
-    });
+    connect(reply, &QNetworkReply::uploadProgress, this,
+        [this, progress = request.options.onSendProgress](qint64 sent, qint64 total) {
+            if (sent > 0 && _phase != Phase::receive)
+                enterPhase(Phase::send);
+            if (progress)
+                progress(sent, total);
+        });
     connect(reply, &QNetworkReply::requestSent, this, [this] { enterPhase(Phase::receive); });
     connect(reply, &QNetworkReply::metaDataChanged, this, &HttpTransfer::onMetaData);
     connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::onReadyRead);

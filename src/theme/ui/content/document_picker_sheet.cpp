@@ -265,8 +265,8 @@ DocumentPickerSheet::DocumentPickerSheet(DocumentFetch fetch, QWidget* parent)
     _title->setTextFormat(Qt::PlainText);
     _title->setFont(pixelFont(18, QFont::DemiBold));
     header->addWidget(_title, 1);
-    auto close = new ElegantIconButton(KitIcon::close, QStringLiteral("Close"), nullptr,
-        ElegantIconButtonStyle { 30, 18 });
+    auto close = new ElegantIconButton(
+        KitIcon::close, QStringLiteral("Close"), nullptr, ElegantIconButtonStyle { 30, 18 });
     close->setObjectName(QStringLiteral("closeButton"));
     connect(close, &ElegantIconButton::activated, this, &DocumentPickerSheet::closeRequested);
     header->addWidget(close);
@@ -400,9 +400,10 @@ void DocumentPickerSheet::rebuild()
     if (entries.isEmpty()) {
         // Any text counts here, blanks included: the user typed something.
         const bool filtered = !_search->text().isEmpty() || !_kinds.isEmpty();
-        _message->setText(filtered ? QStringLiteral("No matches.")
-                                   : QStringLiteral("No supported documents in your library yet.\n"
-                                                    "Upload a CSV, Markdown, or Excel file via the Documents page."));
+        _message->setText(filtered
+                ? QStringLiteral("No matches.")
+                : QStringLiteral("No supported documents in your library yet.\n"
+                                 "Upload a CSV, Markdown, or Excel file via the Documents page."));
         _message->show();
         _scroll->hide();
         return;
@@ -439,8 +440,9 @@ void DocumentPickerSheet::themeChanged()
         p.end();
         icon->setPixmap(pm);
     }
-    _searchBox->setStyleSheet(QStringLiteral("#searchBox { background: %1; border: 0.5px solid %2; border-radius: 6px; }")
-                                  .arg(AppTheme::bg(this).name(QColor::HexArgb), AppTheme::bdrNeutral(this).name(QColor::HexArgb)));
+    _searchBox->setStyleSheet(
+        QStringLiteral("#searchBox { background: %1; border: 0.5px solid %2; border-radius: 6px; }")
+            .arg(AppTheme::bg(this).name(QColor::HexArgb), AppTheme::bdrNeutral(this).name(QColor::HexArgb)));
     _scroll->viewport()->setAutoFillBackground(false);
     _scroll->widget()->setAutoFillBackground(false);
     if (!_loading)
@@ -474,7 +476,8 @@ QCoro::Task<> DocumentPickerSheet::show(
         QObject::connect(sheet, &DocumentPickerSheet::closeRequested, sheet, [closer] { closer.dismiss(); });
         return sheet;
     };
-    const std::optional<BoundArtifact> picked = co_await showFramedDialog<BoundArtifact>(context, content, frame);
+    const std::optional<BoundArtifact> picked
+        = co_await showFramedDialog<BoundArtifact>(context, content, frame);
     // The dialog has finished closing by now, so the caller is told after it.
     if (picked && onPicked)
         onPicked(*picked);

@@ -9,7 +9,8 @@
 
 namespace framed_dialog {
 
-QRect place(const QSize& area, const FramedDialogFrame& frame, const std::function<int(int width)>& contentHeight)
+QRect place(
+    const QSize& area, const FramedDialogFrame& frame, const std::function<int(int width)>& contentHeight)
 {
     QSize size;
     if (frame.size) {

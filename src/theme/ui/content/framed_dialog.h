@@ -29,7 +29,8 @@ struct FramedDialogFrame {
 namespace framed_dialog {
 // The dialog's rectangle in a window of `area`; `contentHeight` is the content's
 // height at the dialog's width (used without fillHeight).
-QRect place(const QSize& area, const FramedDialogFrame& frame, const std::function<int(int width)>& contentHeight);
+QRect place(
+    const QSize& area, const FramedDialogFrame& frame, const std::function<int(int width)>& contentHeight);
 } // namespace framed_dialog
 
 // A centred dialog whose content paints its own face (the layer itself is
