@@ -4,7 +4,9 @@
 #include "theme/app_theme.h"
 #include "utils/after_frame.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QStackedLayout>
 
 AppWindow::AppWindow(QWidget* parent)
@@ -13,7 +15,11 @@ AppWindow::AppWindow(QWidget* parent)
     setWindowFlag(Qt::FramelessWindowHint);
     setWindowTitle(BrandConfig::appName());
     setMinimumSize(360, 480);
-    resize(1280, 820);
+    // The first size fits the screen the window opens on.
+    QSize size(1280, 820);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.95).expandedTo(minimumSize());
+    resize(size);
     _layout = new QStackedLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
     connect(&ThemeController::instance(), &ThemeController::changed, this, [this] { update(); });
