@@ -179,7 +179,9 @@ AuthLayout::AuthLayout(const Options& options, QWidget* content, QWidget* footer
     centring->addStretch(0);
     centring->addWidget(columnWidget, 1);
     centring->addStretch(0);
-    centring->setAlignment(columnWidget, Qt::AlignTop | Qt::AlignHCenter);
+    // No alignment on the column: an aligned item would be given a height
+    // worked out for the whole width and squeeze its fields; the column's
+    // trailing stretch keeps the content at the top.
     _scroll->setWidget(page);
 
     _column = new QVBoxLayout(columnWidget);
