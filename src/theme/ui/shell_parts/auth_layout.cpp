@@ -165,7 +165,7 @@ AuthLayout::AuthLayout(const Options& options, QWidget* content, QWidget* footer
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    _scroll->setAutoFillBackground(false);
     _scroll->viewport()->installEventFilter(this);
     outer->addWidget(_scroll, 1);
 
