@@ -322,10 +322,6 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, ChatSendOptions
         HttpHeaders headers = co_await chat_auth_headers::build(url);
         if (!self || turn != _turnGeneration)
             co_return false;
-        addHeader(headers, "Content-Type", QByteArrayLiteral("application/json"));
-        addHeader(headers, "Accept", QByteArrayLiteral("text/event-stream"));
-        if (_conversationId)
-            addHeader(headers, "x-conversation-id", _conversationId->toUtf8());
 
         Json body = Json::object();
         body["history"] = std::move(history);
@@ -350,15 +346,7 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, ChatSendOptions
                 body["desktopContext"] = std::move(*context);
         }
 
-        ChatHttpRequest request;
-        request.method = "POST";
-        request.url = url;
-        request.headers = std::move(headers);
-        request.body = json::dump(body);
-
-        auto* client = new ChatHttpClient(this);
-        _turnClient = client;
-        const ChatHttpStreamOpen open = co_await client->openStream(std::move(request));
+        const ChatHttpStreamOpen open = co_await openRespondStream(url, std::move(headers), std::move(body));
         if (!self || turn != _turnGeneration)
             co_return false;
         if (open.status != 200) {
@@ -521,4 +509,23 @@ Json& ChatService::editMetadata(Message& message)
         message.metadata = _editableMetadata;
     }
     return *_editableMetadata;
+}
+
+QCoro::Task<ChatHttpStreamOpen> ChatService::openRespondStream(QUrl url, HttpHeaders headers, Json body)
+{
+    addHeader(headers, "Content-Type", QByteArrayLiteral("application/json"));
+    addHeader(headers, "Accept", QByteArrayLiteral("text/event-stream"));
+    if (_conversationId)
+        addHeader(headers, "x-conversation-id", _conversationId->toUtf8());
+
+    ChatHttpRequest request;
+    request.method = "POST";
+    request.url = url;
+    request.headers = std::move(headers);
+    request.body = json::dump(body);
+
+    auto* client = new ChatHttpClient(this);
+    _turnClient = client;
+    ChatHttpStreamOpen open = co_await client->openStream(std::move(request));
+    co_return open;
 }

@@ -7,6 +7,7 @@
 #include "models/chat/message.h"
 #include "services/attachments/attachment.h"
 #include "services/chat/chat_stream_reader.h"
+#include "services/net/http_request.h"
 #include "utils/json.h"
 
 #include <QCoro/QCoroTask>
@@ -23,6 +24,7 @@
 
 class ChatHttpClient;
 class ChatHttpStream;
+struct ChatHttpStreamOpen;
 class QTimer;
 
 // An application-wide value holder: tells its listeners only when the value
@@ -219,6 +221,11 @@ Q_SIGNALS:
 private:
     enum class StreamKind { turn, interruptReply };
     struct ResultPoll;
+
+    // Posts `body` to the assistant's respond address `url` on a fresh turn
+    // client and opens its reply stream. Touches nothing of the service after
+    // its wait, so callers re-check their own guard afterwards.
+    QCoro::Task<ChatHttpStreamOpen> openRespondStream(QUrl url, HttpHeaders headers, Json body);
 
     // notification
     void notifyListeners();

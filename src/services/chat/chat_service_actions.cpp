@@ -287,10 +287,6 @@ QCoro::Task<bool> ChatService::sendInterruptResponseToApi(QString command, QStri
         HttpHeaders headers = co_await chat_auth_headers::build(url);
         if (!self || turn != _turnGeneration)
             co_return false;
-        addHeader(headers, "Content-Type", QByteArrayLiteral("application/json"));
-        addHeader(headers, "Accept", QByteArrayLiteral("text/event-stream"));
-        if (_conversationId)
-            addHeader(headers, "x-conversation-id", _conversationId->toUtf8());
 
         Json body = Json::object();
         body["history"] = Json::array();
@@ -309,15 +305,7 @@ QCoro::Task<bool> ChatService::sendInterruptResponseToApi(QString command, QStri
 
         debugPrint(QStringLiteral("[ChatService] Sending interrupt response to ") + url.toString()
             + QStringLiteral(" with empty history"));
-        ChatHttpRequest request;
-        request.method = "POST";
-        request.url = url;
-        request.headers = std::move(headers);
-        request.body = json::dump(body);
-
-        auto* client = new ChatHttpClient(this);
-        _turnClient = client;
-        const ChatHttpStreamOpen open = co_await client->openStream(std::move(request));
+        const ChatHttpStreamOpen open = co_await openRespondStream(url, std::move(headers), std::move(body));
         if (!self || turn != _turnGeneration)
             co_return false;
         if (open.status != 200) {
