@@ -16,7 +16,9 @@ function(vesk_add_library name)
   target_compile_definitions(${name} PUBLIC QT_USE_QSTRINGBUILDER
     QT_NO_CAST_FROM_BYTEARRAY QT_NO_URL_CAST_FROM_STRING)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-  target_precompile_headers(${name} PRIVATE ${VESK_PCH_HEADERS})
+  if(VESK_PCH)
+    target_precompile_headers(${name} PRIVATE ${VESK_PCH_HEADERS})
+  endif()
 endfunction()
 
 # vesk_add_test(<name> SOURCES ... LIBS ... [ENVIRONMENT ...] [TIMEOUT s])

@@ -18,7 +18,7 @@ packages=(
   # bundled fonts
   fonts-inter fonts-noto-core fonts-dejavu-core
   # tests: a real Secret Service, an X server for screenshots
-  dbus dbus-x11 gnome-keyring xvfb xauth imagemagick
+  dbus dbus-x11 gnome-keyring xvfb xauth imagemagick xdotool ccache
 )
 
 missing=()
