@@ -21,6 +21,7 @@
 #include "services/system/ai_consent_display_marker.h"
 #include "services/system/app_version.h"
 #include "theme/app_theme.h"
+#include "theme/scroll_bar_style.h"
 #include "theme/ui/elegant/overlays/overlay_host.h"
 #include "utils/async.h"
 #include "utils/debug_print.h"
@@ -145,6 +146,7 @@ int runMain(int argc, char** argv, const StartupHooks& hooks)
     VeskApplication::setOrganizationName(QStringLiteral("Vesk"));
     installQtMessageRouting();
     AppTheme::loadFonts();
+    VeskApplication::setStyle(new ScrollBarStyle);
     HiveBootstrap::setFileLogSink([](const QString& line) { FileLogger::logNow(line); });
 
     // The native window that the window manager takes over.

@@ -41,10 +41,11 @@ void registerAll()
     }
 }
 
-std::unique_ptr<Router> routerFor(
-    bool expanded, std::function<std::optional<QString>(const QString&)> guard = {})
+std::unique_ptr<Router> routerFor(bool expanded,
+    std::function<std::optional<QString>(const QString&)> guard = {}, Route::Builder unbuilt = {})
 {
     AppRouteContext context;
+    context.unbuiltShellPage = std::move(unbuilt);
     context.windowExpanded = [expanded] { return expanded; };
     context.breakpointHome
         = [expanded] { return expanded ? QStringLiteral("/dashboard") : QStringLiteral("/unified-home"); };
@@ -229,6 +230,40 @@ private slots:
         auto second = routerFor(false);
         second->go(QStringLiteral("/settings/theme"));
         QCOMPARE(second->currentLocation(), QStringLiteral("/settings/theme"));
+    }
+
+    void unbuiltShellLeavesShowTheFallbackInsideTheShell()
+    {
+        RouteRegistry::clearForTesting();
+        RouteRegistry::setPage(QStringLiteral("/tasks"), labelPage);
+        QStringList fallback;
+        auto router = routerFor(true, {}, [&](const RouteState& state) {
+            fallback << state.location;
+            return new QLabel(QStringLiteral("unbuilt"));
+        });
+        router->go(QStringLiteral("/dashboard?tab=1"));
+        QCOMPARE(router->currentLocation(), QStringLiteral("/dashboard?tab=1"));
+        QCOMPARE(fallback, QStringList { QStringLiteral("/dashboard?tab=1") });
+        // Built pages keep their own builder; undeclared locations and
+        // unbuilt root locations still match nothing.
+        router->go(QStringLiteral("/tasks"));
+        QCOMPARE(fallback.size(), 1);
+        QVERIFY(!router->canMatch(QStringLiteral("/nowhere")));
+        QVERIFY(!router->canMatch(QStringLiteral("/compact")));
+        // A parent with served children is not a leaf: it stays a container.
+        RouteRegistry::setPage(QStringLiteral("/settings/theme"), labelPage);
+        auto second = routerFor(true, {}, [](const RouteState&) { return new QLabel; });
+        QVERIFY(second->canMatch(QStringLiteral("/settings/theme")));
+        // The guard of an unbuilt location still applies.
+        auto guarded = routerFor(
+            true,
+            [](const QString& guardPath) -> std::optional<QString> {
+                return guardPath == QLatin1String("/goals") ? std::optional<QString>(QStringLiteral("/tasks"))
+                                                            : std::nullopt;
+            },
+            [](const RouteState&) { return new QLabel; });
+        guarded->go(QStringLiteral("/goals"));
+        QCOMPARE(guarded->currentLocation(), QStringLiteral("/tasks"));
     }
 
     void declarationsKeepFixedPathsBeforeParameters()

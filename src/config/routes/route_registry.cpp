@@ -155,10 +155,15 @@ std::optional<Route> buildRoute(const Node& node, const AppRouteContext& context
     }
     const RouteRegistry::Registered* registered = RouteRegistry::find(node.full);
     Route::Redirect redirect = pageRedirectFor(row, node.full, context);
-    if (!registered && children.empty())
+    const bool unbuiltLeaf = !registered && children.empty();
+    const bool servedUnbuilt
+        = unbuiltLeaf && row.placement == RoutePlacement::shell && context.unbuiltShellPage;
+    if (unbuiltLeaf && !servedUnbuilt)
         return std::nullopt;
-    Route route
-        = Route::page(row.pattern, registered ? registered->builder : Route::Builder {}, std::move(children));
+    Route::Builder builder = registered ? registered->builder
+        : servedUnbuilt                 ? context.unbuiltShellPage
+                                        : Route::Builder {};
+    Route route = Route::page(row.pattern, std::move(builder), std::move(children));
     if (redirect)
         route = std::move(route).withRedirect(std::move(redirect));
     route = std::move(route).withTransition(

@@ -44,6 +44,9 @@ struct AppRouteContext {
     std::function<std::optional<QString>(const QString& guardPath)> guard;
     std::function<bool()> production;
     std::function<bool()> demoWorkspace;
+    // The page of a declared shell location whose feature has not registered
+    // its page yet (a leaf only); unset: such locations match nothing.
+    Route::Builder unbuiltShellPage;
 };
 
 struct AppRouteSet {
@@ -51,8 +54,9 @@ struct AppRouteSet {
     std::vector<Route> shellChildren;
 };
 
-// The declared routes that have a page, a redirect or served children, in
-// declaration order, followed by the extra routes of each placement.
+// The declared routes that have a page, a redirect or served children (and,
+// with `unbuiltShellPage`, every declared shell leaf), in declaration order,
+// followed by the extra routes of each placement.
 AppRouteSet buildAppRoutes(const AppRouteContext& context);
 
 PageTransition transitionFor(RouteTransition transition);

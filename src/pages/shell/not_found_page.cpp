@@ -4,12 +4,23 @@
 #include "theme/ui/elegant/kit_icon_view.h"
 #include "theme/ui/elegant/kit_label.h"
 #include "theme/ui/elegant/primary_button.h"
+#include "theme/ui/shell/page_scaffold.h"
 #include "theme/ui/shell/page_top_bar.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace {
+const QString kTitle = QStringLiteral("Page not found");
+}
+
 NotFoundPage::NotFoundPage(const QString& location, std::function<void()> goHome, QWidget* parent)
+    : NotFoundPage(location, std::move(goHome), Frame::standalone, parent)
+{
+}
+
+NotFoundPage::NotFoundPage(
+    const QString& location, std::function<void()> goHome, Frame frame, QWidget* parent)
     : QWidget(parent)
     , _location(location)
     , _goHome(std::move(goHome))
@@ -17,11 +28,13 @@ NotFoundPage::NotFoundPage(const QString& location, std::function<void()> goHome
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _bar = new PageTopBar(this);
-    _bar->setTitle(QStringLiteral("Page not found"));
-    _bar->setShowBack(true);
-    _bar->setOnBack([this] { this->goHome(); });
-    column->addWidget(_bar);
+    if (frame == Frame::standalone) {
+        _bar = new PageTopBar(this);
+        _bar->setTitle(kTitle);
+        _bar->setShowBack(true);
+        _bar->setOnBack([this] { this->goHome(); });
+        column->addWidget(_bar);
+    }
     auto* body = new QVBoxLayout;
     body->setContentsMargins(32, 32, 32, 32);
     body->setSpacing(0);
@@ -47,6 +60,16 @@ NotFoundPage::NotFoundPage(const QString& location, std::function<void()> goHome
     body->addWidget(home, 0, Qt::AlignHCenter);
     body->addStretch(1);
     column->addLayout(body, 1);
+}
+
+QWidget* NotFoundPage::inShell(const QString& location, std::function<void()> goHome)
+{
+    auto* page = new NotFoundPage(location, goHome, Frame::inShell);
+    PageChrome chrome;
+    chrome.title = kTitle;
+    chrome.showBack = true;
+    chrome.onBack = std::move(goHome);
+    return new PageScaffold(page, std::move(chrome));
 }
 
 void NotFoundPage::goHome()

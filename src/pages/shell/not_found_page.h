@@ -9,11 +9,18 @@ class PageTopBar;
 
 // The page for a location that matches no route: a top bar "Page not found"
 // whose back control, like "Go home", goes to the home route; the message
-// and the requested location (query included).
+// and the requested location (query included). Inside the shell (a declared
+// location whose page is not built yet) the shell's top bar carries the same
+// title and back control through the page chrome instead of a bar of its own.
 class NotFoundPage : public QWidget {
     Q_OBJECT
 public:
+    enum class Frame { standalone, inShell };
+
     NotFoundPage(const QString& location, std::function<void()> goHome, QWidget* parent = nullptr);
+    NotFoundPage(const QString& location, std::function<void()> goHome, Frame frame, QWidget* parent = nullptr);
+    // The in-shell page: the body inside a PageScaffold holding the chrome.
+    static QWidget* inShell(const QString& location, std::function<void()> goHome);
     QString location() const { return _location; }
     PageTopBar* topBar() const { return _bar; }
     void goHome();
@@ -24,5 +31,5 @@ protected:
 private:
     QString _location;
     std::function<void()> _goHome;
-    PageTopBar* _bar;
+    PageTopBar* _bar = nullptr; // none inside the shell
 };

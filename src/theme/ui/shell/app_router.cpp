@@ -47,6 +47,15 @@ AppRouter::Built AppRouter::createRouter(QWidget* parent)
     routeContext.production = [] { return EnvConfig::isProduction(); };
     // The acting-team notifier does not tell demo workspaces apart yet: none counts as a demo.
     routeContext.demoWorkspace = [] { return false; };
+    // Until a feature registers its page, its shell locations show the
+    // not-found page inside the shell, so the rail and menus stay at hand.
+    const auto goHome = [navigation] {
+        const NavigationContext ctx = navigation();
+        if (Router* router = appRouter())
+            router->go(RoleBasedNavigation::getHomeRouteSync(ctx));
+    };
+    routeContext.unbuiltShellPage
+        = [goHome](const RouteState& state) { return NotFoundPage::inShell(state.location, goHome); };
     AppRouteSet routes = buildAppRoutes(routeContext);
 
     RouterOptions options;
@@ -65,13 +74,8 @@ AppRouter::Built AppRouter::createRouter(QWidget* parent)
                 runDetached(FileLogger::log(redirect_rule::signedOutLogLine(fullPath, signedIn)));
             });
     };
-    options.errorBuilder = [navigation](const RouteState& state) -> QWidget* {
-        return new NotFoundPage(state.location, [navigation] {
-            const NavigationContext ctx = navigation();
-            if (Router* router = appRouter())
-                router->go(RoleBasedNavigation::getHomeRouteSync(ctx));
-        });
-    };
+    options.errorBuilder
+        = [goHome](const RouteState& state) -> QWidget* { return new NotFoundPage(state.location, goHome); };
     options.defaultTransition = {};
 
     auto* router = new Router(std::move(options));

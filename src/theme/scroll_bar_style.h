@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// Thin scroll bars in the theme's colours for every scroll area of the app:
+// no arrow buttons, a transparent track and a rounded thumb that darkens
+// while hovered or dragged. Everything else is the base style's.
+class ScrollBarStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    static constexpr int extent = 10; // the bar's thickness
+    static constexpr int thumbInset = 2; // room between the thumb and the bar's edges
+    static constexpr int minimumThumb = 32;
+
+    explicit ScrollBarStyle(QStyle* base = nullptr);
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+        const QWidget* widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+        QStyleHintReturn* returnData = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+        const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+        const QWidget* widget = nullptr) const override;
+};
