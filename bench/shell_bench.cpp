@@ -1,0 +1,119 @@
+// The desktop shell's own cost: switching between two pages of the shell
+// (from the router call until the window's next frame is painted, less the
+// time the pages' own builders took) and the CPU the shell uses while
+// nothing changes on screen. Prints the median and maximum switch cost in
+// milliseconds and the idle CPU share over a few seconds.
+
+#include "config/routes/navigation_history.h"
+#include "config/routes/route_registry.h"
+#include "config/routes/shell_chrome_state.h"
+#include "platform/memory_window_manager.h"
+#include "platform/router/router.h"
+#include "services/core/auth_state.h"
+#include "theme/app_theme.h"
+#include "theme/ui/elegant/kit_label.h"
+#include "theme/ui/shell/app_router.h"
+#include "theme/ui/shell/page_scaffold.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int switches = 40;
+double builderMs = 0; // time spent inside the pages' own builders
+
+// A page of the size of a real one: a chrome title and a grid of labels.
+QWidget* page(const RouteState& state)
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto* body = new QWidget;
+    auto* grid = new QGridLayout(body);
+    for (int i = 0; i < 40; ++i)
+        grid->addWidget(new KitLabel(QStringLiteral("%1 cell %2").arg(state.path).arg(i)), i / 4, i % 4);
+    PageChrome chrome;
+    chrome.title = state.path.mid(1);
+    auto* scaffold = new PageScaffold(body, chrome);
+    builderMs += clock.nsecsElapsed() / 1e6;
+    return scaffold;
+}
+
+// Runs the event loop for `ms` without spinning, as the application does,
+// then deletes what was left for deletion, as the application's own loop
+// does when control returns to it (a nested loop does not).
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppTheme::loadFonts();
+    WindowManager::setInstance(std::make_shared<MemoryWindowManager>());
+    for (const char* path : { "/tasks", "/goals", "/calendar" })
+        RouteRegistry::setPage(QString::fromLatin1(path), page);
+
+    AppRouter::Built built = AppRouter::createRouter();
+    std::unique_ptr<QWidget> frame(built.frame);
+    frame->resize(1280, 800);
+    frame->show();
+    authState().setAuthenticated(true);
+    built.router->go(QStringLiteral("/tasks"));
+    settle(500);
+
+    std::vector<double> costs;
+    for (int i = 0; i < switches; ++i) {
+        const QString target = i % 2 ? QStringLiteral("/tasks") : QStringLiteral("/goals");
+        builderMs = 0;
+        QElapsedTimer clock;
+        clock.start();
+        built.router->go(target);
+        // Layout, the after-frame work (the top bar's rebuild) and the
+        // repaint of what changed, into the window's backing store.
+        for (int pass = 0; pass < 3; ++pass)
+            QApplication::processEvents();
+        costs.push_back(clock.nsecsElapsed() / 1e6 - builderMs);
+        settle(150);
+    }
+    std::sort(costs.begin(), costs.end());
+    std::printf("shell page switch beyond the page's build (1280x800, %d runs): median %.1f ms, max %.1f ms\n",
+        switches, costs[costs.size() / 2], costs.back());
+
+    settle(1000);
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    settle(5000);
+    const double share = (cpuSeconds() - cpuBefore) / (wall.nsecsElapsed() / 1e9) * 100.0;
+    std::printf("shell idle CPU over %.1f s: %.2f %%\n", wall.nsecsElapsed() / 1e9, share);
+
+    authState().setAuthenticated(false);
+    settle(100);
+    setAppRouter(nullptr);
+    return 0;
+}
