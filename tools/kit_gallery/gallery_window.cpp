@@ -49,6 +49,7 @@
 #include "theme/zoom_scope.h"
 
 #include "content_demos.h"
+#include "library_demos.h"
 #include "markdown_demos.h"
 #include "overlay_demos.h"
 
@@ -504,6 +505,8 @@ void GalleryWindow::buildPage()
     addMarkdownDemos(_page, page);
     section(QStringLiteral("Content"));
     addContentDemos(_page, page);
+    section(QStringLiteral("Libraries and playbooks"));
+    addLibraryDemos(_page, page);
     page->addStretch(1);
     _scroll->setWidget(_page);
 }

@@ -20,10 +20,18 @@ CenteredListView::CenteredListView(QWidget* parent)
 
 CenteredListView::~CenteredListView() = default;
 
+void CenteredListView::release(QWidget* row)
+{
+    // Hidden at once: a render or a paint before the deferred delete runs
+    // (processEvents() does not run it) must not show the old row.
+    row->hide();
+    row->deleteLater();
+}
+
 void CenteredListView::setItems(int itemCount, ItemBuilder builder)
 {
     for (QWidget* w : std::as_const(_rows))
-        w->deleteLater();
+        release(w);
     _rows.clear();
     _count = qMax(0, itemCount);
     _builder = std::move(builder);
@@ -36,7 +44,7 @@ void CenteredListView::setItems(int itemCount, ItemBuilder builder)
 void CenteredListView::refresh()
 {
     for (QWidget* w : std::as_const(_rows))
-        w->deleteLater();
+        release(w);
     _rows.clear();
     std::fill(_heights.begin(), _heights.end(), -1);
     _offsetsDirty = true;
@@ -187,7 +195,7 @@ void CenteredListView::relayout()
         const int top = _offsets[size_t(i)];
         const int h = _heights[size_t(i)] >= 0 ? _heights[size_t(i)] : _estimate;
         if (top + h < from || top > to) {
-            it.value()->deleteLater();
+            release(it.value());
             it = _rows.erase(it);
             continue;
         }

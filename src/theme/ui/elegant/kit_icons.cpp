@@ -297,6 +297,18 @@ QPainterPath outline(KitIcon icon, bool& filled)
         line(3, 12, 21, 12);
         p.addEllipse(QRectF(8, 3, 8, 18));
         break;
+    case KitIcon::tableOfContents:
+        line(16, 5, 21, 5);
+        line(16, 12, 21, 12);
+        line(16, 19, 21, 19);
+        line(3, 5, 11, 5);
+        line(3, 12, 11, 12);
+        line(3, 19, 11, 19);
+        break;
+    case KitIcon::pencil:
+        poly({ { 17, 3 }, { 21, 7 }, { 8, 20 }, { 3, 21 }, { 4, 16 } }, true);
+        line(15, 5, 19, 9);
+        break;
     case KitIcon::none:
         break;
     }

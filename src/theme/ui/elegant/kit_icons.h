@@ -58,6 +58,8 @@ enum class KitIcon : char32_t {
     globe = 0xE0E8,
     download = 0xE0B2,
     settings = 0xE154,
+    tableOfContents = 0xE61E,
+    pencil = 0xE1F9,
 };
 
 namespace KitIcons {

@@ -37,13 +37,13 @@ namespace {
 struct FontKey {
     qreal size, letterSpacing, zoom;
     int weight;
-    bool italic, mono;
+    bool italic, mono, serif;
     bool operator==(const FontKey&) const = default;
 };
 
 size_t qHash(const FontKey& k, size_t seed = 0)
 {
-    return qHashMulti(seed, k.size, k.letterSpacing, k.zoom, k.weight, k.italic, k.mono);
+    return qHashMulti(seed, k.size, k.letterSpacing, k.zoom, k.weight, k.italic, k.mono, k.serif);
 }
 
 struct BlockKey {
@@ -121,6 +121,9 @@ QFont buildFont(const QWidget* context, const TextSpec& spec, qreal z)
         f.setFamilies({ AppTheme::monoFontFamily(), QStringLiteral("Menlo"), QStringLiteral("Consolas"),
             QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Courier New"), QStringLiteral("monospace") });
         f.setStyleHint(QFont::Monospace);
+    } else if (spec.serif) {
+        f.setFamilies({ AppTheme::serifFontFamily() });
+        f.setStyleHint(QFont::Serif);
     }
     f.setPixelSize(qMax(1, int(std::lround(spec.size * z))));
     f.setWeight(QFont::Weight(spec.weight));
@@ -137,7 +140,7 @@ QFont font(const QWidget* context, const TextSpec& spec)
     TextCache* cache = TextCache::forThisThread();
     if (!cache)
         return buildFont(context, spec, z);
-    const FontKey key { spec.size, spec.letterSpacing, z, spec.weight, spec.italic, spec.mono };
+    const FontKey key { spec.size, spec.letterSpacing, z, spec.weight, spec.italic, spec.mono, spec.serif };
     auto it = cache->fonts.constFind(key);
     if (it == cache->fonts.constEnd()) {
         if (cache->fonts.size() > 256)

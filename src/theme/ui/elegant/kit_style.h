@@ -43,6 +43,7 @@ struct TextSpec {
     qreal lineHeight = 1.4;
     bool italic = false;
     bool mono = false;
+    bool serif = false; // the document face (paper mode, playbook titles)
 
     constexpr TextSpec withSize(qreal s) const
     {
@@ -60,6 +61,12 @@ struct TextSpec {
     {
         TextSpec t = *this;
         t.lineHeight = l;
+        return t;
+    }
+    constexpr TextSpec withSerif(bool s = true) const
+    {
+        TextSpec t = *this;
+        t.serif = s;
         return t;
     }
     constexpr TextSpec withItalic(bool i = true) const

@@ -82,6 +82,12 @@ void SetupListPage::setControls(ElegantListControls* controls, bool show)
     refresh();
 }
 
+void SetupListPage::setShowControls(bool show)
+{
+    _showControls = show;
+    refresh();
+}
+
 SetupListPage::State SetupListPage::state() const
 {
     if (_loading)

@@ -36,6 +36,8 @@ public:
     void setErrorBuilder(ErrorBuilder builder) { _errorBuilder = std::move(builder); }
     // The control bar (owned by the page) and whether it is wanted.
     void setControls(ElegantListControls* controls, bool show = true);
+    // Whether the bar given to setControls is wanted.
+    void setShowControls(bool show);
 
     enum class State { list, loading, error };
     State state() const;
