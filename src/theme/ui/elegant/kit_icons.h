@@ -58,6 +58,13 @@ enum class KitIcon : char32_t {
     globe = 0xE0E8,
     download = 0xE0B2,
     settings = 0xE154,
+    // Conversation list, filters and warnings. The font has no brand glyphs:
+    // atSign stands for X, thumbsUp for Facebook.
+    trash = 0xE18E,
+    alertTriangle = 0xE193,
+    atSign = 0xE04E,
+    thumbsUp = 0xE18A,
+    messageSquarePlus = 0xE40C,
 };
 
 namespace KitIcons {
