@@ -10,7 +10,9 @@
 #include "theme/ui/content/pagination_footer.h"
 #include "theme/ui/content/question_card.h"
 #include "theme/ui/content/widget_settings_sheet.h"
+#include "theme/ui/elegant/kit_label.h"
 #include "theme/ui/elegant/primary_button.h"
+#include "theme/ui/shell_parts/rejection_indicator.h"
 #include "utils/async.h"
 
 #include <QCoro/QCoroTimer>
@@ -150,4 +152,17 @@ void addContentDemos(QWidget* page, QVBoxLayout* layout)
         [] { qInfo("add-widget modal closed"); }, page));
     row->addStretch(1);
     layout->addLayout(row);
+
+    // The rejection mark of an ad row: hover for the reason, click for the details.
+    auto* rejected = new QHBoxLayout;
+    rejected->setSpacing(8);
+    rejected->addWidget(new KitLabel(
+        QStringLiteral("Spring sale \u2014 carousel"), KitText::small, ink(&AppTheme::txtPrimary), page));
+    AdRejection rejection;
+    rejection.plainEnglish = QStringLiteral("The headline makes a claim the platform does not allow.");
+    rejection.suggestedAction = QStringLiteral("Say what the product does, not what it cures.");
+    rejection.platformReason = QStringLiteral("AD_POLICY_HEALTH_CLAIM");
+    rejected->addWidget(new RejectionIndicator(rejection, page), 0, Qt::AlignVCenter);
+    rejected->addStretch(1);
+    layout->addLayout(rejected);
 }

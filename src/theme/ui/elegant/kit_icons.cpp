@@ -309,6 +309,36 @@ QPainterPath outline(KitIcon icon, bool& filled)
         poly({ { 17, 3 }, { 21, 7 }, { 8, 20 }, { 3, 21 }, { 4, 16 } }, true);
         line(15, 5, 19, 9);
         break;
+    case KitIcon::trash:
+        line(3, 6, 21, 6);
+        poly({ { 5, 6 }, { 6, 21 }, { 18, 21 }, { 19, 6 } });
+        poly({ { 9, 6 }, { 9, 3 }, { 15, 3 }, { 15, 6 } });
+        line(10, 11, 10, 17);
+        line(14, 11, 14, 17);
+        break;
+    case KitIcon::alertTriangle:
+        poly({ { 12, 3 }, { 22, 20 }, { 2, 20 } }, true);
+        line(12, 9, 12, 13);
+        line(12, 17, 12.01, 17);
+        break;
+    case KitIcon::atSign:
+        circle(12, 12, 4);
+        p.moveTo(16, 8);
+        p.lineTo(16, 13);
+        p.arcTo(QRectF(16, 10, 6, 6), 180, 180);
+        p.lineTo(22, 12);
+        p.arcTo(QRectF(2, 2, 20, 20), 0, 300);
+        break;
+    case KitIcon::thumbsUp:
+        rrect(2, 10, 4, 11, 1);
+        poly({ { 6, 10 }, { 10, 2 }, { 12, 2 }, { 13, 4 }, { 12, 9 }, { 20, 9 }, { 22, 11 }, { 20, 21 },
+            { 6, 21 } });
+        break;
+    case KitIcon::messageSquarePlus:
+        poly({ { 21, 15 }, { 21, 3 }, { 3, 3 }, { 3, 21 }, { 7, 17 }, { 21, 17 } }, true);
+        line(12, 7, 12, 13);
+        line(9, 10, 15, 10);
+        break;
     case KitIcon::none:
         break;
     }

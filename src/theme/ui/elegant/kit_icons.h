@@ -60,6 +60,13 @@ enum class KitIcon : char32_t {
     settings = 0xE154,
     tableOfContents = 0xE61E,
     pencil = 0xE1F9,
+    // Conversation list, filters and warnings. The font has no brand glyphs:
+    // atSign stands for X, thumbsUp for Facebook.
+    trash = 0xE18E,
+    alertTriangle = 0xE193,
+    atSign = 0xE04E,
+    thumbsUp = 0xE18A,
+    messageSquarePlus = 0xE40C,
 };
 
 namespace KitIcons {

@@ -123,8 +123,8 @@ void PrimaryButton::paintEvent(QPaintEvent*)
         p.fillPath(shape, AppTheme::subtleOverlay(this, _style.disabledFill));
     if (e > 0.0) {
         QLinearGradient gradient(r.topLeft(), r.bottomRight());
-        gradient.setColorAt(0, QColor::fromRgba(AppTheme::accent));
-        gradient.setColorAt(1, QColor::fromRgba(AppTheme::accentGradientEnd));
+        gradient.setColorAt(0, QColor::fromRgba(_style.fill));
+        gradient.setColorAt(1, QColor::fromRgba(_style.fillEnd));
         p.setOpacity(e);
         p.fillPath(shape, gradient);
         p.setOpacity(1.0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "theme/app_theme.h"
 #include "theme/ui/elegant/kit_icons.h"
 #include "theme/ui/elegant/kit_style.h"
 #include "theme/ui/elegant/kit_widget.h"
@@ -17,15 +18,19 @@ struct PrimaryButtonStyle {
     qreal pressOverlay = 0.18; // black over the fill while pressed
     qreal disabledFill = 0.08; // subtle overlay strength of the disabled fill
     int transitionMs = 120;
+    QRgb fill = AppTheme::accent; // the gradient from its top left ...
+    QRgb fillEnd = AppTheme::accentGradientEnd; // ... to its bottom right
 };
 
 namespace PrimaryButtonStyles {
 inline constexpr PrimaryButtonStyle standard {};
 // The compact form for page top bars.
 inline constexpr PrimaryButtonStyle topBar { KitInsets::symmetric(14, 7), 6, 34 };
+// A confirmation of something that cannot be undone, filled in the error red.
+inline constexpr PrimaryButtonStyle destructive { .fill = AppTheme::errorRed, .fillEnd = AppTheme::errorRed };
 } // namespace PrimaryButtonStyles
 
-// The filled call-to-action: an accent gradient with white content, a dark
+// The filled call-to-action: an accent gradient (the style's fill) with white content, a dark
 // overlay while hovered or pressed, the forbidden cursor when disabled.
 // Emits activated() on a click or on Enter/Space while focused.
 class PrimaryButton : public KitWidget {

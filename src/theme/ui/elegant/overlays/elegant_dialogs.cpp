@@ -38,9 +38,9 @@ KitLabel* bodyLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-PrimaryButton* primaryButton(const QString& text, QWidget* parent)
+PrimaryButton* primaryButton(const QString& text, QWidget* parent, bool destructive = false)
 {
-    PrimaryButtonStyle s = PrimaryButtonStyles::standard;
+    PrimaryButtonStyle s = destructive ? PrimaryButtonStyles::destructive : PrimaryButtonStyles::standard;
     s.height = dialogStyle().buttonHeight;
     s.radius = dialogStyle().buttonRadius;
     return new PrimaryButton(text, parent, s);
@@ -140,7 +140,7 @@ QCoro::Task<std::optional<bool>> showElegantConfirm(
     QObject::connect(cancel, &TextActionButton::activated, cancel, [closer] { closer.close(false); });
     row->addWidget(cancel, 0, Qt::AlignVCenter);
     row->addSpacing(dialogStyle().confirmButtonSpacing);
-    auto confirm = primaryButton(confirmLabel, card);
+    auto confirm = primaryButton(confirmLabel, card, options.destructive);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     QObject::connect(confirm, &PrimaryButton::activated, confirm, [closer] { closer.close(true); });
     row->addWidget(confirm, 0, Qt::AlignVCenter);

@@ -27,6 +27,8 @@ struct ElegantConfirmOptions {
     // (and deletes it when the dialog cannot be shown).
     QWidget* bodyWidget = nullptr;
     QString cancelLabel = QStringLiteral("Cancel");
+    // The confirm button in the error red (PrimaryButtonStyles::destructive).
+    bool destructive = false;
 };
 
 // Asks the user to confirm an action: true from the confirm button, false
