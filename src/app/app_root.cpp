@@ -4,6 +4,7 @@
 #include "pages/auth/sign_in_routes.h"
 #include "platform/router/router.h"
 #include "theme/ui/shell/app_router.h"
+#include "theme/ui/shell_parts/team_and_scope_slots.h"
 #include "platform/secure_store.h"
 #include "platform/window_manager.h"
 #include "services/logging/file_logger.h"
@@ -61,6 +62,7 @@ void MyApp::createRouter()
     // is built.
     static const bool registered = [] {
         registerSignInRoutes();
+        installTeamAndScopeSlots();
         return true;
     }();
     Q_UNUSED(registered);
