@@ -5,6 +5,7 @@
 #include "platform/router/router.h"
 #include "theme/ui/shell/app_router.h"
 #include "theme/ui/shell_parts/app_sidebar.h"
+#include "theme/ui/shell_parts/team_and_scope_slots.h"
 #include "platform/secure_store.h"
 #include "platform/window_manager.h"
 #include "services/logging/file_logger.h"
@@ -63,6 +64,7 @@ void MyApp::createRouter()
     static const bool registered = [] {
         registerSignInRoutes();
         installSidebarSlot();
+        installTeamAndScopeSlots();
         return true;
     }();
     Q_UNUSED(registered);

@@ -55,6 +55,38 @@ void ScopeContextViewModel::setScope(const std::optional<QString>& scopeId)
     Q_EMIT changed();
 }
 
+void ScopeContextViewModel::setCurrent(const std::optional<QString>& subjectId)
+{
+    const std::optional<QString> id
+        = subjectId && !subjectId->isEmpty() ? subjectId : std::optional<QString>();
+    setScope(id);
+    debugPrint(id ? QStringLiteral("[ScopeContext] Set current scope: ") + *id
+                  : QStringLiteral("[ScopeContext] Cleared current scope"));
+    try {
+        if (const DashboardScopeSink& sink = sinkSlot())
+            sink(id);
+    } catch (...) {
+        // The dashboard picks the scope up on its next load.
+    }
+}
+
+void ScopeContextViewModel::setAvailableSubjects(const QList<Subject>& subjects)
+{
+    _availableSubjects = subjects;
+    Q_EMIT changed();
+}
+
+std::optional<Subject> ScopeContextViewModel::currentSubject() const
+{
+    if (!_scopeId)
+        return std::nullopt;
+    for (const Subject& subject : _availableSubjects) {
+        if (subject.id == *_scopeId)
+            return subject;
+    }
+    return std::nullopt;
+}
+
 void ScopeContextViewModel::onActiveTeamChanged()
 {
     _scopeId.reset();

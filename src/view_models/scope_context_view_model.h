@@ -1,5 +1,8 @@
 #pragma once
 
+#include "models/core/subject.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -25,6 +28,18 @@ public:
     // current team.
     void setScope(const std::optional<QString>& scopeId);
 
+    // The choice made in the scope switchers: an empty id counts as none.
+    // Focuses and remembers it like setScope(), then hands the id to the
+    // dashboard's scope (a failure there is ignored).
+    void setCurrent(const std::optional<QString>& subjectId);
+
+    // The subjects the leader operates, as last loaded; empty until the
+    // loader sets them. Notifies.
+    const QList<Subject>& availableSubjects() const { return _availableSubjects; }
+    void setAvailableSubjects(const QList<Subject>& subjects);
+    // The listed subject the focus names, if any.
+    std::optional<Subject> currentSubject() const;
+
     // Clears the focus and the dashboard's scope, notifies, then restores
     // the focus remembered for the team now current.
     void onActiveTeamChanged();
@@ -46,4 +61,5 @@ private:
     static void clearDashboardScope();
 
     std::optional<QString> _scopeId;
+    QList<Subject> _availableSubjects;
 };
