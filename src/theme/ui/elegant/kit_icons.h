@@ -58,6 +58,16 @@ enum class KitIcon : char32_t {
     globe = 0xE0E8,
     download = 0xE0B2,
     settings = 0xE154,
+    // The narrow-screen scaffold's bar, drawer and rail, and the compact page.
+    home = 0xE0F5,
+    menu = 0xE115,
+    arrowLeft = 0xE048,
+    target = 0xE17E,
+    helpCircle = 0xE0F2,
+    externalLink = 0xE0BF,
+    logOut = 0xE10D,
+    shield = 0xE159,
+    maximize = 0xE113,
 };
 
 namespace KitIcons {
