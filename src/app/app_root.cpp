@@ -2,6 +2,7 @@
 
 #include "app/app_window.h"
 #include "pages/auth/sign_in_routes.h"
+#include "pages/shell/shell_page_routes.h"
 #include "platform/router/router.h"
 #include "theme/ui/shell/app_router.h"
 #include "theme/ui/shell_parts/app_sidebar.h"
@@ -65,6 +66,7 @@ void MyApp::createRouter()
         registerSignInRoutes();
         installSidebarSlot();
         installTeamAndScopeSlots();
+        registerShellPageRoutes();
         return true;
     }();
     Q_UNUSED(registered);

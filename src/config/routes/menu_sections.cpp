@@ -201,6 +201,26 @@ QList<MenuSection> settingsMenuSections(bool administrator, std::function<void(Q
     };
 }
 
+QList<MenuSection> drawerMenuSections(
+    const QString& homeRoute, const std::function<bool(const QString& route)>& canOpen)
+{
+    MenuItem home = item("Home", "", "home.svg");
+    home.route = homeRoute;
+    QList<MenuItem> navigation { home, item("Updates", "/updates", "updates.svg") };
+    for (MenuItem guarded : { item("Office", "/office", "office.svg"), item("Goals", "/goals", "target.svg"),
+             item("Content", "/content", "conversation.svg") }) {
+        if (canOpen && canOpen(guarded.route))
+            navigation << guarded;
+    }
+    navigation << item("Profile", "/profile", "profile.svg");
+    QList<MenuSection> sections { section("NAVIGATION", navigation) };
+    for (const MenuSection& settings : settingsMenuSections(false)) {
+        if (settings.title == QLatin1String("SUPPORT"))
+            sections << settings;
+    }
+    return sections;
+}
+
 QList<MenuSection> filterByPermission(
     const QList<MenuSection>& sections, const std::function<bool(const QString& key)>& granted)
 {

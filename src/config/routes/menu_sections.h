@@ -40,6 +40,12 @@ QList<MenuSection> commandCenterMenuSections();
 // "Upload Logs" is present only for an administrator; `onUploadLogs` is its tap.
 QList<MenuSection> settingsMenuSections(bool administrator, std::function<void(QWidget*)> onUploadLogs = {});
 
+// The narrow-screen drawer's menus: NAVIGATION (home, updates, office,
+// goals, content, profile; the office, goals and content entries only where
+// `canOpen` allows their route) and the settings menu's SUPPORT section.
+QList<MenuSection> drawerMenuSections(
+    const QString& homeRoute, const std::function<bool(const QString& route)>& canOpen);
+
 // Keeps, in order, the entries without a permission key and those `granted`
 // allows; drops sections left empty.
 QList<MenuSection> filterByPermission(

@@ -339,6 +339,57 @@ QPainterPath outline(KitIcon icon, bool& filled)
         line(12, 7, 12, 13);
         line(9, 10, 15, 10);
         break;
+    case KitIcon::home:
+        poly({ { 3, 10 }, { 12, 3 }, { 21, 10 }, { 21, 21 }, { 3, 21 } }, true);
+        poly({ { 9, 21 }, { 9, 13 }, { 15, 13 }, { 15, 21 } });
+        break;
+    case KitIcon::menu:
+        line(4, 6, 20, 6);
+        line(4, 12, 20, 12);
+        line(4, 18, 20, 18);
+        break;
+    case KitIcon::arrowLeft:
+        line(19, 12, 5, 12);
+        poly({ { 12, 5 }, { 5, 12 }, { 12, 19 } });
+        break;
+    case KitIcon::target:
+        circle(12, 12, 9);
+        circle(12, 12, 5.5);
+        circle(12, 12, 2);
+        break;
+    case KitIcon::helpCircle:
+        circle(12, 12, 9);
+        p.moveTo(9.2, 9.2);
+        p.cubicTo(9.5, 7.6, 10.7, 6.8, 12.1, 6.8);
+        p.cubicTo(13.8, 6.8, 15, 7.9, 15, 9.4);
+        p.cubicTo(15, 11.4, 12, 11.6, 12, 13.6);
+        line(12, 16.8, 12, 17.2);
+        break;
+    case KitIcon::externalLink:
+        poly({ { 18, 13 }, { 18, 19 }, { 5, 19 }, { 5, 6 }, { 11, 6 } });
+        poly({ { 15, 3 }, { 21, 3 }, { 21, 9 } });
+        line(10, 14, 21, 3);
+        break;
+    case KitIcon::logOut:
+        poly({ { 9, 21 }, { 5, 21 }, { 3, 19 }, { 3, 5 }, { 5, 3 }, { 9, 3 } });
+        poly({ { 16, 17 }, { 21, 12 }, { 16, 7 } });
+        line(21, 12, 9, 12);
+        break;
+    case KitIcon::shield:
+        p.moveTo(12, 22);
+        p.cubicTo(7, 19.5, 4, 16, 4, 11);
+        p.lineTo(4, 5);
+        p.lineTo(12, 2);
+        p.lineTo(20, 5);
+        p.lineTo(20, 11);
+        p.cubicTo(20, 16, 17, 19.5, 12, 22);
+        break;
+    case KitIcon::maximize:
+        poly({ { 15, 3 }, { 21, 3 }, { 21, 9 } });
+        poly({ { 9, 21 }, { 3, 21 }, { 3, 15 } });
+        line(21, 3, 14, 10);
+        line(3, 21, 10, 14);
+        break;
     case KitIcon::none:
         break;
     }

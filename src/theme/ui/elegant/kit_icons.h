@@ -67,6 +67,16 @@ enum class KitIcon : char32_t {
     atSign = 0xE04E,
     thumbsUp = 0xE18A,
     messageSquarePlus = 0xE40C,
+    // The narrow-screen scaffold's bar, drawer and rail, and the compact page.
+    home = 0xE0F5,
+    menu = 0xE115,
+    arrowLeft = 0xE048,
+    target = 0xE17E,
+    helpCircle = 0xE0F2,
+    externalLink = 0xE0BF,
+    logOut = 0xE10D,
+    shield = 0xE159,
+    maximize = 0xE113,
 };
 
 namespace KitIcons {

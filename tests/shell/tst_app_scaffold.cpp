@@ -1,0 +1,654 @@
+#include "../chat/chat_fixture.h"
+
+#include "config/routes/page_chrome.h"
+#include "config/routes/route_registry.h"
+#include "config/routes/navigation_history.h"
+#include "config/routes/shell_chrome_state.h"
+#include "pages/shell/compact_assistant_page.h"
+#include "pages/shell/compact_composer.h"
+#include "pages/shell/compact_mode_controller.h"
+#include "pages/shell/shell_page_routes.h"
+#include "platform/memory_window_manager.h"
+#include "platform/router/router.h"
+#include "services/core/auth_state.h"
+#include "state/floating_composer_session.h"
+#include "task_runner.h"
+#include "test_environment.h"
+#include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant/overlays/modal_presence.h"
+#include "theme/ui/elegant/overlays/overlay_host.h"
+#include "theme/ui/elegant/overlays/sheet_entry.h"
+#include "theme/ui/elegant/page_intro_card.h"
+#include "theme/ui/shell/app_drawer.h"
+#include "theme/ui/shell/app_router.h"
+#include "theme/ui/shell/app_scaffold.h"
+#include "theme/ui/shell/mobile_rail.h"
+#include "theme/ui/shell/page_scaffold.h"
+#include "theme/ui/shell/shell_icon_button.h"
+#include "theme/ui/shell/page_top_bar.h"
+#include "theme/ui/shell/windows_caption_overlay.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+PageIntroContent introCard()
+{
+    return PageIntroContent { QStringLiteral("documents"), QStringLiteral("Documents"),
+        QStringLiteral("Everything you have written."), QString(), QString() };
+}
+
+// A window holding one scaffold, `width` wide.
+struct ScaffoldWindow {
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    AppScaffold* scaffold = nullptr;
+
+    ScaffoldWindow(int width, AppScaffoldOptions options = {}, QWidget* body = nullptr)
+    {
+        auto* column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        scaffold = new AppScaffold(QStringLiteral("Documents"), body ? body : new QLabel(QStringLiteral("body")),
+            std::move(options), window.get());
+        column->addWidget(scaffold);
+        window->resize(width, 700);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::processEvents();
+    }
+};
+
+DrawerEntry* openDrawerEntry(QWidget* window)
+{
+    OverlayHost* host = OverlayHost::of(window);
+    return host ? qobject_cast<DrawerEntry*>(host->topEntry()) : nullptr;
+}
+
+QWidget* labelPage(const RouteState& state)
+{
+    auto* label = new QLabel(state.location);
+    label->setObjectName(QStringLiteral("page"));
+    return label;
+}
+
+} // namespace
+
+class TestAppScaffold : public QObject {
+    Q_OBJECT
+private:
+    std::shared_ptr<MemoryWindowManager> _wm;
+    std::unique_ptr<ChatFixture> _chat;
+
+private slots:
+    void initTestCase()
+    {
+        _wm = std::make_shared<MemoryWindowManager>();
+        WindowManager::setInstance(_wm);
+        _chat = std::make_unique<ChatFixture>();
+        QVERIFY(_chat->start());
+    }
+
+    void init()
+    {
+        PageChromeRegistry::instance().resetForTesting();
+        AppDrawer::resetServices();
+        _chat->reset();
+    }
+
+    void cleanup()
+    {
+        QTRY_COMPARE(ModalPresence::instance().count(), 0);
+    }
+
+    // --- Layout by window width ------------------------------------------------
+
+    void layoutFollowsWindowWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("expanded");
+        QTest::newRow("839 narrow") << 839 << false;
+        QTest::newRow("840 expanded") << 840 << true;
+    }
+    void layoutFollowsWindowWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, expanded);
+        QPointer<QLabel> action = new QLabel(QStringLiteral("act"));
+        AppScaffoldOptions options;
+        options.actions = { action.data() };
+        options.introCard = introCard();
+        ScaffoldWindow w(width, options);
+        AppScaffold* s = w.scaffold;
+        QCOMPARE(s->isExpandedLayout(), expanded);
+        QCOMPARE(s->appBar() != nullptr, !expanded);
+        QCOMPARE(PageChromeRegistry::instance().depth(), expanded ? 1 : 0);
+        if (expanded) {
+            const PageChrome& chrome = PageChromeRegistry::instance().current();
+            QCOMPARE(chrome.title, std::optional<QString>(QStringLiteral("Documents")));
+            QCOMPARE(chrome.actions.size(), 1);
+            QVERIFY(!chrome.showBack); // left to the top bar
+            QVERIFY(!chrome.hideShellToggles);
+            QVERIFY(s->inlineIntroCard());
+            QVERIFY(!s->introHelpButton());
+            QVERIFY(s->bodyBand());
+        } else {
+            QVERIFY(!s->inlineIntroCard());
+            QVERIFY(s->introHelpButton());
+            QCOMPARE(s->introHelpButton()->toolTip(), QStringLiteral("What is this page?"));
+            QVERIFY(s->appBar()->isAncestorOf(action));
+            QVERIFY(s->body()->isVisible());
+            // The caption overlay's drag area would cover the bar's buttons.
+            QVERIFY(shellTopBarMounted().value());
+        }
+
+        // Crossing the breakpoint rebuilds the frame around the same body and actions.
+        QPointer<QWidget> body = s->body();
+        w.window->resize(expanded ? 700 : 1200, 700);
+        QTRY_COMPARE(s->isExpandedLayout(), !expanded);
+        QTRY_COMPARE(PageChromeRegistry::instance().depth(), expanded ? 0 : 1);
+        QVERIFY(body && s->isAncestorOf(body));
+        QTRY_VERIFY(body->isVisible());
+        QVERIFY(action);
+        if (expanded)
+            QVERIFY(s->appBar()->isAncestorOf(action));
+        w.window.reset();
+        QCOMPARE(PageChromeRegistry::instance().depth(), 0);
+        QVERIFY(!action); // the page's actions end with it
+        QTRY_VERIFY(!shellTopBarMounted().value());
+    }
+
+    void wideBodyBand_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("maxWidth");
+        QTest::addColumn<int>("contentWidth");
+        QTest::newRow("wide window, default band") << 1600 << 1280 << 1280 - 192;
+        QTest::newRow("band wider than window") << 1000 << 1280 << 1000 - 192;
+        QTest::newRow("narrow band") << 1600 << 600 << 600 - 192;
+    }
+    void wideBodyBand()
+    {
+        QFETCH(int, width);
+        QFETCH(int, maxWidth);
+        QFETCH(int, contentWidth);
+        auto* body = new QLabel(QStringLiteral("body"));
+        AppScaffoldOptions options;
+        options.maxContentWidth = maxWidth;
+        ScaffoldWindow w(width, options, body);
+        QVERIFY(w.scaffold->bodyBand());
+        QTRY_COMPARE(body->width(), contentWidth);
+        const QPoint left = body->mapTo(w.window.get(), QPoint(0, 0));
+        QVERIFY(left.x() >= 96);
+        QCOMPARE(left.x(), (width - std::min(width, maxWidth)) / 2 + 96);
+    }
+
+    void fullBleedAndScrollable()
+    {
+        auto* body = new QLabel(QStringLiteral("body"));
+        AppScaffoldOptions options;
+        options.fullBleed = true;
+        ScaffoldWindow bleed(1200, options, body);
+        QVERIFY(!bleed.scaffold->bodyBand());
+        QTRY_COMPARE(body->width(), 1200);
+
+        auto* tall = new QWidget;
+        tall->setMinimumHeight(2000);
+        AppScaffoldOptions scrolling;
+        scrolling.scrollable = true;
+        ScaffoldWindow band(1200, scrolling, tall);
+        QVERIFY(band.scaffold->bodyBand()->scrollArea());
+        QTRY_VERIFY(band.scaffold->bodyBand()->scrollArea()->verticalScrollBar()->maximum() > 0);
+    }
+
+    // --- Leading button --------------------------------------------------------
+
+    void backOrMenu()
+    {
+        AppScaffoldOptions sub;
+        sub.showBack = true;
+        int backs = 0;
+        sub.onBack = [&backs] { ++backs; };
+        ScaffoldWindow page(800, sub);
+        QCOMPARE(page.scaffold->leadingButton()->toolTip(), QStringLiteral("Back"));
+        QVERIFY(!page.scaffold->edgeDetector());
+        QTest::mouseClick(page.scaffold->leadingButton(), Qt::LeftButton);
+        QCOMPARE(backs, 1);
+
+        ScaffoldWindow top(800);
+        QCOMPARE(top.scaffold->leadingButton()->toolTip(), QStringLiteral("Menu"));
+        QCOMPARE(top.scaffold->leadingButton()->icon(), KitIcon::menu);
+        QVERIFY(top.scaffold->edgeDetector());
+        QTRY_COMPARE(top.scaffold->edgeDetector()->width(), 20);
+        QCOMPARE(top.scaffold->edgeDetector()->height(), top.scaffold->edgeDetector()->parentWidget()->height());
+
+        AppScaffoldOptions wide;
+        wide.showBack = true;
+        ScaffoldWindow expanded(1200, wide);
+        QCOMPARE(PageChromeRegistry::instance().current().showBack, std::optional<bool>(true));
+    }
+
+    void defaultBackPopsElseGoesHome()
+    {
+        RouteRegistry::clearForTesting();
+        for (const char* path : { "/login", "/tasks", "/dashboard", "/unified-home" })
+            RouteRegistry::setPage(QString::fromLatin1(path), labelPage);
+        RouteRegistry::setPage(QStringLiteral("/profile"), [](const RouteState&) {
+            AppScaffoldOptions options;
+            options.showBack = true;
+            return new AppScaffold(QStringLiteral("Profile"), new QLabel(QStringLiteral("me")), options);
+        });
+        ShellChromeState::instance().resetForTesting();
+        authState().setAuthenticated(true);
+        AppRouter::Built built = AppRouter::createRouter();
+        std::unique_ptr<QWidget> frame(built.frame);
+        frame->resize(800, 700);
+        frame->show();
+        built.router->go(QStringLiteral("/tasks"));
+        QCoreApplication::processEvents();
+        runTask([&]() -> QCoro::Task<> {
+            auto pushed = built.router->push(QStringLiteral("/profile"));
+            Q_UNUSED(pushed);
+            co_return;
+        }());
+        QTRY_VERIFY(frame->findChild<AppScaffold*>());
+        auto* scaffold = frame->findChild<AppScaffold*>();
+        QVERIFY(built.router->canPop());
+        scaffold->goBack();
+        QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/tasks"));
+
+        built.router->go(QStringLiteral("/profile"));
+        QTRY_VERIFY(frame->findChild<AppScaffold*>());
+        QVERIFY(!built.router->canPop());
+        frame->findChild<AppScaffold*>()->goBack();
+        // No session context: the home route is the sign-in page.
+        QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/login"));
+        authState().setAuthenticated(false);
+        setAppRouter(nullptr);
+        NavigationHistory::instance().resetForTesting();
+    }
+
+    // --- Drawer ----------------------------------------------------------------
+
+    void drawerOpensAndCloses()
+    {
+        ScaffoldWindow w(800);
+        QSignalSpy modal(&ModalPresence::instance(), &ModalPresence::changed);
+        QTest::mouseClick(w.scaffold->leadingButton(), Qt::LeftButton);
+        QTRY_VERIFY(openDrawerEntry(w.window.get()));
+        DrawerEntry* entry = openDrawerEntry(w.window.get());
+        QCOMPARE(ModalPresence::instance().count(), 1);
+        QTRY_VERIFY(entry->isSettled());
+        QCOMPARE(entry->drawerGeometry().x(), 0);
+        QCOMPARE(entry->drawerGeometry().width(), AppDrawer::drawerWidth);
+        // The barrier does not close it.
+        QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(700, 300));
+        QCoreApplication::processEvents();
+        QVERIFY(entry->isOpen());
+        QTest::keyClick(entry, Qt::Key_Escape);
+        QVERIFY(entry->isFinished());
+        QTRY_COMPARE(ModalPresence::instance().count(), 0);
+        QPointer<DrawerEntry> gone(entry);
+        QTRY_VERIFY(!gone);
+    }
+
+    void drawerTilesFollowAccess_data()
+    {
+        QTest::addColumn<QStringList>("allowed");
+        QTest::addColumn<QStringList>("tiles");
+        QTest::newRow("member without rights")
+            << QStringList {} << QStringList { "Home", "Updates", "Profile", "Contact us" };
+        QTest::newRow("goals only")
+            << QStringList { "/goals" } << QStringList { "Home", "Updates", "Goals", "Profile", "Contact us" };
+        QTest::newRow("leader acting for nobody") << QStringList { "/office", "/goals", "/content" }
+                                                  << QStringList { "Home", "Updates", "Office", "Goals",
+                                                         "Content", "Profile", "Contact us" };
+    }
+    void drawerTilesFollowAccess()
+    {
+        QFETCH(QStringList, allowed);
+        QFETCH(QStringList, tiles);
+        AppDrawer::Services services;
+        services.canOpen = [allowed](QWidget*, const QString& route) { return allowed.contains(route); };
+        services.homeRoute = [](QWidget*) { return QStringLiteral("/unified-home"); };
+        AppDrawer::setServices(services);
+        AppDrawer drawer(nullptr, nullptr, {});
+        QCOMPARE(drawer.tileLabels(), tiles);
+        QCOMPARE(drawer.sections().first().items.first().route, QStringLiteral("/unified-home"));
+        QCOMPARE(drawer.sections().last().items.first().route, QStringLiteral("/settings/contact"));
+        for (const char* fixed : { "Privacy Policy", "Terms of Use", "About", "Logout" })
+            QVERIFY(drawer.tileFor(QString::fromLatin1(fixed)));
+    }
+
+    void drawerTileNavigatesAfterClosing()
+    {
+        RouteRegistry::clearForTesting();
+        for (const char* path : { "/login", "/dashboard", "/unified-home", "/profile" })
+            RouteRegistry::setPage(QString::fromLatin1(path), labelPage);
+        RouteRegistry::setPage(QStringLiteral("/tasks"), [](const RouteState&) {
+            return new AppScaffold(QStringLiteral("Tasks"), new QLabel(QStringLiteral("tasks")));
+        });
+        ShellChromeState::instance().resetForTesting();
+        authState().setAuthenticated(true);
+        AppRouter::Built built = AppRouter::createRouter();
+        std::unique_ptr<QWidget> frame(built.frame);
+        frame->resize(800, 700);
+        frame->show();
+        built.router->go(QStringLiteral("/tasks"));
+        QTRY_VERIFY(frame->findChild<AppScaffold*>());
+        auto* scaffold = frame->findChild<AppScaffold*>();
+        QTRY_VERIFY(scaffold->leadingButton() && scaffold->leadingButton()->isVisible());
+        QTest::qWait(400); // the page's fade-in takes the clicks meanwhile
+        QTest::mouseClick(scaffold->leadingButton(), Qt::LeftButton);
+        QTRY_VERIFY(openDrawerEntry(frame.get()));
+        DrawerEntry* entry = openDrawerEntry(frame.get());
+        auto* drawer = qobject_cast<AppDrawer*>(entry->content());
+        QVERIFY(drawer);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(drawer->tileFor(QStringLiteral("Profile")), Qt::LeftButton);
+        QVERIFY(entry->isFinished());
+        QCOMPARE(built.router->currentLocation(), QStringLiteral("/tasks"));
+        QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/profile"));
+        QVERIFY(clock.elapsed() >= AppDrawer::navigationDelayMs - 5);
+        authState().setAuthenticated(false);
+        setAppRouter(nullptr);
+        NavigationHistory::instance().resetForTesting();
+    }
+
+    void drawerLinksAndLogoutFailures()
+    {
+        QList<QUrl> opened;
+        bool openResult = false;
+        bool signOutFails = true;
+        int signOuts = 0;
+        AppDrawer::Services services;
+        services.openExternal = [&](const QUrl& url) {
+            opened << url;
+            return openResult;
+        };
+        services.signOut = [&](QString reason) -> QCoro::Task<> {
+            ++signOuts;
+            if (reason != QStringLiteral("user_manual_drawer"))
+                throw std::runtime_error("wrong reason");
+            if (signOutFails)
+                throw std::runtime_error("offline");
+            co_return;
+        };
+        AppDrawer::setServices(services);
+        ScaffoldWindow w(800);
+        OverlayHost* host = OverlayHost::of(w.window.get());
+
+        w.scaffold->openDrawer();
+        QTRY_VERIFY(openDrawerEntry(w.window.get()));
+        auto* drawer = qobject_cast<AppDrawer*>(openDrawerEntry(w.window.get())->content());
+        QTest::mouseClick(drawer->tileFor(QStringLiteral("Privacy Policy")), Qt::LeftButton);
+        QCOMPARE(opened, QList<QUrl> { AppDrawer::privacyPolicyUrl() });
+        QVERIFY(host->hasToastStack()); // "Could not open link"
+        QTRY_VERIFY(!openDrawerEntry(w.window.get()));
+
+        w.scaffold->openDrawer();
+        QTRY_VERIFY(openDrawerEntry(w.window.get()));
+        DrawerEntry* entry = openDrawerEntry(w.window.get());
+        drawer = qobject_cast<AppDrawer*>(entry->content());
+        QTest::mouseClick(drawer->tileFor(QStringLiteral("Logout")), Qt::LeftButton);
+        QTRY_COMPARE(signOuts, 1);
+        // The progress dialog closes; the drawer stays for another try.
+        QTRY_VERIFY(host->topEntry() == entry);
+        QVERIFY(entry->isOpen());
+        entry->finish();
+    }
+
+    void edgeSwipeOpensOncePerDrag()
+    {
+        DrawerEdgeSwipeDetector detector;
+        QSignalSpy fired(&detector, &DrawerEdgeSwipeDetector::triggered);
+        detector.dragStarted();
+        detector.dragUpdated(10);
+        detector.dragUpdated(14); // exactly 24: not yet
+        QCOMPARE(fired.count(), 0);
+        detector.dragUpdated(-5);
+        detector.dragUpdated(5); // back at 24
+        QCOMPARE(fired.count(), 0);
+        detector.dragUpdated(0.5);
+        QCOMPARE(fired.count(), 1);
+        detector.dragUpdated(100);
+        QCOMPARE(fired.count(), 1);
+        detector.dragStarted();
+        QCOMPARE(detector.distance(), 0.0);
+        detector.dragUpdated(30);
+        QCOMPARE(fired.count(), 2);
+    }
+
+    void edgeSwipeByMouse_data()
+    {
+        QTest::addColumn<int>("startX");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("inside the strip") << 5 << true;
+        QTest::newRow("outside the strip") << 40 << false;
+    }
+    void edgeSwipeByMouse()
+    {
+        QFETCH(int, startX);
+        QFETCH(bool, opens);
+        ScaffoldWindow w(800);
+        QWidget* body = w.scaffold->body();
+        QTRY_COMPARE(w.scaffold->edgeDetector()->width(), 20);
+        const int y = body->height() / 2;
+        QTest::mousePress(body, Qt::LeftButton, {}, QPoint(startX, y));
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(body, QPoint(startX + step * 10, y));
+        QTest::mouseRelease(body, Qt::LeftButton, {}, QPoint(startX + 40, y));
+        QCoreApplication::processEvents();
+        QCOMPARE(openDrawerEntry(w.window.get()) != nullptr, opens);
+        if (DrawerEntry* entry = openDrawerEntry(w.window.get())) {
+            QCOMPARE(OverlayHost::of(w.window.get())->entries().size(), 1); // only once
+            entry->finish();
+        }
+    }
+
+    // --- Intro sheet -----------------------------------------------------------
+
+    void introSheetShowsDismissedCard()
+    {
+        PreferencesStore::instance().setBool(PageIntroCard::prefsKey(QStringLiteral("documents")), true);
+        AppScaffoldOptions options;
+        options.introCard = introCard();
+        ScaffoldWindow w(800, options);
+        QTest::mouseClick(w.scaffold->introHelpButton(), Qt::LeftButton);
+        OverlayHost* host = OverlayHost::of(w.window.get());
+        QTRY_VERIFY(host->topEntry());
+        auto* sheetCard = host->topEntry()->findChild<PageIntroCard*>();
+        QVERIFY(sheetCard);
+        QVERIFY(sheetCard->isInSheet());
+        QVERIFY(sheetCard->heightForWidth(400) > 0); // shown although dismissed on the page
+        QVERIFY(!sheetCard->dismissButton() || !sheetCard->dismissButton()->isVisible());
+        QVERIFY(host->topEntry()->findChild<QWidget*>(QStringLiteral("needMoreHelp")));
+        QCOMPARE(ModalPresence::instance().count(), 1);
+        host->topEntry()->finish();
+
+        AppScaffoldOptions hidden = options;
+        hidden.hideIntroHelp = true;
+        ScaffoldWindow quiet(800, hidden);
+        QVERIFY(!quiet.scaffold->introHelpButton());
+        PreferencesStore::instance().remove(PageIntroCard::prefsKey(QStringLiteral("documents")));
+    }
+
+    // --- Mobile rail -----------------------------------------------------------
+
+    void mobileRailSides_data()
+    {
+        QTest::addColumn<bool>("left");
+        QTest::newRow("left edge") << true;
+        QTest::newRow("right edge") << false;
+    }
+    void mobileRailSides()
+    {
+        QFETCH(bool, left);
+        QWidget window;
+        window.resize(600, 700);
+        window.show();
+        QStringList ran;
+        MobileRailItem tasks { QStringLiteral("Tasks"), QString(), KitIcon::check, [&ran] { ran << "tasks"; } };
+        MobileRailItem help { QStringLiteral("Help"), QString(), KitIcon::helpCircle, [&ran] { ran << "help"; } };
+        QPointer<MobileRailPanel> rail
+            = showMobileRail(&window, left, { tasks }, [&ran] { ran << "more"; }, { help });
+        QVERIFY(rail);
+        QCOMPARE(ModalPresence::instance().count(), 0); // not a modal
+        QCOMPARE(rail->panelGeometry().x(), left ? -96 : 600); // starts off-screen
+        QTRY_VERIFY(rail->isSettled());
+        QCOMPARE(rail->panelGeometry(), QRect(left ? 0 : 600 - 96, 0, 96, 700));
+        QVERIFY(rail->tileFor(QStringLiteral("More")));
+        QVERIFY(rail->tileFor(QStringLiteral("Help")));
+        QTest::mouseClick(rail->tileFor(QStringLiteral("Tasks")), Qt::LeftButton);
+        QVERIFY(ran.isEmpty()); // after the rail has gone
+        rail->close([&ran] { ran << "again"; }); // a second close adds nothing
+        QTRY_VERIFY(!rail);
+        QCOMPARE(ran, QStringList { "tasks" });
+
+        QPointer<MobileRailPanel> second = showMobileRail(&window, left, { tasks }, [&ran] { ran << "more"; });
+        QTRY_VERIFY(second->isSettled());
+        QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(left ? 400 : 100, 300)); // the scrim
+        QTRY_VERIFY(!second);
+        QCOMPARE(ran, QStringList { "tasks" });
+    }
+
+    // --- Compact assistant page ------------------------------------------------
+
+    void compactPageBeforeFirstFrame()
+    {
+        CompactAssistantPage page;
+        QVERIFY(!page.chatService());
+        page.composer()->setText(QStringLiteral("hello"));
+        page.handleSend(QStringLiteral("hello"), {});
+        QCOMPARE(page.composer()->text(), QStringLiteral("hello"));
+        QVERIFY(page.shownTexts().isEmpty());
+        QVERIFY(!page.showsEmptyText());
+    }
+
+    void compactPageSendsTurnsAndShowsLastTwo()
+    {
+        auto page = std::make_unique<CompactAssistantPage>();
+        page->resize(400, 600);
+        page->show();
+        QTRY_VERIFY(page->chatService());
+        QVERIFY(page->ownsChatService());
+        QVERIFY(page->showsEmptyText());
+
+        // Blank text and attachments that are not uploaded send nothing.
+        Attachment uploading;
+        uploading.uploadStatus = UploadStatus::uploading;
+        uploading.url = QStringLiteral("https://x/y");
+        Attachment failed;
+        failed.uploadStatus = UploadStatus::error;
+        page->composer()->setText(QStringLiteral("   "));
+        page->handleSend(QStringLiteral("   "), { uploading, failed });
+        QCOMPARE(page->composer()->text(), QStringLiteral("   "));
+        QTest::qWait(20);
+        QCOMPARE(_chat->host.count("POST", "/conversation/respond"), 0);
+
+        _chat->serveStream(meta("c-1") + token("First answer") + done(), FakeStreamEnd::End, FakeStreamMode::Length);
+        page->composer()->setText(QStringLiteral("  What is on screen?  "));
+        page->composer()->requestSend();
+        QCOMPARE(page->composer()->text(), QString());
+        QVERIFY(_chat->host.waitForRequests("POST", "/conversation/respond", 1));
+        QVERIFY(_chat->host.lastRequest("POST", "/conversation/respond").body.contains("What is on screen?"));
+        QVERIFY(waitIdle(*page->chatService()));
+        QTRY_COMPARE(page->shownTexts(), (QStringList { "What is on screen?", "First answer" }));
+        QVERIFY(page->findChild<QWidget*>(QStringLiteral("userBubble")));
+
+        _chat->serveStream(token("Second answer") + done(), FakeStreamEnd::End, FakeStreamMode::Length);
+        page->handleSend(QStringLiteral("And now?"), {});
+        QVERIFY(waitIdle(*page->chatService()));
+        QTRY_COMPARE(page->shownTexts(), (QStringList { "And now?", "Second answer" }));
+        QCOMPARE(page->chatService()->messages().size(), 4);
+
+        QPointer<ChatService> owned = page->chatService();
+        page.reset();
+        QVERIFY(!owned);
+    }
+
+    void compactPageBorrowsBoundService()
+    {
+        ChatService bound;
+        FloatingComposerSession session;
+        session.attach(&bound, QStringLiteral("c-9"));
+        CompactAssistantPage::Hooks hooks;
+        hooks.session = [&session] { return &session; };
+        int expands = 0;
+        hooks.expand = [&expands](QWidget*) { ++expands; };
+        {
+            CompactAssistantPage page(hooks);
+            page.show();
+            QTRY_COMPARE(page.chatService(), &bound);
+            QVERIFY(!page.ownsChatService());
+            QTest::mouseClick(page.findChild<ShellIconButton*>(), Qt::LeftButton); // "Expand to full window"
+            QCOMPARE(expands, 1);
+        }
+        QVERIFY(!bound.isDisposed());
+    }
+
+    void compactStripButtons()
+    {
+        CompactModeController::instance().resetForTesting();
+        CompactAssistantPage page;
+        page.show();
+        QCOMPARE(page.strip()->height(), CompactAssistantPage::stripHeight);
+        const auto buttons = page.strip()->findChildren<ShellIconButton*>();
+        QCOMPARE(buttons.size(), 2);
+        QCOMPARE(buttons.at(0)->toolTip(), QStringLiteral("Expand to full window"));
+        QCOMPARE(buttons.at(1)->toolTip(), QStringLiteral("Close Nuvoro Vesk"));
+        const QSize window = page.size();
+        QTest::mouseClick(buttons.at(0), Qt::LeftButton); // not in compact mode: nothing
+        QCoreApplication::processEvents();
+        QVERIFY(!CompactModeController::instance().isActive());
+        QCOMPARE(page.size(), window);
+        const int drags = _wm->dragCount();
+        QTest::mousePress(page.strip(), Qt::LeftButton, {}, QPoint(100, 10));
+        QCOMPARE(_wm->dragCount(), drags + 1);
+    }
+
+    void compactModeExitRestoresWindow()
+    {
+        CompactModeController& controller = CompactModeController::instance();
+        controller.resetForTesting();
+        QWidget window;
+        window.resize(400, 600);
+        window.show();
+        PreferencesStore::instance().setString(CompactModeController::restoreBoundsKey,
+            QStringLiteral(R"({"x":10,"y":20,"width":1000,"height":700,"maximized":false})"));
+        QSignalSpy changed(&controller, &CompactModeController::changed);
+        controller.markEntered(QStringLiteral("/tasks"));
+        runTask(controller.exit(&window));
+        QVERIFY(!controller.isActive());
+        QVERIFY(!controller.returnRoute());
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(window.size(), QSize(1000, 700));
+        QCOMPARE(window.minimumSize(), QSize(400, 600));
+
+        // Bounds that do not parse are logged and skipped; the mode still ends.
+        PreferencesStore::instance().setString(CompactModeController::restoreBoundsKey, QStringLiteral("{oops"));
+        controller.markEntered(std::nullopt);
+        runTask(controller.exit(&window));
+        QVERIFY(_chat->logged(QStringLiteral("[CompactModeController] bounds restore parse failed: ")));
+        QVERIFY(!controller.isActive());
+        QCOMPARE(window.size(), QSize(1000, 700));
+        PreferencesStore::instance().remove(CompactModeController::restoreBoundsKey);
+    }
+
+    void compactRouteIsRegistered()
+    {
+        RouteRegistry::clearForTesting();
+        registerShellPageRoutes();
+        const RouteRegistry::Registered* route = RouteRegistry::find(QStringLiteral("/compact"));
+        QVERIFY(route);
+        std::unique_ptr<QWidget> built(route->builder(RouteState {}));
+        QVERIFY(qobject_cast<CompactAssistantPage*>(built.get()));
+    }
+};
+
+VESK_TEST_MAIN(TestAppScaffold)
+#include "tst_app_scaffold.moc"
