@@ -51,6 +51,7 @@
 #include "content_demos.h"
 #include "markdown_demos.h"
 #include "overlay_demos.h"
+#include "task_demos.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -504,6 +505,10 @@ void GalleryWindow::buildPage()
     addMarkdownDemos(_page, page);
     section(QStringLiteral("Content"));
     addContentDemos(_page, page);
+    section(QStringLiteral("Task chips, leader card and icon grid"));
+    addTaskDemos(_page, page);
+    section(QStringLiteral("Live camera"));
+    addCameraDemos(_page, page);
     page->addStretch(1);
     _scroll->setWidget(_page);
 }

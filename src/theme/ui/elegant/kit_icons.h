@@ -58,6 +58,14 @@ enum class KitIcon : char32_t {
     globe = 0xE0E8,
     download = 0xE0B2,
     settings = 0xE154,
+    // Camera tile controls and the leader card.
+    maximize = 0xE112,
+    maximize2 = 0xE113,
+    minimize2 = 0xE11B,
+    externalLink = 0xE0B9,
+    videoOff = 0xE1A6,
+    pencil = 0xE1F9,
+    heartHandshake = 0xE2D7,
 };
 
 namespace KitIcons {
