@@ -52,6 +52,7 @@
 #include "library_demos.h"
 #include "markdown_demos.h"
 #include "overlay_demos.h"
+#include "task_demos.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -507,6 +508,10 @@ void GalleryWindow::buildPage()
     addContentDemos(_page, page);
     section(QStringLiteral("Libraries and playbooks"));
     addLibraryDemos(_page, page);
+    section(QStringLiteral("Task chips, leader card and icon grid"));
+    addTaskDemos(_page, page);
+    section(QStringLiteral("Live camera"));
+    addCameraDemos(_page, page);
     page->addStretch(1);
     _scroll->setWidget(_page);
 }

@@ -385,10 +385,33 @@ QPainterPath outline(KitIcon icon, bool& filled)
         p.cubicTo(20, 16, 17, 19.5, 12, 22);
         break;
     case KitIcon::maximize:
+        break;
+    // Camera tile controls and the leader card.
+    case KitIcon::maximize2:
         poly({ { 15, 3 }, { 21, 3 }, { 21, 9 } });
         poly({ { 9, 21 }, { 3, 21 }, { 3, 15 } });
         line(21, 3, 14, 10);
         line(3, 21, 10, 14);
+        break;
+        break;
+    case KitIcon::minimize2:
+        poly({ { 4, 14 }, { 10, 14 }, { 10, 20 } });
+        poly({ { 20, 10 }, { 14, 10 }, { 14, 4 } });
+        line(14, 10, 21, 3);
+        line(3, 21, 10, 14);
+        break;
+    case KitIcon::videoOff:
+        rrect(2, 6, 14, 12, 2);
+        poly({ { 16, 10 }, { 22, 7 }, { 22, 17 }, { 16, 14 } });
+        line(2, 2, 22, 22);
+        break;
+    case KitIcon::heartHandshake:
+        p.moveTo(12, 20);
+        p.cubicTo(4, 14, 2, 10, 2, 8);
+        p.cubicTo(2, 3, 8, 2, 12, 6);
+        p.cubicTo(16, 2, 22, 3, 22, 8);
+        p.cubicTo(22, 10, 20, 14, 12, 20);
+        poly({ { 12, 6 }, { 9, 9 }, { 11, 11 }, { 14, 9 }, { 18, 13 } });
         break;
     case KitIcon::none:
         break;

@@ -71,12 +71,17 @@ enum class KitIcon : char32_t {
     home = 0xE0F5,
     menu = 0xE115,
     arrowLeft = 0xE048,
-    target = 0xE17E,
-    helpCircle = 0xE0F2,
-    externalLink = 0xE0BF,
-    logOut = 0xE10D,
-    shield = 0xE159,
-    maximize = 0xE113,
+    target = 0xE180,
+    helpCircle = 0xE082,
+    externalLink = 0xE0B9,
+    logOut = 0xE10E,
+    shield = 0xE158,
+    maximize = 0xE112,
+    // Camera tile controls and the leader card.
+    maximize2 = 0xE113,
+    minimize2 = 0xE11B,
+    videoOff = 0xE1A6,
+    heartHandshake = 0xE2D7,
 };
 
 namespace KitIcons {
