@@ -6,8 +6,13 @@
 #include "platform/memory_window_manager.h"
 #include "platform/router/router.h"
 #include "services/core/auth_state.h"
+#include "services/dashboard/area_freshness_bus.h"
+#include "services/dashboard/menu_counts_bus.h"
 #include "services/logging/console_log_service.h"
 #include "test_environment.h"
+#include "theme/ui/elegant/overlays/overlay_host.h"
+#include "theme/ui/elegant/overlays/toast_stack.h"
+#include "theme/ui/elegant/primary_button.h"
 #include "theme/ui/shell/app_router.h"
 #include "theme/ui/shell/debug_console.h"
 #include "theme/ui/shell/desktop_main_pane_top_bar.h"
@@ -46,7 +51,8 @@ public:
     }
     QCoro::Task<UpdateCheckOutcome> checkUserInitiated() override { co_return UpdateCheckOutcome::upToDate; }
     void triggerDesktopUpdate() override { ++triggers; }
-    void startDownloadAndPrepare() override { }
+    int prepares = 0;
+    void startDownloadAndPrepare() override { ++prepares; }
     void restartToUpdate() override { }
     void announce(const QString& version, bool withDownload)
     {
@@ -79,6 +85,12 @@ private slots:
     {
         _wm = std::make_shared<MemoryWindowManager>();
         WindowManager::setInstance(_wm);
+        // The shell's menus load their counts and markers: answer them here.
+        MenuCountsBus::instance().setFetchForTesting(
+            []() -> QCoro::Task<Json> { co_return Json::parse(R"({"status":"ok","data":{}})"); });
+        AreaFreshnessBus::instance().setSourcesForTesting(
+            []() -> QCoro::Task<std::optional<FreshnessBeacon>> { co_return std::nullopt; },
+            [] { return std::optional<QString>(); });
     }
 
     void captionButtonsCallWindowManager()
@@ -188,6 +200,37 @@ private slots:
         QCOMPARE(observer->toastCount(), 2);
         QTest::mouseClick(pill, Qt::LeftButton);
         QCOMPARE(source.triggers, 1);
+        UpdateSource::setOverride(nullptr);
+    }
+
+    void updateToastFace()
+    {
+        FakeUpdateSource source;
+        UpdateSource::setOverride(&source);
+        QWidget window;
+        window.resize(900, 700);
+        auto* page = new QWidget(&window);
+        OverlayHost::install(&window);
+        window.show();
+        new UpdateToastObserver(page);
+        source.announce(QStringLiteral("2.0.0"), true);
+        OverlayHost* host = OverlayHost::of(page);
+        QTRY_VERIFY(host->findChild<QWidget*>(QStringLiteral("updateToastCard")));
+        QWidget* card = host->findChild<QWidget*>(QStringLiteral("updateToastCard"));
+        QCOMPARE(
+            host->toastStack()->toasts().first()->item().title, QStringLiteral("Nuvoro Vesk 2.0.0 is ready"));
+        QCOMPARE(host->toastStack()->toasts().first()->item().duration, std::chrono::milliseconds(12000));
+        // No notes: no message line.
+        QVERIFY(!card->findChild<QWidget*>(QStringLiteral("updateToastMessage")));
+        PrimaryButton* install = nullptr;
+        for (auto* button : card->findChildren<PrimaryButton*>()) {
+            if (button->text() == QLatin1String("Install"))
+                install = button;
+        }
+        QVERIFY(install);
+        QTest::mouseClick(install, Qt::LeftButton);
+        QCOMPARE(source.prepares, 1);
+        QTRY_VERIFY(host->toastStack()->toasts().isEmpty());
         UpdateSource::setOverride(nullptr);
     }
 

@@ -415,6 +415,9 @@ QPainterPath outline(KitIcon icon, bool& filled)
         break;
     case KitIcon::none:
         break;
+    default:
+        // Glyphs of the icon font only.
+        break;
     }
     return p;
 }

@@ -1,18 +1,23 @@
 #include "theme/ui/shell/debug_console.h"
 
+#include "config/routes/shell_chrome_state.h"
 #include "services/logging/console_log_service.h"
 #include "theme/app_theme.h"
+#include "theme/ui/elegant/kit_icons.h"
 #include "utils/after_frame.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -62,6 +67,89 @@ QFont monoFont()
     return font;
 }
 
+// The icon font's glyph as text, for the toolbar's buttons.
+QString glyph(KitIcon icon)
+{
+    const char32_t cp = char32_t(icon);
+    return QString::fromUcs4(&cp, 1);
+}
+
+constexpr int rowHeight = 18;
+constexpr int tagCellWidth = 28;
+
+} // namespace
+
+// The rows shown, painted by RowDelegate: the time, the tag and the message.
+class DebugConsole::RowsModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void setEntries(QList<ConsoleLogEntry> entries)
+    {
+        beginResetModel();
+        _entries = std::move(entries);
+        endResetModel();
+    }
+    const ConsoleLogEntry& entry(int row) const { return _entries.at(row); }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(_entries.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= _entries.size())
+            return {};
+        const ConsoleLogEntry& e = _entries.at(index.row());
+        if (role == Qt::DisplayRole)
+            return QString(DebugConsole::formatTime(e.timestamp) + QStringLiteral(" [")
+                + DebugConsole::tagFor(e.level) + QStringLiteral("] ") + e.message);
+        return {};
+    }
+
+private:
+    QList<ConsoleLogEntry> _entries;
+};
+
+namespace {
+
+class RowDelegate : public QStyledItemDelegate {
+public:
+    RowDelegate(const std::function<const ConsoleLogEntry*(int)>& entryAt, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , _entryAt(entryAt)
+    { }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return { option.rect.width(), rowHeight };
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const ConsoleLogEntry* e = _entryAt(index.row());
+        if (!e)
+            return;
+        p->save();
+        if (option.state & QStyle::State_Selected)
+            p->fillRect(option.rect, QColor::fromRgba(ruleGreen));
+        p->setFont(option.font);
+        const QFontMetrics fm(option.font);
+        QRect r = option.rect.adjusted(8, 0, -8, 0);
+        const QString time = DebugConsole::formatTime(e->timestamp);
+        p->setPen(QColor::fromRgba(dimGreen));
+        p->drawText(r, Qt::AlignVCenter | Qt::AlignLeft, time);
+        r.setLeft(r.left() + fm.horizontalAdvance(time) + 6);
+        p->setPen(QColor::fromRgba(tagColour(e->level)));
+        p->drawText(QRect(r.left(), r.top(), tagCellWidth, r.height()), Qt::AlignCenter,
+            DebugConsole::tagFor(e->level));
+        r.setLeft(r.left() + tagCellWidth + 6);
+        p->setPen(QColor::fromRgba(messageColour(e->level)));
+        const QString line = e->message.section(QLatin1Char('\n'), 0, 0);
+        p->drawText(r, Qt::AlignVCenter | Qt::AlignLeft, fm.elidedText(line, Qt::ElideRight, r.width()));
+        p->restore();
+    }
+
+private:
+    std::function<const ConsoleLogEntry*(int)> _entryAt;
+};
+
 } // namespace
 
 DebugConsole::DebugConsole(QWidget* parent, ConsoleLogService* logService)
@@ -75,8 +163,9 @@ DebugConsole::DebugConsole(QWidget* parent, ConsoleLogService* logService)
     _copiedTimer->setInterval(1500);
     connect(_copiedTimer, &QTimer::timeout, this, [this] {
         _copied = false;
-        _copyButton->setText(QStringLiteral("⧉"));
+        _copyButton->setText(glyph(KitIcon::copy));
         _copyButton->setToolTip(QStringLiteral("Copy all"));
+        refreshChips();
     });
 
     auto* column = new QVBoxLayout(this);
@@ -130,41 +219,70 @@ DebugConsole::DebugConsole(QWidget* parent, ConsoleLogService* logService)
         b->setToolTip(tip);
         b->setObjectName(tip);
         b->setFixedSize(24, 24);
+        QFont iconFont(AppTheme::iconFontFamily());
+        iconFont.setPixelSize(14);
+        b->setFont(iconFont);
         b->setCursor(Qt::PointingHandCursor);
         connect(b, &QToolButton::clicked, this, std::move(action));
         row->addWidget(b);
+        _plainButtons << b;
         return b;
     };
-    _autoButton = button(QStringLiteral("↧"), QStringLiteral("Auto-scroll"), [this] {
+    _autoButton = button(glyph(KitIcon::arrowDownToLine), QStringLiteral("Auto-scroll"), [this] {
         toggleAutoScroll();
         refreshChips();
     });
-    _copyButton = button(QStringLiteral("⧉"), QStringLiteral("Copy all"), [this] { copyAll(); });
-    button(QStringLiteral("⌫"), QStringLiteral("Clear"), [this] { clear(); });
-    button(QStringLiteral("✕"), QStringLiteral("Close"), [this] {
+    _copyButton = button(glyph(KitIcon::copy), QStringLiteral("Copy all"), [this] { copyAll(); });
+    button(glyph(KitIcon::trash2), QStringLiteral("Clear"), [this] { clear(); });
+    button(glyph(KitIcon::close), QStringLiteral("Close"), [this] {
         if (_onClose)
             _onClose();
     });
     column->addWidget(toolbar);
 
-    _listWidget = new QListWidget(this);
-    _listWidget->setUniformItemSizes(true);
-    _listWidget->setFont(monoFont());
-    _listWidget->setFrameShape(QFrame::NoFrame);
-    _listWidget->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    _listWidget->setStyleSheet(
-        QStringLiteral("QListWidget { background: black; color: %1; } QListWidget::item { height: 18px; }")
-            .arg(hex(brightGreen)));
-    column->addWidget(_listWidget, 1);
+    _rows = new RowsModel(this);
+    _listView = new QListView(this);
+    _listView->setModel(_rows);
+    _listView->setUniformItemSizes(true);
+    _listView->setFont(monoFont());
+    _listView->setFrameShape(QFrame::NoFrame);
+    _listView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    _listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _listView->setItemDelegate(new RowDelegate(
+        [this](int row) -> const ConsoleLogEntry* { return row < _shown.size() ? &_shown.at(row) : nullptr; },
+        _listView));
+    _listView->setStyleSheet(
+        QStringLiteral("QListView { background: black; color: %1; }"
+                       "QScrollBar:vertical { background: black; width: 8px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %2; min-height: 24px; border-radius: 3px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(hex(brightGreen), hex(dimGreen)));
+    _empty = new QLabel(QStringLiteral("No logs yet"), _listView->viewport());
+    _empty->setAlignment(Qt::AlignCenter);
+    _empty->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(hex(dimGreen)));
+    _listView->viewport()->installEventFilter(this);
+    // Rows picked with the pointer copy as text.
+    auto* copySelected = new QShortcut(QKeySequence::Copy, _listView, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(copySelected, &QShortcut::activated, this, [this] {
+        QModelIndexList picked = _listView->selectionModel()->selectedRows();
+        std::sort(picked.begin(), picked.end());
+        QStringList lines;
+        for (const QModelIndex& index : picked)
+            lines << index.data().toString();
+        if (!lines.isEmpty())
+            QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+    });
+    column->addWidget(_listView, 1);
 
     service().subscribe(this, [this](const ConsoleLogEntry&) {
         applyFilter();
         if (_autoScroll)
-            afterFrame(this, [this] { _listWidget->scrollToBottom(); });
+            afterFrame(this, [this] { _listView->scrollToBottom(); });
     });
     applyFilter();
     refreshChips();
-    afterFrame(this, [this] { _listWidget->scrollToBottom(); });
+    afterFrame(this, [this] { _listView->scrollToBottom(); });
 }
 
 ConsoleLogService& DebugConsole::service() const
@@ -235,21 +353,15 @@ void DebugConsole::setFilterText(const QString& text)
 void DebugConsole::applyFilter()
 {
     _shown = filter(service().logs(), _level, _text);
-    _listWidget->clear();
-    if (_shown.isEmpty()) {
-        auto* empty = new QListWidgetItem(QStringLiteral("No logs yet"), _listWidget);
-        empty->setTextAlignment(Qt::AlignCenter);
-        empty->setForeground(QColor::fromRgba(dimGreen));
-        empty->setFlags(Qt::NoItemFlags);
-        return;
-    }
-    for (const ConsoleLogEntry& entry : _shown) {
-        auto* item = new QListWidgetItem(formatTime(entry.timestamp) + QStringLiteral(" ")
-                + tagFor(entry.level).leftJustified(3) + QStringLiteral("  ")
-                + entry.message.section(QLatin1Char('\n'), 0, 0),
-            _listWidget);
-        item->setForeground(QColor::fromRgba(messageColour(entry.level)));
-    }
+    _rows->setEntries(_shown);
+    _empty->setVisible(_shown.isEmpty());
+}
+
+bool DebugConsole::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _listView->viewport() && event->type() == QEvent::Resize)
+        _empty->setGeometry(_listView->viewport()->rect());
+    return QWidget::eventFilter(watched, event);
 }
 
 QStringList DebugConsole::shownLines() const
@@ -266,9 +378,10 @@ void DebugConsole::copyAll()
     QApplication::clipboard()->setText(shownLines().join(QLatin1Char('\n')));
     _copiedTimer->stop();
     _copied = true;
-    _copyButton->setText(QStringLiteral("✓"));
+    _copyButton->setText(glyph(KitIcon::check));
     _copyButton->setToolTip(QStringLiteral("Copied!"));
     _copiedTimer->start();
+    refreshChips();
 }
 
 void DebugConsole::clear()
@@ -303,9 +416,12 @@ void DebugConsole::refreshChips()
                                  "padding: 0 4px; }")
                       .arg(hex(ruleGreen), text));
     }
-    const QString active = hex(_autoScroll ? brightGreen : dimGreen);
-    _autoButton->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; border: none; background: transparent; }").arg(active));
+    // Icon buttons: bright green while active (auto-scroll on, just copied), dim otherwise.
+    for (QToolButton* b : _plainButtons) {
+        const bool active = (b == _autoButton && _autoScroll) || (b == _copyButton && _copied);
+        b->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; background: transparent; }")
+                             .arg(hex(active ? brightGreen : dimGreen)));
+    }
 }
 
 void DebugConsole::paintEvent(QPaintEvent*)
@@ -337,4 +453,52 @@ void DebugConsole::mouseMoveEvent(QMouseEvent* event)
 void DebugConsole::mouseReleaseEvent(QMouseEvent*)
 {
     _dragStartY.reset();
+}
+
+// --- DebugConsoleMount
+
+DebugConsoleMount::DebugConsoleMount(QWidget* area)
+    : QObject(area)
+    , _area(area)
+{
+    area->installEventFilter(this);
+    connect(&ShellChromeState::instance(), &ShellChromeState::consoleChanged, this, &DebugConsoleMount::sync);
+    sync();
+}
+
+bool DebugConsoleMount::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _area && event->type() == QEvent::Resize)
+        sync();
+    return QObject::eventFilter(watched, event);
+}
+
+void DebugConsoleMount::sync()
+{
+    ShellChromeState& state = ShellChromeState::instance();
+    if (!state.consoleVisible()) {
+        if (_console) {
+            _console->hide();
+            _console->deleteLater();
+            _console = nullptr;
+        }
+        return;
+    }
+    if (!_console) {
+        _console = new DebugConsole(_area);
+        _console->setOnClose([] { ShellChromeState::instance().toggleConsole(); });
+    }
+    const QSize area = _area->size();
+    if (area.width() >= dockMinWidth) {
+        const int height = std::min(state.consoleHeight(), area.height());
+        _console->setOnHeightChanged([](int h) { ShellChromeState::instance().setConsoleHeight(h); });
+        _console->setConsoleHeight(height);
+        _console->setGeometry(0, area.height() - height, area.width(), height);
+    } else {
+        _console->setOnHeightChanged({});
+        _console->setConsoleHeight(area.height());
+        _console->setGeometry(0, 0, area.width(), area.height());
+    }
+    _console->show();
+    _console->raise();
 }

@@ -10,7 +10,7 @@
 
 class ConsoleLogService;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QTimer;
 class QToolButton;
 
@@ -47,7 +47,7 @@ public:
     bool autoScroll() const { return _autoScroll; }
     bool isCopied() const { return _copied; }
     QStringList shownLines() const; // "time [TAG] message"
-    QListWidget* list() const { return _listWidget; }
+    QListView* list() const { return _listView; }
     QLineEdit* filterField() const { return _filterField; }
 
 protected:
@@ -55,6 +55,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyFilter();
@@ -70,12 +71,38 @@ private:
     bool _autoScroll = true;
     bool _copied = false;
     QTimer* _copiedTimer;
-    QListWidget* _listWidget;
+    class RowsModel;
+    RowsModel* _rows;
+    QListView* _listView;
+    class QLabel* _empty;
     QLineEdit* _filterField;
     QList<QToolButton*> _chips;
     QToolButton* _copyButton;
     QToolButton* _autoButton;
+    QList<QToolButton*> _plainButtons;
     int _height = 240;
     std::optional<int> _dragStartY;
     int _dragStartHeight = 0;
+};
+
+// Places the debug console on pages outside the desktop shell: nothing while
+// the shell chrome state hides the console; otherwise, on a window at least
+// 600 pixels wide, the console docked along the bottom edge at the stored
+// height (a resize stores the new height); on a narrower window, the console
+// over the whole window, not resizable. Give it the page's top-level widget
+// (or the area it should cover) as parent; it follows its size.
+class DebugConsoleMount : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int dockMinWidth = 600;
+    explicit DebugConsoleMount(QWidget* area);
+    DebugConsole* console() const { return _console; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void sync();
+    QWidget* _area;
+    DebugConsole* _console = nullptr;
 };

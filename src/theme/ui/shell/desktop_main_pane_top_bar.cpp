@@ -2,12 +2,11 @@
 
 #include "config/routes/page_chrome.h"
 #include "config/routes/shell_chrome_state.h"
-#include "models/core/help_topic.h"
-#include "platform/router/route_location.h"
 #include "platform/router/router.h"
-#include "theme/ui/elegant/elegant_icon_button.h"
+#include "state/artifact_panel_controller.h"
 #include "theme/ui/shell/page_top_bar.h"
 #include "theme/ui/shell/shell_slots.h"
+#include "theme/ui/shell/top_bar_actions.h"
 #include "theme/ui/shell/windows_caption_overlay.h"
 #include "theme/ui/shell/windows_menu_buttons.h"
 #include "utils/after_frame.h"
@@ -15,15 +14,30 @@
 #include <QVBoxLayout>
 
 namespace {
+
 Router* routerFor(const QWidget* widget)
 {
     return Router::of(widget) ? Router::of(widget) : appRouter();
 }
+
+// Opening a document collapses the middle column, closing it expands it again.
+void linkArtifactPanelToChrome()
+{
+    static bool linked = false;
+    if (linked)
+        return;
+    linked = true;
+    QObject::connect(&ArtifactPanelController::instance(),
+        &ArtifactPanelController::middleColumnCollapseRequested, &ShellChromeState::instance(),
+        [](bool collapsed) { ShellChromeState::instance().setMiddleColumnCollapsed(collapsed); });
+}
+
 } // namespace
 
 DesktopMainPaneTopBar::DesktopMainPaneTopBar(QWidget* parent)
     : QWidget(parent)
 {
+    linkArtifactPanelToChrome();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     _bar = new PageTopBar(this);
@@ -33,22 +47,18 @@ DesktopMainPaneTopBar::DesktopMainPaneTopBar(QWidget* parent)
     if (ShellSlots::instance().teamPill)
         _bar->setCenter(ShellSlots::instance().teamPill());
 
-    _middleToggle = new ElegantIconButton(KitIcon::ellipsis, QString(), this);
-    connect(_middleToggle, &ElegantIconButton::activated, this,
-        [] { ShellChromeState::instance().toggleMiddleColumn(); });
-    _help = new ElegantIconButton(QStringLiteral("assets/icons/help.svg"), QStringLiteral("Help"), this);
-    connect(_help, &ElegantIconButton::activated, this, [this] {
-        if (Router* router = routerFor(this))
-            router->go(helpLocationFor(router->currentLocation()));
-    });
-    connect(&PageChromeRegistry::instance(), &PageChromeRegistry::currentChanged, this, [this] {
-        if (_rebuildQueued)
-            return;
-        _rebuildQueued = true;
-        afterFrame(this, [this] { rebuild(); });
-    });
-    connect(&ShellChromeState::instance(), &ShellChromeState::middleColumnChanged, this,
-        &DesktopMainPaneTopBar::rebuild);
+    _files = new ConversationFilesSlot(this);
+    _middleToggle = new MiddleColumnToggle(this);
+    _openArtifact = new OpenArtifactAction(this);
+    _help = new ShellHelpAction(this);
+    for (QWidget* action : { static_cast<QWidget*>(_files), static_cast<QWidget*>(_middleToggle),
+             static_cast<QWidget*>(_openArtifact), static_cast<QWidget*>(_help) })
+        action->hide();
+    connect(_files, &ConversationFilesSlot::contentChanged, this, &DesktopMainPaneTopBar::scheduleRebuild);
+    connect(&ArtifactPanelController::instance(), &ArtifactPanelController::changed, this,
+        &DesktopMainPaneTopBar::scheduleRebuild);
+    connect(&PageChromeRegistry::instance(), &PageChromeRegistry::currentChanged, this,
+        &DesktopMainPaneTopBar::scheduleRebuild);
     if (Router* router = routerFor(this))
         connect(router, &Router::stackChanged, this, &DesktopMainPaneTopBar::rebuild);
     rebuild();
@@ -62,10 +72,26 @@ DesktopMainPaneTopBar::~DesktopMainPaneTopBar()
 
 QString DesktopMainPaneTopBar::helpLocationFor(const QString& location)
 {
-    const auto topic = routeToHelpTopic(route_location::split(location).path);
-    if (!topic)
-        return QStringLiteral("/profile/help");
-    return QStringLiteral("/profile/help?topic=") + help_topic::name(*topic);
+    return ShellHelpAction::locationFor(location);
+}
+
+void DesktopMainPaneTopBar::scheduleRebuild()
+{
+    // Pages push their chrome while they are being built: never rebuild inside that build.
+    if (_rebuildQueued)
+        return;
+    _rebuildQueued = true;
+    afterFrame(this, [this] { rebuild(); });
+}
+
+QList<QWidget*> DesktopMainPaneTopBar::shownActions() const
+{
+    QList<QWidget*> actions;
+    for (const auto& action : _shown) {
+        if (action)
+            actions << action;
+    }
+    return actions;
 }
 
 void DesktopMainPaneTopBar::rebuild()
@@ -77,15 +103,23 @@ void DesktopMainPaneTopBar::rebuild()
     _bar->setShowBack(
         chrome.showBack.value_or((router && router->canPop()) || static_cast<bool>(chrome.onBack)));
     _bar->setOnBack(chrome.onBack);
-    const bool collapsed = ShellChromeState::instance().middleColumnCollapsed();
-    _middleToggle->setToolTip(
-        collapsed ? QStringLiteral("Show conversation list") : QStringLiteral("Hide conversation list"));
-    _middleToggle->setIcon(collapsed ? KitIcon::chevronRight : KitIcon::ellipsis);
     QList<QPointer<QWidget>> actions = chrome.actions;
-    if (!chrome.hideShellToggles)
+    if (_files->hasContent())
+        actions << QPointer<QWidget>(_files);
+    if (!chrome.hideShellToggles) {
         actions << QPointer<QWidget>(_middleToggle);
-    else
-        _middleToggle->hide();
+        if (OpenArtifactAction::applies())
+            actions << QPointer<QWidget>(_openArtifact);
+    }
     actions << QPointer<QWidget>(_help);
+    _shown = actions;
     _bar->setActions(actions);
+    // The bar lets go of actions it no longer shows: keep the shell's own.
+    for (QWidget* own : { static_cast<QWidget*>(_files), static_cast<QWidget*>(_middleToggle),
+             static_cast<QWidget*>(_openArtifact) }) {
+        if (!actions.contains(QPointer<QWidget>(own))) {
+            own->setParent(this);
+            own->hide();
+        }
+    }
 }

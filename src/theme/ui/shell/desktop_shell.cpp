@@ -7,6 +7,7 @@
 #include "platform/router/router_navigator.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/permission_utils.h"
+#include "services/reports/diagnostics_actions.h"
 #include "theme/app_theme.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/elegant/overlays/modal_presence.h"
@@ -18,6 +19,7 @@
 #include "theme/ui/shell/update_notices.h"
 #include "theme/zoom_provider.h"
 #include "theme/zoom_scope.h"
+#include "utils/async.h"
 
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
@@ -50,11 +52,14 @@ QWidget* middleColumnFor(ShellMode mode)
     case ShellMode::notifications:
         return new MenuListColumn([] { return menu_sections::notificationsMenuSections(); });
     case ShellMode::setup:
-        return new MenuListColumn([] { return menu_sections::setupMenuSections(); });
+        return new SetupMenuColumn;
     case ShellMode::commandCenter:
         return new MenuListColumn([] { return menu_sections::commandCenterMenuSections(); });
     case ShellMode::settings:
-        return new MenuListColumn([] { return menu_sections::settingsMenuSections(administrator()); });
+        return new MenuListColumn([] {
+            return menu_sections::settingsMenuSections(administrator(),
+                [](QWidget* context) { runDetached(DiagnosticsActions::handleUploadLogs(context)); });
+        });
     case ShellMode::scope:
         return shellSlots.scopeMenuColumn ? shellSlots.scopeMenuColumn() : nullptr;
     }
@@ -79,6 +84,7 @@ DesktopShellV2::DesktopShellV2(RouterNavigator* navigator, QWidget* parent)
     connect(&ShellChromeState::instance(), &ShellChromeState::middleColumnChanged, this,
         [this] { applyMiddleCollapsed(true); });
     new UpdateToastObserver(this);
+    new WidgetFailureToastObserver(this);
     onLocationChanged();
 }
 

@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/kit_icons.h"
 #include "theme/ui/elegant/kit_widget.h"
 #include "theme/ui/shell/right_tooltip.h"
+#include "theme/ui/shell/shell_icons.h"
 #include "theme/ui/shell/shell_slots.h"
 #include "theme/ui/shell/update_notices.h"
 #include "theme/ui/shell/user_avatar_slot.h"
@@ -62,11 +63,12 @@ protected:
         const qreal size = dashboard ? 28 : 20;
         const QRectF box(QRectF(rect()).center() - QPointF(size / 2, size / 2), QSizeF(size, size));
         const QColor ink = (_selected && !dashboard) ? QColor::fromRgba(accent) : AppTheme::txtPrimary(this);
-        const QString asset
-            = dashboard ? BrandConfig::asset(QStringLiteral("monogram.svg")) : _entry.iconAsset;
-        if (!KitIcons::paintSvg(p, box, asset, ink)) {
-            p.setPen(ink);
-            p.drawText(box, Qt::AlignCenter, _entry.tooltip.left(1));
+        if (dashboard) {
+            // The brand's monogram when the build ships it, else the dashboard glyph.
+            if (!KitIcons::paintSvg(p, box, BrandConfig::asset(QStringLiteral("monogram.svg")), ink))
+                KitIcons::paint(p, box, KitIcon::layoutDashboard, ink);
+        } else {
+            shell_icons::paint(p, box, _entry.iconAsset, ink);
         }
     }
 

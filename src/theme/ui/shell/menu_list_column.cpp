@@ -2,9 +2,12 @@
 
 #include "platform/router/router.h"
 #include "services/auth/permission_utils.h"
+#include "services/dashboard/area_freshness_bus.h"
+#include "services/dashboard/menu_counts_bus.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/kit_icons.h"
 #include "theme/ui/elegant/kit_widget.h"
+#include "theme/ui/shell/shell_icons.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -33,6 +36,7 @@ public:
         setAccessibleName(_item.label);
     }
     bool selected() const { return _selected; }
+    qint64 badge() const { return _count; }
 
 protected:
     void clicked() override
@@ -56,27 +60,17 @@ protected:
             p.drawRoundedRect(tile, 6, 6);
         }
         const QRectF icon(tile.left() + 12, tile.center().y() - 8, 16, 16);
-        KitIcons::paintSvg(p, icon, QStringLiteral("assets/icons/") + _item.iconAsset,
-            _selected ? QColor::fromRgba(accent) : AppTheme::txtSecondary(this));
+        shell_icons::paint(
+            p, icon, _item.iconAsset, _selected ? QColor::fromRgba(accent) : AppTheme::txtSecondary(this));
         QFont font = AppTheme::text(this, TextRole::bodyMedium).font;
         font.setPixelSize(14);
         font.setWeight(_selected ? QFont::Medium : QFont::Normal);
         p.setFont(font);
         qreal right = tile.right() - 12;
         if (_count > 0) {
-            QFont chipFont = font;
-            chipFont.setPixelSize(12);
-            chipFont.setWeight(QFont::Medium);
-            const QString text = QString::number(_count);
-            const qreal w = QFontMetricsF(chipFont).horizontalAdvance(text) + 12;
-            const QRectF chip(right - w, tile.center().y() - 9, w, 18);
-            p.setPen(QPen(AppTheme::withAlpha(AppTheme::txtSecondary(this), 0.18), 1));
-            p.setBrush(AppTheme::bgCard(this));
-            p.drawRoundedRect(chip, 8, 8);
-            p.setFont(chipFont);
-            p.setPen(AppTheme::txtSecondary(this));
-            p.drawText(chip, Qt::AlignCenter, text);
-            p.setFont(font);
+            const QSizeF size = MenuCountChip::sizeFor(_count, this);
+            const QRectF chip(QPointF(right - size.width(), tile.center().y() - size.height() / 2), size);
+            MenuCountChip::paint(p, chip, _count, this);
             right = chip.left() - 8;
         }
         p.setPen(_selected ? AppTheme::txtPrimary(this) : AppTheme::txtSecondary(this));
@@ -93,10 +87,11 @@ private:
 
 class SectionHeader : public KitWidget {
 public:
-    SectionHeader(MenuSection section, bool current, QWidget* parent)
+    SectionHeader(MenuSection section, bool current, bool newData, QWidget* parent)
         : KitWidget(parent)
         , _section(std::move(section))
         , _current(current)
+        , _newData(newData)
     {
         setFixedHeight(16 + 18 + 12);
         if (_section.headerRoute) {
@@ -108,10 +103,12 @@ public:
 protected:
     void clicked() override
     {
-        if (_section.headerRoute) {
-            if (Router* router = routerOf(this))
-                router->go(*_section.headerRoute);
-        }
+        if (!_section.headerRoute)
+            return;
+        if (_section.areaKey)
+            AreaFreshnessBus::instance().markSeen(*_section.areaKey);
+        if (Router* router = routerOf(this))
+            router->go(*_section.headerRoute);
     }
     void paintEvent(QPaintEvent*) override
     {
@@ -122,27 +119,83 @@ protected:
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
         p.setFont(font);
         p.setPen(_current ? QColor::fromRgba(accent) : AppTheme::txtSecondary(this));
-        p.drawText(QRect(20, 16, width() - 40, 18), Qt::AlignVCenter | Qt::AlignLeft, _section.title);
+        const QRect title(20, 16, width() - 40, 18);
+        p.drawText(title, Qt::AlignVCenter | Qt::AlignLeft, _section.title);
+        if (_newData) {
+            // The area's "new data" dot, 8 pixels after the title.
+            const qreal x = title.left() + QFontMetricsF(font).horizontalAdvance(_section.title) + 8;
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor::fromRgba(accent));
+            p.drawEllipse(QRectF(x, title.center().y() - 2.5, 6, 6));
+        }
     }
+
+public:
+    bool showsNewData() const { return _newData; }
 
 private:
     MenuSection _section;
     bool _current;
+    bool _newData;
 };
+
+QFont chipFont(const QWidget* theme)
+{
+    QFont font = AppTheme::text(theme, TextRole::bodyMedium).font;
+    font.setPixelSize(12);
+    font.setWeight(QFont::Medium);
+    return font;
+}
 
 } // namespace
 
-MenuCountsHolder& MenuCountsHolder::instance()
+QList<MenuSection> filterMenuSectionsByPermission(const QList<MenuSection>& sections)
 {
-    static MenuCountsHolder* holder = new MenuCountsHolder;
-    return *holder;
+    return menu_sections::filterByPermission(
+        sections, [](const QString& key) { return PermissionUtils::hasPermission(key); });
 }
 
-void MenuCountsHolder::setCounts(std::optional<MenuCounts> counts)
+MenuCountChip::MenuCountChip(qint64 count, QWidget* parent)
+    : QWidget(parent)
+    , _count(count)
 {
-    _counts = std::move(counts);
-    emit changed();
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
+
+QSize MenuCountChip::sizeHint() const
+{
+    return sizeFor(_count, this).toSize();
+}
+
+QSizeF MenuCountChip::sizeFor(qint64 count, const QWidget* theme)
+{
+    const QFontMetricsF metrics(chipFont(theme));
+    return { metrics.horizontalAdvance(QString::number(count)) + 12, metrics.height() + 2 };
+}
+
+void MenuCountChip::paint(QPainter& p, const QRectF& rect, qint64 count, const QWidget* theme)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(AppTheme::withAlpha(AppTheme::txtSecondary(theme), 0.18), 1));
+    p.setBrush(AppTheme::bgCard(theme));
+    p.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    p.setFont(chipFont(theme));
+    p.setPen(AppTheme::txtSecondary(theme));
+    p.drawText(rect, Qt::AlignCenter, QString::number(count));
+    p.restore();
+}
+
+void MenuCountChip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paint(p, QRectF(rect()), _count, this);
+}
+
+SetupMenuColumn::SetupMenuColumn(QWidget* parent)
+    : MenuListColumn([] { return menu_sections::setupMenuSections(); }, parent)
+{ }
 
 MenuListColumn::MenuListColumn(Sections sections, QWidget* parent)
     : QWidget(parent)
@@ -165,7 +218,13 @@ MenuListColumn::MenuListColumn(Sections sections, QWidget* parent)
     outer->addWidget(scroll);
     if (Router* router = routerOf(this))
         connect(router, &Router::locationChanged, this, &MenuListColumn::rebuild);
-    connect(&MenuCountsHolder::instance(), &MenuCountsHolder::changed, this, &MenuListColumn::rebuild);
+    MenuCountsBus& counts = MenuCountsBus::instance();
+    connect(&counts, &MenuCountsBus::changed, this, &MenuListColumn::rebuild);
+    counts.ensureLoaded();
+    // Listening starts the freshness polling; the column's end removes the listener.
+    AreaFreshnessBus& freshness = AreaFreshnessBus::instance();
+    connect(&freshness, &AreaFreshnessBus::changed, this, &MenuListColumn::rebuild);
+    freshness.addListener(this);
     rebuild();
 }
 
@@ -182,14 +241,18 @@ void MenuListColumn::rebuild()
     Router* router = routerOf(this);
     const QString location = router ? router->currentLocation() : QString();
     const QString path = location.section(QLatin1Char('?'), 0, 0);
-    _shown = menu_sections::filterByPermission(_sections ? _sections() : QList<MenuSection> {},
-        [](const QString& key) { return PermissionUtils::hasPermission(key); });
-    const auto& counts = MenuCountsHolder::instance().counts();
+    _shown = filterMenuSectionsByPermission(_sections ? _sections() : QList<MenuSection> {});
+    const MenuCountsBus& counts = MenuCountsBus::instance();
+    const AreaFreshnessBus& freshness = AreaFreshnessBus::instance();
     for (const MenuSection& section : _shown) {
-        _list->addWidget(
-            new SectionHeader(section, section.headerRoute && *section.headerRoute == path, _content));
+        const bool newData = section.headerRoute && section.areaKey && freshness.hasNewData(*section.areaKey);
+        auto* header = new SectionHeader(
+            section, section.headerRoute && *section.headerRoute == path, newData, _content);
+        header->setObjectName(QStringLiteral("header:") + section.title);
+        _list->addWidget(header);
         for (const MenuItem& item : section.items) {
-            const qint64 count = (item.countKey && counts) ? counts->byKey(*item.countKey) : 0;
+            const qint64 count
+                = (item.countKey && counts.isLoaded()) ? counts.counts().byKey(*item.countKey) : 0;
             auto* tile = new MenuItemTile(
                 item, menu_sections::isSelected(section, item.route, location), count, _content);
             tile->setObjectName(item.label);
@@ -221,6 +284,32 @@ bool MenuListColumn::isTileSelected(const QString& label) const
         }
     }
     return false;
+}
+
+bool MenuListColumn::headerShowsNewData(const QString& title) const
+{
+    for (QWidget* w :
+        _content->findChildren<QWidget*>(QStringLiteral("header:") + title, Qt::FindDirectChildrenOnly)) {
+        if (!w->property("_stale").toBool())
+            return static_cast<SectionHeader*>(w)->showsNewData();
+    }
+    return false;
+}
+
+QWidget* MenuListColumn::headerFor(const QString& title) const
+{
+    for (QWidget* w :
+        _content->findChildren<QWidget*>(QStringLiteral("header:") + title, Qt::FindDirectChildrenOnly)) {
+        if (!w->property("_stale").toBool())
+            return w;
+    }
+    return nullptr;
+}
+
+qint64 MenuListColumn::badgeFor(const QString& label) const
+{
+    auto* tile = dynamic_cast<MenuItemTile*>(tileFor(label));
+    return tile && tile->badge() > 0 ? tile->badge() : 0;
 }
 
 void MenuListColumn::paintEvent(QPaintEvent*)

@@ -1,34 +1,44 @@
 #pragma once
 
 #include "config/routes/menu_sections.h"
-#include "models/core/menu_counts.h"
 
 #include <QObject>
 #include <QWidget>
 
 #include <functional>
 
+class QPainter;
 class QVBoxLayout;
 
-// The menu counts the shell's menus show as badges. The application (or the
-// menu counts bus, once it exists) publishes them here; until then no badge
-// is shown.
-class MenuCountsHolder : public QObject {
+// The entries the acting team member may see: filterByPermission with the
+// team permissions (everything when not acting for a team).
+QList<MenuSection> filterMenuSectionsByPermission(const QList<MenuSection>& sections);
+
+// A menu entry's badge: the count in 12-pixel medium text in the secondary
+// text colour, padded 6 by 1, on the card colour with a hairline border.
+class MenuCountChip : public QWidget {
     Q_OBJECT
 public:
-    static MenuCountsHolder& instance();
-    const std::optional<MenuCounts>& counts() const { return _counts; }
-    void setCounts(std::optional<MenuCounts> counts);
-Q_SIGNALS:
-    void changed();
+    explicit MenuCountChip(qint64 count, QWidget* parent = nullptr);
+    qint64 count() const { return _count; }
+    QSize sizeHint() const override;
+    // The chip's size for `count`, and the chip drawn into `rect` (for tiles
+    // that paint their row themselves); `theme` gives the colours.
+    static QSizeF sizeFor(qint64 count, const QWidget* theme);
+    static void paint(QPainter& painter, const QRectF& rect, qint64 count, const QWidget* theme);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::optional<MenuCounts> _counts;
+    qint64 _count;
 };
 
 // The 280-pixel middle column of one menu table: the sections the acting
 // member may see, with selection by the router's location, badges from the
-// menu counts and area headers that link to their insight page.
+// menu counts bus (loaded when the column is made, unless it already is) and
+// area headers that link to their insight page and carry the area freshness
+// bus's "new data" dot (the column listens to that bus while it exists).
 class MenuListColumn : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +49,11 @@ public:
     // The tile of an entry by its label (null when not shown).
     QWidget* tileFor(const QString& label) const;
     bool isTileSelected(const QString& label) const;
+    // A section's header by its title, and whether it shows the "new data" dot.
+    QWidget* headerFor(const QString& title) const;
+    bool headerShowsNewData(const QString& title) const;
+    // The badge an entry shows (0: none).
+    qint64 badgeFor(const QString& label) const;
     void rebuild();
 
 protected:
@@ -49,4 +64,11 @@ private:
     QList<MenuSection> _shown;
     QWidget* _content = nullptr;
     QVBoxLayout* _list = nullptr;
+};
+
+// The middle column of the setup mode.
+class SetupMenuColumn : public MenuListColumn {
+    Q_OBJECT
+public:
+    explicit SetupMenuColumn(QWidget* parent = nullptr);
 };

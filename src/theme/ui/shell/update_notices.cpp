@@ -1,13 +1,20 @@
 #include "theme/ui/shell/update_notices.h"
 
+#include "services/dashboard/widget_failure_bus.h"
 #include "services/update/update_service.h"
 #include "theme/app_theme.h"
+#include "theme/ui/elegant/elegant_card.h"
+#include "theme/ui/elegant/elegant_icon_button.h"
 #include "theme/ui/elegant/kit_icons.h"
+#include "theme/ui/elegant/kit_label.h"
 #include "theme/ui/elegant/overlays/toast.h"
+#include "theme/ui/elegant/primary_button.h"
+#include "theme/ui/elegant/text_action_button.h"
 #include "theme/ui/shell/right_tooltip.h"
 #include "utils/after_frame.h"
 #include "utils/async.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -53,6 +60,80 @@ public:
     }
     void restartToUpdate() override { runDetached(UpdateService::instance().restartToUpdate()); }
 };
+
+// The brand monogram in a 32-pixel accent circle.
+class BrandMark : public QWidget {
+public:
+    explicit BrandMark(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(32, 32);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppTheme::withAlpha(QColor::fromRgba(accent), 0.12));
+        p.drawEllipse(rect());
+        const QRectF glyph(8, 8, 16, 16);
+        if (!KitIcons::paintSvg(
+                p, glyph, QStringLiteral("assets/nuvoro/monogram.svg"), QColor::fromRgba(accent)))
+            KitIcons::paint(p, glyph, KitIcon::arrowUpCircle, QColor::fromRgba(accent));
+    }
+};
+
+// The new-version toast's face: the brand mark, the title and a close icon;
+// the release notes; "Install" (starts the download, then dismisses) and "Later".
+QWidget* updateToastCard(const QString& title, const QString& message, const std::function<void()>& dismiss)
+{
+    static constexpr TextActionButtonStyle laterStyle { KitInsets::symmetric(16, 8), 4,
+        fixedInk(accent, 0.08), fixedInk(accent, 0.12), TextSpec { 14, 600, 0.2, 1.4 },
+        ink(&AppTheme::txtSecondary) };
+    static constexpr CardStyle cardStyle { KitInsets::all(16), 8, ElegantElevation::lifted };
+    auto* card = new ElegantCard(cardStyle);
+    card->setObjectName(QStringLiteral("updateToastCard"));
+    QVBoxLayout* column = card->bodyLayout();
+    column->setSpacing(8);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(12);
+    auto* mark = new BrandMark(card);
+    head->addWidget(mark);
+    auto* heading = new KitLabel(title, TextSpec { 16, 600, 0.2, 1.4 }, ink(&AppTheme::txtPrimary), card);
+    heading->setMaxLines(2);
+    head->addWidget(heading, 1);
+    auto* close = new ElegantIconButton(
+        KitIcon::close, QStringLiteral("Close"), card, ElegantIconButtonStyle { 24, 14 });
+    QObject::connect(close, &ElegantIconButton::activated, card, [dismiss] { dismiss(); });
+    head->addWidget(close, 0, Qt::AlignTop);
+    column->addLayout(head);
+    if (!message.trimmed().isEmpty()) {
+        auto* notes
+            = new KitLabel(message, TextSpec { 14, 400, 0.2, 1.4 }, ink(&AppTheme::txtSecondary), card);
+        notes->setObjectName(QStringLiteral("updateToastMessage"));
+        auto* indented = new QHBoxLayout;
+        indented->setContentsMargins(44, 0, 0, 0);
+        indented->addWidget(notes);
+        column->addLayout(indented);
+    }
+    auto* actions = new QHBoxLayout;
+    actions->setContentsMargins(44, 4, 0, 0);
+    actions->setSpacing(8);
+    auto* install = new PrimaryButton(QStringLiteral("Install"), card);
+    QObject::connect(install, &PrimaryButton::activated, card, [dismiss] {
+        UpdateSource::current().startDownloadAndPrepare();
+        dismiss();
+    });
+    auto* later = new TextActionButton(QStringLiteral("Later"), card, laterStyle);
+    QObject::connect(later, &TextActionButton::activated, card, [dismiss] { dismiss(); });
+    actions->addWidget(install);
+    actions->addWidget(later);
+    actions->addStretch(1);
+    column->addLayout(actions);
+    return card;
+}
 
 QPointer<UpdateSource>& overrideSource()
 {
@@ -123,8 +204,9 @@ void UpdatePill::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(AppTheme::withAlpha(QColor::fromRgba(accent), _hovered ? 0.20 : 0.14));
     p.drawRoundedRect(rect(), 6, 6);
-    KitIcons::paintSvg(
-        p, QRectF(10, 10, 20, 20), QStringLiteral("assets/icons/version.svg"), QColor::fromRgba(accent));
+    if (!KitIcons::paintSvg(
+            p, QRectF(10, 10, 20, 20), QStringLiteral("assets/icons/version.svg"), QColor::fromRgba(accent)))
+        KitIcons::paint(p, QRectF(10, 10, 20, 20), KitIcon::arrowUpCircle, QColor::fromRgba(accent));
     p.setPen(QPen(AppTheme::bg(this), 1.5));
     p.setBrush(QColor::fromRgba(dotIsRequired() ? errorRed : accent));
     p.drawEllipse(QRectF(width() - 13, 5, 8, 8));
@@ -181,11 +263,11 @@ void UpdateToastObserver::onAvailableChanged()
     options.message = messageFor(update->notes);
     options.variant = ToastVariant::info;
     options.duration = std::chrono::seconds(12);
-    options.actions = { ToastAction { QStringLiteral("Install"),
-                            [] { UpdateSource::current().startDownloadAndPrepare(); } },
-        ToastAction { QStringLiteral("Later"), [] {} } };
-    showToast(
-        _context, QStringLiteral("Nuvoro Vesk ") + update->version + QStringLiteral(" is ready"), options);
+    const QString title = QStringLiteral("Nuvoro Vesk ") + update->version + QStringLiteral(" is ready");
+    const QString message = options.message;
+    options.builder = [title, message](
+                          std::function<void()> dismiss) { return updateToastCard(title, message, dismiss); };
+    showToast(_context, title, options);
 }
 
 // --- UpdateProgressCard
@@ -412,6 +494,31 @@ void ForceUpdateGate::resizeEvent(QResizeEvent*)
         _child->setGeometry(rect());
     if (_blocker)
         _blocker->setGeometry(rect());
+}
+
+// --- WidgetFailureToastObserver
+
+WidgetFailureToastObserver::WidgetFailureToastObserver(QWidget* context)
+    : QObject(context)
+    , _context(context)
+{
+    connect(&WidgetFailureBus::instance(), &WidgetFailureBus::published, this,
+        [this](const WidgetFailure& failure) {
+            afterFrame(this, [this, failure] {
+                if (!_context)
+                    return;
+                ToastOptions options;
+                options.message = failure.message;
+                options.variant = ToastVariant::warning;
+                options.duration = toastDuration;
+                showToast(_context, titleFor(failure), options);
+            });
+        });
+}
+
+QString WidgetFailureToastObserver::titleFor(const WidgetFailure& failure)
+{
+    return failure.displayName() + QStringLiteral(" could not load");
 }
 
 QCoro::Task<> runUserInitiatedUpdateCheck(QPointer<QWidget> context)

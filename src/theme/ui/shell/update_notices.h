@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <optional>
 
 // What the update notices read and call: the application uses the shared
@@ -108,6 +109,22 @@ private:
     void sync();
     QPointer<QWidget> _child;
     QWidget* _blocker = nullptr;
+};
+
+struct WidgetFailure;
+
+// A warning toast, "<card> could not load" with the failure's message for 6
+// seconds, for every card failure published while the observer exists; shown
+// after the current frame and only while `context` exists.
+class WidgetFailureToastObserver : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::seconds toastDuration { 6 };
+    explicit WidgetFailureToastObserver(QWidget* context);
+    static QString titleFor(const WidgetFailure& failure);
+
+private:
+    QPointer<QWidget> _context;
 };
 
 // The File menu's check: starts the download when an update is available,

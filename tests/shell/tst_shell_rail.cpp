@@ -1,0 +1,112 @@
+#include "config/routes/shell_mode.h"
+#include "platform/memory_window_manager.h"
+#include "test_environment.h"
+#include "theme/app_theme.h"
+#include "theme/ui/shell/left_rail.h"
+#include "theme/ui/shell/right_tooltip.h"
+
+#include <QEnterEvent>
+#include <QHoverEvent>
+#include <QtTest>
+
+namespace {
+
+void hover(QWidget* widget, bool inside)
+{
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    if (inside) {
+        QEnterEvent enter(at, widget->mapToGlobal(at), widget->mapToGlobal(at));
+        QCoreApplication::sendEvent(widget, &enter);
+        QHoverEvent hoverIn(QEvent::HoverEnter, at, widget->mapToGlobal(at), QPointF(-1, -1));
+        QCoreApplication::sendEvent(widget, &hoverIn);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(widget, &leave);
+        QHoverEvent hoverOut(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), at);
+        QCoreApplication::sendEvent(widget, &hoverOut);
+    }
+}
+
+RightTooltip* tooltipOf(QWidget* widget)
+{
+    return widget->findChild<RightTooltip*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+class TestShellRail : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { WindowManager::setInstance(std::make_shared<MemoryWindowManager>()); }
+
+    void selectedMode_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<int>("mode"); // -1: none
+        QTest::newRow("accounts belong to setup") << "/settings/accounts" << int(ShellMode::setup);
+        QTest::newRow("chat home is a conversation") << "/chat-home" << int(ShellMode::conversation);
+        QTest::newRow("dashboard") << "/dashboard?x=1" << int(ShellMode::dashboard);
+        QTest::newRow("privacy settings") << "/settings/privacy" << int(ShellMode::settings);
+        QTest::newRow("no mode") << "/nowhere-known" << -1;
+    }
+    void selectedMode()
+    {
+        QFETCH(QString, location);
+        QFETCH(int, mode);
+        LeftRail rail;
+        rail.setLocation(location);
+        QCOMPARE(rail.selectedMode(), mode < 0 ? std::nullopt : std::optional(ShellMode(mode)));
+    }
+
+    void tooltipOnlyAfterResting()
+    {
+        LeftRail rail;
+        rail.resize(LeftRail::railWidth, 700);
+        rail.show();
+        QWidget* dashboard = rail.iconFor(ShellMode::dashboard);
+        QWidget* conversation = rail.iconFor(ShellMode::conversation);
+        RightTooltip* first = tooltipOf(dashboard);
+        RightTooltip* second = tooltipOf(conversation);
+        QVERIFY(first && second);
+        QCOMPARE(second->message(), QStringLiteral("New conversation"));
+        // Passing over the first icon on the way to the second.
+        hover(dashboard, true);
+        QTest::qWait(150);
+        hover(dashboard, false);
+        hover(conversation, true);
+        QTest::qWait(RightTooltip::delayMs - 100);
+        QVERIFY(!first->isShowing());
+        QVERIFY(!second->isShowing());
+        QTRY_VERIFY(second->isShowing());
+        QVERIFY(!first->isShowing());
+        // The bubble sits right of the icon, at its height.
+        const QRect icon(conversation->mapToGlobal(QPoint(0, 0)), conversation->size());
+        const QRect bubble(second->bubble()->mapToGlobal(QPoint(0, 0)), second->bubble()->size());
+        QCOMPARE(bubble.left(), icon.right() + 1 + 8);
+        QVERIFY(qAbs(bubble.center().y() - icon.center().y()) <= 1);
+        QVERIFY(second->bubble()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        hover(conversation, false);
+        QVERIFY(!second->isShowing());
+    }
+
+    void selectionWinsOverHover()
+    {
+        LeftRail rail;
+        rail.resize(LeftRail::railWidth, 700);
+        rail.show();
+        rail.setLocation(QStringLiteral("/notifications"));
+        QWidget* selected = rail.iconFor(ShellMode::notifications);
+        QWidget* other = rail.iconFor(ShellMode::settings);
+        hover(selected, true);
+        hover(other, true);
+        const QColor selectedFill = selected->grab().toImage().pixelColor(2, 16);
+        const QColor hoverFill = other->grab().toImage().pixelColor(2, 16);
+        QCOMPARE(hoverFill, AppTheme::bgCard(other));
+        QVERIFY(selectedFill != hoverFill);
+        // The accent at 14 % leans red against the plain card colour.
+        QVERIFY(selectedFill.red() - selectedFill.blue() > hoverFill.red() - hoverFill.blue());
+    }
+};
+
+VESK_TEST_MAIN(TestShellRail)
+#include "tst_shell_rail.moc"

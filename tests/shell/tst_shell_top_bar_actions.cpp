@@ -1,0 +1,308 @@
+#include "config/routes/page_chrome.h"
+#include "config/routes/shell_chrome_state.h"
+#include "platform/memory_preferences_store.h"
+#include "platform/memory_window_manager.h"
+#include "platform/preferences_store.h"
+#include "platform/router/router.h"
+#include "services/core/auth_state.h"
+#include "state/artifact_panel_controller.h"
+#include "test_environment.h"
+#include "theme/theme_provider.h"
+#include "theme/ui/shell/desktop_main_pane_top_bar.h"
+#include "theme/ui/shell/page_top_bar.h"
+#include "theme/ui/shell/top_bar_actions.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QWidget* page(const RouteState& state)
+{
+    return new QLabel(state.location);
+}
+
+// A router over a few plain pages, made the application's router.
+struct RouterFixture {
+    std::unique_ptr<Router> router;
+    RouterFixture()
+    {
+        RouterOptions options;
+        options.initialLocation = QStringLiteral("/dashboard");
+        for (const char* path : { "/dashboard", "/goals", "/profile/help", "/settings/contact", "/contact" })
+            options.routes.push_back(Route::page(QString::fromLatin1(path), page));
+        router = std::make_unique<Router>(std::move(options));
+        setAppRouter(router.get());
+    }
+    ~RouterFixture() { setAppRouter(nullptr); }
+};
+
+} // namespace
+
+class TestShellTopBarActions : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
+        WindowManager::setInstance(std::make_shared<MemoryWindowManager>());
+    }
+
+    void init()
+    {
+        ShellChromeState::instance().resetForTesting();
+        ArtifactPanelController::instance().resetForTesting();
+        ConversationFilesSlot::setFactory({});
+    }
+
+    void themeToggleFollowsMode_data()
+    {
+        QTest::addColumn<ThemeMode>("mode");
+        QTest::addColumn<QString>("tooltip");
+        QTest::addColumn<KitIcon>("icon");
+        QTest::addColumn<ThemeMode>("next");
+        QTest::newRow("system") << ThemeMode::system << "Theme: System" << KitIcon::monitor
+                                << ThemeMode::light;
+        QTest::newRow("light") << ThemeMode::light << "Theme: Light" << KitIcon::sun << ThemeMode::dark;
+        QTest::newRow("dark") << ThemeMode::dark << "Theme: Dark" << KitIcon::moon << ThemeMode::system;
+    }
+    void themeToggleFollowsMode()
+    {
+        QFETCH(ThemeMode, mode);
+        QFETCH(QString, tooltip);
+        QFETCH(KitIcon, icon);
+        QFETCH(ThemeMode, next);
+        ThemeProvider::instance().setThemeMode(mode);
+        TopBar::ThemeToggleAction toggle;
+        QCOMPARE(toggle.toolTip(), tooltip);
+        QVERIFY(!toggle.isActive());
+        QCOMPARE(TopBar::ThemeToggleAction::iconFor(mode), icon);
+        emit toggle.activated();
+        QCOMPARE(ThemeProvider::instance().themeMode(), next);
+        // The button follows the mode it just set.
+        QCOMPARE(toggle.toolTip(), TopBar::ThemeToggleAction::tooltipFor(next));
+    }
+
+    void terminalToggleFollowsConsole()
+    {
+        TopBar::TerminalToggleAction toggle;
+        QCOMPARE(toggle.toolTip(), QStringLiteral("Show console"));
+        QVERIFY(!toggle.isActive());
+        emit toggle.activated();
+        QVERIFY(ShellChromeState::instance().consoleVisible());
+        QCOMPARE(toggle.toolTip(), QStringLiteral("Hide console"));
+        QVERIFY(toggle.isActive());
+        QCOMPARE(toggle.glyphColour(), QColor::fromRgba(TopBar::TerminalToggleAction::activeTint));
+        // Closed elsewhere (the console's own close button): the button follows.
+        ShellChromeState::instance().toggleConsole();
+        QCOMPARE(toggle.toolTip(), QStringLiteral("Show console"));
+        QVERIFY(!toggle.isActive());
+    }
+
+    void middleColumnToggle()
+    {
+        MiddleColumnToggle toggle;
+        QCOMPARE(toggle.toolTip(), QStringLiteral("Hide conversation list"));
+        emit toggle.activated();
+        QVERIFY(ShellChromeState::instance().middleColumnCollapsed());
+        QCOMPARE(toggle.toolTip(), QStringLiteral("Show conversation list"));
+        QVERIFY(MiddleColumnToggle::iconFor(true) != MiddleColumnToggle::iconFor(false));
+        ShellChromeState::instance().toggleMiddleColumn();
+        QCOMPARE(toggle.toolTip(), QStringLiteral("Hide conversation list"));
+    }
+
+    void openArtifactAction()
+    {
+        OpenArtifactAction action;
+        QVERIFY(!OpenArtifactAction::applies());
+        ArtifactPanelController& panel = ArtifactPanelController::instance();
+        panel.open(PanelArtifact { QStringLiteral("a1"), QStringLiteral("Plan"), {} });
+        QVERIFY(OpenArtifactAction::applies());
+        QCOMPARE(action.toolTip(), QStringLiteral("Hide document panel"));
+        emit action.activated();
+        QVERIFY(!panel.isVisible());
+        QVERIFY(!panel.isShown());
+        QCOMPARE(action.toolTip(), QStringLiteral("Show document panel"));
+        QVERIFY(OpenArtifactAction::iconFor(true) != OpenArtifactAction::iconFor(false));
+        emit action.activated();
+        QVERIFY(panel.isShown());
+    }
+
+    void helpAddress_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("topic") << "/goals"
+                               << "/profile/help?topic=goalsStrategy";
+        QTest::newRow("below a prefix") << "/goals/g1/edit"
+                                        << "/profile/help?topic=goalsStrategy";
+        QTest::newRow("query ignored") << "/tasks?view=board"
+                                       << "/profile/help?topic=office";
+        QTest::newRow("same letters, no slash") << "/goalsx"
+                                                << "/profile/help";
+        QTest::newRow("no topic") << "/nowhere-known"
+                                  << "/profile/help";
+        QTest::newRow("settings accounts") << "/settings/accounts"
+                                           << "/profile/help?topic=accounts";
+    }
+    void helpAddress()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, expected);
+        QCOMPARE(ShellHelpAction::locationFor(location), expected);
+        QCOMPARE(DesktopMainPaneTopBar::helpLocationFor(location), expected);
+    }
+
+    void shellHelpGoesToTopic()
+    {
+        RouterFixture fixture;
+        fixture.router->go(QStringLiteral("/goals"));
+        ShellHelpAction help;
+        QCOMPARE(help.toolTip(), QStringLiteral("Help"));
+        emit help.activated();
+        QCOMPARE(fixture.router->currentLocation(), QStringLiteral("/profile/help?topic=goalsStrategy"));
+    }
+
+    void contactHelpAction_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("signed in") << true << "/settings/contact";
+        QTest::newRow("signed out") << false << "/contact";
+    }
+    void contactHelpAction()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, expected);
+        RouterFixture fixture;
+        authState().setAuthenticated(signedIn);
+        TopBar::HelpAction help;
+        QCOMPARE(help.toolTip(), QStringLiteral("Contact us"));
+        emit help.activated();
+        QTRY_COMPARE(fixture.router->currentLocation(), expected);
+        // Pushed, so back returns to the page it was opened from.
+        QVERIFY(fixture.router->canPop());
+        authState().setAuthenticated(false);
+
+        int taps = 0;
+        TopBar::HelpAction custom(nullptr, [&taps] { ++taps; });
+        fixture.router->go(QStringLiteral("/dashboard"));
+        emit custom.activated();
+        QCOMPARE(taps, 1);
+        QCOMPARE(fixture.router->currentLocation(), QStringLiteral("/dashboard"));
+    }
+
+    void topBarActions()
+    {
+        RouterFixture fixture;
+        DesktopMainPaneTopBar bar;
+        bar.resize(1280, 52);
+        QCOMPARE(bar.shownActions(), (QList<QWidget*> { bar.middleColumnToggle(), bar.helpAction() }));
+
+        // An open artifact adds the document panel toggle after the middle-column toggle.
+        ArtifactPanelController::instance().open(PanelArtifact { QStringLiteral("a1"), {}, {} });
+        QTRY_COMPARE(bar.shownActions(),
+            (QList<QWidget*> { bar.middleColumnToggle(), bar.openArtifactAction(), bar.helpAction() }));
+
+        // A page that hides the shell toggles keeps its own actions and help.
+        auto* own = new QLabel(QStringLiteral("own"));
+        PageChrome chrome;
+        chrome.title = QStringLiteral("Plan");
+        chrome.actions = { own };
+        chrome.hideShellToggles = true;
+        const auto handle = PageChromeRegistry::instance().push(chrome);
+        QTRY_COMPARE(bar.shownActions(), (QList<QWidget*> { own, bar.helpAction() }));
+        QVERIFY(!bar.middleColumnToggle()->isVisible());
+        // The hidden toggles stay the bar's own (nothing is orphaned).
+        QVERIFY(bar.isAncestorOf(bar.middleColumnToggle()));
+        PageChromeRegistry::instance().pop(handle);
+        QTRY_COMPARE(bar.shownActions().size(), 3);
+        delete own;
+
+        ArtifactPanelController::instance().close();
+        QTRY_COMPARE(bar.shownActions(), (QList<QWidget*> { bar.middleColumnToggle(), bar.helpAction() }));
+    }
+
+    void filesSlotFollowsConversation()
+    {
+        QStringList built;
+        ConversationFilesSlot::setFactory([&built](const QString& id, int popupWidth) -> QWidget* {
+            built << id + QLatin1Char('@') + QString::number(popupWidth);
+            return new QLabel(id);
+        });
+        RouterFixture fixture;
+        DesktopMainPaneTopBar bar;
+        ArtifactPanelController& panel = ArtifactPanelController::instance();
+        QVERIFY(!bar.filesSlot()->hasContent());
+
+        panel.setActiveConversation(QStringLiteral("c1"));
+        QTRY_COMPARE(bar.shownActions().value(0), bar.filesSlot());
+        QCOMPARE(built, QStringList { QStringLiteral("c1@320") });
+
+        // A notification without a new id keeps the same icon; a new id builds a fresh one.
+        QWidget* first = bar.filesSlot()->content();
+        panel.toggleVisibility();
+        QCOMPARE(bar.filesSlot()->content(), first);
+        panel.setActiveConversation(QStringLiteral("c2"));
+        QCOMPARE(built, (QStringList { QStringLiteral("c1@320"), QStringLiteral("c2@320") }));
+
+        // An empty id shows nothing.
+        panel.setActiveConversation(QString());
+        QVERIFY(!bar.filesSlot()->hasContent());
+        QTRY_VERIFY(!bar.shownActions().contains(bar.filesSlot()));
+        panel.toggleVisibility();
+    }
+
+    void filesSlotEmptyWithoutFactory()
+    {
+        ConversationFilesSlot slot;
+        ArtifactPanelController::instance().setActiveConversation(QStringLiteral("c1"));
+        QVERIFY(!slot.hasContent());
+    }
+
+    void leavingConversationClosesPanel()
+    {
+        ArtifactPanelController& panel = ArtifactPanelController::instance();
+        panel.setActiveConversation(QStringLiteral("c1"));
+        panel.open(PanelArtifact { QStringLiteral("a1"), {}, {} });
+        panel.setActiveConversation(std::nullopt);
+        QVERIFY(panel.openArtifact()); // only after the frame
+        QTRY_VERIFY(!panel.openArtifact());
+
+        // Something opened in the same frame is kept.
+        panel.setActiveConversation(QStringLiteral("c1"));
+        panel.open(PanelArtifact { QStringLiteral("a1"), {}, {} });
+        panel.setActiveConversation(std::nullopt);
+        panel.open(PanelArtifact { QStringLiteral("a2"), {}, {} });
+        QTest::qWait(20);
+        QCOMPARE(panel.openArtifact()->id, QStringLiteral("a2"));
+    }
+
+    void loadsAndGenerations()
+    {
+        ArtifactPanelController& panel = ArtifactPanelController::instance();
+        RouterFixture fixture;
+        DesktopMainPaneTopBar bar; // links the panel to the middle column
+        const int first = panel.beginLoad(QStringLiteral("Deck"));
+        QVERIFY(panel.isShown());
+        QVERIFY(ShellChromeState::instance().middleColumnCollapsed());
+        const int second = panel.beginLoad();
+        QVERIFY(second > first);
+        // A late failure of the first load does not touch the second.
+        panel.failLoad(first, QStringLiteral("old"));
+        QVERIFY(panel.isLoading());
+        QVERIFY(!panel.loadError());
+        panel.closeIfStillOnGeneration(first);
+        QVERIFY(panel.isLoading());
+        panel.failLoad(second, QStringLiteral("This link timed out"));
+        QCOMPARE(panel.loadError(), std::optional(QStringLiteral("This link timed out")));
+        QVERIFY(panel.isShown()); // the failure is shown in the panel
+        panel.closeIfStillOnGeneration(second);
+        QVERIFY(!panel.isShown());
+        QVERIFY(!ShellChromeState::instance().middleColumnCollapsed());
+    }
+};
+
+VESK_TEST_MAIN(TestShellTopBarActions)
+#include "tst_shell_top_bar_actions.moc"
