@@ -2,6 +2,7 @@
 
 #include "app/app_window.h"
 #include "pages/auth/sign_in_routes.h"
+#include "pages/home/home_routes.h"
 #include "platform/router/router.h"
 #include "theme/ui/shell/app_router.h"
 #include "platform/secure_store.h"
@@ -61,6 +62,7 @@ void MyApp::createRouter()
     // is built.
     static const bool registered = [] {
         registerSignInRoutes();
+        registerHomeRoutes();
         return true;
     }();
     Q_UNUSED(registered);

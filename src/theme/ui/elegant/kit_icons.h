@@ -58,6 +58,11 @@ enum class KitIcon : char32_t {
     globe = 0xE0E8,
     download = 0xE0B2,
     settings = 0xE154,
+    // Theme modes and the console of the top bars.
+    sun = 0xE178,
+    moon = 0xE11E,
+    monitor = 0xE11D,
+    terminal = 0xE181,
 };
 
 namespace KitIcons {
