@@ -3,6 +3,7 @@
 #include "app/app_window.h"
 #include "pages/auth/sign_in_routes.h"
 #include "pages/shell/shell_page_routes.h"
+#include "pages/home/home_routes.h"
 #include "platform/router/router.h"
 #include "theme/ui/shell/app_router.h"
 #include "theme/ui/shell_parts/app_sidebar.h"
@@ -67,6 +68,7 @@ void MyApp::createRouter()
         installSidebarSlot();
         installTeamAndScopeSlots();
         registerShellPageRoutes();
+        registerHomeRoutes();
         return true;
     }();
     Q_UNUSED(registered);

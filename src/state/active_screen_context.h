@@ -12,13 +12,14 @@
 #include <memory>
 #include <optional>
 
-// Builds the snapshot of the page in view at the moment it is asked for.
-// Recognised by the object: a page keeps the one it installed.
-using ScreenSnapshotBuilder = std::shared_ptr<const std::function<ScreenSnapshot()>>;
+// Builds the snapshot of the page in view at the moment it is asked for, or
+// none (a record page whose record has not loaded yet). Recognised by the
+// object: a page keeps the one it installed.
+using ScreenSnapshotBuilder = std::shared_ptr<const std::function<std::optional<ScreenSnapshot>()>>;
 
-inline ScreenSnapshotBuilder makeScreenSnapshotBuilder(std::function<ScreenSnapshot()> build)
+inline ScreenSnapshotBuilder makeScreenSnapshotBuilder(std::function<std::optional<ScreenSnapshot>()> build)
 {
-    return std::make_shared<const std::function<ScreenSnapshot()>>(std::move(build));
+    return std::make_shared<const std::function<std::optional<ScreenSnapshot>()>>(std::move(build));
 }
 
 // Which page's snapshot goes with the first turn of a conversation started
@@ -50,8 +51,8 @@ public:
         const QObject* owner = nullptr);
 
     // The installed builder's snapshot for the route path `path`: none
-    // without a builder, or when the builder belongs to another route
-    // (compared exactly).
+    // without a builder, when the builder belongs to another route
+    // (compared exactly), or when the builder has none to give.
     std::optional<ScreenSnapshot> snapshotForRoute(const QString& path) const;
 
     // No more announcements; listeners are disconnected.

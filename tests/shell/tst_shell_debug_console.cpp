@@ -2,6 +2,7 @@
 #include "services/logging/console_log_service.h"
 #include "test_environment.h"
 #include "theme/ui/shell/debug_console.h"
+#include "theme/ui/shell/debug_console_mount.h"
 
 #include <QListView>
 #include <QMouseEvent>

@@ -292,6 +292,29 @@ QPainterPath outline(KitIcon icon, bool& filled)
                 12 + 10.5 * std::sin(a));
         }
         break;
+    case KitIcon::sun:
+        circle(12, 12, 4);
+        for (int k = 0; k < 8; ++k) {
+            const qreal a = k * M_PI / 4;
+            line(12 + 7 * std::cos(a), 12 + 7 * std::sin(a), 12 + 9.5 * std::cos(a), 12 + 9.5 * std::sin(a));
+        }
+        break;
+    case KitIcon::moon:
+        p.moveTo(20.5, 14.5);
+        p.cubicTo(19.2, 18.3, 15.6, 21, 11.5, 21);
+        p.cubicTo(6.3, 21, 3, 17.2, 3, 12.5);
+        p.cubicTo(3, 8.4, 5.7, 4.8, 9.5, 3.5);
+        p.cubicTo(8.2, 8.9, 13.5, 15.8, 20.5, 14.5);
+        break;
+    case KitIcon::monitor:
+        rrect(2.5, 3.5, 19, 13, 2);
+        line(8, 21, 16, 21);
+        line(12, 16.5, 12, 21);
+        break;
+    case KitIcon::terminal:
+        poly({ { 4, 17 }, { 10, 11 }, { 4, 5 } });
+        line(12, 19, 20, 19);
+        break;
     case KitIcon::globe:
         circle(12, 12, 9);
         line(3, 12, 21, 12);

@@ -125,6 +125,8 @@ enum class KitIcon : char32_t {
     trash2 = 0xE18E,
     arrowDownToLine = 0xE455,
     paperclip = 0xE12D,
+    // Theme modes and the console of the top bars.
+    terminal = 0xE181,
 };
 
 namespace KitIcons {

@@ -85,24 +85,3 @@ private:
     int _dragStartHeight = 0;
 };
 
-// Places the debug console on pages outside the desktop shell: nothing while
-// the shell chrome state hides the console; otherwise, on a window at least
-// 600 pixels wide, the console docked along the bottom edge at the stored
-// height (a resize stores the new height); on a narrower window, the console
-// over the whole window, not resizable. Give it the page's top-level widget
-// (or the area it should cover) as parent; it follows its size.
-class DebugConsoleMount : public QObject {
-    Q_OBJECT
-public:
-    static constexpr int dockMinWidth = 600;
-    explicit DebugConsoleMount(QWidget* area);
-    DebugConsole* console() const { return _console; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void sync();
-    QWidget* _area;
-    DebugConsole* _console = nullptr;
-};
