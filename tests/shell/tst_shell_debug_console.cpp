@@ -33,7 +33,7 @@ private slots:
         QVERIFY(!mount->console());
         ShellChromeState::instance().toggleConsole();
         QVERIFY(mount->console());
-        QCOMPARE(mount->console()->geometry(), geometry);
+        QCOMPARE(QRect(mount->console()->mapTo(&window, QPoint()), mount->console()->size()), geometry);
 
         // Dragging the handle 100 pixels up.
         DebugConsole* console = mount->console();
