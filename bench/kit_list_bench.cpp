@@ -1,6 +1,9 @@
 // Time per frame to scroll a list of 1,000 kit list items offscreen: each
 // frame moves the list by 48 pixels and paints the window into an image.
 // Prints the median, 95th percentile and maximum frame time in milliseconds.
+// With KIT_LIST_BENCH_SHOTS=<folder> every 25th frame is also saved there as
+// a PNG (frame-NNN.png), to compare the look before and after a change;
+// KIT_LIST_BENCH_DARK=1 runs it in the dark theme.
 
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/centered_list_view.h"
@@ -12,6 +15,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QImage>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -56,6 +60,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppTheme::loadFonts();
+    if (qEnvironmentVariableIntValue("KIT_LIST_BENCH_DARK") == 1)
+        ThemeController::instance().setDark(true, false);
+    const QString shots = qEnvironmentVariable("KIT_LIST_BENCH_SHOTS");
     const int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 400;
 
     QWidget window;
@@ -74,6 +81,8 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);
+    // Touch the target once, as a window's backing store already is.
+    window.render(&target);
     QScrollBar* bar = list->verticalScrollBar();
     std::vector<double> times;
     times.reserve(size_t(frames));
@@ -85,8 +94,12 @@ int main(int argc, char** argv)
             next = 0;
         bar->setValue(next);
         QApplication::processEvents();
+        // As the running event loop would: rows released by the list go now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         window.render(&target);
         times.push_back(timer.nsecsElapsed() / 1e6);
+        if (!shots.isEmpty() && f % 25 == 0)
+            target.save(QStringLiteral("%1/frame-%2.png").arg(shots).arg(f, 3, 10, QLatin1Char('0')));
     }
     std::sort(times.begin(), times.end());
     const auto at = [&](double q) { return times[size_t(q * (times.size() - 1))]; };

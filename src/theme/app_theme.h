@@ -41,7 +41,12 @@ struct BoxDecoration {
 // inside the rect. Radii larger than the box are scaled down as in CSS.
 // A shadow's blur is a CSS-style blur radius (Gaussian sigma = blur / 2); a
 // positive spread grows the shadow's shape, a negative one shrinks it.
+// A long shape's shadow is composed from the blur of a short one with its
+// straight middle repeated (the same pixels, one cached blur for every
+// length) whenever it lands on whole device pixels.
 void paintDecoration(QPainter& painter, const QRectF& rect, const BoxDecoration& decoration);
+// Turns that composition off (for tests comparing it with the full blur).
+void setShadowStretching(bool enabled);
 
 // The outline of `rect` with the decoration's per-corner radii (for clipping
 // children or press highlights to the same shape).

@@ -206,6 +206,108 @@ private:
     QCache<ShadowKey, QPixmap> _pixmaps;
 };
 
+// How far (device pixels) the blur of gaussianBlurAlpha() carries a pixel.
+int blurReach(double sigma)
+{
+    if (sigma <= 0.0)
+        return 0;
+    int reach = 0;
+    for (int size : boxSizes(sigma))
+        reach += std::max(0, (size - 1) / 2);
+    return reach;
+}
+
+bool isIntegral(qreal v)
+{
+    return std::abs(v - std::round(v)) < 1e-6;
+}
+
+// The nine pieces of a blurred shape cut at its middle column and row
+// (corners, one-pixel edges, one-pixel centre), kept per pixmap and cut.
+constexpr int stretchTile = 128;
+bool stretchShadows = true;
+
+std::array<QPixmap, 9> stretchPieces(const QPixmap& pixmap, QPoint middle)
+{
+    // Kilobytes; entries of pixmaps the shadow cache dropped are never hit
+    // again and age out.
+    static auto* cache = new QCache<QString, std::array<QPixmap, 9>>(16 * 1024);
+    const QString key = QString::number(pixmap.cacheKey()) + QLatin1Char(':') + QString::number(middle.x())
+        + QLatin1Char(',') + QString::number(middle.y());
+    if (auto* cached = cache->object(key))
+        return *cached;
+    const int xs[4] = { 0, middle.x(), middle.x() + 1, pixmap.width() };
+    const int ys[4] = { 0, middle.y(), middle.y() + 1, pixmap.height() };
+    auto* pieces = new std::array<QPixmap, 9>;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const QRect source(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]);
+            if (source.isEmpty())
+                continue;
+            // A middle piece is repeated to a tile of stretchTile pixels
+            // along the direction it stretches in.
+            QImage band = pixmap.copy(source).toImage();
+            band.setDevicePixelRatio(1.0); // assembled in device pixels
+            const QSize tile(
+                col == 1 ? stretchTile : source.width(), row == 1 ? stretchTile : source.height());
+            QImage piece(tile, QImage::Format_ARGB32_Premultiplied);
+            piece.fill(Qt::transparent);
+            {
+                QPainter p(&piece);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                for (int y = 0; y < tile.height(); y += source.height())
+                    for (int x = 0; x < tile.width(); x += source.width())
+                        p.drawImage(x, y, band);
+            }
+            QPixmap result = QPixmap::fromImage(piece);
+            result.setDevicePixelRatio(pixmap.devicePixelRatio());
+            (*pieces)[size_t(row * 3 + col)] = result;
+        }
+    const std::array<QPixmap, 9> result = *pieces;
+    qint64 bytes = 0;
+    for (const QPixmap& piece : result)
+        bytes += qint64(piece.width()) * piece.height() * 4;
+    cache->insert(key, pieces, std::max<qint64>(1, bytes / 1024));
+    return result;
+}
+
+// A large blurred shape is the blur of a small one with its straight middle
+// stretched: beyond the blur's reach from the corners every column (row) of
+// the blurred image is the same. Paints `pixmap`, blurred from a shape
+// `cut` device pixels narrower and shorter, at the device-pixel position
+// `at`, repeating its middle column and row; the result is the blurred
+// image of the full shape, without blurring (and caching) one per size.
+void paintStretched(QPainter& painter, const QPixmap& pixmap, QPoint at, QSize cut, QPoint middle)
+{
+    const std::array<QPixmap, 9> pieces = stretchPieces(pixmap, middle);
+    const int xs[4] = { 0, middle.x(), middle.x() + 1, pixmap.width() };
+    const int ys[4] = { 0, middle.y(), middle.y() + 1, pixmap.height() };
+    const qreal dpr = pixmap.devicePixelRatio();
+    // Device-pixel span of source band i in the full image.
+    auto span = [](const int* edges, int i, int extra, int origin) {
+        const int from = origin + edges[i] + (i > 1 ? extra : 0);
+        const int to = origin + edges[i + 1] + (i >= 1 ? extra : 0);
+        return std::pair { from, to };
+    };
+    painter.save();
+    painter.resetTransform();
+    for (int row = 0; row < 3; ++row) {
+        const auto [y0, y1] = span(ys, row, cut.height(), at.y());
+        for (int col = 0; col < 3; ++col) {
+            const QPixmap& piece = pieces[size_t(row * 3 + col)];
+            const auto [x0, x1] = span(xs, col, cut.width(), at.x());
+            if (piece.isNull() || x1 <= x0 || y1 <= y0)
+                continue;
+            // Whole pixels only: plain blits of the (tiled) piece.
+            for (int y = y0; y < y1; y += piece.height())
+                for (int x = x0; x < x1; x += piece.width())
+                    painter.drawPixmap(QPointF(x / dpr, y / dpr), piece,
+                        QRectF(0, 0, std::min(piece.width(), x1 - x), std::min(piece.height(), y1 - y)));
+        }
+    }
+    painter.restore();
+}
+
 void paintShadow(QPainter& painter, const QRectF& rect, const Radii& radii, const BoxShadow& shadow)
 {
     if (shadow.color.alpha() == 0)
@@ -226,13 +328,51 @@ void paintShadow(QPainter& painter, const QRectF& rect, const Radii& radii, cons
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     BoxShadow normalized = shadow;
     normalized.blur = blur;
+    const QPointF origin = shape.topLeft() - QPointF(margin, margin);
+
+    // Stretch a small blurred shape when the pixmap lands on whole device
+    // pixels (no resampling) and the shape is long enough to have a middle.
+    const QTransform& t = painter.worldTransform();
+    const QPointF device = (origin + QPointF(t.dx(), t.dy())) * dpr;
+    if (stretchShadows && t.type() <= QTransform::TxTranslate && isIntegral(device.x())
+        && isIntegral(device.y())) {
+        const int reach = blurReach(blur / 2.0 * dpr) + 1;
+        const qreal left = std::max(shapeRadii.tl, shapeRadii.bl),
+                    right = std::max(shapeRadii.tr, shapeRadii.br);
+        const qreal top = std::max(shapeRadii.tl, shapeRadii.tr),
+                    bottom = std::max(shapeRadii.bl, shapeRadii.br);
+        // Device pixels of the shape that may go: all but the corners and
+        // the blur's reach on either side of the kept middle line.
+        const int cutW
+            = std::max(0, int(std::floor(shape.width() * dpr - (left + right) * dpr - 2 * reach - 2)));
+        const int cutH
+            = std::max(0, int(std::floor(shape.height() * dpr - (top + bottom) * dpr - 2 * reach - 2)));
+        if (cutW > 0 || cutH > 0) {
+            const QSizeF small(shape.width() - cutW / dpr, shape.height() - cutH / dpr);
+            const QPixmap pixmap = ShadowCache::instance().pixmap(small, shapeRadii, normalized, dpr, margin);
+            const int fullW = std::max(1, int(std::ceil((shape.width() + 2 * margin) * dpr)));
+            const int fullH = std::max(1, int(std::ceil((shape.height() + 2 * margin) * dpr)));
+            if (pixmap.width() + cutW == fullW && pixmap.height() + cutH == fullH) {
+                const QPoint middle(int(std::ceil((margin + left) * dpr)) + reach,
+                    int(std::ceil((margin + top) * dpr)) + reach);
+                paintStretched(painter, pixmap,
+                    QPoint(int(std::round(device.x())), int(std::round(device.y()))), QSize(cutW, cutH),
+                    middle);
+                return;
+            }
+        }
+    }
     const QPixmap pixmap = ShadowCache::instance().pixmap(shape.size(), shapeRadii, normalized, dpr, margin);
-    painter.drawPixmap(QRectF(shape.topLeft() - QPointF(margin, margin),
-                           QSizeF(pixmap.width() / dpr, pixmap.height() / dpr)),
-        pixmap, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
+    painter.drawPixmap(QRectF(origin, QSizeF(pixmap.width() / dpr, pixmap.height() / dpr)), pixmap,
+        QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
 }
 
 } // namespace
+
+void setShadowStretching(bool enabled)
+{
+    stretchShadows = enabled;
+}
 
 QPainterPath decorationPath(const QRectF& rect, const BoxDecoration& decoration)
 {

@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QRegion>
 
+#include <algorithm>
 #include <cmath>
 
 ShadowUnderlay::ShadowUnderlay(QWidget* target, std::function<BoxDecoration()> decoration)
@@ -19,7 +21,7 @@ ShadowUnderlay::ShadowUnderlay(QWidget* target, std::function<BoxDecoration()> d
     target->installEventFilter(this);
     connect(target, &QObject::destroyed, this, &QObject::deleteLater);
     connect(&ThemeController::instance(), &ThemeController::changed, this, &ShadowUnderlay::refresh);
-    attach();
+    attach(true);
 }
 
 QMargins ShadowUnderlay::reach(const QList<BoxShadow>& shadows)
@@ -37,7 +39,7 @@ QMargins ShadowUnderlay::reach(const QList<BoxShadow>& shadows)
     return QMargins(left, top, right, bottom);
 }
 
-void ShadowUnderlay::attach()
+void ShadowUnderlay::attach(bool repaint)
 {
     if (!_target)
         return;
@@ -47,20 +49,40 @@ void ShadowUnderlay::attach()
         hide();
         return;
     }
-    _reach = _decoration ? reach(_decoration().shadows) : QMargins();
+    const QMargins reach = _decoration ? ShadowUnderlay::reach(_decoration().shadows) : QMargins();
+    if (reach != _reach)
+        repaint = true;
+    _reach = reach;
     if (_reach.isNull()) {
         hide();
         return;
     }
-    setGeometry(_target->geometry().marginsAdded(_reach));
-    stackUnder(_target);
-    show();
-    update();
+    // A move of the target (a list scrolling) only moves the underlay: no
+    // repaint and no restacking unless they are needed.
+    const QRect geometry = _target->geometry().marginsAdded(_reach);
+    if (this->geometry() != geometry)
+        setGeometry(geometry);
+    const QObjectList& siblings = parentWidget()->children();
+    const qsizetype at = siblings.indexOf(this);
+    if (at < 0 || at + 1 >= siblings.size() || siblings.at(at + 1) != _target)
+        stackUnder(_target);
+    if (!isVisible())
+        show();
+    if (repaint)
+        update();
 }
 
 void ShadowUnderlay::refresh()
 {
-    attach();
+    attach(true);
+}
+
+void ShadowUnderlay::setOpaqueTarget(bool opaque)
+{
+    if (_opaqueTarget == opaque)
+        return;
+    _opaqueTarget = opaque;
+    update();
 }
 
 bool ShadowUnderlay::eventFilter(QObject* watched, QEvent* event)
@@ -68,12 +90,14 @@ bool ShadowUnderlay::eventFilter(QObject* watched, QEvent* event)
     if (watched == _target) {
         switch (event->type()) {
         case QEvent::Move:
+            attach(false);
+            break;
         case QEvent::Resize:
         case QEvent::Show:
         case QEvent::Hide:
         case QEvent::ParentChange:
         case QEvent::ZOrderChange:
-            attach();
+            attach(true);
             break;
         default:
             break;
@@ -87,10 +111,20 @@ void ShadowUnderlay::paintEvent(QPaintEvent*)
     if (!_target || !_decoration)
         return;
     BoxDecoration decoration = _decoration();
+    const QRect box(QPoint(_reach.left(), _reach.top()), _target->size());
+    QPainter painter(this);
+    if (_opaqueTarget && decoration.fill.isValid() && decoration.fill.alpha() == 255) {
+        // The target's opaque fill covers its box except the rounded corners:
+        // leave out the two bands between the corners.
+        const int r = int(std::ceil(std::max({ decoration.radiusTopLeft, decoration.radiusTopRight,
+            decoration.radiusBottomLeft, decoration.radiusBottomRight, qreal(0) })));
+        QRegion ring(rect());
+        ring -= QRegion(box.adjusted(r, 0, -r, 0));
+        ring -= QRegion(box.adjusted(0, r, 0, -r));
+        painter.setClipRegion(ring);
+    }
     // Only the shadows: the target paints its own fill and border.
     decoration.fill = QColor();
     decoration.border = QColor();
-    QPainter painter(this);
-    paintDecoration(
-        painter, QRectF(QPointF(_reach.left(), _reach.top()), QSizeF(_target->size())), decoration);
+    paintDecoration(painter, QRectF(box), decoration);
 }

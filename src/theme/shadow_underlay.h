@@ -26,14 +26,22 @@ public:
     // Re-reads the decoration and moves or repaints as needed.
     void refresh();
 
+    // Declares that the target paints its decoration's fill over its whole
+    // rounded box. While that fill is opaque, only the ring the target leaves
+    // visible (its sides' outside and the corners) is painted, instead of
+    // blending the shadows under the whole card. Off by default.
+    void setOpaqueTarget(bool opaque);
+    bool opaqueTarget() const { return _opaqueTarget; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void attach();
+    void attach(bool repaint);
 
     QPointer<QWidget> _target;
     std::function<BoxDecoration()> _decoration;
     QMargins _reach;
+    bool _opaqueTarget = false;
 };

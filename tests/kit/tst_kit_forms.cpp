@@ -107,6 +107,48 @@ private Q_SLOTS:
         QCOMPARE(chosen.count(), 1);
     }
 
+    void typedSelectHandsBackItsOwnValues()
+    {
+        enum class Cadence { daily, weekly, monthly };
+        KitHost host(400, 200);
+        QList<Cadence> chosen;
+        using Select = TypedElegantSelect<Cadence>;
+        auto* select = host.add(new Select({ { Cadence::daily, QStringLiteral("Daily") },
+                                               { Cadence::weekly, QStringLiteral("Weekly"), KitIcon::check },
+                                               { Cadence::monthly, QStringLiteral("Monthly") } },
+                                    Cadence::weekly, [&](const Cadence& c) { chosen.append(c); }),
+            Qt::AlignLeft);
+        host.show();
+        QCOMPARE(select->field()->label(), QStringLiteral("Weekly"));
+        select->choose(select->options().at(2).value); // what the popup reports for "Monthly"
+        QCOMPARE(chosen, QList<Cadence> { Cadence::monthly });
+        // The select shows what its owner gives it, not the choice.
+        QCOMPARE(select->value(), std::optional<Cadence>(Cadence::weekly));
+        select->setValue(Cadence::monthly);
+        QCOMPARE(select->shownLabel(), QStringLiteral("Monthly"));
+
+        // New options: the value is looked up again; no value, or none equal: the placeholder.
+        select->setTypedOptions({ { Cadence::daily, QStringLiteral("Every day") } });
+        QCOMPARE(select->shownLabel(), QStringLiteral("Select"));
+        select->setValue(Cadence::daily);
+        QCOMPARE(select->shownLabel(), QStringLiteral("Every day"));
+        select->setValue(std::nullopt);
+        QCOMPARE(select->shownLabel(), QStringLiteral("Select"));
+        // A stale position (options replaced while a menu was open) is ignored.
+        select->choose(QVariant::fromValue(qlonglong(2)));
+        QCOMPARE(chosen.size(), 1);
+
+        // Values without a Qt meta type work the same.
+        struct Slot {
+            int hour = 0;
+            bool operator==(const Slot&) const = default;
+        };
+        TypedElegantSelect<Slot> times(
+            { { Slot { 9 }, QStringLiteral("9:00") }, { Slot { 14 }, QStringLiteral("14:00") } },
+            Slot { 14 });
+        QCOMPARE(times.shownLabel(), QStringLiteral("14:00"));
+    }
+
     void textFieldValidatesAndShowsError()
     {
         KitHost host(400, 300);

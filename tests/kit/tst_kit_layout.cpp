@@ -2,8 +2,10 @@
 #include "test_environment.h"
 
 #include "platform/memory_preferences_store.h"
+#include "theme/shadow_underlay.h"
 #include "theme/ui/elegant/centered_list_view.h"
 #include "theme/ui/elegant/centered_on_desktop.h"
+#include "theme/ui/elegant/clean_update_list_item.h"
 #include "theme/ui/elegant/elegant_accordion.h"
 #include "theme/ui/elegant/elegant_list_controls.h"
 #include "theme/ui/elegant/kit_label.h"
@@ -65,6 +67,50 @@ private Q_SLOTS:
         list->scrollToRow(49);
         QTRY_VERIFY(list->rowWidget(49));
         QVERIFY(!list->rowWidget(0));
+    }
+
+    // Rows the list lets go of are not painted (nor shown at the origin)
+    // while they wait for deletion; rows whose shadows paint beside them
+    // keep those shadows in step while scrolling.
+    void centeredListShowsOnlyItsRowsWhileScrolling()
+    {
+        KitHost host(1000, 500);
+        auto* list = new CenteredListView;
+        // Built before the list has its size: the first pass drops some rows again.
+        list->setItems(300, [](int i) -> QWidget* {
+            CleanUpdateListItem::Content c;
+            c.title = QStringLiteral("Update %1").arg(i);
+            c.summary = QStringLiteral("Summary");
+            return new CleanUpdateListItem(c);
+        });
+        host.column->addWidget(list, 1);
+        host.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+        QApplication::processEvents();
+        QScrollBar* bar = list->verticalScrollBar();
+        for (int step = 0; step < 40; ++step) {
+            bar->setValue(bar->value() + 97);
+            QApplication::processEvents();
+            const QList<int> built = list->builtRows();
+            for (QObject* child : list->viewport()->children()) {
+                auto* row = qobject_cast<CleanUpdateListItem*>(child);
+                if (!row || !row->isVisible())
+                    continue;
+                const bool isBuilt = std::any_of(
+                    built.begin(), built.end(), [&](int i) { return list->rowWidget(i) == row; });
+                QVERIFY2(isBuilt, qPrintable(row->accessibleName()));
+            }
+            for (QObject* child : list->viewport()->children()) {
+                auto* underlay = qobject_cast<ShadowUnderlay*>(child);
+                if (!underlay || !underlay->isVisible())
+                    continue;
+                // Directly under a visible built row, around it.
+                const QObjectList& siblings = list->viewport()->children();
+                auto* target = qobject_cast<QWidget*>(siblings.value(siblings.indexOf(underlay) + 1));
+                QVERIFY(target && target->isVisible());
+                QVERIFY(underlay->geometry().contains(target->geometry()));
+            }
+        }
     }
 
     void scrollGuttersForwardWheel()

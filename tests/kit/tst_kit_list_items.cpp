@@ -185,6 +185,62 @@ private Q_SLOTS:
         QVERIFY(near(u.pixelColor(unread->width() - 3, 3), AppTheme::bgSecondary(unread)));
         QCOMPARE(r.pixelColor(read->width() - 3, 3).alpha(), 0);
     }
+
+    // Card rows keep an image of their drawing between paints; it must follow
+    // the theme, hover, read state and a loaded thumbnail like a fresh row.
+    void cachedRowsRepaintWhenWhatTheyShowChanges()
+    {
+        KitImageSource::setFetcher({});
+        KitHost host(600, 700);
+        CleanUpdateListItem::Content c;
+        c.title = QStringLiteral("City council votes");
+        c.summary = QStringLiteral("The vote passed.");
+        c.platform = QStringLiteral("news");
+        c.date = QStringLiteral("Mar 3");
+        c.thumbnailUrl = QUrl(QStringLiteral("https://example.invalid/t.jpg"));
+        auto* card = host.add(new CleanUpdateListItem(c));
+        const CleanNotificationListItem::Content note { QStringLiteral("New reply"), QStringLiteral("Body"),
+            QDateTime::currentDateTime().addSecs(-7200), false, QStringLiteral("MESSAGE") };
+        auto* unread = host.add(new CleanNotificationListItem(note));
+        host.show();
+        const QPointF at(40, 20);
+        QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), at);
+        QApplication::sendEvent(card, &leave); // whatever the pointer did
+        const QImage lightCard = renderWidget(card), lightNote = renderWidget(unread);
+        QCOMPARE(renderWidget(card), lightCard);
+
+        useTheme(true);
+        const QImage darkCard = renderWidget(card);
+        QVERIFY(darkCard != lightCard);
+        {
+            KitHost fresh(600, 700);
+            auto* again = fresh.add(new CleanUpdateListItem(c));
+            auto* againNote = fresh.add(new CleanNotificationListItem(note));
+            fresh.show();
+            QApplication::sendEvent(again, &leave);
+            QCOMPARE(darkCard, renderWidget(again));
+            QCOMPARE(renderWidget(unread), renderWidget(againNote));
+        }
+        useTheme(false);
+        QCOMPARE(renderWidget(card), lightCard);
+
+        QHoverEvent enter(QEvent::HoverEnter, at, card->mapToGlobal(at), QPointF(-1, -1));
+        QApplication::sendEvent(card, &enter);
+        QVERIFY(card->isHovered());
+        QVERIFY(renderWidget(card) != lightCard);
+        QApplication::sendEvent(card, &leave);
+        QCOMPARE(renderWidget(card), lightCard);
+
+        QImage thumb(96, 72, QImage::Format_ARGB32_Premultiplied);
+        thumb.fill(Qt::red);
+        card->setThumbnail(thumb);
+        const QImage withThumb = renderWidget(card);
+        QVERIFY(withThumb != lightCard);
+        QCOMPARE(withThumb.pixelColor(20 + 48, withThumb.height() / 2 + 10), QColor(Qt::red));
+
+        unread->setRead(true);
+        QVERIFY(renderWidget(unread) != lightNote);
+    }
 };
 
 VESK_TEST_MAIN(TestKitListItems)

@@ -2,7 +2,7 @@
 #include "test_environment.h"
 
 #include "theme/app_theme.h"
-#include "theme/ui/elegant/overlays/date_picker_calendar.h"
+#include "theme/ui/elegant/elegant_month_calendar.h"
 #include "theme/ui/elegant/overlays/elegant_picker.h"
 #include "theme/ui/elegant/overlays/elegant_popup.h"
 #include "theme/ui/elegant/overlays/elegant_sheet.h"
@@ -415,11 +415,11 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog->isSettled());
         QCOMPARE(dialog->cardGeometry().width(), 380);
         QCOMPARE(named(dialog, "clearButton") != nullptr, withClear);
-        auto calendar = dialog->findChild<DatePickerCalendar*>();
+        auto calendar = dialog->findChild<ElegantMonthCalendar*>();
         QVERIFY(calendar);
         if (action.startsWith(QLatin1String("pick"))) {
             const QDate day(2025, 3, action.mid(4).toInt());
-            clickAt(calendar, calendar->cellRect(day).center());
+            clickAt(calendar, calendar->dayCellRect(day).center());
             action = QStringLiteral("done");
         }
         if (action == QLatin1String("barrier"))
@@ -445,37 +445,39 @@ private Q_SLOTS:
     {
         QFETCH(QDate, month);
         QFETCH(int, rows);
-        DatePickerCalendar calendar(month, {}, {});
-        calendar.resize(348, 400);
+        ElegantMonthCalendar calendar({ QDateTime(month, QTime(0, 0)), {}, {}, std::nullopt, std::nullopt });
+        calendar.resize(348, 500);
         QCOMPARE(calendar.rowCount(), rows);
         // The first day sits in the column of its week day, Sunday first.
         const int column = month.dayOfWeek() % 7;
         const QDate firstSunday = month.addDays((7 - column) % 7);
-        const QRectF first = calendar.cellRect(month);
-        QCOMPARE(qRound((first.left() - calendar.cellRect(firstSunday).left()) / first.width()), column);
-        QVERIFY(!calendar.cellRect(month.addMonths(1)).isValid());
+        const QRectF first = calendar.dayCellRect(month);
+        QCOMPARE(qRound((first.left() - calendar.dayCellRect(firstSunday).left()) / first.width()), column);
+        QVERIFY(!calendar.dayCellRect(month.addMonths(1)).isValid());
     }
 
     void calendarSteps()
     {
-        DatePickerCalendar calendar(QDate(2025, 1, 15), QDate(2025, 1, 10), {});
-        calendar.resize(348, 400);
-        QSignalSpy months(&calendar, &DatePickerCalendar::monthChanged);
-        QSignalSpy dates(&calendar, &DatePickerCalendar::dateSelected);
-        clickAt(&calendar, calendar.previousButtonRect().center());
-        QCOMPARE(calendar.shownMonth(), QDate(2024, 12, 1));
-        QCOMPARE(months.last().first().toDate(), QDate(2024, 12, 1));
+        QList<QDateTime> months, dates;
+        ElegantMonthCalendar calendar({ QDateTime(QDate(2025, 1, 15), QTime(0, 0)),
+            [&](const QDateTime& d) { dates.append(d); }, [&](const QDateTime& m) { months.append(m); },
+            QDateTime(QDate(2025, 1, 10), QTime(0, 0)), std::nullopt });
+        calendar.resize(348, 500);
+        clickAt(&calendar, calendar.previousRect().center());
+        QCOMPARE(calendar.currentMonth().date(), QDate(2024, 12, 1));
+        QCOMPARE(months.last().date(), QDate(2024, 12, 1));
         // Outside the range: greyed, and a tap picks nothing.
-        clickAt(&calendar, calendar.cellRect(QDate(2024, 12, 20)).center());
+        clickAt(&calendar, calendar.dayCellRect(QDate(2024, 12, 20)).center());
         QCOMPARE(dates.count(), 0);
-        QCOMPARE(calendar.selectedDate(), QDate(2025, 1, 15));
-        clickAt(&calendar, calendar.nextButtonRect().center());
-        clickAt(&calendar, calendar.nextButtonRect().center());
-        QCOMPARE(calendar.shownMonth(), QDate(2025, 2, 1));
+        QCOMPARE(calendar.selectedDate().date(), QDate(2025, 1, 15));
+        clickAt(&calendar, calendar.nextRect().center());
+        clickAt(&calendar, calendar.nextRect().center());
+        QCOMPARE(calendar.currentMonth().date(), QDate(2025, 2, 1));
         // Today moves freely, whatever the range.
-        clickAt(&calendar, calendar.todayButtonRect().center());
-        QCOMPARE(calendar.selectedDate(), QDate::currentDate());
-        QCOMPARE(calendar.shownMonth(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
+        clickAt(&calendar, calendar.todayRect().center());
+        QCOMPARE(calendar.selectedDate().date(), QDate::currentDate());
+        QCOMPARE(calendar.currentMonth().date(),
+            QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
         QCOMPARE(dates.count(), 1);
     }
 };

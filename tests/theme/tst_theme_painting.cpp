@@ -248,6 +248,93 @@ private slots:
         QCOMPARE(after, before);
     }
 
+    void longShadowMatchesTheBlurOfTheWholeShape_data()
+    {
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<QRectF>("box");
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<qreal>("spread");
+        QTest::newRow("wide card") << 1.0 << QRectF(30, 30, 420, 60) << 16.0 << 0.0;
+        QTest::newRow("tall, fractional height") << 1.0 << QRectF(30, 30, 70, 300.5) << 6.0 << 2.0;
+        QTest::newRow("both ways, 2x") << 2.0 << QRectF(30, 30, 300, 200) << 12.0 << -3.0;
+        QTest::newRow("square corners") << 1.0 << QRectF(30, 30, 300, 120) << 0.0 << 0.0;
+    }
+
+    // A long shape's shadow is composed from a small blurred shape whose
+    // middle is repeated; it must equal the blur of the whole shape.
+    void longShadowMatchesTheBlurOfTheWholeShape()
+    {
+        QFETCH(qreal, dpr);
+        QFETCH(QRectF, box);
+        QFETCH(qreal, radius);
+        QFETCH(qreal, spread);
+        BoxDecoration d;
+        d.setRadius(radius);
+        d.shadows = { BoxShadow { QColor(20, 10, 0, 200), QPointF(0, 4), 24, spread } };
+        const QSize size(520, 420);
+        const QImage composed = paint(d, box, size, dpr);
+        setShadowStretching(false);
+        const QImage whole = paint(d, box, size, dpr);
+        setShadowStretching(true);
+        int worst = 0;
+        for (int y = 0; y < composed.height(); ++y)
+            for (int x = 0; x < composed.width(); ++x)
+                worst = std::max(worst, std::abs(qAlpha(composed.pixel(x, y)) - qAlpha(whole.pixel(x, y))));
+        QVERIFY2(worst <= 1, qPrintable(QStringLiteral("alpha differs by %1").arg(worst)));
+        // Not trivially empty: the middle of the long side is shaded.
+        QVERIFY(alphaAt(composed, box.center().x(), box.bottom() + 6) > 20);
+    }
+
+    void underlayOfAnOpaqueCardPaintsOnlyTheVisibleRing()
+    {
+        // A card that fills its whole rounded box with an opaque colour.
+        class Card : public QWidget {
+        public:
+            BoxDecoration decoration;
+            using QWidget::QWidget;
+            void paintEvent(QPaintEvent*) override
+            {
+                QPainter p(this);
+                BoxDecoration own = decoration;
+                own.shadows.clear();
+                paintDecoration(p, rect(), own);
+            }
+        };
+        QWidget parent;
+        parent.resize(300, 220);
+        parent.setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, Qt::white);
+        parent.setPalette(palette);
+        auto* card = new Card(&parent);
+        card->decoration.fill = QColor(0xFFFAF7F0);
+        card->decoration.setRadius(16);
+        card->decoration.shadows = { BoxShadow { QColor(0, 0, 0, 90), QPointF(0, 6), 20, 0 } };
+        card->setGeometry(50, 50, 200, 100);
+        auto* underlay = new ShadowUnderlay(card, [card] { return card->decoration; });
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        const QImage full = renderWidget(parent);
+
+        underlay->setOpaqueTarget(true);
+        const QImage ring = renderWidget(parent);
+        QCOMPARE(ring, full);
+        // Under the card's straight middle the underlay paints nothing.
+        QImage alone(underlay->size(), QImage::Format_ARGB32_Premultiplied);
+        alone.fill(Qt::transparent);
+        underlay->render(&alone, QPoint(), QRegion(), QWidget::RenderFlags());
+        const QPoint inside = underlay->mapFromParent(QPoint(150, 100));
+        QCOMPARE(qAlpha(alone.pixel(inside)), 0);
+        QVERIFY(qAlpha(alone.pixel(underlay->mapFromParent(QPoint(150, 158)))) > 0);
+
+        // A translucent fill shows what is under it: the whole shadow again.
+        card->decoration.fill = QColor(250, 247, 240, 128);
+        underlay->refresh();
+        alone.fill(Qt::transparent);
+        underlay->render(&alone, QPoint(), QRegion(), QWidget::RenderFlags());
+        QVERIFY(qAlpha(alone.pixel(inside)) > 0);
+    }
+
     void reachCoversBlurSpreadAndOffset()
     {
         // Three sigmas (48) less the negative spread (4) on every side, moved 10 down.

@@ -345,11 +345,11 @@ void GalleryWindow::buildPage()
         weekly->setSelected(false);
         monthly->setSelected(true);
     });
-    auto* select = new ElegantSelect({ { QStringLiteral("en"), QStringLiteral("English") },
+    auto* select = new TypedElegantSelect<QString>({ { QStringLiteral("en"), QStringLiteral("English") },
         { QStringLiteral("es"), QStringLiteral("Spanish") },
         { QStringLiteral("fr"), QStringLiteral("French") } });
     select->setPlaceholder(QStringLiteral("Language"));
-    connect(select, &ElegantSelect::valueChosen, select, &ElegantSelect::setCurrentValue);
+    select->setOnChanged([select](const QString& language) { select->setValue(language); });
     auto* segmented = new ElegantSegmentedControl(
         { { 0, QStringLiteral("Day") }, { 1, QStringLiteral("Week") }, { 2, QStringLiteral("Month") } });
     segmented->setSelectedValue(1);

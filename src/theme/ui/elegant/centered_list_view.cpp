@@ -20,18 +20,20 @@ CenteredListView::CenteredListView(QWidget* parent)
 
 CenteredListView::~CenteredListView() = default;
 
-void CenteredListView::release(QWidget* row)
+namespace {
+// A released row is hidden at once: it is only deleted on the next turn of
+// the event loop and must not be painted (nor shown with its parent) before.
+void releaseRow(QWidget* row)
 {
-    // Hidden at once: a render or a paint before the deferred delete runs
-    // (processEvents() does not run it) must not show the old row.
     row->hide();
     row->deleteLater();
 }
+} // namespace
 
 void CenteredListView::setItems(int itemCount, ItemBuilder builder)
 {
     for (QWidget* w : std::as_const(_rows))
-        release(w);
+        releaseRow(w);
     _rows.clear();
     _count = qMax(0, itemCount);
     _builder = std::move(builder);
@@ -44,7 +46,7 @@ void CenteredListView::setItems(int itemCount, ItemBuilder builder)
 void CenteredListView::refresh()
 {
     for (QWidget* w : std::as_const(_rows))
-        release(w);
+        releaseRow(w);
     _rows.clear();
     std::fill(_heights.begin(), _heights.end(), -1);
     _offsetsDirty = true;
@@ -195,7 +197,7 @@ void CenteredListView::relayout()
         const int top = _offsets[size_t(i)];
         const int h = _heights[size_t(i)] >= 0 ? _heights[size_t(i)] : _estimate;
         if (top + h < from || top > to) {
-            release(it.value());
+            releaseRow(it.value());
             it = _rows.erase(it);
             continue;
         }

@@ -53,7 +53,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    static void release(QWidget* row);
     void relayout();
     int rowTop(int index) const;
     void rebuildOffsets() const;

@@ -70,9 +70,18 @@ int CleanChatListItem::heightForWidth(int width) const
 
 void CleanChatListItem::paintEvent(QPaintEvent*)
 {
-    const auto& s = chatStyle;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const QString time = timeLabel();
+    // No opaque background of its own: painted directly (see KitWidget::paintCached).
+    paintRow(p, time);
+    if (showsFocusRing())
+        KitPaint::focusRing(p, this, rect(), pxf(chatStyle.radius));
+}
+
+void CleanChatListItem::paintRow(QPainter& p, const QString& time) const
+{
+    const auto& s = chatStyle;
     if (isPressed() || isHovered())
         p.fillPath(KitPaint::roundedRect(rect(), pxf(s.radius)),
             AppTheme::subtleOverlay(this, isPressed() ? 0.08 : 0.04));
@@ -84,7 +93,6 @@ void CleanChatListItem::paintEvent(QPaintEvent*)
 
     const qreal x = icon.right() + pxf(s.iconGap);
     const qreal colW = columnWidth(width());
-    const QString time = timeLabel();
     const qreal timeW = KitPaint::textWidth(this, s.time, time);
     const qreal titleH = KitPaint::lineHeight(this, s.title);
     const qreal titleW = qMax<qreal>(0, colW - timeW - pxf(s.timeGap));
@@ -99,6 +107,4 @@ void CleanChatListItem::paintEvent(QPaintEvent*)
     const qreal chev = pxf(s.chevron);
     KitIcons::paint(p, QRectF(x + colW + pxf(s.chevronGap), pad + pxf(s.chevronTop), chev, chev),
         KitIcon::chevronRight, AppTheme::withAlpha(AppTheme::txtTertiary(this), 0.5));
-    if (showsFocusRing())
-        KitPaint::focusRing(p, this, rect(), pxf(s.radius));
 }

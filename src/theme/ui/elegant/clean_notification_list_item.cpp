@@ -42,6 +42,7 @@ CleanNotificationListItem::CleanNotificationListItem(const Content& content, QWi
 void CleanNotificationListItem::setRead(bool read)
 {
     _content.read = read;
+    invalidatePaintCache();
     updateGeometry();
     update();
 }
@@ -72,9 +73,24 @@ int CleanNotificationListItem::heightForWidth(int width) const
 
 void CleanNotificationListItem::paintEvent(QPaintEvent*)
 {
-    const auto& s = noteStyle;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const QString time = ListItemFormat::relativeTime(_content.time);
+    // Only an unread row paints its own opaque background: text drawn into a
+    // transparent cache would blend without the gamma correction it gets on
+    // an opaque surface, so a read row paints directly.
+    if (_content.read)
+        paintRow(p, time);
+    else
+        paintCached(
+            p, qHashMulti(0, isPressed(), isHovered(), time), [&](QPainter& q) { paintRow(q, time); });
+    if (showsFocusRing())
+        KitPaint::focusRing(p, this, rect(), 0);
+}
+
+void CleanNotificationListItem::paintRow(QPainter& p, const QString& time) const
+{
+    const auto& s = noteStyle;
     if (!_content.read)
         p.fillRect(rect(), AppTheme::bgSecondary(this));
     if (isPressed() || isHovered())
@@ -93,13 +109,10 @@ void CleanNotificationListItem::paintEvent(QPaintEvent*)
     y += KitPaint::drawText(
         p, this, s.body, _content.body, QPointF(x, y), w, AppTheme::txtSecondary(this), 2);
     y += pxf(s.timeGap);
-    KitPaint::drawText(p, this, s.time, ListItemFormat::relativeTime(_content.time), QPointF(x, y), w,
-        AppTheme::txtTertiary(this), 1);
+    KitPaint::drawText(p, this, s.time, time, QPointF(x, y), w, AppTheme::txtTertiary(this), 1);
     if (!_content.read) {
         p.setPen(Qt::NoPen);
         p.setBrush(purple);
         p.drawEllipse(QRectF(x + w + pxf(s.dotGap), pad + pxf(s.dotTop), pxf(s.dot), pxf(s.dot)));
     }
-    if (showsFocusRing())
-        KitPaint::focusRing(p, this, rect(), 0);
 }

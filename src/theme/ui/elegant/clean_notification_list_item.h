@@ -38,5 +38,6 @@ protected:
 
 private:
     qreal columnWidth(qreal width) const;
+    void paintRow(QPainter& p, const QString& time) const;
     Content _content;
 };

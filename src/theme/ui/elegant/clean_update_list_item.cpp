@@ -71,11 +71,13 @@ CleanUpdateListItem::CleanUpdateListItem(const Content& content, QWidget* parent
     setAccessibleName(content.title);
     if (!content.thumbnailUrl.isEmpty())
         _thumbState = ThumbnailState::loading;
-    new ShadowUnderlay(this, [this] {
+    auto* underlay = new ShadowUnderlay(this, [this] {
         BoxDecoration d = AppTheme::cleanCardDecorationThemed(
             this, { std::nullopt, std::nullopt, cardStyle.radius * zoom(), std::nullopt });
         return d;
     });
+    // The card paints its decoration's fill over its whole box.
+    underlay->setOpaqueTarget(true);
 }
 
 QString CleanUpdateListItem::developmentChipText() const
@@ -89,6 +91,7 @@ void CleanUpdateListItem::setThumbnail(const QImage& image)
 {
     _thumb = image;
     _thumbState = image.isNull() ? ThumbnailState::failed : ThumbnailState::loaded;
+    invalidatePaintCache();
     update();
 }
 
@@ -220,9 +223,16 @@ void CleanUpdateListItem::paintThumbnail(QPainter& p, const QRectF& r) const
 
 void CleanUpdateListItem::paintEvent(QPaintEvent*)
 {
-    const auto& s = cardStyle;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    paintCached(p, qHashMulti(0, isPressed(), isHovered()), [this](QPainter& q) { paintCard(q); });
+    if (showsFocusRing())
+        KitPaint::focusRing(p, this, rect(), pxf(cardStyle.radius));
+}
+
+void CleanUpdateListItem::paintCard(QPainter& p) const
+{
+    const auto& s = cardStyle;
     const Geometry g = layoutFor(width());
     const qreal radius = pxf(s.radius);
     BoxDecoration deco
@@ -284,6 +294,4 @@ void CleanUpdateListItem::paintEvent(QPaintEvent*)
         }
     }
     p.restore();
-    if (showsFocusRing())
-        KitPaint::focusRing(p, this, rect(), radius);
 }

@@ -56,6 +56,7 @@ protected:
 private:
     struct Geometry;
     Geometry layoutFor(qreal width) const;
+    void paintCard(QPainter& p) const;
     void paintThumbnail(QPainter& p, const QRectF& r) const;
 
     Content _content;

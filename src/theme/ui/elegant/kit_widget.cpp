@@ -3,15 +3,86 @@
 #include "theme/app_theme.h"
 #include "theme/zoom_scope.h"
 
+#include <QCache>
 #include <QFocusEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+struct CachedPaint {
+    QImage image;
+    size_t state = 0;
+    qreal zoom = 0;
+};
+
+// The images of paintCached(), by widget, within one budget (kilobytes) that
+// holds a few screens of rows at a device pixel ratio of 2. Never destroyed:
+// widgets may outlive static destruction.
+QCache<const KitWidget*, CachedPaint>& paintCache()
+{
+    static auto* cache = new QCache<const KitWidget*, CachedPaint>(96 * 1024);
+    return *cache;
+}
+
+} // namespace
 
 KitWidget::KitWidget(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_Hover);
-    connect(&ThemeController::instance(), &ThemeController::changed, this, [this] { themeChanged(); });
+    connect(&ThemeController::instance(), &ThemeController::changed, this, [this] {
+        invalidatePaintCache();
+        themeChanged();
+    });
+}
+
+KitWidget::~KitWidget()
+{
+    invalidatePaintCache();
+}
+
+void KitWidget::invalidatePaintCache()
+{
+    if (_paintCached)
+        paintCache().remove(this);
+    _paintCached = false;
+}
+
+void KitWidget::paintCached(QPainter& painter, size_t state, const std::function<void(QPainter&)>& draw)
+{
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (pixels.isEmpty())
+        return;
+    const qreal z = zoom();
+    CachedPaint* cached = _paintCached ? paintCache().object(this) : nullptr;
+    if (!cached || cached->image.size() != pixels || !qFuzzyCompare(cached->image.devicePixelRatio(), dpr)
+        || cached->state != state || !qFuzzyCompare(cached->zoom, z)) {
+        auto* entry = new CachedPaint;
+        entry->image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        entry->image.setDevicePixelRatio(dpr);
+        entry->image.fill(Qt::transparent);
+        entry->state = state;
+        entry->zoom = z;
+        {
+            QPainter p(&entry->image);
+            p.setRenderHints(painter.renderHints());
+            draw(p);
+        }
+        const int cost = std::max(1, int(qint64(pixels.width()) * pixels.height() * 4 / 1024));
+        if (!paintCache().insert(this, entry, cost)) {
+            // Larger than the whole budget: paint directly, keep nothing.
+            _paintCached = false;
+            draw(painter);
+            return;
+        }
+        _paintCached = true;
+        cached = paintCache().object(this);
+    }
+    painter.drawImage(QPointF(0, 0), cached->image);
 }
 
 qreal KitWidget::zoom() const
@@ -34,6 +105,7 @@ void KitWidget::themeChanged()
 
 void KitWidget::zoomChanged()
 {
+    invalidatePaintCache();
     updateGeometry();
     update();
 }

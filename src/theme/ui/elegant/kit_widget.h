@@ -2,6 +2,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
+class QPainter;
+
 // The base of every kit widget: it knows the theme and zoom in force at its
 // place in the tree and tracks hover and press for its own feedback.
 // Subclasses paint from AppTheme accessors and size through px(); they are
@@ -10,6 +14,7 @@ class KitWidget : public QWidget {
     Q_OBJECT
 public:
     explicit KitWidget(QWidget* parent = nullptr);
+    ~KitWidget() override;
 
     qreal zoom() const;
     int px(qreal logical) const;
@@ -40,6 +45,21 @@ protected:
     // Whether keyboard focus arrived by keyboard (focus ring wanted).
     bool showsFocusRing() const { return hasFocus() && _keyboardFocus; }
 
+    // Paints the widget's own drawing through an image kept between paints:
+    // `draw` runs again only when the size, the device pixel ratio, the zoom,
+    // the theme or `state` changed, or after invalidatePaintCache(). `state`
+    // stands for everything else the drawing depends on (hover, press, texts
+    // that change with time...). Meant for widgets that are repainted far
+    // more often than they change, such as list rows while a list scrolls;
+    // `draw` paints in widget coordinates over a transparent image covering
+    // rect(). Text should only be drawn over an opaque fill of the widget's
+    // own: anti-aliased text blended onto a transparent pixel skips the gamma
+    // correction it gets on an opaque one and would look lighter. The images
+    // share one bounded budget; a widget whose image was dropped draws again.
+    void paintCached(QPainter& painter, size_t state, const std::function<void(QPainter&)>& draw);
+    // Drops the cached image (the content changed).
+    void invalidatePaintCache();
+
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -54,6 +74,7 @@ private:
     bool _pressed = false;
     bool _clickable = false;
     bool _keyboardFocus = false;
+    bool _paintCached = false;
     qreal _knownZoom = 1.0;
     Qt::CursorShape _disabledCursor = Qt::ArrowCursor;
 };

@@ -1,8 +1,8 @@
 #include "theme/ui/elegant/overlays/elegant_picker.h"
 
+#include "theme/ui/elegant/elegant_month_calendar.h"
 #include "theme/ui/elegant/kit_label.h"
 #include "theme/ui/elegant/kit_paint.h"
-#include "theme/ui/elegant/overlays/date_picker_calendar.h"
 #include "theme/ui/elegant/overlays/overlay_host.h"
 #include "theme/ui/elegant/overlays/overlay_rule.h"
 #include "theme/ui/elegant/overlays/overlay_styles.h"
@@ -205,7 +205,16 @@ QCoro::Task<std::optional<QDate>> showElegantDatePicker(
     column->addWidget(
         padded(heading(QStringLiteral("Pick a due date"), nullptr), s.titlePaddingH, s.titlePaddingV, card));
     column->addWidget(new OverlayRule(ink(&hairline), 0.5, 1, card));
-    auto calendar = new DatePickerCalendar(initialDate, firstDate, lastDate, card);
+    const auto bound = [](const QDate& date) -> std::optional<QDateTime> {
+        if (!date.isValid())
+            return std::nullopt;
+        return QDateTime(date, QTime(0, 0));
+    };
+    ElegantMonthCalendar::Inputs calendarInputs;
+    calendarInputs.selectedDate = initialDate.isValid() ? QDateTime(initialDate, QTime(0, 0)) : QDateTime();
+    calendarInputs.firstDate = bound(firstDate);
+    calendarInputs.lastDate = bound(lastDate);
+    auto calendar = new ElegantMonthCalendar(std::move(calendarInputs), card);
     column->addWidget(padded(calendar, 0, s.calendarPadding, card));
     column->addWidget(new OverlayRule(ink(&hairline), 0.5, 1, card));
 
@@ -234,10 +243,10 @@ QCoro::Task<std::optional<QDate>> showElegantDatePicker(
     accent.label = accent.label.withWeight(600);
     auto done = new TextActionButton(QStringLiteral("Done"), footer, accent);
     done->setObjectName(QStringLiteral("doneButton"));
-    QPointer<DatePickerCalendar> calendarRef(calendar);
+    QPointer<ElegantMonthCalendar> calendarRef(calendar);
     QObject::connect(done, &TextActionButton::activated, done, [closer, calendarRef] {
         if (calendarRef)
-            closer.close(calendarRef->selectedDate());
+            closer.close(calendarRef->selectedDate().date());
     });
     row->addWidget(done);
     column->addWidget(footer);

@@ -18,7 +18,6 @@ set(KIT_OVERLAY_SOURCES
   overlays/elegant_dialogs.h overlays/elegant_dialogs.cpp
   overlays/popup_entry.h overlays/popup_entry.cpp
   overlays/elegant_popup.h overlays/elegant_popup.cpp
-  overlays/date_picker_calendar.h overlays/date_picker_calendar.cpp
   overlays/elegant_picker.h overlays/elegant_picker.cpp
   overlays/handoff_sheets.h overlays/handoff_sheets.cpp
 )
