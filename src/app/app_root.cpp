@@ -2,29 +2,34 @@
 
 #include "app/app_window.h"
 #include "pages/auth/sign_in_routes.h"
-#include "pages/shell/shell_page_routes.h"
 #include "pages/home/home_routes.h"
+#include "pages/shell/shell_page_routes.h"
 #include "platform/router/router.h"
-#include "theme/ui/shell/app_router.h"
-#include "theme/ui/shell_parts/app_sidebar.h"
-#include "theme/ui/shell_parts/team_and_scope_slots.h"
 #include "platform/secure_store.h"
 #include "platform/window_manager.h"
+#include "services/auth/navigation_context.h"
+#include "services/chat/chat_service.h"
+#include "services/dashboard/entity_refresh_bus.h"
 #include "services/logging/file_logger.h"
 #include "services/notifications/notification_service.h"
 #include "services/reports/crash_report_service.h"
 #include "services/reports/diagnostics_reporter.h"
 #include "services/system/connectivity_service.h"
 #include "services/update/update_service.h"
-#include "services/auth/navigation_context.h"
+#include "state/app_state.h"
+#include "state/artifact_panel_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/elegant/overlays/overlay_host.h"
 #include "theme/ui/elegant/overlays/toast.h"
-#include "view_models/scope_context_view_model.h"
-#include "view_models/team_context_view_model.h"
+#include "theme/ui/shell/app_router.h"
+#include "theme/ui/shell/shell_slots.h"
+#include "theme/ui/shell_parts/app_sidebar.h"
+#include "theme/ui/shell_parts/team_and_scope_slots.h"
 #include "theme/zoom_provider.h"
 #include "utils/async.h"
 #include "utils/debug_print.h"
+#include "view_models/scope_context_view_model.h"
+#include "view_models/team_context_view_model.h"
 
 namespace {
 bool g_deferredScheduled = false;
@@ -50,6 +55,10 @@ MyApp::MyApp(AppWindow* window, QObject* parent)
             options.duration = duration;
             showToast(OverlayHost::application(), title, options);
         });
+    // What the assistant changed reaches the dashboard's refresh counters;
+    // Ctrl + full stop and the View menu toggle the document panel.
+    ChatService::setEntityRefreshTarget(&EntityRefreshBus::instance());
+    ShellSlots::instance().toggleArtifactPanel = [] { ArtifactPanelController::instance().toggleVisibility(); };
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] { build(); });
     createRouter();
     build();
@@ -67,7 +76,7 @@ void MyApp::createRouter()
         registerSignInRoutes();
         installSidebarSlot();
         installTeamAndScopeSlots();
-        registerShellPageRoutes();
+        registerShellPageRoutes([] { return &AppState::composerSession(); });
         registerHomeRoutes();
         return true;
     }();

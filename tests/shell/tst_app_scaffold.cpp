@@ -141,8 +141,6 @@ private slots:
             QCOMPARE(s->introHelpButton()->toolTip(), QStringLiteral("What is this page?"));
             QVERIFY(s->appBar()->isAncestorOf(action));
             QVERIFY(s->body()->isVisible());
-            // The caption overlay's drag area would cover the bar's buttons.
-            QVERIFY(shellTopBarMounted().value());
         }
 
         // Crossing the breakpoint rebuilds the frame around the same body and actions.
@@ -158,7 +156,6 @@ private slots:
         w.window.reset();
         QCOMPARE(PageChromeRegistry::instance().depth(), 0);
         QVERIFY(!action); // the page's actions end with it
-        QTRY_VERIFY(!shellTopBarMounted().value());
     }
 
     void wideBodyBand_data()

@@ -30,6 +30,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -121,6 +122,31 @@ private slots:
         shellTopBarMounted().setValue(true);
         QVERIFY(!overlay.dragArea()->isVisible());
         shellTopBarMounted().setValue(false);
+    }
+
+    // The drag area lies over the page's own top bar: its controls keep
+    // their clicks, the rest of the strip drags the window.
+    void dragAreaLetsThePagesControlsTakeTheirClicks()
+    {
+        auto* page = new QWidget;
+        auto* button = new QPushButton(QStringLiteral("Contact us"), page);
+        button->setGeometry(700, 10, 120, 32);
+        WindowsCaptionOverlay overlay(page);
+        overlay.resize(1000, 600);
+        overlay.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        const int drags = _wm->dragCount();
+        QTest::mouseClick(overlay.windowHandle(), Qt::LeftButton, {}, QPoint(760, 26));
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(_wm->dragCount(), drags);
+        QTest::mousePress(overlay.windowHandle(), Qt::LeftButton, {}, QPoint(300, 26));
+        QTest::mouseRelease(overlay.windowHandle(), Qt::LeftButton, {}, QPoint(300, 26));
+        QCOMPARE(_wm->dragCount(), drags + 1);
+        // Below the strip nothing drags.
+        QTest::mousePress(overlay.windowHandle(), Qt::LeftButton, {}, QPoint(300, 200));
+        QTest::mouseRelease(overlay.windowHandle(), Qt::LeftButton, {}, QPoint(300, 200));
+        QCOMPARE(_wm->dragCount(), drags + 1);
     }
 
     void captionColours()

@@ -49,31 +49,10 @@ protected:
 };
 
 // The narrow app bar: like the window's top bar it drags the window and a
-// double click maximises or restores it. While one is shown the caption
-// overlay leaves its own drag area away, which would cover the bar's buttons.
+// double click maximises or restores it.
 class NarrowAppBar : public ScaffoldFrame {
 public:
-    explicit NarrowAppBar(QWidget* parent)
-        : ScaffoldFrame(parent)
-    {
-        if (++mountedBars() == 1)
-            shellTopBarMounted().setValue(true);
-    }
-    ~NarrowAppBar() override
-    {
-        --mountedBars();
-        // Decided after the frame: the shell's own bar, once it exists (also
-        // one built by the same resize that ends this bar), keeps the flag.
-        QTimer::singleShot(0, QCoreApplication::instance(), [] {
-            if (mountedBars() > 0)
-                return;
-            const QWidgetList widgets = QApplication::allWidgets();
-            const bool shellBar = std::any_of(widgets.begin(), widgets.end(),
-                [](QWidget* w) { return qobject_cast<DesktopMainPaneTopBar*>(w) != nullptr; });
-            if (!shellBar)
-                shellTopBarMounted().setValue(false);
-        });
-    }
+    using ScaffoldFrame::ScaffoldFrame;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override
@@ -94,13 +73,6 @@ protected:
             manager.restore();
         else
             manager.maximize();
-    }
-
-private:
-    static int& mountedBars()
-    {
-        static int count = 0;
-        return count;
     }
 };
 

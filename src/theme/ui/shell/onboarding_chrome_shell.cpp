@@ -6,7 +6,7 @@
 #include "theme/ui/shell/debug_console_mount.h"
 #include "theme/ui/shell/onboarding_flow.h"
 #include "theme/ui/shell/onboarding_skip_action.h"
-#include "theme/ui/shell/onboarding_top_bar_actions.h"
+#include "theme/ui/shell/top_bar_actions.h"
 #include "theme/ui/shell/page_top_bar.h"
 #include "utils/async.h"
 
@@ -53,7 +53,8 @@ OnboardingChromeShell::OnboardingChromeShell(QWidget* child, Options options, QW
         _skip = new OnboardingSkipAction(_topBar);
         _actions << _skip;
     }
-    _actions << onboardingTopBarActions(_topBar);
+    _actions << new TopBar::ThemeToggleAction(_topBar) << new TopBar::TerminalToggleAction(_topBar)
+             << new TopBar::HelpAction(_topBar);
     QList<QPointer<QWidget>> barActions;
     for (QWidget* action : std::as_const(_actions))
         barActions << QPointer<QWidget>(action);

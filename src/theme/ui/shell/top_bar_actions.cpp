@@ -33,6 +33,7 @@ namespace TopBar {
 ThemeToggleAction::ThemeToggleAction(QWidget* parent)
     : ElegantIconButton(KitIcon::monitor, QString(), parent, actionStyle)
 {
+    setObjectName(QStringLiteral("themeToggleAction"));
     connect(this, &ElegantIconButton::activated, this, [] { ThemeProvider::instance().cycle(); });
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, &ThemeToggleAction::sync);
     sync();
@@ -77,6 +78,7 @@ void ThemeToggleAction::sync()
 TerminalToggleAction::TerminalToggleAction(QWidget* parent)
     : ElegantIconButton(shell_icons::glyphFor(QStringLiteral("terminal.svg")), QString(), parent, actionStyle)
 {
+    setObjectName(QStringLiteral("terminalToggleAction"));
     setActiveColour(QColor::fromRgba(activeTint));
     connect(this, &ElegantIconButton::activated, this, [] { ShellChromeState::instance().toggleConsole(); });
     connect(
@@ -103,6 +105,7 @@ HelpAction::HelpAction(QWidget* parent, std::function<void()> onTap)
     : ElegantIconButton(KitIcon::lifeBuoy, QStringLiteral("Contact us"), parent, actionStyle)
     , _onTap(std::move(onTap))
 {
+    setObjectName(QStringLiteral("helpAction"));
     setAccessibleName(QStringLiteral("Contact us"));
     connect(this, &ElegantIconButton::activated, this, [this] {
         if (_onTap) {

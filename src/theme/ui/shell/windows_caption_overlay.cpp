@@ -9,25 +9,14 @@
 
 namespace {
 
+// Marks where the window drags; the overlay itself handles the presses that
+// reach it there (those the page's controls leave).
 class DragArea : public QWidget {
 public:
-    using QWidget::QWidget;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
+    explicit DragArea(QWidget* parent)
+        : QWidget(parent)
     {
-        if (event->button() == Qt::LeftButton)
-            WindowManager::instance().startDragging();
-    }
-    void mouseDoubleClickEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton)
-            return;
-        WindowManager& manager = WindowManager::instance();
-        if (manager.isMaximized())
-            manager.restore();
-        else
-            manager.maximize();
+        setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 };
 
@@ -166,6 +155,36 @@ WindowsCaptionOverlay::WindowsCaptionOverlay(QWidget* child, QWidget* parent)
 }
 
 WindowsCaptionOverlay::~WindowsCaptionOverlay() = default;
+
+bool WindowsCaptionOverlay::inDragArea(const QPoint& pos) const
+{
+    return _drag->isVisible() && _drag->geometry().contains(pos);
+}
+
+void WindowsCaptionOverlay::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && inDragArea(event->position().toPoint())) {
+        WindowManager::instance().startDragging();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void WindowsCaptionOverlay::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !inDragArea(event->position().toPoint())) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    WindowManager& manager = WindowManager::instance();
+    if (manager.isMaximized())
+        manager.restore();
+    else
+        manager.maximize();
+    syncMaximized();
+}
 
 void WindowsCaptionOverlay::syncMaximized()
 {

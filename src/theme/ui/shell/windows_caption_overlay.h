@@ -38,7 +38,10 @@ private:
 
 // Wraps every page of the window: the child fills it, the three caption
 // buttons sit at the top right, and while the shell's top bar is not mounted
-// a 52-pixel drag area runs across the top up to the buttons' strip.
+// a 52-pixel drag area runs across the top up to the buttons' strip. The
+// drag area lies over the page but lets clicks through: the page's own
+// controls there (a back button, "Contact us") take their clicks, and only a
+// press that no control takes drags the window (or, doubled, maximises it).
 class WindowsCaptionOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -54,8 +57,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    bool inDragArea(const QPoint& pos) const;
     void syncMaximized();
     void relayout();
     QPointer<QWidget> _child;
