@@ -9,12 +9,15 @@
 #include "theme/ui/elegant/elegant_accordion.h"
 #include "theme/ui/elegant/elegant_list_controls.h"
 #include "theme/ui/elegant/kit_label.h"
+#include "theme/ui/elegant/kit_layouts.h"
 #include "theme/ui/elegant/page_width_band.h"
 #include "theme/ui/elegant/setup_list_page.h"
 #include "theme/ui/elegant/surface_meta_line.h"
 #include "theme/ui/elegant/walkthrough_step.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -25,6 +28,40 @@ class TestKitLayout : public QObject {
 private Q_SLOTS:
     void initTestCase() { PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>()); }
     void init() { useTheme(false); }
+
+    // Emptying a layout takes nested rows and their widgets too; the
+    // deferred form hides the widgets at once and deletes them on the next turn.
+    void clearingALayout_data()
+    {
+        QTest::addColumn<bool>("later");
+        QTest::newRow("now") << false;
+        QTest::newRow("later") << true;
+    }
+    void clearingALayout()
+    {
+        QFETCH(bool, later);
+        QWidget host;
+        auto* column = new QVBoxLayout(&host);
+        QPointer<QWidget> top = new QLabel(QStringLiteral("top"));
+        column->addWidget(top);
+        auto* row = new QHBoxLayout;
+        QPointer<QWidget> left = new QLabel(QStringLiteral("left"));
+        QPointer<QWidget> right = new QLabel(QStringLiteral("right"));
+        row->addWidget(left);
+        row->addWidget(right);
+        column->addLayout(row);
+        column->addStretch(1);
+        host.show();
+        KitLayouts::clear(column, later ? KitLayouts::Removal::later : KitLayouts::Removal::now);
+        QCOMPARE(column->count(), 0);
+        if (later) {
+            QVERIFY(top && left && right);
+            QVERIFY(!top->isVisible() && !left->isVisible() && !right->isVisible());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QVERIFY(!top && !left && !right);
+        KitLayouts::clear(nullptr); // nothing to do
+    }
 
     void bandWidth_data()
     {

@@ -10,6 +10,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/kit_icon_view.h"
 #include "theme/ui/elegant/kit_label.h"
+#include "theme/ui/elegant/kit_layouts.h"
 #include "theme/ui/elegant/kit_paint.h"
 #include "theme/ui/shell/shell_icon_button.h"
 #include "utils/after_frame.h"
@@ -181,18 +182,7 @@ void CompactAssistantPage::onChatChanged()
 
 void CompactAssistantPage::rebuildTranscript()
 {
-    while (QLayoutItem* item = _transcriptColumn->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            delete w;
-        if (QLayout* row = item->layout()) {
-            while (QLayoutItem* inner = row->takeAt(0)) {
-                if (QWidget* w = inner->widget())
-                    delete w;
-                delete inner;
-            }
-        }
-        delete item;
-    }
+    KitLayouts::clear(_transcriptColumn);
     _shownTexts.clear();
     if (!_chat)
         return;

@@ -6,6 +6,7 @@
 #include "theme/ui/elegant/elegant_icon_button.h"
 #include "theme/ui/elegant/kit_animation.h"
 #include "theme/ui/elegant/kit_icons.h"
+#include "theme/ui/elegant/kit_layouts.h"
 #include "utils/async.h"
 
 #include <QHBoxLayout>
@@ -375,10 +376,7 @@ QList<DocumentPickerRow*> DocumentPickerSheet::rows() const
 
 void DocumentPickerSheet::rebuild()
 {
-    while (QLayoutItem* item = _rowsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    KitLayouts::clear(_rowsLayout);
     _loader->setVisible(_loading);
     if (_loading) {
         _message->hide();

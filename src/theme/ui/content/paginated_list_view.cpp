@@ -3,6 +3,7 @@
 #include "services/net/error_translator.h"
 #include "theme/ui/content/loading_placeholders.h"
 #include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/elegant/kit_layouts.h"
 #include "theme/ui/elegant/kit_paint.h"
 
 #include <QListView>
@@ -153,10 +154,7 @@ void PaginatedListBase::setSkeletonBuilder(std::function<QWidget*()> builder)
 
 void PaginatedListBase::rebuildSkeleton()
 {
-    while (QLayoutItem* item = _skeletonColumn->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    KitLayouts::clear(_skeletonColumn);
     for (int i = 0; i < _settings.skeletonCount; ++i) {
         QWidget* row = _skeletonBuilder ? _skeletonBuilder() : new ShimmerListItem(2);
         _skeletonColumn->addWidget(row, 0, Qt::AlignHCenter);
@@ -167,10 +165,7 @@ void PaginatedListBase::rebuildSkeleton()
 void PaginatedListBase::setEmptyState(QWidget* empty)
 {
     auto layout = _emptyFace->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    KitLayouts::clear(layout);
     if (empty)
         layout->addWidget(empty);
 }

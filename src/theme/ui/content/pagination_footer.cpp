@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/kit_flow_layout.h"
 #include "theme/ui/elegant/kit_label.h"
+#include "theme/ui/elegant/kit_layouts.h"
 #include "theme/ui/elegant/kit_paint.h"
 #include "theme/ui/elegant/kit_widget.h"
 
@@ -111,10 +112,7 @@ QList<int> PaginationFooter::windowedPages(int current, int total)
 void PaginationFooter::rebuild()
 {
     auto flow = layout();
-    while (QLayoutItem* item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    KitLayouts::clear(flow);
     setVisible(_total > 1);
     if (_total <= 1)
         return;

@@ -8,6 +8,7 @@
 #include "theme/ui/elegant/kit_animation.h"
 #include "theme/ui/elegant/kit_flow_layout.h"
 #include "theme/ui/elegant/kit_label.h"
+#include "theme/ui/elegant/kit_layouts.h"
 #include "theme/ui/elegant/kit_paint.h"
 #include "theme/ui/elegant/overlays/elegant_sheet.h"
 #include "theme/ui/elegant/overlays/toast.h"
@@ -431,14 +432,7 @@ void PlaybookBookView::buildPage()
         if (chip)
             chip->setParent(this);
     }
-    while (QLayoutItem* item = _pageLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide(); // not painted again before the deferred delete
-            w->deleteLater();
-        }
-        delete item->layout();
-        delete item;
-    }
+    KitLayouts::clear(_pageLayout, KitLayouts::Removal::later);
     _sections.clear();
     _chaptersButton = nullptr;
     _editButton = nullptr;

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/kit_flow_layout.h"
+#include "theme/ui/elegant/kit_layouts.h"
 #include "theme/ui/elegant/kit_paint.h"
 
 #include <QFontMetricsF>
@@ -112,10 +113,7 @@ void TaskTagChipRow::setTags(const QStringList& tags)
 
 void TaskTagChipRow::rebuild()
 {
-    while (QLayoutItem* item = _flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    KitLayouts::clear(_flow);
     _chips.clear();
     _counter = nullptr;
     const int shown = qMin(int(_tags.size()), _maxVisible);

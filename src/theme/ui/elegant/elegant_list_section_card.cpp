@@ -4,6 +4,7 @@
 #include "theme/ui/elegant/elegant_card.h"
 #include "theme/ui/elegant/elegant_divider.h"
 #include "theme/ui/elegant/kit_icons.h"
+#include "theme/ui/elegant/kit_layouts.h"
 #include "theme/ui/elegant/kit_paint.h"
 #include "theme/zoom_scope.h"
 
@@ -208,10 +209,7 @@ ElegantListSectionCard::ElegantListSectionCard(
 
 void ElegantListSectionCard::setRows(const QList<ElegantListRow>& rows)
 {
-    while (QLayoutItem* item = _rowsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    KitLayouts::clear(_rowsLayout);
     _rowWidgets.clear();
     _rows = rows;
     for (int i = 0; i < rows.size(); ++i) {

@@ -7,6 +7,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/circular_loader.h"
 #include "theme/ui/elegant/kit_label.h"
+#include "theme/ui/elegant/kit_layouts.h"
 #include "theme/ui/elegant/overlays/elegant_dialogs.h"
 #include "theme/ui/elegant/overlays/elegant_popup.h"
 #include "theme/ui/elegant/overlays/overlay_host.h"
@@ -568,13 +569,7 @@ QString AppSidebar::_relativeTime(const QDateTime& updatedAt) const
 
 void AppSidebar::_rebuildRows()
 {
-    while (QLayoutItem* item = _rowsLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    KitLayouts::clear(_rowsLayout, KitLayouts::Removal::later);
     _appendRows(_conversations);
 }
 

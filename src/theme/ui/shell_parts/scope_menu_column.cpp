@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/elegant_section_label.h"
 #include "theme/ui/elegant/kit_label.h"
+#include "theme/ui/elegant/kit_layouts.h"
 #include "theme/ui/shell_parts/scope_choice.h"
 #include "view_models/scope_context_view_model.h"
 
@@ -59,13 +60,7 @@ void ScopeMenuColumn::go(const QString& location)
 
 void ScopeMenuColumn::rebuild()
 {
-    while (QLayoutItem* item = _list->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    KitLayouts::clear(_list, KitLayouts::Removal::later);
     const QList<Subject> subjects = _scope ? _scope->availableSubjects() : QList<Subject>();
     const std::optional<QString> current = _scope ? _scope->scopeId() : std::nullopt;
     const QList<scope_switcher::SubjectGroup> groups

@@ -5,6 +5,7 @@
 #include "theme/ui/elegant/elegant_icon_button.h"
 #include "theme/ui/elegant/kit_icons.h"
 #include "theme/ui/elegant/kit_label.h"
+#include "theme/ui/elegant/kit_layouts.h"
 #include "theme/ui/elegant/kit_paint.h"
 #include "theme/ui/elegant/kit_text_controller.h"
 #include "theme/ui/elegant/overlays/elegant_sheet.h"
@@ -291,13 +292,7 @@ TeamSwitchModal::TeamSwitchModal(
 
 void TeamSwitchModal::rebuild()
 {
-    while (QLayoutItem* item = _cards->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    KitLayouts::clear(_cards, KitLayouts::Removal::later);
     const std::optional<QString> acting = _team ? _team->leaderId() : std::nullopt;
     const QList<SessionTeamMembership> shown = team_switching::filteredTeams(_teams, _search->text());
     if (shown.isEmpty()) {

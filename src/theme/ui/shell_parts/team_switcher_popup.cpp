@@ -3,6 +3,7 @@
 #include "services/auth/team_switch.h"
 #include "theme/ui/elegant/kit_icons.h"
 #include "theme/ui/elegant/kit_label.h"
+#include "theme/ui/elegant/kit_layouts.h"
 #include "theme/ui/elegant/kit_paint.h"
 #include "theme/ui/elegant/kit_text_controller.h"
 #include "theme/ui/elegant/overlays/overlay_host.h"
@@ -292,13 +293,7 @@ TeamSwitcherPopup::TeamSwitcherPopup(
 
 void TeamSwitcherPopup::rebuild()
 {
-    while (QLayoutItem* item = _rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    KitLayouts::clear(_rows, KitLayouts::Removal::later);
     const std::optional<QString> acting = _team ? _team->leaderId() : std::nullopt;
     const QList<SessionTeamMembership> shown = team_switching::filteredTeams(_teams, _search->text());
     _count->setText(QString::number(shown.size()));
