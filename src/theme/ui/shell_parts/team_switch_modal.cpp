@@ -146,15 +146,7 @@ void TeamSwitchCard::paintEvent(QPaintEvent*)
     qreal bx = strip.left() + pxf(stripPadding.left);
     const qreal by = strip.center().y() - bh / 2;
     const auto badge = [&](const QString& label, const QColor& colour) {
-        const qreal bw
-            = KitPaint::textWidth(this, badgeStyle.text, label) + pxf(badgeStyle.padding.horizontal());
-        const QRectF r(bx, by, bw, bh);
-        p.fillPath(KitPaint::roundedRect(r, pxf(badgeStyle.radius)),
-            AppTheme::withAlpha(colour, badgeStyle.fillAlpha));
-        KitPaint::drawText(p, this, badgeStyle.text, label,
-            QPointF(r.left() + pxf(badgeStyle.padding.left), r.top() + pxf(badgeStyle.padding.top)), bw,
-            colour, 1);
-        bx += bw + pxf(badgeGap);
+        bx += paintTeamBadge(p, this, badgeStyle, label, colour, QPointF(bx, by), bh) + pxf(badgeGap);
     };
     badge(team_switching::roleBadgeText(_membership), AppTheme::txtSecondary(this));
     badge(team_switching::permissionBadgeText(_membership, permissionsSuffix), AppTheme::txtTertiary(this));

@@ -140,15 +140,7 @@ void TeamSwitcherRow::paintEvent(QPaintEvent*)
     y += emailH + pxf(lineGap);
     qreal bx = x;
     const auto badge = [&](const QString& text, const QColor& colour) {
-        const qreal bw
-            = KitPaint::textWidth(this, badgeStyle.text, text) + pxf(badgeStyle.padding.horizontal());
-        const QRectF r(bx, y, bw, badgeH);
-        p.fillPath(KitPaint::roundedRect(r, pxf(badgeStyle.radius)),
-            AppTheme::withAlpha(colour, badgeStyle.fillAlpha));
-        KitPaint::drawText(p, this, badgeStyle.text, text,
-            QPointF(r.left() + pxf(badgeStyle.padding.left), r.top() + pxf(badgeStyle.padding.top)), bw,
-            colour, 1);
-        bx += bw + pxf(badgeGap);
+        bx += paintTeamBadge(p, this, badgeStyle, text, colour, QPointF(bx, y), badgeH) + pxf(badgeGap);
     };
     badge(team_switching::roleBadgeText(_membership), AppTheme::txtSecondary(this));
     badge(team_switching::permissionBadgeText(_membership, permsSuffix), AppTheme::txtTertiary(this));

@@ -110,16 +110,24 @@ QSize TeamBadge::sizeHint() const
     return QSize(int(std::ceil(w)), int(std::ceil(h)));
 }
 
+qreal paintTeamBadge(QPainter& painter, const KitWidget* widget, const TeamBadgeStyle& style, const QString& text,
+    const QColor& colour, QPointF topLeft, qreal height)
+{
+    const qreal z = widget->zoom();
+    const qreal textWidth = KitPaint::textWidth(widget, style.text, text);
+    const qreal width = textWidth + style.padding.horizontal() * z;
+    const QRectF box(topLeft, QSizeF(width, height));
+    painter.fillPath(KitPaint::roundedRect(box, style.radius * z), AppTheme::withAlpha(colour, style.fillAlpha));
+    KitPaint::drawText(painter, widget, style.text, text,
+        QPointF(box.left() + style.padding.left * z, box.top() + style.padding.top * z), textWidth + 1, colour, 1);
+    return width;
+}
+
 void TeamBadge::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = _ink.resolve(this);
-    p.fillPath(KitPaint::roundedRect(QRectF(rect()), pxf(_style.radius)),
-        AppTheme::withAlpha(colour, _style.fillAlpha));
-    KitPaint::drawText(p, this, _style.text, _text,
-        QPointF(pxf(_style.padding.left), pxf(_style.padding.top)),
-        width() - pxf(_style.padding.horizontal()) + 1, colour, 1);
+    paintTeamBadge(p, this, _style, _text, _ink.resolve(this), QPointF(0, 0), height());
 }
 
 TeamHairline::TeamHairline(qreal alpha, qreal thickness, QWidget* parent)

@@ -6,6 +6,7 @@
 #include "theme/ui/elegant/kit_widget.h"
 
 #include <QList>
+#include <QPainter>
 #include <QString>
 
 class QPainter;
@@ -80,6 +81,11 @@ struct TeamBadgeStyle {
     qreal radius = 4;
     qreal fillAlpha = 0.10;
 };
+
+// Paints a badge of `style` whose top left is at `topLeft` and returns its
+// width; `widget` gives the zoom and the fonts.
+qreal paintTeamBadge(QPainter& painter, const KitWidget* widget, const TeamBadgeStyle& style, const QString& text,
+    const QColor& colour, QPointF topLeft, qreal height);
 
 // A small badge: text in its colour on that colour at 10 %.
 class TeamBadge : public KitWidget {
