@@ -1,6 +1,7 @@
 #include "services/system/app_version.h"
 #include "test_environment.h"
 #include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/shell/debug_console_mount.h"
 #include "theme/ui/shell_parts/auth_layout.h"
 #include "theme/ui/shell_parts/brand_footer.h"
 
@@ -57,10 +58,27 @@ private Q_SLOTS:
         options.onHelp = [&] { ++helped; };
         AuthLayout withHelp(options, new QWidget);
         QVERIFY(withHelp.hasHelpAction());
-        QCOMPARE(withHelp.topBarActions().size(), plain.topBarActions().size() + 1);
+        // Theme and console always; "Contact us" only with a help action.
+        const auto names = [](const QList<QWidget*>& actions) {
+            QStringList result;
+            for (QWidget* action : actions)
+                result << action->objectName();
+            return result;
+        };
+        QCOMPARE(names(plain.topBarActions()),
+            (QStringList { QStringLiteral("themeToggleAction"), QStringLiteral("terminalToggleAction") }));
+        QCOMPARE(names(withHelp.topBarActions()),
+            (QStringList { QStringLiteral("themeToggleAction"), QStringLiteral("terminalToggleAction"),
+                QStringLiteral("helpAction") }));
         withHelp.show();
         QTest::mouseClick(withHelp.helpButton(), Qt::LeftButton);
         QCOMPARE(helped, 1);
+        // The console action shows the console over the page.
+        QVERIFY(!withHelp.consoleMount()->console());
+        QTest::mouseClick(withHelp.topBarActions().at(1), Qt::LeftButton);
+        QVERIFY(withHelp.consoleMount()->console());
+        QTest::mouseClick(withHelp.topBarActions().at(1), Qt::LeftButton);
+        QVERIFY(!withHelp.consoleMount()->console());
     }
 
     void clickOnTheBackgroundDropsFieldFocusButNotButtons()

@@ -4,9 +4,10 @@
 #include "platform/router/router.h"
 #include "theme/app_theme.h"
 #include "theme/theme_provider.h"
-#include "theme/ui/elegant/elegant_icon_button.h"
 #include "theme/ui/elegant/kit_label.h"
 #include "theme/ui/elegant/text_action_button.h"
+#include "theme/ui/shell/debug_console_mount.h"
+#include "theme/ui/shell/top_bar_actions.h"
 #include "theme/ui/shell_parts/auth_decorative_background.h"
 #include "theme/ui/shell_parts/brand_footer.h"
 
@@ -35,11 +36,6 @@ constexpr int bottomGap = 16;
 constexpr TextSpec titleText { 22, 700, 0.0, 1.2 };
 constexpr TextSpec subtitleText { 16, 400, 0.0, 1.4 };
 
-std::function<void()>& consoleToggle()
-{
-    static std::function<void()> toggle;
-    return toggle;
-}
 
 // The brand logo decoded at the size shown, tinted with the primary text
 // colour and rounded.
@@ -135,24 +131,12 @@ AuthLayout::AuthLayout(const Options& options, QWidget* content, QWidget* footer
     connect(_back, &TextActionButton::activated, this, &AuthLayout::goBack);
     bar->addWidget(_back);
     bar->addStretch(1);
-    _theme = new ElegantIconButton(KitIcon::lightbulb, QStringLiteral("Toggle theme"), _topBar);
-    connect(_theme, &ElegantIconButton::activated, this,
-        [] {
-            ThemeProvider& theme = ThemeProvider::instance();
-            theme.setThemeMode(theme.isDark() ? ThemeMode::light : ThemeMode::dark);
-        });
+    _theme = new TopBar::ThemeToggleAction(_topBar);
     bar->addWidget(_theme);
-    _console = new ElegantIconButton(KitIcon::hash, QStringLiteral("Debug console"), _topBar);
-    _console->setVisible(static_cast<bool>(consoleToggle()));
-    connect(_console, &ElegantIconButton::activated, this, [] {
-        if (consoleToggle())
-            consoleToggle()();
-    });
+    _console = new TopBar::TerminalToggleAction(_topBar);
     bar->addWidget(_console);
     if (options.onHelp) {
-        _help = new TextActionButton(QStringLiteral("Contact us"), _topBar);
-        _help->setIcon(KitIcon::info);
-        connect(_help, &TextActionButton::activated, this, [this] {
+        _help = new TopBar::HelpAction(_topBar, [this] {
             if (_options.onHelp)
                 _options.onHelp();
         });
@@ -221,6 +205,8 @@ AuthLayout::AuthLayout(const Options& options, QWidget* content, QWidget* footer
     setContent(content);
     setFooter(footer);
     _background->lower();
+    // The debug console over everything, while it is shown.
+    _consoleMount = new DebugConsoleMount(this);
     applySpacing();
 }
 
@@ -302,11 +288,6 @@ qreal AuthLayout::topGap(int windowHeight)
 int AuthLayout::logoGap(int windowHeight)
 {
     return isCompact(windowHeight) ? compactLogoGap : regularLogoGap;
-}
-
-void AuthLayout::setConsoleToggle(std::function<void()> toggle)
-{
-    consoleToggle() = std::move(toggle);
 }
 
 void AuthLayout::applySpacing()

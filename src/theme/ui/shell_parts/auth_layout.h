@@ -12,7 +12,7 @@ class KitLabel;
 class QScrollArea;
 class QSpacerItem;
 class QVBoxLayout;
-class ElegantIconButton;
+class DebugConsoleMount;
 class TextActionButton;
 
 // The frame of the signed-out pages: a top bar without title (theme and
@@ -65,10 +65,7 @@ public:
     qreal currentTopGap() const { return _appliedTopGap; }
     int currentLogoGap() const { return _appliedLogoGap; }
 
-    // The console action of every signed-out page's top bar toggles the debug
-    // console through this (installed by whoever owns the console); without
-    // one the action is not shown.
-    static void setConsoleToggle(std::function<void()> toggle);
+    DebugConsoleMount* consoleMount() const { return _consoleMount; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -86,9 +83,10 @@ private:
     AuthDecorativeBackground* _background = nullptr;
     QWidget* _topBar = nullptr;
     TextActionButton* _back = nullptr;
-    ElegantIconButton* _theme = nullptr;
-    ElegantIconButton* _console = nullptr;
-    TextActionButton* _help = nullptr;
+    QWidget* _theme = nullptr;
+    QWidget* _console = nullptr;
+    QWidget* _help = nullptr;
+    DebugConsoleMount* _consoleMount = nullptr;
     QScrollArea* _scroll = nullptr;
     QVBoxLayout* _column = nullptr;
     QVBoxLayout* _cardLayout = nullptr;
