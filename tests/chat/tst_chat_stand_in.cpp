@@ -77,9 +77,17 @@ private Q_SLOTS:
         QVERIFY(fakeWaitFor([&] { return !reopened.isStreaming(); }));
         QCOMPARE(reopened.messages().last().content, QStringLiteral("You said: Plan my month"));
 
-        const auto list = QCoro::waitFor(ConversationService::getConversations(PaginationParams {}));
-        QCOMPARE(list.items.size(), 1);
+        // The owner's two seeded conversations and the new one, each with its last message.
+        auto list = QCoro::waitFor(ConversationService::getConversations(PaginationParams {}));
+        QCOMPARE(list.items.size(), 3);
+        const auto created = std::find_if(list.items.begin(), list.items.end(),
+            [&](const Conversation& c) { return c.id == conversationId; });
+        QVERIFY(created != list.items.end());
+        QVERIFY(created->messages && created->messages->size() == 1);
+        QCOMPARE(created->messages->first().content, QStringLiteral("You said: Plan my month"));
         QVERIFY(QCoro::waitFor(ConversationService::deleteConversation(conversationId)));
+        list = QCoro::waitFor(ConversationService::getConversations(PaginationParams {}));
+        QCOMPARE(list.items.size(), 2);
     }
 };
 

@@ -104,11 +104,47 @@ StandInReply sse(const QByteArray& body)
     return reply;
 }
 
+// The owner starts with two earlier conversations, so the conversation list
+// of a local build has something to show.
+void seedConversations(StandInBackend& backend, ChatStore& store)
+{
+    const StandInAccount* owner = backend.accounts().byEmail(QStringLiteral("owner@vesk.local"));
+    if (!owner)
+        return;
+    const struct {
+        const char* title;
+        const char* question;
+        const char* answer;
+        int hoursAgo;
+    } seeds[] = {
+        { "Weekly supporter update", "How did the supporter base grow this week?",
+            "It grew by 4 % this week, mostly from the town-hall sign-ups.", 3 },
+        { "Plan for the site visit", "Draft an agenda for Thursday's site visit.",
+            "Here is a three-part agenda: arrival and tour, the team briefing, questions.", 30 },
+    };
+    QList<StoredConversation>& list = store.byAccount[owner->id];
+    for (const auto& seed : seeds) {
+        StoredConversation c;
+        c.id = QStringLiteral("conv-") + QString::number(store.nextId++);
+        c.title = QString::fromUtf8(seed.title);
+        const QString at
+            = QDateTime::currentDateTimeUtc().addSecs(-3600LL * seed.hoursAgo).toString(Qt::ISODateWithMs);
+        c.createdAt = at;
+        c.updatedAt = at;
+        c.messages << message(QStringLiteral("msg-") + QString::number(store.nextId++), c.id,
+            QStringLiteral("user"), QString::fromUtf8(seed.question))
+                   << message(QStringLiteral("msg-") + QString::number(store.nextId++), c.id,
+                          QStringLiteral("assistant"), QString::fromUtf8(seed.answer));
+        list << c;
+    }
+}
+
 } // namespace
 
 void registerChatRoutes(StandInBackend& backend)
 {
     auto store = std::make_shared<ChatStore>();
+    seedConversations(backend, *store);
 
     StandInRouter& ai = backend.router(Host::ai);
     ai.on("POST", QStringLiteral("/conversation/respond"), [&backend, store](const StandInRequest& request) {
@@ -167,8 +203,13 @@ void registerChatRoutes(StandInBackend& backend)
         const QString search = request.queryValue(QStringLiteral("search"));
         QList<Json> matching;
         for (const StoredConversation& c : store->byAccount.value(caller.account->id)) {
-            if (search.isEmpty() || c.title.contains(search, Qt::CaseInsensitive))
-                matching << summary(c);
+            if (!search.isEmpty() && !c.title.contains(search, Qt::CaseInsensitive))
+                continue;
+            // The list carries each conversation's last message, for its preview line.
+            Json item = summary(c);
+            if (!c.messages.isEmpty())
+                item["messages"] = Json::array({ c.messages.last() });
+            matching << item;
         }
         Json items = Json::array();
         for (qsizetype i = qsizetype(page - 1) * limit; i < matching.size() && i < qsizetype(page) * limit;

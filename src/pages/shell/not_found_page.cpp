@@ -4,7 +4,7 @@
 #include "theme/ui/elegant/kit_icon_view.h"
 #include "theme/ui/elegant/kit_label.h"
 #include "theme/ui/elegant/primary_button.h"
-#include "theme/ui/shell/page_scaffold.h"
+#include "theme/ui/shell/app_scaffold.h"
 #include "theme/ui/shell/page_top_bar.h"
 
 #include <QPainter>
@@ -65,11 +65,12 @@ NotFoundPage::NotFoundPage(
 QWidget* NotFoundPage::inShell(const QString& location, std::function<void()> goHome)
 {
     auto* page = new NotFoundPage(location, goHome, Frame::inShell);
-    PageChrome chrome;
-    chrome.title = kTitle;
-    chrome.showBack = true;
-    chrome.onBack = std::move(goHome);
-    return new PageScaffold(page, std::move(chrome));
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.onBack = std::move(goHome);
+    options.fullBleed = true;
+    options.hideIntroHelp = true;
+    return new AppScaffold(kTitle, page, std::move(options));
 }
 
 void NotFoundPage::goHome()

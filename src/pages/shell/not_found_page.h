@@ -10,8 +10,8 @@ class PageTopBar;
 // The page for a location that matches no route: a top bar "Page not found"
 // whose back control, like "Go home", goes to the home route; the message
 // and the requested location (query included). Inside the shell (a declared
-// location whose page is not built yet) the shell's top bar carries the same
-// title and back control through the page chrome instead of a bar of its own.
+// location whose page is not built yet) the page's scaffold carries the same
+// title and back control instead of a bar of its own.
 class NotFoundPage : public QWidget {
     Q_OBJECT
 public:
@@ -19,7 +19,9 @@ public:
 
     NotFoundPage(const QString& location, std::function<void()> goHome, QWidget* parent = nullptr);
     NotFoundPage(const QString& location, std::function<void()> goHome, Frame frame, QWidget* parent = nullptr);
-    // The in-shell page: the body inside a PageScaffold holding the chrome.
+    // The in-shell page: the body in an AppScaffold, which hands the title and
+    // the back control to the shell's bar on wide windows and draws its own
+    // app bar on narrow ones.
     static QWidget* inShell(const QString& location, std::function<void()> goHome);
     QString location() const { return _location; }
     PageTopBar* topBar() const { return _bar; }
