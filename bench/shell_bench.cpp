@@ -4,6 +4,7 @@
 // nothing changes on screen. Prints the median and maximum switch cost in
 // milliseconds and the idle CPU share over a few seconds.
 
+#include "config/env_config.h"
 #include "config/routes/navigation_history.h"
 #include "config/routes/route_registry.h"
 #include "config/routes/shell_chrome_state.h"
@@ -14,6 +15,8 @@
 #include "theme/ui/elegant/kit_label.h"
 #include "theme/ui/shell/app_router.h"
 #include "theme/ui/shell/page_scaffold.h"
+#include "theme/ui/shell_parts/app_sidebar.h"
+#include "theme/ui/shell_parts/team_and_scope_slots.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -58,7 +61,6 @@ void settle(int ms)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-
 double cpuSeconds()
 {
     rusage usage {};
@@ -75,8 +77,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     AppTheme::loadFonts();
     WindowManager::setInstance(std::make_shared<MemoryWindowManager>());
-    for (const char* path : { "/tasks", "/goals", "/calendar" })
+    for (const char* path : { "/tasks", "/goals", "/conversation/:id" })
         RouteRegistry::setPage(QString::fromLatin1(path), page);
+    // The shell as the application has it: conversation sidebar, team pill
+    // and scope column. Their loads go to a closed loopback port and fail at once.
+    const QString closed = QStringLiteral("http://127.0.0.1:9");
+    EnvConfig::overrideBaseUrlsForTesting(closed, closed, closed, closed);
+    installSidebarSlot();
+    installTeamAndScopeSlots();
 
     AppRouter::Built built = AppRouter::createRouter();
     std::unique_ptr<QWidget> frame(built.frame);
@@ -85,24 +93,28 @@ int main(int argc, char** argv)
     authState().setAuthenticated(true);
     built.router->go(QStringLiteral("/tasks"));
     settle(500);
-
-    std::vector<double> costs;
-    for (int i = 0; i < switches; ++i) {
-        const QString target = i % 2 ? QStringLiteral("/tasks") : QStringLiteral("/goals");
-        builderMs = 0;
-        QElapsedTimer clock;
-        clock.start();
-        built.router->go(target);
-        // Layout, the after-frame work (the top bar's rebuild) and the
-        // repaint of what changed, into the window's backing store.
-        for (int pass = 0; pass < 3; ++pass)
-            QApplication::processEvents();
-        costs.push_back(clock.nsecsElapsed() / 1e6 - builderMs);
-        settle(150);
-    }
-    std::sort(costs.begin(), costs.end());
-    std::printf("shell page switch beyond the page's build (1280x800, %d runs): median %.1f ms, max %.1f ms\n",
-        switches, costs[costs.size() / 2], costs.back());
+    const auto measure = [&](const QString& first, const QString& second, const char* what) {
+        std::vector<double> costs;
+        for (int i = 0; i < switches; ++i) {
+            const QString target = i % 2 ? first : second;
+            builderMs = 0;
+            QElapsedTimer clock;
+            clock.start();
+            built.router->go(target);
+            // Layout, the after-frame work (the top bar's rebuild) and the
+            // repaint of what changed, into the window's backing store.
+            for (int pass = 0; pass < 3; ++pass)
+                QApplication::processEvents();
+            costs.push_back(clock.nsecsElapsed() / 1e6 - builderMs);
+            settle(150);
+        }
+        std::sort(costs.begin(), costs.end());
+        std::printf("shell page switch beyond the page's build, %s (1280x800, %d runs): median %.1f ms, max "
+                    "%.1f ms\n",
+            what, switches, costs[costs.size() / 2], costs.back());
+    };
+    measure(QStringLiteral("/tasks"), QStringLiteral("/goals"), "menu column");
+    measure(QStringLiteral("/conversation/a"), QStringLiteral("/conversation/b"), "conversation sidebar");
 
     settle(1000);
     const double cpuBefore = cpuSeconds();
@@ -110,7 +122,7 @@ int main(int argc, char** argv)
     wall.start();
     settle(5000);
     const double share = (cpuSeconds() - cpuBefore) / (wall.nsecsElapsed() / 1e9) * 100.0;
-    std::printf("shell idle CPU over %.1f s: %.2f %%\n", wall.nsecsElapsed() / 1e9, share);
+    std::printf("shell idle CPU (rail, sidebar, top bar) over %.1f s: %.2f %%\n", wall.nsecsElapsed() / 1e9, share);
 
     authState().setAuthenticated(false);
     settle(100);

@@ -24,9 +24,10 @@ Router* routerOf(const QWidget* widget)
 
 class MenuItemTile : public KitWidget {
 public:
-    MenuItemTile(MenuItem item, bool selected, qint64 count, QWidget* parent)
+    MenuItemTile(MenuItem item, int sectionIndex, bool selected, qint64 count, QWidget* parent)
         : KitWidget(parent)
         , _item(std::move(item))
+        , _sectionIndex(sectionIndex)
         , _selected(selected)
         , _count(count)
     {
@@ -37,6 +38,15 @@ public:
     }
     bool selected() const { return _selected; }
     qint64 badge() const { return _count; }
+    const MenuItem& item() const { return _item; }
+    int sectionIndex() const { return _sectionIndex; }
+    void setSelected(bool selected)
+    {
+        if (selected == _selected)
+            return;
+        _selected = selected;
+        update();
+    }
 
 protected:
     void clicked() override
@@ -81,6 +91,7 @@ protected:
 
 private:
     MenuItem _item;
+    int _sectionIndex;
     bool _selected;
     qint64 _count;
 };
@@ -98,6 +109,15 @@ public:
             setClickable(true);
             setCursor(Qt::PointingHandCursor);
         }
+    }
+
+    const MenuSection& section() const { return _section; }
+    void setCurrent(bool current)
+    {
+        if (current == _current)
+            return;
+        _current = current;
+        update();
     }
 
 protected:
@@ -217,7 +237,7 @@ MenuListColumn::MenuListColumn(Sections sections, QWidget* parent)
     scroll->setWidget(_content);
     outer->addWidget(scroll);
     if (Router* router = routerOf(this))
-        connect(router, &Router::locationChanged, this, &MenuListColumn::rebuild);
+        connect(router, &Router::locationChanged, this, &MenuListColumn::followLocation);
     MenuCountsBus& counts = MenuCountsBus::instance();
     connect(&counts, &MenuCountsBus::changed, this, &MenuListColumn::rebuild);
     counts.ensureLoaded();
@@ -244,7 +264,8 @@ void MenuListColumn::rebuild()
     _shown = filterMenuSectionsByPermission(_sections ? _sections() : QList<MenuSection> {});
     const MenuCountsBus& counts = MenuCountsBus::instance();
     const AreaFreshnessBus& freshness = AreaFreshnessBus::instance();
-    for (const MenuSection& section : _shown) {
+    for (int sectionIndex = 0; sectionIndex < _shown.size(); ++sectionIndex) {
+        const MenuSection& section = _shown.at(sectionIndex);
         const bool newData = section.headerRoute && section.areaKey && freshness.hasNewData(*section.areaKey);
         auto* header = new SectionHeader(
             section, section.headerRoute && *section.headerRoute == path, newData, _content);
@@ -254,13 +275,33 @@ void MenuListColumn::rebuild()
             const qint64 count
                 = (item.countKey && counts.isLoaded()) ? counts.counts().byKey(*item.countKey) : 0;
             auto* tile = new MenuItemTile(
-                item, menu_sections::isSelected(section, item.route, location), count, _content);
+                item, sectionIndex, menu_sections::isSelected(section, item.route, location), count, _content);
             tile->setObjectName(item.label);
             _list->addWidget(tile);
         }
         _list->addSpacing(12);
     }
     _list->addStretch(1);
+}
+
+void MenuListColumn::followLocation()
+{
+    // Only the highlight follows the location; the rows stay.
+    Router* router = routerOf(this);
+    const QString location = router ? router->currentLocation() : QString();
+    const QString path = location.section(QLatin1Char('?'), 0, 0);
+    for (QObject* child : _content->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->property("_stale").toBool())
+            continue;
+        if (auto* tile = dynamic_cast<MenuItemTile*>(widget)) {
+            if (tile->sectionIndex() < _shown.size())
+                tile->setSelected(
+                    menu_sections::isSelected(_shown.at(tile->sectionIndex()), tile->item().route, location));
+        } else if (auto* header = dynamic_cast<SectionHeader*>(widget)) {
+            header->setCurrent(header->section().headerRoute && *header->section().headerRoute == path);
+        }
+    }
 }
 
 QWidget* MenuListColumn::tileFor(const QString& label) const

@@ -55,6 +55,8 @@ public:
     // The badge an entry shows (0: none).
     qint64 badgeFor(const QString& label) const;
     void rebuild();
+    // Moves the highlight to the router's location without rebuilding the rows.
+    void followLocation();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
