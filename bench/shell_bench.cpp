@@ -122,7 +122,8 @@ int main(int argc, char** argv)
     wall.start();
     settle(5000);
     const double share = (cpuSeconds() - cpuBefore) / (wall.nsecsElapsed() / 1e9) * 100.0;
-    std::printf("shell idle CPU (rail, sidebar, top bar) over %.1f s: %.2f %%\n", wall.nsecsElapsed() / 1e9, share);
+    std::printf(
+        "shell idle CPU (rail, sidebar, top bar) over %.1f s: %.2f %%\n", wall.nsecsElapsed() / 1e9, share);
 
     authState().setAuthenticated(false);
     settle(100);

@@ -39,7 +39,8 @@ MyApp::MyApp(AppWindow* window, QObject* parent)
     : QObject(parent)
     , _window(window)
 {
-    connect(&WindowManager::instance(), &WindowManager::lifecycleStateChanged, this, &MyApp::onLifecycleChanged);
+    connect(
+        &WindowManager::instance(), &WindowManager::lifecycleStateChanged, this, &MyApp::onLifecycleChanged);
     // The application-wide notifiers this build provides, created on first
     // read: theme mode and zoom.
     ThemeProvider::instance();
@@ -58,7 +59,8 @@ MyApp::MyApp(AppWindow* window, QObject* parent)
     // What the assistant changed reaches the dashboard's refresh counters;
     // Ctrl + full stop and the View menu toggle the document panel.
     ChatService::setEntityRefreshTarget(&EntityRefreshBus::instance());
-    ShellSlots::instance().toggleArtifactPanel = [] { ArtifactPanelController::instance().toggleVisibility(); };
+    ShellSlots::instance().toggleArtifactPanel
+        = [] { ArtifactPanelController::instance().toggleVisibility(); };
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] { build(); });
     createRouter();
     build();
@@ -117,7 +119,7 @@ QCoro::Task<> MyApp::probeKeychainOnResume()
             return v ? QStringLiteral("present") : QStringLiteral("NULL");
         };
         FileLogger::logFixedText(QStringLiteral("[LIFECYCLE_PROBE] resume: access_token=") + presence(access)
-                                 + QStringLiteral(" refresh_token=") + presence(refresh));
+            + QStringLiteral(" refresh_token=") + presence(refresh));
         co_return;
     } catch (const std::exception& e) {
         line = QStringLiteral("[LIFECYCLE_PROBE] resume KEYCHAIN_ERROR: ") + QString::fromUtf8(e.what());
@@ -138,7 +140,8 @@ QCoro::Task<> MyApp::runDeferredInitialization()
     if (notificationError.isNull())
         debugPrint(QStringLiteral("[MAIN] \u2705 NotificationService fully initialized (deferred)"));
     else
-        debugPrint(QStringLiteral("[MAIN] \u274C NotificationService full initialization failed: ") + notificationError);
+        debugPrint(QStringLiteral("[MAIN] \u274C NotificationService full initialization failed: ")
+            + notificationError);
     if (!guard)
         co_return;
     try {
@@ -146,7 +149,7 @@ QCoro::Task<> MyApp::runDeferredInitialization()
         debugPrint(QStringLiteral("[MAIN] \u2705 ConnectivityService initialized (deferred)"));
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("[MAIN] \u274C ConnectivityService initialization failed: ")
-                   + QString::fromUtf8(e.what()));
+            + QString::fromUtf8(e.what()));
     }
     runDetached(DiagnosticsReporter::flushQueued());
     CrashReportService::instance().flushPending();

@@ -5,6 +5,7 @@
 #include "app/app_window.h"
 #include "app/error_hooks.h"
 #include "config/env_config.h"
+#include "platform/crash_writer.h"
 #include "platform/desktop_window_manager.h"
 #include "platform/hive_bootstrap.h"
 #include "platform/secure_store.h"
@@ -12,14 +13,13 @@
 #include "services/auth/web_auth_window.h"
 #include "services/core/auth_state.h"
 #include "services/logging/console_log_service.h"
-#include "services/notifications/notification_service.h"
-#include "services/update/update_service.h"
-#include "platform/crash_writer.h"
 #include "services/logging/file_logger.h"
 #include "services/logging/qt_message_routing.h"
 #include "services/net/dio_client.h"
+#include "services/notifications/notification_service.h"
 #include "services/system/ai_consent_display_marker.h"
 #include "services/system/app_version.h"
+#include "services/update/update_service.h"
 #include "theme/app_theme.h"
 #include "theme/scroll_bar_style.h"
 #include "theme/ui/elegant/overlays/overlay_host.h"
@@ -34,7 +34,10 @@
 
 namespace {
 
-QString what(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString what(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
 
 void logWindowManagerFailure(const QString& step, const QString& error)
 {
@@ -87,8 +90,7 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
                 windows.show();
                 windows.focus();
             }
-        } catch (...) {
-        }
+        } catch (...) { }
     });
 
     ConsoleLogService::instance().initialize();
@@ -96,13 +98,15 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
     // Toolkit errors reach VeskApplication::notify; asynchronous ones the hook.
     error_hooks::installAsyncErrorHook();
     AppVersion::initialize();
-    CrashWriter::install({AppVersion::version(), AppVersion::buildNumber()});
+    CrashWriter::install({ AppVersion::version(), AppVersion::buildNumber() });
     runDetached(UpdateService::instance().checkForUpdate());
 
     co_await probeKeychainOnColdStart();
 
-    debugPrint(QStringLiteral("[MAIN] \u23ED\uFE0F Skipping push messaging setup: not supported on this platform"));
-    co_await FileLogger::log(QStringLiteral("[MAIN] Skipping push messaging setup: not supported on this platform"));
+    debugPrint(
+        QStringLiteral("[MAIN] \u23ED\uFE0F Skipping push messaging setup: not supported on this platform"));
+    co_await FileLogger::log(
+        QStringLiteral("[MAIN] Skipping push messaging setup: not supported on this platform"));
 
     debugPrint(QStringLiteral("[MAIN] About to initialize DioClient..."));
     try {
@@ -122,7 +126,7 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
     const bool signedIn = AuthService::instance().currentUser().has_value();
     authState().setAuthenticated(signedIn);
     debugPrint(QStringLiteral("[MAIN] \u2705 AuthService initialized, authenticated: ")
-               + (signedIn ? QStringLiteral("true") : QStringLiteral("false")));
+        + (signedIn ? QStringLiteral("true") : QStringLiteral("false")));
 
     debugPrint(QStringLiteral("[MAIN] AppModules and FileLogger will initialize after first frame"));
     co_await FileLogger::log(QStringLiteral("[APP_START] Application started - logging system initialized"));

@@ -9,8 +9,7 @@
 
 ScrollBarStyle::ScrollBarStyle(QStyle* base)
     : QProxyStyle(base ? base : QStyleFactory::create(QStringLiteral("Fusion")))
-{
-}
+{ }
 
 int ScrollBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {
@@ -91,8 +90,8 @@ void ScrollBarStyle::drawComplexControl(
     }
     if (bar->maximum <= bar->minimum)
         return; // nothing to scroll: the track stays empty
-    const bool active = (bar->activeSubControls & SC_ScrollBarSlider)
-        && (bar->state & (State_MouseOver | State_Sunken));
+    const bool active
+        = (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & (State_MouseOver | State_Sunken));
     const bool overBar = bar->state & State_MouseOver;
     QColor thumb = AppTheme::txtTertiary(widget);
     thumb.setAlphaF(active ? 0.75 : overBar ? 0.55 : 0.35);

@@ -149,7 +149,8 @@ private Q_SLOTS:
         QTest::newRow("wide, a conversation")
             << true << "/unified-home?conversationId=c1&from=x" << int(C::conversation);
         QTest::newRow("narrow") << false << "/unified-home" << int(C::narrowHome);
-        QTest::newRow("narrow with a conversation") << false << "/unified-home?conversationId=c1" << int(C::narrowHome);
+        QTest::newRow("narrow with a conversation")
+            << false << "/unified-home?conversationId=c1" << int(C::narrowHome);
     }
     void unifiedHomeChoice()
     {

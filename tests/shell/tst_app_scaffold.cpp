@@ -1,8 +1,8 @@
 #include "../chat/chat_fixture.h"
 
+#include "config/routes/navigation_history.h"
 #include "config/routes/page_chrome.h"
 #include "config/routes/route_registry.h"
-#include "config/routes/navigation_history.h"
 #include "config/routes/shell_chrome_state.h"
 #include "pages/shell/compact_assistant_page.h"
 #include "pages/shell/compact_composer.h"
@@ -24,15 +24,15 @@
 #include "theme/ui/shell/app_scaffold.h"
 #include "theme/ui/shell/mobile_rail.h"
 #include "theme/ui/shell/page_scaffold.h"
-#include "theme/ui/shell/shell_icon_button.h"
 #include "theme/ui/shell/page_top_bar.h"
+#include "theme/ui/shell/shell_icon_button.h"
 #include "theme/ui/shell/windows_caption_overlay.h"
 
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -52,8 +52,8 @@ struct ScaffoldWindow {
     {
         auto* column = new QVBoxLayout(window.get());
         column->setContentsMargins(0, 0, 0, 0);
-        scaffold = new AppScaffold(QStringLiteral("Documents"), body ? body : new QLabel(QStringLiteral("body")),
-            std::move(options), window.get());
+        scaffold = new AppScaffold(QStringLiteral("Documents"),
+            body ? body : new QLabel(QStringLiteral("body")), std::move(options), window.get());
         column->addWidget(scaffold);
         window->resize(width, 700);
         window->show();
@@ -99,10 +99,7 @@ private slots:
         _chat->reset();
     }
 
-    void cleanup()
-    {
-        QTRY_COMPARE(ModalPresence::instance().count(), 0);
-    }
+    void cleanup() { QTRY_COMPARE(ModalPresence::instance().count(), 0); }
 
     // --- Layout by window width ------------------------------------------------
 
@@ -220,7 +217,8 @@ private slots:
         QCOMPARE(top.scaffold->leadingButton()->icon(), KitIcon::menu);
         QVERIFY(top.scaffold->edgeDetector());
         QTRY_COMPARE(top.scaffold->edgeDetector()->width(), 20);
-        QCOMPARE(top.scaffold->edgeDetector()->height(), top.scaffold->edgeDetector()->parentWidget()->height());
+        QCOMPARE(
+            top.scaffold->edgeDetector()->height(), top.scaffold->edgeDetector()->parentWidget()->height());
 
         AppScaffoldOptions wide;
         wide.showBack = true;
@@ -298,11 +296,11 @@ private slots:
         QTest::addColumn<QStringList>("tiles");
         QTest::newRow("member without rights")
             << QStringList {} << QStringList { "Home", "Updates", "Profile", "Contact us" };
-        QTest::newRow("goals only")
-            << QStringList { "/goals" } << QStringList { "Home", "Updates", "Goals", "Profile", "Contact us" };
-        QTest::newRow("leader acting for nobody") << QStringList { "/office", "/goals", "/content" }
-                                                  << QStringList { "Home", "Updates", "Office", "Goals",
-                                                         "Content", "Profile", "Contact us" };
+        QTest::newRow("goals only") << QStringList { "/goals" }
+                                    << QStringList { "Home", "Updates", "Goals", "Profile", "Contact us" };
+        QTest::newRow("leader acting for nobody")
+            << QStringList { "/office", "/goals", "/content" }
+            << QStringList { "Home", "Updates", "Office", "Goals", "Content", "Profile", "Contact us" };
     }
     void drawerTilesFollowAccess()
     {
@@ -489,8 +487,10 @@ private slots:
         window.resize(600, 700);
         window.show();
         QStringList ran;
-        MobileRailItem tasks { QStringLiteral("Tasks"), QString(), KitIcon::check, [&ran] { ran << "tasks"; } };
-        MobileRailItem help { QStringLiteral("Help"), QString(), KitIcon::helpCircle, [&ran] { ran << "help"; } };
+        MobileRailItem tasks { QStringLiteral("Tasks"), QString(), KitIcon::check,
+            [&ran] { ran << "tasks"; } };
+        MobileRailItem help { QStringLiteral("Help"), QString(), KitIcon::helpCircle,
+            [&ran] { ran << "help"; } };
         QPointer<MobileRailPanel> rail
             = showMobileRail(&window, left, { tasks }, [&ran] { ran << "more"; }, { help });
         QVERIFY(rail);
@@ -506,7 +506,8 @@ private slots:
         QTRY_VERIFY(!rail);
         QCOMPARE(ran, QStringList { "tasks" });
 
-        QPointer<MobileRailPanel> second = showMobileRail(&window, left, { tasks }, [&ran] { ran << "more"; });
+        QPointer<MobileRailPanel> second
+            = showMobileRail(&window, left, { tasks }, [&ran] { ran << "more"; });
         QTRY_VERIFY(second->isSettled());
         QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(left ? 400 : 100, 300)); // the scrim
         QTRY_VERIFY(!second);
@@ -547,7 +548,8 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(_chat->host.count("POST", "/conversation/respond"), 0);
 
-        _chat->serveStream(meta("c-1") + token("First answer") + done(), FakeStreamEnd::End, FakeStreamMode::Length);
+        _chat->serveStream(
+            meta("c-1") + token("First answer") + done(), FakeStreamEnd::End, FakeStreamMode::Length);
         page->composer()->setText(QStringLiteral("  What is on screen?  "));
         page->composer()->requestSend();
         QCOMPARE(page->composer()->text(), QString());
@@ -627,7 +629,8 @@ private slots:
         QCOMPARE(window.minimumSize(), QSize(400, 600));
 
         // Bounds that do not parse are logged and skipped; the mode still ends.
-        PreferencesStore::instance().setString(CompactModeController::restoreBoundsKey, QStringLiteral("{oops"));
+        PreferencesStore::instance().setString(
+            CompactModeController::restoreBoundsKey, QStringLiteral("{oops"));
         controller.markEntered(std::nullopt);
         runTask(controller.exit(&window));
         QVERIFY(_chat->logged(QStringLiteral("[CompactModeController] bounds restore parse failed: ")));

@@ -5,11 +5,11 @@
 #include "test_environment.h"
 #include "theme/app_theme.h"
 #include "theme/theme_provider.h"
+#include "theme/ui/elegant/kit_label.h"
 #include "theme/ui/elegant/overlays/overlay_host.h"
 #include "theme/ui/elegant/overlays/popup_entry.h"
 #include "theme/ui/elegant/overlays/toast_card.h"
 #include "theme/ui/elegant/overlays/toast_stack.h"
-#include "theme/ui/elegant/kit_label.h"
 #include "theme/ui/shell/debug_console.h"
 #include "theme/ui/shell/debug_console_mount.h"
 #include "theme/ui/shell/onboarding_chrome_shell.h"
@@ -98,15 +98,17 @@ public:
     {
         _options = std::move(options);
         std::vector<Route> routes;
-        routes.push_back(Route::page(QStringLiteral("/onboarding/step"), [this](const RouteState&) -> QWidget* {
-            auto* content = new QWidget;
-            frame = new OnboardingChromeShell(content, _options);
-            return frame;
-        }));
+        routes.push_back(
+            Route::page(QStringLiteral("/onboarding/step"), [this](const RouteState&) -> QWidget* {
+                auto* content = new QWidget;
+                frame = new OnboardingChromeShell(content, _options);
+                return frame;
+            }));
         for (const char* path :
             { "/onboarding/walker", "/onboarding/persona", "/dashboard", "/unified-home", "/login" }) {
             const QString location = QString::fromLatin1(path);
-            routes.push_back(Route::page(location, [location](const RouteState&) { return new Marker(location); }));
+            routes.push_back(
+                Route::page(location, [location](const RouteState&) { return new Marker(location); }));
         }
         RouterOptions routerOptions;
         routerOptions.initialLocation = QStringLiteral("/onboarding/step");
@@ -253,7 +255,8 @@ private Q_SLOTS:
         for (QWidget* action : h.frame->actions())
             names << action->objectName();
         QCOMPARE(names,
-            (QStringList { "onboardingSkipAction", "themeToggleAction", "terminalToggleAction", "helpAction" }));
+            (QStringList {
+                "onboardingSkipAction", "themeToggleAction", "terminalToggleAction", "helpAction" }));
         QCOMPARE(h.frame->skipAction()->toolTip(), QStringLiteral("Onboarding options"));
 
         Harness plain { OnboardingChromeShell::Options() };
@@ -311,7 +314,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("destination");
         QTest::newRow("skip for now, narrow window") << "skip_now" << 800 << QStringList() << "/unified-home";
         QTest::newRow("skip for now, wide window") << "skip_now" << 1000 << QStringList() << "/dashboard";
-        QTest::newRow("don't show again") << "dont_show" << 1000 << QStringList { "user_skipped" } << "/dashboard";
+        QTest::newRow("don't show again")
+            << "dont_show" << 1000 << QStringList { "user_skipped" } << "/dashboard";
         QTest::newRow("finished already, narrow")
             << "finished" << 800 << QStringList { "user_already_done" } << "/unified-home";
     }

@@ -155,7 +155,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("envelope");
         QTest::addColumn<std::optional<QString>>("target");
-        QTest::newRow("text id") << R"({"id":"m7","name":"Ana"})" << std::optional<QString>(QStringLiteral("m7"));
+        QTest::newRow("text id") << R"({"id":"m7","name":"Ana"})"
+                                 << std::optional<QString>(QStringLiteral("m7"));
         QTest::newRow("numeric id") << R"({"id":42})" << std::optional<QString>(QStringLiteral("42"));
         QTest::newRow("null id") << R"({"id":null})" << std::optional<QString>();
         QTest::newRow("no id") << R"({"name":"Ana"})" << std::optional<QString>();
@@ -178,11 +179,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("moduleId");
         QTest::addColumn<QString>("title");
-        QTest::newRow("tasks") << "tasks.detail" << "This task";
-        QTest::newRow("one trailing s only") << "strategies.detail" << "This strategie";
-        QTest::newRow("underscores kept") << "contact_lists.detail" << "This contact_list";
-        QTest::newRow("no s to remove") << "audit.detail" << "This audit";
-        QTest::newRow("double s loses one") << "address.detail" << "This addres";
+        QTest::newRow("tasks") << "tasks.detail"
+                               << "This task";
+        QTest::newRow("one trailing s only") << "strategies.detail"
+                                             << "This strategie";
+        QTest::newRow("underscores kept") << "contact_lists.detail"
+                                          << "This contact_list";
+        QTest::newRow("no s to remove") << "audit.detail"
+                                        << "This audit";
+        QTest::newRow("double s loses one") << "address.detail"
+                                            << "This addres";
     }
     void defaultTitle()
     {
@@ -201,7 +207,8 @@ private Q_SLOTS:
             page->task = FakeTask { QStringLiteral("t1"), QStringLiteral("Call") };
             return page;
         }));
-        routes.push_back(Route::page(QStringLiteral("/notes"), [](const RouteState&) { return new QWidget; }));
+        routes.push_back(
+            Route::page(QStringLiteral("/notes"), [](const RouteState&) { return new QWidget; }));
         RouterOptions options;
         options.initialLocation = QStringLiteral("/tasks/t1?tab=steps");
         options.routes = std::move(routes);
@@ -275,7 +282,8 @@ private Q_SLOTS:
         ScreenContextTile tile;
         tile.title = QStringLiteral("Sales");
         tile.subtitle = QStringLiteral("This week");
-        tile.metadata = Json::parse(R"({"previewItems":[{"a":1},{"b":2},"not a row"],"previewRemainder":4,"k":"v"})");
+        tile.metadata
+            = Json::parse(R"({"previewItems":[{"a":1},{"b":2},"not a row"],"previewRemainder":4,"k":"v"})");
         auto* child = new QWidget;
         {
             ScreenContextScope scope(tile, QStringLiteral("sales.card"), child, nullptr, &registry);

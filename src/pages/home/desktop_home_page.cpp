@@ -168,7 +168,8 @@ void DesktopHomePage::onPromptTap(const InteractionPreset& preset)
 void DesktopHomePage::relayout()
 {
     const qreal z = zoom();
-    const qreal columnWidth = qMax<qreal>(0, qMin<qreal>(maxColumnWidth * z, width()) - 2 * columnPadding * z);
+    const qreal columnWidth
+        = qMax<qreal>(0, qMin<qreal>(maxColumnWidth * z, width()) - 2 * columnPadding * z);
     const qreal gridWidth = qMin(maxGridWidth * z, columnWidth);
     // Tile sizes scale with the grid; gaps with the zoom.
     const qreal tileWidth = qMax<qreal>(0, (gridWidth - columnGap * z) / 2);
@@ -187,8 +188,8 @@ void DesktopHomePage::relayout()
     for (int i = 0; i < _tiles.size(); ++i) {
         const int row = i / 2;
         const int col = i % 2;
-        const QRectF cell(gridLeft + col * (tileWidth + columnGap * z), gridTop + row * (tileHeight + rowGap * z),
-            tileWidth, tileHeight);
+        const QRectF cell(gridLeft + col * (tileWidth + columnGap * z),
+            gridTop + row * (tileHeight + rowGap * z), tileWidth, tileHeight);
         _tiles[i]->setGeometry(cell.toRect());
     }
 }

@@ -18,7 +18,8 @@ const QList<InteractionPreset>& standardInteractionPresets()
         preset("social_media", QStringLiteral("What is happening on Social Media?"), KitIcon::globe),
         preset("team_review", QStringLiteral("What's my team doing?"), KitIcon::users),
         preset("analytics_overview", QStringLiteral("Get me analytics from last week"), KitIcon::barChart),
-        preset("supporters_overview", QStringLiteral("How is our supporter base doing?"), KitIcon::trendingUp),
+        preset(
+            "supporters_overview", QStringLiteral("How is our supporter base doing?"), KitIcon::trendingUp),
     };
     return presets;
 }

@@ -97,7 +97,8 @@ CompactAssistantPage::CompactAssistantPage(Hooks hooks, QWidget* parent)
     if (!_hooks.createChatService)
         _hooks.createChatService = [](QObject* owner) { return new ChatService(owner); };
     if (!_hooks.expand)
-        _hooks.expand = [](QWidget* context) { runDetached(CompactModeController::instance().exit(context)); };
+        _hooks.expand
+            = [](QWidget* context) { runDetached(CompactModeController::instance().exit(context)); };
     if (!_hooks.closeWindow)
         _hooks.closeWindow = [] { WindowManager::instance().close(); };
 

@@ -37,7 +37,8 @@ void CompactModeController::restoreWindow(QWidget* window)
             const Json bounds = Json::parse(saved->toStdString());
             json::Reader reader(bounds);
             const QRect geometry(int(reader.number("x", 0)), int(reader.number("y", 0)),
-                int(reader.number("width", normalMinimumWidth)), int(reader.number("height", normalMinimumHeight)));
+                int(reader.number("width", normalMinimumWidth)),
+                int(reader.number("height", normalMinimumHeight)));
             window->setGeometry(geometry);
             if (reader.boolean("maximized", false))
                 window->showMaximized();

@@ -16,8 +16,7 @@ const QString kTitle = QStringLiteral("Page not found");
 
 NotFoundPage::NotFoundPage(const QString& location, std::function<void()> goHome, QWidget* parent)
     : NotFoundPage(location, std::move(goHome), Frame::standalone, parent)
-{
-}
+{ }
 
 NotFoundPage::NotFoundPage(
     const QString& location, std::function<void()> goHome, Frame frame, QWidget* parent)

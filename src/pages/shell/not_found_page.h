@@ -18,7 +18,8 @@ public:
     enum class Frame { standalone, inShell };
 
     NotFoundPage(const QString& location, std::function<void()> goHome, QWidget* parent = nullptr);
-    NotFoundPage(const QString& location, std::function<void()> goHome, Frame frame, QWidget* parent = nullptr);
+    NotFoundPage(
+        const QString& location, std::function<void()> goHome, Frame frame, QWidget* parent = nullptr);
     // The in-shell page: the body in an AppScaffold, which hands the title and
     // the back control to the shell's bar on wide windows and draws its own
     // app bar on narrow ones.

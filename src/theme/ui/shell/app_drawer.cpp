@@ -56,8 +56,9 @@ AppDrawer::Services defaultServices()
     services.canOpen = [](QWidget* context, const QString& route) {
         return RoleBasedNavigation::canAccessRoute(NavigationContext::forWidget(context), route);
     };
-    services.homeRoute
-        = [](QWidget* context) { return RoleBasedNavigation::getHomeRouteSync(NavigationContext::forWidget(context)); };
+    services.homeRoute = [](QWidget* context) {
+        return RoleBasedNavigation::getHomeRouteSync(NavigationContext::forWidget(context));
+    };
     return services;
 }
 
@@ -86,8 +87,8 @@ KitIcon fallbackIcon(const QString& asset)
 // external-link mark.
 class DrawerTile : public KitWidget {
 public:
-    DrawerTile(const QString& title, const QString& svg, KitIcon glyph, const KitInk& tint, const KitInk& text,
-        bool external, std::function<void()> tap, QWidget* parent)
+    DrawerTile(const QString& title, const QString& svg, KitIcon glyph, const KitInk& tint,
+        const KitInk& text, bool external, std::function<void()> tap, QWidget* parent)
         : KitWidget(parent)
         , _title(title)
         , _svg(svg)
@@ -273,7 +274,8 @@ void AppDrawer::resetServices()
 
 QUrl AppDrawer::privacyPolicyUrl()
 {
-    return QUrl(QStringLiteral("https://") + QStringLiteral(VESK_SERVICE_DOMAIN) + QStringLiteral("/privacy"));
+    return QUrl(
+        QStringLiteral("https://") + QStringLiteral(VESK_SERVICE_DOMAIN) + QStringLiteral("/privacy"));
 }
 
 QUrl AppDrawer::termsOfUseUrl()
@@ -334,7 +336,8 @@ AppDrawer::AppDrawer(QWidget* context, QPointer<Router> router, std::function<vo
         for (const MenuItem& item : section.items) {
             const QString route = item.route;
             addTile(item.label,
-                new DrawerTile(item.label, QStringLiteral("assets/icons/") + item.iconAsset,
+                new DrawerTile(
+                    item.label, QStringLiteral("assets/icons/") + item.iconAsset,
                     fallbackIcon(item.iconAsset), iconTint, ink(&AppTheme::txtPrimary), false,
                     [this, route] { navigateAndClose(route); }, list));
         }
@@ -355,14 +358,16 @@ AppDrawer::AppDrawer(QWidget* context, QPointer<Router> router, std::function<vo
         const QString title = QString::fromUtf8(link.title);
         const QString address = link.url.toString();
         addTile(title,
-            new DrawerTile(title, QString(), link.glyph, iconTint, ink(&AppTheme::txtPrimary), true,
+            new DrawerTile(
+                title, QString(), link.glyph, iconTint, ink(&AppTheme::txtPrimary), true,
                 [this, address] { launchExternalUrl(address); }, list));
     }
 
     addBreak();
     addTile(QStringLiteral("Logout"),
-        new DrawerTile(QStringLiteral("Logout"), QString(), KitIcon::logOut, fixedInk(logoutRed),
-            fixedInk(logoutRed), false, [this] { handleLogout(); }, list));
+        new DrawerTile(
+            QStringLiteral("Logout"), QString(), KitIcon::logOut, fixedInk(logoutRed), fixedInk(logoutRed),
+            false, [this] { handleLogout(); }, list));
     column->addSpacing(bottomSpace);
     column->addStretch(1);
     scroll->setWidget(list);

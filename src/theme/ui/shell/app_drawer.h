@@ -39,7 +39,8 @@ public:
     // `context` is the page that opened the drawer (home route and access
     // checks read its window); `router` takes the tiles' routes; `close`
     // closes the drawer's layer.
-    AppDrawer(QWidget* context, QPointer<Router> router, std::function<void()> close, QWidget* parent = nullptr);
+    AppDrawer(
+        QWidget* context, QPointer<Router> router, std::function<void()> close, QWidget* parent = nullptr);
 
     const QList<MenuSection>& sections() const { return _sections; }
     QString homeRoute() const { return _homeRoute; }

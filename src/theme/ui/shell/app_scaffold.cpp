@@ -3,19 +3,19 @@
 #include "config/routes/page_chrome.h"
 #include "config/routes/route_utils.h"
 #include "platform/router/router.h"
+#include "platform/window_manager.h"
 #include "services/auth/navigation_context.h"
 #include "services/auth/role_based_navigation.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/kit_label.h"
 #include "theme/ui/elegant/scroll_gutters.h"
-#include "platform/window_manager.h"
 #include "theme/ui/shell/app_drawer.h"
 #include "theme/ui/shell/desktop_main_pane_top_bar.h"
-#include "theme/ui/shell/page_top_bar.h"
-#include "theme/ui/shell/windows_caption_overlay.h"
 #include "theme/ui/shell/page_intro_sheet.h"
 #include "theme/ui/shell/page_scaffold.h"
+#include "theme/ui/shell/page_top_bar.h"
 #include "theme/ui/shell/shell_icon_button.h"
+#include "theme/ui/shell/windows_caption_overlay.h"
 #include "utils/async.h"
 
 #include <QApplication>
@@ -105,7 +105,8 @@ public:
     QSize sizeHint() const override
     {
         QSize inner = _content ? _content->sizeHint().expandedTo(_content->minimumSize()) : QSize();
-        return { std::max(0, inner.width()) + 2 * CenteredBodyBand::sidePadding, std::max(0, inner.height()) };
+        return { std::max(0, inner.width()) + 2 * CenteredBodyBand::sidePadding,
+            std::max(0, inner.height()) };
     }
     QSize minimumSizeHint() const override
     {
@@ -423,8 +424,8 @@ void AppScaffold::buildNarrow()
         action->show();
     }
     if (_options.introCard && !_options.hideIntroHelp) {
-        _introHelp = new ShellIconButton(
-            KitIcon::helpCircle, QStringLiteral("What is this page?"), ShellIconButtonStyles::appBar, _appBar);
+        _introHelp = new ShellIconButton(KitIcon::helpCircle, QStringLiteral("What is this page?"),
+            ShellIconButtonStyles::appBar, _appBar);
         connect(_introHelp, &ShellIconButton::activated, this, &AppScaffold::openIntroHelp);
         bar->addWidget(_introHelp);
     }
@@ -459,7 +460,8 @@ void AppScaffold::placeFloatingButton()
         return;
     const QSize size = button->sizeHint();
     button->resize(size);
-    button->move(width() - floatingButtonMargin - size.width(), height() - floatingButtonMargin - size.height());
+    button->move(
+        width() - floatingButtonMargin - size.width(), height() - floatingButtonMargin - size.height());
     button->show();
     button->raise();
 }

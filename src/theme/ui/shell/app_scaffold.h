@@ -99,7 +99,8 @@ private:
 class AppScaffold : public QWidget {
     Q_OBJECT
 public:
-    AppScaffold(const QString& title, QWidget* body, AppScaffoldOptions options = {}, QWidget* parent = nullptr);
+    AppScaffold(
+        const QString& title, QWidget* body, AppScaffoldOptions options = {}, QWidget* parent = nullptr);
     ~AppScaffold() override;
 
     QString title() const { return _title; }

@@ -454,4 +454,3 @@ void DebugConsole::mouseReleaseEvent(QMouseEvent*)
 {
     _dragStartY.reset();
 }
-

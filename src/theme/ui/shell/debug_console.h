@@ -84,4 +84,3 @@ private:
     std::optional<int> _dragStartY;
     int _dragStartHeight = 0;
 };
-

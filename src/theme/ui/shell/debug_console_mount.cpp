@@ -45,7 +45,8 @@ void DebugConsoleMount::sync()
         layout()->addWidget(_console);
     }
     if (_docked) {
-        _console->setOnHeightChanged([](int height) { ShellChromeState::instance().setConsoleHeight(height); });
+        _console->setOnHeightChanged(
+            [](int height) { ShellChromeState::instance().setConsoleHeight(height); });
     } else {
         _console->setOnHeightChanged({});
     }

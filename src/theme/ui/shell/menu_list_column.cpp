@@ -274,8 +274,8 @@ void MenuListColumn::rebuild()
         for (const MenuItem& item : section.items) {
             const qint64 count
                 = (item.countKey && counts.isLoaded()) ? counts.counts().byKey(*item.countKey) : 0;
-            auto* tile = new MenuItemTile(
-                item, sectionIndex, menu_sections::isSelected(section, item.route, location), count, _content);
+            auto* tile = new MenuItemTile(item, sectionIndex,
+                menu_sections::isSelected(section, item.route, location), count, _content);
             tile->setObjectName(item.label);
             _list->addWidget(tile);
         }

@@ -167,7 +167,8 @@ MobileRailPanel::MobileRailPanel(OverlayHost* host, bool leftEdge, const QList<M
     column->setSpacing(0);
     auto addTile = [this, list, column](const MobileRailItem& item, const KitInk& iconInk) {
         auto action = item.action;
-        auto* tile = new RailTile(item, iconInk, [this, action] { close(action); }, list);
+        auto* tile = new RailTile(
+            item, iconInk, [this, action] { close(action); }, list);
         _tiles.insert(item.label, tile);
         column->addWidget(tile);
     };

@@ -6,8 +6,8 @@
 #include "theme/ui/shell/debug_console_mount.h"
 #include "theme/ui/shell/onboarding_flow.h"
 #include "theme/ui/shell/onboarding_skip_action.h"
-#include "theme/ui/shell/top_bar_actions.h"
 #include "theme/ui/shell/page_top_bar.h"
+#include "theme/ui/shell/top_bar_actions.h"
 #include "utils/async.h"
 
 #include <QLinearGradient>
@@ -163,8 +163,9 @@ void OnboardingChromeShell::placeIngestionStrip()
         QSize hint = _ingestion->sizeHint();
         if (!hint.isValid())
             hint = _ingestion->size();
-        const QSize size = hint.expandedTo(_ingestion->minimumSize()).boundedTo(
-            QSize(qMax(0, width() - 2 * ingestionInset), qMax(0, height() - 2 * ingestionInset)));
+        const QSize size = hint.expandedTo(_ingestion->minimumSize())
+                               .boundedTo(QSize(qMax(0, width() - 2 * ingestionInset),
+                                   qMax(0, height() - 2 * ingestionInset)));
         _ingestion->setGeometry(
             ingestionInset, height() - ingestionInset - size.height(), size.width(), size.height());
         _ingestion->raise();

@@ -44,7 +44,8 @@ QList<ElegantPopupItem<QString>> OnboardingSkipAction::menuItems()
 {
     ElegantPopupItem<QString> skip { QStringLiteral("skip_now"), QStringLiteral("Skip for now") };
     ElegantPopupItem<QString> dontShow { QStringLiteral("dont_show"), QStringLiteral("Don't show again") };
-    ElegantPopupItem<QString> finished { QStringLiteral("finished"), QStringLiteral("I finished this already") };
+    ElegantPopupItem<QString> finished { QStringLiteral("finished"),
+        QStringLiteral("I finished this already") };
     ElegantPopupItem<QString> signOut { QStringLiteral("sign_out"), QStringLiteral("Sign out") };
     signOut.dividerBefore = true;
     signOut.destructive = true;

@@ -28,8 +28,8 @@ inline constexpr ShellIconButtonStyle strip { 28, 15, ink(&AppTheme::txtSecondar
 class ShellIconButton : public KitWidget {
     Q_OBJECT
 public:
-    ShellIconButton(KitIcon icon, const QString& tooltip, const ShellIconButtonStyle& style,
-        QWidget* parent = nullptr);
+    ShellIconButton(
+        KitIcon icon, const QString& tooltip, const ShellIconButtonStyle& style, QWidget* parent = nullptr);
 
     KitIcon icon() const { return _icon; }
     const ShellIconButtonStyle& style() const { return _style; }

@@ -36,7 +36,6 @@ constexpr int bottomGap = 16;
 constexpr TextSpec titleText { 22, 700, 0.0, 1.2 };
 constexpr TextSpec subtitleText { 16, 400, 0.0, 1.4 };
 
-
 // The brand logo decoded at the size shown, tinted with the primary text
 // colour and rounded.
 class BrandLogo : public QWidget {

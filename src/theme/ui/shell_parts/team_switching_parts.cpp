@@ -110,16 +110,18 @@ QSize TeamBadge::sizeHint() const
     return QSize(int(std::ceil(w)), int(std::ceil(h)));
 }
 
-qreal paintTeamBadge(QPainter& painter, const KitWidget* widget, const TeamBadgeStyle& style, const QString& text,
-    const QColor& colour, QPointF topLeft, qreal height)
+qreal paintTeamBadge(QPainter& painter, const KitWidget* widget, const TeamBadgeStyle& style,
+    const QString& text, const QColor& colour, QPointF topLeft, qreal height)
 {
     const qreal z = widget->zoom();
     const qreal textWidth = KitPaint::textWidth(widget, style.text, text);
     const qreal width = textWidth + style.padding.horizontal() * z;
     const QRectF box(topLeft, QSizeF(width, height));
-    painter.fillPath(KitPaint::roundedRect(box, style.radius * z), AppTheme::withAlpha(colour, style.fillAlpha));
+    painter.fillPath(
+        KitPaint::roundedRect(box, style.radius * z), AppTheme::withAlpha(colour, style.fillAlpha));
     KitPaint::drawText(painter, widget, style.text, text,
-        QPointF(box.left() + style.padding.left * z, box.top() + style.padding.top * z), textWidth + 1, colour, 1);
+        QPointF(box.left() + style.padding.left * z, box.top() + style.padding.top * z), textWidth + 1,
+        colour, 1);
     return width;
 }
 

@@ -84,8 +84,8 @@ struct TeamBadgeStyle {
 
 // Paints a badge of `style` whose top left is at `topLeft` and returns its
 // width; `widget` gives the zoom and the fonts.
-qreal paintTeamBadge(QPainter& painter, const KitWidget* widget, const TeamBadgeStyle& style, const QString& text,
-    const QColor& colour, QPointF topLeft, qreal height);
+qreal paintTeamBadge(QPainter& painter, const KitWidget* widget, const TeamBadgeStyle& style,
+    const QString& text, const QColor& colour, QPointF topLeft, qreal height);
 
 // A small badge: text in its colour on that colour at 10 %.
 class TeamBadge : public KitWidget {
