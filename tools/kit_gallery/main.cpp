@@ -1,6 +1,7 @@
 #include "gallery_window.h"
 
 #include "theme/app_theme.h"
+#include "theme/scroll_bar_style.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     AppTheme::loadFonts();
+    QApplication::setStyle(new ScrollBarStyle); // as in the application
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("Start in the dark theme."));
