@@ -16,6 +16,17 @@
 
 #include <cstdio>
 
+// Under `valgrind --tool=callgrind --instr-atstart=no` only the first
+// screens are counted; outside valgrind these are no-ops.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define VESK_FIRST_SCREEN_BEGIN() CALLGRIND_START_INSTRUMENTATION
+#define VESK_FIRST_SCREEN_END() CALLGRIND_STOP_INSTRUMENTATION
+#else
+#define VESK_FIRST_SCREEN_BEGIN()
+#define VESK_FIRST_SCREEN_END()
+#endif
+
 namespace {
 
 QString document(int lines)
@@ -101,6 +112,7 @@ int main(int argc, char** argv)
         area.setWidget(page);
 
         QElapsedTimer clock;
+        VESK_FIRST_SCREEN_BEGIN();
         clock.start();
         widget->setData(text);
         widget->flushPendingUpdate();
@@ -109,6 +121,7 @@ int main(int argc, char** argv)
         MarkdownBlocksView* view = widget->views().value(0);
         view->repaint();
         const double firstScreen = ms(clock);
+        VESK_FIRST_SCREEN_END();
 
         while (!view->isLayoutComplete())
             QApplication::processEvents();

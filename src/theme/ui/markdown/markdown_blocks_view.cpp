@@ -167,6 +167,7 @@ void MarkdownBlocksView::setStyle(MarkdownWidgetVariant variant, bool paper, std
 
 void MarkdownBlocksView::resetItems()
 {
+    _heightMemo.clear();
     _cfg.reset();
     for (Entry& e : _entries) {
         e.item.reset();
@@ -201,6 +202,7 @@ void MarkdownBlocksView::setMarkdown(const QString& markdown)
         }
     }
     _entries = std::move(next);
+    _heightMemo.clear();
     if (_laid > size_t(first)) {
         _laid = size_t(first);
         _laidBottom = _laid == 0 ? 0 : _entries[_laid - 1].y + _entries[_laid - 1].height;
@@ -350,12 +352,30 @@ int MarkdownBlocksView::heightForWidth(int width) const
         && qAbs(width - _layoutWidth) <= px(kProbeSlack);
     if (probe)
         return int(std::ceil(contentHeight()));
+    // Before the first show, layouts ask for the same few widths in turn
+    // (the nominal one, with and without a scroll bar); each would lay the
+    // first screen out again from scratch. A width laid out before, with
+    // nothing changed since, gets the height it got then.
+    const qreal eager = eagerHeight();
+    if (!qFuzzyCompare(qreal(qMax(1, width)) + 1, _layoutWidth + 1)) {
+        for (const HeightMemo& m : _heightMemo) {
+            if (m.width == qMax(1, width) && qFuzzyCompare(m.eager, eager)) {
+                if (_laid < _entries.size() || _layoutWidth < 0)
+                    scheduleProgress();
+                _reportedHeight = m.height;
+                return int(m.height);
+            }
+        }
+    }
     setLayoutWidth(qMax(1, width));
-    layoutMore(eagerHeight());
+    layoutMore(eager);
     if (_laid < _entries.size())
         scheduleProgress();
     const qreal h = std::ceil(contentHeight());
     _reportedHeight = h;
+    if (_heightMemo.size() >= 4)
+        _heightMemo.erase(_heightMemo.begin());
+    _heightMemo.push_back(HeightMemo { qMax(1, width), eager, h });
     return int(h);
 }
 
@@ -931,6 +951,7 @@ void MarkdownBlocksView::zoomChanged()
 
 void MarkdownBlocksView::imageArrived(const QString& src)
 {
+    _heightMemo.clear();
     size_t first = _laid;
     for (size_t i = 0; i < _laid; ++i) {
         if (_entries[i].item && _entries[i].item->showsImage(src)) {

@@ -169,6 +169,13 @@ private:
     mutable std::vector<FragPos> _frags;
     mutable bool _fragsValid = false;
     mutable qreal _reportedHeight = -1;
+    // Heights answered for other widths since the last change of content.
+    struct HeightMemo {
+        int width = 0;
+        qreal eager = 0;
+        qreal height = 0;
+    };
+    mutable std::vector<HeightMemo> _heightMemo;
 
     SelPos _anchor;
     SelPos _focus;

@@ -213,6 +213,9 @@ void MdText::setCode(const QString& code, const QList<CodeToken>& tokens, const 
 void MdText::applyFormats(const QList<QTextLayout::FormatRange>& formats, const QFont& font)
 {
     _layout.clearLayout();
+    // Keep the shaped glyphs after endLayout(): otherwise every paint (each
+    // progress slice repaints the screen) shapes the text again.
+    _layout.setCacheEnabled(true);
     _layout.setText(_shown);
     _layout.setFont(font);
     _layout.setFormats(formats);
@@ -261,7 +264,8 @@ qreal MdText::longestWordWidth() const
 {
     QFontMetricsF fm(_font);
     qreal widest = 0;
-    for (const QString& word : _shown.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    for (const QString& word : _shown.split(space, Qt::SkipEmptyParts))
         widest = qMax(widest, fm.horizontalAdvance(word));
     return std::ceil(widest) + 2;
 }
