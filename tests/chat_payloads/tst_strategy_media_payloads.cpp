@@ -1,6 +1,6 @@
 #include "models/chat_payloads/document_proposal_payload.h"
 #include "models/chat_payloads/image_proposal_payload.h"
-#include "models/chat_payloads/presentation_proposal_spec.h"
+#include "models/chat_payloads/presentation_proposal_deck.h"
 #include "models/chat_payloads/strategy_draft_payload_v1.h"
 #include "models/chat_payloads/strategy_draft_payload_v2.h"
 #include "models/chat_payloads/video_proposal_payload.h"

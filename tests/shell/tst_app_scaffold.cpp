@@ -489,7 +489,7 @@ private slots:
         QStringList ran;
         MobileRailItem tasks { QStringLiteral("Tasks"), QString(), KitIcon::check,
             [&ran] { ran << "tasks"; } };
-        MobileRailItem help { QStringLiteral("Help"), QString(), KitIcon::helpCircle,
+        MobileRailItem help { QStringLiteral("Help"), QString(), KitIcon::circleHelp,
             [&ran] { ran << "help"; } };
         QPointer<MobileRailPanel> rail
             = showMobileRail(&window, left, { tasks }, [&ran] { ran << "more"; }, { help });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/chat_payloads/presentation_proposal_spec.h"
+#include "models/chat_payloads/presentation_proposal_deck.h"
 #include "utils/json.h"
 
 #include <optional>

@@ -380,7 +380,7 @@ QPainterPath outline(KitIcon icon, bool& filled)
         circle(12, 12, 5.5);
         circle(12, 12, 2);
         break;
-    case KitIcon::helpCircle:
+    case KitIcon::circleHelp:
         circle(12, 12, 9);
         p.moveTo(9.2, 9.2);
         p.cubicTo(9.5, 7.6, 10.7, 6.8, 12.1, 6.8);

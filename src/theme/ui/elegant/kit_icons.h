@@ -72,7 +72,6 @@ enum class KitIcon : char32_t {
     menu = 0xE115,
     arrowLeft = 0xE048,
     target = 0xE180,
-    helpCircle = 0xE082,
     externalLink = 0xE0B9,
     logOut = 0xE10E,
     shield = 0xE158,

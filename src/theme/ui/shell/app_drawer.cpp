@@ -78,7 +78,7 @@ KitIcon fallbackIcon(const QString& asset)
         { QStringLiteral("target.svg"), KitIcon::target },
         { QStringLiteral("conversation.svg"), KitIcon::messageCircle },
         { QStringLiteral("profile.svg"), KitIcon::user },
-        { QStringLiteral("help.svg"), KitIcon::helpCircle },
+        { QStringLiteral("help.svg"), KitIcon::circleHelp },
     };
     return icons.value(asset, KitIcon::circle);
 }

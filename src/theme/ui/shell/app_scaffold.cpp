@@ -424,7 +424,7 @@ void AppScaffold::buildNarrow()
         action->show();
     }
     if (_options.introCard && !_options.hideIntroHelp) {
-        _introHelp = new ShellIconButton(KitIcon::helpCircle, QStringLiteral("What is this page?"),
+        _introHelp = new ShellIconButton(KitIcon::circleHelp, QStringLiteral("What is this page?"),
             ShellIconButtonStyles::appBar, _appBar);
         connect(_introHelp, &ShellIconButton::activated, this, &AppScaffold::openIntroHelp);
         bar->addWidget(_introHelp);

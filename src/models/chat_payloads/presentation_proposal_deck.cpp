@@ -1,4 +1,4 @@
-#include "models/chat_payloads/presentation_proposal_spec.h"
+#include "models/chat_payloads/presentation_proposal_deck.h"
 
 #include "models/chat_payloads/payload_reader.h"
 
