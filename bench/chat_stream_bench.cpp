@@ -1,17 +1,17 @@
 // The chat engine's hot paths: reading a reply stream and dispatching its
 // events, the notifications a long reply causes, and opening a long stored
 // conversation. Prints figures only.
+#include "base/debug_print.h"
 #include "config/env_config.h"
+#include "data/chat/chat_service.h"
+#include "data/chat/chat_stream_reader.h"
+#include "data/chat/conversation.h"
 #include "fake_host.h"
-#include "models/chat/conversation.h"
+#include "net/dio_client.h"
+#include "net/token_store.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/secure_store.h"
-#include "services/chat/chat_service.h"
-#include "services/chat/chat_stream_reader.h"
-#include "services/net/dio_client.h"
-#include "services/net/token_store.h"
 #include "test_environment.h"
-#include "utils/debug_print.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>

@@ -5,12 +5,12 @@
 // a PNG (frame-NNN.png), to compare the look before and after a change;
 // KIT_LIST_BENCH_DARK=1 runs it in the dark theme.
 
-#include "theme/app_theme.h"
-#include "theme/ui/elegant/centered_list_view.h"
-#include "theme/ui/elegant/clean_chat_list_item.h"
-#include "theme/ui/elegant/clean_notification_list_item.h"
-#include "theme/ui/elegant/clean_update_list_item.h"
-#include "theme/zoom_scope.h"
+#include "ui/kit/centered_list_view.h"
+#include "ui/kit/clean_chat_list_item.h"
+#include "ui/kit/clean_notification_list_item.h"
+#include "ui/kit/clean_update_list_item.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QApplication>
 #include <QDateTime>

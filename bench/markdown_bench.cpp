@@ -2,11 +2,11 @@
 // a 5,000-line document (headings, lists, tables, code) and to lay out all
 // of it, offscreen. A figure to watch, not a test.
 
-#include "theme/app_theme.h"
-#include "theme/ui/markdown/markdown_blocks_view.h"
-#include "theme/ui/markdown/markdown_document.h"
-#include "theme/ui/markdown/markdown_pre_pass.h"
-#include "theme/ui/markdown/unified_markdown_widget.h"
+#include "ui/markdown/markdown_blocks_view.h"
+#include "ui/markdown/markdown_document.h"
+#include "ui/markdown/markdown_pre_pass.h"
+#include "ui/markdown/unified_markdown_widget.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

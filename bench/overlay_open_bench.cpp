@@ -3,10 +3,10 @@
 // opener's call until the window's first frame with the overlay in place is
 // painted. Prints the median and maximum of N runs in milliseconds.
 
-#include "theme/app_theme.h"
-#include "theme/ui/elegant/kit_label.h"
-#include "theme/ui/elegant/overlays/elegant_dialogs.h"
-#include "theme/ui/elegant/overlays/elegant_sheet.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/elegant_dialogs.h"
+#include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Scrolls a paged list holding 2,000 loaded rows and prints the time each
 // frame (scroll step plus repaint) takes: median and maximum in ms.
-#include "theme/ui/content/paginated_list_view.h"
+#include "ui/content/paginated_list_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

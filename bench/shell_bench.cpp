@@ -4,19 +4,19 @@
 // nothing changes on screen. Prints the median and maximum switch cost in
 // milliseconds and the idle CPU share over a few seconds.
 
+#include "app_state/auth_state.h"
 #include "config/env_config.h"
-#include "config/routes/navigation_history.h"
-#include "config/routes/route_registry.h"
-#include "config/routes/shell_chrome_state.h"
+#include "navigation/navigation_history.h"
+#include "navigation/route_registry.h"
+#include "navigation/router.h"
+#include "navigation/shell_chrome_state.h"
 #include "platform/memory_window_manager.h"
-#include "platform/router/router.h"
-#include "services/core/auth_state.h"
-#include "theme/app_theme.h"
-#include "theme/ui/elegant/kit_label.h"
-#include "theme/ui/shell/app_router.h"
-#include "theme/ui/shell/page_scaffold.h"
-#include "theme/ui/shell_parts/app_sidebar.h"
-#include "theme/ui/shell_parts/team_and_scope_slots.h"
+#include "shell/app_router.h"
+#include "shell/app_sidebar.h"
+#include "shell/page_scaffold.h"
+#include "shell/team_and_scope_slots.h"
+#include "ui/kit/kit_label.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

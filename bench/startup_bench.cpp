@@ -85,7 +85,7 @@ int main(int argc, char** argv)
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("--child")});
+        process.start(QString::fromLocal8Bit(argv[0]), { QStringLiteral("--child") });
         if (!process.waitForFinished(30000)) {
             std::fprintf(stderr, "start-up run %d did not finish\n", i);
             return 1;
@@ -95,10 +95,11 @@ int main(int argc, char** argv)
         frames << parts.value(0).toDouble();
         memory << parts.value(1).toDouble();
     }
-    std::printf("platform: %s\n", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "display" : qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("platform: %s\n",
+        qgetenv("QT_QPA_PLATFORM").isEmpty() ? "display" : qgetenv("QT_QPA_PLATFORM").constData());
     std::printf("cold start to first frame: median %.1f ms, worst %.1f ms (%d runs; target <= 300 ms)\n",
-                median(frames), *std::max_element(frames.begin(), frames.end()), runs);
+        median(frames), *std::max_element(frames.begin(), frames.end()), runs);
     std::printf("idle resident memory: median %.1f MiB, worst %.1f MiB (target <= 100 MB)\n", median(memory),
-                *std::max_element(memory.begin(), memory.end()));
+        *std::max_element(memory.begin(), memory.end()));
     return 0;
 }

@@ -1,3 +1,6 @@
 #include "app/startup.h"
 
-int main(int argc, char** argv) { return runMain(argc, argv); }
+int main(int argc, char** argv)
+{
+    return runMain(argc, argv);
+}

@@ -1,11 +1,11 @@
 #include "app/app_http_ui.h"
 
-#include "platform/router/router.h"
-#include "theme/ui/elegant/overlays/elegant_dialogs.h"
-#include "theme/ui/elegant/overlays/overlay_host.h"
-#include "theme/ui/elegant/overlays/toast.h"
-#include "utils/async.h"
-#include "utils/url_utils.h"
+#include "base/async.h"
+#include "base/url_utils.h"
+#include "navigation/router.h"
+#include "ui/kit/overlays/elegant_dialogs.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/overlays/toast.h"
 
 #include <QDesktopServices>
 
@@ -13,30 +13,44 @@ namespace {
 ToastVariant variantFor(HttpClientUi::Tone tone)
 {
     switch (tone) {
-    case HttpClientUi::Tone::info: return ToastVariant::info;
-    case HttpClientUi::Tone::success: return ToastVariant::success;
-    case HttpClientUi::Tone::warning: return ToastVariant::warning;
-    case HttpClientUi::Tone::error: return ToastVariant::error;
+    case HttpClientUi::Tone::info:
+        return ToastVariant::info;
+    case HttpClientUi::Tone::success:
+        return ToastVariant::success;
+    case HttpClientUi::Tone::warning:
+        return ToastVariant::warning;
+    case HttpClientUi::Tone::error:
+        return ToastVariant::error;
     }
     return ToastVariant::info;
 }
 
-const QWidget* host() { return OverlayHost::application(); }
+const QWidget* host()
+{
+    return OverlayHost::application();
+}
 
 QCoro::Task<> askWrongApp(HttpClientUi::WrongAppPrompt prompt)
 {
     ElegantConfirmOptions options;
     options.body = prompt.message;
     options.cancelLabel = prompt.okLabel;
-    const std::optional<bool> get = co_await showElegantConfirm(host(), prompt.title, prompt.getLabel, options);
+    const std::optional<bool> get
+        = co_await showElegantConfirm(host(), prompt.title, prompt.getLabel, options);
     if (get.value_or(false) && url_utils::isExternallyOpenable(prompt.storeLink))
         QDesktopServices::openUrl(prompt.storeLink);
 }
 } // namespace
 
-bool AppHttpClientUi::hasApplicationContext() const { return OverlayHost::application() != nullptr; }
+bool AppHttpClientUi::hasApplicationContext() const
+{
+    return OverlayHost::application() != nullptr;
+}
 
-bool AppHttpClientUi::hasRootNavigator() const { return appRouter() != nullptr && host() != nullptr; }
+bool AppHttpClientUi::hasRootNavigator() const
+{
+    return appRouter() != nullptr && host() != nullptr;
+}
 
 void AppHttpClientUi::showNetworkToast(Tone tone, const QString& title)
 {
@@ -56,9 +70,15 @@ void AppHttpClientUi::showReconnectToast(const ReconnectPrompt& prompt)
     showToast(host(), prompt.title, options);
 }
 
-void AppHttpClientUi::showAccessDenied(const QString& title) { showError(host(), title); }
+void AppHttpClientUi::showAccessDenied(const QString& title)
+{
+    showError(host(), title);
+}
 
-void AppHttpClientUi::showWrongAppDialog(const WrongAppPrompt& prompt) { runDetached(askWrongApp(prompt)); }
+void AppHttpClientUi::showWrongAppDialog(const WrongAppPrompt& prompt)
+{
+    runDetached(askWrongApp(prompt));
+}
 
 void AppHttpClientUi::showWrongAppSession(const QString& title, const QString& message)
 {
@@ -72,8 +92,8 @@ QCoro::Task<> AppHttpClientUi::navigateTo(QString location)
     co_return;
 }
 
-void AppHttpClientUi::showSessionExpired(const QString& title, const QString& message,
-                                         std::chrono::milliseconds duration)
+void AppHttpClientUi::showSessionExpired(
+    const QString& title, const QString& message, std::chrono::milliseconds duration)
 {
     ToastOptions options;
     options.variant = ToastVariant::warning;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/net/http_client_ui.h"
+#include "net/http_client_ui.h"
 
 // The HTTP client's user-interface effects, drawn with the kit's toasts and
 // dialogs in the application's overlay host and navigated with the
@@ -15,5 +15,6 @@ public:
     void showWrongAppDialog(const WrongAppPrompt& prompt) override;
     void showWrongAppSession(const QString& title, const QString& message) override;
     QCoro::Task<> navigateTo(QString location) override;
-    void showSessionExpired(const QString& title, const QString& message, std::chrono::milliseconds duration) override;
+    void showSessionExpired(
+        const QString& title, const QString& message, std::chrono::milliseconds duration) override;
 };

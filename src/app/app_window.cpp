@@ -1,8 +1,8 @@
 #include "app/app_window.h"
 
+#include "base/after_frame.h"
 #include "config/brand_config.h"
-#include "theme/app_theme.h"
-#include "utils/after_frame.h"
+#include "ui/style/app_theme.h"
 
 #include <QGuiApplication>
 #include <QPainter>

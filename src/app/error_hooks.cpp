@@ -1,9 +1,9 @@
 #include "app/error_hooks.h"
 
-#include "services/logging/file_logger.h"
-#include "services/reports/crash_report_service.h"
-#include "utils/async.h"
-#include "utils/debug_print.h"
+#include "base/async.h"
+#include "base/debug_print.h"
+#include "logging/file_logger.h"
+#include "reports/crash_report_service.h"
 
 #include <QEvent>
 #include <QMetaEnum>
@@ -15,8 +15,7 @@ const QString kToolkitTag = QStringLiteral("[UI_ERROR]");
 
 VeskApplication::VeskApplication(int& argc, char** argv)
     : QApplication(argc, argv)
-{
-}
+{ }
 
 bool VeskApplication::notify(QObject* receiver, QEvent* event)
 {
@@ -26,10 +25,10 @@ bool VeskApplication::notify(QObject* receiver, QEvent* event)
         const QString error = describeException(std::current_exception());
         const QString eventName = QString::fromLatin1(
             QMetaEnum::fromType<QEvent::Type>().valueToKey(event ? event->type() : QEvent::None));
-        const QString target = receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QString();
+        const QString target
+            = receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QString();
         error_hooks::reportToolkitError(error, QStringLiteral("widgets"),
-                                        QStringLiteral("while handling %1 for %2").arg(eventName, target),
-                                        captureStackTrace());
+            QStringLiteral("while handling %1 for %2").arg(eventName, target), captureStackTrace());
         return false;
     }
 }
@@ -43,8 +42,8 @@ QString firstStackLines(const QString& stack)
     return stack.split(QLatin1Char('\n')).mid(0, 12).join(QLatin1Char('\n'));
 }
 
-void reportToolkitError(const QString& error, const QString& library, const QString& context,
-                        const QString& stack)
+void reportToolkitError(
+    const QString& error, const QString& library, const QString& context, const QString& stack)
 {
     const QString kept = firstStackLines(stack);
     // The toolkit's own presentation of the error on the console.
@@ -53,8 +52,8 @@ void reportToolkitError(const QString& error, const QString& library, const QStr
     debugPrint(kToolkitTag + QStringLiteral(" library=") + library);
     debugPrint(kToolkitTag + QStringLiteral(" context=") + context);
     debugPrint(kToolkitTag + QStringLiteral(" stack:\n") + kept);
-    runDetached(FileLogger::log(kToolkitTag + QLatin1Char(' ') + error + QStringLiteral(" | library=") + library
-                                + QStringLiteral(" | context=") + context + QLatin1Char('\n') + kept));
+    runDetached(FileLogger::log(kToolkitTag + QLatin1Char(' ') + error + QStringLiteral(" | library=")
+        + library + QStringLiteral(" | context=") + context + QLatin1Char('\n') + kept));
 }
 
 void installAsyncErrorHook()

@@ -20,8 +20,8 @@ namespace error_hooks {
 QString firstStackLines(const QString& stack);
 
 // Logs a toolkit error: four debug lines and one file-log line.
-void reportToolkitError(const QString& error, const QString& library, const QString& context,
-                        const QString& stack);
+void reportToolkitError(
+    const QString& error, const QString& library, const QString& context, const QString& stack);
 
 // Installs the asynchronous error hook (debug output, file log and, while a
 // user is signed in, the crash reporter).

@@ -1,7 +1,7 @@
 #include "config/brand_config.h"
 
+#include "base/debug_print.h"
 #include "config/build_config.h"
-#include "utils/debug_print.h"
 
 namespace {
 const QString kDefaultBrand = QStringLiteral("tarvenix");
@@ -21,7 +21,10 @@ void BrandConfig::initialize()
     debugPrint(QStringLiteral("[BrandConfig] Initialized with brand: ") + g_brandKey);
 }
 
-QString BrandConfig::brandKey() { return g_brandKey; }
+QString BrandConfig::brandKey()
+{
+    return g_brandKey;
+}
 
 QString BrandConfig::appName()
 {
@@ -39,10 +42,22 @@ QString BrandConfig::storeLink(const QString& brandKey)
                                          : QStringLiteral(VESK_STORE_LINK_TARVENIX);
 }
 
-QString BrandConfig::callbackUrlScheme() { return g_brandKey + QStringLiteral("-auth"); }
-QString BrandConfig::assetPath() { return QStringLiteral("assets/") + g_brandKey; }
-QString BrandConfig::asset(const QString& fileName) { return assetPath() + QLatin1Char('/') + fileName; }
-QString BrandConfig::supportWhatsAppNumber() { return QStringLiteral(VESK_SUPPORT_WHATSAPP); }
+QString BrandConfig::callbackUrlScheme()
+{
+    return g_brandKey + QStringLiteral("-auth");
+}
+QString BrandConfig::assetPath()
+{
+    return QStringLiteral("assets/") + g_brandKey;
+}
+QString BrandConfig::asset(const QString& fileName)
+{
+    return assetPath() + QLatin1Char('/') + fileName;
+}
+QString BrandConfig::supportWhatsAppNumber()
+{
+    return QStringLiteral(VESK_SUPPORT_WHATSAPP);
+}
 
 void BrandConfig::resetForTesting()
 {

@@ -35,9 +35,12 @@ QString productionHost(const char* prefix)
 QString toString(Environment environment)
 {
     switch (environment) {
-    case Environment::local: return QStringLiteral("Environment.local");
-    case Environment::development: return QStringLiteral("Environment.development");
-    case Environment::production: return QStringLiteral("Environment.production");
+    case Environment::local:
+        return QStringLiteral("Environment.local");
+    case Environment::development:
+        return QStringLiteral("Environment.development");
+    case Environment::production:
+        return QStringLiteral("Environment.production");
     }
     return {};
 }
@@ -51,9 +54,12 @@ Environment EnvConfig::environment()
 QString EnvConfig::environmentName()
 {
     switch (environment()) {
-    case Environment::local: return QStringLiteral("LOCAL");
-    case Environment::development: return QStringLiteral("DEV");
-    case Environment::production: return QStringLiteral("PROD");
+    case Environment::local:
+        return QStringLiteral("LOCAL");
+    case Environment::development:
+        return QStringLiteral("DEV");
+    case Environment::production:
+        return QStringLiteral("PROD");
     }
     return {};
 }
@@ -85,10 +91,10 @@ QString EnvConfig::aiBaseUrl()
 std::optional<QString> EnvConfig::demoCameraStreamFor(const QString& cameraId)
 {
     static const QHash<QString, QString> feeds = {
-        {QStringLiteral("CAM_01"), QStringLiteral("demo1")},
-        {QStringLiteral("CAM_02"), QStringLiteral("demo2")},
-        {QStringLiteral("CAM_03"), QStringLiteral("demo3")},
-        {QStringLiteral("CAM_04"), QStringLiteral("demo4")},
+        { QStringLiteral("CAM_01"), QStringLiteral("demo1") },
+        { QStringLiteral("CAM_02"), QStringLiteral("demo2") },
+        { QStringLiteral("CAM_03"), QStringLiteral("demo3") },
+        { QStringLiteral("CAM_04"), QStringLiteral("demo4") },
     };
     const auto it = feeds.constFind(cameraId);
     if (it == feeds.constEnd())
@@ -96,8 +102,8 @@ std::optional<QString> EnvConfig::demoCameraStreamFor(const QString& cameraId)
     return QStringLiteral(VESK_MEDIA_HOST) + QStringLiteral("/demo_feed/") + *it;
 }
 
-void EnvConfig::overrideBaseUrlsForTesting(const QString& api, const QString& auth, const QString& sm,
-                                           const QString& ai)
+void EnvConfig::overrideBaseUrlsForTesting(
+    const QString& api, const QString& auth, const QString& sm, const QString& ai)
 {
     Overrides& o = overrides();
     o.active = !api.isEmpty();

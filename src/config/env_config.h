@@ -11,7 +11,7 @@ QString toString(Environment environment); // "Environment.production"
 // The build-time environment and the base addresses of the four hosts.
 class EnvConfig {
 public:
-    static void init() {}
+    static void init() { }
 
     static Environment environment();
     static bool isProduction() { return environment() == Environment::production; }
@@ -28,8 +28,8 @@ public:
     static std::optional<QString> demoCameraStreamFor(const QString& cameraId);
 
     // Tests point the four hosts at a fake host. Empty restores the build's.
-    static void overrideBaseUrlsForTesting(const QString& api, const QString& auth, const QString& sm,
-                                           const QString& ai);
+    static void overrideBaseUrlsForTesting(
+        const QString& api, const QString& auth, const QString& sm, const QString& ai);
 
 private:
     static QString resolveUrl(int port, const QString& productionAddress);

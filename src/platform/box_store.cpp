@@ -1,8 +1,8 @@
 #include "platform/box_store.h"
 
+#include "base/debug_print.h"
 #include "platform/memory_box.h"
 #include "platform/sqlite_box.h"
-#include "utils/debug_print.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "platform/desktop_window_manager.h"
 
-#include "utils/after_frame.h"
+#include "base/after_frame.h"
 
 #include <QApplication>
 #include <QCursor>

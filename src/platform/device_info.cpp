@@ -1,7 +1,7 @@
 #include "platform/device_info.h"
 
+#include "base/debug_print.h"
 #include "platform/platform_folders.h"
-#include "utils/debug_print.h"
 
 #include <QCryptographicHash>
 #include <QDir>

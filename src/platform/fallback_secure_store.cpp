@@ -1,7 +1,7 @@
 #include "platform/fallback_secure_store.h"
 
+#include "base/debug_print.h"
 #include "platform/keychain_secure_store.h"
-#include "utils/debug_print.h"
 
 struct FallbackSecureStore::State {
     std::shared_ptr<SecureStore> primary;

@@ -1,6 +1,6 @@
 #include "platform/hardware_keyboard.h"
 
-#include "utils/soft_assert.h"
+#include "base/soft_assert.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

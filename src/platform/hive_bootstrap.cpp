@@ -1,10 +1,10 @@
 #include "platform/hive_bootstrap.h"
 
+#include "base/async.h"
+#include "base/debug_print.h"
 #include "config/brand_config.h"
 #include "platform/box_store.h"
 #include "platform/platform_folders.h"
-#include "utils/async.h"
-#include "utils/debug_print.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>

@@ -1,6 +1,6 @@
 #include "platform/memory_window_manager.h"
 
-#include "utils/after_frame.h"
+#include "base/after_frame.h"
 
 QCoro::Task<> MemoryWindowManager::initialize()
 {

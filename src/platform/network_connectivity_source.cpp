@@ -1,6 +1,6 @@
 #include "platform/network_connectivity_source.h"
 
-#include "utils/debug_print.h"
+#include "base/debug_print.h"
 
 #include <QNetworkInformation>
 

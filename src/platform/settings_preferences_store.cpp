@@ -1,8 +1,8 @@
 #include "platform/settings_preferences_store.h"
 
+#include "base/debug_print.h"
+#include "base/json.h"
 #include "config/brand_config.h"
-#include "utils/debug_print.h"
-#include "utils/json.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "app/error_hooks.h"
+#include "base/async.h"
+#include "base/debug_print.h"
 #include "test_environment.h"
-#include "utils/async.h"
-#include "utils/debug_print.h"
 
 #include <QTest>
 #include <QWidget>
@@ -51,9 +51,9 @@ private Q_SLOTS:
         QTRY_VERIFY(lines.contains(QStringLiteral("[UI_ERROR] paint exploded")));
         QVERIFY(lines.contains(QStringLiteral("[UI_ERROR] library=widgets")));
         QVERIFY(std::any_of(lines.begin(), lines.end(),
-                            [](const QString& l) { return l.startsWith(QStringLiteral("[UI_ERROR] context=")); }));
+            [](const QString& l) { return l.startsWith(QStringLiteral("[UI_ERROR] context=")); }));
         QVERIFY(std::any_of(lines.begin(), lines.end(),
-                            [](const QString& l) { return l.startsWith(QStringLiteral("[UI_ERROR] stack:\n")); }));
+            [](const QString& l) { return l.startsWith(QStringLiteral("[UI_ERROR] stack:\n")); }));
         setDebugPrint(previous);
     }
 

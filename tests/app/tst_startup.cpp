@@ -71,7 +71,8 @@ class TstStartup : public QObject {
 private Q_SLOTS:
     void defaultBrandRunsTheSequenceInOrder()
     {
-        const Run run = runUntilIdle(QStringLiteral(VESK_APP_BINARY), QStringLiteral("vesk-tarvenix-production"));
+        const Run run
+            = runUntilIdle(QStringLiteral(VESK_APP_BINARY), QStringLiteral("vesk-tarvenix-production"));
         const QStringList& d = run.debugLines;
         QCOMPARE(find(d, QStringLiteral("[BrandConfig]")), -1);
         const QStringList order = {
@@ -111,12 +112,14 @@ private Q_SLOTS:
 
     void nuvoroEntryFixesTheBrandFirst()
     {
-        const Run run = runUntilIdle(QStringLiteral(VESK_NUVORO_BINARY), QStringLiteral("vesk-nuvoro-production"));
+        const Run run
+            = runUntilIdle(QStringLiteral(VESK_NUVORO_BINARY), QStringLiteral("vesk-nuvoro-production"));
         QVERIFY(run.debugLines.size() > 2);
         QCOMPARE(run.debugLines.value(0), QStringLiteral("[BrandConfig] Initialized with brand: nuvoro"));
         QCOMPARE(run.debugLines.value(1), QStringLiteral("[MAIN] \U0001F680 App starting..."));
         // The data folder follows the brand.
-        QVERIFY(run.fileLogLines.contains(QStringLiteral("[APP_START] Application started - logging system initialized")));
+        QVERIFY(run.fileLogLines.contains(
+            QStringLiteral("[APP_START] Application started - logging system initialized")));
     }
 };
 

@@ -1,7 +1,7 @@
-#include "services/auth/session_context.h"
-#include "services/auth/team_member_access.h"
-#include "services/auth/team_member_permissions.h"
-#include "services/auth/user.h"
+#include "data/account/session_context.h"
+#include "data/account/team_member_access.h"
+#include "data/account/team_member_permissions.h"
+#include "data/account/user.h"
 #include "test_environment.h"
 
 #include <QApplication>

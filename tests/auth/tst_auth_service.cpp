@@ -1,8 +1,8 @@
+#include "auth/auth_exceptions.h"
+#include "auth/session_context_cache.h"
+#include "auth/user_service.h"
 #include "auth_fixture.h"
-#include "services/auth/auth_exceptions.h"
-#include "services/auth/session_context_cache.h"
-#include "services/auth/user_service.h"
-#include "services/net/http_error.h"
+#include "net/http_error.h"
 #include "test_environment.h"
 
 #include <QApplication>

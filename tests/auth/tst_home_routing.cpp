@@ -1,6 +1,6 @@
+#include "auth/post_auth_navigation.h"
+#include "auth/role_based_navigation.h"
 #include "auth_fixture.h"
-#include "services/auth/post_auth_navigation.h"
-#include "services/auth/role_based_navigation.h"
 #include "test_environment.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
+#include "auth/permission_utils.h"
+#include "auth/role_based_navigation.h"
 #include "auth_fixture.h"
-#include "services/auth/permission_utils.h"
-#include "services/auth/role_based_navigation.h"
 #include "test_environment.h"
 
 #include <QApplication>

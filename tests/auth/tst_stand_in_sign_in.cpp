@@ -1,7 +1,7 @@
+#include "auth/post_auth_navigation.h"
+#include "auth/role_based_navigation.h"
 #include "auth_fixture.h"
-#include "services/auth/post_auth_navigation.h"
-#include "services/auth/role_based_navigation.h"
-#include "services/net/http_error.h"
+#include "net/http_error.h"
 #include "stand_in_backend.h"
 #include "test_environment.h"
 

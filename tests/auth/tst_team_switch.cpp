@@ -1,6 +1,6 @@
+#include "app_state/service_locator.h"
 #include "auth_fixture.h"
-#include "platform/router/route_location.h"
-#include "services/core/service_locator.h"
+#include "navigation/route_location.h"
 #include "test_environment.h"
 
 #include <QApplication>

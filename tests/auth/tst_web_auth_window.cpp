@@ -1,15 +1,15 @@
+#include "auth/web_auth_window.h"
 #include "config/brand_config.h"
 #include "fake_host.h"
 #include "run_task.h"
-#include "services/auth/web_auth_window.h"
-#include "services/system/windows_auth_webview_reset.h"
+#include "system/windows_auth_webview_reset.h"
 #include "test_environment.h"
 
-#include <QTimer>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "services/logging/console_log_service.h"
+#include "base/debug_print.h"
+#include "logging/console_log_service.h"
 #include "test_environment.h"
-#include "utils/debug_print.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -1,8 +1,8 @@
+#include "base/debug_print.h"
+#include "logging/file_logger.h"
 #include "platform/platform_folders.h"
 #include "platform/secure_store.h"
-#include "services/logging/file_logger.h"
 #include "test_environment.h"
-#include "utils/debug_print.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "services/logging/log_redaction.h"
+#include "logging/log_redaction.h"
 #include "test_environment.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "services/logging/console_log_service.h"
-#include "services/logging/qt_message_routing.h"
+#include "base/debug_print.h"
+#include "logging/console_log_service.h"
+#include "logging/qt_message_routing.h"
 #include "test_environment.h"
-#include "utils/debug_print.h"
 
 #include <QApplication>
 #include <QLoggingCategory>

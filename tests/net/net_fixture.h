@@ -1,16 +1,16 @@
 #pragma once
 
+#include "base/debug_print.h"
 #include "config/env_config.h"
 #include "fake_host.h"
-#include "task_runner.h"
+#include "logging/file_logger.h"
+#include "net/dio_client.h"
+#include "net/http_client_ui.h"
+#include "net/session_terminator.h"
+#include "net/token_store.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/secure_store.h"
-#include "services/logging/file_logger.h"
-#include "services/net/dio_client.h"
-#include "services/net/http_client_ui.h"
-#include "services/net/session_terminator.h"
-#include "services/net/token_store.h"
-#include "utils/debug_print.h"
+#include "task_runner.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "config/brand_config.h"
+#include "logging/log_redaction.h"
+#include "net/http_stream.h"
 #include "net_fixture.h"
-#include "services/logging/log_redaction.h"
-#include "services/net/http_stream.h"
 #include "test_environment.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "services/net/auth_outcome.h"
-#include "services/net/error_translator.h"
-#include "services/net/http_error.h"
+#include "net/auth_outcome.h"
+#include "net/error_translator.h"
+#include "net/http_error.h"
 #include "test_environment.h"
 
 #include <QApplication>

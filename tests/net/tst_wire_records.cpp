@@ -1,6 +1,6 @@
-#include "services/net/paginated_response.h"
-#include "services/net/pagination_params.h"
-#include "services/net/wire_enums.h"
+#include "net/paginated_response.h"
+#include "net/pagination_params.h"
+#include "net/wire_enums.h"
 #include "test_environment.h"
 
 #include <QApplication>

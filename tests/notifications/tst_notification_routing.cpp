@@ -1,6 +1,6 @@
+#include "notifications/desktop_notifier.h"
+#include "notifications/notification_service.h"
 #include "platform/memory_preferences_store.h"
-#include "services/notifications/desktop_notifier.h"
-#include "services/notifications/notification_service.h"
 #include "test_environment.h"
 
 #include <QApplication>

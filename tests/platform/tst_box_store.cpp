@@ -1,7 +1,7 @@
+#include "base/debug_print.h"
 #include "platform/box_store.h"
 #include "platform/sqlite_box.h"
 #include "test_environment.h"
-#include "utils/debug_print.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
+#include "base/debug_print.h"
 #include "config/brand_config.h"
 #include "platform/box_store.h"
 #include "platform/hive_bootstrap.h"
 #include "platform/platform_folders.h"
 #include "test_environment.h"
-#include "utils/debug_print.h"
 
 #include <QApplication>
 #include <QCoroTask>

@@ -1,7 +1,7 @@
+#include "base/debug_print.h"
 #include "platform/fallback_secure_store.h"
 #include "platform/keychain_secure_store.h"
 #include "test_environment.h"
-#include "utils/debug_print.h"
 
 #include <QApplication>
 #include <QCoroTask>

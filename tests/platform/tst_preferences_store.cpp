@@ -1,7 +1,7 @@
+#include "base/debug_print.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/settings_preferences_store.h"
 #include "test_environment.h"
-#include "utils/debug_print.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "../net/net_fixture.h"
+#include "app_state/auth_state.h"
+#include "net/net_fixture.h"
 #include "platform/crash_writer.h"
 #include "platform/platform_folders.h"
-#include "services/core/auth_state.h"
-#include "services/reports/build_platform.h"
-#include "services/reports/crash_report_service.h"
-#include "services/system/app_version.h"
+#include "reports/build_platform.h"
+#include "reports/crash_report_service.h"
+#include "system/app_version.h"
 #include "test_environment.h"
 
 #include <QApplication>

@@ -1,14 +1,14 @@
+#include "app_state/team_context_view_model.h"
+#include "base/async.h"
+#include "data/account/session_team_membership.h"
+#include "logging/file_logger.h"
 #include "platform/memory_preferences_store.h"
-#include "services/auth/session_team_membership.h"
-#include "services/logging/file_logger.h"
-#include "services/reports/diagnostics_actions.h"
-#include "services/system/app_version.h"
+#include "reports/actions/diagnostics_actions.h"
+#include "system/app_version.h"
 #include "test_environment.h"
-#include "theme/ui/elegant/overlays/overlay_entry.h"
-#include "theme/ui/elegant/overlays/overlay_host.h"
-#include "theme/ui/elegant/overlays/toast_stack.h"
-#include "utils/async.h"
-#include "view_models/team_context_view_model.h"
+#include "ui/kit/overlays/overlay_entry.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/overlays/toast_stack.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
-#include "../net/net_fixture.h"
+#include "net/net_fixture.h"
 #include "platform/fake_connectivity_source.h"
 #include "platform/settings_preferences_store.h"
-#include "services/reports/diagnostics_reporter.h"
-#include "services/system/app_version.h"
-#include "services/system/connectivity_service.h"
+#include "reports/diagnostics_reporter.h"
+#include "system/app_version.h"
+#include "system/connectivity_service.h"
 #include "test_environment.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
-#include "platform/router/router.h"
-#include "platform/router/router_navigator.h"
-#include "state/active_screen_context.h"
-#include "state/app_state.h"
-#include "state/screen_context_registry.h"
+#include "app_state/workspace/active_screen_context.h"
+#include "app_state/workspace/app_state.h"
+#include "app_state/workspace/screen_context_registry.h"
+#include "navigation/router.h"
+#include "navigation/router_navigator.h"
+#include "shell/screen_context_registrar.h"
+#include "shell/screen_context_scope.h"
+#include "shell/single_entity_screen_context.h"
 #include "test_environment.h"
-#include "theme/ui/shell/screen_context_registrar.h"
-#include "theme/ui/shell/screen_context_scope.h"
-#include "theme/ui/shell/single_entity_screen_context.h"
 
 #include <QApplication>
 #include <QDateTime>

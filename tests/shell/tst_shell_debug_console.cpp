@@ -1,8 +1,8 @@
-#include "config/routes/shell_chrome_state.h"
-#include "services/logging/console_log_service.h"
+#include "logging/console_log_service.h"
+#include "navigation/shell_chrome_state.h"
+#include "shell/debug_console.h"
+#include "shell/debug_console_mount.h"
 #include "test_environment.h"
-#include "theme/ui/shell/debug_console.h"
-#include "theme/ui/shell/debug_console_mount.h"
 
 #include <QListView>
 #include <QMouseEvent>

@@ -1,9 +1,9 @@
-#include "config/routes/shell_mode.h"
+#include "navigation/shell_mode.h"
 #include "platform/memory_window_manager.h"
+#include "shell/left_rail.h"
+#include "shell/right_tooltip.h"
 #include "test_environment.h"
-#include "theme/app_theme.h"
-#include "theme/ui/shell/left_rail.h"
-#include "theme/ui/shell/right_tooltip.h"
+#include "ui/style/app_theme.h"
 
 #include <QEnterEvent>
 #include <QHoverEvent>

@@ -34,11 +34,11 @@
 // Everything runs on the thread's event loop; the wait functions spin it
 // (test side only). The host closes every connection when it is destroyed.
 
+#include "base/json.h"
 #include "fake_request.h"
 #include "fake_responder.h"
 #include "fake_wait.h"
 #include "fake_web_socket.h"
-#include "utils/json.h"
 
 #include <QList>
 #include <QObject>

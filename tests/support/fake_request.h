@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/json.h"
+#include "base/json.h"
 
 #include <QByteArray>
 #include <QHash>

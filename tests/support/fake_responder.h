@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/json.h"
 #include "fake_request.h"
-#include "utils/json.h"
 
 #include <QByteArray>
 #include <QList>

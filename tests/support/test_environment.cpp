@@ -12,13 +12,13 @@ TestEnvironment::TestEnvironment()
 {
     Q_ASSERT(_dir.isValid());
     const QString home = _dir.path();
-    const QStringList sub = {QStringLiteral("Documents"), QStringLiteral(".config"),
-                             QStringLiteral(".local/share"), QStringLiteral(".cache"),
-                             QStringLiteral("tmp"), QStringLiteral("runtime")};
+    const QStringList sub
+        = { QStringLiteral("Documents"), QStringLiteral(".config"), QStringLiteral(".local/share"),
+              QStringLiteral(".cache"), QStringLiteral("tmp"), QStringLiteral("runtime") };
     for (const QString& s : sub)
         QDir(home).mkpath(s);
-    QFile::setPermissions(home + QStringLiteral("/runtime"), QFileDevice::ReadOwner
-                              | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(home + QStringLiteral("/runtime"),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("HOME", home.toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toLocal8Bit());
@@ -37,6 +37,12 @@ TestEnvironment::TestEnvironment()
     g_current = this;
 }
 
-TestEnvironment::~TestEnvironment() { g_current = nullptr; }
+TestEnvironment::~TestEnvironment()
+{
+    g_current = nullptr;
+}
 
-TestEnvironment* TestEnvironment::current() { return g_current; }
+TestEnvironment* TestEnvironment::current()
+{
+    return g_current;
+}

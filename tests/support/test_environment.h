@@ -18,13 +18,13 @@ private:
     QTemporaryDir _dir;
 };
 
-#define VESK_TEST_MAIN(TestObject)                                                                 \
-    int main(int argc, char** argv)                                                                \
-    {                                                                                              \
-        TestEnvironment testEnvironment;                                                           \
-        QApplication app(argc, argv);                                                              \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        TestObject tc;                                                                             \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+#define VESK_TEST_MAIN(TestObject)                                                                           \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        TestEnvironment testEnvironment;                                                                     \
+        QApplication app(argc, argv);                                                                        \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        TestObject tc;                                                                                       \
+        return QTest::qExec(&tc, argc, argv);                                                                \
     }

@@ -1,7 +1,7 @@
+#include "base/debug_print.h"
 #include "platform/fake_connectivity_source.h"
-#include "services/system/connectivity_service.h"
+#include "system/connectivity_service.h"
 #include "test_environment.h"
-#include "utils/debug_print.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,21 +1,21 @@
+#include "base/debug_print.h"
 #include "config/build_config.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/platform_folders.h"
 #include "platform/process_terminator.h"
-#include "services/system/ai_consent_display_marker.h"
-#include "services/system/app_version.h"
-#include "services/system/windows_auth_webview_reset.h"
-#include "services/system/windows_hard_exit.h"
+#include "system/ai_consent_display_marker.h"
+#include "system/app_version.h"
+#include "system/windows_auth_webview_reset.h"
+#include "system/windows_hard_exit.h"
 #include "test_environment.h"
-#include "utils/debug_print.h"
 
-#include <QTimer>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <QCoro/QCoroTask>
 

@@ -1,9 +1,9 @@
-#include "../net/net_fixture.h"
+#include "net/net_fixture.h"
 #include "platform/platform_folders.h"
-#include "services/system/app_version.h"
-#include "services/system/windows_hard_exit.h"
-#include "services/update/update_service.h"
+#include "system/app_version.h"
+#include "system/windows_hard_exit.h"
 #include "test_environment.h"
+#include "update/update_service.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

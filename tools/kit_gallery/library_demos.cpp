@@ -1,14 +1,14 @@
 #include "library_demos.h"
 
-#include "models/planning/note_repository.h"
-#include "theme/ui/content/playbook_book_view.h"
-#include "theme/ui/content/template_library_scaffold.h"
-#include "theme/ui/elegant/elegant_tone_chip.h"
-#include "theme/ui/elegant/kit_label.h"
-#include "theme/ui/elegant/overlays/toast.h"
-#include "theme/ui/elegant/primary_button.h"
-#include "theme/ui/elegant/text_action_button.h"
-#include "utils/async.h"
+#include "base/async.h"
+#include "data/planning/note_repository.h"
+#include "ui/content/playbook_book_view.h"
+#include "ui/content/template_library_scaffold.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/toast.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
 
 #include <QCoro/QCoroTimer>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "gallery_window.h"
 
-#include "theme/app_theme.h"
-#include "theme/scroll_bar_style.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/scroll_bar_style.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

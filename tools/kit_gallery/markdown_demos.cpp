@@ -1,10 +1,10 @@
 #include "markdown_demos.h"
 
-#include "theme/app_theme.h"
-#include "theme/ui/elegant/kit_label.h"
-#include "theme/ui/elegant/text_action_button.h"
-#include "theme/ui/markdown/copyable_code_block.h"
-#include "theme/ui/markdown/unified_markdown_widget.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/markdown/copyable_code_block.h"
+#include "ui/markdown/unified_markdown_widget.h"
+#include "ui/style/app_theme.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,12 +1,12 @@
 #include "task_demos.h"
 
-#include "theme/ui/camera/live_camera_tile.h"
-#include "theme/ui/content/icon_grid.h"
-#include "theme/ui/content/leader_card.h"
-#include "theme/ui/content/task_status_pill.h"
-#include "theme/ui/content/task_tag_chip.h"
-#include "theme/ui/elegant/elegant_card.h"
-#include "theme/ui/elegant/kit_label.h"
+#include "ui/camera/live_camera_tile.h"
+#include "ui/content/icon_grid.h"
+#include "ui/content/leader_card.h"
+#include "ui/content/task_status_pill.h"
+#include "ui/content/task_tag_chip.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/kit_label.h"
 
 #include <QHBoxLayout>
 #include <QHostAddress>

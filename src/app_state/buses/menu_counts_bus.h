@@ -1,0 +1,48 @@
+#pragma once
+
+#include "base/json.h"
+#include "data/core/menu_counts.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <functional>
+
+// The menu's badge counts, fetched from "/dashboard/menu-counts" and
+// fetched again whenever the entity refresh counters move. All counts are 0
+// until a fetch succeeds, and again after a sign-out (the next account loads
+// its own). changed() follows new counts, the first failed fetch (so that
+// menus stop waiting) and the sign-out.
+class MenuCountsBus : public QObject {
+    Q_OBJECT
+public:
+    // Gives the decoded reply body; throws when the request failed.
+    using Fetch = std::function<QCoro::Task<Json>()>;
+
+    static MenuCountsBus& instance();
+
+    const MenuCounts& counts() const { return _counts; }
+    bool isLoading() const { return _loading; }
+    bool isLoaded() const { return _loaded; }
+
+    // Starts refresh() unless a fetch runs or the counts are loaded.
+    void ensureLoaded();
+    // Fetches the counts; one fetch at a time (a call while one runs returns at once).
+    QCoro::Task<> refresh();
+
+    // Tests: replaces the request (none: the shared HTTP client) and forgets the counts.
+    void setFetchForTesting(Fetch fetch);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    MenuCountsBus();
+    void onEntitiesChanged();
+
+    Fetch _fetch;
+    MenuCounts _counts;
+    bool _loading = false;
+    bool _loaded = false;
+    int _lastEntityVersionSum = -1;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "data/account/session_team_membership.h"
+#include "data/account/team_member_permissions.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The team the user acts in: the leader acted for, the current membership
+// and its permissions, and the memberships the user can switch between.
+// Starts with no team selected (the user acts for themselves).
+//
+// Writes the preferences value "lastLeaderId", which the HTTP client's
+// acting-for headers follow. After a change of the current team it emits
+// changed() and then runs the active-team-changed callback (the application
+// root links it to the focus notifier).
+class TeamContextViewModel : public QObject {
+    Q_OBJECT
+public:
+    static const QString lastLeaderIdKey; // "lastLeaderId"
+
+    explicit TeamContextViewModel(QObject* parent = nullptr);
+
+    // The application-wide notifier, created on first use.
+    static TeamContextViewModel& instance();
+
+    const std::optional<QString>& leaderId() const { return _leaderId; }
+    const std::optional<SessionTeamMembership>& currentTeam() const { return _currentTeam; }
+    const std::optional<TeamMemberPermissions>& permissions() const { return _permissions; }
+    const QList<SessionTeamMembership>& availableTeams() const { return _availableTeams; }
+    bool hasCurrentTeam() const { return _currentTeam.has_value(); }
+
+    void setActiveTeamChangedCallback(std::function<void()> callback);
+
+    // Acts for `leaderId` through `membership`: stores the leader as
+    // "lastLeaderId", notifies, then runs the callback.
+    void setCurrentTeam(const QString& leaderId, const SessionTeamMembership& membership);
+    // Back to the user's own account: clears the team and removes
+    // "lastLeaderId", notifies, then runs the callback. Does not navigate.
+    void clearAndNavigateToPersonal();
+    // The stored "lastLeaderId", if any.
+    std::optional<QString> getLastLeaderId() const;
+    void setAvailableTeams(const QList<SessionTeamMembership>& teams);
+
+    // False while no membership is current; otherwise the current
+    // permissions' answer for the wire key.
+    bool hasPermission(const QString& key) const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void activeTeamChanged();
+
+    std::optional<QString> _leaderId;
+    std::optional<SessionTeamMembership> _currentTeam;
+    std::optional<TeamMemberPermissions> _permissions;
+    QList<SessionTeamMembership> _availableTeams;
+    std::function<void()> _onActiveTeamChanged;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "data/account/session_context.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class AuthService;
+
+// One process-wide copy of the session context, kept for 300 seconds, for
+// pages that only display it.
+class SessionContextCache {
+public:
+    static constexpr qint64 maxAgeMs = 300'000;
+
+    // The cached context while younger than 300 seconds; otherwise a fresh
+    // read (one attempt), which replaces the cache. A failed read gives
+    // nothing and leaves the old entry as it was.
+    static QCoro::Task<std::optional<SessionContext>> getSessionContext(AuthService& auth);
+    // Forgets the cached context and its time (sign-out).
+    static void clear();
+
+    static void setClockForTesting(std::function<qint64()> msClock);
+};

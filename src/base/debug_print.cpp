@@ -1,0 +1,35 @@
+#include "base/debug_print.h"
+
+#include <cstdio>
+
+namespace {
+void defaultPrint(const QString& line)
+{
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fputc('\n', stderr);
+}
+
+DebugPrintFunction& slot()
+{
+    static DebugPrintFunction fn = defaultPrint;
+    return fn;
+}
+} // namespace
+
+void debugPrint(const QString& line)
+{
+    const DebugPrintFunction& fn = slot();
+    if (fn)
+        fn(line);
+}
+
+DebugPrintFunction currentDebugPrint()
+{
+    return slot();
+}
+
+void setDebugPrint(DebugPrintFunction fn)
+{
+    slot() = fn ? std::move(fn) : DebugPrintFunction(defaultPrint);
+}

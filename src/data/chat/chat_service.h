@@ -1,0 +1,370 @@
+#pragma once
+
+#include "base/json.h"
+#include "data/attachments/attachment.h"
+#include "data/chat/chat_resume_event.h"
+#include "data/chat/chat_stream_reader.h"
+#include "data/chat/chat_stream_records.h"
+#include "data/chat/conversation.h"
+#include "data/chat/message.h"
+#include "data/chat_records/bound_artifact.h"
+#include "net/http_request.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ChatHttpClient;
+class ChatHttpStream;
+struct ChatHttpStreamOpen;
+class QTimer;
+
+// An application-wide value holder: tells its listeners only when the value
+// changes.
+class ConversationIdNotifier : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    const std::optional<QString>& value() const { return _value; }
+    void setValue(std::optional<QString> value);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    std::optional<QString> _value = {};
+};
+
+// What the chat engine asks of the entity refresh bus when the stream says
+// that entities changed on the server. Installed once by the owner of the bus.
+class ChatEntityRefreshTarget {
+public:
+    virtual ~ChatEntityRefreshTarget() = default;
+    virtual void notifyGoalsChanged() = 0;
+    virtual void notifySourceAdaptersChanged() = 0;
+    virtual void notifySubjectsChanged() = 0;
+};
+
+// A turn whose send failed, kept so that retry() can send it again.
+struct FailedSend {
+    QString text = {}; // as it was passed, untrimmed
+    QList<Attachment> attachments = {};
+    std::optional<Json> screenSnapshot = {};
+    std::optional<QString> activeArtifactId = {};
+    std::optional<QString> activeArtifactFingerprint = {};
+};
+
+// The option structs below have a declared constructor on purpose: GCC 12
+// destroys an aggregate temporary that is passed by value inside a co_await
+// expression twice, and these travel by value into coroutines.
+
+struct ChatSendOptions {
+    ChatSendOptions() = default;
+    // Shown on the user message as given; only uploaded ones go to the server.
+    QList<Attachment> attachments = {};
+    // The JSON form of the snapshot of the page in view; sent with the first
+    // turn of a conversation only.
+    std::optional<Json> screenSnapshot = {};
+    // The artifact open in the side panel.
+    std::optional<QString> activeArtifactId = {};
+    std::optional<QString> activeArtifactFingerprint = {};
+};
+
+struct ChatLoadOptions {
+    ChatLoadOptions() = default;
+    static ChatLoadOptions withArtifacts()
+    {
+        ChatLoadOptions o;
+        o.includeArtifacts = true;
+        return o;
+    }
+    static ChatLoadOptions unlessStreaming()
+    {
+        ChatLoadOptions o;
+        o.skipIfStreaming = true;
+        return o;
+    }
+
+    bool includeArtifacts = false;
+    bool skipIfStreaming = false;
+};
+
+struct InterruptResponseOptions {
+    InterruptResponseOptions() = default;
+    std::shared_ptr<const ChatResumeEvent> resumeEvent = {};
+    std::optional<QString> resumeAddress = {};
+    std::optional<QString> operatorNote = {};
+};
+
+// The engine behind one chat surface: the message list of one conversation
+// and the state of the turn in flight. Every surface creates its own
+// instance; only newConversationNotifier() is shared.
+//
+// All of it runs on the event loop. changed() is coalesced: however many
+// stream events arrive, listeners hear at most one change per event-loop
+// turn, and streamed reasoning at most one per 80 ms. After dispose() (or
+// destruction) nobody is told anything, also when a request that was under
+// way completes later.
+//
+// Timers (the 80 ms reasoning throttle, the 2.5-second run-status poll, the
+// result poll) are children of the service and stop with it.
+class ChatService : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int pageSize = 50;
+    static constexpr qint64 interruptExpiryMs = 3'600'000;
+    static constexpr int runStatusIntervalMs = 2500;
+    static constexpr int reasoningNotifyIntervalMs = 80;
+
+    explicit ChatService(QObject* parent = nullptr);
+    ~ChatService() override;
+
+    // The id of the conversation the stream last named; the sidebar reloads
+    // its list when it changes. Created on first use, never disposed.
+    static ConversationIdNotifier& newConversationNotifier();
+    // The entity refresh bus (process-wide; must outlive every chat service).
+    static void setEntityRefreshTarget(ChatEntityRefreshTarget* target);
+    // The desktop context sent with each turn, when its owner answers one.
+    static void setDesktopContextProvider(std::function<std::optional<Json>()> provider);
+
+    // --- State ---------------------------------------------------------------
+    QList<Message> messages() const { return _messages; }
+    bool isLoading() const { return _isLoading; }
+    bool isSending() const { return _isSending; }
+    bool isStreaming() const { return _isStreaming; }
+    const std::optional<QString>& error() const { return _error; }
+    const std::optional<QString>& conversationId() const { return _conversationId; }
+    const std::optional<QString>& conversationTitle() const { return _conversationTitle; }
+    const std::optional<Json>& screenSnapshot() const { return _screenSnapshot; }
+    const std::optional<SetupSessionContext>& setupSessionContext() const { return _setupSessionContext; }
+    const QList<BoundArtifact>& openArtifacts() const { return _openArtifacts; }
+    const std::optional<QString>& workflowStatus() const { return _workflowStatus; }
+    const std::optional<QString>& streamingMessageId() const { return _streamingMessageId; }
+    int currentPage() const { return _currentPage; }
+    qint64 totalMessages() const { return _totalMessages; }
+    bool hasMoreMessages() const { return _hasMoreMessages; }
+    bool isLoadingOlder() const { return _isLoadingOlder; }
+    const std::optional<QString>& pollingStatus() const { return _pollingStatus; }
+    bool isResultPolling() const;
+    bool isRunStatusPolling() const;
+    bool isDisposed() const { return _isDisposed; }
+    const std::optional<FailedSend>& lastFailedSend() const { return _lastFailedSend; }
+    const QHash<QString, Json>& optimisticResolutions() const { return _optimisticResolutions; }
+    // The artifacts that arrived new in the current turn (see artifactsArrived).
+    const QList<BoundArtifact>& arrivedArtifacts() const { return _arrivedArtifacts; }
+    const std::optional<ArtifactPreOpenSignal>& artifactPreOpen() const { return _artifactPreOpen; }
+
+    // --- Lifecycle -------------------------------------------------------------
+    void seedScreenSnapshot(std::optional<Json> snapshot);
+    void initializeNewChat();
+    void dispose();
+
+    // --- Turns -----------------------------------------------------------------
+    // True when the reply stream was opened. Refused (false, nothing changes)
+    // for blank text without an uploaded attachment and while a turn runs.
+    QCoro::Task<bool> sendMessage(QString text, ChatSendOptions options = {});
+    QCoro::Task<bool> sendMessageStreamed(QString text, ChatSendOptions options = {});
+
+    // --- Loading ---------------------------------------------------------------
+    QCoro::Task<> initializeConversation(QString conversationId);
+    QCoro::Task<> loadMessages(ChatLoadOptions options = {});
+    // True only when an older page was added.
+    QCoro::Task<bool> loadOlderMessages();
+
+    // --- Interrupt replies -----------------------------------------------------
+    QCoro::Task<bool> sendInterruptResponse(
+        QString interruptId, QString action, InterruptResponseOptions options = {});
+    QCoro::Task<bool> sendQuestionResponse(QString interruptId, QStringList selectedValues,
+        std::optional<QString> freeText = std::nullopt, std::optional<bool> confirmed = std::nullopt);
+    QCoro::Task<bool> refineProposal(QString interruptId, QString instructions);
+    QCoro::Task<bool> finalizeStrategyDraft(QString interruptId, std::optional<QString> name = std::nullopt,
+        std::optional<QString> narrative = std::nullopt);
+
+    // --- Stop, edit, retry -----------------------------------------------------
+    QCoro::Task<> stopGeneration();
+    QCoro::Task<bool> editAndResume(QString messageId, QString newText);
+    QCoro::Task<> retry();
+
+    // --- Shared rules (also used by the transcript sources) -------------------
+    static QList<Message> applyBroadcastOrdering(const QList<Message>& messages);
+    static bool isBroadcastProgress(const Message& message);
+    static bool isSynthesisAck(const Message& message);
+    // "approve", "reject" or "mixed" for a multi-item decisions text.
+    static std::optional<QString> multiItemOutcome(const QString& action);
+    struct DerivedResolution {
+        std::optional<QString> kind;
+        std::optional<Json> payload;
+    };
+    static DerivedResolution deriveOptimisticResolution(
+        const QString& action, const std::optional<QString>& payloadKind, const ChatResumeEvent* event);
+    static QString domainFromUrl(const QString& url);
+
+Q_SIGNALS:
+    // Something in the state changed (coalesced).
+    void changed();
+    // The artifacts that arrived new in this turn; the chat view opens the
+    // first one in the artifact panel.
+    void artifactsArrived(const QList<BoundArtifact>& artifacts);
+    // An artifact-making tool started; the panel shows its loading state.
+    void artifactPreOpenRequested(const ArtifactPreOpenSignal& signal);
+    // An "entity_changed" event (also passed to the entity refresh target).
+    void entityChanged(const ChatEntityChangedSseEvent& event);
+
+private:
+    enum class StreamKind { turn, interruptReply };
+    struct ResultPoll;
+
+    // Posts `body` to the assistant's respond address `url` on a fresh turn
+    // client and opens its reply stream. Touches nothing of the service after
+    // its wait, so callers re-check their own guard afterwards.
+    QCoro::Task<ChatHttpStreamOpen> openRespondStream(QUrl url, HttpHeaders headers, Json body);
+
+    // notification
+    void notifyListeners();
+    void notifyReasoningThrottled();
+    void cancelReasoningNotifyThrottle();
+    void setSending(bool value);
+    void setStreaming(bool value);
+    void setWorkflowStatus(std::optional<QString> value);
+    void clearWorkflowStatus() { setWorkflowStatus(std::nullopt); }
+    void setLoading(bool value);
+    void setError(QString value);
+    void clearError();
+
+    // turn plumbing
+    void resetTurnState();
+    void supersedePendingInterrupts();
+    Message buildPlaceholder(const QString& prefix, const QString& role, MessageDirection direction) const;
+    QCoro::Task<bool> openReplyStream(ChatHttpClient* client, Json body, QString placeholderId,
+        StreamKind kind, quint64 turn, bool addPlaceholderOnOpen, std::function<void()> onOpened);
+    void listenToStream(ChatHttpStream* stream, const QString& placeholderId, StreamKind kind, quint64 turn);
+    void finishStreaming();
+    void removeEmptyPendingAiPlaceholders();
+    void removeMessageById(const QString& id);
+    void closeTurnTransport();
+
+    // events
+    void processStreamEvent(const ChatStreamEvent& event, const QString& placeholderId);
+    void processStreamEvent(const Json& event, const QString& placeholderId);
+    void handleMeta(const json::Reader& event);
+    void handleEntityChanged(const Json& event);
+    void handleFinalMessage(const Json& event, const QString& placeholderId);
+    void handleSuggestedPrompts(const json::Reader& metadata, const QString& placeholderId);
+    void handleInterrupt(const json::Reader& event, const Json& metadata, const QString& placeholderId);
+    void handleStatusStep(const Json& metadata, const QString& placeholderId);
+    void handleProgress(const Json& metadata);
+    void handleThinking(const json::Reader& event, const Json& metadata, const QString& placeholderId);
+    void handleToolExecution(const json::Reader& event, const Json& metadata, const QString& placeholderId);
+    void handleToolProgress(const Json& metadata, const QString& placeholderId);
+    void handleToolResult(const Json& event, const Json& metadata, const QString& placeholderId);
+    void handleToken(const ChatStreamToken& token, const QString& placeholderId);
+    void handleErrorEvent(const Json& metadata, const QString& placeholderId);
+    void handleTextFallback(
+        const json::Reader& event, const QString& placeholderId, const std::optional<QString>& kind);
+    void captureArtifacts(const Json& event, const Json& metadata, const QString& placeholderId);
+    void maybeEmitArtifactPreOpen(const Json& data, const Json& metadata);
+
+    // the reply and its metadata
+    qsizetype indexOfMessage(const QString& id) const;
+    Message* replyById(const QString& id);
+    void refreshConversationId(Message& message) const;
+    Json& editMetadata(Message& message);
+
+    // reasoning timeline
+    Json& workingSegments(Message& reply);
+    qint64 resolveRoundIndex(
+        const QString& messageId, std::optional<qint64> eventRound, bool isTextChunk, bool stepSinceLast);
+    static std::optional<qint64> roundIndexOf(const Json& metadata);
+    bool consumeStepSinceLastReasoningChunk(const QString& messageId);
+    void appendReasoningChunk(const QString& messageId, const QString& text, qint64 roundIndex,
+        bool stepSinceLast, bool directConcat, bool segmentBoundary);
+    void appendReasoningStep(const QString& messageId, const QString& wording, const QString& icon);
+    void appendThinkingSegmentStep(const QString& messageId, qint64 roundIndex, Json step);
+    void mergeToolResult(const QString& messageId, std::optional<qint64> durationMs,
+        std::optional<QString> resultDigest, const QString& status, const QString& toolCallId);
+    void attachProgressToStep(const QString& messageId, const QString& toolCallId, const Json& source);
+
+    // loading
+    void setNormalizedMessages(QList<Message> messages);
+    QList<Message> processInterrupts(const QList<Message>& messages);
+    QCoro::Task<> checkRunStatusAndRehydrate();
+    QCoro::Task<std::optional<bool>> fetchRunStatus(QString conversationId);
+    void startRunStatusPoll(const QString& conversationId);
+    void stopRunStatusPoll();
+    QCoro::Task<> runStatusTick(QString conversationId, quint64 pollGeneration);
+    void startAsyncPolling(const Json& instruction);
+    void stopPolling();
+    QCoro::Task<> resultPollTick(quint64 pollGeneration);
+    void resumeBroadcastPollingIfNeeded(const QList<Message>& received);
+
+    // interrupt replies and stop
+    bool refuseReply() const { return _isSending || _isStreaming; }
+    QCoro::Task<bool> sendInterruptResponseToApi(QString command, QString interruptId, QString action,
+        std::shared_ptr<const ChatResumeEvent> event, std::optional<QString> resumeAddress,
+        std::optional<QString> operatorNote);
+    void resolveOptimistically(
+        const QString& interruptId, const QString& action, const ChatResumeEvent* event);
+    QCoro::Task<> postStopRun(QString conversationId);
+
+    // state
+    QList<Message> _messages = {};
+    bool _isLoading = false;
+    bool _isSending = false;
+    bool _isStreaming = false;
+    std::optional<QString> _error = {};
+    std::optional<QString> _conversationId = {};
+    std::optional<QString> _conversationTitle = {};
+    std::optional<Json> _screenSnapshot = {};
+    std::optional<SetupSessionContext> _setupSessionContext = {};
+    QList<BoundArtifact> _openArtifacts = {};
+    std::optional<QString> _workflowStatus = {};
+    std::optional<QString> _streamingMessageId = {};
+    bool _stopRequested = false;
+    int _currentPage = 1;
+    qint64 _totalMessages = 0;
+    bool _hasMoreMessages = false;
+    bool _isLoadingOlder = false;
+    std::optional<QString> _pollingStatus = {};
+    bool _isDisposed = false;
+    std::optional<FailedSend> _lastFailedSend = {};
+    QHash<QString, Json> _optimisticResolutions;
+    QList<BoundArtifact> _arrivedArtifacts = {};
+    std::optional<ArtifactPreOpenSignal> _artifactPreOpen = {};
+
+    // the turn in flight
+    quint64 _turnGeneration = 0;
+    QPointer<ChatHttpClient> _turnClient = {};
+    QPointer<ChatHttpStream> _turnStream = {};
+    ChatStreamReader _reader;
+    QString _readerPlaceholderId = {};
+    QSet<QString> _announcedArtifactIds;
+    QSet<QString> _preOpenedFileNames;
+    QSet<QString> _stepSinceLastReasoningChunk;
+    QHash<QString, qint64> _currentRound;
+    QSet<QString> _workingSegmentsReady; // replies whose timeline was taken up this turn
+    QSet<QString> _loggedUnknownKinds;
+    mutable qsizetype _replyIndexHint = -1;
+    std::shared_ptr<Json> _editableMetadata = {}; // the metadata object this service alone holds
+
+    // notification
+    QTimer* _notifyTimer;
+    QTimer* _reasoningTimer;
+    bool _reasoningNotifyPending = false;
+
+    // loading and polling
+    quint64 _loadGeneration = 0;
+    ChatHttpClient* _auxClient; // run status, stop, commit
+    QTimer* _runStatusTimer;
+    QString _runStatusConversationId = {};
+    quint64 _runStatusGeneration = 0;
+    std::unique_ptr<ResultPoll> _resultPoll;
+    quint64 _resultPollGeneration = 0;
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+// Small helpers shared by the chat service's source files.
+
+#include "base/json.h"
+#include "data/chat/chat_service.h"
+#include "net/http_request.h"
+
+#include <QHash>
+#include <QTimer>
+
+#include <QString>
+
+#include <optional>
+
+namespace chat_detail {
+
+inline const Json& emptyObject()
+{
+    static const Json empty = Json::object();
+    return empty;
+}
+
+// The value under `key`; nullptr when missing, null, or `object` is no object.
+inline const Json* find(const Json& object, const char* key)
+{
+    if (!object.is_object())
+        return nullptr;
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+// The object under `key`; an empty object when missing. Another type throws
+// json::TypeError (the event is then skipped).
+inline const Json& objectAt(const Json& object, const char* key)
+{
+    const Json* v = find(object, key);
+    if (!v)
+        return emptyObject();
+    if (!v->is_object())
+        throw json::TypeError(key, "object", *v);
+    return *v;
+}
+
+// Text under `key`, or none; any other type gives none.
+inline std::optional<QString> lenientText(const Json& object, const char* key)
+{
+    const Json* v = find(object, key);
+    if (!v || !v->is_string())
+        return std::nullopt;
+    return json::toQString(v->get<std::string>());
+}
+
+// The printed form of the value under `key`, or none when absent.
+inline std::optional<QString> printedAt(const Json& object, const char* key)
+{
+    const Json* v = find(object, key);
+    if (!v)
+        return std::nullopt;
+    return json::printed(*v);
+}
+
+inline Json jtext(const QString& s)
+{
+    return Json(json::toStd(s));
+}
+
+QString nowIso();
+
+inline void addHeader(HttpHeaders& headers, const char* name, const QByteArray& value)
+{
+    headers.append({ QByteArray(name), value });
+}
+
+// The installed entity refresh target (see ChatService::setEntityRefreshTarget).
+ChatEntityRefreshTarget*& entityRefreshTargetSlot();
+
+} // namespace chat_detail
+
+// One result poll: fetches the conversation every `interval` for at most
+// `maxDuration`, following broadcast progress messages.
+struct ChatService::ResultPoll {
+    QString conversationId;
+    qint64 maxDurationMs = 300'000;
+    qint64 startMs = 0;
+    QHash<QString, QString> seen; // message id -> last content seen
+    bool firstTick = true;
+    bool tickInProgress = false;
+    quint64 generation = 0;
+    QTimer* timer = nullptr; // child of the service
+};

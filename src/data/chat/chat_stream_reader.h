@@ -1,0 +1,105 @@
+#pragma once
+
+#include "base/json.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+// The fields of a token event ("llm_token" or "reasoning_token" with text),
+// read without building the JSON document. Valid while the handler runs.
+struct ChatStreamToken {
+    std::string_view text; // never empty
+    bool reasoningToken = false; // "reasoning_token"; otherwise "llm_token"
+    bool isSynthesis = false;
+    bool segmentBoundary = false;
+    std::optional<qint64> roundIndex;
+};
+
+// One event of the stream, valid while the handler runs. Token events, the
+// bulk of a reply, can be read through token() without building the
+// document; json() builds it (once) for everything else.
+class ChatStreamEvent {
+public:
+    // The event as a JSON object.
+    const Json& json() const;
+    // The token fields when the event is a token event whose fields all have
+    // their expected types; none otherwise (then read json()).
+    std::optional<ChatStreamToken> token() const;
+
+private:
+    friend class ChatStreamReader;
+    struct Data;
+    explicit ChatStreamEvent(const Data& data)
+        : _data(data)
+    { }
+    const Data& _data;
+    mutable std::optional<Json> _json;
+};
+
+// Cuts the body of a chat reply into events as its bytes arrive, across any
+// chunk boundary.
+//
+// The body is a sequence of lines ending in "\n" ("\r\n" too). Each line,
+// trimmed, is one of: empty (skipped); the end mark "[DONE]", alone or after
+// "data:"; a bare "message" or an "event:" line (skipped); "message{...}" or
+// "data: {...}" carrying one whole JSON object, the event. Lines are never
+// joined; any other line (an "id:" field, a comment) is skipped.
+//
+// A line that is not valid UTF-8, not a JSON object, or whose event the
+// handler rejects by throwing is logged once and skipped; the stream goes
+// on. The end mark is recognised only as a whole line, so reply text that
+// contains "[DONE]" is an ordinary event.
+class ChatStreamReader {
+public:
+    using EventHandler = std::function<void(const ChatStreamEvent& event)>;
+    using EndHandler = std::function<void()>;
+
+    struct Stats {
+        qint64 events = 0; // events handed to the handler
+        qint64 invalidUtf8 = 0; // lines skipped for bytes that are not UTF-8
+        qint64 malformed = 0; // lines skipped as no JSON object (cut, broken)
+        qint64 rejected = 0; // events whose handler threw
+    };
+
+    ChatStreamReader(EventHandler onEvent, EndHandler onEndMark);
+    ~ChatStreamReader();
+
+    // Handles every complete line in `bytes`; the unfinished rest waits for
+    // the next piece. Stops at the end mark or once cancel() was called, and
+    // ignores every byte after that.
+    void feed(QByteArrayView bytes);
+    // The body ended cleanly: a last line without its "\n" is handled too.
+    void finish();
+    // Drops the unfinished line and ignores all further bytes.
+    void cancel();
+    // Ready for a new body.
+    void reset();
+
+    bool isStopped() const { return _stopped; }
+    bool sawEndMark() const { return _sawEndMark; }
+    const Stats& stats() const { return _stats; }
+    qsizetype bufferedBytes() const { return _buffer.size(); }
+
+    // Log lines go through debugPrint() unless replaced (tests, benchmarks).
+    void setLogger(std::function<void(const QString&)> logger) { _log = std::move(logger); }
+
+private:
+    struct Parser;
+    void handleLine(const char* begin, const char* end);
+    void skip(const QString& reason, const char* begin, const char* end);
+
+    EventHandler _onEvent;
+    EndHandler _onEndMark;
+    std::function<void(const QString&)> _log;
+    std::unique_ptr<Parser> _parser;
+    QByteArray _buffer;
+    Stats _stats;
+    bool _stopped = false;
+    bool _sawEndMark = false;
+};

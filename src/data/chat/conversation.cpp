@@ -1,0 +1,186 @@
+#include "data/chat/conversation.h"
+
+#include "base/provider_icon_assets.h"
+#include "data/chat_records/record_time.h"
+
+namespace {
+
+std::optional<QString> textAt(const Json& object, const char* key)
+{
+    if (!object.is_object())
+        return std::nullopt;
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return std::nullopt;
+    return json::toQString(it->get<std::string>());
+}
+
+} // namespace
+
+SetupSessionContext SetupSessionContext::fromMetadata(const Json& metadata)
+{
+    const json::Reader r(metadata);
+    SetupSessionContext c;
+    const Json* contextValue = r.raw("context");
+    const Json context = contextValue && contextValue->is_object() ? *contextValue : Json::object();
+    c.kind = r.optString("kind").value_or(QStringLiteral("strategy"));
+    c.originHint = textAt(metadata, "originHint");
+    c.goalName = textAt(context, "goalName");
+    c.existingStrategyName = textAt(context, "existingStrategyName");
+    return c;
+}
+
+QString SetupSessionContext::kindLabel() const
+{
+    if (kind.isEmpty())
+        return QStringLiteral("Setup");
+    return kind.left(1).toUpper() + kind.mid(1);
+}
+
+Conversation Conversation::fromJson(const Json& json)
+{
+    const json::Reader r(json);
+    Conversation c;
+    c.source = fromWire<ConversationSource>(r.optString("source")).value_or(ConversationSource::OTHERS);
+    c.status = fromWire<Status>(r.optString("status")).value_or(Status::ACTIVE);
+    c.id = r.string("id");
+    c.userId = r.string("userId");
+    c.title = r.string("title");
+    c.sourceUrl = r.optString("sourceUrl");
+    c.sourceId = r.optString("sourceId");
+    c.createdAt = record_time::read(r, "createdAt");
+    c.updatedAt = record_time::read(r, "updatedAt");
+
+    if (const Json* list = r.raw("messages"); list && list->is_array()) {
+        QList<Message> messages;
+        messages.reserve(qsizetype(list->size()));
+        for (const Json& element : *list) {
+            if (!element.is_object())
+                continue;
+            try {
+                messages << Message::fromJson(element);
+            } catch (const std::exception&) {
+                // One unreadable message does not hide the rest.
+            }
+        }
+        c.messages = std::move(messages);
+    }
+
+    c.totalMessages = r.optInteger("totalMessages");
+    c.page = r.optInteger("page");
+    c.limit = r.optInteger("limit");
+
+    if (const Json* list = r.raw("openArtifacts"); list && list->is_array()) {
+        for (const Json& element : *list) {
+            if (!element.is_object())
+                continue;
+            try {
+                c.openArtifacts << BoundArtifact::fromJson(element);
+            } catch (const json::TypeError&) { }
+        }
+    }
+
+    if (const Json* metadata = r.raw("metadata"); metadata && metadata->is_object())
+        c.metadata = *metadata;
+    c.draftEntityType = textAt(json, "draftEntityType");
+    c.draftEntityId = textAt(json, "draftEntityId");
+    return c;
+}
+
+Json Conversation::toJson() const
+{
+    auto textOrNull
+        = [](const std::optional<QString>& v) { return v ? Json(json::toStd(*v)) : Json(nullptr); };
+    Json out = Json::object();
+    out["id"] = json::toStd(id);
+    out["userId"] = json::toStd(userId);
+    out["title"] = json::toStd(title);
+    out["source"] = json::toStd(toWire(source));
+    out["sourceUrl"] = textOrNull(sourceUrl);
+    out["sourceId"] = textOrNull(sourceId);
+    out["status"] = json::toStd(toWire(status));
+    out["createdAt"] = json::toStd(record_time::write(createdAt));
+    out["updatedAt"] = json::toStd(record_time::write(updatedAt));
+    if (messages) {
+        Json list = Json::array();
+        for (const Message& m : *messages)
+            list.push_back(m.toJson());
+        out["messages"] = std::move(list);
+    } else {
+        out["messages"] = nullptr;
+    }
+    if (totalMessages)
+        out["totalMessages"] = *totalMessages;
+    if (page)
+        out["page"] = *page;
+    if (limit)
+        out["limit"] = *limit;
+    if (!openArtifacts.isEmpty()) {
+        Json list = Json::array();
+        for (const BoundArtifact& a : openArtifacts)
+            list.push_back(a.toJson());
+        out["openArtifacts"] = std::move(list);
+    }
+    if (metadata)
+        out["metadata"] = *metadata;
+    if (draftEntityType)
+        out["draftEntityType"] = json::toStd(*draftEntityType);
+    if (draftEntityId)
+        out["draftEntityId"] = json::toStd(*draftEntityId);
+    return out;
+}
+
+std::optional<Json> Conversation::screenSnapshot() const
+{
+    if (!metadata)
+        return std::nullopt;
+    auto it = metadata->find("screenSnapshot");
+    if (it == metadata->end() || !it->is_object())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<SetupSessionContext> Conversation::setupSessionContext() const
+{
+    const bool setup = source == ConversationSource::SETUP_SESSION
+        || (draftEntityType == QLatin1String("strategy") && draftEntityId.has_value());
+    if (!setup || !metadata)
+        return std::nullopt;
+    const std::optional<QString> kind = textAt(*metadata, "kind");
+    if (!kind || kind->isEmpty())
+        return std::nullopt;
+    return SetupSessionContext::fromMetadata(*metadata);
+}
+
+namespace ConversationSourceUtils {
+
+std::optional<QString> assetFor(ConversationSource source)
+{
+    switch (source) {
+    case ConversationSource::NEW_NEWS:
+        return providerIconAsset(QStringLiteral("news"));
+    case ConversationSource::NEW_TWEET:
+        return providerIconAsset(QStringLiteral("twitter"));
+    case ConversationSource::NEW_LINKEDIN_POST:
+        return providerIconAsset(QStringLiteral("linkedin"));
+    case ConversationSource::NEW_YOUTUBE_VIDEO:
+        return providerIconAsset(QStringLiteral("youtube"));
+    case ConversationSource::NEW_FACEBOOK_POST:
+        return providerIconAsset(QStringLiteral("facebook"));
+    case ConversationSource::NEW_INSTAGRAM_POST:
+        return providerIconAsset(QStringLiteral("instagram"));
+    case ConversationSource::NEW_REDDIT_POST:
+        return providerIconAsset(QStringLiteral("reddit"));
+    case ConversationSource::USER_INITIATED:
+        return QStringLiteral("assets/icons/conversation.svg");
+    case ConversationSource::NEW_EVENT:
+        return QStringLiteral("assets/icons/calendar.svg");
+    case ConversationSource::CONTENT_PROPOSAL:
+    case ConversationSource::SETUP_SESSION:
+    case ConversationSource::OTHERS:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace ConversationSourceUtils

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "base/json.h"
+#include "data/chat/message.h"
+#include "data/chat_records/bound_artifact.h"
+#include "net/wire_enums.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The setup facts shown above the transcript of a setup conversation.
+struct SetupSessionContext {
+    QString kind = QStringLiteral("strategy");
+    std::optional<QString> originHint = {};
+    std::optional<QString> goalName = {};
+    std::optional<QString> existingStrategyName = {};
+
+    // From a conversation's metadata: "kind" (text, else json::TypeError;
+    // "strategy" when absent), "originHint", and "goalName" and
+    // "existingStrategyName" of the "context" map.
+    static SetupSessionContext fromMetadata(const Json& metadata);
+    // "Setup" for an empty kind, else the kind with a capital first letter.
+    QString kindLabel() const;
+
+    friend bool operator==(const SetupSessionContext&, const SetupSessionContext&) = default;
+};
+
+// One conversation with the assistant as the server returns it, with the
+// first page of its messages.
+struct Conversation {
+    QString id = {};
+    QString userId = {};
+    QString title = {};
+    ConversationSource source = ConversationSource::OTHERS;
+    std::optional<QString> sourceUrl = {};
+    std::optional<QString> sourceId = {};
+    Status status = Status::ACTIVE;
+    QDateTime createdAt = {};
+    QDateTime updatedAt = {};
+    std::optional<QList<Message>> messages = {};
+    std::optional<qint64> totalMessages = {};
+    std::optional<qint64> page = {};
+    std::optional<qint64> limit = {};
+    QList<BoundArtifact> openArtifacts = {};
+    std::optional<Json> metadata = {}; // an object when present
+    std::optional<QString> draftEntityType = {};
+    std::optional<QString> draftEntityId = {};
+
+    // A wrong scalar type throws json::TypeError, an unparseable date
+    // RecordFormatError. Elements of "messages" and "openArtifacts" that
+    // cannot be read are left out; a "messages" or "openArtifacts" value that
+    // is no list counts as missing.
+    static Conversation fromJson(const Json& json);
+    Json toJson() const;
+
+    QString sourceAsString() const { return toWire(source); }
+    // The metadata's "screenSnapshot" map (the JSON form of the page snapshot
+    // the conversation started from), when it is a map.
+    std::optional<Json> screenSnapshot() const;
+    // The setup facts of a setup conversation whose metadata names a kind.
+    std::optional<SetupSessionContext> setupSessionContext() const;
+};
+
+namespace ConversationSourceUtils {
+// The icon asset of a conversation's source; none for sources without one.
+std::optional<QString> assetFor(ConversationSource source);
+} // namespace ConversationSourceUtils

@@ -1,0 +1,139 @@
+#include "data/chat_payloads/document_repository.h"
+
+#include "base/async.h"
+#include "base/debug_print.h"
+#include "base/url_utils.h"
+#include "net/dio_client.h"
+
+namespace {
+
+QString documentPath(const QString& id, const QString& suffix = {})
+{
+    return QStringLiteral("/documents/") + url_utils::pathSegment(id) + suffix;
+}
+
+bool isSuccess(const Json& body)
+{
+    return body.is_object()
+        && (body.value("status", Json()) == "success" || body.value("success", Json()) == true);
+}
+
+QCoro::Task<std::optional<Document>> doGetById(DioClient* client, QString id)
+{
+    try {
+        const QString path = documentPath(id);
+        auto request = client->get(path);
+        const HttpResponse response = co_await std::move(request);
+        const Json& body = response.body();
+        if (!isSuccess(body))
+            co_return std::nullopt;
+        auto data = body.find("data");
+        if (data == body.end() || !data->is_object())
+            co_return std::nullopt;
+        co_return Document::fromJson(*data);
+    } catch (...) {
+        debugPrint(QStringLiteral("[DocumentRepository] Failed to fetch document ") + id
+            + QStringLiteral(": ") + describeException(std::current_exception()));
+        throw;
+    }
+}
+
+QCoro::Task<PaginatedResponse<Document>> doList(
+    DioClient* client, RequestOptions options, PaginationParams pagination)
+{
+    try {
+        const QString path = QStringLiteral("/documents/available");
+        auto request = client->get(path, options);
+        const HttpResponse response = co_await std::move(request);
+        co_return DocumentRepository::pageFromBody(response.body(), pagination);
+    } catch (...) {
+        debugPrint(QStringLiteral("[DocumentRepository] Failed to fetch documents: ")
+            + describeException(std::current_exception()));
+        throw;
+    }
+}
+
+QCoro::Task<> doSend(DioClient* client, QByteArray method, QString path, QString logPrefix)
+{
+    try {
+        auto request = client->send(method, path);
+        co_await std::move(request);
+    } catch (...) {
+        debugPrint(logPrefix + describeException(std::current_exception()));
+        throw;
+    }
+}
+
+} // namespace
+
+DocumentRepository::DocumentRepository(DioClient& client)
+    : _client(&client)
+{ }
+
+DocumentRepository::DocumentRepository()
+    : DocumentRepository(DioClient::instance())
+{ }
+
+PaginatedResponse<Document> DocumentRepository::pageFromBody(
+    const Json& body, const PaginationParams& pagination)
+{
+    if (!body.is_object() || body.value("status", Json()) != "success")
+        return PaginatedResponse<Document>::empty(pagination);
+
+    const json::Reader top(body);
+    const Json data = top.object("data");
+    const json::Reader r(data);
+    PaginatedResponse<Document> page;
+    for (const Json& item : r.array("items")) {
+        if (item.is_object())
+            page.items.append(Document::fromJson(item));
+    }
+    if (r.has("pagination")) {
+        page.pagination = PaginationMeta::fromJson(r.object("pagination"));
+    } else {
+        page.pagination.page = pagination.page;
+        page.pagination.limit = pagination.limit;
+        page.pagination.total = page.items.size();
+        page.pagination.totalPages = 1;
+        page.pagination.hasNext = false;
+        page.pagination.hasPrevious = pagination.page > 1;
+    }
+    const Json* counts = r.raw("counts");
+    if (counts && counts->is_object())
+        page.metadata = Json { { "counts", *counts } };
+    return page;
+}
+
+QCoro::Task<std::optional<Document>> DocumentRepository::getDocumentById(QString id) const
+{
+    return doGetById(_client, std::move(id));
+}
+
+QCoro::Task<PaginatedResponse<Document>> DocumentRepository::getAvailableDocuments(
+    std::optional<QStringList> formats, std::optional<QString> origin, PaginationParams pagination,
+    std::optional<QString> search, std::optional<DocumentStatus> status) const
+{
+    RequestOptions options;
+    options.query = pagination.toQueryParams();
+    if (status)
+        options.query.append({ QStringLiteral("status"), document_status::queryValue(*status) });
+    if (search && !search->isEmpty())
+        options.query.append({ QStringLiteral("search"), *search });
+    if (formats && !formats->isEmpty())
+        options.query.append({ QStringLiteral("formats"), formats->join(QLatin1Char(',')) });
+    if (origin)
+        options.query.append({ QStringLiteral("origin"), *origin });
+    return doList(_client, std::move(options), pagination);
+}
+
+QCoro::Task<> DocumentRepository::deleteDocument(QString id) const
+{
+    return doSend(_client, QByteArrayLiteral("DELETE"), documentPath(id),
+        QStringLiteral("[DocumentRepository] Failed to delete document ") + id + QStringLiteral(": "));
+}
+
+QCoro::Task<> DocumentRepository::reprocessDocument(QString id) const
+{
+    return doSend(_client, QByteArrayLiteral("POST"), documentPath(id, QStringLiteral("/reprocess")),
+        QStringLiteral("[DocumentRepository] Failed to reprocess document ") + id + QStringLiteral(": "));
+}

@@ -1,0 +1,100 @@
+#include "data/chat_payloads/hitl_draft_cache.h"
+
+#include "base/async.h"
+#include "base/debug_print.h"
+#include "platform/preferences_store.h"
+
+#include <QDateTime>
+
+namespace {
+
+std::function<qint64()>& clockSlot()
+{
+    static std::function<qint64()> clock;
+    return clock;
+}
+
+qint64 nowMs()
+{
+    const std::function<qint64()>& clock = clockSlot();
+    return clock ? clock() : QDateTime::currentMSecsSinceEpoch();
+}
+
+void logFailure(const char* operation, const QString& key, const QString& error)
+{
+    debugPrint(QStringLiteral("[HitlDraftCache] ") + QString::fromLatin1(operation)
+        + QStringLiteral(" failed for ") + key + QStringLiteral(": ") + error);
+}
+
+} // namespace
+
+QString HitlDraftCache::storageKey(const QString& interruptKey)
+{
+    return QString::fromLatin1(keyPrefix) + interruptKey;
+}
+
+QString HitlDraftCache::interruptKeyOf(const std::optional<QString>& interruptId, const QString& messageId)
+{
+    return interruptId && !interruptId->isEmpty() ? *interruptId : messageId;
+}
+
+void HitlDraftCache::setClockForTesting(std::function<qint64()> clock)
+{
+    clockSlot() = std::move(clock);
+}
+
+void HitlDraftCache::save(const QString& interruptKey, const HitlDraft& draft)
+{
+    try {
+        PreferencesStore& store = PreferencesStore::instance();
+        if (draft.isEmpty()) {
+            store.remove(storageKey(interruptKey));
+            return;
+        }
+        Json entry = draft.toJson();
+        entry["savedAt"] = nowMs();
+        store.setString(storageKey(interruptKey), QString::fromUtf8(json::dump(entry)));
+    } catch (...) {
+        logFailure("save", interruptKey, describeException(std::current_exception()));
+    }
+}
+
+std::optional<HitlDraft> HitlDraftCache::load(const QString& interruptKey)
+{
+    try {
+        PreferencesStore& store = PreferencesStore::instance();
+        const std::optional<QString> text = store.getString(storageKey(interruptKey));
+        if (!text)
+            return std::nullopt;
+        const std::optional<Json> entry = json::parse(*text);
+        if (!entry) {
+            logFailure("load", interruptKey, QStringLiteral("the stored entry is not JSON"));
+            return std::nullopt;
+        }
+        if (!entry->is_object())
+            return std::nullopt;
+        auto savedAt = entry->find("savedAt");
+        if (savedAt != entry->end() && savedAt->is_number_integer()) {
+            if (nowMs() - savedAt->get<qint64>() > maxAgeMs) {
+                store.remove(storageKey(interruptKey));
+                return std::nullopt;
+            }
+        }
+        HitlDraft draft = HitlDraft::fromJson(*entry);
+        if (draft.isEmpty())
+            return std::nullopt;
+        return draft;
+    } catch (...) {
+        logFailure("load", interruptKey, describeException(std::current_exception()));
+    }
+    return std::nullopt;
+}
+
+void HitlDraftCache::clear(const QString& interruptKey)
+{
+    try {
+        PreferencesStore::instance().remove(storageKey(interruptKey));
+    } catch (...) {
+        logFailure("clear", interruptKey, describeException(std::current_exception()));
+    }
+}

@@ -1,0 +1,58 @@
+#include "data/chat_payloads/thread_reply_sender.h"
+
+#include "base/async.h"
+#include "base/debug_print.h"
+#include "base/url_utils.h"
+#include "net/dio_client.h"
+
+namespace {
+
+QCoro::Task<> postReply(DioClient* client, QString path, Json body, QString logTag)
+{
+    try {
+        auto request = client->post(path, std::move(body));
+        co_await std::move(request);
+    } catch (...) {
+        debugPrint(logTag + describeException(std::current_exception()));
+        throw;
+    }
+}
+
+} // namespace
+
+DioThreadReplySender::DioThreadReplySender(DioClient& client)
+    : _client(&client)
+{ }
+
+DioThreadReplySender::DioThreadReplySender()
+    : DioThreadReplySender(DioClient::instance())
+{ }
+
+QCoro::Task<> DioThreadReplySender::sendSocialReply(QString threadId, QString text, QString pageId,
+    QString platform, QString recipientId, std::optional<QString> igAccountId)
+{
+    Json body = Json::object();
+    body["platform"] = json::toStd(platform);
+    body["pageId"] = json::toStd(pageId);
+    if (igAccountId)
+        body["igAccountId"] = json::toStd(*igAccountId);
+    body["recipientId"] = json::toStd(recipientId);
+    body["message"] = json::toStd(text);
+    return postReply(_client,
+        QStringLiteral("/social-messaging/conversations/") + url_utils::pathSegment(threadId)
+            + QStringLiteral("/reply"),
+        std::move(body), QStringLiteral("[SocialMessagingService] sendReply error: "));
+}
+
+QCoro::Task<> DioThreadReplySender::sendWhatsAppReply(
+    QString contactPhone, QString text, std::optional<QString> platformAccountId)
+{
+    Json body = Json::object();
+    body["message"] = json::toStd(text);
+    if (platformAccountId)
+        body["platformAccountId"] = json::toStd(*platformAccountId);
+    return postReply(_client,
+        QStringLiteral("/whatsapp/messaging/conversations/") + url_utils::pathSegment(contactPhone)
+            + QStringLiteral("/reply"),
+        std::move(body), QStringLiteral("[WhatsAppMessagingService] sendReply error: "));
+}

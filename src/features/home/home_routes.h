@@ -1,0 +1,32 @@
+#pragma once
+
+#include "navigation/route.h"
+#include "navigation/route_state.h"
+
+class QWidget;
+
+// What "/unified-home" shows, decided each time the route is built: on an
+// expanded window the desktop home without a "conversationId" query
+// parameter and the conversation with one; on a narrower window the unified
+// home page.
+namespace unified_home {
+
+enum class Choice { desktopHome, conversation, narrowHome };
+
+Choice choose(bool windowExpanded, const RouteState& state);
+
+// The pages of the other two choices, given the route's state (they read
+// "conversationId" and "from"). Installed by the features that own them.
+void setConversationPageBuilder(Route::Builder builder);
+void setNarrowPageBuilder(Route::Builder builder);
+
+// The page for `state`. Without a conversation page the conversation choice
+// builds nothing (the router shows its error page); without a narrow page
+// narrow windows get the desktop home too. The desktop home is shown in the
+// page-width band.
+QWidget* build(const RouteState& state, bool windowExpanded);
+
+} // namespace unified_home
+
+// Hands the route table "/unified-home". Call before the router is created.
+void registerHomeRoutes();

@@ -1,0 +1,61 @@
+#include "features/sign_in/social_sign_in_tile.h"
+
+#include "ui/kit/kit_paint.h"
+#include "ui/style/app_theme.h"
+
+#include <QPainter>
+
+namespace {
+// Room around the 56 px tile for its shadow.
+constexpr qreal shadowRoom = 4;
+} // namespace
+
+SocialSignInTile::SocialSignInTile(
+    QString svgAsset, qreal pictureHeight, QString fallbackText, QWidget* parent)
+    : KitWidget(parent)
+    , _asset(std::move(svgAsset))
+    , _pictureHeight(pictureHeight)
+    , _fallback(std::move(fallbackText))
+{
+    setFixedSize(sizeHint());
+    setClickable(true);
+}
+
+void SocialSignInTile::setActionable(bool actionable)
+{
+    if (_actionable == actionable)
+        return;
+    _actionable = actionable;
+    setClickable(actionable);
+    update();
+}
+
+void SocialSignInTile::clicked()
+{
+    if (_actionable)
+        Q_EMIT activated();
+}
+
+void SocialSignInTile::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    BoxDecoration box;
+    box.fill = AppTheme::bgCard(this);
+    box.border = AppTheme::withAlpha(AppTheme::bdrNeutral(this), 0.3);
+    box.borderWidth = pxf(0.5);
+    box.setRadius(pxf(12));
+    if (_actionable)
+        box.shadows = AppTheme::shadowThemed(this);
+    const qreal inset = pxf(shadowRoom);
+    paintDecoration(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), box);
+    const qreal side = pxf(_pictureHeight);
+    const QRectF picture((width() - side) / 2, (height() - side) / 2, side, side);
+    const QColor tint = _asset.isEmpty() ? AppTheme::txtTertiary(this) : AppTheme::txtPrimary(this);
+    if (_asset.isEmpty() || !KitIcons::paintSvg(painter, picture, _asset, tint)) {
+        const TextSpec face { _pictureHeight * 0.8, 600, 0, 1.0 };
+        painter.setFont(KitPaint::font(this, face));
+        painter.setPen(tint);
+        painter.drawText(picture, Qt::AlignCenter, _fallback);
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "base/json.h"
+
+#include <QString>
+#include <QVariant>
+
+// Masks the values of secret-looking keys before text is logged.
+//
+// A key is sensitive when, in lower case, it is "code" or "otp", or contains
+// one of: password, passphrase, token, secret, credential, apikey, api_key,
+// privatekey, private_key, signingkey, signing_key, jsonkey, json_key,
+// authorization. The mask is "***".
+
+// Free text: `key: value`, `key=value`, `"key": "value"` and their quoted
+// forms lose their value (an unquoted value up to the next comma, closing
+// brace, closing bracket or line feed). Empty text is returned as it is.
+QString redactSensitive(const QString& text);
+
+// A structured value written as text the way logs show it: a map as
+// "{k: v, k2: v2}", a list as "[a, b]", texts through redactSensitive, other
+// values by their own text form. Values under sensitive keys become "***";
+// anything nested deeper than 8 levels is written as "...". Nothing (null,
+// an invalid QVariant) gives the empty text.
+QString redactData(const Json& value); // wire data
+QString redactData(const QVariant& value); // maps, lists, strings of Qt values; bytes count as text
+bool isSensitiveKey(const QString& key);

@@ -1,0 +1,166 @@
+#include "navigation/navigation_history.h"
+
+#include "base/after_frame.h"
+#include "navigation/route_location.h"
+#include "navigation/router.h"
+#include "navigation/router_navigator.h"
+
+#include <QStringList>
+
+void ShellDepthObserver::routePushed()
+{
+    ++_depth;
+}
+
+void ShellDepthObserver::routePopped()
+{
+    if (_depth > 0)
+        --_depth;
+}
+
+void ShellDepthObserver::routeRemoved()
+{
+    routePopped();
+}
+
+void ShellDepthObserver::routeReplaced(bool hadOldRoute)
+{
+    if (hadOldRoute)
+        routePopped();
+    ++_depth;
+}
+
+void ShellDepthObserver::observe(RouterNavigator* navigator)
+{
+    if (!navigator)
+        return;
+    connect(navigator, &RouterNavigator::pagePushed, this, [this](QWidget*) { routePushed(); });
+    connect(navigator, &RouterNavigator::pagePopped, this, [this](QWidget*) { routePopped(); });
+    connect(navigator, &RouterNavigator::pageRemoved, this, [this](QWidget*) { routeRemoved(); });
+    connect(navigator, &RouterNavigator::pageReplaced, this,
+        [this](QWidget* oldPage, QWidget*) { routeReplaced(oldPage != nullptr); });
+}
+
+NavigationHistory& NavigationHistory::instance()
+{
+    static NavigationHistory* history = new NavigationHistory;
+    return *history;
+}
+
+ShellDepthObserver& NavigationHistory::shellDepthObserver()
+{
+    static ShellDepthObserver* observer = new ShellDepthObserver;
+    return *observer;
+}
+
+void NavigationHistory::attach(Router* router)
+{
+    detach();
+    _router = router;
+    if (!router)
+        return;
+    record(router->currentLocation());
+    _connection = connect(router, &Router::locationChanged, this, [this](const QString&) {
+        if (_router)
+            record(_router->currentLocation());
+    });
+}
+
+void NavigationHistory::detach()
+{
+    if (_connection)
+        disconnect(_connection);
+    _connection = {};
+    _router = nullptr;
+    _entries.clear();
+    _goingBack = false;
+}
+
+bool NavigationHistory::isResetLocation(const QString& location)
+{
+    const QString path = route_location::split(location).path;
+    for (const char* reset : { "/login", "/switching", "/onboarding", "/collect-email" }) {
+        const QLatin1String prefix(reset);
+        if (path == prefix || path.startsWith(prefix + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+void NavigationHistory::record(const QString& location)
+{
+    if (location.isEmpty())
+        return;
+    if (isResetLocation(location)) {
+        _entries.clear();
+        _goingBack = false;
+        return;
+    }
+    if (!_entries.empty() && _entries.back()->location == location)
+        return;
+    if (_goingBack) {
+        _goingBack = false;
+        if (_entries.size() >= 2 && _entries[_entries.size() - 2]->location == location) {
+            _entries.pop_back();
+            stamp();
+            return;
+        }
+    }
+    _entries.push_back(std::make_shared<Entry>(Entry { location, std::nullopt }));
+    if (_entries.size() > static_cast<size_t>(maxEntries))
+        _entries.erase(_entries.begin());
+    stamp();
+}
+
+void NavigationHistory::stamp()
+{
+    std::weak_ptr<Entry> entry = _entries.back();
+    afterFrame(this, [this, entry] {
+        auto last = entry.lock();
+        if (last && !_entries.empty() && _entries.back() == last)
+            last->shellDepth = shellDepthObserver().depth();
+    });
+}
+
+void NavigationHistory::goBack()
+{
+    const std::optional<QString> previous = previousLocation();
+    if (!_router || !previous)
+        return;
+    _goingBack = true;
+    _router->go(*previous);
+}
+
+std::optional<QString> NavigationHistory::previousLocation() const
+{
+    if (_entries.size() < 2)
+        return std::nullopt;
+    return _entries[_entries.size() - 2]->location;
+}
+
+bool NavigationHistory::hasOverlayOnTop()
+{
+    if (_entries.empty() || !_entries.back()->shellDepth)
+        return false;
+    const int depth = shellDepthObserver().depth();
+    std::optional<int>& stamped = _entries.back()->shellDepth;
+    if (depth < *stamped) {
+        stamped = depth;
+        return false;
+    }
+    return *stamped < depth;
+}
+
+QStringList NavigationHistory::locations() const
+{
+    QStringList list;
+    for (const auto& entry : _entries)
+        list << entry->location;
+    return list;
+}
+
+void NavigationHistory::resetForTesting()
+{
+    detach();
+    shellDepthObserver().resetForTesting();
+}

@@ -1,0 +1,130 @@
+#include "navigation/route_utils.h"
+
+#include "base/debug_print.h"
+#include "base/url_utils.h"
+#include "navigation/route_location.h"
+
+#include <QWidget>
+#include <QWindow>
+
+#include <cmath>
+
+namespace ResponsiveUtils {
+
+LayoutBreakpoint breakpointForWidth(double width)
+{
+    if (!std::isfinite(width))
+        return LayoutBreakpoint::compact;
+    if (width >= expandedMinWidth)
+        return LayoutBreakpoint::expanded;
+    if (width >= mediumMinWidth)
+        return LayoutBreakpoint::medium;
+    return LayoutBreakpoint::compact;
+}
+
+LayoutBreakpoint getBreakpoint(const QWidget* widget)
+{
+    return breakpointForWidth(widget ? widget->width() : 0);
+}
+
+bool isExpanded(const QWidget* widget)
+{
+    return getBreakpoint(widget) == LayoutBreakpoint::expanded;
+}
+
+double windowWidth(const QWidget* widget)
+{
+    if (!widget)
+        return 0;
+    const QWidget* window = widget->window();
+    return window ? window->width() : 0;
+}
+
+bool isWindowExpanded(const QWidget* widget)
+{
+    return windowWidth(widget) >= expandedMinWidth;
+}
+
+} // namespace ResponsiveUtils
+
+namespace PageTransitions {
+PageTransition fade()
+{
+    return { PageTransition::Kind::fade, 250, 300 };
+}
+PageTransition slideFromLeft()
+{
+    return { PageTransition::Kind::slideFromLeft, 300, 300 };
+}
+PageTransition slideFromRight()
+{
+    return { PageTransition::Kind::slideFromRight, 300, 300 };
+}
+PageTransition scale()
+{
+    return { PageTransition::Kind::scale, 300, 300 };
+}
+PageTransition platformAware()
+{
+    return { PageTransition::Kind::fade, 300, 300 };
+}
+} // namespace PageTransitions
+
+ConversationHandoff ConversationHandoff::fromExtra(const RouteExtra& extra)
+{
+    if (const auto* handoff = extra.get<ConversationHandoff>())
+        return *handoff;
+    if (const auto* attachments = extra.get<QList<Attachment>>())
+        return ConversationHandoff { *attachments, std::nullopt, std::nullopt };
+    return {};
+}
+
+namespace {
+
+QString nonEmptyString(const Json& object, const char* key)
+{
+    if (!object.is_object())
+        return {};
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return {};
+    return QString::fromStdString(it->get<std::string>());
+}
+
+QString nestedString(const Json& metadata, const char* mapKey, const char* key)
+{
+    if (!metadata.is_object())
+        return {};
+    const auto it = metadata.find(mapKey);
+    return it == metadata.end() ? QString() : nonEmptyString(*it, key);
+}
+
+} // namespace
+
+std::optional<QString> drillRouteFor(
+    const DrillTile& tile, const std::function<bool(const QString&)>& resolves)
+{
+    const QString destination = nestedString(tile.metadata, "destination", "route");
+    if (!destination.isEmpty()) {
+        if (resolves && resolves(destination))
+            return destination;
+        debugPrint(QStringLiteral("[drillRouteFor] ") + tile.id + QStringLiteral(" declares destination \"")
+            + destination
+            + QStringLiteral(
+                "\" which this router cannot match — falling through. Either the page was renamed or "
+                "the api shape is pointing at a route that was never built."));
+    }
+    const QString layoutId = nestedString(tile.metadata, "drillTarget", "layoutId");
+    if (layoutId.isEmpty())
+        return std::nullopt;
+    QStringList pairs;
+    const QString subjectId = nestedString(tile.metadata, "subject", "id");
+    if (!subjectId.isEmpty())
+        pairs << QStringLiteral("subjectId=") + route_location::encodeQueryComponent(subjectId);
+    if (!tile.title.isEmpty())
+        pairs << QStringLiteral("title=") + route_location::encodeQueryComponent(tile.title);
+    QString location = QStringLiteral("/insight/") + url_utils::pathSegment(layoutId);
+    if (!pairs.isEmpty())
+        location += QLatin1Char('?') + pairs.join(QLatin1Char('&'));
+    return location;
+}

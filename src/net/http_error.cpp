@@ -1,0 +1,134 @@
+#include "net/http_error.h"
+
+#include "base/url_utils.h"
+
+namespace {
+
+// A value of a map body as text, the way the server's words are compared.
+std::optional<QString> textOf(const Json& body, const char* key)
+{
+    if (!body.is_object())
+        return std::nullopt;
+    auto it = body.find(key);
+    if (it == body.end() || it->is_null())
+        return std::nullopt;
+    return json::printed(*it);
+}
+
+std::optional<QString> nonBlankString(const Json& body, const char* key)
+{
+    if (!body.is_object())
+        return std::nullopt;
+    auto it = body.find(key);
+    if (it == body.end() || !it->is_string())
+        return std::nullopt;
+    const QString text = json::toQString(it->get<std::string>()).trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+const Json& nullJson()
+{
+    static const Json value;
+    return value;
+}
+
+} // namespace
+
+QString toString(HttpErrorKind kind)
+{
+    switch (kind) {
+    case HttpErrorKind::connectionTimeout:
+        return QStringLiteral("connectionTimeout");
+    case HttpErrorKind::sendTimeout:
+        return QStringLiteral("sendTimeout");
+    case HttpErrorKind::receiveTimeout:
+        return QStringLiteral("receiveTimeout");
+    case HttpErrorKind::badCertificate:
+        return QStringLiteral("badCertificate");
+    case HttpErrorKind::badResponse:
+        return QStringLiteral("badResponse");
+    case HttpErrorKind::cancel:
+        return QStringLiteral("cancel");
+    case HttpErrorKind::connectionError:
+        return QStringLiteral("connectionError");
+    case HttpErrorKind::unknown:
+        return QStringLiteral("unknown");
+    }
+    return QStringLiteral("unknown");
+}
+
+HttpError::HttpError(HttpErrorKind kind, QByteArray method, QString path, QUrl url, QString detail,
+    std::optional<HttpResponse> response)
+    : _kind(kind)
+    , _method(std::move(method))
+    , _path(std::move(path))
+    , _url(std::move(url))
+    , _detail(std::move(detail))
+    , _response(std::move(response))
+{
+    QString text;
+    if (_response)
+        text = QStringLiteral("HTTP ") + QString::number(_response->statusCode());
+    else
+        text = toString(_kind);
+    text += QLatin1Char(' ') + QString::fromLatin1(_method) + QLatin1Char(' ') + url_utils::loggable(_url);
+    const QString serverMessage = message();
+    if (!serverMessage.isEmpty())
+        text += QStringLiteral(": ") + serverMessage;
+    else if (!_detail.isEmpty())
+        text += QStringLiteral(": ") + _detail;
+    _what = text.toStdString();
+}
+
+HttpError HttpError::malformedBody(const HttpResponse& response, const QString& detail)
+{
+    HttpError error(HttpErrorKind::badResponse, response.method(), response.path(), response.url(),
+        QStringLiteral("Malformed response body: ") + detail, response);
+    error._malformedBody = true;
+    return error;
+}
+
+std::optional<int> HttpError::status() const
+{
+    if (!_response)
+        return std::nullopt;
+    return _response->statusCode();
+}
+
+const Json& HttpError::body() const
+{
+    return _response ? _response->body() : nullJson();
+}
+
+QString HttpError::errorCode() const
+{
+    return textOf(body(), "error").value_or(QString()).toLower();
+}
+
+QString HttpError::code() const
+{
+    const Json& b = body();
+    if (!b.is_object())
+        return {};
+    auto it = b.find("code");
+    if (it == b.end() || !it->is_string())
+        return {};
+    return json::toQString(it->get<std::string>());
+}
+
+QString HttpError::message() const
+{
+    if (auto m = nonBlankString(body(), "message"))
+        return *m;
+    if (auto e = nonBlankString(body(), "error"))
+        return *e;
+    return {};
+}
+
+bool HttpError::isTimeout() const
+{
+    return _kind == HttpErrorKind::connectionTimeout || _kind == HttpErrorKind::sendTimeout
+        || _kind == HttpErrorKind::receiveTimeout;
+}

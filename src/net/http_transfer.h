@@ -1,0 +1,54 @@
+#pragma once
+
+#include "net/http_request.h"
+#include "net/transfer_state.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// One request on the wire, without redirects or any of the client's steps:
+// sends it, watches the connect, send and receive time-outs, and fills the
+// shared TransferState. Internal to the HTTP client.
+class HttpTransfer : public QObject {
+    Q_OBJECT
+public:
+    struct Timeouts {
+        std::chrono::milliseconds connect;
+        std::chrono::milliseconds send;
+        std::chrono::milliseconds receive;
+    };
+
+    HttpTransfer(QNetworkAccessManager& network, const HttpRequest& request, Timeouts timeouts);
+    ~HttpTransfer() override;
+
+    const std::shared_ptr<TransferState>& state() const { return _state; }
+
+    // Ends the exchange; the state finishes with this failure unless it has
+    // already finished.
+    void abort(HttpErrorKind reason);
+
+private:
+    enum class Phase { connect, send, receive };
+
+    void start(QNetworkAccessManager& network, const HttpRequest& request);
+    void enterPhase(Phase phase);
+    void onTimeout();
+    void onMetaData();
+    void onReadyRead();
+    void onFinished();
+    void fail(HttpErrorKind kind, const QString& text);
+
+    std::shared_ptr<TransferState> _state = std::make_shared<TransferState>();
+    QPointer<QNetworkReply> _reply;
+    Timeouts _timeouts;
+    Phase _phase = Phase::connect;
+    QTimer _timer;
+    std::optional<HttpErrorKind> _abortReason;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "net/http_error.h"
+#include "net/http_request.h"
+#include "net/http_response.h"
+#include "net/shared_flight.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class DioClient;
+
+// The client's session rules: the single-flight token refresh, what a 401
+// means, and the one-at-a-time session expiry. Part of DioClient.
+class TokenRefresh : public QObject {
+    Q_OBJECT
+public:
+    explicit TokenRefresh(DioClient& client);
+
+    QCoro::Task<bool> ensureValidToken();
+    QCoro::Task<bool> attemptTokenRefresh();
+
+    // The rules for a failure with status 401. Answers the response of the
+    // repeated request when the token was refreshed and the repeat
+    // succeeded; nothing when the failure goes on to the caller.
+    QCoro::Task<std::optional<HttpResponse>> handleUnauthorized(HttpRequest request, HttpError error);
+
+    // Signs out once, goes to "/login" and says "Session expired". A call
+    // while one runs returns at once.
+    QCoro::Task<> expireSession(QString reason, QString path);
+
+    // Bumped when a session expiry starts. A request remembers the value it
+    // was sent with; a 401 for a session that has already been ended is not
+    // acted on again.
+    quint64 sessionEpoch() const { return _epoch; }
+    bool isExpiringSession() const { return _expiring; }
+    bool isRefreshing() const { return _runningRefresh != nullptr; }
+
+private:
+    QCoro::Task<bool> runRefresh();
+    void refreshSessionContextLater();
+    void showAccessDenied(const HttpError& error);
+
+    DioClient& _client;
+    std::shared_ptr<SharedFlight<bool>> _runningRefresh;
+    bool _expiring = false;
+    quint64 _epoch = 0;
+};

@@ -1,0 +1,105 @@
+#include "shell/app_router.h"
+
+#include "app_state/auth_state.h"
+#include "auth/navigation_context.h"
+#include "auth/permission_utils.h"
+#include "auth/role_based_navigation.h"
+#include "base/async.h"
+#include "base/debug_print.h"
+#include "config/env_config.h"
+#include "logging/file_logger.h"
+#include "navigation/navigation_history.h"
+#include "navigation/redirect_rule.h"
+#include "navigation/route_location.h"
+#include "navigation/route_registry.h"
+#include "navigation/route_utils.h"
+#include "navigation/router.h"
+#include "navigation/router_navigator.h"
+#include "shell/desktop_shell.h"
+#include "shell/not_found_page.h"
+#include "shell/update_notices.h"
+#include "shell/windows_caption_overlay.h"
+
+#include <QStackedLayout>
+
+QString AppRouter::conversationLocationFor(const QString& text)
+{
+    return QStringLiteral("/conversation/new?query=") + route_location::encodeQueryComponent(text);
+}
+
+AppRouter::Built AppRouter::createRouter(QWidget* parent)
+{
+    debugPrint(QStringLiteral("[AppRouter] 🚀 Normal app launch, initial route: /login"));
+    // The frame exists first so that home routing can measure its window.
+    auto* holder = new QWidget;
+    auto* holderLayout = new QStackedLayout(holder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    QPointer<QWidget> context(holder);
+    auto navigation = [context] { return NavigationContext::forWidget(context.data()); };
+
+    AppRouteContext routeContext;
+    routeContext.breakpointHome
+        = [navigation] { return RoleBasedNavigation::homeForBreakpoint(navigation()); };
+    routeContext.windowExpanded = [context] { return context && ResponsiveUtils::isWindowExpanded(context); };
+    routeContext.guard = [navigation](const QString& guardPath) {
+        return PermissionUtils::checkRoutePermission(navigation(), guardPath);
+    };
+    routeContext.production = [] { return EnvConfig::isProduction(); };
+    // The acting-team notifier does not tell demo workspaces apart yet: none counts as a demo.
+    routeContext.demoWorkspace = [] { return false; };
+    // Until a feature registers its page, its shell locations show the
+    // not-found page inside the shell, so the rail and menus stay at hand.
+    const auto goHome = [navigation] {
+        const NavigationContext ctx = navigation();
+        if (Router* router = appRouter())
+            router->go(RoleBasedNavigation::getHomeRouteSync(ctx));
+    };
+    routeContext.unbuiltShellPage
+        = [goHome](const RouteState& state) { return NotFoundPage::inShell(state.location, goHome); };
+    AppRouteSet routes = buildAppRoutes(routeContext);
+
+    RouterOptions options;
+    options.initialLocation = initialLocation();
+    options.routes = std::move(routes.root);
+    options.routes.push_back(Route::shell(
+        shellNavigatorKey(),
+        [](const RouteState&, RouterNavigator* navigator) { return new DesktopShellV2(navigator); },
+        std::move(routes.shellChildren)));
+    options.redirect = [navigation](const RouteState& state) {
+        RedirectInput input { state.path, state.fullPath, authState().isAuthenticated(),
+            authState().postAuthInProgress };
+        return redirect_rule::evaluate(
+            input, [&] { return RoleBasedNavigation::getHomeRouteSync(navigation()); },
+            [](const QString& fullPath, bool signedIn) {
+                runDetached(FileLogger::log(redirect_rule::signedOutLogLine(fullPath, signedIn)));
+            });
+    };
+    options.errorBuilder
+        = [goHome](const RouteState& state) -> QWidget* { return new NotFoundPage(state.location, goHome); };
+    options.defaultTransition = {};
+
+    auto* router = new Router(std::move(options));
+    setAppRouter(router);
+    router->refreshOn(&authState(), &AuthState::changed);
+    holderLayout->addWidget(router->rootNavigator());
+
+    // The shell navigator appears when the shell is first built; the depth
+    // observer follows every shell navigator the router creates.
+    QObject::connect(router, &Router::stackChanged, router, [router] {
+        static QPointer<RouterNavigator> observed;
+        RouterNavigator* shell = router->navigator(shellNavigatorKey());
+        if (shell && shell != observed) {
+            observed = shell;
+            NavigationHistory::shellDepthObserver().resetForTesting();
+            for (int i = 0; i < shell->depth(); ++i)
+                NavigationHistory::shellDepthObserver().routePushed();
+            NavigationHistory::shellDepthObserver().observe(shell);
+        }
+    });
+    NavigationHistory::instance().attach(router);
+
+    auto* gate = new ForceUpdateGate(holder);
+    auto* frame = new WindowsCaptionOverlay(gate, parent);
+    router->setParent(frame);
+    return { router, frame };
+}

@@ -1,0 +1,532 @@
+#include "shell/app_scaffold.h"
+
+#include "auth/navigation_context.h"
+#include "auth/role_based_navigation.h"
+#include "base/async.h"
+#include "navigation/page_chrome.h"
+#include "navigation/route_utils.h"
+#include "navigation/router.h"
+#include "platform/window_manager.h"
+#include "shell/app_drawer.h"
+#include "shell/desktop_main_pane_top_bar.h"
+#include "shell/page_intro_sheet.h"
+#include "shell/page_scaffold.h"
+#include "shell/page_top_bar.h"
+#include "shell/shell_icon_button.h"
+#include "shell/windows_caption_overlay.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/scroll_gutters.h"
+#include "ui/style/app_theme.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int appBarHeight = 56;
+constexpr int floatingButtonMargin = 16;
+constexpr TextSpec appBarTitle = KitText::title.withSize(17);
+
+// A plain page surface on the theme background.
+class ScaffoldFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), AppTheme::bg(this));
+    }
+};
+
+// The narrow app bar: like the window's top bar it drags the window and a
+// double click maximises or restores it.
+class NarrowAppBar : public ScaffoldFrame {
+public:
+    using ScaffoldFrame::ScaffoldFrame;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton) {
+            WindowManager::instance().startDragging();
+            event->accept();
+            return;
+        }
+        ScaffoldFrame::mousePressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return ScaffoldFrame::mouseDoubleClickEvent(event);
+        WindowManager& manager = WindowManager::instance();
+        if (manager.isMaximized())
+            manager.restore();
+        else
+            manager.maximize();
+    }
+};
+
+// The box of the centred band: the content placed in the middle at most
+// `maxWidth` wide, less the side padding.
+class BandBox : public QWidget {
+public:
+    BandBox(QWidget* content, int maxWidth, QWidget* parent)
+        : QWidget(parent)
+        , _content(content)
+        , _maxWidth(maxWidth)
+    {
+        setObjectName(QStringLiteral("centeredBodyBox"));
+        if (content) {
+            content->setParent(this);
+            content->show();
+        }
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        policy.setHeightForWidth(content && content->hasHeightForWidth());
+        setSizePolicy(policy);
+    }
+
+    QRect contentRect(int width, int height) const
+    {
+        const int box = std::min(width, _maxWidth);
+        const int left = (width - box) / 2 + CenteredBodyBand::sidePadding;
+        return { left, 0, std::max(0, box - 2 * CenteredBodyBand::sidePadding), height };
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize inner = _content ? _content->sizeHint().expandedTo(_content->minimumSize()) : QSize();
+        return { std::max(0, inner.width()) + 2 * CenteredBodyBand::sidePadding,
+            std::max(0, inner.height()) };
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QSize inner
+            = _content ? _content->minimumSizeHint().expandedTo(_content->minimumSize()) : QSize();
+        return { 2 * CenteredBodyBand::sidePadding, std::max(0, inner.height()) };
+    }
+    bool hasHeightForWidth() const override { return _content && _content->hasHeightForWidth(); }
+    int heightForWidth(int width) const override
+    {
+        return _content ? _content->heightForWidth(contentRect(width, 0).width()) : 0;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (_content)
+            _content->setGeometry(contentRect(width(), height()));
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QWidget::event(event);
+    }
+
+private:
+    QPointer<QWidget> _content;
+    int _maxWidth;
+};
+
+QScrollArea* plainScrollArea(QWidget* parent)
+{
+    auto* area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->setAutoFillBackground(false);
+    area->setAutoFillBackground(false);
+    return area;
+}
+
+QVBoxLayout* bareColumn(QWidget* widget)
+{
+    auto* column = new QVBoxLayout(widget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+Router* routerFor(const QWidget* widget)
+{
+    Router* router = Router::of(widget);
+    return router ? router : appRouter();
+}
+
+} // namespace
+
+// --- CenteredBodyBand ----------------------------------------------------------
+
+CenteredBodyBand::CenteredBodyBand(QWidget* content, int maxWidth, bool scrollable, QWidget* parent)
+    : QWidget(parent)
+    , _content(content)
+    , _maxWidth(maxWidth)
+{
+    auto* column = bareColumn(this);
+    if (scrollable) {
+        _scroll = plainScrollArea(this);
+        _box = new BandBox(content, maxWidth, _scroll);
+        _box->setAutoFillBackground(false);
+        _scroll->setWidget(_box);
+        column->addWidget(_scroll);
+    } else {
+        _box = new BandBox(content, maxWidth, nullptr);
+        column->addWidget(new ScrollGutters(_box, this));
+    }
+}
+
+// --- DrawerEdgeSwipeDetector ---------------------------------------------------
+
+DrawerEdgeSwipeDetector::DrawerEdgeSwipeDetector(QWidget* parent)
+    : QWidget(parent)
+{
+    // Input goes on to the page; the strip only watches it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QString());
+}
+
+DrawerEdgeSwipeDetector::~DrawerEdgeSwipeDetector()
+{
+    if (_filtering)
+        qApp->removeEventFilter(this);
+}
+
+void DrawerEdgeSwipeDetector::dragStarted()
+{
+    _distance = 0;
+    _fired = false;
+}
+
+void DrawerEdgeSwipeDetector::dragUpdated(qreal dx)
+{
+    if (_fired)
+        return;
+    _distance += dx;
+    if (_distance > threshold) {
+        _fired = true;
+        Q_EMIT triggered();
+    }
+}
+
+void DrawerEdgeSwipeDetector::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!_filtering) {
+        qApp->installEventFilter(this);
+        _filtering = true;
+    }
+}
+
+void DrawerEdgeSwipeDetector::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (_filtering) {
+        qApp->removeEventFilter(this);
+        _filtering = false;
+    }
+    _tracking = false;
+}
+
+bool DrawerEdgeSwipeDetector::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    QWidget* page = parentWidget();
+    if (!target || !page || (target != page && !page->isAncestorOf(target)))
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    // A press or move reaches every widget it propagates to: movement is
+    // measured from the last position seen, so a repeated delivery adds
+    // nothing.
+    const QPointF global = mouse->globalPosition();
+    switch (type) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() == Qt::LeftButton && isVisible()
+            && rect().contains(mapFromGlobal(global.toPoint()))) {
+            if (!_tracking || global.x() != _lastX) {
+                _tracking = true;
+                _lastX = global.x();
+                dragStarted();
+            }
+        }
+        break;
+    case QEvent::MouseMove:
+        if (_tracking) {
+            const qreal dx = global.x() - _lastX;
+            _lastX = global.x();
+            if (dx != 0)
+                dragUpdated(dx);
+        }
+        break;
+    default:
+        _tracking = false;
+        break;
+    }
+    return false;
+}
+
+// --- AppScaffold ---------------------------------------------------------------
+
+AppScaffold::AppScaffold(const QString& title, QWidget* body, AppScaffoldOptions options, QWidget* parent)
+    : QWidget(parent)
+    , _title(title)
+    , _body(body)
+    , _options(std::move(options))
+{
+    bareColumn(this);
+    takeBack(_body);
+    for (const auto& action : _options.actions)
+        takeBack(action);
+    if (_options.floatingActionButton)
+        _options.floatingActionButton->setParent(this);
+    // A page the router builds has no window yet: its layout is chosen when
+    // it is shown.
+    if (parent)
+        applyLayout();
+}
+
+AppScaffold::~AppScaffold()
+{
+    // Actions may sit in the shell's bar; they belong to the page.
+    for (const auto& action : _options.actions) {
+        if (action && !isAncestorOf(action))
+            delete action.data();
+    }
+}
+
+void AppScaffold::takeBack(QWidget* widget)
+{
+    if (!widget)
+        return;
+    if (widget->parentWidget() && widget->parentWidget()->layout())
+        widget->parentWidget()->layout()->removeWidget(widget);
+    widget->hide();
+    widget->setParent(this);
+}
+
+void AppScaffold::applyLayout()
+{
+    const bool expanded = ResponsiveUtils::isWindowExpanded(this);
+    _expanded = expanded;
+    if (_builtExpanded == expanded)
+        return;
+    _builtExpanded = expanded;
+    takeBack(_body);
+    for (const auto& action : _options.actions) {
+        if (action && (!action->parentWidget() || isAncestorOf(action)))
+            takeBack(action);
+    }
+    if (_root) {
+        layout()->removeWidget(_root);
+        delete _root;
+    }
+    _root = nullptr;
+    _pageScaffold = nullptr;
+    _introCard = nullptr;
+    _band = nullptr;
+    _appBar = nullptr;
+    _titleLabel = nullptr;
+    _leading = nullptr;
+    _introHelp = nullptr;
+    _edge = nullptr;
+    _narrowScroll = nullptr;
+    if (expanded)
+        buildExpanded();
+    else
+        buildNarrow();
+    layout()->addWidget(_root);
+    _root->show();
+    placeFloatingButton();
+}
+
+void AppScaffold::buildExpanded()
+{
+    auto* frame = new ScaffoldFrame;
+    auto* column = bareColumn(frame);
+    if (_options.introCard) {
+        _introCard = new PageIntroCard(*_options.introCard, false, frame);
+        column->addWidget(_introCard);
+    }
+    if (_body) {
+        if (_options.fullBleed) {
+            column->addWidget(_body, 1);
+            _body->show();
+        } else {
+            _band = new CenteredBodyBand(_body, _options.maxContentWidth, _options.scrollable, frame);
+            column->addWidget(_band, 1);
+        }
+    } else {
+        column->addStretch(1);
+    }
+    PageChrome chrome;
+    chrome.title = _title;
+    chrome.actions = _options.actions;
+    if (_options.showBack)
+        chrome.showBack = true;
+    chrome.onBack = _options.onBack;
+    chrome.hideShellToggles = false;
+    _pageScaffold = new PageScaffold(frame, chrome, this);
+    _root = _pageScaffold;
+}
+
+void AppScaffold::buildNarrow()
+{
+    auto* frame = new ScaffoldFrame(this);
+    auto* column = bareColumn(frame);
+
+    _appBar = new NarrowAppBar(frame);
+    _appBar->setObjectName(QStringLiteral("appBar"));
+    _appBar->setFixedHeight(appBarHeight);
+    auto* bar = new QHBoxLayout(_appBar);
+    // The window's caption buttons sit over the bar's right end.
+    bar->setContentsMargins(6, 0, PageTopBar::captionStrip + 8, 0);
+    bar->setSpacing(4);
+    if (_options.showBack) {
+        _leading = new ShellIconButton(
+            KitIcon::arrowLeft, QStringLiteral("Back"), ShellIconButtonStyles::appBar, _appBar);
+        connect(_leading, &ShellIconButton::activated, this, &AppScaffold::goBack);
+    } else {
+        _leading = new ShellIconButton(
+            KitIcon::menu, QStringLiteral("Menu"), ShellIconButtonStyles::appBar, _appBar);
+        connect(_leading, &ShellIconButton::activated, this, &AppScaffold::openDrawer);
+    }
+    bar->addWidget(_leading);
+    bar->addSpacing(8);
+    // The title is centred vertically by stretches, not by an alignment flag
+    // (its height follows its width).
+    auto* titleColumn = new QVBoxLayout;
+    titleColumn->setContentsMargins(0, 0, 0, 0);
+    titleColumn->addStretch(1);
+    _titleLabel = new KitLabel(_title, appBarTitle, ink(&AppTheme::txtPrimary), _appBar);
+    _titleLabel->setMaxLines(1);
+    titleColumn->addWidget(_titleLabel);
+    titleColumn->addStretch(1);
+    bar->addLayout(titleColumn, 1);
+    for (const auto& action : _options.actions) {
+        if (!action)
+            continue;
+        action->setParent(_appBar);
+        bar->addWidget(action);
+        action->show();
+    }
+    if (_options.introCard && !_options.hideIntroHelp) {
+        _introHelp = new ShellIconButton(KitIcon::circleHelp, QStringLiteral("What is this page?"),
+            ShellIconButtonStyles::appBar, _appBar);
+        connect(_introHelp, &ShellIconButton::activated, this, &AppScaffold::openIntroHelp);
+        bar->addWidget(_introHelp);
+    }
+    column->addWidget(_appBar);
+
+    auto* bodyHost = new QWidget(frame);
+    bodyHost->setObjectName(QStringLiteral("narrowBody"));
+    auto* bodyColumn = bareColumn(bodyHost);
+    if (_body) {
+        if (_options.scrollable) {
+            _narrowScroll = plainScrollArea(bodyHost);
+            _narrowScroll->setWidget(_body);
+            bodyColumn->addWidget(_narrowScroll);
+        } else {
+            bodyColumn->addWidget(_body);
+        }
+        _body->show();
+    }
+    column->addWidget(bodyHost, 1);
+    if (!_options.showBack) {
+        _edge = new DrawerEdgeSwipeDetector(bodyHost);
+        connect(_edge, &DrawerEdgeSwipeDetector::triggered, this, &AppScaffold::openDrawer);
+        bodyHost->installEventFilter(this);
+    }
+    _root = frame;
+}
+
+void AppScaffold::placeFloatingButton()
+{
+    QWidget* button = _options.floatingActionButton;
+    if (!button)
+        return;
+    const QSize size = button->sizeHint();
+    button->resize(size);
+    button->move(
+        width() - floatingButtonMargin - size.width(), height() - floatingButtonMargin - size.height());
+    button->show();
+    button->raise();
+}
+
+void AppScaffold::watchWindow()
+{
+    QWidget* top = window();
+    if (top == _watchedWindow || top == this)
+        return;
+    if (_watchedWindow)
+        _watchedWindow->removeEventFilter(this);
+    _watchedWindow = top;
+    top->installEventFilter(this);
+}
+
+void AppScaffold::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyLayout();
+    placeFloatingButton();
+}
+
+void AppScaffold::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    watchWindow();
+    applyLayout();
+}
+
+bool AppScaffold::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == _watchedWindow) {
+            // After the window's own layout has settled.
+            QMetaObject::invokeMethod(this, &AppScaffold::applyLayout, Qt::QueuedConnection);
+        } else if (_edge && watched == _edge->parentWidget()) {
+            _edge->setGeometry(0, 0, DrawerEdgeSwipeDetector::stripWidth, _edge->parentWidget()->height());
+            _edge->raise();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AppScaffold::goBack()
+{
+    if (_options.onBack) {
+        _options.onBack();
+        return;
+    }
+    Router* router = routerFor(this);
+    if (!router)
+        return;
+    if (router->canPop())
+        router->pop();
+    else
+        router->go(RoleBasedNavigation::getHomeRouteSync(NavigationContext::forWidget(this)));
+}
+
+void AppScaffold::openDrawer()
+{
+    runDetached(openAppDrawer(this));
+}
+
+void AppScaffold::openIntroHelp()
+{
+    if (_options.introCard)
+        runDetached(showPageIntroSheet(this, *_options.introCard));
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "ui/kit/page_intro_card.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class DrawerEdgeSwipeDetector;
+class KitLabel;
+class PageScaffold;
+class QScrollArea;
+class ShellIconButton;
+
+// How an AppScaffold frames its page.
+struct AppScaffoldOptions {
+    std::optional<PageIntroContent> introCard;
+    // Kept at the page's bottom-right corner; the scaffold takes ownership.
+    QPointer<QWidget> floatingActionButton;
+    // Owned by the scaffold (the shell's bar only places them).
+    QList<QPointer<QWidget>> actions;
+    bool showBack = false;
+    // Replaces the default back step (pop, else home).
+    std::function<void()> onBack;
+    int maxContentWidth = 1280;
+    bool scrollable = false;
+    bool fullBleed = false; // expanded windows: the body as it is, not in a band
+    bool hideIntroHelp = false; // narrow windows: no "What is this page?" button
+};
+
+// The content of a page in a full-width box of at most `maxWidth` logical
+// pixels with 96 pixels of padding on each side, centred. Scrollable, the
+// band sits in a vertical scroll area of its own; otherwise wheel scrolling
+// over the side areas reaches the first scroll area inside the content.
+class CenteredBodyBand : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int sidePadding = 96;
+
+    CenteredBodyBand(QWidget* content, int maxWidth, bool scrollable, QWidget* parent = nullptr);
+
+    QWidget* content() const { return _content; }
+    // The box that carries the content (named "centeredBodyBox").
+    QWidget* box() const { return _box; }
+    QScrollArea* scrollArea() const { return _scroll; }
+    int maxWidth() const { return _maxWidth; }
+
+private:
+    QPointer<QWidget> _content;
+    QWidget* _box = nullptr;
+    QScrollArea* _scroll = nullptr;
+    int _maxWidth;
+};
+
+// A strip along the left edge of a narrow page that opens the navigation
+// drawer: a drag that starts inside it fires once its horizontal movement
+// adds up to more than 24 pixels (moving left takes distance off); it fires
+// only once per drag. Input passes through to the page below.
+class DrawerEdgeSwipeDetector : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int stripWidth = 20; // plus the left safe-area inset (none here)
+    static constexpr qreal threshold = 24;
+
+    explicit DrawerEdgeSwipeDetector(QWidget* parent = nullptr);
+    ~DrawerEdgeSwipeDetector() override;
+
+    void dragStarted();
+    void dragUpdated(qreal dx);
+    qreal distance() const { return _distance; }
+    bool hasFired() const { return _fired; }
+
+Q_SIGNALS:
+    void triggered();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    qreal _distance = 0;
+    bool _fired = false;
+    bool _tracking = false;
+    qreal _lastX = 0;
+    bool _filtering = false;
+};
+
+// The frame of a feature page. On an expanded window (840 logical pixels and
+// wider) the shell's top bar shows the title, actions and back control through
+// a PageScaffold, and the body sits (unless full-bleed) in a CenteredBodyBand
+// under the inline intro card. Narrower, the scaffold draws its own app bar
+// with a back button (showBack) or a "Menu" button that opens the drawer, the
+// actions and the intro help button, and a left-edge swipe opens the drawer.
+// The layout follows the window's width as it changes.
+class AppScaffold : public QWidget {
+    Q_OBJECT
+public:
+    AppScaffold(
+        const QString& title, QWidget* body, AppScaffoldOptions options = {}, QWidget* parent = nullptr);
+    ~AppScaffold() override;
+
+    QString title() const { return _title; }
+    QWidget* body() const { return _body; }
+    const AppScaffoldOptions& options() const { return _options; }
+
+    bool isExpandedLayout() const { return _expanded; }
+    // Expanded layout.
+    PageScaffold* pageScaffold() const { return _pageScaffold; }
+    PageIntroCard* inlineIntroCard() const { return _introCard; }
+    CenteredBodyBand* bodyBand() const { return _band; }
+    // Narrow layout.
+    QWidget* appBar() const { return _appBar; }
+    ShellIconButton* leadingButton() const { return _leading; }
+    ShellIconButton* introHelpButton() const { return _introHelp; }
+    DrawerEdgeSwipeDetector* edgeDetector() const { return _edge; }
+
+    // The back step: the page's onBack; else pop when the router can, else
+    // go to the home route.
+    void goBack();
+    void openDrawer();
+    void openIntroHelp();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyLayout();
+    void takeBack(QWidget* widget);
+    void buildExpanded();
+    void buildNarrow();
+    void placeFloatingButton();
+    void watchWindow();
+
+    QString _title;
+    QPointer<QWidget> _body;
+    AppScaffoldOptions _options;
+    std::optional<bool> _builtExpanded;
+    bool _expanded = false;
+    QPointer<QWidget> _watchedWindow;
+
+    QWidget* _root = nullptr; // the current layout's top widget
+    PageScaffold* _pageScaffold = nullptr;
+    PageIntroCard* _introCard = nullptr;
+    CenteredBodyBand* _band = nullptr;
+    QWidget* _appBar = nullptr;
+    KitLabel* _titleLabel = nullptr;
+    ShellIconButton* _leading = nullptr;
+    ShellIconButton* _introHelp = nullptr;
+    DrawerEdgeSwipeDetector* _edge = nullptr;
+    QScrollArea* _narrowScroll = nullptr;
+};

@@ -1,0 +1,202 @@
+#pragma once
+
+#include "data/chat/conversation.h"
+#include "net/wire_enums.h"
+#include "ui/kit/kit_icons.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class CircularLoader;
+class KitLabel;
+class PopupEntry;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+class Router;
+
+namespace app_sidebar {
+
+class ConversationItem;
+class FilterDropdown;
+class HeaderButton;
+class SearchField;
+
+// One source the filter offers: its glyph and its label.
+struct SourceOption {
+    ConversationSource source;
+    KitIcon icon;
+    QString label;
+};
+// The eight sources of the filter, in the order the popup lists them.
+const QList<SourceOption>& sourceOptions();
+
+// How long ago `updatedAt` was at `now`, in whole units: "now" under a minute
+// (and for a time in the future), then "5m", "3h", "6d", and whole weeks ("2w").
+QString relativeTime(const QDateTime& updatedAt, const QDateTime& now);
+
+// Top-left of the filter popup in window coordinates for a filter button at
+// `buttonInWindow`: its right edge less the popup width but at least 8 from
+// the left, 4 below the button but no lower than the window height less 400.
+QPoint filterPopupPosition(const QRect& buttonInWindow, int windowHeight);
+
+} // namespace app_sidebar
+
+// What the sidebar takes from outside; the defaults are the application's.
+struct AppSidebarOptions {
+    AppSidebarOptions() { }
+    // The present time (default: the system clock); drives the refresh rules
+    // and the relative times.
+    std::function<QDateTime()> clock;
+    // Between two background refresh ticks.
+    std::chrono::milliseconds tickInterval = std::chrono::seconds(60);
+    // Whose location the sidebar follows (default: the application's router).
+    Router* router = nullptr;
+};
+
+// The conversation list of the desktop shell's conversation mode, 280 pixels
+// wide: a search field (while shown), the "Recents" header with New chat,
+// search, source filter and refresh, and the conversations in the server's
+// order, paged as the list scrolls. It keeps itself fresh with a chain of
+// refresh ticks and reloads after a route change, a resume after a pause,
+// and a conversation created elsewhere. It reaches the server only through
+// ConversationService.
+//
+// Refresh rules: a first-page load that is not forced is skipped when the
+// last one started less than 10 seconds before; a tick loads only while the
+// application is resumed; a resume loads when more than 30 whole seconds
+// passed since the application was last seen active or left. A newer
+// first-page load supersedes an older one still in flight (its answer and a
+// next page requested before it are dropped).
+class AppSidebar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int columnWidth = 280;
+    static constexpr int pageSize = 25;
+    static constexpr int popupWidth = 240;
+
+    explicit AppSidebar(AppSidebarOptions options = {}, QWidget* parent = nullptr);
+    ~AppSidebar() override;
+
+    // --- State (tests and the shell read it) --------------------------------
+    const QList<Conversation>& conversations() const { return _conversations; }
+    bool isLoading() const { return _loading; }
+    bool isSearchVisible() const { return _searchVisible; }
+    bool isRefreshing() const { return _refreshing; }
+    const QList<ConversationSource>& selectedSources() const { return _selectedSources; }
+    const QString& appliedQuery() const { return _appliedQuery; }
+    int currentPage() const { return _currentPage; }
+    bool isLoadingMore() const { return _loadingMore; }
+    bool hasMore() const { return _hasMore; }
+    const QDateTime& lastLoadStart() const { return _lastLoadStart; }
+    int refreshGeneration() const { return _refreshGeneration; }
+    // The id of the conversation on screen: the route's "conversationId"
+    // query parameter, else its "id" path parameter.
+    std::optional<QString> currentConversationId() const { return _getCurrentConversationId(); }
+
+    // --- Parts --------------------------------------------------------------
+    QWidget* newChatButton() const;
+    QWidget* searchToggle() const;
+    QWidget* filterButton() const;
+    QWidget* refreshButton() const;
+    QWidget* refreshSpinner() const;
+    QWidget* searchBox() const;
+    QLineEdit* searchEditor() const;
+    QWidget* searchClearButton() const;
+    QScrollArea* scrollArea() const { return _scroll; }
+    QWidget* placeholders() const { return _placeholders; }
+    QWidget* emptyText() const { return _empty; }
+    QWidget* moreSpinner() const { return _moreSpinner; }
+    QList<app_sidebar::ConversationItem*> rows() const;
+    app_sidebar::ConversationItem* rowFor(const QString& conversationId) const;
+    // The open filter popup and its card (null while closed).
+    PopupEntry* filterPopup() const;
+    app_sidebar::FilterDropdown* filterDropdown() const;
+    // The badge figure of the filter button (0: no badge).
+    int filterBadge() const;
+
+    QDateTime now() const;
+
+Q_SIGNALS:
+    // A first-page load or a next-page load ended (applied or not).
+    void loadFinished();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QCoro::Task<> _loadConversations(bool force = false);
+    QCoro::Task<> _loadMoreConversations();
+    void _onScroll();
+    void _startAutoRefreshTimer();
+    void _scheduleNextTick(int generation);
+    void _onTick(int generation);
+    void _onLifecycleChanged(const QString& stateName);
+    void _onRouteChanged();
+    void _onNewConversation();
+    QCoro::Task<> _manualRefresh();
+    void _submitSearch(const QString& text);
+    void _clearSearch();
+    void _toggleSearch();
+    void _toggleSourceFilter(ConversationSource source);
+    void _clearFilters();
+    void _showFilterPopup();
+    std::optional<QString> _getCurrentConversationId() const;
+    QCoro::Task<> _showConversationContextMenu(Conversation conversation, QPoint windowPosition);
+    QCoro::Task<> _confirmDeleteConversation(Conversation conversation);
+    QString _relativeTime(const QDateTime& updatedAt) const;
+
+    std::optional<QString> _sourceArgument() const;
+    std::optional<QString> _searchArgument() const;
+    void _applyHeader();
+    void _applyList();
+    void _rebuildRows();
+    void _appendRows(const QList<Conversation>& items);
+    void _applyHighlight();
+    void _refreshPopup();
+    Router* _router() const;
+
+    AppSidebarOptions _options;
+    QPointer<Router> _routerRef;
+
+    QList<Conversation> _conversations;
+    bool _loading = true;
+    bool _searchVisible = false;
+    bool _refreshing = false;
+    QList<ConversationSource> _selectedSources; // in the order they were selected
+    QString _appliedQuery;
+    int _currentPage = 1;
+    bool _loadingMore = false;
+    bool _hasMore = true;
+    QDateTime _lastLoadStart;
+    QDateTime _lastActive;
+    int _refreshGeneration = 0;
+    int _loadGeneration = 0;
+    std::optional<QString> _lastLocation;
+    QPointer<QWidget> _filterPopup; // a PopupEntry
+    QPointer<QWidget> _filterDropdown; // its card, an app_sidebar::FilterDropdown
+
+    app_sidebar::SearchField* _search = nullptr;
+    app_sidebar::HeaderButton* _newChat = nullptr;
+    app_sidebar::HeaderButton* _searchToggle = nullptr;
+    app_sidebar::HeaderButton* _filter = nullptr;
+    app_sidebar::HeaderButton* _refresh = nullptr;
+    CircularLoader* _refreshSpinner = nullptr;
+    QScrollArea* _scroll = nullptr;
+    QWidget* _placeholders = nullptr;
+    QWidget* _empty = nullptr;
+    QWidget* _rowsBox = nullptr;
+    QVBoxLayout* _rowsLayout = nullptr;
+    QWidget* _moreSpinner = nullptr;
+};
+
+// Makes the sidebar the middle column of the shell's conversation mode
+// (ShellSlots::conversationSidebar). Call before the shell is first built.
+void installSidebarSlot();

@@ -1,0 +1,309 @@
+#include "shell/desktop_shell.h"
+
+#include "auth/auth_service.h"
+#include "auth/permission_utils.h"
+#include "base/async.h"
+#include "navigation/menu_sections.h"
+#include "navigation/route_utils.h"
+#include "navigation/router.h"
+#include "navigation/router_navigator.h"
+#include "navigation/shell_chrome_state.h"
+#include "reports/actions/diagnostics_actions.h"
+#include "shell/debug_console.h"
+#include "shell/desktop_main_pane_top_bar.h"
+#include "shell/left_rail.h"
+#include "shell/menu_list_column.h"
+#include "shell/shell_slots.h"
+#include "shell/update_notices.h"
+#include "ui/kit/overlays/modal_presence.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/theme_provider.h"
+#include "ui/style/zoom_provider.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QPropertyAnimation>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+Router* routerOf(const QWidget* widget)
+{
+    return Router::of(widget) ? Router::of(widget) : appRouter();
+}
+
+bool administrator()
+{
+    const auto& user = AuthService::instance().currentUser();
+    return user && user->isAdministrator();
+}
+
+QWidget* middleColumnFor(ShellMode mode)
+{
+    const ShellSlots& shellSlots = ShellSlots::instance();
+    switch (mode) {
+    case ShellMode::dashboard:
+        return nullptr;
+    case ShellMode::conversation:
+        return shellSlots.conversationSidebar ? shellSlots.conversationSidebar() : nullptr;
+    case ShellMode::notifications:
+        return new MenuListColumn([] { return menu_sections::notificationsMenuSections(); });
+    case ShellMode::setup:
+        return new SetupMenuColumn;
+    case ShellMode::commandCenter:
+        return new MenuListColumn([] { return menu_sections::commandCenterMenuSections(); });
+    case ShellMode::settings:
+        return new MenuListColumn([] {
+            return menu_sections::settingsMenuSections(administrator(),
+                [](QWidget* context) { runDetached(DiagnosticsActions::handleUploadLogs(context)); });
+        });
+    case ShellMode::scope:
+        return shellSlots.scopeMenuColumn ? shellSlots.scopeMenuColumn() : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+DesktopShellV2::DesktopShellV2(RouterNavigator* navigator, QWidget* parent)
+    : QWidget(parent)
+    , _navigator(navigator)
+{
+    _bareRoot = new QWidget(this);
+    auto* bare = new QVBoxLayout(_bareRoot);
+    bare->setContentsMargins(0, 0, 0, 0);
+    bare->setSpacing(0);
+    if (Router* router = routerOf(this))
+        connect(router, &Router::locationChanged, this, &DesktopShellV2::onLocationChanged);
+    connect(&ModalPresence::instance(), &ModalPresence::changed, this, &DesktopShellV2::applyClearance);
+    connect(&ShellChromeState::instance(), &ShellChromeState::consoleChanged, this,
+        &DesktopShellV2::rebuildConsole);
+    connect(&ShellChromeState::instance(), &ShellChromeState::middleColumnChanged, this,
+        [this] { applyMiddleCollapsed(true); });
+    new UpdateToastObserver(this);
+    new WidgetFailureToastObserver(this);
+    onLocationChanged();
+}
+
+double DesktopShellV2::artifactPanelWidth(double windowWidth, std::optional<double> stored)
+{
+    const double available = std::max(0.0, windowWidth - 296);
+    const double upper = std::max(430.0, 0.75 * available);
+    const double fallback = std::clamp(0.45 * available, 430.0, upper);
+    return std::clamp(stored.value_or(fallback), 430.0, upper);
+}
+
+int DesktopShellV2::bottomClearance() const
+{
+    if (!_composer || ModalPresence::instance().count() > 0)
+        return 0;
+    if (!_composerHeight)
+        return 88;
+    return *_composerHeight > 0 ? std::max(0, *_composerHeight - 28) + 8 : 0;
+}
+
+void DesktopShellV2::setComposerHeight(std::optional<int> height)
+{
+    _composerHeight = height;
+    applyClearance();
+}
+
+void DesktopShellV2::applyClearance()
+{
+    if (_pageHost && _pageHost->layout())
+        _pageHost->layout()->setContentsMargins(0, 0, 0, bottomClearance());
+    if (_composer)
+        _composer->setVisible(ModalPresence::instance().count() == 0);
+}
+
+void DesktopShellV2::resizeEvent(QResizeEvent*)
+{
+    applyLayout();
+}
+
+void DesktopShellV2::onLocationChanged()
+{
+    Router* router = routerOf(this);
+    const QString location = router ? router->currentLocation() : QString();
+    const auto mode = shell_mode::modeForPath(location);
+    applyLayout();
+    if (!_chrome)
+        return;
+    _rail->setLocation(location);
+    if (!_modeKnown || mode != _mode) {
+        _mode = mode;
+        _modeKnown = true;
+        rebuildMiddleColumn();
+    }
+}
+
+void DesktopShellV2::applyLayout()
+{
+    Router* router = routerOf(this);
+    const QString location = router ? router->currentLocation() : QString();
+    const bool chrome = width() >= ResponsiveUtils::expandedMinWidth && !shell_mode::showsPageAlone(location);
+    if (chrome && !_chromeBuilt) {
+        _chromeBuilt = true;
+        _chromeRoot = new QWidget(this);
+        auto* column = new QVBoxLayout(_chromeRoot);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        _topBar = new DesktopMainPaneTopBar(_chromeRoot);
+        column->addWidget(_topBar);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(0);
+        column->addLayout(row, 1);
+        _rail = new LeftRail(_chromeRoot);
+        row->addWidget(_rail);
+        auto* workColumn = new QVBoxLayout;
+        workColumn->setSpacing(0);
+        row->addLayout(workColumn, 1);
+        auto* working = new QHBoxLayout;
+        working->setSpacing(0);
+        workColumn->addLayout(working, 1);
+        _middleBox = new QWidget(_chromeRoot);
+        auto* middleLayout = new QHBoxLayout(_middleBox);
+        middleLayout->setContentsMargins(0, 0, 0, 0);
+        _middleBox->setFixedWidth(0);
+        working->addWidget(_middleBox);
+        _zoom = new ZoomScope(_chromeRoot);
+        _zoom->follow(ZoomProvider::instance());
+        auto* paneStack = new QVBoxLayout(_zoom);
+        paneStack->setContentsMargins(0, 0, 0, 0);
+        paneStack->setSpacing(0);
+        _pageHost = new QWidget(_zoom);
+        auto* pageLayout = new QVBoxLayout(_pageHost);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        paneStack->addWidget(_pageHost, 1);
+        if (ShellSlots::instance().composerHost) {
+            _composer = ShellSlots::instance().composerHost();
+            if (_composer)
+                paneStack->addWidget(_composer);
+        }
+        working->addWidget(_zoom, 1);
+        if (ShellSlots::instance().artifactPanel) {
+            _artifact = ShellSlots::instance().artifactPanel();
+            if (_artifact)
+                working->addWidget(_artifact);
+        }
+        _consoleHost = new QWidget(_chromeRoot);
+        auto* consoleLayout = new QVBoxLayout(_consoleHost);
+        consoleLayout->setContentsMargins(0, 0, 0, 0);
+        workColumn->addWidget(_consoleHost);
+        _progressCard = new UpdateProgressCard(_chromeRoot);
+
+        auto bind = [this](const QKeySequence& keys, std::function<void()> action) {
+            auto* shortcut = new QShortcut(keys, this);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, this, action);
+            _shortcuts << shortcut;
+        };
+        bind(
+            QKeySequence(Qt::CTRL | Qt::Key_QuoteLeft), [] { ShellChromeState::instance().toggleConsole(); });
+        bind(QKeySequence(Qt::CTRL | Qt::Key_Comma), [this] {
+            if (Router* r = routerOf(this))
+                r->go(QStringLiteral("/settings/accounts"));
+        });
+        bind(QKeySequence(Qt::CTRL | Qt::Key_Period), [] {
+            if (ShellSlots::instance().toggleArtifactPanel)
+                ShellSlots::instance().toggleArtifactPanel();
+        });
+        bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), [] { ThemeProvider::instance().cycle(); });
+        rebuildConsole();
+        applyMiddleCollapsed(false);
+        applyClearance();
+    }
+    if (chrome != _chrome || !_navigator || !_navigator->parentWidget()
+        || (chrome ? _navigator->parentWidget() != _pageHost : _navigator->parentWidget() != _bareRoot)) {
+        _chrome = chrome;
+        if (_navigator) {
+            QWidget* host = chrome ? _pageHost : _bareRoot;
+            _navigator->setParent(host);
+            host->layout()->addWidget(_navigator);
+            _navigator->show();
+        }
+        if (_chromeRoot)
+            _chromeRoot->setVisible(chrome);
+        _bareRoot->setVisible(!chrome);
+        for (QShortcut* shortcut : _shortcuts)
+            shortcut->setEnabled(chrome);
+        if (chrome) {
+            _modeKnown = false;
+            QMetaObject::invokeMethod(this, &DesktopShellV2::onLocationChanged, Qt::QueuedConnection);
+        }
+    }
+    if (_chromeRoot)
+        _chromeRoot->setGeometry(rect());
+    _bareRoot->setGeometry(rect());
+    if (_progressCard && _chromeRoot) {
+        _progressCard->move(width() - 16 - _progressCard->width(), height() - 80 - _progressCard->height());
+        _progressCard->raise();
+    }
+}
+
+void DesktopShellV2::rebuildMiddleColumn()
+{
+    if (_middle) {
+        _middle->hide();
+        _middle->deleteLater();
+        _middle = nullptr;
+    }
+    if (_mode)
+        _middle = middleColumnFor(*_mode);
+    if (_middle) {
+        _middle->setParent(_middleBox);
+        _middle->setFixedWidth(middleColumnWidth);
+        _middleBox->layout()->addWidget(_middle);
+        _middle->show();
+    }
+    applyMiddleCollapsed(false);
+}
+
+void DesktopShellV2::applyMiddleCollapsed(bool animate)
+{
+    if (!_middleBox)
+        return;
+    const int target
+        = (_middle && !ShellChromeState::instance().middleColumnCollapsed()) ? middleColumnWidth : 0;
+    if (!animate || !isVisible()) {
+        _middleBox->setFixedWidth(target);
+        return;
+    }
+    auto* animation = new QPropertyAnimation(_middleBox, "maximumWidth", _middleBox);
+    _middleBox->setMinimumWidth(0);
+    animation->setDuration(200);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(_middleBox->width());
+    animation->setEndValue(target);
+    connect(animation, &QPropertyAnimation::finished, _middleBox,
+        [box = _middleBox, target] { box->setFixedWidth(target); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void DesktopShellV2::rebuildConsole()
+{
+    if (!_consoleHost)
+        return;
+    ShellChromeState& state = ShellChromeState::instance();
+    if (!state.consoleVisible()) {
+        if (_console) {
+            _console->hide();
+            _console->deleteLater();
+            _console = nullptr;
+        }
+        return;
+    }
+    if (!_console) {
+        auto* console = new DebugConsole(_consoleHost);
+        console->setOnClose([] { ShellChromeState::instance().toggleConsole(); });
+        console->setOnHeightChanged(
+            [](int height) { ShellChromeState::instance().setConsoleHeight(height); });
+        _consoleHost->layout()->addWidget(console);
+        _console = console;
+        console->show();
+    }
+    static_cast<DebugConsole*>(_console)->setConsoleHeight(state.consoleHeight());
+}

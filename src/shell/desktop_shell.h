@@ -1,0 +1,82 @@
+#pragma once
+
+#include "navigation/shell_mode.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class DesktopMainPaneTopBar;
+class LeftRail;
+class QShortcut;
+#include "navigation/router.h"
+#include "navigation/router_navigator.h"
+class UpdateProgressCard;
+class ZoomScope;
+
+// The frame around every page of the shell route. From 840 logical pixels up
+// (and unless the path is "/switching" or under "/onboarding") it shows the
+// top bar, the left rail, the mode's middle column, the main pane (routed
+// page and composer slot inside a ZoomScope that follows the zoom provider),
+// the artifact panel slot and the debug console strip, and binds the shell's
+// shortcuts. Narrower, it shows the routed page with the composer slot at the
+// bottom. Everything shown is derived from the router's location, the shell
+// chrome state and the modal count.
+class DesktopShellV2 : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int middleColumnWidth = 280;
+
+    explicit DesktopShellV2(RouterNavigator* navigator, QWidget* parent = nullptr);
+
+    bool showsChrome() const { return _chrome; }
+    std::optional<ShellMode> mode() const { return _mode; }
+    QWidget* middleColumn() const { return _middle; }
+    QWidget* middleColumnBox() const { return _middleBox; }
+    LeftRail* rail() const { return _rail; }
+    DesktopMainPaneTopBar* topBar() const { return _topBar; }
+    ZoomScope* mainPane() const { return _zoom; }
+    QWidget* consoleStrip() const { return _console; }
+    RouterNavigator* navigator() const { return _navigator; }
+    // The page's bottom clearance for the composer: 0 while a modal is open or
+    // without a composer, else 88 until the composer reports its height.
+    int bottomClearance() const;
+    void setComposerHeight(std::optional<int> height);
+
+    // Artifact panel width for a shell `windowWidth` wide and an optional stored width.
+    static double artifactPanelWidth(double windowWidth, std::optional<double> stored);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void onLocationChanged();
+    void applyLayout();
+    void rebuildMiddleColumn();
+    void rebuildConsole();
+    void applyMiddleCollapsed(bool animate);
+    void applyClearance();
+
+    QPointer<RouterNavigator> _navigator;
+    bool _chrome = false;
+    bool _chromeBuilt = false;
+    std::optional<ShellMode> _mode;
+    bool _modeKnown = false;
+    std::optional<int> _composerHeight;
+
+    QWidget* _chromeRoot = nullptr;
+    QWidget* _bareRoot = nullptr;
+    DesktopMainPaneTopBar* _topBar = nullptr;
+    LeftRail* _rail = nullptr;
+    QWidget* _middleBox = nullptr;
+    QWidget* _middle = nullptr;
+    ZoomScope* _zoom = nullptr;
+    QWidget* _pageHost = nullptr;
+    QWidget* _composer = nullptr;
+    QWidget* _artifact = nullptr;
+    QWidget* _consoleHost = nullptr;
+    QWidget* _console = nullptr;
+    UpdateProgressCard* _progressCard = nullptr;
+    QList<QShortcut*> _shortcuts;
+};

@@ -1,0 +1,177 @@
+#include "shell/left_rail.h"
+
+#include "config/brand_config.h"
+#include "config/env_config.h"
+#include "navigation/router.h"
+#include "shell/right_tooltip.h"
+#include "shell/shell_icons.h"
+#include "shell/shell_slots.h"
+#include "shell/update_notices.h"
+#include "shell/user_avatar_slot.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_widget.h"
+#include "ui/style/app_theme.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QRgb accent = 0xFFD97548;
+
+class RailIcon : public KitWidget {
+public:
+    RailIcon(ShellMode mode, QWidget* parent)
+        : KitWidget(parent)
+        , _mode(mode)
+        , _entry(*shell_mode::railEntry(mode))
+    {
+        setClickable(true);
+        setFixedSize(32, 32);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(_entry.tooltip);
+        new RightTooltip(this, _entry.tooltip);
+    }
+    void setSelected(bool selected)
+    {
+        if (_selected == selected)
+            return;
+        _selected = selected;
+        update();
+    }
+    bool isSelected() const { return _selected; }
+
+protected:
+    void clicked() override
+    {
+        if (Router* router = Router::of(this) ? Router::of(this) : appRouter())
+            router->go(_entry.route);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fill = Qt::transparent;
+        if (_selected)
+            fill = AppTheme::withAlpha(QColor::fromRgba(accent), 0.14);
+        else if (isHovered())
+            fill = AppTheme::bgCard(this);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(rect(), 6, 6);
+        const bool dashboard = _mode == ShellMode::dashboard;
+        const qreal size = dashboard ? 28 : 20;
+        const QRectF box(QRectF(rect()).center() - QPointF(size / 2, size / 2), QSizeF(size, size));
+        const QColor ink = (_selected && !dashboard) ? QColor::fromRgba(accent) : AppTheme::txtPrimary(this);
+        if (dashboard) {
+            // The brand's monogram when the build ships it, else the dashboard glyph.
+            if (!KitIcons::paintSvg(p, box, BrandConfig::asset(QStringLiteral("monogram.svg")), ink))
+                KitIcons::paint(p, box, KitIcon::layoutDashboard, ink);
+        } else {
+            shell_icons::paint(p, box, _entry.iconAsset, ink);
+        }
+    }
+
+private:
+    ShellMode _mode;
+    shell_mode::RailEntry _entry;
+    bool _selected = false;
+};
+
+class EnvBadge : public QWidget {
+public:
+    explicit EnvBadge(QWidget* parent)
+        : QWidget(parent)
+    {
+        QFont f = font();
+        f.setPixelSize(10);
+        f.setBold(true);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+        setFont(f);
+        const QString name = EnvConfig::environmentName();
+        new RightTooltip(this, name + QStringLiteral(" build"));
+        setFixedSize(fontMetrics().horizontalAdvance(LeftRail::environmentShortName()) + 14, 18);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppTheme::withAlpha(QColor::fromRgba(accent), 0.9));
+        p.drawRoundedRect(rect(), 6, 6);
+        p.setPen(Qt::white);
+        p.drawText(rect(), Qt::AlignCenter, LeftRail::environmentShortName());
+    }
+};
+
+} // namespace
+
+QString LeftRail::environmentShortName()
+{
+    switch (EnvConfig::environment()) {
+    case Environment::local:
+        return QStringLiteral("LOCAL");
+    case Environment::development:
+        return QStringLiteral("DEV");
+    case Environment::production:
+        break;
+    }
+    return QStringLiteral("PROD");
+}
+
+LeftRail::LeftRail(QWidget* parent)
+    : QWidget(parent)
+{
+    setFixedWidth(railWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 12, 1, 0);
+    column->setSpacing(12);
+    auto addIcon = [&](ShellMode mode) {
+        auto* icon = new RailIcon(mode, this);
+        _icons.append({ mode, icon });
+        column->addWidget(icon, 0, Qt::AlignHCenter);
+    };
+    addIcon(ShellMode::dashboard);
+    addIcon(ShellMode::conversation);
+    addIcon(ShellMode::notifications);
+    column->addStretch(1);
+    addIcon(ShellMode::setup);
+    addIcon(ShellMode::commandCenter);
+    addIcon(ShellMode::settings);
+    if (ShellSlots::instance().statusChip) {
+        if (QWidget* chip = ShellSlots::instance().statusChip())
+            column->addWidget(chip, 0, Qt::AlignHCenter);
+    }
+    column->addWidget(new UpdatePill(this), 0, Qt::AlignHCenter);
+    if (!EnvConfig::isProduction())
+        column->addWidget(new EnvBadge(this), 0, Qt::AlignHCenter);
+    column->addWidget(new UserAvatarSlot(this), 0, Qt::AlignHCenter);
+    column->addSpacing(0);
+    if (Router* router = Router::of(this) ? Router::of(this) : appRouter())
+        setLocation(router->currentLocation());
+}
+
+QWidget* LeftRail::iconFor(ShellMode mode) const
+{
+    for (const auto& [m, icon] : _icons) {
+        if (m == mode)
+            return icon;
+    }
+    return nullptr;
+}
+
+void LeftRail::setLocation(const QString& location)
+{
+    _selected = shell_mode::modeForPath(location);
+    for (const auto& [mode, icon] : _icons)
+        static_cast<RailIcon*>(icon)->setSelected(_selected == mode);
+}
+
+void LeftRail::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AppTheme::sidebarBackground(this));
+    p.fillRect(QRect(width() - 1, 0, 1, height()), AppTheme::sidebarBorderColor(this));
+}

@@ -1,0 +1,194 @@
+#include "shell/onboarding_chrome_shell.h"
+
+#include "base/async.h"
+#include "navigation/route_utils.h"
+#include "navigation/router.h"
+#include "shell/debug_console_mount.h"
+#include "shell/onboarding_flow.h"
+#include "shell/onboarding_skip_action.h"
+#include "shell/page_top_bar.h"
+#include "shell/top_bar_actions.h"
+#include "ui/style/app_theme.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+std::function<QWidget*()>& progressStripFactory()
+{
+    static std::function<QWidget*()> factory;
+    return factory;
+}
+
+// The background tint: accent at the top, clear from 55 %, a touch of black at the bottom.
+struct BackgroundTint {
+    double accentOpacity;
+    double shadeOpacity;
+};
+constexpr BackgroundTint darkTint { 0.05, 0.10 };
+constexpr BackgroundTint lightTint { 0.03, 0.02 };
+
+} // namespace
+
+OnboardingChromeShell::OnboardingChromeShell(QWidget* child, Options options, QWidget* parent)
+    : QWidget(parent)
+    , _options(std::move(options))
+    , _child(child)
+{
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
+
+    _topBar = new PageTopBar(this);
+    _topBar->setFallbackRoute(QStringLiteral("/dashboard"));
+    _topBar->setOnBack([this] {
+        if (_options.onBack)
+            _options.onBack();
+        else
+            walkerGoBack();
+    });
+    if (_options.showSkipAction) {
+        _skip = new OnboardingSkipAction(_topBar);
+        _actions << _skip;
+    }
+    _actions << new TopBar::ThemeToggleAction(_topBar) << new TopBar::TerminalToggleAction(_topBar)
+             << new TopBar::HelpAction(_topBar);
+    QList<QPointer<QWidget>> barActions;
+    for (QWidget* action : std::as_const(_actions))
+        barActions << QPointer<QWidget>(action);
+    _topBar->setActions(barActions);
+    _column->addWidget(_topBar);
+
+    if (_options.progressStrip)
+        _strip = _options.progressStrip;
+    else if (_options.showProgress && progressStripFactory())
+        _strip = progressStripFactory()();
+    if (_strip)
+        _column->addWidget(_strip);
+
+    _ingestion = _options.ingestionStrip;
+    if (_ingestion)
+        _ingestion->setParent(this);
+
+    if (_child)
+        _column->addWidget(_child, 1);
+    else
+        _column->addStretch(1);
+
+    _console = new DebugConsoleMount(this);
+    applyBackVisibility();
+    placeIngestionStrip();
+}
+
+void OnboardingChromeShell::setDefaultProgressStripFactory(std::function<QWidget*()> factory)
+{
+    progressStripFactory() = std::move(factory);
+}
+
+bool OnboardingChromeShell::showsBack() const
+{
+    return _topBar->showsBack();
+}
+
+void OnboardingChromeShell::applyBackVisibility()
+{
+    const bool walkerPage = !_options.onBack && _options.beatId;
+    _topBar->setShowBack(_options.showBack && (!walkerPage || _canGoBack));
+}
+
+void OnboardingChromeShell::walkerGoBack()
+{
+    if (_busy)
+        return;
+    if (!_options.beatId) {
+        go(QStringLiteral("/onboarding/walker"));
+        return;
+    }
+    runDetached(doWalkerGoBack(*_options.beatId));
+}
+
+QCoro::Task<> OnboardingChromeShell::doWalkerGoBack(QString beatId)
+{
+    _busy = true;
+    QPointer<OnboardingChromeShell> guard(this);
+    std::optional<QString> previous;
+    bool read = false;
+    try {
+        previous = co_await OnboardingFlow::instance().previousBeatBefore(beatId);
+        read = true;
+    } catch (const std::exception&) {
+        read = false;
+    }
+    if (!guard)
+        co_return;
+    const std::optional<QString> route
+        = previous ? OnboardingFlow::instance().routeForBeat(*previous) : std::nullopt;
+    if (route) {
+        // The page is replaced; it stays busy until then.
+        go(*route);
+        co_return;
+    }
+    _busy = false;
+    if (read && !previous) {
+        _canGoBack = false;
+        applyBackVisibility();
+    }
+}
+
+void OnboardingChromeShell::go(const QString& location)
+{
+    Router* router = Router::of(this) ? Router::of(this) : appRouter();
+    if (router)
+        router->go(location);
+}
+
+void OnboardingChromeShell::placeIngestionStrip()
+{
+    if (!_ingestion)
+        return;
+    const bool floats = ResponsiveUtils::isWindowExpanded(this);
+    if (floats != _ingestionFloats || !_ingestionPlaced) {
+        _ingestionFloats = floats;
+        _ingestionPlaced = true;
+        _column->removeWidget(_ingestion);
+        if (!floats) {
+            // Under the progress strip (or the top bar), above the content.
+            _column->insertWidget(_strip ? 2 : 1, _ingestion);
+        }
+        _ingestion->show();
+    }
+    if (floats) {
+        QSize hint = _ingestion->sizeHint();
+        if (!hint.isValid())
+            hint = _ingestion->size();
+        const QSize size = hint.expandedTo(_ingestion->minimumSize())
+                               .boundedTo(QSize(qMax(0, width() - 2 * ingestionInset),
+                                   qMax(0, height() - 2 * ingestionInset)));
+        _ingestion->setGeometry(
+            ingestionInset, height() - ingestionInset - size.height(), size.width(), size.height());
+        _ingestion->raise();
+        if (_console)
+            _console->raise();
+    }
+}
+
+void OnboardingChromeShell::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event);
+    QPainter p(this);
+    p.fillRect(rect(), AppTheme::bg(this));
+    const BackgroundTint tint = AppTheme::isDark(this) ? darkTint : lightTint;
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0.0, AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), tint.accentOpacity));
+    gradient.setColorAt(0.55, Qt::transparent);
+    gradient.setColorAt(1.0, AppTheme::withAlpha(QColor(Qt::black), tint.shadeOpacity));
+    p.fillRect(rect(), gradient);
+}
+
+void OnboardingChromeShell::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeIngestionStrip();
+}

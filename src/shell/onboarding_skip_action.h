@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/overlays/elegant_popup.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+// The "Onboarding options" button of the onboarding frame: a menu that lets
+// the user leave onboarding for now, leave it for good ("user_skipped" or
+// "user_already_done"), or sign out. While a completion or sign-out runs the
+// button is disabled; once one succeeded it stays so, since the page is
+// replaced.
+class OnboardingSkipAction : public ElegantIconButton {
+    Q_OBJECT
+public:
+    explicit OnboardingSkipAction(QWidget* parent = nullptr);
+
+    // The menu's entries: "skip_now", "dont_show", "finished" and, below a
+    // divider in the warning colour, "sign_out".
+    static QList<ElegantPopupItem<QString>> menuItems();
+
+    bool isBusy() const { return _busy; }
+    // Opens the menu under the button.
+    void openMenu();
+    const ElegantPopupHandle& menuHandle() const { return _menu; }
+    // What a menu entry does.
+    void choose(const QString& value);
+
+private:
+    void skipForNow();
+    QCoro::Task<> completeAndLeave(QString reason);
+    QCoro::Task<> signOutUser();
+    void goHome();
+    void setBusy(bool busy);
+
+    ElegantPopupHandle _menu;
+    bool _busy = false;
+};

@@ -1,0 +1,46 @@
+#include "shell/page_intro_sheet.h"
+
+#include "base/async.h"
+#include "navigation/router.h"
+#include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/kit/primary_button.h"
+#include "ui/style/app_theme.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr PrimaryButtonStyle needMoreHelpButton { KitInsets::symmetric(20, 12), 8, 44 };
+
+} // namespace
+
+QCoro::Task<> showPageIntroSheet(const QWidget* context, PageIntroContent card)
+{
+    Router* found = context ? Router::of(context) : nullptr;
+    QPointer<Router> router = found ? found : appRouter();
+    ElegantRawSheetOptions options;
+    options.backgroundColor = AppTheme::bg(context);
+    options.topCornerRadius = 20;
+    options.showDragHandle = true;
+    OverlayContent<bool> content = [card, router](const OverlayCloser<bool>& closer) -> QWidget* {
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 20);
+        column->setSpacing(0);
+        column->addWidget(new PageIntroCard(card, true, body));
+        column->addSpacing(16);
+        auto* help = new PrimaryButton(QStringLiteral("Need more help"), body, needMoreHelpButton);
+        help->setObjectName(QStringLiteral("needMoreHelp"));
+        help->setFillWidth(true);
+        QObject::connect(help, &PrimaryButton::activated, body, [closer, router] {
+            closer.dismiss();
+            if (router)
+                runDetached(router->push(QStringLiteral("/help")));
+        });
+        column->addWidget(help);
+        return body;
+    };
+    auto sheet = showElegantRawSheet<bool>(context, std::move(content), options);
+    co_await std::move(sheet);
+}

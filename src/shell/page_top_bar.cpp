@@ -1,0 +1,244 @@
+#include "shell/page_top_bar.h"
+
+#include "config/brand_config.h"
+#include "navigation/navigation_history.h"
+#include "navigation/router.h"
+#include "platform/window_manager.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_widget.h"
+#include "ui/style/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+
+// 32 by 32, a back chevron in the secondary text colour, the card colour on hover.
+class BackButton : public KitWidget {
+public:
+    explicit BackButton(PageTopBar* bar)
+        : KitWidget(bar)
+        , _bar(bar)
+    {
+        setClickable(true);
+        setFixedSize(32, 32);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(QStringLiteral("Back"));
+    }
+
+protected:
+    void clicked() override { _bar->goBack(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (isHovered()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(AppTheme::bgCard(this));
+            p.drawRoundedRect(rect(), 6, 6);
+        }
+        QPen pen(AppTheme::txtSecondary(this), 1.6);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p.setPen(pen);
+        const QPointF c = QRectF(rect()).center();
+        QPainterPath path;
+        path.moveTo(c + QPointF(3, -6));
+        path.lineTo(c + QPointF(-3, 0));
+        path.lineTo(c + QPointF(3, 6));
+        p.drawPath(path);
+    }
+
+private:
+    PageTopBar* _bar;
+};
+
+} // namespace
+
+PageTopBar::PageTopBar(QWidget* parent)
+    : QWidget(parent)
+{
+    setFixedHeight(barHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    _back = new BackButton(this);
+    _back->hide();
+    _titleLabel
+        = new KitLabel(QString(), KitText::subtitle.withWeight(500), ink(&AppTheme::txtPrimary), this);
+    _titleLabel->setMaxLines(1);
+    _actionRow = new QWidget(this);
+    auto* row = new QHBoxLayout(_actionRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+}
+
+void PageTopBar::setTitle(const std::optional<QString>& title)
+{
+    _title = title;
+    _titleLabel->setText(displayedTitle());
+    relayout();
+}
+
+QString PageTopBar::displayedTitle() const
+{
+    if (!_title)
+        return {};
+    return *_title + QStringLiteral(" | ") + BrandConfig::appName();
+}
+
+void PageTopBar::setShowBack(bool show)
+{
+    _showBack = show;
+    relayout();
+}
+
+void PageTopBar::setOnBack(std::function<void()> onBack)
+{
+    _onBack = std::move(onBack);
+}
+
+void PageTopBar::setActions(const QList<QPointer<QWidget>>& actions)
+{
+    auto* row = static_cast<QHBoxLayout*>(_actionRow->layout());
+    for (const auto& old : _actions) {
+        if (old && old->parentWidget() == _actionRow && !actions.contains(old)) {
+            row->removeWidget(old);
+            old->hide();
+            old->setParent(nullptr);
+        }
+    }
+    _actions = actions;
+    for (const auto& action : _actions) {
+        if (!action)
+            continue;
+        row->removeWidget(action);
+        action->setParent(_actionRow);
+        row->addWidget(action);
+        action->show();
+    }
+    relayout();
+}
+
+void PageTopBar::setCenter(QWidget* center)
+{
+    if (_center && _center != center)
+        _center->deleteLater();
+    _center = center;
+    if (center) {
+        center->setParent(this);
+        center->show();
+    }
+    relayout();
+}
+
+void PageTopBar::setMenuButtons(QWidget* menuButtons, int width)
+{
+    _menuButtons = menuButtons;
+    _menuButtonsWidth = menuButtons ? width : 0;
+    if (menuButtons) {
+        menuButtons->setParent(this);
+        menuButtons->show();
+    }
+    relayout();
+}
+
+int PageTopBar::titleWidth(int barWidth, bool hasCenter, int menuButtonsWidth)
+{
+    const int reserved = menuButtonsWidth > 0 ? menuButtonsWidth + 12 : 0;
+    int limit = barWidth - captionStrip;
+    if (hasCenter)
+        limit = std::min(limit, barWidth / 2 - 120);
+    return std::clamp(limit - (16 + reserved + 32 + 12), 0, 320);
+}
+
+void PageTopBar::resizeEvent(QResizeEvent*)
+{
+    relayout();
+}
+
+void PageTopBar::relayout()
+{
+    int x = 16;
+    if (_menuButtons) {
+        _menuButtons->setGeometry(x, (height() - 32) / 2, _menuButtonsWidth, 32);
+        x += _menuButtonsWidth + 12;
+    }
+    _back->setVisible(_showBack);
+    _back->move(x, (height() - 32) / 2);
+    x += 32 + 12;
+    const int titleW = titleWidth(width(), _center != nullptr, _menuButtonsWidth);
+    _titleLabel->setVisible(_title.has_value());
+    const int titleH = _titleLabel->sizeHint().height();
+    _titleLabel->setGeometry(x, (height() - titleH) / 2, titleW, titleH);
+    if (_center) {
+        const QSize hint = _center->sizeHint();
+        _center->setGeometry(
+            (width() - hint.width()) / 2, (height() - hint.height()) / 2, hint.width(), hint.height());
+    }
+    const QSize rowHint = _actionRow->sizeHint();
+    _actionRow->setGeometry(width() - captionStrip - rowHint.width(), (height() - rowHint.height()) / 2,
+        rowHint.width(), rowHint.height());
+    _actionRow->setVisible(!_actions.isEmpty());
+}
+
+void PageTopBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AppTheme::bg(this));
+    p.fillRect(QRect(0, height() - 1, width(), 1), AppTheme::sidebarBorderColor(this));
+}
+
+void PageTopBar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        WindowManager::instance().startDragging();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void PageTopBar::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mouseDoubleClickEvent(event);
+    WindowManager& manager = WindowManager::instance();
+    if (manager.isMaximized())
+        manager.restore();
+    else
+        manager.maximize();
+}
+
+Router* PageTopBar::router() const
+{
+    if (Router* own = Router::of(this))
+        return own;
+    return appRouter();
+}
+
+void PageTopBar::goBack()
+{
+    if (_onBack) {
+        _onBack();
+        return;
+    }
+    Router* r = router();
+    NavigationHistory& history = NavigationHistory::instance();
+    if (r && history.hasOverlayOnTop() && r->canPop()) {
+        r->pop();
+        return;
+    }
+    if (history.entryCount() >= 2) {
+        history.goBack();
+        return;
+    }
+    if (!r)
+        return;
+    if (!r->canPop())
+        r->go(_fallbackRoute);
+    else
+        r->pop();
+}

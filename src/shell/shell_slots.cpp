@@ -1,0 +1,7 @@
+#include "shell/shell_slots.h"
+
+ShellSlots& ShellSlots::instance()
+{
+    static ShellSlots instance;
+    return instance;
+}

@@ -1,0 +1,215 @@
+#include "shell/windows_caption_overlay.h"
+
+#include "platform/window_manager.h"
+#include "shell/page_top_bar.h"
+#include "ui/style/app_theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+// Marks where the window drags; the overlay itself handles the presses that
+// reach it there (those the page's controls leave).
+class DragArea : public QWidget {
+public:
+    explicit DragArea(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+};
+
+} // namespace
+
+FlagNotifier& shellTopBarMounted()
+{
+    static FlagNotifier* flag = new FlagNotifier;
+    return *flag;
+}
+
+CaptionButton::CaptionButton(Kind kind, std::function<void()> action, QWidget* parent)
+    : QWidget(parent)
+    , _kind(kind)
+    , _action(std::move(action))
+{
+    setFixedSize(46, 52);
+    setAttribute(Qt::WA_Hover);
+}
+
+void CaptionButton::setKind(Kind kind)
+{
+    _kind = kind;
+    update();
+}
+
+QColor CaptionButton::backgroundColour() const
+{
+    const bool dark = AppTheme::isDark(this);
+    if (_kind == Kind::close && (_hovered || _pressed))
+        return QColor::fromRgba(0xFFC42B1C);
+    if (_pressed)
+        return QColor::fromRgba(dark ? 0x0BFFFFFF : 0x06000000);
+    if (_hovered)
+        return QColor::fromRgba(dark ? 0x0FFFFFFF : 0x0A000000);
+    return Qt::transparent;
+}
+
+QColor CaptionButton::iconColour() const
+{
+    const bool dark = AppTheme::isDark(this);
+    if (_kind == Kind::close && (_hovered || _pressed))
+        return Qt::white;
+    if (_pressed || _hovered)
+        return dark ? QColor(Qt::white) : QColor::fromRgba(0xE4000000);
+    return QColor::fromRgba(dark ? 0xE4FFFFFF : 0xE4000000);
+}
+
+void CaptionButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), backgroundColour());
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(iconColour(), 1.0);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const QRectF box(QRectF(rect()).center() - QPointF(5, 5), QSizeF(10, 10));
+    switch (_kind) {
+    case Kind::minimize:
+        p.drawLine(QPointF(box.left(), box.center().y()), QPointF(box.right(), box.center().y()));
+        break;
+    case Kind::maximize:
+        p.drawRect(box);
+        break;
+    case Kind::restore:
+        p.drawRect(box.adjusted(0, 2, -2, 0));
+        p.drawPolyline(QList<QPointF> {
+            box.topLeft() + QPointF(2, 0), box.topRight(), box.bottomRight() - QPointF(0, 2) });
+        break;
+    case Kind::close:
+        p.drawLine(box.topLeft(), box.bottomRight());
+        p.drawLine(box.topRight(), box.bottomLeft());
+        break;
+    }
+}
+
+void CaptionButton::enterEvent(QEnterEvent*)
+{
+    _hovered = true;
+    update();
+}
+
+void CaptionButton::leaveEvent(QEvent*)
+{
+    _hovered = false;
+    _pressed = false;
+    update();
+}
+
+void CaptionButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    _pressed = true;
+    update();
+}
+
+void CaptionButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool click = _pressed && rect().contains(event->position().toPoint());
+    _pressed = false;
+    update();
+    if (click && _action)
+        _action();
+}
+
+WindowsCaptionOverlay::WindowsCaptionOverlay(QWidget* child, QWidget* parent)
+    : QWidget(parent)
+    , _child(child)
+{
+    if (child)
+        child->setParent(this);
+    _drag = new DragArea(this);
+    WindowManager* manager = &WindowManager::instance();
+    _minimize = new CaptionButton(
+        CaptionButton::Kind::minimize, [manager] { manager->minimize(); }, this);
+    _maximize = new CaptionButton(
+        CaptionButton::Kind::maximize,
+        [this] {
+            WindowManager& wm = WindowManager::instance();
+            if (_maximized)
+                wm.restore();
+            else
+                wm.maximize();
+            syncMaximized();
+        },
+        this);
+    _close = new CaptionButton(
+        CaptionButton::Kind::close, [manager] { manager->close(); }, this);
+    connect(manager, &WindowManager::windowStateChanged, this, &WindowsCaptionOverlay::syncMaximized);
+    connect(&shellTopBarMounted(), &FlagNotifier::changed, this, &WindowsCaptionOverlay::relayout);
+    syncMaximized();
+    relayout();
+}
+
+WindowsCaptionOverlay::~WindowsCaptionOverlay() = default;
+
+bool WindowsCaptionOverlay::inDragArea(const QPoint& pos) const
+{
+    return _drag->isVisible() && _drag->geometry().contains(pos);
+}
+
+void WindowsCaptionOverlay::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && inDragArea(event->position().toPoint())) {
+        WindowManager::instance().startDragging();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void WindowsCaptionOverlay::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !inDragArea(event->position().toPoint())) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    WindowManager& manager = WindowManager::instance();
+    if (manager.isMaximized())
+        manager.restore();
+    else
+        manager.maximize();
+    syncMaximized();
+}
+
+void WindowsCaptionOverlay::syncMaximized()
+{
+    _maximized = WindowManager::instance().isMaximized();
+    _maximize->setKind(_maximized ? CaptionButton::Kind::restore : CaptionButton::Kind::maximize);
+}
+
+void WindowsCaptionOverlay::resizeEvent(QResizeEvent*)
+{
+    relayout();
+}
+
+void WindowsCaptionOverlay::relayout()
+{
+    if (_child)
+        _child->setGeometry(rect());
+    const bool dragVisible = !shellTopBarMounted().value();
+    _drag->setGeometry(0, 0, std::max(0, width() - PageTopBar::captionStrip), PageTopBar::barHeight);
+    _drag->setVisible(dragVisible);
+    int x = width() - 3 * 46;
+    for (CaptionButton* button : { _minimize, _maximize, _close }) {
+        button->move(x, 0);
+        button->raise();
+        x += 46;
+    }
+    if (dragVisible)
+        _drag->raise();
+}

@@ -1,7 +1,0 @@
-#include "theme/ui/shell/shell_slots.h"
-
-ShellSlots& ShellSlots::instance()
-{
-    static ShellSlots instance;
-    return instance;
-}

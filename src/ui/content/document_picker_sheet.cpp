@@ -1,0 +1,482 @@
+#include "ui/content/document_picker_sheet.h"
+
+#include "base/async.h"
+#include "ui/content/framed_dialog.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_animation.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
+#include "ui/style/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kChipMs = 80;
+constexpr int kHoverMs = 80;
+const QStringList kFormatGroups { QStringLiteral("documents"), QStringLiteral("data") };
+
+struct KindChipSpec {
+    const char* kind;
+    const char* label;
+};
+constexpr KindChipSpec kKindChips[] = { { "markdown", "Markdown" }, { "csv", "CSV" }, { "xlsx", "Excel" } };
+
+QFont pixelFont(int px, QFont::Weight weight)
+{
+    QFont f;
+    f.setPixelSize(px);
+    f.setWeight(weight);
+    return f;
+}
+
+KitIcon kindIcon(const QString& kind)
+{
+    if (kind == QLatin1String("csv"))
+        return KitIcon::hash;
+    if (kind == QLatin1String("xlsx"))
+        return KitIcon::barChart;
+    return KitIcon::fileText;
+}
+
+QColor mix(const QColor& a, const QColor& b, qreal t)
+{
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+        a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+}
+
+} // namespace
+
+// ---- DocumentKindChip ------------------------------------------------------
+
+DocumentKindChip::DocumentKindChip(const QString& kind, const QString& label, QWidget* parent)
+    : KitWidget(parent)
+    , _kind(kind)
+    , _label(label)
+    , _selection(new KitAnimation(this))
+{
+    setClickable(true);
+    setObjectName(QStringLiteral("kindChip_") + kind);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void DocumentKindChip::setSelected(bool selected)
+{
+    if (_selected == selected)
+        return;
+    _selected = selected;
+    _selection->animateTo(selected ? 1.0 : 0.0, kChipMs);
+}
+
+QSize DocumentKindChip::sizeHint() const
+{
+    const QFontMetrics fm(pixelFont(12, QFont::DemiBold));
+    const int spacing = qRound(0.6 * _label.size());
+    return QSize(fm.horizontalAdvance(_label) + spacing + 20, qCeil(12 * 1.4) + 10);
+}
+
+void DocumentKindChip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal t = _selection->value();
+    const QColor accent = QColor::fromRgba(AppTheme::accent);
+    const QColor fill = mix(Qt::transparent, AppTheme::withAlpha(accent, 0.12), t);
+    const QColor border = mix(AppTheme::bdrNeutral(this), AppTheme::withAlpha(accent, 0.40), t);
+    const QColor text = mix(AppTheme::txtSecondary(this), accent, t);
+    const QRectF r = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
+    p.setPen(QPen(border, 0.5));
+    p.setBrush(fill);
+    p.drawRoundedRect(r, 4, 4);
+    QFont f = pixelFont(12, t >= 0.5 ? QFont::DemiBold : QFont::Medium);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    p.setFont(f);
+    p.setPen(text);
+    p.drawText(rect(), Qt::AlignCenter, _label);
+}
+
+// ---- DocumentPickerRow -----------------------------------------------------
+
+DocumentPickerRow::DocumentPickerRow(DocumentPickerEntry entry, const QDateTime& now, QWidget* parent)
+    : KitWidget(parent)
+    , _entry(std::move(entry))
+    , _age(DocumentPickerSheet::formattedAge(_entry.document.createdAt, now))
+    , _hover(new KitAnimation(this))
+{
+    setClickable(true);
+    setCursor(Qt::PointingHandCursor);
+    setObjectName(QStringLiteral("documentRow"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize DocumentPickerRow::sizeHint() const
+{
+    const QFontMetrics name(pixelFont(14, QFont::Medium));
+    int h = name.height();
+    if (_entry.document.summary && !_entry.document.summary->isEmpty())
+        h += 2 + QFontMetrics(pixelFont(12, QFont::Light)).height();
+    return QSize(200, std::max(h, 14) + 16);
+}
+
+void DocumentPickerRow::interactionChanged()
+{
+    _hover->animateTo(isHovered() ? 1.0 : 0.0, kHoverMs);
+    update();
+}
+
+void DocumentPickerRow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (_hover->value() > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppTheme::subtleOverlay(this, 0.06 * _hover->value()));
+        p.drawRoundedRect(QRectF(rect()), 4, 4);
+    }
+    const QRect inner = rect().adjusted(10, 8, -10, -8);
+    KitIcons::paint(p, QRectF(inner.left(), inner.center().y() - 7 + 1, 14, 14), kindIcon(_entry.kind),
+        AppTheme::txtSecondary(this));
+
+    const QFont ageFont = pixelFont(12, QFont::Normal);
+    const int ageWidth = QFontMetrics(ageFont).horizontalAdvance(_age);
+    const int textLeft = inner.left() + 14 + 10;
+    const int textRight = inner.right() - ageWidth - 8;
+    const int textWidth = std::max(0, textRight - textLeft);
+
+    const QFont nameFont = pixelFont(14, QFont::Medium);
+    const QFontMetrics nameFm(nameFont);
+    const QString summary = _entry.document.summary.value_or(QString());
+    const QFont summaryFont = pixelFont(12, QFont::Light);
+    const QFontMetrics summaryFm(summaryFont);
+    const int blockHeight = nameFm.height() + (summary.isEmpty() ? 0 : 2 + summaryFm.height());
+    int y = inner.top() + (inner.height() - blockHeight) / 2;
+
+    p.setFont(nameFont);
+    p.setPen(AppTheme::txtPrimary(this));
+    p.drawText(QRect(textLeft, y, textWidth, nameFm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        nameFm.elidedText(_entry.document.fileName, Qt::ElideRight, textWidth));
+    if (!summary.isEmpty()) {
+        y += nameFm.height() + 2;
+        p.setFont(summaryFont);
+        p.setPen(AppTheme::txtTertiary(this));
+        p.drawText(QRect(textLeft, y, textWidth, summaryFm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            summaryFm.elidedText(summary, Qt::ElideRight, textWidth));
+    }
+    p.setFont(ageFont);
+    p.setPen(AppTheme::txtTertiary(this));
+    p.drawText(QRect(inner.right() - ageWidth, inner.top(), ageWidth, inner.height()),
+        Qt::AlignRight | Qt::AlignVCenter, _age);
+}
+
+// ---- DocumentPickerSheet ---------------------------------------------------
+
+QString DocumentPickerSheet::kindOf(const Document& document)
+{
+    const QString name = document.fileName.toLower();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? name : name.mid(dot + 1);
+    if (ext == QLatin1String("md") || ext == QLatin1String("markdown") || ext == QLatin1String("txt")
+        || ext == QLatin1String("text"))
+        return QStringLiteral("markdown");
+    if (ext == QLatin1String("csv"))
+        return QStringLiteral("csv");
+    if (ext == QLatin1String("xlsx"))
+        return QStringLiteral("xlsx");
+    if (!document.mimeType)
+        return {};
+    const QString mime = document.mimeType->toLower();
+    if (mime == QLatin1String("text/csv") || mime == QLatin1String("application/csv"))
+        return QStringLiteral("csv");
+    if (mime == QLatin1String("text/markdown") || mime == QLatin1String("text/x-markdown")
+        || mime == QLatin1String("text/plain"))
+        return QStringLiteral("markdown");
+    if (mime == QLatin1String("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")
+        || mime == QLatin1String("application/vnd.ms-excel"))
+        return QStringLiteral("xlsx");
+    return {};
+}
+
+QList<DocumentPickerEntry> DocumentPickerSheet::visible(
+    const QList<Document>& documents, const QString& searchText, const QSet<QString>& kinds)
+{
+    const QString query = searchText.trimmed().toLower();
+    QList<DocumentPickerEntry> out;
+    for (const Document& d : documents) {
+        const QString kind = kindOf(d);
+        if (kind.isEmpty())
+            continue;
+        if (!kinds.isEmpty() && !kinds.contains(kind))
+            continue;
+        if (!query.isEmpty() && !d.fileName.toLower().contains(query)
+            && !d.summary.value_or(QString()).toLower().contains(query))
+            continue;
+        out.append({ d, kind });
+    }
+    return out;
+}
+
+BoundArtifact DocumentPickerSheet::toBoundArtifact(const DocumentPickerEntry& entry)
+{
+    BoundArtifact a;
+    a.artifactId = entry.document.id;
+    a.kind = entry.kind;
+    a.fileName = entry.document.fileName;
+    a.role = BoundArtifactRole::referenced;
+    a.downloadUrl = entry.document.documentUrl;
+    return a;
+}
+
+QString DocumentPickerSheet::formattedAge(const QDateTime& createdAt, const QDateTime& now)
+{
+    const qint64 seconds = createdAt.secsTo(now);
+    if (seconds >= 86400)
+        return QString::number(seconds / 86400) + QStringLiteral("d ago");
+    if (seconds >= 3600)
+        return QString::number(seconds / 3600) + QStringLiteral("h ago");
+    if (seconds < 60)
+        return QStringLiteral("Just now");
+    return QString::number(seconds / 60) + QStringLiteral("m ago");
+}
+
+DocumentPickerSheet::DocumentPickerSheet(DocumentFetch fetch, QWidget* parent)
+    : KitWidget(parent)
+    , _search(new QLineEdit)
+    , _title(new QLabel(QStringLiteral("Bring a document into this conversation")))
+    , _searchBox(new QWidget)
+    , _loader(new CircularLoader(nullptr, CircularLoaderStyle { 18, 1.5, AppTheme::accent }))
+    , _message(new QLabel)
+    , _scroll(new QScrollArea)
+    , _rowsLayout(nullptr)
+{
+    setObjectName(QStringLiteral("DocumentPickerSheet"));
+    auto column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(0);
+
+    auto header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    _title->setTextFormat(Qt::PlainText);
+    _title->setFont(pixelFont(18, QFont::DemiBold));
+    header->addWidget(_title, 1);
+    auto close = new ElegantIconButton(
+        KitIcon::close, QStringLiteral("Close"), nullptr, ElegantIconButtonStyle { 30, 18 });
+    close->setObjectName(QStringLiteral("closeButton"));
+    connect(close, &ElegantIconButton::activated, this, &DocumentPickerSheet::closeRequested);
+    header->addWidget(close);
+    column->addLayout(header);
+    column->addSpacing(10);
+
+    _searchBox->setObjectName(QStringLiteral("searchBox"));
+    auto searchRow = new QHBoxLayout(_searchBox);
+    searchRow->setContentsMargins(10, 2, 10, 2);
+    searchRow->setSpacing(8);
+    auto searchIcon = new QLabel;
+    searchIcon->setObjectName(QStringLiteral("searchIcon"));
+    searchIcon->setFixedSize(14, 14);
+    searchRow->addWidget(searchIcon);
+    _search->setObjectName(QStringLiteral("searchField"));
+    _search->setPlaceholderText(QStringLiteral("Search documents"));
+    _search->setFrame(false);
+    _search->setFont(pixelFont(14, QFont::Light));
+    searchRow->addWidget(_search, 1);
+    column->addWidget(_searchBox);
+    column->addSpacing(8);
+
+    auto chips = new QHBoxLayout;
+    chips->setContentsMargins(0, 0, 0, 0);
+    chips->setSpacing(6);
+    for (const KindChipSpec& spec : kKindChips) {
+        auto chip = new DocumentKindChip(QString::fromLatin1(spec.kind), QString::fromLatin1(spec.label));
+        connect(chip, &DocumentKindChip::toggled, this, &DocumentPickerSheet::toggleKind);
+        chips->addWidget(chip);
+        _chips.append(chip);
+    }
+    chips->addStretch(1);
+    column->addLayout(chips);
+    column->addSpacing(8);
+
+    auto listArea = new QWidget;
+    auto listLayout = new QVBoxLayout(listArea);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->addWidget(_loader, 1, Qt::AlignCenter);
+    _message->setObjectName(QStringLiteral("listMessage"));
+    _message->setTextFormat(Qt::PlainText);
+    _message->setAlignment(Qt::AlignCenter);
+    _message->setWordWrap(true);
+    listLayout->addWidget(_message, 1);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto rowsHost = new QWidget;
+    _rowsLayout = new QVBoxLayout(rowsHost);
+    _rowsLayout->setContentsMargins(0, 0, 0, 0);
+    _rowsLayout->setSpacing(4);
+    _scroll->setWidget(rowsHost);
+    listLayout->addWidget(_scroll, 1);
+    column->addWidget(listArea, 1);
+
+    connect(_search, &QLineEdit::textChanged, this, [this] { rebuild(); });
+    themeChanged();
+    rebuild();
+    runDetached(doLoad(std::move(fetch)));
+}
+
+QCoro::Task<> DocumentPickerSheet::doLoad(DocumentFetch fetch)
+{
+    QPointer<DocumentPickerSheet> self(this);
+    std::optional<QList<Document>> documents;
+    std::optional<QString> error;
+    try {
+        if (!fetch)
+            throw std::runtime_error("no document source");
+        const QStringList formats = kFormatGroups;
+        documents = co_await fetch(formats);
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        error = QStringLiteral("Unknown error");
+    }
+    if (!self)
+        co_return;
+    if (documents)
+        _documents = std::move(*documents);
+    _error = error;
+    _loading = false;
+    rebuild();
+}
+
+void DocumentPickerSheet::toggleKind(const QString& kind)
+{
+    if (_kinds.contains(kind))
+        _kinds.remove(kind);
+    else
+        _kinds.insert(kind);
+    for (DocumentKindChip* chip : std::as_const(_chips))
+        chip->setSelected(_kinds.contains(chip->kind()));
+    rebuild();
+}
+
+QString DocumentPickerSheet::messageText() const
+{
+    return _message->isVisibleTo(this) ? _message->text() : QString();
+}
+
+QList<DocumentPickerRow*> DocumentPickerSheet::rows() const
+{
+    return _scroll->widget()->findChildren<DocumentPickerRow*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void DocumentPickerSheet::rebuild()
+{
+    KitLayouts::clear(_rowsLayout);
+    _loader->setVisible(_loading);
+    if (_loading) {
+        _message->hide();
+        _scroll->hide();
+        return;
+    }
+    const QColor messageColour = _error ? AppTheme::warningClr(this) : AppTheme::txtSecondary(this);
+    QPalette pal = _message->palette();
+    pal.setColor(QPalette::WindowText, messageColour);
+    _message->setPalette(pal);
+    _message->setFont(pixelFont(14, QFont::Light));
+    if (_error) {
+        _message->setText(QStringLiteral("Could not load documents.\n") + *_error);
+        _message->show();
+        _scroll->hide();
+        return;
+    }
+    const QList<DocumentPickerEntry> entries = visible(_documents, _search->text(), _kinds);
+    if (entries.isEmpty()) {
+        // Any text counts here, blanks included: the user typed something.
+        const bool filtered = !_search->text().isEmpty() || !_kinds.isEmpty();
+        _message->setText(filtered
+                ? QStringLiteral("No matches.")
+                : QStringLiteral("No supported documents in your library yet.\n"
+                                 "Upload a CSV, Markdown, or Excel file via the Documents page."));
+        _message->show();
+        _scroll->hide();
+        return;
+    }
+    _message->hide();
+    _scroll->show();
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const DocumentPickerEntry& entry : entries) {
+        auto row = new DocumentPickerRow(entry, now);
+        connect(row, &DocumentPickerRow::picked, this,
+            [this](const DocumentPickerEntry& e) { Q_EMIT picked(toBoundArtifact(e)); });
+        _rowsLayout->addWidget(row);
+    }
+    _rowsLayout->addStretch(1);
+}
+
+void DocumentPickerSheet::themeChanged()
+{
+    QPalette pal = _title->palette();
+    pal.setColor(QPalette::WindowText, AppTheme::txtPrimary(this));
+    _title->setPalette(pal);
+    QPalette fieldPal = _search->palette();
+    fieldPal.setColor(QPalette::Base, Qt::transparent);
+    fieldPal.setColor(QPalette::Text, AppTheme::txtPrimary(this));
+    fieldPal.setColor(QPalette::PlaceholderText, AppTheme::txtTertiary(this));
+    _search->setPalette(fieldPal);
+    if (auto icon = _searchBox->findChild<QLabel*>(QStringLiteral("searchIcon"))) {
+        QPixmap pm(14 * devicePixelRatio(), 14 * devicePixelRatio());
+        pm.setDevicePixelRatio(devicePixelRatio());
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        KitIcons::paint(p, QRectF(0, 0, 14, 14), KitIcon::search, AppTheme::txtTertiary(this));
+        p.end();
+        icon->setPixmap(pm);
+    }
+    _searchBox->setStyleSheet(
+        QStringLiteral("#searchBox { background: %1; border: 0.5px solid %2; border-radius: 6px; }")
+            .arg(AppTheme::bg(this).name(QColor::HexArgb), AppTheme::bdrNeutral(this).name(QColor::HexArgb)));
+    _scroll->viewport()->setAutoFillBackground(false);
+    _scroll->widget()->setAutoFillBackground(false);
+    if (!_loading)
+        rebuild();
+    update();
+}
+
+void DocumentPickerSheet::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppTheme::bgCard(this));
+    p.drawRoundedRect(QRectF(rect()), 8, 8);
+}
+
+QCoro::Task<> DocumentPickerSheet::show(
+    const QWidget* context, DocumentFetch fetch, std::function<void(const BoundArtifact&)> onPicked)
+{
+    FramedDialogFrame frame;
+    frame.insetX = 32;
+    frame.insetY = 64;
+    frame.maxWidth = 520;
+    frame.maxHeight = 560;
+    frame.fillHeight = true;
+    frame.barrier = QColor::fromRgbF(0, 0, 0, 0.25);
+    OverlayContent<BoundArtifact> content = [fetch](const OverlayCloser<BoundArtifact>& closer) -> QWidget* {
+        auto sheet = new DocumentPickerSheet(fetch);
+        QObject::connect(sheet, &DocumentPickerSheet::picked, sheet,
+            [closer](const BoundArtifact& artifact) { closer.close(artifact); });
+        QObject::connect(sheet, &DocumentPickerSheet::closeRequested, sheet, [closer] { closer.dismiss(); });
+        return sheet;
+    };
+    const std::optional<BoundArtifact> picked
+        = co_await showFramedDialog<BoundArtifact>(context, content, frame);
+    // The dialog has finished closing by now, so the caller is told after it.
+    if (picked && onPicked)
+        onPicked(*picked);
+}

@@ -1,0 +1,296 @@
+#include "ui/content/paginated_list_view.h"
+
+#include "net/error_translator.h"
+#include "ui/content/loading_placeholders.h"
+#include "ui/kit/friendly_error_view.h"
+#include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_paint.h"
+
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+// Rows of the list: the items and, while a next page loads, one loading row.
+class PagedRowsModel : public QAbstractListModel {
+public:
+    explicit PagedRowsModel(PaginatedListBase* list)
+        : QAbstractListModel(list)
+        , _list(list)
+    { }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : _count; }
+    QVariant data(const QModelIndex&, int) const override { return {}; }
+    void refresh()
+    {
+        beginResetModel();
+        _count = _list->itemCount() + (_list->isLoadingMore() ? 1 : 0);
+        endResetModel();
+    }
+
+private:
+    PaginatedListBase* _list;
+    int _count = 0;
+};
+
+class PagedRowDelegate : public QStyledItemDelegate {
+public:
+    explicit PagedRowDelegate(PaginatedListBase* list)
+        : QStyledItemDelegate(list)
+        , _list(list)
+    { }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QRect band = _list->bandRect(option.rect);
+        if (index.row() >= _list->itemCount()) {
+            const QRect spinner(band.center().x() - 16, band.center().y() - 16, 32, 32);
+            LoadingIndicator::paint(*painter, spinner, _list);
+            return;
+        }
+        PagedRowState state;
+        state.hovered = option.state & QStyle::State_MouseOver;
+        state.selected = option.state & QStyle::State_Selected;
+        painter->save();
+        _list->paintItem(*painter, band, index.row(), state);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int width = _list->listView()->viewport()->width();
+        if (index.row() >= _list->itemCount())
+            return { width, PaginationLoadingIndicator::kHeight };
+        return { width, _list->itemHeight(index.row(), _list->bandRect(QRect(0, 0, width, 1)).width()) };
+    }
+
+private:
+    PaginatedListBase* _list;
+};
+
+PaginatedListBase::PaginatedListBase(const PaginatedListSettings& settings, QWidget* parent)
+    : QWidget(parent)
+    , _settings(settings)
+{
+    _stack = new QStackedLayout(this);
+    _skeletonFace = new QWidget;
+    _skeletonColumn = new QVBoxLayout(_skeletonFace);
+    _skeletonColumn->setSpacing(0);
+    _errorFace = new QWidget;
+    new QVBoxLayout(_errorFace);
+    _errorFace->layout()->setContentsMargins({});
+    _emptyFace = new QWidget;
+    new QVBoxLayout(_emptyFace);
+    _emptyFace->layout()->setContentsMargins({});
+    _list = new QListView;
+    _list->setFrameShape(QFrame::NoFrame);
+    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _list->setMouseTracking(true);
+    _list->setSelectionMode(QAbstractItemView::NoSelection);
+    _list->viewport()->setAutoFillBackground(false);
+    _model = new PagedRowsModel(this);
+    _list->setModel(_model);
+    _list->setItemDelegate(new PagedRowDelegate(this));
+    for (QWidget* face : { _skeletonFace, _errorFace, _emptyFace, static_cast<QWidget*>(_list) })
+        _stack->addWidget(face);
+    connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &PaginatedListBase::onScroll);
+    connect(_list, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (index.row() < itemCount())
+            Q_EMIT rowActivated(index.row());
+    });
+    for (const QKeySequence& keys : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
+        auto shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] { reload(); });
+    }
+    applyInsets();
+    rebuildSkeleton();
+}
+
+QWidget* PaginatedListBase::currentFace() const
+{
+    return _stack->currentWidget();
+}
+
+int PaginatedListBase::rowWidthFor(int listWidth, int windowWidth)
+{
+    if (windowWidth >= kExpandedWidth && listWidth - kBandGutter > 0)
+        return std::clamp(listWidth - kBandGutter, 0, kMaxBand);
+    return listWidth;
+}
+
+QRect PaginatedListBase::bandRect(const QRect& full) const
+{
+    const int width = KitPaint::isExpanded(this) ? rowWidthFor(full.width(), kExpandedWidth) : full.width();
+    return QRect(full.x() + (full.width() - width) / 2, full.y(), width, full.height());
+}
+
+void PaginatedListBase::setBottomClearance(int pixels)
+{
+    _bottomClearance = qMax(0, pixels);
+    applyInsets();
+}
+
+void PaginatedListBase::applyInsets()
+{
+    QMargins insets = _settings.listInsets;
+    insets.setBottom(insets.bottom() + _bottomClearance);
+    _list->setContentsMargins(0, 0, 0, 0);
+    _list->setSpacing(0);
+    _list->setStyleSheet(
+        QStringLiteral("QListView { background: transparent; padding: %1px %2px %3px %4px; }")
+            .arg(insets.top())
+            .arg(insets.right())
+            .arg(insets.bottom())
+            .arg(insets.left()));
+    _skeletonColumn->setContentsMargins(_settings.listInsets);
+}
+
+void PaginatedListBase::setSkeletonBuilder(std::function<QWidget*()> builder)
+{
+    _skeletonBuilder = std::move(builder);
+    rebuildSkeleton();
+}
+
+void PaginatedListBase::rebuildSkeleton()
+{
+    KitLayouts::clear(_skeletonColumn);
+    for (int i = 0; i < _settings.skeletonCount; ++i) {
+        QWidget* row = _skeletonBuilder ? _skeletonBuilder() : new ShimmerListItem(2);
+        _skeletonColumn->addWidget(row, 0, Qt::AlignHCenter);
+    }
+    _skeletonColumn->addStretch(1);
+}
+
+void PaginatedListBase::setEmptyState(QWidget* empty)
+{
+    auto layout = _emptyFace->layout();
+    KitLayouts::clear(layout);
+    if (empty)
+        layout->addWidget(empty);
+}
+
+void PaginatedListBase::setErrorBuilder(
+    std::function<QWidget*(std::exception_ptr error, std::function<void()> retry)> builder)
+{
+    _errorBuilder = std::move(builder);
+}
+
+void PaginatedListBase::setLoading()
+{
+    _state = PaginationState::loading;
+    _error = nullptr;
+    // A next page still on its way belongs to the list being replaced.
+    _loadingMore = false;
+    showFace();
+}
+
+void PaginatedListBase::setLoaded(const PaginationMeta& meta)
+{
+    _pagination = meta;
+    _state = PaginationState::loaded;
+    _reachedEnd = !meta.hasNext;
+    rowsChanged();
+    _list->verticalScrollBar()->setValue(0);
+    showFace();
+}
+
+void PaginatedListBase::setFailed(std::exception_ptr error)
+{
+    _error = error;
+    _state = PaginationState::error;
+    showFace();
+}
+
+void PaginatedListBase::setLoadingMore(bool on)
+{
+    if (_loadingMore == on)
+        return;
+    _loadingMore = on;
+    rowsChanged();
+    Q_EMIT stateChanged();
+}
+
+void PaginatedListBase::setNextLoaded(const PaginationMeta& meta)
+{
+    _pagination = meta;
+    _loadingMore = false;
+    _reachedEnd = !meta.hasNext;
+    rowsChanged();
+    Q_EMIT stateChanged();
+}
+
+void PaginatedListBase::rowsChanged()
+{
+    const int scroll = _list->verticalScrollBar()->value();
+    const QSignalBlocker blocker(_list->verticalScrollBar());
+    _model->refresh();
+    _list->verticalScrollBar()->setValue(scroll);
+}
+
+void PaginatedListBase::onScroll(int value)
+{
+    if (_loadingMore || _reachedEnd || _state != PaginationState::loaded)
+        return;
+    const int extent = _list->verticalScrollBar()->maximum();
+    if (value >= extent * _settings.loadMoreThreshold)
+        startNextPage();
+}
+
+void PaginatedListBase::showFace()
+{
+    switch (_state) {
+    case PaginationState::loading:
+        _stack->setCurrentWidget(_skeletonFace);
+        break;
+    case PaginationState::error: {
+        auto layout = _errorFace->layout();
+        delete _errorContent;
+        auto retry = [self = QPointer<PaginatedListBase>(this)] {
+            if (self)
+                self->reload();
+        };
+        if (_errorBuilder) {
+            _errorContent = _errorBuilder(_error, retry);
+        } else {
+            const FriendlyError friendly = translateError(_error);
+            FriendlyErrorContent content { friendly.title, friendly.message, FriendlyErrorAction::retry };
+            switch (friendly.action) {
+            case FriendlyErrorCta::retry:
+                content.action = FriendlyErrorAction::retry;
+                break;
+            case FriendlyErrorCta::signIn:
+                content.action = FriendlyErrorAction::signIn;
+                break;
+            case FriendlyErrorCta::reconnect:
+                content.action = FriendlyErrorAction::reconnect;
+                break;
+            case FriendlyErrorCta::none:
+                content.action = FriendlyErrorAction::none;
+                break;
+            }
+            auto view = new FriendlyErrorView(content);
+            connect(view, &FriendlyErrorView::retryRequested, this, retry);
+            _errorContent = view;
+        }
+        if (_errorContent)
+            layout->addWidget(_errorContent);
+        _stack->setCurrentWidget(_errorFace);
+        break;
+    }
+    case PaginationState::loaded:
+        _stack->setCurrentWidget(itemCount() == 0 ? _emptyFace : static_cast<QWidget*>(_list));
+        break;
+    case PaginationState::initial:
+        _stack->setCurrentWidget(_list);
+        break;
+    }
+    Q_EMIT stateChanged();
+}
+
+void PaginatedListBase::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Row heights may follow the band width.
+    _list->doItemsLayout();
+}

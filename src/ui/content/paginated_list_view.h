@@ -1,0 +1,242 @@
+#pragma once
+
+#include "base/async.h"
+#include "base/debug_print.h"
+#include "net/paginated_response.h"
+
+#include <QAbstractListModel>
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+
+class QListView;
+class QStackedLayout;
+class QVBoxLayout;
+class PagedRowsModel;
+
+// What a painted row needs to know about itself.
+struct PagedRowState {
+    bool hovered = false;
+    bool selected = false;
+};
+
+struct PaginatedListSettings {
+    int pageSize = 25; // limit of the page-1 request
+    double loadMoreThreshold = 0.85; // fraction of the scroll extent that asks for the next page
+    int skeletonCount = 5; // placeholder rows while page 1 loads
+    QMargins listInsets { 0, 8, 0, 8 };
+};
+
+// The non-generic part of the infinite list: the four faces (placeholder
+// rows, error, empty state, the virtualised list), the row band on expanded
+// windows and the scroll rule. Rows are painted by the typed subclass
+// through a delegate, so only visible rows cost anything.
+class PaginatedListBase : public QWidget {
+    Q_OBJECT
+public:
+    // Expanded windows centre rows in a band of the list width less this,
+    // at most kMaxBand wide.
+    static constexpr int kExpandedWidth = 840;
+    static constexpr int kBandGutter = 192;
+    static constexpr int kMaxBand = 1280;
+
+    PaginationState state() const { return _state; }
+    bool isLoadingMore() const { return _loadingMore; }
+    bool hasReachedEnd() const { return _reachedEnd; }
+    std::exception_ptr error() const { return _error; }
+    const std::optional<PaginationMeta>& pagination() const { return _pagination; }
+    QListView* listView() const { return _list; }
+    QWidget* currentFace() const;
+
+    // The width rows get in a list `listWidth` wide on a window `windowWidth` wide.
+    static int rowWidthFor(int listWidth, int windowWidth);
+
+    // Space the floating composer covers at the bottom (added below the rows).
+    void setBottomClearance(int pixels);
+    // Builders of the faces other than the list; the list owns what they return.
+    void setSkeletonBuilder(std::function<QWidget*()> builder);
+    void setEmptyState(QWidget* empty);
+    void setErrorBuilder(
+        std::function<QWidget*(std::exception_ptr error, std::function<void()> retry)> builder);
+
+    // Reloads page 1 (the page's refresh, F5 or Ctrl+R); ignored while page 1 loads.
+    virtual void reload() = 0;
+
+Q_SIGNALS:
+    void stateChanged();
+    // A row was clicked (index into the items).
+    void rowActivated(int index);
+
+protected:
+    explicit PaginatedListBase(const PaginatedListSettings& settings, QWidget* parent);
+
+    virtual int itemCount() const = 0;
+    virtual int itemHeight(int index, int width) const = 0;
+    virtual void paintItem(
+        QPainter& painter, const QRect& rect, int index, const PagedRowState& state) const = 0;
+    virtual void startNextPage() = 0;
+
+    // State changes of the subclass's loads.
+    void setLoading();
+    void setLoaded(const PaginationMeta& meta);
+    void setFailed(std::exception_ptr error);
+    void setLoadingMore(bool on);
+    void setNextLoaded(const PaginationMeta& meta);
+    void rowsChanged();
+    quint64 generation() const { return _generation; }
+    quint64 bumpGeneration() { return ++_generation; }
+
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class PagedRowDelegate;
+    friend class PagedRowsModel;
+    void onScroll(int value);
+    void showFace();
+    void rebuildSkeleton();
+    QRect bandRect(const QRect& full) const;
+    void applyInsets();
+
+    PaginatedListSettings _settings;
+    PaginationState _state = PaginationState::initial;
+    std::optional<PaginationMeta> _pagination;
+    std::exception_ptr _error;
+    bool _loadingMore = false;
+    bool _reachedEnd = false;
+    quint64 _generation = 0;
+    int _bottomClearance = 0;
+
+    QStackedLayout* _stack;
+    QWidget* _skeletonFace;
+    QVBoxLayout* _skeletonColumn;
+    QWidget* _errorFace;
+    QWidget* _emptyFace;
+    QListView* _list;
+    PagedRowsModel* _model;
+    std::function<QWidget*()> _skeletonBuilder;
+    std::function<QWidget*(std::exception_ptr, std::function<void()>)> _errorBuilder;
+    QWidget* _errorContent = nullptr;
+};
+
+// The one infinite list of the kit, over records of type T. It asks
+// `fetchPage(page, limit)` for page 1 (limit = pageSize) as soon as it is
+// created, for the next page (the server's reported limit) when the scroll
+// position reaches loadMoreThreshold of the scroll extent, and shows
+// placeholder rows, an error with retry, the empty state or the rows with a
+// loading row at the end while a further page loads. A page that needs a
+// fresh list (another query or filter) creates a new list. Answers of a load
+// that a reload superseded, or that arrive after the list is gone, are
+// dropped.
+template<typename T> class PaginatedListView : public PaginatedListBase {
+public:
+    using Fetch = std::function<QCoro::Task<PaginatedResponse<T>>(int page, int limit)>;
+    using RowPainter = std::function<void(
+        QPainter& painter, const QRect& rect, const T& item, int index, const PagedRowState& state)>;
+    using RowHeight = std::function<int(const T& item, int index, int width)>;
+
+    PaginatedListView(Fetch fetch, RowPainter paintRow, RowHeight rowHeight,
+        const PaginatedListSettings& settings = {}, QWidget* parent = nullptr)
+        : PaginatedListBase(settings, parent)
+        , _fetch(std::move(fetch))
+        , _paintRow(std::move(paintRow))
+        , _rowHeight(std::move(rowHeight))
+        , _settings(settings)
+    {
+        reload();
+    }
+
+    void setOnItemsLoaded(std::function<void(const QList<T>&)> callback)
+    {
+        _onItemsLoaded = std::move(callback);
+    }
+    const QList<T>& items() const { return _items; }
+
+    void reload() override
+    {
+        if (state() == PaginationState::loading)
+            return;
+        setLoading();
+        runDetached(doLoadFirst(bumpGeneration(), _settings.pageSize));
+    }
+
+protected:
+    int itemCount() const override { return int(_items.size()); }
+    int itemHeight(int index, int width) const override
+    {
+        return _rowHeight ? _rowHeight(_items[index], index, width) : 48;
+    }
+    void paintItem(QPainter& painter, const QRect& rect, int index, const PagedRowState& state) const override
+    {
+        if (_paintRow)
+            _paintRow(painter, rect, _items[index], index, state);
+    }
+    void startNextPage() override
+    {
+        if (isLoadingMore() || hasReachedEnd() || !pagination())
+            return;
+        setLoadingMore(true);
+        runDetached(doLoadNext(generation(), int(pagination()->page + 1), int(pagination()->limit)));
+    }
+
+private:
+    QCoro::Task<> doLoadFirst(quint64 gen, int limit)
+    {
+        QPointer<PaginatedListBase> self(this);
+        std::optional<PaginatedResponse<T>> page;
+        std::exception_ptr failure;
+        try {
+            auto task = _fetch(1, limit);
+            page = co_await std::move(task);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self || gen != generation())
+            co_return;
+        if (failure) {
+            setFailed(failure);
+            co_return;
+        }
+        debugPrint(QStringLiteral("[PaginatedListView] Loaded page 1: %1 items").arg(page->items.size()));
+        debugPrint(QStringLiteral("[PaginatedListView] hasNext: %1, total: %2")
+                       .arg(page->pagination.hasNext ? QStringLiteral("true") : QStringLiteral("false"))
+                       .arg(page->pagination.total));
+        _items = std::move(page->items);
+        setLoaded(page->pagination);
+        if (_onItemsLoaded)
+            _onItemsLoaded(_items);
+    }
+
+    QCoro::Task<> doLoadNext(quint64 gen, int pageNumber, int limit)
+    {
+        QPointer<PaginatedListBase> self(this);
+        std::optional<PaginatedResponse<T>> page;
+        bool failed = false;
+        try {
+            auto task = _fetch(pageNumber, limit);
+            page = co_await std::move(task);
+        } catch (...) {
+            failed = true;
+        }
+        if (!self || gen != generation())
+            co_return;
+        if (failed) {
+            setLoadingMore(false);
+            co_return;
+        }
+        _items.append(page->items);
+        setNextLoaded(page->pagination);
+        if (_onItemsLoaded)
+            _onItemsLoaded(_items);
+    }
+
+    Fetch _fetch;
+    RowPainter _paintRow;
+    RowHeight _rowHeight;
+    PaginatedListSettings _settings;
+    QList<T> _items;
+    std::function<void(const QList<T>&)> _onItemsLoaded;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ui/kit/kit_style.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+
+#include <functional>
+#include <vector>
+
+// A vertically scrolling list that builds its rows lazily: only the rows in
+// view (and a screen above and below) exist as widgets; the others are
+// released as they scroll away and rebuilt when they return. On expanded
+// windows every row is centred at a width of the available width minus 192
+// (96 per side), held between 0 and maxContentWidth (maxContentWidth itself
+// when 192 or less is available); below that rows take the full width.
+// Row heights follow heightForWidth (or sizeHint) of the built rows; rows not
+// built yet count with the last measured height.
+class CenteredListView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    using ItemBuilder = std::function<QWidget*(int index)>;
+
+    explicit CenteredListView(QWidget* parent = nullptr);
+    ~CenteredListView() override;
+
+    // Replaces the rows; the scroll position is kept where possible.
+    void setItems(int itemCount, ItemBuilder builder);
+    int itemCount() const { return _count; }
+    // Rebuilds the rows in view (their content changed).
+    void refresh();
+    void setPadding(const KitInsets& padding);
+    void setMaxContentWidth(qreal logicalWidth);
+    // Extra space under the last row (e.g. to clear a floating composer).
+    void setBottomClearance(qreal logicalHeight);
+
+    // Width of a row for a viewport of `available` device pixels.
+    int rowWidthFor(int available) const;
+    // The widget of a built row, or nullptr.
+    QWidget* rowWidget(int index) const;
+    QList<int> builtRows() const;
+    int contentHeight() const;
+    void scrollToRow(int index);
+
+Q_SIGNALS:
+    // The scroll offset as a fraction of its maximum (0 when nothing scrolls).
+    void scrolled(qreal fraction);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void relayout();
+    int rowTop(int index) const;
+    void rebuildOffsets() const;
+    int measure(QWidget* row, int width) const;
+
+    int _count = 0;
+    ItemBuilder _builder;
+    KitInsets _padding;
+    qreal _maxContentWidth = 1280;
+    qreal _clearance = 0;
+    mutable std::vector<int> _heights; // -1: not measured
+    mutable std::vector<int> _offsets; // top of each row (size count + 1)
+    mutable bool _offsetsDirty = true;
+    int _estimate = 64;
+    int _measuredWidth = -1;
+    QHash<int, QWidget*> _rows;
+    // Whether the next relayout measures every built row again (content,
+    // width or zoom changed, or a row asked for a new size); otherwise only
+    // rows built during that pass are measured, rows that merely moved keep
+    // their heights.
+    bool _remeasure = true;
+    bool _inLayout = false;
+};

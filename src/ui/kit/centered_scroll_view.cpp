@@ -1,0 +1,27 @@
+#include "ui/kit/centered_scroll_view.h"
+
+#include "ui/kit/centered_on_desktop.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QVBoxLayout>
+
+CenteredScrollView::CenteredScrollView(
+    QWidget* child, qreal maxWidth, const KitInsets& padding, QWidget* parent)
+    : QScrollArea(parent)
+    , _child(child)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(content);
+    const auto px = [this](qreal v) { return ZoomScope::px(this, v); };
+    column->setContentsMargins(px(padding.left), px(padding.top), px(padding.right), px(padding.bottom));
+    auto* band = new KitCenteredLayout(maxWidth, 0, false);
+    band->setWidget(child);
+    column->addLayout(band);
+    column->addStretch(1);
+    setWidget(content);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ui/kit/kit_style.h"
+
+#include <QScrollArea>
+
+// A vertical scroll view whose content is centred horizontally, at most
+// maxWidth wide, inside the given padding.
+class CenteredScrollView : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit CenteredScrollView(
+        QWidget* child, qreal maxWidth, const KitInsets& padding = {}, QWidget* parent = nullptr);
+    QWidget* child() const { return _child; }
+
+private:
+    QWidget* _child;
+};

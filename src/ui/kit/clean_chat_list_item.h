@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/kit/kit_widget.h"
+
+#include <QDateTime>
+
+// A conversation row: its SVG icon, the title with the relative time of its
+// last update, an optional two-line preview and a chevron. Emits activated().
+class CleanChatListItem : public KitWidget {
+    Q_OBJECT
+public:
+    struct Content {
+        QString title;
+        QString preview;
+        QString iconAsset = QStringLiteral("assets/icons/conversation.svg");
+        QDateTime time;
+    };
+
+    explicit CleanChatListItem(const Content& content, QWidget* parent = nullptr);
+
+    const Content& content() const { return _content; }
+    QString timeLabel() const;
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+Q_SIGNALS:
+    void activated();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void clicked() override { Q_EMIT activated(); }
+
+private:
+    qreal columnWidth(qreal width) const;
+    void paintRow(QPainter& p, const QString& time) const;
+    Content _content;
+};

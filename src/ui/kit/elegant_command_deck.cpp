@@ -1,0 +1,299 @@
+#include "ui/kit/elegant_command_deck.h"
+
+#include "base/after_frame.h"
+#include "ui/kit/centered_on_desktop.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_divider.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_flow_layout.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_text_controller.h"
+#include "ui/kit/page_search_field.h"
+#include "ui/kit/primary_button.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr TextSpec figureSpec { 22, 700, 0.1, 1.1 };
+constexpr TextSpec statLabelSpec { 12, 300, 0.6, 1.4 };
+constexpr qreal inlineSearchMax = 260;
+
+class StatView : public KitWidget {
+public:
+    explicit StatView(const DeckStat& stat)
+        : _stat(stat)
+    {
+        setClickable(bool(stat.onTap));
+        if (!stat.onTap)
+            setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setAccessibleName(stat.value + QLatin1Char(' ') + stat.label);
+    }
+    QSize sizeHint() const override
+    {
+        const qreal pad = _stat.onTap ? pxf(4) : 0, padV = _stat.onTap ? pxf(2) : 0;
+        const qreal w = qMax(KitPaint::textWidth(this, figureSpec, _stat.value),
+            KitPaint::textWidth(this, statLabelSpec, _stat.label));
+        const qreal h
+            = KitPaint::lineHeight(this, figureSpec) + pxf(2) + KitPaint::lineHeight(this, statLabelSpec);
+        return { int(std::ceil(w + 2 * pad)), int(std::ceil(h + 2 * padV)) };
+    }
+
+protected:
+    void clicked() override
+    {
+        if (_stat.onTap)
+            _stat.onTap();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (_stat.onTap && (isHovered() || isPressed()))
+            p.fillPath(KitPaint::roundedRect(rect(), pxf(4)),
+                AppTheme::subtleOverlay(this, isPressed() ? 0.08 : 0.04));
+        const qreal pad = _stat.onTap ? pxf(4) : 0, padV = _stat.onTap ? pxf(2) : 0;
+        const qreal fh = KitPaint::drawText(p, this, figureSpec, _stat.value, QPointF(pad, padV),
+            width() - 2 * pad, _stat.colour.value_or(AppTheme::txtPrimary(this)), 1);
+        KitPaint::drawText(p, this, statLabelSpec, _stat.label, QPointF(pad, padV + fh + pxf(2)),
+            width() - 2 * pad, AppTheme::txtSecondary(this), 1);
+        if (showsFocusRing())
+            KitPaint::focusRing(p, this, rect(), pxf(4));
+    }
+
+private:
+    DeckStat _stat;
+};
+
+} // namespace
+
+ElegantCommandDeck::ElegantCommandDeck(Settings settings, QWidget* parent)
+    : QWidget(parent)
+    , _settings(std::move(settings))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (_settings.primaryAction)
+        _settings.primaryAction->setParent(this);
+    if (_settings.trailing)
+        _settings.trailing->setParent(this);
+    setSearchController(_settings.searchController);
+    rebuild();
+}
+
+void ElegantCommandDeck::setSearchController(KitTextController* controller)
+{
+    disconnect(_searchBinding);
+    _settings.searchController = controller;
+    if (controller)
+        _searchBinding
+            = connect(controller, &KitTextController::textChanged, this, [this] { refreshPanels(); });
+    if (_frame)
+        rebuild();
+}
+
+bool ElegantCommandDeck::usesInlineSearch() const
+{
+    return _settings.inlineSearch && _settings.searchController && KitPaint::isExpanded(this);
+}
+
+bool ElegantCommandDeck::searchActive() const
+{
+    return _settings.searchController && !_settings.searchController->text().trimmed().isEmpty();
+}
+
+bool ElegantCommandDeck::searchPanelShown() const
+{
+    return !usesInlineSearch() && _settings.searchController && (_searchOpen || searchActive());
+}
+
+bool ElegantCommandDeck::filterPanelShown() const
+{
+    return !_settings.filters.isEmpty() && (_filtersOpen || _settings.filtersActive);
+}
+
+void ElegantCommandDeck::toggleSearch()
+{
+    _searchOpen = !_searchOpen;
+    refreshPanels();
+}
+
+void ElegantCommandDeck::toggleFilters()
+{
+    _filtersOpen = !_filtersOpen;
+    refreshPanels();
+}
+
+void ElegantCommandDeck::setFiltersActive(bool active)
+{
+    _settings.filtersActive = active;
+    refreshPanels();
+}
+
+void ElegantCommandDeck::setStats(const QList<DeckStat>& stats)
+{
+    _settings.stats = stats;
+    rebuild();
+}
+
+void ElegantCommandDeck::refreshPanels()
+{
+    const bool search = searchPanelShown();
+    const bool filters = filterPanelShown();
+    if (_searchButton)
+        _searchButton->setActive(search);
+    if (_filterButton) {
+        _filterButton->setActive(filters);
+        _filterButton->setShowDot(_settings.filtersActive);
+    }
+    if (_searchDivider)
+        _searchDivider->setVisible(search);
+    if (_searchPanel)
+        _searchPanel->setVisible(search);
+    if (_filterDivider)
+        _filterDivider->setVisible(filters && !search);
+    if (_filterGap)
+        _filterGap->setVisible(filters && search);
+    if (_filterPanel)
+        _filterPanel->setVisible(filters);
+    updateGeometry();
+}
+
+void ElegantCommandDeck::rebuild()
+{
+    const auto px = [this](qreal v) { return ZoomScope::px(this, v); };
+    if (_settings.primaryAction)
+        _settings.primaryAction->setParent(this);
+    if (_settings.trailing)
+        _settings.trailing->setParent(this);
+    delete _frame;
+    _frame = nullptr;
+    _searchButton = _filterButton = nullptr;
+    _inlineSearch = nullptr;
+    _searchPanel = _filterPanel = nullptr;
+    _searchDivider = _filterDivider = _filterGap = nullptr;
+
+    const bool expanded = KitPaint::isExpanded(this);
+    _builtExpanded = expanded;
+    const QString hint = _settings.searchHint.isEmpty() ? QStringLiteral("Search") : _settings.searchHint;
+
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(0);
+    auto* statsHolder = new QWidget;
+    auto* strip = new KitFlowLayout(statsHolder, px(24), px(8));
+    strip->setBottomAligned(true);
+    for (const DeckStat& stat : std::as_const(_settings.stats))
+        strip->addWidget(new StatView(stat));
+    QSizePolicy stripPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    stripPolicy.setHorizontalStretch(3);
+    stripPolicy.setHeightForWidth(true);
+    statsHolder->setSizePolicy(stripPolicy);
+    header->addWidget(statsHolder, 3);
+    if (_settings.trailing) {
+        header->addSpacing(px(12));
+        header->addWidget(_settings.trailing);
+    }
+    header->addSpacing(px(16));
+    if (usesInlineSearch()) {
+        _inlineSearch = new PageSearchField(_settings.searchController, hint);
+        _inlineSearch->setFillColour(AppTheme::bgSecondary(this));
+        _inlineSearch->setMaximumWidth(px(inlineSearchMax));
+        header->addWidget(_inlineSearch, 1);
+    } else if (_settings.searchController) {
+        _searchButton = new ElegantIconButton(KitIcon::search, hint);
+        connect(_searchButton, &ElegantIconButton::activated, this, &ElegantCommandDeck::toggleSearch);
+        header->addWidget(_searchButton);
+    }
+    if (!_settings.filters.isEmpty()) {
+        header->addSpacing(px(4));
+        _filterButton = new ElegantIconButton(KitIcon::filter, QStringLiteral("Filter"));
+        connect(_filterButton, &ElegantIconButton::activated, this, &ElegantCommandDeck::toggleFilters);
+        header->addWidget(_filterButton);
+    }
+    for (const DeckIconAction& action : std::as_const(_settings.actions)) {
+        header->addSpacing(px(4));
+        auto* button = new ElegantIconButton(action.icon, action.tooltip);
+        button->setShowDot(action.showDot);
+        button->setEnabled(bool(action.onTap));
+        const auto tap = action.onTap;
+        connect(button, &ElegantIconButton::activated, this, [tap] {
+            if (tap)
+                tap();
+        });
+        header->addWidget(button);
+    }
+    if (_settings.primaryAction) {
+        header->addSpacing(px(12));
+        header->addWidget(_settings.primaryAction);
+    }
+    column->addLayout(header);
+
+    if (_settings.searchController && !usesInlineSearch()) {
+        auto* divider = new ElegantDivider(0.04);
+        divider->setInsets({ 0, 12, 0, 12 });
+        _searchDivider = divider;
+        column->addWidget(divider);
+        ElegantListControls::Settings s;
+        s.embedded = true;
+        s.wideBreakpoint = 640;
+        s.searchController = _settings.searchController;
+        s.searchHint = _settings.searchHint;
+        _searchPanel = new ElegantListControls(s);
+        column->addWidget(_searchPanel);
+    }
+    if (!_settings.filters.isEmpty()) {
+        _filterGap = new QWidget;
+        _filterGap->setFixedHeight(px(8));
+        column->addWidget(_filterGap);
+        auto* divider = new ElegantDivider(0.04);
+        divider->setInsets({ 0, 12, 0, 12 });
+        _filterDivider = divider;
+        column->addWidget(divider);
+        ElegantListControls::Settings s;
+        s.embedded = true;
+        s.wideBreakpoint = 640;
+        s.filters = _settings.filters;
+        _filterPanel = new ElegantListControls(s);
+        column->addWidget(_filterPanel);
+    }
+
+    auto* card = new ElegantCard(CardStyles::standard);
+    card->setPadding({ expanded ? 24.0 : 16.0, 16, expanded ? 24.0 : 16.0, 16 });
+    card->setChild(body);
+    auto* frame = new QWidget;
+    auto* frameLayout = new QVBoxLayout(frame);
+    if (expanded) {
+        frameLayout->setContentsMargins(0, px(20), 0, px(12));
+        frameLayout->addWidget(new CenteredOnDesktop(card, 1376, 48));
+    } else {
+        frameLayout->setContentsMargins(px(16), px(16), px(16), px(8));
+        frameLayout->addWidget(card);
+    }
+    _frame = frame;
+    layout()->addWidget(frame);
+    refreshPanels();
+}
+
+void ElegantCommandDeck::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (KitPaint::isExpanded(this) != _builtExpanded)
+        afterFrame(this, [this] {
+            if (KitPaint::isExpanded(this) != _builtExpanded)
+                rebuild();
+        });
+}

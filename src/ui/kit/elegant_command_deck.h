@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ui/kit/elegant_list_controls.h"
+
+class ElegantIconButton;
+class ElegantListControls;
+class QVBoxLayout;
+
+// A headline figure of a command deck.
+struct DeckStat {
+    QString value;
+    QString label;
+    std::optional<QColor> colour; // primary text colour when none
+    std::function<void()> onTap; // makes the stat tappable
+};
+
+// An icon action of a command deck.
+struct DeckIconAction {
+    KitIcon icon = KitIcon::none;
+    QString tooltip;
+    std::function<void()> onTap;
+    bool showDot = false;
+};
+
+// The header card of the richer list pages: a strip of headline figures, a
+// search (inline on expanded windows when asked, otherwise behind an icon
+// that opens a search panel), a filter icon that opens a filter panel, icon
+// actions and a primary button. The search panel stays while the search
+// text is not blank; filtersActive keeps the filter panel open and dots the
+// filter icon. It filters nothing itself.
+class ElegantCommandDeck : public QWidget {
+    Q_OBJECT
+public:
+    struct Settings {
+        QList<DeckStat> stats;
+        QPointer<KitTextController> searchController;
+        QString searchHint; // "Search" when empty
+        bool inlineSearch = false;
+        QList<ListControlsDropdown> filters;
+        bool filtersActive = false;
+        QList<DeckIconAction> actions;
+        QPointer<PrimaryButton> primaryAction; // owned by the deck
+        QPointer<QWidget> trailing; // owned by the deck
+    };
+
+    explicit ElegantCommandDeck(Settings settings, QWidget* parent = nullptr);
+
+    void setFiltersActive(bool active);
+    void setStats(const QList<DeckStat>& stats);
+    // Moves the listener to another search controller.
+    void setSearchController(KitTextController* controller);
+
+    bool isSearchOpen() const { return _searchOpen; }
+    bool isFiltersOpen() const { return _filtersOpen; }
+    bool usesInlineSearch() const;
+    bool searchPanelShown() const;
+    bool filterPanelShown() const;
+    bool searchActive() const;
+    ElegantIconButton* searchButton() const { return _searchButton; }
+    ElegantIconButton* filterButton() const { return _filterButton; }
+    ElegantListControls* filterPanel() const { return _filterPanel; }
+    ElegantListControls* searchPanel() const { return _searchPanel; }
+    PageSearchField* inlineSearchField() const { return _inlineSearch; }
+
+    void toggleSearch();
+    void toggleFilters();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuild();
+    void refreshPanels();
+
+    Settings _settings;
+    bool _searchOpen = false;
+    bool _filtersOpen = false;
+    bool _builtExpanded = false;
+    QMetaObject::Connection _searchBinding;
+    QWidget* _frame = nullptr;
+    ElegantIconButton* _searchButton = nullptr;
+    ElegantIconButton* _filterButton = nullptr;
+    PageSearchField* _inlineSearch = nullptr;
+    ElegantListControls* _searchPanel = nullptr;
+    ElegantListControls* _filterPanel = nullptr;
+    QWidget* _searchDivider = nullptr;
+    QWidget* _filterDivider = nullptr;
+    QWidget* _filterGap = nullptr;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/kit/elegant_surface.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/kit_widget.h"
+
+struct ToneChipStyle {
+    TextSpec label { 11, 700, 0.3, 1.3 };
+    KitInsets padding = KitInsets::symmetric(8, 3);
+    qreal radius = 4;
+    qreal tintAlpha = 0.12;
+};
+
+namespace ToneChipStyles {
+inline constexpr ToneChipStyle standard {};
+} // namespace ToneChipStyles
+
+// A small label chip in a tone: the tone colour at 12 % with text in the
+// tone colour, or (solid) the tone colour with white text.
+class ElegantToneChip : public KitWidget {
+    Q_OBJECT
+public:
+    ElegantToneChip(const QString& text, ElegantTone tone, bool solid = false, QWidget* parent = nullptr,
+        const ToneChipStyle& style = ToneChipStyles::standard);
+
+    void setText(const QString& text);
+    QString text() const { return _text; }
+    void setTone(ElegantTone tone);
+    ElegantTone tone() const { return _tone; }
+    QColor fillColour() const;
+    QColor textColour() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ToneChipStyle _style;
+    QString _text;
+    ElegantTone _tone;
+    bool _solid;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/kit/kit_style.h"
+
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+class QPainterPath;
+class QWidget;
+
+// Paint helpers shared by kit widgets.
+namespace KitPaint {
+
+// The kit's font for `spec` at `context`'s zoom (family from the theme's
+// type ramp; monospace specs use the code face with its fallbacks).
+QFont font(const QWidget* context, const TextSpec& spec);
+
+// Line height in device pixels of `spec` at `context`.
+qreal lineHeight(const QWidget* context, const TextSpec& spec);
+
+// Word-wrapped plain text laid out at `width`, at most `maxLines` lines
+// (0 = unlimited), the last one elided. Line height is spec.lineHeight × size.
+QSizeF measureText(
+    const QWidget* context, const TextSpec& spec, const QString& text, qreal width, int maxLines = 0);
+// Draws what measureText measured, with its top-left at `topLeft`, aligned
+// within `width` by `alignment` (Qt::AlignLeft/AlignHCenter/AlignRight).
+// Returns the height used.
+qreal drawText(QPainter& painter, const QWidget* context, const TextSpec& spec, const QString& text,
+    const QPointF& topLeft, qreal width, const QColor& colour, int maxLines = 0,
+    Qt::Alignment alignment = Qt::AlignLeft);
+// Width of `text` on one line.
+qreal textWidth(const QWidget* context, const TextSpec& spec, const QString& text);
+
+QPainterPath roundedRect(const QRectF& rect, qreal radius);
+
+// Whether the window (or the zoomed pane) `context` sits in is of the
+// expanded width class: at least 840 logical pixels. Inside a zoom scope
+// with a factor other than 1 the scope's width divided by the factor counts.
+bool isExpanded(const QWidget* context);
+inline constexpr qreal expandedBreakpoint = 840;
+
+// A focus ring drawn around `rect` for keyboard focus.
+void focusRing(QPainter& painter, const QWidget* context, const QRectF& rect, qreal radius);
+
+} // namespace KitPaint

@@ -1,0 +1,208 @@
+#include "ui/kit/overlays/elegant_dialogs.h"
+
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/overlays/overlay_styles.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+const DialogStyle& dialogStyle()
+{
+    return OverlayStyles::dialog;
+}
+
+TextActionButtonStyle dialogTextButton()
+{
+    TextActionButtonStyle s = TextActionButtonStyles::standard;
+    s.label = s.label.withWeight(600);
+    return s;
+}
+
+KitLabel* titleLabel(const QString& text, QWidget* parent)
+{
+    auto label = new KitLabel(text, KitText::title, ink(&AppTheme::txtPrimary), parent);
+    label->setObjectName(QStringLiteral("dialogTitle"));
+    return label;
+}
+
+KitLabel* bodyLabel(const QString& text, QWidget* parent)
+{
+    auto label = new KitLabel(text, KitText::body, ink(&AppTheme::txtSecondary), parent);
+    label->setObjectName(QStringLiteral("dialogBody"));
+    return label;
+}
+
+PrimaryButton* primaryButton(const QString& text, QWidget* parent, bool destructive = false)
+{
+    PrimaryButtonStyle s = destructive ? PrimaryButtonStyles::destructive : PrimaryButtonStyles::standard;
+    s.height = dialogStyle().buttonHeight;
+    s.radius = dialogStyle().buttonRadius;
+    return new PrimaryButton(text, parent, s);
+}
+
+// A dialog of the kit's frame with its card and column, not yet shown.
+struct DialogParts {
+    DialogEntry* entry = nullptr;
+    ElegantCard* card = nullptr;
+    QVBoxLayout* column = nullptr;
+};
+
+DialogParts makeDialog(OverlayHost* host, bool countsAsModal)
+{
+    DialogParts parts;
+    OverlaySurface* surface = DialogEntry::elegantCardSurface(&parts.card);
+    DialogFrame frame;
+    frame.maxWidth = dialogStyle().maxWidth;
+    frame.inset = dialogStyle().windowInset;
+    parts.entry = overlay_detail::createDialog(host, surface, frame, true, countsAsModal);
+    parts.column = parts.card->bodyLayout();
+    return parts;
+}
+
+QHBoxLayout* buttonRow(QVBoxLayout* column)
+{
+    auto row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addStretch(1);
+    column->addLayout(row);
+    return row;
+}
+
+template<typename T>
+QCoro::Task<std::optional<T>> run(DialogEntry* entry, std::shared_ptr<overlay_detail::OverlayState<T>> state)
+{
+    entry->open();
+    co_return co_await overlay_detail::awaitResult<T>(state);
+}
+
+} // namespace
+
+QString toString(UnsavedChangesChoice choice)
+{
+    switch (choice) {
+    case UnsavedChangesChoice::save:
+        return QStringLiteral("UnsavedChangesChoice.save");
+    case UnsavedChangesChoice::discard:
+        return QStringLiteral("UnsavedChangesChoice.discard");
+    case UnsavedChangesChoice::cancel:
+        return QStringLiteral("UnsavedChangesChoice.cancel");
+    }
+    return {};
+}
+
+namespace overlay_detail {
+
+DialogEntry* createDialog(OverlayHost* host, OverlaySurface* surface, const DialogFrame& frame,
+    bool dismissible, bool countsAsModal)
+{
+    auto entry = new DialogEntry(host, surface, frame);
+    entry->setDismissible(dismissible);
+    entry->setCountsAsModal(countsAsModal);
+    return entry;
+}
+
+} // namespace overlay_detail
+
+QCoro::Task<std::optional<bool>> showElegantConfirm(
+    const QWidget* context, const QString& title, const QString& confirmLabel, ElegantConfirmOptions options)
+{
+    OverlayHost* host = OverlayHost::of(context);
+    if (!host) {
+        delete options.bodyWidget;
+        co_return std::nullopt;
+    }
+    DialogParts d = makeDialog(host, true);
+    auto state = std::make_shared<overlay_detail::OverlayState<bool>>();
+    state->bind(d.entry, state);
+    OverlayCloser<bool> closer(state);
+
+    QWidget* card = d.card;
+    d.column->addWidget(titleLabel(title, card));
+    if (options.bodyWidget) {
+        d.column->addSpacing(dialogStyle().bodyGap);
+        options.bodyWidget->setParent(card);
+        d.column->addWidget(options.bodyWidget);
+    } else if (!options.body.isEmpty()) {
+        d.column->addSpacing(dialogStyle().bodyGap);
+        d.column->addWidget(bodyLabel(options.body, card));
+    }
+    d.column->addSpacing(dialogStyle().buttonsGap);
+    QHBoxLayout* row = buttonRow(d.column);
+    auto cancel = new TextActionButton(options.cancelLabel, card, dialogTextButton());
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    QObject::connect(cancel, &TextActionButton::activated, cancel, [closer] { closer.close(false); });
+    row->addWidget(cancel, 0, Qt::AlignVCenter);
+    row->addSpacing(dialogStyle().confirmButtonSpacing);
+    auto confirm = primaryButton(confirmLabel, card, options.destructive);
+    confirm->setObjectName(QStringLiteral("confirmButton"));
+    QObject::connect(confirm, &PrimaryButton::activated, confirm, [closer] { closer.close(true); });
+    row->addWidget(confirm, 0, Qt::AlignVCenter);
+    co_return co_await run<bool>(d.entry, state);
+}
+
+QCoro::Task<> showElegantInfoDialog(
+    const QWidget* context, const QString& title, const QString& message, const QString& dismissLabel)
+{
+    OverlayHost* host = OverlayHost::of(context);
+    if (!host)
+        co_return;
+    DialogParts d = makeDialog(host, true);
+    auto state = std::make_shared<overlay_detail::OverlayState<bool>>();
+    state->bind(d.entry, state);
+    OverlayCloser<bool> closer(state);
+
+    QWidget* card = d.card;
+    d.column->addWidget(titleLabel(title, card));
+    d.column->addSpacing(dialogStyle().titleGap);
+    d.column->addWidget(bodyLabel(message, card));
+    d.column->addSpacing(dialogStyle().buttonsGap);
+    QHBoxLayout* row = buttonRow(d.column);
+    auto ok = primaryButton(dismissLabel, card);
+    ok->setObjectName(QStringLiteral("dismissButton"));
+    QObject::connect(ok, &PrimaryButton::activated, ok, [closer] { closer.dismiss(); });
+    row->addWidget(ok, 0, Qt::AlignVCenter);
+    co_await run<bool>(d.entry, state);
+}
+
+QCoro::Task<std::optional<UnsavedChangesChoice>> showElegantUnsavedChanges(
+    const QWidget* context, const QString& message, const QString& title)
+{
+    OverlayHost* host = OverlayHost::of(context);
+    if (!host)
+        co_return std::nullopt;
+    DialogParts d = makeDialog(host, false);
+    auto state = std::make_shared<overlay_detail::OverlayState<UnsavedChangesChoice>>();
+    state->bind(d.entry, state);
+    OverlayCloser<UnsavedChangesChoice> closer(state);
+
+    QWidget* card = d.card;
+    d.column->addWidget(titleLabel(title, card));
+    d.column->addSpacing(dialogStyle().titleGap);
+    d.column->addWidget(bodyLabel(message, card));
+    d.column->addSpacing(dialogStyle().buttonsGap);
+    QHBoxLayout* row = buttonRow(d.column);
+    auto addText = [&](const QString& label, const char* name, UnsavedChangesChoice choice) {
+        auto button = new TextActionButton(label, card, dialogTextButton());
+        button->setObjectName(QLatin1String(name));
+        QObject::connect(
+            button, &TextActionButton::activated, button, [closer, choice] { closer.close(choice); });
+        row->addWidget(button, 0, Qt::AlignVCenter);
+    };
+    addText(QStringLiteral("Discard"), "discardButton", UnsavedChangesChoice::discard);
+    row->addSpacing(dialogStyle().unsavedButtonSpacing);
+    addText(QStringLiteral("Cancel"), "cancelButton", UnsavedChangesChoice::cancel);
+    row->addSpacing(dialogStyle().unsavedButtonSpacing);
+    auto save = primaryButton(QStringLiteral("Save"), card);
+    save->setObjectName(QStringLiteral("saveButton"));
+    QObject::connect(
+        save, &PrimaryButton::activated, save, [closer] { closer.close(UnsavedChangesChoice::save); });
+    row->addWidget(save, 0, Qt::AlignVCenter);
+    co_return co_await run<UnsavedChangesChoice>(d.entry, state);
+}

@@ -1,0 +1,256 @@
+#include "ui/kit/overlays/elegant_picker.h"
+
+#include "ui/kit/elegant_month_calendar.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/overlays/overlay_rule.h"
+#include "ui/kit/overlays/overlay_styles.h"
+#include "ui/kit/text_action_button.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const PickerStyle& pickerStyle()
+{
+    return OverlayStyles::picker;
+}
+
+constexpr TextSpec headingSpec { 14, 600, 0.2, 1.4 };
+
+QColor hairline(const QWidget* context)
+{
+    return AppTheme::withAlpha(AppTheme::bdrNeutral(context), pickerStyle().hairlineAlpha);
+}
+
+BoxDecoration pickerDecoration(const QWidget* context)
+{
+    AppTheme::CardOptions options;
+    options.borderRadius = pickerStyle().radius;
+    options.shadow = AppTheme::shadowThemedMd(context);
+    return AppTheme::cleanCardDecorationThemed(context, options);
+}
+
+// The picker's card: heading, hairline and the list, as tall as its content.
+class PickerCard : public OverlaySurface {
+public:
+    PickerCard() { setDecoration(&pickerDecoration); }
+
+    QWidget* heading = nullptr;
+    QWidget* rule = nullptr;
+    QScrollArea* scroll = nullptr;
+    QWidget* list = nullptr;
+
+    int cardHeightForWidth(int cardWidth) const override
+    {
+        int h = heading->heightForWidth(cardWidth);
+        if (h < 0)
+            h = heading->sizeHint().height();
+        h += rule->sizeHint().height();
+        QLayout* rows = list->layout();
+        h += rows->hasHeightForWidth() ? rows->totalHeightForWidth(cardWidth)
+                                       : rows->totalSizeHint().height();
+        return h;
+    }
+};
+
+KitLabel* heading(const QString& text, QWidget* parent)
+{
+    auto label = new KitLabel(text, headingSpec, ink(&AppTheme::txtPrimary), parent);
+    label->setObjectName(QStringLiteral("pickerTitle"));
+    return label;
+}
+
+QWidget* padded(QWidget* child, int h, int v, QWidget* parent)
+{
+    auto box = new QWidget(parent);
+    auto layout = new QVBoxLayout(box);
+    layout->setContentsMargins(h, v, h, v);
+    layout->addWidget(child);
+    return box;
+}
+
+} // namespace
+
+// One entry of the list picker.
+class PickerRow : public KitWidget {
+public:
+    PickerRow(const QString& label, bool current, QWidget* parent)
+        : KitWidget(parent)
+        , _label(label)
+        , _current(current)
+    {
+        setObjectName(QStringLiteral("pickerRow"));
+        setClickable(!current);
+        setAccessibleName(label);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    std::function<void()> onChosen;
+
+    QSize sizeHint() const override
+    {
+        const PickerStyle& s = pickerStyle();
+        return QSize(
+            px(200), int(std::ceil(KitPaint::lineHeight(this, headingSpec))) + 2 * px(s.rowPaddingV));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const PickerStyle& s = pickerStyle();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if ((isHovered() && !_current) || showsFocusRing()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(AppTheme::bgSecondary(this));
+            painter.drawRoundedRect(QRectF(rect()), pxf(s.rowRadius), pxf(s.rowRadius));
+        }
+        const qreal left = px(s.rowPaddingH);
+        qreal right = width() - px(s.rowPaddingH);
+        if (_current) {
+            const qreal check = pxf(s.checkSize);
+            KitIcons::paint(painter, QRectF(right - check, (height() - check) / 2.0, check, check),
+                KitIcon::check, QColor::fromRgba(AppTheme::checkGreen));
+            right -= check + px(8);
+        }
+        const qreal top = (height() - KitPaint::lineHeight(this, headingSpec)) / 2.0;
+        KitPaint::drawText(painter, this, headingSpec, _label, QPointF(left, top),
+            std::max(0.0, right - left), AppTheme::txtPrimary(this), 1);
+    }
+
+    void clicked() override
+    {
+        if (!_current && onChosen)
+            onChosen();
+    }
+
+private:
+    QString _label;
+    bool _current;
+};
+
+namespace overlay_detail {
+
+DialogEntry* createPicker(const QWidget* context, const QString& title, const QStringList& labels,
+    const QList<bool>& current, std::function<void(int index)> chosen)
+{
+    OverlayHost* host = OverlayHost::of(context);
+    if (!host)
+        return nullptr;
+    const PickerStyle& s = pickerStyle();
+    auto card = new PickerCard;
+    card->heading = padded(heading(title, nullptr), s.titlePaddingH, s.titlePaddingV, card);
+    card->rule = new OverlayRule(ink(&hairline), 0.5, 1, card);
+    card->list = new QWidget;
+    auto list = new QVBoxLayout(card->list);
+    list->setContentsMargins(s.listPadding, s.listPadding, s.listPadding, s.listPadding);
+    list->setSpacing(s.rowSpacing);
+    for (int i = 0; i < labels.size(); ++i) {
+        auto row = new PickerRow(labels.at(i), current.value(i), card->list);
+        row->onChosen = [chosen, i] { chosen(i); };
+        list->addWidget(row);
+    }
+    card->scroll = new QScrollArea(card);
+    card->scroll->setFrameShape(QFrame::NoFrame);
+    card->scroll->setWidgetResizable(true);
+    card->scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    card->scroll->viewport()->setAutoFillBackground(false);
+    card->scroll->setWidget(card->list);
+    // setWidget() turns the widget's background on; the card shows through.
+    card->list->setAutoFillBackground(false);
+    card->contentLayout()->addWidget(card->heading);
+    card->contentLayout()->addWidget(card->rule);
+    card->contentLayout()->addWidget(card->scroll, 1);
+
+    DialogFrame frame;
+    frame.maxWidth = s.maxWidth;
+    frame.inset = s.windowInset;
+    frame.maxHeight = s.maxHeight;
+    auto entry = new DialogEntry(host, card, frame);
+    entry->setObjectName(QStringLiteral("PickerEntry"));
+    entry->setBarrierColor(QColor::fromRgbF(0, 0, 0, s.barrierAlpha));
+    entry->setCountsAsModal(true);
+    return entry;
+}
+
+} // namespace overlay_detail
+
+QCoro::Task<std::optional<QDate>> showElegantDatePicker(
+    const QWidget* context, QDate firstDate, QDate initialDate, QDate lastDate, std::function<void()> onClear)
+{
+    OverlayHost* host = OverlayHost::of(context);
+    if (!host)
+        co_return std::nullopt;
+    const PickerStyle& s = pickerStyle();
+    auto card = new OverlaySurface;
+    card->setObjectName(QStringLiteral("datePickerCard"));
+    card->setDecoration(&pickerDecoration);
+    DialogFrame frame;
+    frame.maxWidth = s.dateMaxWidth;
+    frame.inset = s.windowInset;
+    auto entry = new DialogEntry(host, card, frame);
+    entry->setObjectName(QStringLiteral("DatePickerEntry"));
+    entry->setBarrierColor(QColor::fromRgbF(0, 0, 0, s.barrierAlpha));
+    entry->setCountsAsModal(true);
+    auto state = std::make_shared<overlay_detail::OverlayState<QDate>>();
+    state->bind(entry, state);
+    OverlayCloser<QDate> closer(state);
+
+    auto column = card->contentLayout();
+    column->addWidget(
+        padded(heading(QStringLiteral("Pick a due date"), nullptr), s.titlePaddingH, s.titlePaddingV, card));
+    column->addWidget(new OverlayRule(ink(&hairline), 0.5, 1, card));
+    const auto bound = [](const QDate& date) -> std::optional<QDateTime> {
+        if (!date.isValid())
+            return std::nullopt;
+        return QDateTime(date, QTime(0, 0));
+    };
+    ElegantMonthCalendar::Inputs calendarInputs;
+    calendarInputs.selectedDate = initialDate.isValid() ? QDateTime(initialDate, QTime(0, 0)) : QDateTime();
+    calendarInputs.firstDate = bound(firstDate);
+    calendarInputs.lastDate = bound(lastDate);
+    auto calendar = new ElegantMonthCalendar(std::move(calendarInputs), card);
+    column->addWidget(padded(calendar, 0, s.calendarPadding, card));
+    column->addWidget(new OverlayRule(ink(&hairline), 0.5, 1, card));
+
+    auto footer = new QWidget(card);
+    auto row = new QHBoxLayout(footer);
+    row->setContentsMargins(s.footerPaddingH, s.footerPaddingV, s.footerPaddingH, s.footerPaddingV);
+    row->setSpacing(0);
+    TextActionButtonStyle quiet = TextActionButtonStyles::standard;
+    if (onClear) {
+        auto clear = new TextActionButton(QStringLiteral("Clear due date"), footer, quiet);
+        clear->setObjectName(QStringLiteral("clearButton"));
+        QObject::connect(clear, &TextActionButton::activated, clear, [closer, onClear] {
+            onClear();
+            closer.dismiss();
+        });
+        row->addWidget(clear);
+    }
+    row->addStretch(1);
+    auto cancel = new TextActionButton(QStringLiteral("Cancel"), footer, quiet);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    QObject::connect(cancel, &TextActionButton::activated, cancel, [closer] { closer.dismiss(); });
+    row->addWidget(cancel);
+    row->addSpacing(s.footerGap);
+    TextActionButtonStyle accent = TextActionButtonStyles::standard;
+    accent.content = fixedInk(AppTheme::accent);
+    accent.label = accent.label.withWeight(600);
+    auto done = new TextActionButton(QStringLiteral("Done"), footer, accent);
+    done->setObjectName(QStringLiteral("doneButton"));
+    QPointer<ElegantMonthCalendar> calendarRef(calendar);
+    QObject::connect(done, &TextActionButton::activated, done, [closer, calendarRef] {
+        if (calendarRef)
+            closer.close(calendarRef->selectedDate().date());
+    });
+    row->addWidget(done);
+    column->addWidget(footer);
+
+    entry->open();
+    co_return co_await overlay_detail::awaitResult<QDate>(state);
+}

@@ -1,0 +1,195 @@
+#include "ui/kit/overlays/overlay_host.h"
+
+#include "ui/kit/overlays/overlay_entry.h"
+#include "ui/kit/overlays/toast_stack.h"
+
+#include <QChildEvent>
+#include <QEvent>
+#include <QResizeEvent>
+
+namespace {
+QPointer<OverlayHost>& applicationSlot()
+{
+    static QPointer<OverlayHost> host;
+    return host;
+}
+} // namespace
+
+OverlayHost::OverlayHost(QWidget* window)
+    : QWidget(window)
+{
+    setObjectName(QStringLiteral("OverlayHost"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(window->rect());
+    window->installEventFilter(this);
+    hide();
+}
+
+OverlayHost::~OverlayHost()
+{
+    // Entries finish (their openers resolve to nothing) while the host is
+    // still whole.
+    // Deleting one entry can close others (a menu with its sheet), so each
+    // is held by a guard; the input region is no longer kept up to date.
+    _destroying = true;
+    QList<QPointer<OverlayEntry>> open;
+    for (OverlayEntry* entry : findChildren<OverlayEntry*>(Qt::FindDirectChildrenOnly))
+        open << entry;
+    for (const QPointer<OverlayEntry>& entry : open)
+        delete entry.data();
+}
+
+OverlayHost* OverlayHost::install(QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    window = window->window();
+    for (QObject* child : window->children()) {
+        if (auto host = qobject_cast<OverlayHost*>(child))
+            return host;
+    }
+    return new OverlayHost(window);
+}
+
+OverlayHost* OverlayHost::of(const QWidget* widget)
+{
+    if (!widget)
+        return application();
+    return install(const_cast<QWidget*>(widget->window()));
+}
+
+void OverlayHost::setApplicationHost(OverlayHost* host)
+{
+    applicationSlot() = host;
+}
+OverlayHost* OverlayHost::application()
+{
+    return applicationSlot().data();
+}
+
+QList<OverlayEntry*> OverlayHost::entries() const
+{
+    QList<OverlayEntry*> open;
+    for (const auto& entry : _entries) {
+        if (entry && entry->isOpen())
+            open << entry.data();
+    }
+    return open;
+}
+
+OverlayEntry* OverlayHost::topEntry() const
+{
+    const auto open = entries();
+    return open.isEmpty() ? nullptr : open.last();
+}
+
+bool OverlayHost::handleBack()
+{
+    OverlayEntry* top = topEntry();
+    if (!top)
+        return false;
+    top->dismiss();
+    return true;
+}
+
+ToastStack* OverlayHost::toastStack()
+{
+    if (!_toasts) {
+        _toasts = new ToastStack(this);
+        connect(_toasts, &ToastStack::inputRegionChanged, this, &OverlayHost::updateInputRegion);
+        restack();
+    }
+    return _toasts;
+}
+
+void OverlayHost::attachEntry(OverlayEntry* entry)
+{
+    _entries << entry;
+    entry->setGeometry(rect());
+    restack();
+    updateInputRegion();
+    Q_EMIT entriesChanged();
+}
+
+void OverlayHost::entryFinished(OverlayEntry* entry)
+{
+    // A closing entry stays in the list (and on screen) until it is deleted;
+    // entries() leaves it out from now on.
+    Q_UNUSED(entry);
+    updateInputRegion();
+    Q_EMIT entriesChanged();
+}
+
+void OverlayHost::entryDestroyed(OverlayEntry* entry)
+{
+    _entries.removeIf([entry](const QPointer<OverlayEntry>& e) { return e.isNull() || e.data() == entry; });
+    updateInputRegion();
+}
+
+void OverlayHost::restack()
+{
+    for (const auto& entry : _entries) {
+        if (entry)
+            entry->raise();
+    }
+    if (_toasts)
+        _toasts->raise();
+    raise();
+}
+
+void OverlayHost::updateInputRegion()
+{
+    if (_destroying)
+        return;
+    _entries.removeIf([](const QPointer<OverlayEntry>& e) { return e.isNull(); });
+    bool anyEntry = false;
+    for (const auto& entry : _entries) {
+        if (!entry->isFinished() || entry->isVisible()) {
+            anyEntry = true;
+            break;
+        }
+    }
+    const bool anyToast = _toasts && !_toasts->isEmpty();
+    if (anyEntry)
+        clearMask();
+    else if (anyToast)
+        setMask(_toasts->inputRegion());
+    const bool shown = anyEntry || anyToast;
+    if (shown != isVisible()) {
+        if (shown) {
+            raise();
+            show();
+        } else {
+            hide();
+        }
+    }
+}
+
+void OverlayHost::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    for (const auto& entry : _entries) {
+        if (entry)
+            entry->setGeometry(rect());
+    }
+    if (_toasts)
+        _toasts->setGeometry(rect());
+}
+
+bool OverlayHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget()) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            setGeometry(parentWidget()->rect());
+            break;
+        case QEvent::ChildAdded:
+            if (static_cast<QChildEvent*>(event)->child()->isWidgetType())
+                raise();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,215 @@
+#include "ui/kit/overlays/toast_stack.h"
+
+#include "ui/kit/kit_animation.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/overlays/overlay_surface.h"
+#include "ui/kit/overlays/toast.h"
+#include "ui/kit/overlays/toast_card.h"
+
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+const ToastStyle& toastStyle()
+{
+    return OverlayStyles::toast;
+}
+} // namespace
+
+QColor toastAccentColor(ToastVariant variant)
+{
+    switch (variant) {
+    case ToastVariant::success:
+        return QColor::fromRgba(0xFF0F7B0F);
+    case ToastVariant::error:
+        return QColor::fromRgba(0xFFE53E3E);
+    case ToastVariant::info:
+        return QColor::fromRgba(0xFF0078D4);
+    case ToastVariant::warning:
+        return QColor::fromRgba(0xFFCA5D00);
+    }
+    return QColor::fromRgba(0xFF0078D4);
+}
+
+ToastStack::ToastStack(OverlayHost* host)
+    : QWidget(host)
+{
+    setObjectName(QStringLiteral("ToastStack"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(host->rect());
+    hide();
+}
+
+bool ToastStack::isWide() const
+{
+    return width() >= toastStyle().wideBreakpoint;
+}
+
+void ToastStack::add(ToastItem item)
+{
+    auto toast = new AnimatedToast(std::move(item), this);
+    _toasts << toast;
+    show();
+    raise();
+    relayout();
+    toast->show();
+}
+
+void ToastStack::remove(AnimatedToast* toast)
+{
+    if (!_toasts.removeOne(toast))
+        return;
+    toast->hide();
+    toast->deleteLater();
+    // The others close the gap at once and keep their timers.
+    relayout();
+    if (_toasts.isEmpty())
+        hide();
+}
+
+void ToastStack::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void ToastStack::relayout()
+{
+    const bool wide = isWide();
+    int bottom = height() - toastStyle().bottomMargin;
+    for (auto it = _toasts.crbegin(); it != _toasts.crend(); ++it) {
+        AnimatedToast* toast = *it;
+        int w;
+        int x;
+        if (wide) {
+            w = std::clamp(toast->preferredWidth(), toastStyle().minWidth, toastStyle().maxWidth);
+            w = std::min(w, std::max(0, width() - 2 * toastStyle().wideSideMargin));
+            x = width() - toastStyle().wideSideMargin - w;
+        } else {
+            w = std::max(0, width() - 2 * toastStyle().narrowSideMargin);
+            x = toastStyle().narrowSideMargin;
+        }
+        const int h = toast->heightForWidth(w);
+        toast->setSlot(QRect(x, bottom - h, w, h), wide);
+        bottom -= h + toastStyle().gap;
+    }
+    updateInput();
+}
+
+QRegion ToastStack::inputRegion() const
+{
+    QRegion region;
+    for (const AnimatedToast* toast : _toasts)
+        region += toast->geometry().translated(pos());
+    return region;
+}
+
+void ToastStack::updateInput()
+{
+    QRegion own;
+    for (const AnimatedToast* toast : _toasts)
+        own += toast->geometry();
+    if (own.isEmpty())
+        clearMask();
+    else
+        setMask(own);
+    Q_EMIT inputRegionChanged();
+}
+
+AnimatedToast::AnimatedToast(ToastItem item, ToastStack* stack)
+    : QWidget(stack)
+    , _item(std::move(item))
+    , _stack(stack)
+    , _animation(new KitAnimation(this, 0.0))
+    , _effect(new OverlayTransitionEffect(this))
+{
+    auto layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QPointer<AnimatedToast> self(this);
+    auto dismissFn = [self] {
+        if (self)
+            self->dismiss();
+    };
+    if (_item.builder)
+        _face = _item.builder(dismissFn);
+    if (!_face)
+        _face = new ToastCard(_item, dismissFn, this);
+    _face->setParent(this);
+    layout->addWidget(_face);
+    setGraphicsEffect(_effect);
+    _effect->setState(0, 1, QPointF(0.5, 0.5));
+
+    connect(_animation, &KitAnimation::valueChanged, this, [this] { applyTransition(); });
+    connect(_animation, &KitAnimation::finished, this, [this] {
+        if (_dismissing && _stack)
+            _stack->remove(this);
+    });
+    _timer.setSingleShot(true);
+    connect(&_timer, &QTimer::timeout, this, &AnimatedToast::dismiss);
+    // The timer counts from the moment the toast appears.
+    _timer.start(std::max<std::chrono::milliseconds>(_item.duration, std::chrono::milliseconds(0)));
+    _animation->animateTo(1.0, toastStyle().animationMs, QEasingCurve::OutCubic);
+}
+
+AnimatedToast::~AnimatedToast()
+{
+    _timer.stop();
+}
+
+void AnimatedToast::dismiss()
+{
+    if (_dismissing)
+        return;
+    _dismissing = true;
+    _timer.stop();
+    if (_animation->value() <= 0.0) {
+        if (_stack)
+            _stack->remove(this);
+        return;
+    }
+    _animation->animateTo(0.0, toastStyle().animationMs, QEasingCurve::OutCubic);
+}
+
+int AnimatedToast::preferredWidth() const
+{
+    // The default card fills the widest bound; a custom face says how wide it
+    // would like to be.
+    if (qobject_cast<ToastCard*>(_face))
+        return toastStyle().maxWidth;
+    return _face->sizeHint().width();
+}
+
+int AnimatedToast::heightForWidth(int width) const
+{
+    if (auto surface = qobject_cast<OverlaySurface*>(_face))
+        return surface->cardHeightForWidth(width);
+    return _face->hasHeightForWidth() ? _face->heightForWidth(width) : _face->sizeHint().height();
+}
+
+void AnimatedToast::setSlot(const QRect& slot, bool wide)
+{
+    _slot = slot;
+    _wide = wide;
+    applyTransition();
+}
+
+void AnimatedToast::applyTransition()
+{
+    const qreal t = _animation->value();
+    QRect place = _slot;
+    if (auto surface = qobject_cast<OverlaySurface*>(_face)) {
+        // The slot is the card; the face is larger by its shadow's reach.
+        place = _slot.marginsAdded(surface->shadowMargins());
+    }
+    const qreal away = 1.0 - t;
+    if (_wide)
+        place.translate(int(std::lround(away * toastStyle().slideFraction * _slot.width())), 0);
+    else
+        place.translate(0, int(std::lround(away * toastStyle().slideFraction * _slot.height())));
+    setGeometry(place);
+    _effect->setState(t, 1.0, QPointF(0.5, 0.5));
+    if (_stack)
+        _stack->updateInput();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ui/kit/overlays/toast.h"
+
+#include <QPointer>
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+
+class KitAnimation;
+class OverlayHost;
+class OverlayTransitionEffect;
+
+// One queued toast, immutable once queued.
+struct ToastItem {
+    QString title;
+    QString message;
+    ToastVariant variant = ToastVariant::success;
+    std::chrono::milliseconds duration = OverlayStyles::toast.defaultDuration;
+    QList<ToastAction> actions;
+    ToastBuilder builder;
+};
+
+class AnimatedToast;
+
+// The toasts of one window, in one column at the bottom: the oldest at the
+// top, the newest next to the bottom edge. On windows of 600 logical pixels
+// and more they are right-aligned, 16 px from the right edge, 280 to 380 px
+// wide, and slide in from the right; below that they take the full width less
+// 12 px on each side and slide up. The column lies 16 px above the bottom.
+// The stack takes pointer input only where a toast is.
+class ToastStack : public QWidget {
+    Q_OBJECT
+public:
+    explicit ToastStack(OverlayHost* host);
+
+    void add(ToastItem item);
+
+    bool isEmpty() const { return _toasts.isEmpty(); }
+    int count() const { return int(_toasts.size()); }
+    // Oldest first.
+    QList<AnimatedToast*> toasts() const { return _toasts; }
+    bool isWide() const;
+    QRegion inputRegion() const;
+
+Q_SIGNALS:
+    void inputRegionChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class AnimatedToast;
+    void relayout();
+    void remove(AnimatedToast* toast);
+    void updateInput();
+
+    QList<AnimatedToast*> _toasts;
+};
+
+// One toast on screen: its face, its own timer (started when it appears) and
+// its 220 ms slide-and-fade, forwards on entry and backwards on leaving.
+class AnimatedToast : public QWidget {
+    Q_OBJECT
+public:
+    AnimatedToast(ToastItem item, ToastStack* stack);
+    ~AnimatedToast() override;
+
+    const ToastItem& item() const { return _item; }
+    QWidget* face() const { return _face; }
+    bool isDismissing() const { return _dismissing; }
+    bool isTimerActive() const { return _timer.isActive(); }
+    int remainingMs() const { return _timer.remainingTime(); }
+
+    // Cancels the timer, animates out, then leaves the stack. Idempotent.
+    void dismiss();
+
+    int preferredWidth() const;
+    int heightForWidth(int width) const override;
+    // The place in the column; the toast draws itself offset from it while
+    // it slides.
+    void setSlot(const QRect& slot, bool wide);
+    QRect slot() const { return _slot; }
+
+private:
+    void applyTransition();
+
+    ToastItem _item;
+    QPointer<ToastStack> _stack;
+    QWidget* _face = nullptr;
+    KitAnimation* _animation;
+    OverlayTransitionEffect* _effect;
+    QTimer _timer;
+    QRect _slot;
+    bool _wide = true;
+    bool _dismissing = false;
+};

@@ -1,0 +1,162 @@
+#include "ui/kit/primary_button.h"
+
+#include "ui/kit/kit_animation.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/style/app_theme.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+PrimaryButton::PrimaryButton(const QString& text, QWidget* parent, const PrimaryButtonStyle& style)
+    : KitWidget(parent)
+    , _style(style)
+    , _text(text)
+    , _overlay(new KitAnimation(this, 0.0))
+    , _enabledness(new KitAnimation(this, 1.0))
+{
+    setClickable(true);
+    setDisabledCursor(Qt::ForbiddenCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(text);
+}
+
+PrimaryButton* PrimaryButton::topBar(const QString& text, QWidget* parent)
+{
+    return new PrimaryButton(text, parent, PrimaryButtonStyles::topBar);
+}
+
+void PrimaryButton::setText(const QString& text)
+{
+    if (_text == text)
+        return;
+    _text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void PrimaryButton::setIcon(KitIcon icon)
+{
+    _icon = icon;
+    updateGeometry();
+    update();
+}
+
+void PrimaryButton::setButtonWidth(qreal logicalWidth)
+{
+    _width = logicalWidth;
+    updateGeometry();
+}
+
+void PrimaryButton::setFillWidth(bool fill)
+{
+    setSizePolicy(fill ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+qreal PrimaryButton::overlayAlpha() const
+{
+    return isEnabled() ? _overlay->value() : 0.0;
+}
+
+QSize PrimaryButton::sizeHint() const
+{
+    const int h = px(_style.height);
+    if (_width > 0)
+        return { px(_width), h };
+    qreal content = KitPaint::textWidth(this, _style.label, _text);
+    if (_icon != KitIcon::none)
+        content += pxf(_style.iconSize) + (_text.isEmpty() ? 0 : pxf(_style.iconGap));
+    return { int(std::ceil(content + pxf(_style.padding.horizontal()))), h };
+}
+
+QSize PrimaryButton::minimumSizeHint() const
+{
+    return sizePolicy().horizontalPolicy() == QSizePolicy::Fixed
+        ? sizeHint()
+        : QSize(px(_style.height), px(_style.height));
+}
+
+void PrimaryButton::retarget()
+{
+    const qreal target = !isEnabled() ? 0.0
+        : isPressed()                 ? _style.pressOverlay
+        : isHovered()                 ? _style.hoverOverlay
+                                      : 0.0;
+    _overlay->animateTo(target, _style.transitionMs, QEasingCurve::OutCubic);
+}
+
+void PrimaryButton::interactionChanged()
+{
+    retarget();
+    update();
+}
+
+void PrimaryButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange) {
+        _enabledness->animateTo(isEnabled() ? 1.0 : 0.0, _style.transitionMs, QEasingCurve::OutCubic);
+        if (!isEnabled())
+            _overlay->jumpTo(0.0);
+    }
+    KitWidget::changeEvent(event);
+}
+
+void PrimaryButton::clicked()
+{
+    Q_EMIT activated();
+}
+
+void PrimaryButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    const QPainterPath shape = KitPaint::roundedRect(r, pxf(_style.radius));
+    const qreal e = _enabledness->value();
+
+    if (e < 1.0)
+        p.fillPath(shape, AppTheme::subtleOverlay(this, _style.disabledFill));
+    if (e > 0.0) {
+        QLinearGradient gradient(r.topLeft(), r.bottomRight());
+        gradient.setColorAt(0, QColor::fromRgba(_style.fill));
+        gradient.setColorAt(1, QColor::fromRgba(_style.fillEnd));
+        p.setOpacity(e);
+        p.fillPath(shape, gradient);
+        p.setOpacity(1.0);
+    }
+
+    const QColor tertiary = AppTheme::txtTertiary(this);
+    QColor content = QColor::fromRgbF(tertiary.redF() + (1 - tertiary.redF()) * e,
+        tertiary.greenF() + (1 - tertiary.greenF()) * e, tertiary.blueF() + (1 - tertiary.blueF()) * e, 1.0);
+    const QRectF inner = r.adjusted(pxf(_style.padding.left), 0, -pxf(_style.padding.right), 0);
+    qreal contentWidth = KitPaint::textWidth(this, _style.label, _text);
+    const qreal iconSize = pxf(_style.iconSize);
+    if (_icon != KitIcon::none)
+        contentWidth += iconSize + (_text.isEmpty() ? 0 : pxf(_style.iconGap));
+    qreal x = inner.left() + qMax<qreal>(0, (inner.width() - contentWidth) / 2);
+    if (_icon != KitIcon::none) {
+        KitIcons::paint(p, QRectF(x, r.center().y() - iconSize / 2, iconSize, iconSize), _icon, content);
+        x += iconSize + pxf(_style.iconGap);
+    }
+    if (!_text.isEmpty()) {
+        const qreal lh = KitPaint::lineHeight(this, _style.label);
+        const qreal available = inner.right() - x;
+        const QFont f = KitPaint::font(this, _style.label);
+        p.setFont(f);
+        p.setPen(content);
+        const QString shown = QFontMetricsF(f).elidedText(_text, Qt::ElideRight, available);
+        p.drawText(
+            QRectF(x, r.center().y() - lh / 2, available, lh), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    }
+
+    const qreal overlay = overlayAlpha();
+    if (overlay > 0.001)
+        p.fillPath(shape, QColor(0, 0, 0, int(std::lround(overlay * 255))));
+    if (showsFocusRing())
+        KitPaint::focusRing(p, this, r, pxf(_style.radius));
+}

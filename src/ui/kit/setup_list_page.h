@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ui/kit/page_intro_card.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class CenteredListView;
+class ElegantListControls;
+class QStackedLayout;
+class QVBoxLayout;
+
+// The standard list page body: the page's intro card, then either the
+// control bar over the list (only while nothing loads and there is no
+// error), the skeleton rows while loading, or the error (the page's own
+// error component, else an accent-bordered card with the message). The list
+// centres its rows (CenteredListView, padding 16, 16, 16, 32). F5 or Ctrl+R
+// emits refreshRequested(). The page's title is for the frame around it.
+class SetupListPage : public QWidget {
+    Q_OBJECT
+public:
+    using ItemBuilder = std::function<QWidget*(int index)>;
+    using ErrorBuilder = std::function<QWidget*(const QString& message)>;
+
+    SetupListPage(const QString& title, const PageIntroContent& intro, QWidget* parent = nullptr);
+
+    QString title() const { return _title; }
+    PageIntroCard* introCard() const { return _intro; }
+    CenteredListView* list() const { return _list; }
+
+    void setItems(int count, ItemBuilder builder);
+    void setLoading(bool loading);
+    void setSkeletonCount(int count);
+    void setErrorMessage(const std::optional<QString>& message);
+    void setErrorBuilder(ErrorBuilder builder) { _errorBuilder = std::move(builder); }
+    // The control bar (owned by the page) and whether it is wanted.
+    void setControls(ElegantListControls* controls, bool show = true);
+    // Whether the bar given to setControls is wanted.
+    void setShowControls(bool show);
+
+    enum class State { list, loading, error };
+    State state() const;
+    bool controlsShown() const;
+    QWidget* errorView() const { return _errorView; }
+
+Q_SIGNALS:
+    void refreshRequested();
+
+private:
+    void refresh();
+
+    QString _title;
+    PageIntroCard* _intro;
+    QVBoxLayout* _column;
+    QWidget* _controlsSlot;
+    ElegantListControls* _controls = nullptr;
+    bool _showControls = true;
+    QStackedLayout* _stack;
+    CenteredListView* _list;
+    CenteredListView* _skeleton;
+    QWidget* _errorHolder;
+    QWidget* _errorView = nullptr;
+    bool _loading = false;
+    int _skeletonCount = 3;
+    std::optional<QString> _error;
+    ErrorBuilder _errorBuilder;
+};

@@ -1,0 +1,99 @@
+#include "ui/kit/shimmer_loader.h"
+
+#include "ui/kit/kit_animation.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/style/app_theme.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+ShimmerLoader::ShimmerLoader(qreal logicalHeight, QWidget* parent)
+    : KitWidget(parent)
+    , _height(logicalHeight)
+    , _sweep(new KitAnimation(this))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ShimmerLoader::setBlockWidth(std::optional<qreal> logicalWidth)
+{
+    _width = logicalWidth;
+    setSizePolicy(_width ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
+    updateGeometry();
+}
+
+void ShimmerLoader::setBorderRadius(qreal logicalRadius)
+{
+    _radius = logicalRadius;
+    update();
+}
+
+void ShimmerLoader::setShape(Shape shape)
+{
+    _shape = shape;
+    update();
+}
+
+void ShimmerLoader::setMargin(const KitInsets& margin)
+{
+    _margin = margin;
+    updateGeometry();
+}
+
+QRectF ShimmerLoader::blockRect() const
+{
+    return QRectF(rect()).adjusted(
+        pxf(_margin.left), pxf(_margin.top), -pxf(_margin.right), -pxf(_margin.bottom));
+}
+
+qreal ShimmerLoader::highlightPosition() const
+{
+    return _style.sweepFrom + (_style.sweepTo - _style.sweepFrom) * _sweep->value();
+}
+
+QSize ShimmerLoader::sizeHint() const
+{
+    return { px(_width.value_or(0) + _margin.horizontal()), px(_height + _margin.vertical()) };
+}
+
+QSize ShimmerLoader::minimumSizeHint() const
+{
+    return _width ? sizeHint() : QSize(0, sizeHint().height());
+}
+
+void ShimmerLoader::showEvent(QShowEvent* event)
+{
+    _sweep->startLoop(_style.periodMs, QEasingCurve::InOutSine);
+    KitWidget::showEvent(event);
+}
+
+void ShimmerLoader::hideEvent(QHideEvent* event)
+{
+    _sweep->stop();
+    KitWidget::hideEvent(event);
+}
+
+void ShimmerLoader::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF block = blockRect();
+    if (block.isEmpty())
+        return;
+    QPainterPath shape;
+    if (_shape == Shape::circle)
+        shape.addEllipse(block);
+    else
+        shape = KitPaint::roundedRect(block, pxf(_radius));
+    p.fillPath(shape, AppTheme::shimmerBg(this));
+
+    const qreal pos = highlightPosition();
+    auto xAt = [&block](qreal alignment) { return block.left() + (alignment + 1) / 2 * block.width(); };
+    QLinearGradient g(QPointF(xAt(pos - 1), block.center().y()), QPointF(xAt(pos + 1), block.center().y()));
+    g.setColorAt(0, QColor::fromRgba(_style.edge));
+    g.setColorAt(0.5, AppTheme::shimmerHl(this));
+    g.setColorAt(1, QColor::fromRgba(_style.edge));
+    p.fillPath(shape, g);
+}

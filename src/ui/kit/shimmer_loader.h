@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ui/kit/kit_style.h"
+#include "ui/kit/kit_widget.h"
+
+class KitAnimation;
+
+struct ShimmerStyle {
+    int periodMs = 1500; // one sweep of the highlight
+    qreal sweepFrom = -2; // highlight centre, in block alignments (-1 left edge, +1 right edge)
+    qreal sweepTo = 2;
+    QRgb edge = 0x00F5F5F2; // transparent ends of the highlight
+};
+
+namespace ShimmerStyles {
+inline constexpr ShimmerStyle block {};
+} // namespace ShimmerStyles
+
+// The grey skeleton block with a highlight that sweeps across it while data
+// loads. Without a width it stretches to the width it is given.
+class ShimmerLoader : public KitWidget {
+    Q_OBJECT
+public:
+    enum class Shape { rectangle, circle };
+
+    explicit ShimmerLoader(qreal logicalHeight, QWidget* parent = nullptr);
+
+    void setBlockWidth(std::optional<qreal> logicalWidth);
+    void setBorderRadius(qreal logicalRadius);
+    void setShape(Shape shape);
+    Shape shape() const { return _shape; }
+    void setMargin(const KitInsets& margin);
+    // The painted block inside the margin.
+    QRectF blockRect() const;
+    // Highlight centre in block alignments (-2 .. 2 over one sweep).
+    qreal highlightPosition() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    ShimmerStyle _style = ShimmerStyles::block;
+    std::optional<qreal> _width;
+    qreal _height;
+    qreal _radius = 4;
+    Shape _shape = Shape::rectangle;
+    KitInsets _margin;
+    KitAnimation* _sweep;
+};

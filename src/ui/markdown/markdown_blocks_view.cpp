@@ -1,0 +1,1012 @@
+#include "ui/markdown/markdown_blocks_view.h"
+
+#include "ui/kit/kit_image_source.h"
+#include "ui/markdown/code_block_copy_wrapper.h"
+#include "ui/markdown/markdown_items.h"
+#include "ui/markdown/markdown_link_handler.h"
+#include "ui/markdown/paper_image_viewer.h"
+#include "ui/style/app_theme.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QEasingCurve>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QUrl>
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+constexpr int kProgressSliceMs = 6;
+constexpr int kFadeTickMs = 16;
+constexpr int kNominalWidth = 480;
+constexpr int kProbeSlack = 32;
+
+bool isWebSource(const QString& src)
+{
+    return src.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || src.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+struct MarkdownBlocksView::Entry {
+    MarkdownBlockPtr block;
+    std::unique_ptr<MdItem> item;
+    qreal y = 0;
+    qreal height = 0;
+    int layouts = 0;
+    qreal estimate = -1;
+    MdCollect collected;
+    bool collectedValid = false;
+};
+
+struct MarkdownBlocksView::FragPos {
+    const MdText* text = nullptr;
+    QPointF origin;
+    QRectF clip;
+};
+
+struct MarkdownBlocksView::ImageRecord {
+    MdImageState::Status status = MdImageState::Status::loading;
+    QImage image;
+    QElapsedTimer fade; // invalid: no fade
+};
+
+class MarkdownBlocksView::Images : public MdImageSource {
+public:
+    explicit Images(MarkdownBlocksView* view)
+        : _view(view)
+    { }
+
+    MdImageState state(const QString& src) override
+    {
+        MdImageState s;
+        if (!isWebSource(src)) {
+            s.status = MdImageState::Status::failed;
+            return s;
+        }
+        auto it = records.find(src);
+        if (it == records.end()) {
+            records.insert(src, ImageRecord {});
+            _fetching = true;
+            _arrivedAtOnce = false;
+            QPointer<MarkdownBlocksView> guard(_view);
+            KitImageSource::fetch(QUrl(src), _view, [guard, src](const QImage& image) {
+                if (guard)
+                    guard->_images->arrived(src, image);
+            });
+            _fetching = false;
+            it = records.find(src);
+        }
+        s.status = it->status;
+        s.image = it->image;
+        if (it->status == MdImageState::Status::loaded && it->fade.isValid()) {
+            const qreal t
+                = qMin<qreal>(1.0, it->fade.elapsed() / qreal(_view->_cfg ? _view->_cfg->imageFadeMs : 220));
+            s.opacity = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
+        }
+        return s;
+    }
+
+    void arrived(const QString& src, const QImage& image)
+    {
+        ImageRecord& r = records[src];
+        r.status = image.isNull() ? MdImageState::Status::failed : MdImageState::Status::loaded;
+        r.image = image;
+        if (!_fetching && !image.isNull())
+            r.fade.start();
+        if (!_fetching)
+            _view->imageArrived(src);
+    }
+
+    bool fading(int durationMs) const
+    {
+        for (const ImageRecord& r : records) {
+            if (r.fade.isValid() && r.fade.elapsed() < durationMs)
+                return true;
+        }
+        return false;
+    }
+
+    QHash<QString, ImageRecord> records;
+
+private:
+    MarkdownBlocksView* _view;
+    bool _fetching = false;
+    bool _arrivedAtOnce = false;
+};
+
+MarkdownBlocksView::MarkdownBlocksView(QWidget* parent)
+    : KitWidget(parent)
+    , _handler(&MarkdownLinkHandler::instance())
+    , _images(std::make_unique<Images>(this))
+    , _fadeTimer(new QTimer(this))
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    _fadeTimer->setInterval(kFadeTickMs);
+    connect(_fadeTimer, &QTimer::timeout, this, [this] {
+        update();
+        if (!fading())
+            _fadeTimer->stop();
+    });
+}
+
+MarkdownBlocksView::~MarkdownBlocksView() = default;
+
+void MarkdownBlocksView::setLinkHandler(MarkdownLinkHandler* handler)
+{
+    _handler = handler ? handler : &MarkdownLinkHandler::instance();
+}
+
+void MarkdownBlocksView::setStyle(MarkdownWidgetVariant variant, bool paper, std::optional<QColor> textColor)
+{
+    if (variant == _variant && paper == _paper && textColor == _textColor)
+        return;
+    _variant = variant;
+    _paper = paper;
+    _textColor = textColor;
+    resetItems();
+}
+
+void MarkdownBlocksView::resetItems()
+{
+    _heightMemo.clear();
+    _cfg.reset();
+    for (Entry& e : _entries) {
+        e.item.reset();
+        e.collectedValid = false;
+        e.estimate = -1;
+    }
+    _laid = 0;
+    _laidBottom = 0;
+    _fragsValid = false;
+    syncAttachments();
+    clearSelection();
+    updateGeometry();
+    update();
+}
+
+void MarkdownBlocksView::setMarkdown(const QString& markdown)
+{
+    const size_t before = _entries.size();
+    const int first = _doc.setText(markdown);
+    const auto& blocks = _doc.blocks();
+    if (size_t(first) == before && blocks.size() == before)
+        return;
+    std::vector<Entry> next;
+    next.reserve(blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (i < size_t(first) && i < _entries.size()) {
+            next.push_back(std::move(_entries[i]));
+        } else {
+            Entry e;
+            e.block = blocks[i];
+            next.push_back(std::move(e));
+        }
+    }
+    _entries = std::move(next);
+    _heightMemo.clear();
+    if (_laid > size_t(first)) {
+        _laid = size_t(first);
+        _laidBottom = _laid == 0 ? 0 : _entries[_laid - 1].y + _entries[_laid - 1].height;
+    }
+    _fragsValid = false;
+    syncAttachments();
+    const int fragCount = int(_frags.size());
+    if (_anchor.frag >= fragCount || _focus.frag >= fragCount)
+        clearSelection();
+    updateGeometry();
+    update();
+    scheduleProgress();
+}
+
+void MarkdownBlocksView::ensureConfig() const
+{
+    if (!_cfg)
+        _cfg = MarkdownConfig::build(this, _variant, _paper, _textColor);
+}
+
+void MarkdownBlocksView::setLayoutWidth(qreal width) const
+{
+    if (qFuzzyCompare(_layoutWidth + 1, width + 1))
+        return;
+    _layoutWidth = width;
+    _laid = 0;
+    _laidBottom = 0;
+    for (const Entry& e : _entries) {
+        const_cast<Entry&>(e).estimate = -1;
+        const_cast<Entry&>(e).collectedValid = false;
+    }
+    _fragsValid = false;
+    _attachmentsDirty = true;
+}
+
+void MarkdownBlocksView::layoutEntry(size_t index) const
+{
+    Entry& e = const_cast<Entry&>(_entries[index]);
+    ensureConfig();
+    if (!e.item)
+        e.item = buildMarkdownItem(*e.block, *_cfg);
+    const MdEnv env { *_cfg, this, _images.get() };
+    e.item->layout(env, qMax<qreal>(1, _layoutWidth));
+    e.y = index == 0 ? 0 : _entries[index - 1].y + _entries[index - 1].height + _cfg->blockSpacing;
+    e.height = e.item->size().height();
+    e.collectedValid = false;
+    ++e.layouts;
+    ++_layoutCount;
+}
+
+bool MarkdownBlocksView::layoutMore(qreal untilY, int budgetMs) const
+{
+    if (_layoutWidth < 0)
+        setLayoutWidth(qMax(1, width()));
+    if (_laid >= _entries.size())
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    const size_t before = _laid;
+    while (_laid < _entries.size()) {
+        if (budgetMs >= 0) {
+            if (clock.elapsed() >= budgetMs && _laid > before)
+                break;
+        } else if (_laidBottom >= untilY) {
+            break;
+        }
+        layoutEntry(_laid);
+        _laidBottom = _entries[_laid].y + _entries[_laid].height;
+        ++_laid;
+    }
+    if (_laid != before) {
+        _fragsValid = false;
+        _attachmentsDirty = true;
+    }
+    return _laid != before;
+}
+
+qreal MarkdownBlocksView::estimate(size_t index) const
+{
+    Entry& e = const_cast<Entry&>(_entries[index]);
+    if (e.estimate >= 0)
+        return e.estimate;
+    ensureConfig();
+    const MarkdownConfig& c = *_cfg;
+    const qreal w = _layoutWidth > 0 ? qMax<qreal>(40, _layoutWidth) : px(kNominalWidth);
+    const qreal charWidth = c.paragraph.pixelSize() * 0.5;
+    std::function<qreal(const MarkdownBlock&)> guess = [&](const MarkdownBlock& b) -> qreal {
+        switch (b.kind) {
+        case MarkdownBlockKind::code:
+            return 2 * (c.codeMargin + c.codePadding)
+                + qMax(1, int(b.code.count(QLatin1Char('\n')))) * c.code.lineBox();
+        case MarkdownBlockKind::table:
+            return b.rows.size() * (c.paragraph.lineBox() + 2 * c.cellPaddingV);
+        case MarkdownBlockKind::rule:
+            return 2 * c.ruleSpace;
+        case MarkdownBlockKind::image:
+            return qMin<qreal>(w * 0.5, 200);
+        case MarkdownBlockKind::list:
+        case MarkdownBlockKind::item:
+        case MarkdownBlockKind::quote: {
+            qreal h = 0;
+            for (const MarkdownBlock& child : b.children)
+                h += guess(child) + c.blockSpacing;
+            return h;
+        }
+        case MarkdownBlockKind::heading:
+            return c.heading(b.level).lineBox() + c.headingRuleGap;
+        default: {
+            const qreal lines = std::ceil((b.text.text.size() * charWidth) / w);
+            return qMax<qreal>(1, lines) * c.paragraph.lineBox();
+        }
+        }
+    };
+    e.estimate = guess(*e.block);
+    return e.estimate;
+}
+
+qreal MarkdownBlocksView::contentHeight() const
+{
+    if (_entries.empty())
+        return 0;
+    ensureConfig();
+    qreal h = _laidBottom;
+    for (size_t i = _laid; i < _entries.size(); ++i)
+        h += (i > 0 ? _cfg->blockSpacing : 0) + estimate(i);
+    return h;
+}
+
+qreal MarkdownBlocksView::eagerHeight() const
+{
+    qreal h = 900;
+    if (const QWidget* w = window(); w && w->height() > 0)
+        h = qMax<qreal>(h, w->height());
+    else if (const QScreen* s = screen())
+        h = qMax<qreal>(h, s->availableGeometry().height());
+    return h * 1.25;
+}
+
+int MarkdownBlocksView::heightForWidth(int width) const
+{
+    // Scroll areas and box layouts probe widths a scroll bar apart over and
+    // over; laying everything out again for each probe would thrash. A probe
+    // near the width the blocks are laid out at, while the widget holds that
+    // width, gets the current height; the exact one follows the resize.
+    const bool probe = _layoutWidth > 0 && !qFuzzyCompare(qreal(width) + 1, _layoutWidth + 1)
+        && qFuzzyCompare(qreal(this->width()) + 1, _layoutWidth + 1)
+        && qAbs(width - _layoutWidth) <= px(kProbeSlack);
+    if (probe)
+        return int(std::ceil(contentHeight()));
+    // Before the first show, layouts ask for the same few widths in turn
+    // (the nominal one, with and without a scroll bar); each would lay the
+    // first screen out again from scratch. A width laid out before, with
+    // nothing changed since, gets the height it got then.
+    const qreal eager = eagerHeight();
+    if (!qFuzzyCompare(qreal(qMax(1, width)) + 1, _layoutWidth + 1)) {
+        for (const HeightMemo& m : _heightMemo) {
+            if (m.width == qMax(1, width) && qFuzzyCompare(m.eager, eager)) {
+                if (_laid < _entries.size() || _layoutWidth < 0)
+                    scheduleProgress();
+                _reportedHeight = m.height;
+                return int(m.height);
+            }
+        }
+    }
+    setLayoutWidth(qMax(1, width));
+    layoutMore(eager);
+    if (_laid < _entries.size())
+        scheduleProgress();
+    const qreal h = std::ceil(contentHeight());
+    _reportedHeight = h;
+    if (_heightMemo.size() >= 4)
+        _heightMemo.erase(_heightMemo.begin());
+    _heightMemo.push_back(HeightMemo { qMax(1, width), eager, h });
+    return int(h);
+}
+
+QSize MarkdownBlocksView::sizeHint() const
+{
+    // Layouts ask for the hint before they know the width; the height for
+    // the real width comes through heightForWidth(), so the hint never lays
+    // out at a width of its own.
+    if (_layoutWidth > 0)
+        return { int(_layoutWidth), int(std::ceil(contentHeight())) };
+    return { px(kNominalWidth), int(std::ceil(contentHeight())) };
+}
+
+QSize MarkdownBlocksView::minimumSizeHint() const
+{
+    return { px(48), 0 };
+}
+
+bool MarkdownBlocksView::isLayoutComplete() const
+{
+    return _laid >= _entries.size() && _layoutWidth >= 0;
+}
+
+void MarkdownBlocksView::completeLayout()
+{
+    if (_layoutWidth < 0)
+        setLayoutWidth(qMax(1, width()));
+    layoutMore(std::numeric_limits<qreal>::max());
+    afterLayoutChange();
+}
+
+int MarkdownBlocksView::blockTop(int index)
+{
+    if (index < 0 || size_t(index) >= _entries.size())
+        return 0;
+    while (_laid <= size_t(index))
+        layoutMore(_laidBottom + 1);
+    afterLayoutChange();
+    return int(_entries[size_t(index)].y);
+}
+
+void MarkdownBlocksView::scheduleProgress() const
+{
+    if (_progressScheduled)
+        return;
+    _progressScheduled = true;
+    QTimer::singleShot(0, const_cast<MarkdownBlocksView*>(this), &MarkdownBlocksView::progressStep);
+}
+
+void MarkdownBlocksView::progressStep()
+{
+    _progressScheduled = false;
+    if (_layoutWidth < 0)
+        return; // not asked for a height yet; the first request starts the layout
+    layoutMore(0, kProgressSliceMs);
+    afterLayoutChange();
+    if (_laid < _entries.size())
+        scheduleProgress();
+    else
+        Q_EMIT layoutCompleted();
+}
+
+void MarkdownBlocksView::afterLayoutChange() const
+{
+    auto* self = const_cast<MarkdownBlocksView*>(this);
+    const qreal h = std::ceil(contentHeight());
+    if (!qFuzzyCompare(h + 1, _reportedHeight + 1))
+        self->updateGeometry();
+    if (_attachmentsDirty)
+        self->syncAttachments();
+    self->update();
+}
+
+void MarkdownBlocksView::resizeEvent(QResizeEvent* event)
+{
+    KitWidget::resizeEvent(event);
+    if (!qFuzzyCompare(_layoutWidth + 1, qreal(width()) + 1)) {
+        setLayoutWidth(width());
+        layoutMore(eagerHeight());
+        scheduleProgress();
+        afterLayoutChange();
+    }
+}
+
+void MarkdownBlocksView::paintEvent(QPaintEvent* event)
+{
+    if (_entries.empty())
+        return;
+    if (!qFuzzyCompare(_layoutWidth + 1, qreal(width()) + 1))
+        setLayoutWidth(width());
+    ensureConfig();
+    const QRectF exposed = event->rect();
+    // Child widgets are not moved while painting: that follows on the next turn.
+    if (layoutMore(exposed.bottom()) || _attachmentsDirty)
+        QTimer::singleShot(0, this, [this] { afterLayoutChange(); });
+
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const auto selection = selectionRanges();
+    MdPaintEnv env { *_cfg, this, _cfg->textColour(this), exposed, &selection,
+        AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.28) };
+    // Entries are in y order: start at the first one reaching the exposed area.
+    auto first = std::lower_bound(_entries.begin(), _entries.begin() + qsizetype(_laid), exposed.top(),
+        [](const Entry& e, qreal top) { return e.y + e.height < top; });
+    for (auto it = first; it != _entries.begin() + qsizetype(_laid); ++it) {
+        if (it->y > exposed.bottom())
+            break;
+        it->item->paint(p, QPointF(0, it->y), env);
+    }
+}
+
+// --- Fragments and selection --------------------------------------------------
+
+void MarkdownBlocksView::ensureFragments() const
+{
+    if (_fragsValid)
+        return;
+    _frags.clear();
+    for (size_t i = 0; i < _laid; ++i) {
+        Entry& e = const_cast<Entry&>(_entries[i]);
+        if (!e.collectedValid) {
+            e.collected = MdCollect {};
+            e.item->collect(QPointF(0, 0), e.collected);
+            e.collectedValid = true;
+        }
+        for (const MdFragRef& f : e.collected.fragments) {
+            QRectF clip = f.clip;
+            if (!clip.isNull())
+                clip.translate(0, e.y);
+            _frags.push_back(FragPos { f.text, f.origin + QPointF(0, e.y), clip });
+        }
+    }
+    _fragsValid = true;
+}
+
+int MarkdownBlocksView::fragmentAt(const QPointF& p) const
+{
+    ensureFragments();
+    int best = -1;
+    qreal bestDistance = std::numeric_limits<qreal>::max();
+    for (size_t i = 0; i < _frags.size(); ++i) {
+        const FragPos& f = _frags[i];
+        QRectF r(f.origin,
+            QSizeF(qMax<qreal>(1, qMin(f.text->naturalWidth(), f.text->width())), f.text->height()));
+        if (!f.clip.isNull())
+            r = r.intersected(f.clip);
+        if (r.isEmpty())
+            continue;
+        const qreal dx = p.x() < r.left() ? r.left() - p.x() : p.x() > r.right() ? p.x() - r.right() : 0;
+        const qreal dy = p.y() < r.top() ? r.top() - p.y() : p.y() > r.bottom() ? p.y() - r.bottom() : 0;
+        // Vertical distance dominates: a point beside a line belongs to it.
+        const qreal d = dy * 1000 + dx;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = int(i);
+            if (d == 0)
+                break;
+        }
+    }
+    return best;
+}
+
+MarkdownBlocksView::SelPos MarkdownBlocksView::positionAt(const QPointF& p) const
+{
+    const int i = fragmentAt(p);
+    if (i < 0)
+        return {};
+    const FragPos& f = _frags[size_t(i)];
+    return SelPos { i, f.text->cursorAt(p - f.origin) };
+}
+
+QString MarkdownBlocksView::hrefAt(const QPointF& p) const
+{
+    ensureFragments();
+    for (const FragPos& f : _frags) {
+        if (!f.clip.isNull() && !f.clip.contains(p))
+            continue;
+        const QRectF r(f.origin, QSizeF(f.text->naturalWidth(), f.text->height()));
+        if (!r.contains(p))
+            continue;
+        return f.text->hrefAt(p - f.origin);
+    }
+    return {};
+}
+
+QString MarkdownBlocksView::linkAt(const QPoint& pos)
+{
+    layoutMore(pos.y() + 1);
+    return hrefAt(pos);
+}
+
+const MdTarget* MarkdownBlocksView::targetAt(const QPointF& p) const
+{
+    ensureFragments();
+    for (size_t i = 0; i < _laid; ++i) {
+        const Entry& e = _entries[i];
+        for (const MdTarget& t : e.collected.targets) {
+            if (t.rect.translated(0, e.y).contains(p))
+                return &t;
+        }
+    }
+    return nullptr;
+}
+
+QHash<const MdText*, QPair<int, int>> MarkdownBlocksView::selectionRanges() const
+{
+    QHash<const MdText*, QPair<int, int>> out;
+    if (!hasSelection())
+        return out;
+    ensureFragments();
+    SelPos a = _anchor;
+    SelPos b = _focus;
+    if (b.frag < a.frag || (b.frag == a.frag && b.offset < a.offset))
+        std::swap(a, b);
+    const int last = qMin(b.frag, int(_frags.size()) - 1);
+    for (int i = qMax(0, a.frag); i <= last; ++i) {
+        const MdText* t = _frags[size_t(i)].text;
+        const int from = i == a.frag ? a.offset : 0;
+        const int to = i == b.frag ? b.offset : t->length();
+        if (to > from)
+            out.insert(t, { from, to });
+    }
+    return out;
+}
+
+bool MarkdownBlocksView::hasSelection() const
+{
+    return _anchor.frag >= 0 && _focus.frag >= 0 && !(_anchor == _focus);
+}
+
+QString MarkdownBlocksView::selectedText() const
+{
+    if (!hasSelection())
+        return {};
+    ensureFragments();
+    SelPos a = _anchor;
+    SelPos b = _focus;
+    if (b.frag < a.frag || (b.frag == a.frag && b.offset < a.offset))
+        std::swap(a, b);
+    QStringList parts;
+    const int last = qMin(b.frag, int(_frags.size()) - 1);
+    for (int i = qMax(0, a.frag); i <= last; ++i) {
+        const MdText* t = _frags[size_t(i)].text;
+        const int from = i == a.frag ? a.offset : 0;
+        const int to = i == b.frag ? b.offset : t->length();
+        parts.append(t->copyText(from, to));
+    }
+    return parts.join(QLatin1Char('\n'));
+}
+
+void MarkdownBlocksView::selectAll()
+{
+    completeLayout();
+    ensureFragments();
+    if (_frags.empty())
+        return;
+    _anchor = SelPos { 0, 0 };
+    _focus = SelPos { int(_frags.size()) - 1, _frags.back().text->length() };
+    update();
+}
+
+void MarkdownBlocksView::clearSelection()
+{
+    _anchor = SelPos {};
+    _focus = SelPos {};
+    update();
+}
+
+void MarkdownBlocksView::copySelection() const
+{
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+// --- Input -------------------------------------------------------------------
+
+void MarkdownBlocksView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        KitWidget::mousePressEvent(event);
+        return;
+    }
+    const QPointF p = event->position();
+    layoutMore(p.y() + 1);
+    _pressing = true;
+    _dragging = false;
+    _pressPos = p.toPoint();
+    _pressHref = hrefAt(p);
+    const MdTarget* target = targetAt(p);
+    _pressTarget = target ? target->src : QString();
+    if (event->modifiers() & Qt::ShiftModifier && _anchor.frag >= 0) {
+        _focus = positionAt(p);
+    } else {
+        _anchor = positionAt(p);
+        _focus = _anchor;
+    }
+    update();
+    event->accept();
+}
+
+void MarkdownBlocksView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF p = event->position();
+    if (_pressing && (event->buttons() & Qt::LeftButton)) {
+        if (!_dragging && (p.toPoint() - _pressPos).manhattanLength() >= QApplication::startDragDistance())
+            _dragging = true;
+        if (_dragging) {
+            layoutMore(p.y() + 1);
+            _focus = positionAt(p);
+            update();
+        }
+        event->accept();
+        return;
+    }
+    updateCursor(p);
+    KitWidget::mouseMoveEvent(event);
+}
+
+void MarkdownBlocksView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !_pressing) {
+        KitWidget::mouseReleaseEvent(event);
+        return;
+    }
+    _pressing = false;
+    const QPointF p = event->position();
+    if (!_dragging) {
+        if (!_pressHref.isEmpty() && hrefAt(p) == _pressHref) {
+            const QString href = _pressHref;
+            clearSelection();
+            activateLink(href);
+            return;
+        }
+        if (!_pressTarget.isEmpty()) {
+            const MdTarget* target = targetAt(p);
+            if (target && target->src == _pressTarget)
+                openImage(_pressTarget);
+        }
+        if (!(event->modifiers() & Qt::ShiftModifier))
+            clearSelection();
+    } else if (hasSelection() && QGuiApplication::clipboard()->supportsSelection()) {
+        QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
+    }
+    _dragging = false;
+    event->accept();
+}
+
+void MarkdownBlocksView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const SelPos at = positionAt(event->position());
+    if (at.frag < 0)
+        return;
+    const auto [from, to] = _frags[size_t(at.frag)].text->wordAt(at.offset);
+    _anchor = SelPos { at.frag, from };
+    _focus = SelPos { at.frag, to };
+    _pressing = false;
+    update();
+}
+
+void MarkdownBlocksView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copySelection();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void MarkdownBlocksView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QString href = hrefAt(event->pos());
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* copy = menu->addAction(QStringLiteral("Copy"), this, [this] { copySelection(); });
+    copy->setEnabled(hasSelection());
+    if (!href.isEmpty()) {
+        menu->addAction(QStringLiteral("Copy link address"), this,
+            [href] { QGuiApplication::clipboard()->setText(href); });
+    }
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Select all"), this, [this] { selectAll(); });
+    menu->popup(event->globalPos());
+}
+
+void MarkdownBlocksView::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    const bool sideways = qAbs(delta.x()) > qAbs(delta.y()) || (event->modifiers() & Qt::ShiftModifier);
+    if (sideways) {
+        const QPointF at = event->position();
+        for (auto it = _barZones.cbegin(); it != _barZones.cend(); ++it) {
+            QScrollBar* bar = it.key();
+            if (!it.value().contains(at) || !_bars.values().contains(bar) || !bar->isVisible())
+                continue;
+            const int step = delta.x() != 0 ? delta.x() : delta.y();
+            bar->setValue(bar->value() - step);
+            event->accept();
+            return;
+        }
+    }
+    event->ignore();
+}
+
+void MarkdownBlocksView::updateCursor(const QPointF& p)
+{
+    if (!hrefAt(p).isEmpty() || targetAt(p))
+        setCursor(Qt::PointingHandCursor);
+    else if (fragmentAt(p) >= 0)
+        setCursor(Qt::IBeamCursor);
+    else
+        unsetCursor();
+}
+
+void MarkdownBlocksView::activateLink(const QString& href)
+{
+    // The application may tear the page (and this view) down in reaction.
+    QPointer<MarkdownBlocksView> self(this);
+    Q_EMIT linkActivated(href);
+    if (self && _handler)
+        _handler->handle(href, this);
+}
+
+void MarkdownBlocksView::openImage(const QString& src)
+{
+    const auto it = _images->records.constFind(src);
+    PaperImageViewer::open(this, src, it != _images->records.constEnd() ? it->image : QImage());
+}
+
+// --- Children ---------------------------------------------------------------------
+
+void MarkdownBlocksView::syncAttachments()
+{
+    _attachmentsDirty = false;
+    QSet<MdItem*> seenCopies;
+    QSet<MdItem*> seenBars;
+    for (size_t i = 0; i < _laid; ++i) {
+        Entry& e = _entries[i];
+        if (!e.collectedValid) {
+            e.collected = MdCollect {};
+            e.item->collect(QPointF(0, 0), e.collected);
+            e.collectedValid = true;
+        }
+        for (const MdAttachment& a : e.collected.attachments) {
+            const QRectF rect = a.rect.translated(0, e.y);
+            if (a.kind == MdAttachment::Kind::copyControl) {
+                seenCopies.insert(a.item);
+                QPointer<CodeBlockCopyWrapper>& w = _copies[a.item];
+                if (!w) {
+                    w = new CodeBlockCopyWrapper(a.code, a.language, this);
+                    w->show();
+                }
+                w->placeOver(rect);
+            } else {
+                seenBars.insert(a.item);
+                QPointer<QScrollBar>& bar = _bars[a.item];
+                if (!bar) {
+                    bar = new QScrollBar(Qt::Horizontal, this);
+                    styleScrollBar(bar);
+                    MdItem* item = a.item;
+                    connect(bar, &QScrollBar::valueChanged, this, [this, item](int value) {
+                        item->setScrollOffset(value);
+                        for (size_t k = 0; k < _laid; ++k)
+                            _entries[k].collectedValid = false;
+                        _fragsValid = false;
+                        _attachmentsDirty = true;
+                        update();
+                    });
+                    bar->show();
+                }
+                const int range = qMax(0, int(std::ceil(a.contentWidth - a.viewportWidth)));
+                bar->setRange(0, range);
+                bar->setPageStep(int(a.viewportWidth));
+                bar->setSingleStep(int(px(24)));
+                bar->setGeometry(rect.toAlignedRect());
+                _barZones.insert(bar, a.area.translated(0, e.y));
+            }
+        }
+    }
+    // Controls of items that are gone: their items may already be destroyed,
+    // so they are cut off at once and deleted later.
+    for (auto it = _copies.begin(); it != _copies.end();) {
+        if (!seenCopies.contains(it.key())) {
+            if (it.value()) {
+                it.value()->hide();
+                it.value()->deleteLater();
+            }
+            it = _copies.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = _bars.begin(); it != _bars.end();) {
+        if (!seenBars.contains(it.key())) {
+            _barZones.remove(it.value());
+            if (it.value()) {
+                it.value()->disconnect(this);
+                it.value()->hide();
+                it.value()->deleteLater();
+            }
+            it = _bars.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void MarkdownBlocksView::styleScrollBar(QScrollBar* bar) const
+{
+    const QColor handle = AppTheme::withAlpha(AppTheme::txtSecondary(this), 0.35);
+    bar->setStyleSheet(
+        QStringLiteral("QScrollBar:horizontal{background:transparent;height:%1px;margin:0;border:none;}"
+                       "QScrollBar::handle:horizontal{background:%2;border-radius:%3px;min-width:24px;}"
+                       "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;}"
+                       "QScrollBar::add-page,QScrollBar::sub-page{background:transparent;}")
+            .arg(px(8))
+            .arg(handle.name(QColor::HexArgb))
+            .arg(px(4)));
+}
+
+QList<CodeBlockCopyWrapper*> MarkdownBlocksView::copyControls() const
+{
+    QList<CodeBlockCopyWrapper*> out;
+    for (size_t i = 0; i < _laid; ++i) {
+        for (const MdAttachment& a : _entries[i].collected.attachments) {
+            if (a.kind == MdAttachment::Kind::copyControl) {
+                if (auto w = _copies.value(a.item))
+                    out.append(w);
+            }
+        }
+    }
+    return out;
+}
+
+QList<QScrollBar*> MarkdownBlocksView::horizontalScrollBars() const
+{
+    QList<QScrollBar*> out;
+    for (const auto& bar : _bars) {
+        if (bar)
+            out.append(bar);
+    }
+    return out;
+}
+
+// --- Theme, zoom, images ---------------------------------------------------------
+
+void MarkdownBlocksView::themeChanged()
+{
+    if (_cfg && _cfg->paper && _cfg->dark != AppTheme::isDark(this)) {
+        resetItems();
+        return;
+    }
+    for (const auto& bar : _bars) {
+        if (bar)
+            styleScrollBar(bar);
+    }
+    update();
+}
+
+void MarkdownBlocksView::zoomChanged()
+{
+    resetItems();
+}
+
+void MarkdownBlocksView::imageArrived(const QString& src)
+{
+    _heightMemo.clear();
+    size_t first = _laid;
+    for (size_t i = 0; i < _laid; ++i) {
+        if (_entries[i].item && _entries[i].item->showsImage(src)) {
+            first = i;
+            break;
+        }
+    }
+    if (first < _laid) {
+        _laid = first;
+        _laidBottom = first == 0 ? 0 : _entries[first - 1].y + _entries[first - 1].height;
+        _fragsValid = false;
+        _attachmentsDirty = true;
+        layoutMore(eagerHeight());
+        scheduleProgress();
+        afterLayoutChange();
+    }
+    if (fading())
+        _fadeTimer->start();
+}
+
+bool MarkdownBlocksView::fading() const
+{
+    return _images->fading(_cfg ? _cfg->imageFadeMs : 220);
+}
+
+// --- Diagnostics ----------------------------------------------------------------------
+
+QList<MarkdownBlocksView::Heading> MarkdownBlocksView::headings(int maxLevel) const
+{
+    QList<Heading> out;
+    for (size_t i = 0; i < _entries.size(); ++i) {
+        const MarkdownBlock& b = *_entries[i].block;
+        if (b.kind == MarkdownBlockKind::heading && b.level <= maxLevel)
+            out.append(Heading { b.level, b.text.plainText(), int(i) });
+    }
+    return out;
+}
+
+QStringList MarkdownBlocksView::describeBlocks()
+{
+    completeLayout();
+    QStringList out;
+    for (const Entry& e : _entries)
+        out.append(e.item ? e.item->describe() : QString());
+    return out;
+}
+
+int MarkdownBlocksView::blockLayoutCount(int index) const
+{
+    if (index < 0 || size_t(index) >= _entries.size())
+        return 0;
+    return _entries[size_t(index)].layouts;
+}
+
+int MarkdownBlocksView::blockCount() const
+{
+    return int(_entries.size());
+}

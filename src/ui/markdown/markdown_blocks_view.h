@@ -1,0 +1,194 @@
+#pragma once
+
+#include "ui/kit/kit_widget.h"
+#include "ui/markdown/markdown_config.h"
+#include "ui/markdown/markdown_document.h"
+#include "ui/markdown/markdown_widget_variant.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CodeBlockCopyWrapper;
+class MarkdownLinkHandler;
+class MdItem;
+class MdText;
+class QScrollBar;
+class QTimer;
+struct MdCollect;
+
+// The markdown renderer: one markdown text parsed into blocks, each laid out
+// and painted as an item of this widget (code blocks get their copy control
+// and, with wide tables, a horizontal scroll bar as child widgets). It does
+// not scroll by itself; its height follows its width.
+//
+// Layout is lazy: a call for the height lays out the blocks of about the
+// first screen at once, estimates the rest and lays them out in slices of a
+// few milliseconds on later event-loop turns (painting a region lays out up
+// to it first). setMarkdown() with a text that continues the previous one
+// parses and lays out only the last block again.
+//
+// Text is selectable across blocks with the mouse (double click: a word);
+// Ctrl+C copies, Ctrl+A selects all. A click on a link hands it to the link
+// handler; in paper styling a click on a picture opens the picture viewer.
+class MarkdownBlocksView : public KitWidget {
+    Q_OBJECT
+public:
+    explicit MarkdownBlocksView(QWidget* parent = nullptr);
+    ~MarkdownBlocksView() override;
+
+    void setMarkdown(const QString& markdown);
+    QString markdown() const { return _doc.text(); }
+    void setStyle(MarkdownWidgetVariant variant, bool paper, std::optional<QColor> textColor);
+    MarkdownWidgetVariant variant() const { return _variant; }
+    bool isPaper() const { return _paper; }
+    std::optional<QColor> textColor() const { return _textColor; }
+    // Null: MarkdownLinkHandler::instance().
+    void setLinkHandler(MarkdownLinkHandler* handler);
+
+    const MarkdownDocument& document() const { return _doc; }
+    int blockCount() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    bool isLayoutComplete() const;
+    // Lays out every block now.
+    void completeLayout();
+    // Top of a block in this widget, laying out the blocks above it first.
+    int blockTop(int index);
+
+    struct Heading {
+        int level = 0;
+        QString text;
+        int blockIndex = 0;
+    };
+    // The top-level headings of at most `maxLevel`.
+    QList<Heading> headings(int maxLevel = 6) const;
+
+    QString selectedText() const;
+    bool hasSelection() const;
+    void selectAll();
+    void clearSelection();
+
+    // Diagnostics: one line per block describing what is shown (laying
+    // everything out first).
+    QStringList describeBlocks();
+    // Layouts performed: in total, and of one block since it was created.
+    int layoutCount() const { return _layoutCount; }
+    int blockLayoutCount(int index) const;
+    // Copy controls and scroll bars currently placed.
+    QList<CodeBlockCopyWrapper*> copyControls() const;
+    QList<QScrollBar*> horizontalScrollBars() const;
+    // The link under a point of this widget, empty when none.
+    QString linkAt(const QPoint& pos);
+
+Q_SIGNALS:
+    // A link was clicked; it goes to the link handler right after.
+    void linkActivated(const QString& href);
+    // Every block is laid out at the current width.
+    void layoutCompleted();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void themeChanged() override;
+    void zoomChanged() override;
+
+private:
+    struct Entry;
+    struct FragPos;
+    struct SelPos {
+        int frag = -1;
+        int offset = 0;
+        bool operator==(const SelPos&) const = default;
+    };
+    struct ImageRecord;
+    class Images;
+
+    void ensureConfig() const;
+    void resetItems();
+    void setLayoutWidth(qreal width) const;
+    // Lays out blocks from the first one not laid out until `untilY` is
+    // covered, or for `budgetMs` milliseconds when it is at least 0.
+    bool layoutMore(qreal untilY, int budgetMs = -1) const;
+    void layoutEntry(size_t index) const;
+    qreal estimate(size_t index) const;
+    qreal contentHeight() const;
+    qreal eagerHeight() const;
+    void scheduleProgress() const;
+    void progressStep();
+    void afterLayoutChange() const;
+
+    void ensureFragments() const;
+    SelPos positionAt(const QPointF& p) const;
+    int fragmentAt(const QPointF& p) const;
+    QString hrefAt(const QPointF& p) const;
+    const struct MdTarget* targetAt(const QPointF& p) const;
+    QHash<const MdText*, QPair<int, int>> selectionRanges() const;
+    void copySelection() const;
+    void activateLink(const QString& href);
+    void openImage(const QString& src);
+    void updateCursor(const QPointF& p);
+
+    void syncAttachments();
+    void styleScrollBar(QScrollBar* bar) const;
+    void imageArrived(const QString& src);
+    bool fading() const;
+
+    MarkdownDocument _doc;
+    std::vector<Entry> _entries;
+    MarkdownWidgetVariant _variant = MarkdownWidgetVariant::standard;
+    bool _paper = false;
+    std::optional<QColor> _textColor;
+    QPointer<MarkdownLinkHandler> _handler;
+    bool _customHandler = false;
+
+    // Layout state; mutable because Qt asks for heights through const calls.
+    mutable std::optional<MarkdownConfig> _cfg;
+    mutable qreal _layoutWidth = -1;
+    mutable size_t _laid = 0;
+    mutable qreal _laidBottom = 0;
+    mutable int _layoutCount = 0;
+    mutable bool _progressScheduled = false;
+    mutable bool _attachmentsDirty = true;
+    mutable std::vector<FragPos> _frags;
+    mutable bool _fragsValid = false;
+    mutable qreal _reportedHeight = -1;
+    // Heights answered for other widths since the last change of content.
+    struct HeightMemo {
+        int width = 0;
+        qreal eager = 0;
+        qreal height = 0;
+    };
+    mutable std::vector<HeightMemo> _heightMemo;
+
+    SelPos _anchor;
+    SelPos _focus;
+    bool _pressing = false;
+    bool _dragging = false;
+    QPoint _pressPos;
+    QString _pressHref;
+    QString _pressTarget;
+
+    QHash<MdItem*, QPointer<CodeBlockCopyWrapper>> _copies;
+    QHash<MdItem*, QPointer<QScrollBar>> _bars;
+    QHash<QScrollBar*, QRectF> _barZones; // where the wheel scrolls each bar
+
+    std::unique_ptr<Images> _images;
+    QTimer* _fadeTimer = nullptr;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/markdown/markdown_block.h"
+
+#include <QString>
+
+#include <vector>
+
+// A markdown text parsed (cmark-gfm with tables, strikethrough, autolinks
+// and task lists) into top-level blocks.
+//
+// setText() is incremental for streamed text: when the new text continues
+// the old one, only the tail from the start of the last top-level block is
+// parsed again, and every block before it stays the same object. Otherwise
+// the whole text is parsed, and a leading run of blocks whose source did not
+// change is still kept. Link reference definitions can change blocks above
+// them, so a text that holds one is always parsed whole.
+//
+// Limits that keep hostile input cheap: containers (lists, quotes) nested
+// deeper than maxNestingDepth are shown as plain text; tables keep at most
+// maxTableRows body rows, maxTableColumns columns and maxTableCells cells
+// in all (rows beyond are left out); inline text of one
+// block is cut at maxInlineLength characters.
+class MarkdownDocument {
+public:
+    struct Stats {
+        int parses = 0; // cmark runs
+        qint64 charactersParsed = 0; // characters handed to cmark, in total
+        int lastParseStart = 0; // where the last run started in the text
+    };
+
+    static constexpr int maxNestingDepth = 16;
+    static constexpr int maxTableRows = 1000;
+    static constexpr int maxTableColumns = 50;
+    static constexpr int maxTableCells = 6000;
+    static constexpr int maxInlineLength = 100000;
+
+    // Replaces the text. Returns the index of the first block that is not
+    // the same object as before (blocks().size() when nothing changed).
+    int setText(const QString& text);
+    const QString& text() const { return _text; }
+
+    const std::vector<MarkdownBlockPtr>& blocks() const { return _blocks; }
+    // Where each block's source starts in text().
+    const std::vector<int>& blockStarts() const { return _starts; }
+    const Stats& stats() const { return _stats; }
+
+    // Parses `text` on its own (no reuse); a convenience for one-off callers.
+    static std::vector<MarkdownBlock> parse(const QString& text);
+
+private:
+    // Parses text.mid(from) and returns its blocks and their starts (offsets
+    // into `text`).
+    void parseFrom(
+        const QString& text, int from, std::vector<MarkdownBlockPtr>& blocks, std::vector<int>& starts);
+
+    QString _text;
+    std::vector<MarkdownBlockPtr> _blocks;
+    std::vector<int> _starts;
+    Stats _stats;
+};

@@ -1,0 +1,411 @@
+#include "ui/style/app_theme.h"
+
+#include <QCache>
+#include <QHashFunctions>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct Radii {
+    qreal tl = 0, tr = 0, bl = 0, br = 0;
+};
+
+// CSS rule: when adjacent radii add up to more than the side, all radii are
+// scaled by the same factor.
+Radii fittedRadii(const QRectF& rect, Radii r)
+{
+    r.tl = std::max<qreal>(0, r.tl);
+    r.tr = std::max<qreal>(0, r.tr);
+    r.bl = std::max<qreal>(0, r.bl);
+    r.br = std::max<qreal>(0, r.br);
+    qreal f = 1;
+    auto limit = [&f](qreal side, qreal sum) {
+        if (sum > side && sum > 0)
+            f = std::min(f, side / sum);
+    };
+    limit(rect.width(), r.tl + r.tr);
+    limit(rect.width(), r.bl + r.br);
+    limit(rect.height(), r.tl + r.bl);
+    limit(rect.height(), r.tr + r.br);
+    return { r.tl * f, r.tr * f, r.bl * f, r.br * f };
+}
+
+QPainterPath roundedPath(const QRectF& rect, Radii radii)
+{
+    QPainterPath path;
+    if (rect.isEmpty())
+        return path;
+    const Radii r = fittedRadii(rect, radii);
+    const qreal x = rect.x(), y = rect.y(), w = rect.width(), h = rect.height();
+    path.moveTo(x + r.tl, y);
+    path.lineTo(x + w - r.tr, y);
+    if (r.tr > 0)
+        path.arcTo(QRectF(x + w - 2 * r.tr, y, 2 * r.tr, 2 * r.tr), 90, -90);
+    path.lineTo(x + w, y + h - r.br);
+    if (r.br > 0)
+        path.arcTo(QRectF(x + w - 2 * r.br, y + h - 2 * r.br, 2 * r.br, 2 * r.br), 0, -90);
+    path.lineTo(x + r.bl, y + h);
+    if (r.bl > 0)
+        path.arcTo(QRectF(x, y + h - 2 * r.bl, 2 * r.bl, 2 * r.bl), 270, -90);
+    path.lineTo(x, y + r.tl);
+    if (r.tl > 0)
+        path.arcTo(QRectF(x, y, 2 * r.tl, 2 * r.tl), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+Radii radiiOf(const BoxDecoration& d)
+{
+    return { d.radiusTopLeft, d.radiusTopRight, d.radiusBottomLeft, d.radiusBottomRight };
+}
+
+// --- Blur ------------------------------------------------------------------
+
+// Box sizes of three successive box blurs that approximate a Gaussian of
+// the given sigma (W. Jarosz, "Fast image convolutions").
+std::array<int, 3> boxSizes(double sigma)
+{
+    const int n = 3;
+    const double ideal = std::sqrt(12.0 * sigma * sigma / n + 1);
+    int lower = int(std::floor(ideal));
+    if (lower % 2 == 0)
+        --lower;
+    const int upper = lower + 2;
+    const double m = std::round(
+        (12.0 * sigma * sigma - n * lower * lower - 4.0 * n * lower - 3.0 * n) / (-4.0 * lower - 4));
+    std::array<int, 3> sizes {};
+    for (int i = 0; i < n; ++i)
+        sizes[size_t(i)] = i < m ? lower : upper;
+    return sizes;
+}
+
+// One box blur pass of radius r along rows (horizontal) or columns.
+void boxBlurPass(std::vector<float>& src, std::vector<float>& dst, int w, int h, int r, bool horizontal)
+{
+    const int lines = horizontal ? h : w;
+    const int length = horizontal ? w : h;
+    const int stride = horizontal ? 1 : w;
+    const float scale = 1.0f / float(2 * r + 1);
+    for (int line = 0; line < lines; ++line) {
+        const int base = horizontal ? line * w : line;
+        auto at = [&](int i) { return (i < 0 || i >= length) ? 0.0f : src[size_t(base + i * stride)]; };
+        float acc = 0;
+        for (int i = -r; i <= r; ++i)
+            acc += at(i);
+        for (int i = 0; i < length; ++i) {
+            dst[size_t(base + i * stride)] = acc * scale;
+            acc += at(i + r + 1) - at(i - r);
+        }
+    }
+}
+
+void gaussianBlurAlpha(std::vector<float>& alpha, int w, int h, double sigma)
+{
+    if (sigma <= 0.0)
+        return;
+    std::vector<float> tmp(alpha.size());
+    for (int size : boxSizes(sigma)) {
+        const int r = (size - 1) / 2;
+        if (r <= 0)
+            continue;
+        boxBlurPass(alpha, tmp, w, h, r, true);
+        boxBlurPass(tmp, alpha, w, h, r, false);
+    }
+}
+
+// --- Shadow cache ------------------------------------------------------------
+
+struct ShadowKey {
+    qreal width, height;
+    qreal tl, tr, bl, br;
+    qreal blur;
+    QRgb color;
+    qreal dpr;
+    bool operator==(const ShadowKey&) const = default;
+};
+
+size_t qHash(const ShadowKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.width, k.height, k.tl, k.tr, k.bl, k.br, k.blur, k.color, k.dpr);
+}
+
+class ShadowCache : public QObject {
+public:
+    ShadowCache()
+    {
+        _pixmaps.setMaxCost(48 * 1024); // kilobytes
+        connect(&ThemeController::instance(), &ThemeController::changed, this, [this] { _pixmaps.clear(); });
+    }
+
+    static ShadowCache& instance()
+    {
+        static ShadowCache* cache = new ShadowCache;
+        return *cache;
+    }
+
+    // The blurred shadow of a shape of `size` with `radii`, `margin` logical
+    // pixels larger on every side.
+    QPixmap pixmap(const QSizeF& size, const Radii& radii, const BoxShadow& shadow, qreal dpr, qreal margin)
+    {
+        const ShadowKey key { size.width(), size.height(), radii.tl, radii.tr, radii.bl, radii.br,
+            shadow.blur, shadow.color.rgba(), dpr };
+        if (QPixmap* cached = _pixmaps.object(key))
+            return *cached;
+        QPixmap result = render(size, radii, shadow, dpr, margin);
+        const int cost = std::max(1, int(qint64(result.width()) * result.height() * 4 / 1024));
+        _pixmaps.insert(key, new QPixmap(result), cost);
+        return result;
+    }
+
+private:
+    static QPixmap render(
+        const QSizeF& size, const Radii& radii, const BoxShadow& shadow, qreal dpr, qreal margin)
+    {
+        const int w = std::max(1, int(std::ceil((size.width() + 2 * margin) * dpr)));
+        const int h = std::max(1, int(std::ceil((size.height() + 2 * margin) * dpr)));
+        QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
+        {
+            QPainter p(&mask);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(dpr, dpr);
+            p.fillPath(roundedPath(QRectF(QPointF(margin, margin), size), radii), Qt::black);
+        }
+        std::vector<float> alpha(size_t(w) * size_t(h));
+        for (int y = 0; y < h; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+            for (int x = 0; x < w; ++x)
+                alpha[size_t(y) * size_t(w) + size_t(x)] = float(qAlpha(line[x]));
+        }
+        gaussianBlurAlpha(alpha, w, h, shadow.blur / 2.0 * dpr);
+
+        const QColor c = shadow.color;
+        QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < h; ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const float coverage
+                    = std::clamp(alpha[size_t(y) * size_t(w) + size_t(x)] / 255.0f, 0.0f, 1.0f);
+                const int a = int(std::lround(coverage * float(c.alpha())));
+                line[x] = qPremultiply(qRgba(c.red(), c.green(), c.blue(), a));
+            }
+        }
+        QPixmap pixmap = QPixmap::fromImage(out);
+        pixmap.setDevicePixelRatio(dpr);
+        return pixmap;
+    }
+
+    QCache<ShadowKey, QPixmap> _pixmaps;
+};
+
+// How far (device pixels) the blur of gaussianBlurAlpha() carries a pixel.
+int blurReach(double sigma)
+{
+    if (sigma <= 0.0)
+        return 0;
+    int reach = 0;
+    for (int size : boxSizes(sigma))
+        reach += std::max(0, (size - 1) / 2);
+    return reach;
+}
+
+bool isIntegral(qreal v)
+{
+    return std::abs(v - std::round(v)) < 1e-6;
+}
+
+// The nine pieces of a blurred shape cut at its middle column and row
+// (corners, one-pixel edges, one-pixel centre), kept per pixmap and cut.
+constexpr int stretchTile = 128;
+bool stretchShadows = true;
+
+std::array<QPixmap, 9> stretchPieces(const QPixmap& pixmap, QPoint middle)
+{
+    // Kilobytes; entries of pixmaps the shadow cache dropped are never hit
+    // again and age out.
+    static auto* cache = new QCache<QString, std::array<QPixmap, 9>>(16 * 1024);
+    const QString key = QString::number(pixmap.cacheKey()) + QLatin1Char(':') + QString::number(middle.x())
+        + QLatin1Char(',') + QString::number(middle.y());
+    if (auto* cached = cache->object(key))
+        return *cached;
+    const int xs[4] = { 0, middle.x(), middle.x() + 1, pixmap.width() };
+    const int ys[4] = { 0, middle.y(), middle.y() + 1, pixmap.height() };
+    auto* pieces = new std::array<QPixmap, 9>;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const QRect source(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]);
+            if (source.isEmpty())
+                continue;
+            // A middle piece is repeated to a tile of stretchTile pixels
+            // along the direction it stretches in.
+            QImage band = pixmap.copy(source).toImage();
+            band.setDevicePixelRatio(1.0); // assembled in device pixels
+            const QSize tile(
+                col == 1 ? stretchTile : source.width(), row == 1 ? stretchTile : source.height());
+            QImage piece(tile, QImage::Format_ARGB32_Premultiplied);
+            piece.fill(Qt::transparent);
+            {
+                QPainter p(&piece);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                for (int y = 0; y < tile.height(); y += source.height())
+                    for (int x = 0; x < tile.width(); x += source.width())
+                        p.drawImage(x, y, band);
+            }
+            QPixmap result = QPixmap::fromImage(piece);
+            result.setDevicePixelRatio(pixmap.devicePixelRatio());
+            (*pieces)[size_t(row * 3 + col)] = result;
+        }
+    const std::array<QPixmap, 9> result = *pieces;
+    qint64 bytes = 0;
+    for (const QPixmap& piece : result)
+        bytes += qint64(piece.width()) * piece.height() * 4;
+    cache->insert(key, pieces, std::max<qint64>(1, bytes / 1024));
+    return result;
+}
+
+// A large blurred shape is the blur of a small one with its straight middle
+// stretched: beyond the blur's reach from the corners every column (row) of
+// the blurred image is the same. Paints `pixmap`, blurred from a shape
+// `cut` device pixels narrower and shorter, at the device-pixel position
+// `at`, repeating its middle column and row; the result is the blurred
+// image of the full shape, without blurring (and caching) one per size.
+void paintStretched(QPainter& painter, const QPixmap& pixmap, QPoint at, QSize cut, QPoint middle)
+{
+    const std::array<QPixmap, 9> pieces = stretchPieces(pixmap, middle);
+    const int xs[4] = { 0, middle.x(), middle.x() + 1, pixmap.width() };
+    const int ys[4] = { 0, middle.y(), middle.y() + 1, pixmap.height() };
+    const qreal dpr = pixmap.devicePixelRatio();
+    // Device-pixel span of source band i in the full image.
+    auto span = [](const int* edges, int i, int extra, int origin) {
+        const int from = origin + edges[i] + (i > 1 ? extra : 0);
+        const int to = origin + edges[i + 1] + (i >= 1 ? extra : 0);
+        return std::pair { from, to };
+    };
+    painter.save();
+    painter.resetTransform();
+    for (int row = 0; row < 3; ++row) {
+        const auto [y0, y1] = span(ys, row, cut.height(), at.y());
+        for (int col = 0; col < 3; ++col) {
+            const QPixmap& piece = pieces[size_t(row * 3 + col)];
+            const auto [x0, x1] = span(xs, col, cut.width(), at.x());
+            if (piece.isNull() || x1 <= x0 || y1 <= y0)
+                continue;
+            // Whole pixels only: plain blits of the (tiled) piece.
+            for (int y = y0; y < y1; y += piece.height())
+                for (int x = x0; x < x1; x += piece.width())
+                    painter.drawPixmap(QPointF(x / dpr, y / dpr), piece,
+                        QRectF(0, 0, std::min(piece.width(), x1 - x), std::min(piece.height(), y1 - y)));
+        }
+    }
+    painter.restore();
+}
+
+void paintShadow(QPainter& painter, const QRectF& rect, const Radii& radii, const BoxShadow& shadow)
+{
+    if (shadow.color.alpha() == 0)
+        return;
+    const QRectF shape = rect.adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread)
+                             .translated(shadow.offset);
+    if (shape.width() <= 0 || shape.height() <= 0)
+        return;
+    const Radii shapeRadii = fittedRadii(shape,
+        { radii.tl > 0 ? radii.tl + shadow.spread : 0, radii.tr > 0 ? radii.tr + shadow.spread : 0,
+            radii.bl > 0 ? radii.bl + shadow.spread : 0, radii.br > 0 ? radii.br + shadow.spread : 0 });
+    const qreal blur = std::max<qreal>(0, shadow.blur);
+    if (blur == 0) {
+        painter.fillPath(roundedPath(shape, shapeRadii), shadow.color);
+        return;
+    }
+    const qreal margin = std::ceil(1.5 * blur); // three sigmas
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    BoxShadow normalized = shadow;
+    normalized.blur = blur;
+    const QPointF origin = shape.topLeft() - QPointF(margin, margin);
+
+    // Stretch a small blurred shape when the pixmap lands on whole device
+    // pixels (no resampling) and the shape is long enough to have a middle.
+    const QTransform& t = painter.worldTransform();
+    const QPointF device = (origin + QPointF(t.dx(), t.dy())) * dpr;
+    if (stretchShadows && t.type() <= QTransform::TxTranslate && isIntegral(device.x())
+        && isIntegral(device.y())) {
+        const int reach = blurReach(blur / 2.0 * dpr) + 1;
+        const qreal left = std::max(shapeRadii.tl, shapeRadii.bl),
+                    right = std::max(shapeRadii.tr, shapeRadii.br);
+        const qreal top = std::max(shapeRadii.tl, shapeRadii.tr),
+                    bottom = std::max(shapeRadii.bl, shapeRadii.br);
+        // Device pixels of the shape that may go: all but the corners and
+        // the blur's reach on either side of the kept middle line.
+        const int cutW
+            = std::max(0, int(std::floor(shape.width() * dpr - (left + right) * dpr - 2 * reach - 2)));
+        const int cutH
+            = std::max(0, int(std::floor(shape.height() * dpr - (top + bottom) * dpr - 2 * reach - 2)));
+        if (cutW > 0 || cutH > 0) {
+            const QSizeF small(shape.width() - cutW / dpr, shape.height() - cutH / dpr);
+            const QPixmap pixmap = ShadowCache::instance().pixmap(small, shapeRadii, normalized, dpr, margin);
+            const int fullW = std::max(1, int(std::ceil((shape.width() + 2 * margin) * dpr)));
+            const int fullH = std::max(1, int(std::ceil((shape.height() + 2 * margin) * dpr)));
+            if (pixmap.width() + cutW == fullW && pixmap.height() + cutH == fullH) {
+                const QPoint middle(int(std::ceil((margin + left) * dpr)) + reach,
+                    int(std::ceil((margin + top) * dpr)) + reach);
+                paintStretched(painter, pixmap,
+                    QPoint(int(std::round(device.x())), int(std::round(device.y()))), QSize(cutW, cutH),
+                    middle);
+                return;
+            }
+        }
+    }
+    const QPixmap pixmap = ShadowCache::instance().pixmap(shape.size(), shapeRadii, normalized, dpr, margin);
+    painter.drawPixmap(QRectF(origin, QSizeF(pixmap.width() / dpr, pixmap.height() / dpr)), pixmap,
+        QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
+}
+
+} // namespace
+
+void setShadowStretching(bool enabled)
+{
+    stretchShadows = enabled;
+}
+
+QPainterPath decorationPath(const QRectF& rect, const BoxDecoration& decoration)
+{
+    return roundedPath(rect, radiiOf(decoration));
+}
+
+void paintDecoration(QPainter& painter, const QRectF& rect, const BoxDecoration& decoration)
+{
+    if (rect.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const Radii radii = radiiOf(decoration);
+    for (const BoxShadow& shadow : decoration.shadows)
+        paintShadow(painter, rect, radii, shadow);
+
+    if (decoration.fill.isValid() && decoration.fill.alpha() > 0)
+        painter.fillPath(roundedPath(rect, radii), decoration.fill);
+
+    const qreal bw = decoration.borderWidth;
+    if (decoration.border.isValid() && decoration.border.alpha() > 0 && bw > 0) {
+        const qreal half = bw / 2;
+        const QRectF inner = rect.adjusted(half, half, -half, -half);
+        if (!inner.isEmpty()) {
+            QPen pen(decoration.border, bw);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(roundedPath(inner,
+                { std::max<qreal>(0, radii.tl - half), std::max<qreal>(0, radii.tr - half),
+                    std::max<qreal>(0, radii.bl - half), std::max<qreal>(0, radii.br - half) }));
+        }
+    }
+    painter.restore();
+}

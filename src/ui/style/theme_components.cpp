@@ -1,0 +1,95 @@
+#include "ui/style/theme_components.h"
+
+namespace {
+
+QColor rgba(QRgb v)
+{
+    return QColor::fromRgba(v);
+}
+
+} // namespace
+
+ThemeComponents ThemeComponents::of(const ThemeData& theme)
+{
+    const bool dark = theme.dark;
+    const VeskTokens t = theme.tokens.value_or(dark ? VeskTokens::dark() : VeskTokens::light());
+    const QColor accent = rgba(AppTheme::accent);
+    const QColor primary = rgba(AppTheme::primary);
+    const QColor onPrimary = rgba(0xFFF5F8FA);
+    const QColor border = rgba(dark ? 0xFF3C3C3C : 0xFFEAE7E2);
+
+    ThemeComponents c;
+    c.colourScheme = { primary, onPrimary, rgba(AppTheme::secondary), QColor(Qt::black),
+        rgba(AppTheme::errorRed), dark ? QColor(Qt::black) : QColor(Qt::white), t.ground, t.inkPrimary,
+        dark ? rgba(0xFF121212) : QColor(Qt::white), dark ? QColor(Qt::white) : QColor(Qt::black) };
+
+    c.appBar.background = t.ground;
+    c.appBar.foreground = t.inkPrimary;
+    c.appBar.titleColour = t.inkPrimary;
+
+    c.card.fill = t.raised;
+    c.card.shadow = rgba(0x0F000000);
+    c.card.border = border;
+
+    c.raisedButton.fill = primary;
+    c.raisedButton.label = onPrimary;
+    c.raisedButton.shadow = rgba(0x14000000);
+
+    c.textInput.fill = t.surface;
+    c.textInput.idleBorder = border;
+    c.textInput.focusedBorder = accent;
+    c.textInput.labelColour = t.inkSecondary;
+
+    c.selection.cursor = accent;
+    c.selection.handle = accent;
+    c.selection.selection = AppTheme::withAlpha(accent, dark ? 0.3 : 0.22);
+
+    c.chip.fill = t.surface;
+    c.chip.selectedFill = AppTheme::withAlpha(primary, dark ? 0.15 : 0.08);
+    c.chip.border = dark ? border : rgba(0x0A000000);
+    c.chip.labelColour = t.inkPrimary;
+    c.chip.secondaryLabelColour = t.inkSecondary;
+
+    c.bottomSheet.fill = t.raised;
+
+    if (dark)
+        c.dialog = Dialog { t.raised, t.inkPrimary, t.inkSecondary };
+
+    c.popupMenu.fill = t.raised;
+    c.popupMenu.border = rgba(dark ? 0x30FFFFFF : 0x20000000);
+    c.popupMenu.shadow = rgba(dark ? 0x30000000 : 0x18000000);
+
+    DatePicker& d = c.datePicker;
+    d.fill = t.raised;
+    d.headerFill = t.raised;
+    d.headerText = t.inkPrimary;
+    d.shadow = rgba(dark ? 0x30000000 : 0x18000000);
+    d.border = dark ? AppTheme::withAlpha(Qt::white, 0.4) : AppTheme::withAlpha(Qt::black, 0.3);
+    d.weekdayColour = t.inkSecondary;
+    if (dark)
+        d.dayColour = t.inkPrimary;
+    d.selectedDayText = Qt::white;
+    d.selectedDayFill = accent;
+    d.dayText = t.inkPrimary;
+    d.todayText = accent;
+    d.todayFill = AppTheme::withAlpha(accent, dark ? 0.12 : 0.08);
+    d.todayBorder = accent;
+    d.rangeFill = AppTheme::withAlpha(accent, dark ? 0.18 : 0.12);
+    d.confirmText = accent;
+    d.cancelText = t.inkSecondary;
+
+    if (dark) {
+        c.pageBackground = rgba(0xFF191713);
+        c.dividerColour = rgba(0xFF3C3C3C);
+    }
+    return c;
+}
+
+namespace AppTheme {
+
+ThemeComponents components(const QWidget* context)
+{
+    return ThemeComponents::of(themeOf(context));
+}
+
+} // namespace AppTheme

@@ -1,0 +1,152 @@
+#include "ui/style/app_theme.h"
+
+#include "base/debug_print.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+enum class Ink { primary, secondary, tertiary };
+
+struct RampEntry {
+    qreal size;
+    int weight;
+    qreal letterSpacing;
+    qreal lineHeight;
+    Ink ink;
+};
+
+// Indexed by TextRole.
+constexpr std::array<RampEntry, 12> kRamp = { {
+    { 38, 700, -0.2, 1.2, Ink::primary }, // displayLarge
+    { 30, 700, 0.0, 1.25, Ink::primary }, // displayMedium
+    { 26, 600, 0.1, 1.3, Ink::primary }, // displaySmall
+    { 22, 600, 0.1, 1.4, Ink::primary }, // headlineLarge
+    { 20, 600, 0.15, 1.4, Ink::primary }, // headlineMedium
+    { 18, 600, 0.2, 1.4, Ink::primary }, // headlineSmall
+    { 17, 400, 0.2, 1.6, Ink::primary }, // bodyLarge
+    { 16, 400, 0.2, 1.55, Ink::primary }, // bodyMedium
+    { 14, 300, 0.25, 1.4, Ink::secondary }, // bodySmall
+    { 16, 500, 0.2, 1.4, Ink::secondary }, // labelLarge
+    { 14, 400, 0.2, 1.4, Ink::secondary }, // labelMedium
+    { 12, 300, 0.6, 1.4, Ink::tertiary }, // labelSmall
+} };
+
+// Bundled faces (see assets/fonts/) and the families they register.
+const QString kSansFamily = QStringLiteral("Inter");
+const QString kSerifFamily = QStringLiteral("Source Serif 4");
+const QString kMonoFamily = QStringLiteral("DejaVu Sans Mono");
+const QString kIconFamily = QStringLiteral("lucide");
+
+constexpr const char* kFontFiles[] = {
+    ":/vesk/fonts/Inter-Light.otf",
+    ":/vesk/fonts/Inter-Regular.otf",
+    ":/vesk/fonts/Inter-Medium.otf",
+    ":/vesk/fonts/Inter-SemiBold.otf",
+    ":/vesk/fonts/Inter-Bold.otf",
+    ":/vesk/fonts/SourceSerif4-Regular.ttf",
+    ":/vesk/fonts/SourceSerif4-Italic.ttf",
+    ":/vesk/fonts/SourceSerif4-SemiBold.ttf",
+    ":/vesk/fonts/SourceSerif4-Bold.ttf",
+    ":/vesk/fonts/DejaVuSansMono.ttf",
+    ":/vesk/fonts/DejaVuSansMono-Bold.ttf",
+    ":/vesk/fonts/lucide.ttf",
+};
+
+} // namespace
+
+// Resources of a static library are registered by hand (outside any namespace).
+static void initFontResources()
+{
+    Q_INIT_RESOURCE(theme_fonts);
+}
+
+TextStyle TextStyle::withWeight(int cssWeight) const
+{
+    TextStyle s = *this;
+    s.font.setWeight(QFont::Weight(std::clamp(cssWeight, 1, 1000)));
+    return s;
+}
+
+TextStyle TextStyle::withSize(qreal px) const
+{
+    TextStyle s = *this;
+    s.font.setPixelSize(std::max(1, int(std::lround(px))));
+    return s;
+}
+
+namespace AppTheme {
+
+TextStyle text(const QWidget* context, TextRole role)
+{
+    const auto index = static_cast<size_t>(role);
+    const RampEntry& entry = kRamp[index < kRamp.size() ? index : static_cast<size_t>(TextRole::bodyMedium)];
+    const qreal zoom = ZoomScope::factorAt(context);
+
+    TextStyle style;
+    style.font = QFont(kSansFamily);
+    style.font.setPixelSize(std::max(1, int(std::lround(entry.size * zoom))));
+    style.font.setWeight(QFont::Weight(entry.weight));
+    style.font.setLetterSpacing(QFont::AbsoluteSpacing, entry.letterSpacing * zoom);
+    style.font.setStyleStrategy(QFont::PreferAntialias);
+    style.lineHeight = entry.lineHeight;
+    switch (entry.ink) {
+    case Ink::primary:
+        style.color = txtPrimary(context);
+        break;
+    case Ink::secondary:
+        style.color = txtSecondary(context);
+        break;
+    case Ink::tertiary:
+        style.color = txtTertiary(context);
+        break;
+    }
+    return style;
+}
+
+QString fontFamily()
+{
+    return kSansFamily;
+}
+QString serifFontFamily()
+{
+    return kSerifFamily;
+}
+QString monoFontFamily()
+{
+    return kMonoFamily;
+}
+QString iconFontFamily()
+{
+    return kIconFamily;
+}
+
+QStringList monoFontFamilies()
+{
+    return { kMonoFamily, QStringLiteral("Menlo"), QStringLiteral("Consolas"), QStringLiteral("Courier New"),
+        QStringLiteral("monospace") };
+}
+
+bool loadFonts()
+{
+    static int loaded = -1;
+    if (loaded >= 0)
+        return loaded == int(std::size(kFontFiles));
+    loaded = 0;
+    initFontResources();
+    for (const char* file : kFontFiles) {
+        const QString path = QString::fromLatin1(file);
+        if (QFontDatabase::addApplicationFont(path) < 0)
+            debugPrint(QStringLiteral("[AppTheme] Could not load font ") + path);
+        else
+            ++loaded;
+    }
+    return loaded == int(std::size(kFontFiles));
+}
+
+} // namespace AppTheme

@@ -1,0 +1,228 @@
+#include "data/chat/chat_stream_reader.h"
+#include "test_environment.h"
+
+#include <QApplication>
+#include <QTest>
+
+// The reader on its own: bytes in, events out, whatever the chunking.
+class TstChatStreamReader : public QObject {
+    Q_OBJECT
+
+    struct Run {
+        QStringList events; // compact JSON of each event, in order
+        bool done = false;
+        ChatStreamReader::Stats stats;
+        QStringList log;
+    };
+
+    // Feeds `body` cut at the given positions, then ends the body cleanly
+    // unless the end mark stopped it.
+    static Run feed(const QByteArray& body, const QList<qsizetype>& cuts, bool cleanEnd = true)
+    {
+        Run run;
+        ChatStreamReader reader(
+            [&](const ChatStreamEvent& e) { run.events << QString::fromUtf8(json::dump(e.json())); },
+            [&] { run.done = true; });
+        reader.setLogger([&](const QString& line) { run.log << line; });
+        qsizetype from = 0;
+        for (qsizetype cut : cuts) {
+            reader.feed(QByteArrayView(body).sliced(from, cut - from));
+            from = cut;
+        }
+        reader.feed(QByteArrayView(body).sliced(from));
+        if (cleanEnd)
+            reader.finish();
+        run.stats = reader.stats();
+        return run;
+    }
+
+private Q_SLOTS:
+    void framing_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<bool>("done");
+
+        QTest::newRow("data lines and end mark")
+            << QByteArray("data: {\"a\":1}\n\ndata: {\"b\":2}\n\ndata: [DONE]\n\n")
+            << QStringList { "{\"a\":1}", "{\"b\":2}" } << true;
+        QTest::newRow("crlf line endings")
+            << QByteArray("data: {\"a\":1}\r\n\r\ndata: [DONE]\r\n") << QStringList { "{\"a\":1}" } << true;
+        QTest::newRow("event line then data line")
+            << QByteArray("event: token\ndata: {\"a\":1}\n\n") << QStringList { "{\"a\":1}" } << false;
+        QTest::newRow("bare message line then object line")
+            << QByteArray("message\n{\"a\":1}\n") << QStringList { "{\"a\":1}" } << false;
+        QTest::newRow("message prefix glued to the object")
+            << QByteArray("message{\"a\":1}\n") << QStringList { "{\"a\":1}" } << false;
+        QTest::newRow("sse fields and comments are skipped")
+            << QByteArray("id: 7\n: keep-alive\nretry: 10\ndata: {\"a\":1}\n") << QStringList { "{\"a\":1}" }
+            << false;
+        QTest::newRow("lines after the end mark are not handled")
+            << QByteArray("data: {\"a\":1}\ndata: [DONE]\ndata: {\"b\":2}\n") << QStringList { "{\"a\":1}" }
+            << true;
+        QTest::newRow("end mark inside reply text is text")
+            << QByteArray("data: {\"text\":\"say [DONE] now\"}\ndata: {\"text\":\"data: [DONE]\"}\n")
+            << QStringList { "{\"text\":\"say [DONE] now\"}", "{\"text\":\"data: [DONE]\"}" } << false;
+        QTest::newRow("multi-byte text survives any cut")
+            << QByteArray("data: {\"text\":\"h\xc3\xa9llo \xe2\x82\xac \xf0\x9f\x98\x80\"}\n")
+            << QStringList { QString::fromUtf8("{\"text\":\"h\xc3\xa9llo \xe2\x82\xac \xf0\x9f\x98\x80\"}") }
+            << false;
+        QTest::newRow("last line without newline at a clean end")
+            << QByteArray("data: {\"a\":1}\ndata: {\"b\":2}") << QStringList { "{\"a\":1}", "{\"b\":2}" }
+            << false;
+        QTest::newRow("data lines are never joined")
+            << QByteArray("data: {\"a\":\ndata: 1}\ndata: {\"c\":3}\n") << QStringList { "{\"c\":3}" }
+            << false;
+    }
+
+    // Every chunking of the same bytes gives the same events: cut at every
+    // single position, and cut into one-byte pieces.
+    void framing()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, events);
+        QFETCH(bool, done);
+
+        const Run whole = feed(body, {});
+        QCOMPARE(whole.events, events);
+        QCOMPARE(whole.done, done);
+
+        for (qsizetype cut = 1; cut < body.size(); ++cut) {
+            const Run split = feed(body, { cut });
+            QVERIFY2(split.events == events, qPrintable(QStringLiteral("cut at %1").arg(cut)));
+            QCOMPARE(split.done, done);
+        }
+        QList<qsizetype> everyByte;
+        for (qsizetype i = 1; i < body.size(); ++i)
+            everyByte << i;
+        const Run bytewise = feed(body, everyByte);
+        QCOMPARE(bytewise.events, events);
+        QCOMPARE(bytewise.done, done);
+    }
+
+    void badLinesAreLoggedOnceAndSkipped_data()
+    {
+        QTest::addColumn<QByteArray>("badLine");
+        QTest::addColumn<QString>("counter");
+        QTest::newRow("invalid utf-8 in a string")
+            << QByteArray("data: {\"text\":\"a\xff\xfe\"}") << "invalidUtf8";
+        QTest::newRow("overlong utf-8") << QByteArray("data: {\"text\":\"\xc0\xaf\"}") << "invalidUtf8";
+        QTest::newRow("cut json") << QByteArray("data: {\"text\":\"unfinished") << "malformed";
+        QTest::newRow("trailing garbage") << QByteArray("data: {\"a\":1} x") << "malformed";
+    }
+    void badLinesAreLoggedOnceAndSkipped()
+    {
+        QFETCH(QByteArray, badLine);
+        QFETCH(QString, counter);
+        const QByteArray body = "data: {\"a\":1}\n" + badLine + "\ndata: {\"b\":2}\n";
+        const Run run = feed(body, { body.indexOf('\n') + 5 });
+        QCOMPARE(run.events, (QStringList { "{\"a\":1}", "{\"b\":2}" }));
+        QCOMPARE(run.log.size(), 1);
+        QVERIFY(run.log.first().startsWith(QStringLiteral("[ChatService] Error parsing JSON: ")));
+        QCOMPARE(
+            counter == QLatin1String("invalidUtf8") ? run.stats.invalidUtf8 : run.stats.malformed, qint64(1));
+    }
+
+    void handlerFailureSkipsOnlyThatEvent()
+    {
+        QStringList seen;
+        QStringList log;
+        ChatStreamReader reader(
+            [&](const ChatStreamEvent& event) {
+                const Json& e = event.json();
+                if (e.contains("bad"))
+                    throw json::TypeError("bad", "string", e["bad"]);
+                seen << QString::fromUtf8(json::dump(e));
+            },
+            {});
+        reader.setLogger([&](const QString& line) { log << line; });
+        reader.feed("data: {\"a\":1}\ndata: {\"bad\":3}\ndata: {\"c\":1}\n");
+        QCOMPARE(seen, (QStringList { "{\"a\":1}", "{\"c\":1}" }));
+        QCOMPARE(reader.stats().rejected, qint64(1));
+        QCOMPARE(log.size(), 1);
+    }
+
+    void cancelStopsTheRestOfThePiece()
+    {
+        QStringList seen;
+        ChatStreamReader* self = nullptr;
+        ChatStreamReader reader(
+            [&](const ChatStreamEvent& event) {
+                const Json& e = event.json();
+                seen << QString::fromUtf8(json::dump(e));
+                if (e.contains("stop"))
+                    self->cancel();
+            },
+            {});
+        self = &reader;
+        reader.feed("data: {\"stop\":1}\ndata: {\"after\":1}\ndata: {\"par");
+        reader.feed("tial\":1}\n");
+        reader.finish();
+        QCOMPARE(seen, QStringList { "{\"stop\":1}" });
+        QCOMPARE(reader.bufferedBytes(), qsizetype(0));
+    }
+
+    // Token events are read without building the document; anything that is
+    // not plainly a token (or has a field of the wrong type) is not.
+    void tokenFastPath_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("text"); // empty: no token
+        QTest::addColumn<bool>("synthesis");
+        QTest::addColumn<int>("round"); // -1: none
+        QTest::newRow("synthesis") << QByteArray(
+            R"({"text":"a\u00e9b","metadata":{"type":"llm_token","isSynthesis":true}})")
+                                   << QString::fromUtf8("a\xc3\xa9"
+                                                        "b")
+                                   << true << -1;
+        QTest::newRow("reasoning with round")
+            << QByteArray(R"({"text":"r","metadata":{"type":"reasoning_token","roundIndex":2.6}})") << "r"
+            << false << 3;
+        QTest::newRow("unknown top-level kind")
+            << QByteArray(R"({"type":"x","text":"t","metadata":{"type":"llm_token"}})") << "t" << false << -1;
+        QTest::newRow("routed by its kind")
+            << QByteArray(R"({"type":"message","text":"t","metadata":{"type":"llm_token"}})") << QString()
+            << false << -1;
+        QTest::newRow("flag of the wrong type")
+            << QByteArray(R"({"text":"t","metadata":{"type":"llm_token","isSynthesis":"yes"}})") << QString()
+            << false << -1;
+        QTest::newRow("empty text") << QByteArray(R"({"text":"","metadata":{"type":"llm_token"}})")
+                                    << QString() << false << -1;
+        QTest::newRow("another kind")
+            << QByteArray(R"({"text":"t","metadata":{"type":"thinking"}})") << QString() << false << -1;
+    }
+    void tokenFastPath()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, text);
+        QFETCH(bool, synthesis);
+        QFETCH(int, round);
+        std::optional<ChatStreamToken> seen;
+        QString seenText;
+        ChatStreamReader reader(
+            [&](const ChatStreamEvent& e) {
+                seen = e.token();
+                if (seen)
+                    seenText = QString::fromUtf8(seen->text.data(), qsizetype(seen->text.size()));
+                QVERIFY(e.json().is_object());
+            },
+            {});
+        reader.feed(QByteArray("data: " + line + "\n"));
+        QCOMPARE(seen.has_value(), !text.isEmpty());
+        if (!seen)
+            return;
+        QCOMPARE(seenText, text);
+        QCOMPARE(seen->isSynthesis, synthesis);
+        QCOMPARE(seen->roundIndex.value_or(-1), qint64(round));
+    }
+
+    void unfinishedLineIsDroppedWhenTheBodyBreaks()
+    {
+        const Run run = feed("data: {\"a\":1}\ndata: {\"b\":", {}, false);
+        QCOMPARE(run.events, QStringList { "{\"a\":1}" });
+        QCOMPARE(run.log.size(), 0);
+    }
+};
+
+VESK_TEST_MAIN(TstChatStreamReader)
+#include "tst_chat_stream_reader.moc"

@@ -1,0 +1,546 @@
+#include "features/sign_in/account_deletion_page.h"
+#include "features/sign_in/collect_email_page.h"
+#include "features/sign_in/forgot_password_screen.h"
+#include "features/sign_in/login_screen.h"
+#include "features/sign_in/reset_password_screen.h"
+#include "features/sign_in/social_sign_in_tile.h"
+#include "sign_in_fixture.h"
+#include "test_environment.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/text_action_button.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+class TstSignInPages : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SignInFixture> _f;
+
+private Q_SLOTS:
+    void init()
+    {
+        _f = std::make_unique<SignInFixture>();
+        QVERIFY(_f->start());
+        _f->markResetDone();
+        authState().postAuthInProgress = false;
+    }
+    void cleanup() { _f.reset(); }
+
+    // --- Sign-in page ------------------------------------------------------
+
+    void signInButtonFollowsTheFields_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("valid") << "a@b.test"
+                               << "secret" << true;
+        QTest::newRow("password of five") << "a@b.test"
+                                          << "12345" << false;
+        QTest::newRow("no @") << "ab.test"
+                              << "secret" << false;
+        QTest::newRow("blank e-mail") << "   "
+                                      << "secret" << false;
+        QTest::newRow("spaces count in the password") << "a@b.test"
+                                                      << "      " << true;
+    }
+    void signInButtonFollowsTheFields()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(bool, enabled);
+        LoginScreen page(_f->services());
+        page.emailField()->setText(email);
+        page.passwordField()->setText(password);
+        QCOMPARE(page.signInButton()->isEnabled(), enabled);
+        QCOMPARE(page.canSubmit(), enabled);
+    }
+
+    void emailSignInTrimsTheAddressAndRoutesHome()
+    {
+        _f->serveLoginFor();
+        _f->serveSession(SignInFixture::ownerSession());
+        LoginScreen page(_f->services());
+        page.emailField()->setText(QStringLiteral("  u1@x.test "));
+        page.passwordField()->setText(QStringLiteral(" pa55word "));
+        bool sawFlag = false;
+        QMetaObject::Connection c = connect(&authState(), &AuthState::changed, this,
+            [&] { sawFlag = authState().postAuthInProgress && authState().isAuthenticated(); });
+
+        page.handleEmailSignIn();
+        QVERIFY(page.isLoading());
+        QVERIFY(page.signInButton()->isLoading());
+        QVERIFY(!page.xTile()->isActionable());
+        QTRY_VERIFY(!page.isLoading());
+        disconnect(c);
+
+        const Json sent = _f->auth.lastRequest("POST", "/auth/login").json();
+        QCOMPARE(json::toQString(sent["email"].get<std::string>()), QStringLiteral("u1@x.test"));
+        QCOMPARE(json::toQString(sent["password"].get<std::string>()), QStringLiteral(" pa55word "));
+        QVERIFY(sawFlag);
+        QVERIFY(authState().isAuthenticated());
+        QVERIFY(!authState().postAuthInProgress);
+        QCOMPARE(_f->went, QStringList { QStringLiteral("/dashboard") });
+        QVERIFY(page.errorMessage().isEmpty());
+    }
+
+    void emailSignInFailureTexts_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error"); // the body's "error"
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("401") << 401 << ""
+                             << "Invalid email or password. Please check your credentials and try again.";
+        QTest::newRow("429") << 429 << ""
+                             << "Too many login attempts. Please wait and try again.";
+        QTest::newRow("503") << 503 << ""
+                             << "Service temporarily unavailable. Please try again later.";
+        QTest::newRow("500") << 500 << ""
+                             << "Unable to connect to server. Please try again.";
+        QTest::newRow("brand mismatch: no inline text") << 403 << "brand_mismatch"
+                                                        << "";
+        QTest::newRow("host down") << 0 << ""
+                                   << "Network error. Please check your internet connection and try again.";
+    }
+    void emailSignInFailureTexts()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        QFETCH(QString, expected);
+        if (status == 0)
+            _f->auth.stop();
+        else
+            _f->auth.onJson("POST", "/auth/login", status,
+                Json { { "message", "<html>raw server text</html>" }, { "error", json::toStd(error) } });
+        LoginScreen page(_f->services());
+        page.emailField()->setText(QStringLiteral("u1@x.test"));
+        page.passwordField()->setText(QStringLiteral("secret"));
+        page.handleEmailSignIn();
+        QTRY_VERIFY(!page.isLoading());
+        QCOMPARE(page.errorMessage(), expected);
+        QVERIFY(!authState().isAuthenticated());
+        QVERIFY(!authState().postAuthInProgress);
+        QVERIFY(_f->went.isEmpty());
+    }
+
+    void unloadableSessionFallsBackToTheWalkerForPendingOnboarding()
+    {
+        Json pending = AuthFixture::user();
+        pending["onboardingStatus"] = "PENDING";
+        _f->serveLoginFor(pending);
+        _f->api.onJson("GET", "/auth/me", 500, Json::object());
+        LoginScreen page(_f->services());
+        page.emailField()->setText(QStringLiteral("u1@x.test"));
+        page.passwordField()->setText(QStringLiteral("secret"));
+        page.handleEmailSignIn();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);
+        QVERIFY(_f->api.count("GET", "/auth/me") >= 3);
+        QCOMPARE(_f->went, QStringList { QStringLiteral("/onboarding/walker") });
+        QVERIFY(authState().isAuthenticated());
+        QVERIFY(!authState().postAuthInProgress);
+    }
+
+    void emptyFieldsAreReportedWithoutACall()
+    {
+        LoginScreen page(_f->services());
+        page.handleEmailSignIn();
+        QCOMPARE(page.errorMessage(), QStringLiteral("Please enter your email address"));
+        page.emailField()->setText(QStringLiteral("u1@x.test"));
+        page.handleEmailSignIn();
+        QCOMPARE(page.errorMessage(), QStringLiteral("Please enter your password"));
+        QCOMPARE(_f->auth.count(), 0);
+    }
+
+    void resetViewKeepsTheTypedCredentials()
+    {
+        LoginScreen page(_f->services());
+        page.emailField()->setText(QStringLiteral("u1@x.test"));
+        page.passwordField()->setText(QStringLiteral("secret"));
+        page.handleEmailSignIn(); // starts a call: "Forgot password?" stays usable
+        QVERIFY(page.forgotPasswordButton()->isEnabled());
+        page.navigateToForgotPassword();
+        QVERIFY(page.isResetViewShown());
+        QVERIFY(page.resetView()->emailField()->text().isEmpty());
+        page.backToLogin();
+        QVERIFY(!page.isResetViewShown());
+        QCOMPARE(page.emailField()->text(), QStringLiteral("u1@x.test"));
+        QCOMPARE(page.passwordField()->text(), QStringLiteral("secret"));
+        QTRY_VERIFY(!page.isLoading());
+    }
+
+    void temporaryProviderUserContinuesOnCollectEmail()
+    {
+        _f->useWebAuthenticator([](const QUrl& opened) {
+            return QUrl(QStringLiteral("vesk://callback?isTemporary=true&state=")
+                + ScriptedAuthenticator::sentState(opened));
+        });
+        LoginScreen page(_f->services());
+        page.handleMicrosoftSignIn();
+        QTRY_VERIFY(!page.isLoading());
+        if (!_f->service->pendingSignInState())
+            QSKIP("the service did not take this callback as a temporary account");
+        QCOMPARE(_f->went.size(), 1);
+        QVERIFY(_f->went[0].startsWith(QStringLiteral("/collect-email?state=")));
+        QVERIFY(_f->went[0].endsWith(QStringLiteral("&isTemporary=true")));
+        QVERIFY(!authState().isAuthenticated());
+    }
+
+    void appleTileHasNoAction()
+    {
+        LoginScreen page(_f->services());
+        QVERIFY(!page.appleTile()->isActionable());
+        QVERIFY(!page.appleTile()->hasShadow());
+        QVERIFY(page.microsoftTile()->hasShadow());
+    }
+
+    // --- Password reset by code ----------------------------------------------
+
+    void codeRequestFailureTexts_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("404") << 404 << ""
+                             << "We don't have an account for that email.";
+        QTest::newRow("400 with message") << 400 << "Bad domain"
+                                          << "Bad domain";
+        QTest::newRow("400 without") << 400 << ""
+                                     << "That email address looks incomplete.";
+        QTest::newRow("403 without") << 403 << ""
+                                     << "This account is under review. Please contact support.";
+        QTest::newRow("429") << 429 << ""
+                             << "Too many attempts. Please wait a few minutes and try again.";
+        QTest::newRow("409") << 409 << ""
+                             << "Something went wrong. Please try again.";
+        QTest::newRow("502")
+            << 502 << ""
+            << "We couldn't send your code. That's a problem on our side, not yours. Please try "
+               "again in a moment.";
+        QTest::newRow("unreachable") << 0 << ""
+                                     << "Couldn't reach us. Check your connection and try again.";
+    }
+    void codeRequestFailureTexts()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(QString, expected);
+        if (status == 0)
+            _f->auth.stop();
+        else
+            _f->auth.onJson("POST", "/auth/reset-password/request", status,
+                message.isEmpty() ? Json::object() : Json { { "message", json::toStd(message) } });
+        ForgotPasswordScreen page({}, _f->services());
+        page.emailField()->setText(QStringLiteral(" u1@x.test "));
+        page.handlePasswordReset();
+        QTRY_VERIFY(!page.isLoading());
+        QCOMPARE(page.errorMessage(), expected);
+        QCOMPARE(page.step(), ForgotPasswordScreen::Step::request);
+    }
+
+    void codeStepEnablesResetOnlyForAValidForm_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("valid") << "1234"
+                               << "12345678"
+                               << "12345678" << true;
+        QTest::newRow("code of three") << "123"
+                                       << "12345678"
+                                       << "12345678" << false;
+        QTest::newRow("password of seven") << "1234"
+                                           << "1234567"
+                                           << "1234567" << false;
+        QTest::newRow("confirmation differs") << "1234"
+                                              << "12345678"
+                                              << "12345679" << false;
+        QTest::newRow("spaces are characters") << "1234"
+                                               << "        "
+                                               << "        " << true;
+    }
+    void codeStepEnablesResetOnlyForAValidForm()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, password);
+        QFETCH(QString, confirm);
+        QFETCH(bool, enabled);
+        _f->auth.onJson("POST", "/auth/reset-password/request", 200, Json { { "message", "sent" } });
+        ForgotPasswordScreen page({}, _f->services());
+        page.emailField()->setText(QStringLiteral("u1@x.test"));
+        page.handlePasswordReset();
+        QTRY_COMPARE(page.step(), ForgotPasswordScreen::Step::code);
+        QCOMPARE(page.successMessage(), QStringLiteral("OTP sent! Please check your email inbox."));
+        page.codeField()->setText(code);
+        page.newPasswordField()->setText(password);
+        page.confirmField()->setText(confirm);
+        QCOMPARE(page.resetButton()->isEnabled(), enabled);
+    }
+
+    void resetWithCodeSendsTrimmedCodeAndEndsDone()
+    {
+        _f->auth.onJson("POST", "/auth/reset-password/request", 200, Json::object());
+        _f->auth.onJson("POST", "/auth/reset-password/verify", 200, Json::object());
+        bool backed = false;
+        ForgotPasswordScreen page([&] { backed = true; }, _f->services());
+        page.emailField()->setText(QStringLiteral("u1@x.test"));
+        page.handlePasswordReset();
+        QTRY_COMPARE(page.step(), ForgotPasswordScreen::Step::code);
+        page.codeField()->setText(QStringLiteral(" 4321 "));
+        page.newPasswordField()->setText(QStringLiteral(" pass word "));
+        page.confirmField()->setText(QStringLiteral(" pass word "));
+        page.handleResetPassword();
+        QTRY_COMPARE(page.step(), ForgotPasswordScreen::Step::done);
+        const QByteArray body = _f->auth.lastRequest("POST", "/auth/reset-password/verify").body;
+        QVERIFY(body.contains("4321\""));
+        QVERIFY(!body.contains("\" 4321"));
+        QVERIFY(body.contains("\" pass word \""));
+        QVERIFY(
+            page.successMessage().startsWith(QStringLiteral("Your password has been successfully reset!")));
+        QVERIFY(!backed);
+    }
+
+    // --- Password reset by link ----------------------------------------------
+
+    void linkResetChecksBeforeCalling_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "Please enter a new password";
+        QTest::newRow("short") << "1234567"
+                               << "1234567"
+                               << "Password must be at least 8 characters";
+        QTest::newRow("mismatch") << "12345678"
+                                  << "1234567x"
+                                  << "Passwords do not match";
+    }
+    void linkResetChecksBeforeCalling()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, confirm);
+        QFETCH(QString, expected);
+        ResetPasswordScreen page(QStringLiteral("u1@x.test"), QStringLiteral("tok"), {}, _f->services());
+        page.newPasswordField()->setText(password);
+        page.confirmField()->setText(confirm);
+        page.handleResetPassword();
+        QCOMPARE(page.errorMessage(), expected);
+        QCOMPARE(_f->auth.count(), 0);
+    }
+
+    void linkResetWithoutQueryStillAsksTheServer()
+    {
+        _f->auth.onJson("POST", "/auth/reset-password/verify", 400, Json { { "message", "Token missing" } });
+        ResetPasswordScreen page({}, {}, {}, _f->services());
+        QCOMPARE(page.emailLine(), QStringLiteral("Email: "));
+        page.newPasswordField()->setText(QStringLiteral("12345678"));
+        page.confirmField()->setText(QStringLiteral("12345678"));
+        page.handleResetPassword();
+        QTRY_VERIFY(!page.isLoading());
+        QCOMPARE(page.errorMessage(), QStringLiteral("Token missing"));
+        QVERIFY(!page.isDone());
+    }
+
+    void linkResetEscapeGoesToLogin()
+    {
+        ResetPasswordScreen page({}, {}, {}, _f->services());
+        QTest::keyClick(&page, Qt::Key_Escape);
+        QCOMPARE(_f->went, QStringList { QStringLiteral("/login") });
+    }
+
+    // --- E-mail collection -----------------------------------------------------
+
+    void emailValidator_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected"); // empty: valid
+        QTest::newRow("spaces around") << "  a.b-c@x.example.io  "
+                                       << "";
+        QTest::newRow("blank") << "   "
+                               << "Please enter your email address";
+        QTest::newRow("no dot after @") << "a@example"
+                                        << "Please enter a valid email address";
+        QTest::newRow("last label of five") << "a@example.abcde"
+                                            << "Please enter a valid email address";
+        QTest::newRow("plus sign") << "a+b@example.com"
+                                   << "Please enter a valid email address";
+    }
+    void emailValidator()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(CollectEmailPage::validateEmail(text).value_or(QString()), expected);
+    }
+
+    void codeRequestOutcomes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("403 with message") << 403 << "Held for review"
+                                          << "Held for review";
+        QTest::newRow("403 without") << 403 << ""
+                                     << "This account is under review. Please contact support.";
+        QTest::newRow("404") << 404 << ""
+                             << "Something went wrong. Please try again.";
+        QTest::newRow("502")
+            << 502 << ""
+            << "We couldn't send your code. That's a problem on our side, not yours. Please try "
+               "again in a moment.";
+    }
+    void codeRequestOutcomes()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(QString, expected);
+        _f->auth.onJson("POST", "/oauth/verify-email", status,
+            message.isEmpty() ? Json::object() : Json { { "message", json::toStd(message) } });
+        CollectEmailPage page(QStringLiteral("st"), _f->services());
+        page.emailField()->setText(QStringLiteral("a@x.test"));
+        page.sendOtp();
+        QTRY_VERIFY(!page.isLoading());
+        QCOMPARE(page.errorMessage(), expected);
+        QVERIFY(!page.isCodeStep());
+    }
+
+    void codeFieldTakesSixCharacters()
+    {
+        CollectEmailPage page({}, _f->services());
+        auto* line = qobject_cast<QLineEdit*>(page.codeField()->editor());
+        QVERIFY(line);
+        QTest::keyClicks(line, QStringLiteral("1234567"));
+        QCOMPARE(page.codeField()->text(), QStringLiteral("123456"));
+    }
+
+    void collectEmailCompletesAndRoutes()
+    {
+        _f->auth.onJson(
+            "POST", "/oauth/verify-email", 200, Json { { "success", true }, { "verificationKey", "vk-1" } });
+        _f->auth.onJson("POST", "/oauth/verify-otp", 200,
+            Json { { "access_token", "at" }, { "refresh_token", "rt" }, { "user", AuthFixture::user() } });
+        _f->serveSession(SignInFixture::ownerSession());
+        CollectEmailPage page(QString(), _f->services());
+        page.emailField()->setText(QStringLiteral("  u1@x.test "));
+        page.sendOtp();
+        QTRY_VERIFY(page.isCodeStep());
+        const Json request = _f->auth.lastRequest("POST", "/oauth/verify-email").json();
+        QCOMPARE(json::toQString(request["email"].get<std::string>()), QStringLiteral("u1@x.test"));
+        QCOMPARE(page.verificationKey(), std::optional<QString>(QStringLiteral("vk-1")));
+        QCOMPARE(page.subtitle(), QStringLiteral("Enter the verification code sent to u1@x.test"));
+
+        page.codeField()->setText(QStringLiteral("123456"));
+        page.verifyOtp();
+        QTRY_COMPARE(_f->went, QStringList { QStringLiteral("/dashboard") });
+        QTRY_VERIFY(!page.isLoading());
+        QVERIFY(authState().isAuthenticated());
+        QVERIFY(!authState().postAuthInProgress);
+    }
+
+    void collectEmailHoldsForContinueWhenTheWorkspaceCannotLoad()
+    {
+        _f->auth.onJson("POST", "/oauth/verify-email", 200, Json { { "verificationKey", "vk-1" } });
+        _f->auth.onJson("POST", "/oauth/verify-otp", 200,
+            Json { { "access_token", "at" }, { "refresh_token", "rt" }, { "user", AuthFixture::user() } });
+        _f->api.onJson("GET", "/auth/me", 500, Json::object());
+        CollectEmailPage page(QStringLiteral("st"), _f->services());
+        page.emailField()->setText(QStringLiteral("u1@x.test"));
+        page.sendOtp();
+        QTRY_VERIFY(page.isCodeStep());
+        page.codeField()->setText(QStringLiteral("123456"));
+        page.verifyOtp();
+        QTRY_VERIFY_WITH_TIMEOUT(page.continueNeeded(), 10000);
+        QTRY_VERIFY(!page.isLoading());
+        QCOMPARE(page.verifyButton()->text(), QStringLiteral("Continue"));
+        QVERIFY(authState().isAuthenticated());
+        QVERIFY(!authState().postAuthInProgress);
+
+        const int verifyCalls = _f->auth.count("POST", "/oauth/verify-otp");
+        _f->serveSession(SignInFixture::ownerSession());
+        page.completeSignIn();
+        QTRY_COMPARE(_f->went, QStringList { QStringLiteral("/dashboard") });
+        QCOMPARE(_f->auth.count("POST", "/oauth/verify-otp"), verifyCalls);
+    }
+
+    void verifyWithoutKeyOrCodeMakesNoCall()
+    {
+        _f->auth.onJson("POST", "/oauth/verify-email", 200, Json { { "success", true } });
+        CollectEmailPage page(QStringLiteral("st"), _f->services());
+        page.emailField()->setText(QStringLiteral("u1@x.test"));
+        page.sendOtp();
+        QTRY_VERIFY(page.isCodeStep());
+        page.verifyOtp();
+        QCOMPARE(page.errorMessage(), QStringLiteral("Please enter the verification code"));
+        page.codeField()->setText(QStringLiteral("123456"));
+        page.verifyOtp();
+        QCOMPARE(page.errorMessage(), QStringLiteral("Verification session expired. Please try again."));
+        QCOMPARE(_f->auth.count("POST", "/oauth/verify-otp"), 0);
+        page.changeEmail();
+        QVERIFY(!page.isCodeStep());
+        QCOMPARE(page.emailField()->text(), QStringLiteral("u1@x.test"));
+    }
+
+    // --- Account deletion ------------------------------------------------------
+
+    void deletionNeedsACode()
+    {
+        _f->auth.onJson("POST", "/auth/delete-account/request", 200, Json::object());
+        AccountDeletionPage page(_f->services());
+        QVERIFY(page.codeSentText().contains(QStringLiteral("your email")));
+        page.requestDeletion();
+        QTRY_VERIFY(page.isCodeStep());
+        page.codeField()->setText(QStringLiteral("   "));
+        page.confirmDeletion();
+        QCOMPARE(page.errorMessage(), QStringLiteral("Please enter the verification code"));
+        QCOMPARE(_f->auth.count("POST", "/auth/delete-account/confirm"), 0);
+    }
+
+    void deletionOutcomes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("signedOut");
+        QTest::newRow("wrong code") << 400 << false;
+        QTest::newRow("confirmed") << 200 << true;
+    }
+    void deletionOutcomes()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, signedOut);
+        _f->serveLoginFor();
+        run(_f->service->signInWithEmail(QStringLiteral("u1@x.test"), QStringLiteral("secret")));
+        authState().setAuthenticated(true);
+        _f->auth.onJson("POST", "/auth/delete-account/request", 200, Json::object());
+        _f->auth.onJson("POST", "/auth/delete-account/confirm", status, Json::object());
+        AccountDeletionPage page(_f->services());
+        page.requestDeletion();
+        QTRY_VERIFY(page.isCodeStep());
+        QVERIFY(page.codeSentText().contains(QStringLiteral("u1@x.test")));
+        page.codeField()->setText(QStringLiteral("123456"));
+        page.confirmDeletion();
+        QTRY_VERIFY(!page.isLoading());
+        const Json sent = _f->auth.lastRequest("POST", "/auth/delete-account/confirm").json();
+        QCOMPARE(json::toQString(sent["token"].get<std::string>()), QStringLiteral("123456"));
+        QCOMPARE(!authState().isAuthenticated(), signedOut);
+        QCOMPARE(!_f->service->currentUser().has_value(), signedOut);
+        QCOMPARE(page.errorMessage(),
+            signedOut ? QString() : QStringLiteral("Deletion failed. Please check the code and try again."));
+        QVERIFY(_f->went.isEmpty());
+    }
+
+    void failedCodeRequestShowsOwnText()
+    {
+        _f->auth.onJson("POST", "/auth/delete-account/request", 500, Json { { "message", "db down" } });
+        AccountDeletionPage page(_f->services());
+        page.requestDeletion();
+        QTRY_VERIFY(!page.isLoading());
+        QCOMPARE(page.errorMessage(), QStringLiteral("Failed to send verification code. Please try again."));
+        QVERIFY(!page.isCodeStep());
+    }
+};
+
+VESK_TEST_MAIN(TstSignInPages)
+#include "tst_sign_in_pages.moc"

@@ -1,0 +1,122 @@
+#include "shell/auth_layout.h"
+#include "shell/brand_footer.h"
+#include "shell/debug_console_mount.h"
+#include "system/app_version.h"
+#include "test_environment.h"
+#include "ui/kit/elegant_text_field.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+AuthLayout::Options titled()
+{
+    AuthLayout::Options options;
+    options.title = QStringLiteral("T");
+    options.subtitle = QStringLiteral("S");
+    return options;
+}
+} // namespace
+
+class TstAuthLayout : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void spacingFollowsTheWindowHeight_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<qreal>("topGap");
+        QTest::addColumn<int>("logoGap");
+        QTest::newRow("939 is compact") << 939 << qreal(16) << 24;
+        QTest::newRow("940 is not") << 940 << qreal(75.2) << 40;
+        QTest::newRow("low window") << 600 << qreal(16) << 24;
+    }
+    void spacingFollowsTheWindowHeight()
+    {
+        QFETCH(int, height);
+        QFETCH(qreal, topGap);
+        QFETCH(int, logoGap);
+        QCOMPARE(AuthLayout::topGap(height), topGap);
+        QCOMPARE(AuthLayout::logoGap(height), logoGap);
+        AuthLayout layout(titled(), new QWidget);
+        layout.resize(800, height);
+        layout.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&layout));
+        QCOMPARE(layout.currentTopGap(), topGap);
+        QCOMPARE(layout.currentLogoGap(), logoGap);
+    }
+
+    void helpActionOnlyWhenGiven()
+    {
+        AuthLayout plain(titled(), new QWidget);
+        QVERIFY(!plain.hasHelpAction());
+        QVERIFY(!plain.backButton());
+        int helped = 0;
+        AuthLayout::Options options = titled();
+        options.onHelp = [&] { ++helped; };
+        AuthLayout withHelp(options, new QWidget);
+        QVERIFY(withHelp.hasHelpAction());
+        // Theme and console always; "Contact us" only with a help action.
+        const auto names = [](const QList<QWidget*>& actions) {
+            QStringList result;
+            for (QWidget* action : actions)
+                result << action->objectName();
+            return result;
+        };
+        QCOMPARE(names(plain.topBarActions()),
+            (QStringList { QStringLiteral("themeToggleAction"), QStringLiteral("terminalToggleAction") }));
+        QCOMPARE(names(withHelp.topBarActions()),
+            (QStringList { QStringLiteral("themeToggleAction"), QStringLiteral("terminalToggleAction"),
+                QStringLiteral("helpAction") }));
+        withHelp.show();
+        QTest::mouseClick(withHelp.helpButton(), Qt::LeftButton);
+        QCOMPARE(helped, 1);
+        // The console action shows the console over the page.
+        QVERIFY(!withHelp.consoleMount()->console());
+        QTest::mouseClick(withHelp.topBarActions().at(1), Qt::LeftButton);
+        QVERIFY(withHelp.consoleMount()->console());
+        QTest::mouseClick(withHelp.topBarActions().at(1), Qt::LeftButton);
+        QVERIFY(!withHelp.consoleMount()->console());
+    }
+
+    void clickOnTheBackgroundDropsFieldFocusButNotButtons()
+    {
+        auto* content = new QWidget;
+        auto* field = new ElegantTextField(content);
+        auto* button = new QPushButton(QStringLiteral("Go"), content);
+        field->setGeometry(0, 0, 300, 60);
+        button->setGeometry(0, 80, 100, 30);
+        content->setMinimumSize(300, 120);
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, this, [&] { ++clicks; });
+        AuthLayout layout(titled(), content);
+        layout.resize(800, 700);
+        layout.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&layout));
+        layout.activateWindow();
+        field->editor()->setFocus();
+        QTRY_VERIFY(field->editor()->hasFocus());
+        QTest::mouseClick(&layout, Qt::LeftButton, {}, QPoint(5, layout.height() - 5));
+        QVERIFY(!field->editor()->hasFocus());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+    }
+
+    void versionLineTakesNoRoomWhileUnknown()
+    {
+        AppVersion::resetForTesting();
+        BrandFooter unknown;
+        if (!AppVersion::displayString().isEmpty())
+            QSKIP("the version is known at once in this build");
+        QVERIFY(unknown.isHidden());
+        AppVersion::initialize();
+        unknown.refresh();
+        QVERIFY(!unknown.isHidden());
+        QVERIFY(unknown.text().startsWith(QLatin1Char('v')));
+    }
+};
+
+VESK_TEST_MAIN(TstAuthLayout)
+#include "tst_auth_layout.moc"

@@ -1,0 +1,320 @@
+#include "ui/content/paginated_list_view.h"
+#include "ui/content/pagination_footer.h"
+
+#include "test_environment.h"
+
+#include <QCoro/QCoroSignal>
+#include <QLabel>
+#include <QListView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+// One request the fake server holds until the test answers it.
+class PendingPage : public QObject {
+    Q_OBJECT
+public:
+    int page = 0;
+    int limit = 0;
+    std::optional<PaginatedResponse<int>> answer;
+    QString failure;
+
+    void respond(int count, bool hasNext, int limit, int firstValue = 0)
+    {
+        PaginatedResponse<int> r;
+        for (int i = 0; i < count; ++i)
+            r.items.append(firstValue + i);
+        r.pagination.page = page;
+        r.pagination.limit = limit;
+        r.pagination.hasNext = hasNext;
+        r.pagination.total = 1000;
+        answer = r;
+        Q_EMIT settled();
+    }
+    void fail(const QString& why)
+    {
+        failure = why;
+        Q_EMIT settled();
+    }
+Q_SIGNALS:
+    void settled();
+};
+
+// A page fetch whose answers the test gives by hand.
+struct FakeServer {
+    QList<QPointer<PendingPage>> requests;
+    std::shared_ptr<QObject> owner = std::make_shared<QObject>();
+
+    PaginatedListView<int>::Fetch fetch()
+    {
+        return [this](int page, int limit) -> QCoro::Task<PaginatedResponse<int>> {
+            auto pending = new PendingPage;
+            pending->setParent(owner.get());
+            pending->page = page;
+            pending->limit = limit;
+            requests.append(pending);
+            QPointer<PendingPage> guard(pending);
+            co_await qCoro(pending, &PendingPage::settled);
+            if (!guard)
+                throw std::runtime_error("gone");
+            if (!guard->failure.isEmpty())
+                throw std::runtime_error(guard->failure.toStdString());
+            co_return *guard->answer;
+        };
+    }
+    PendingPage* last() const { return requests.isEmpty() ? nullptr : requests.last().data(); }
+};
+
+constexpr int kRowHeight = 40;
+
+std::unique_ptr<PaginatedListView<int>> makeList(FakeServer& server, PaginatedListSettings settings = {})
+{
+    auto list = std::make_unique<PaginatedListView<int>>(
+        server.fetch(), [](QPainter&, const QRect&, const int&, int, const PagedRowState&) {},
+        [](const int&, int, int) { return kRowHeight; }, settings);
+    list->setEmptyState(new QLabel(QStringLiteral("nothing here")));
+    list->resize(400, 300);
+    list->show();
+    return list;
+}
+
+QScrollBar* bar(PaginatedListView<int>& list)
+{
+    return list.listView()->verticalScrollBar();
+}
+
+} // namespace
+
+class TestPaginatedList : public QObject {
+    Q_OBJECT
+private slots:
+    void firstPageUsesPageSizeLaterPagesTheServerLimit()
+    {
+        FakeServer server;
+        PaginatedListSettings settings;
+        settings.pageSize = 25;
+        auto list = makeList(server, settings);
+        QCOMPARE(list->state(), PaginationState::loading);
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(server.last()->page, 1);
+        QCOMPARE(server.last()->limit, 25);
+        server.last()->respond(20, true, 20);
+        QTRY_COMPARE(list->state(), PaginationState::loaded);
+        QCOMPARE(list->currentFace(), list->listView());
+        QTRY_VERIFY(bar(*list)->maximum() > 0);
+        bar(*list)->setValue(bar(*list)->maximum());
+        QCOMPARE(server.requests.size(), 2);
+        QCOMPARE(server.last()->page, 2);
+        QCOMPARE(server.last()->limit, 20);
+        QVERIFY(list->isLoadingMore());
+        // The loading row is one more row than the items.
+        QCOMPARE(list->listView()->model()->rowCount(), 21);
+        server.last()->respond(20, false, 20, 20);
+        QTRY_COMPARE(list->items().size(), 40);
+        QVERIFY(!list->isLoadingMore());
+        QVERIFY(list->hasReachedEnd());
+        QCOMPARE(list->items().at(20), 20);
+    }
+
+    void scrollThreshold_data()
+    {
+        QTest::addColumn<double>("threshold");
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<bool>("requests");
+        QTest::newRow("0.8 at 79 %") << 0.8 << 0.79 << false;
+        QTest::newRow("0.8 at 80 %") << 0.8 << 0.80 << true;
+        QTest::newRow("0.85 at 84 %") << 0.85 << 0.84 << false;
+        QTest::newRow("0.85 at 85 %") << 0.85 << 0.85 << true;
+        QTest::newRow("0.85 at the end") << 0.85 << 1.0 << true;
+    }
+    void scrollThreshold()
+    {
+        QFETCH(double, threshold);
+        QFETCH(double, fraction);
+        QFETCH(bool, requests);
+        FakeServer server;
+        PaginatedListSettings settings;
+        settings.loadMoreThreshold = threshold;
+        auto list = makeList(server, settings);
+        server.last()->respond(25, true, 25);
+        QTRY_VERIFY(bar(*list)->maximum() > 100);
+        const int max = bar(*list)->maximum();
+        bar(*list)->setValue(int(std::ceil(max * fraction)));
+        QCOMPARE(server.requests.size(), requests ? 2 : 1);
+        if (requests) {
+            // Scrolling on while the page loads asks for nothing more.
+            bar(*list)->setValue(max - 1);
+            bar(*list)->setValue(max);
+            QCOMPARE(server.requests.size(), 2);
+        }
+    }
+
+    void emptyFirstPageShowsTheEmptyState()
+    {
+        FakeServer server;
+        auto list = makeList(server);
+        server.last()->respond(0, false, 25);
+        QTRY_COMPARE(list->state(), PaginationState::loaded);
+        QVERIFY(list->currentFace() != list->listView());
+        QVERIFY(list->currentFace()->findChild<QLabel*>());
+        QCOMPARE(list->currentFace()->findChild<QLabel*>()->text(), QStringLiteral("nothing here"));
+    }
+
+    void lastPageNeverAsksAgain()
+    {
+        FakeServer server;
+        auto list = makeList(server);
+        server.last()->respond(25, false, 25);
+        QTRY_VERIFY(bar(*list)->maximum() > 0);
+        QVERIFY(list->hasReachedEnd());
+        bar(*list)->setValue(bar(*list)->maximum());
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(list->listView()->model()->rowCount(), 25);
+    }
+
+    void failedLaterPageKeepsRowsAndIsAskedAgain()
+    {
+        FakeServer server;
+        auto list = makeList(server);
+        server.last()->respond(25, true, 25);
+        QTRY_VERIFY(bar(*list)->maximum() > 0);
+        bar(*list)->setValue(bar(*list)->maximum());
+        server.last()->fail(QStringLiteral("boom"));
+        QTRY_VERIFY(!list->isLoadingMore());
+        QCOMPARE(list->state(), PaginationState::loaded);
+        QCOMPARE(list->items().size(), 25);
+        QCOMPARE(list->listView()->model()->rowCount(), 25);
+        bar(*list)->setValue(bar(*list)->maximum() - 1);
+        QCOMPARE(server.requests.size(), 3);
+        QCOMPARE(server.last()->page, 2);
+    }
+
+    void firstPageFailureShowsErrorAndRetryRunsOnce()
+    {
+        FakeServer server;
+        int builtErrors = 0;
+        std::function<void()> retry;
+        auto list = makeList(server);
+        list->setErrorBuilder([&](std::exception_ptr error, std::function<void()> again) -> QWidget* {
+            builtErrors += error ? 1 : 100;
+            retry = again;
+            return new QLabel(QStringLiteral("failed"));
+        });
+        server.last()->fail(QStringLiteral("down"));
+        QTRY_COMPARE(list->state(), PaginationState::error);
+        QCOMPARE(builtErrors, 1);
+        QVERIFY(list->error());
+        retry();
+        retry();
+        QCOMPARE(server.requests.size(), 2);
+        QCOMPARE(list->state(), PaginationState::loading);
+        server.last()->respond(3, false, 25);
+        QTRY_COMPARE(list->state(), PaginationState::loaded);
+        QVERIFY(!list->error());
+    }
+
+    void answersOfASupersededLoadAreDropped()
+    {
+        FakeServer server;
+        int loadedCalls = 0;
+        auto list = makeList(server);
+        list->setOnItemsLoaded([&](const QList<int>&) { ++loadedCalls; });
+        server.last()->respond(25, true, 25);
+        QTRY_COMPARE(loadedCalls, 1);
+        QTRY_VERIFY(bar(*list)->maximum() > 0);
+        bar(*list)->setValue(bar(*list)->maximum());
+        QPointer<PendingPage> stale = server.last();
+        QCOMPARE(stale->page, 2);
+        list->reload();
+        QCOMPARE(server.requests.size(), 3);
+        server.last()->respond(5, false, 25, 100);
+        QTRY_COMPARE(list->items().size(), 5);
+        QCOMPARE(loadedCalls, 2);
+        stale->respond(25, true, 25, 25);
+        QTest::qWait(10);
+        QCOMPARE(list->items().size(), 5);
+        QCOMPARE(list->items().first(), 100);
+        QCOMPARE(loadedCalls, 2);
+    }
+
+    void answerAfterTheListIsGoneDoesNothing()
+    {
+        FakeServer server;
+        int loadedCalls = 0;
+        auto list = makeList(server);
+        list->setOnItemsLoaded([&](const QList<int>&) { ++loadedCalls; });
+        QPointer<PendingPage> pending = server.last();
+        list.reset();
+        pending->respond(10, false, 25);
+        QTest::qWait(10);
+        QCOMPARE(loadedCalls, 0);
+    }
+
+    void rowBand_data()
+    {
+        QTest::addColumn<int>("listWidth");
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<int>("rowWidth");
+        QTest::newRow("expanded 1000") << 1000 << 1000 << 808;
+        QTest::newRow("expanded 1800") << 1800 << 1800 << 1280;
+        QTest::newRow("narrow window") << 700 << 800 << 700;
+        QTest::newRow("list narrower than the gutters") << 150 << 1000 << 150;
+    }
+    void rowBand()
+    {
+        QFETCH(int, listWidth);
+        QFETCH(int, windowWidth);
+        QFETCH(int, rowWidth);
+        QCOMPARE(PaginatedListBase::rowWidthFor(listWidth, windowWidth), rowWidth);
+    }
+
+    void footerWindows_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QList<int>>("pages");
+        const int gap = PaginationFooter::kGap;
+        QTest::newRow("7 pages") << 4 << 7 << QList<int> { 1, 2, 3, 4, 5, 6, 7 };
+        QTest::newRow("20 pages at 10") << 10 << 20 << QList<int> { 1, gap, 8, 9, 10, 11, 12, gap, 20 };
+        QTest::newRow("20 pages at 1") << 1 << 20 << QList<int> { 1, 2, 3, gap, 20 };
+        QTest::newRow("20 pages at 4") << 4 << 20 << QList<int> { 1, 2, 3, 4, 5, 6, gap, 20 };
+        QTest::newRow("20 pages at 20") << 20 << 20 << QList<int> { 1, gap, 18, 19, 20 };
+    }
+    void footerWindows()
+    {
+        QFETCH(int, current);
+        QFETCH(int, total);
+        QFETCH(QList<int>, pages);
+        QCOMPARE(PaginationFooter::windowedPages(current, total), pages);
+    }
+
+    void footerButtons()
+    {
+        PaginationFooter single(1, 1);
+        QVERIFY(single.isHidden());
+        PaginationFooter footer(1, 20);
+        QSignalSpy selected(&footer, &PaginationFooter::pageSelected);
+        footer.resize(600, 80);
+        footer.show();
+        auto prev = footer.findChild<QWidget*>(QStringLiteral("page-Prev"));
+        auto current = footer.findChild<QWidget*>(QStringLiteral("page-1"));
+        auto next = footer.findChild<QWidget*>(QStringLiteral("page-Next"));
+        QVERIFY(prev && current && next);
+        QVERIFY(!prev->isEnabled());
+        QTest::mouseClick(current, Qt::LeftButton);
+        QTest::mouseClick(prev, Qt::LeftButton);
+        QCOMPARE(selected.size(), 0);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QTest::mouseClick(footer.findChild<QWidget*>(QStringLiteral("page-20")), Qt::LeftButton);
+        QCOMPARE(selected.size(), 2);
+        QCOMPARE(selected.at(0).at(0).toInt(), 2);
+        QCOMPARE(selected.at(1).at(0).toInt(), 20);
+    }
+};
+
+VESK_TEST_MAIN(TestPaginatedList)
+#include "tst_paginated_list.moc"

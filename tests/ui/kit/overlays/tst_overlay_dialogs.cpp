@@ -1,0 +1,439 @@
+#include "overlay_test_util.h"
+#include "test_environment.h"
+
+#include "ui/kit/elegant_bullet_row.h"
+#include "ui/kit/elegant_section_label.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/elegant_dialogs.h"
+#include "ui/kit/overlays/handoff_sheets.h"
+#include "ui/kit/overlays/modal_presence.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+
+#include <QApplication>
+#include <QCoro/QCoroTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+#include <stdexcept>
+
+namespace {
+
+DialogEntry* topDialog(TestWindow& window)
+{
+    return qobject_cast<DialogEntry*>(window.top());
+}
+
+template<typename W> W* child(QWidget* root, const char* name)
+{
+    return root->findChild<W*>(QLatin1String(name));
+}
+
+void clickButton(QWidget* root, const char* name)
+{
+    QWidget* button = child<QWidget>(root, name);
+    QVERIFY2(button, name);
+    clickWidget(button);
+}
+
+// Labels of the kit's text buttons and primary buttons of `root`, left to right.
+QStringList buttonLabels(QWidget* root)
+{
+    QList<QWidget*> buttons;
+    for (auto b : root->findChildren<TextActionButton*>())
+        buttons << b;
+    for (auto b : root->findChildren<PrimaryButton*>())
+        buttons << b;
+    std::sort(buttons.begin(), buttons.end(), [root](QWidget* a, QWidget* b) {
+        return a->mapTo(root, QPoint()).x() < b->mapTo(root, QPoint()).x();
+    });
+    QStringList labels;
+    for (QWidget* b : buttons) {
+        if (auto t = qobject_cast<TextActionButton*>(b))
+            labels << t->text();
+        else
+            labels << static_cast<PrimaryButton*>(b)->text();
+    }
+    return labels;
+}
+
+} // namespace
+
+class TstOverlayDialogs : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { QCOMPARE(ModalPresence::instance().count(), 0); }
+    void cleanup() { QTRY_COMPARE(ModalPresence::instance().count(), 0); }
+
+    void confirmResolves_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<std::optional<bool>>("expected");
+        QTest::newRow("confirm button") << "confirmButton" << std::optional<bool>(true);
+        QTest::newRow("cancel button") << "cancelButton" << std::optional<bool>(false);
+        QTest::newRow("barrier tap") << "barrier" << std::optional<bool>();
+        QTest::newRow("escape") << "escape" << std::optional<bool>();
+    }
+    void confirmResolves()
+    {
+        QFETCH(QString, how);
+        QFETCH(std::optional<bool>, expected);
+        TestWindow window;
+        QSignalSpy presence(&ModalPresence::instance(), &ModalPresence::changed);
+        auto outcome = watch(showElegantConfirm(&window, QStringLiteral("Delete note?"),
+            QStringLiteral("Delete"), { QStringLiteral("This cannot be undone.") }));
+        QCOMPARE(ModalPresence::instance().count(), 1);
+        DialogEntry* dialog = topDialog(window);
+        QVERIFY(dialog);
+        if (how == QLatin1String("barrier"))
+            clickBarrier(dialog);
+        else if (how == QLatin1String("escape"))
+            pressEscape(dialog);
+        else
+            clickButton(dialog, how.toLatin1().constData());
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->value, expected);
+        QCOMPARE(ModalPresence::instance().count(), 0);
+        QCOMPARE(presence.count(), 2);
+    }
+
+    void windowClosedWhileADialogIsClosing()
+    {
+        auto window = std::make_unique<TestWindow>();
+        auto outcome = watch(showElegantConfirm(window.get(), QStringLiteral("Delete note?"),
+            QStringLiteral("Delete"), { QStringLiteral("This cannot be undone.") }));
+        DialogEntry* dialog = topDialog(*window);
+        QVERIFY(dialog);
+        pressEscape(dialog);
+        // The dialog is still animating out when its window goes away.
+        window.reset();
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->value, std::optional<bool>());
+    }
+
+    void confirmBody_data()
+    {
+        QTest::addColumn<bool>("withWidget");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("texts"); // the labels between title and buttons
+        QTest::newRow("widget wins over text") << true << "Body text" << QStringList { "Custom body" };
+        QTest::newRow("text only") << false << "Body text" << QStringList { "Body text" };
+        QTest::newRow("neither") << false << "" << QStringList {};
+    }
+    void confirmBody()
+    {
+        QFETCH(bool, withWidget);
+        QFETCH(QString, body);
+        QFETCH(QStringList, texts);
+        TestWindow window;
+        ElegantConfirmOptions options;
+        options.body = body;
+        if (withWidget)
+            options.bodyWidget = new QLabel(QStringLiteral("Custom body"));
+        auto outcome
+            = watch(showElegantConfirm(&window, QStringLiteral("Title"), QStringLiteral("OK"), options));
+        DialogEntry* dialog = topDialog(window);
+        QStringList shown;
+        for (auto label : dialog->findChildren<KitLabel*>()) {
+            if (label->objectName() != QLatin1String("dialogTitle"))
+                shown << label->text();
+        }
+        for (auto label : dialog->findChildren<QLabel*>())
+            shown << label->text();
+        QCOMPARE(shown, texts);
+        QCOMPARE(buttonLabels(dialog), (QStringList { "Cancel", "OK" }));
+        if (texts.isEmpty()) {
+            // The buttons follow the title after 16 px.
+            QWidget* title = child<QWidget>(dialog, "dialogTitle");
+            QWidget* confirm = child<QWidget>(dialog, "confirmButton");
+            QTRY_VERIFY(confirm->height() > 0);
+            const int titleBottom = title->mapTo(dialog, QPoint(0, title->height())).y();
+            QCOMPARE(confirm->mapTo(dialog, QPoint()).y() - titleBottom, 16);
+        }
+        pressEscape(dialog);
+        QTRY_VERIFY(outcome->done);
+    }
+
+    void unsavedChanges_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<std::optional<UnsavedChangesChoice>>("expected");
+        QTest::newRow("discard") << "discardButton" << std::optional(UnsavedChangesChoice::discard);
+        QTest::newRow("cancel") << "cancelButton" << std::optional(UnsavedChangesChoice::cancel);
+        QTest::newRow("save") << "saveButton" << std::optional(UnsavedChangesChoice::save);
+        QTest::newRow("barrier") << "barrier" << std::optional<UnsavedChangesChoice>();
+    }
+    void unsavedChanges()
+    {
+        QFETCH(QString, how);
+        QFETCH(std::optional<UnsavedChangesChoice>, expected);
+        TestWindow window;
+        QSignalSpy presence(&ModalPresence::instance(), &ModalPresence::changed);
+        auto outcome = watch(showElegantUnsavedChanges(&window, QStringLiteral("You have unsaved edits.")));
+        DialogEntry* dialog = topDialog(window);
+        QVERIFY(dialog);
+        QCOMPARE(child<KitLabel>(dialog, "dialogTitle")->text(), QStringLiteral("Unsaved changes"));
+        QCOMPARE(buttonLabels(dialog), (QStringList { "Discard", "Cancel", "Save" }));
+        QCOMPARE(dialog->findChildren<PrimaryButton*>().size(), 1);
+        if (how == QLatin1String("barrier"))
+            clickBarrier(dialog);
+        else
+            clickButton(dialog, how.toLatin1().constData());
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->value, expected);
+        // This dialog never counts as an open modal.
+        QCOMPARE(presence.count(), 0);
+    }
+
+    void infoDialog()
+    {
+        TestWindow window;
+        auto outcome
+            = watch(showElegantInfoDialog(&window, QStringLiteral("Saved"), QStringLiteral("All good.")));
+        QCOMPARE(ModalPresence::instance().count(), 1);
+        DialogEntry* dialog = topDialog(window);
+        QCOMPARE(buttonLabels(dialog), QStringList { "OK" });
+        clickButton(dialog, "dismissButton");
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(ModalPresence::instance().count(), 0);
+    }
+
+    void dialogWidth_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<int>("cardWidth");
+        QTest::newRow("wide window: 420") << 900 << 420;
+        QTest::newRow("460: exactly fits") << 460 << 420;
+        QTest::newRow("400: window less two insets") << 400 << 360;
+    }
+    void dialogWidth()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(int, cardWidth);
+        TestWindow window(windowWidth, 700);
+        auto outcome = watch(showElegantConfirm(&window, QStringLiteral("Title"), QStringLiteral("OK")));
+        DialogEntry* dialog = topDialog(window);
+        QTRY_VERIFY(dialog->isSettled());
+        const QRect card = dialog->cardGeometry();
+        QCOMPARE(card.width(), cardWidth);
+        QCOMPARE(card.center().x(), window.rect().center().x());
+        QVERIFY(card.top() >= 20);
+        pressEscape(dialog);
+        QTRY_VERIFY(outcome->done);
+    }
+
+    void renderedDialogUsesThemeColours_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void renderedDialogUsesThemeColours()
+    {
+        QFETCH(bool, dark);
+        ThemeController::instance().setDark(dark, false);
+        TestWindow window(800, 600);
+        window.setAutoFillBackground(true);
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        window.setPalette(palette);
+        auto outcome = watch(showElegantConfirm(
+            &window, QStringLiteral("Title"), QStringLiteral("Delete"), { QStringLiteral("Body") }));
+        DialogEntry* dialog = topDialog(window);
+        QTRY_VERIFY(dialog->isSettled());
+        const QImage image = window.grab().toImage();
+        const QRect card = dialog->cardGeometry();
+        // Inside the card, away from text: the card colour.
+        const QColor inside = image.pixelColor(card.left() + 6, card.top() + card.height() / 2);
+        const QColor bgCard = AppTheme::bgCard(dialog);
+        QVERIFY2(qAbs(inside.red() - bgCard.red()) <= 3 && qAbs(inside.green() - bgCard.green()) <= 3
+                && qAbs(inside.blue() - bgCard.blue()) <= 3,
+            qPrintable(inside.name() + QStringLiteral(" vs ") + bgCard.name()));
+        // Outside it: the white page under the 54 % black barrier.
+        const QColor outside = image.pixelColor(5, 5);
+        QVERIFY2(qAbs(outside.red() - 117) <= 4, qPrintable(outside.name()));
+        // The confirm button shows the accent gradient near its left edge.
+        QWidget* confirm = child<QWidget>(dialog, "confirmButton");
+        const QPoint at = confirm->mapTo(&window, QPoint(4, confirm->height() / 2));
+        const QColor button = image.pixelColor(at);
+        QVERIFY2(button.red() > 180 && button.blue() < 120, qPrintable(button.name()));
+        pressEscape(dialog);
+        QTRY_VERIFY(outcome->done);
+        ThemeController::instance().setDark(false, false);
+    }
+
+    void loadingResolvesWithTheActionsResult()
+    {
+        TestWindow window;
+        QList<int> counts;
+        connect(&ModalPresence::instance(), &ModalPresence::changed, this, [&counts](int c) { counts << c; });
+        bool sawDialog = false;
+        auto outcome
+            = watch(withElegantLoading<int>(&window, QStringLiteral("Saving…"), [&]() -> QCoro::Task<int> {
+                  co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+                  sawDialog = qobject_cast<DialogEntry*>(window.top()) != nullptr;
+                  co_return 42;
+              }));
+        DialogEntry* dialog = topDialog(window);
+        QVERIFY(dialog);
+        QCOMPARE(child<KitLabel>(dialog, "loadingMessage")->text(), QStringLiteral("Saving…"));
+        // The user cannot close it.
+        clickBarrier(dialog);
+        pressEscape(dialog);
+        QVERIFY(dialog->isOpen());
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->value, 42);
+        QVERIFY(sawDialog);
+        QTRY_VERIFY(window.host()->entries().isEmpty());
+        QCOMPARE(counts, (QList<int> { 1, 0 }));
+        disconnect(&ModalPresence::instance(), nullptr, this, nullptr);
+    }
+
+    void loadingPassesTheActionsErrorOn()
+    {
+        TestWindow window;
+        QString caught;
+        auto outcome = watch([](QWidget* w, QString* caught) -> QCoro::Task<> {
+            try {
+                co_await withElegantLoading<void>(w, QStringLiteral("Working"), []() -> QCoro::Task<> {
+                    co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+                    throw std::runtime_error("upload failed");
+                });
+            } catch (const std::runtime_error& e) {
+                *caught = QString::fromUtf8(e.what());
+            }
+        }(&window, &caught));
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(caught, QStringLiteral("upload failed"));
+        QTRY_VERIFY(window.host()->entries().isEmpty());
+    }
+
+    void loadingActionFinishingAtOnceStillCloses()
+    {
+        TestWindow window;
+        auto outcome = watch(withElegantLoading<QString>(&window, QStringLiteral("Quick"),
+            []() -> QCoro::Task<QString> { co_return QStringLiteral("done"); }));
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->value, QStringLiteral("done"));
+        QTRY_VERIFY(window.host()->entries().isEmpty());
+        QTRY_COMPARE(window.host()->findChildren<DialogEntry*>().size(), 0);
+    }
+
+    void loadingController()
+    {
+        TestWindow window;
+        ElegantLoadingController controller(&window, QStringLiteral("One"));
+        controller.show();
+        controller.show();
+        QCOMPARE(window.host()->entries().size(), 1);
+        QCOMPARE(ModalPresence::instance().count(), 1);
+        controller.setMessage(QStringLiteral("Two"));
+        DialogEntry* dialog = topDialog(window);
+        QCOMPARE(child<KitLabel>(dialog, "loadingMessage")->text(), QStringLiteral("Two"));
+        controller.dispose();
+        controller.setMessage(QStringLiteral("Three"));
+        QCOMPARE(child<KitLabel>(dialog, "loadingMessage")->text(), QStringLiteral("Two"));
+        controller.dismiss();
+        QVERIFY(!controller.isShowing());
+        QCOMPARE(ModalPresence::instance().count(), 0);
+        controller.show(); // disposed: never again
+        QVERIFY(window.host()->entries().isEmpty());
+        controller.dismiss(); // not showing: nothing
+    }
+
+    void progressDialogResolvesWithItsValue()
+    {
+        TestWindow window;
+        auto outcome = watch(showElegantProgressDialog<int>(&window, [](const OverlayCloser<int>& closer) {
+            QWidget* done = new QPushButton(QStringLiteral("Finish"));
+            done->setObjectName(QStringLiteral("finish"));
+            QObject::connect(
+                static_cast<QPushButton*>(done), &QPushButton::clicked, done, [closer] { closer.close(7); });
+            return done;
+        }));
+        QCOMPARE(ModalPresence::instance().count(), 1);
+        DialogEntry* dialog = topDialog(window);
+        clickBarrier(dialog);
+        QVERIFY(dialog->isOpen());
+        clickButton(dialog, "finish");
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->value, 7);
+        QCOMPARE(ModalPresence::instance().count(), 0);
+    }
+
+    void sheetOpeningAConfirmCounts()
+    {
+        TestWindow window;
+        QList<int> counts;
+        connect(&ModalPresence::instance(), &ModalPresence::changed, this, [&counts](int c) { counts << c; });
+        auto sheet
+            = watch(showElegantSheet<int>(&window, [](const OverlayCloser<int>&) { return new QWidget; }));
+        auto confirm = watch(showElegantConfirm(&window, QStringLiteral("Sure?"), QStringLiteral("Yes")));
+        clickButton(topDialog(window), "confirmButton");
+        QTRY_VERIFY(confirm->done);
+        pressEscape(window.top());
+        QTRY_VERIFY(sheet->done);
+        QCOMPARE(counts, (QList<int> { 1, 2, 1, 0 }));
+        ModalPresence::instance().exit();
+        QCOMPARE(ModalPresence::instance().count(), 0);
+        disconnect(&ModalPresence::instance(), nullptr, this, nullptr);
+    }
+
+    void neverSendSheet()
+    {
+        TestWindow window(900, 300);
+        showNeverSendSheet(&window);
+        auto sheet = qobject_cast<SheetEntry*>(window.top());
+        QVERIFY(sheet);
+        QCOMPARE(
+            sheet->chrome()->titleLabel()->text(), QStringLiteral("Vesk will never send these on its own"));
+        QStringList lines;
+        for (auto row : sheet->findChildren<ElegantBulletRow*>())
+            lines << row->text();
+        QCOMPARE(lines, neverSendLines());
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines.first(), QStringLiteral("Anything urgent"));
+        QCOMPARE(lines.last(), QStringLiteral("A conversation where sending failed in the last day"));
+        // A short window: the list scrolls inside the card.
+        QTRY_VERIFY(sheet->isSettled());
+        QVERIFY(sheet->cardGeometry().height() <= 240);
+        QVERIFY(sheet->chrome()->scrollArea());
+        QTRY_VERIFY(sheet->chrome()->scrollArea()->verticalScrollBar()->maximum() > 0);
+        pressEscape(sheet);
+        QTRY_VERIFY(window.host()->entries().isEmpty());
+    }
+
+    void xHandoffSheet_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<XLinkHandoffChoice>("expected");
+        QTest::newRow("button") << "button" << XLinkHandoffChoice::openSettings;
+        QTest::newRow("barrier tap") << "barrier" << XLinkHandoffChoice::dismissed;
+        QTest::newRow("escape") << "escape" << XLinkHandoffChoice::dismissed;
+    }
+    void xHandoffSheet()
+    {
+        QFETCH(QString, how);
+        QFETCH(XLinkHandoffChoice, expected);
+        TestWindow window(700, 800);
+        auto outcome = watch(XLinkHandoffSheet::show(&window));
+        auto sheet = qobject_cast<SheetEntry*>(window.top());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->form(), SheetForm::raw);
+        if (how == QLatin1String("button"))
+            clickButton(sheet, "openSettingsButton");
+        else if (how == QLatin1String("barrier"))
+            clickBarrier(sheet);
+        else
+            pressEscape(sheet);
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->value, expected);
+    }
+};
+
+VESK_TEST_MAIN(TstOverlayDialogs)
+#include "tst_overlay_dialogs.moc"

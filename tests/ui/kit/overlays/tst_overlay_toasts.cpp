@@ -1,0 +1,295 @@
+#include "overlay_test_util.h"
+#include "test_environment.h"
+
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/kit/overlays/modal_presence.h"
+#include "ui/kit/overlays/toast.h"
+#include "ui/kit/overlays/toast_card.h"
+#include "ui/kit/overlays/toast_stack.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+ToastOptions lasting(std::chrono::milliseconds duration, QString message = {})
+{
+    ToastOptions options;
+    options.duration = duration;
+    options.message = std::move(message);
+    return options;
+}
+
+// A custom toast face that asks for a given width.
+class FixedFace : public QWidget {
+public:
+    explicit FixedFace(int width)
+        : _width(width)
+    { }
+    QSize sizeHint() const override { return QSize(_width, 50); }
+
+private:
+    int _width;
+};
+
+} // namespace
+
+class TstOverlayToasts : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void modalPresenceCounts()
+    {
+        ModalPresence& presence = ModalPresence::instance();
+        QSignalSpy changed(&presence, &ModalPresence::changed);
+        presence.enter();
+        presence.enter();
+        presence.exit();
+        presence.exit();
+        presence.exit(); // at 0 stays 0
+        QCOMPARE(presence.count(), 0);
+        QCOMPARE(changed.count(), 5);
+        QCOMPARE(changed.last().first().toInt(), 0);
+        {
+            auto token = ModalPresence::Token::acquire();
+            QCOMPARE(presence.count(), 1);
+            ModalPresence::Token moved = std::move(token);
+            QVERIFY(!token.isHeld());
+            moved.release();
+            moved.release();
+            QCOMPARE(presence.count(), 0);
+            auto again = ModalPresence::Token::acquire();
+        }
+        QCOMPARE(presence.count(), 0);
+    }
+
+    void hostIsOnePerWindowAndStaysOnTop()
+    {
+        TestWindow window(800, 600);
+        OverlayHost* host = OverlayHost::of(&window);
+        auto page = new QPushButton(QStringLiteral("Page"), &window);
+        page->show();
+        QCOMPARE(OverlayHost::of(page), host);
+        QCOMPARE(OverlayHost::install(&window), host);
+        showInfo(&window, QStringLiteral("Hello"));
+        auto later = new QWidget(&window);
+        later->setGeometry(window.rect());
+        later->show();
+        const auto children = window.children();
+        QCOMPARE(children.last(), host);
+        window.resize(1000, 700);
+        QTRY_COMPARE(host->geometry(), QRect(0, 0, 1000, 700));
+    }
+
+    void toastsLetThePageTakeClicks()
+    {
+        TestWindow window(800, 600);
+        auto page = new QPushButton(QStringLiteral("Page"), &window);
+        page->setGeometry(10, 10, 200, 40);
+        page->show();
+        showSuccess(&window, QStringLiteral("Saved"));
+        ToastStack* stack = window.host()->toastStack();
+        QCOMPARE(stack->count(), 1);
+        QCOMPARE(window.childAt(QPoint(50, 30)), page);
+        AnimatedToast* toast = stack->toasts().first();
+        QTRY_COMPARE(toast->slot().right(), 800 - 16 - 1);
+        QTest::qWait(300);
+        const QPoint onToast = toast->mapTo(&window, toast->rect().center());
+        QVERIFY(window.childAt(onToast) != page);
+        QVERIFY(toast->isAncestorOf(window.childAt(onToast)) || window.childAt(onToast) == toast);
+        // A modal sheet covers the page, and the toast stays above it.
+        auto sheet
+            = watch(showElegantSheet<int>(&window, [](const OverlayCloser<int>&) { return new QWidget; }));
+        QCOMPARE(window.childAt(QPoint(50, 30)), window.top());
+        QVERIFY(window.childAt(onToast) == toast || toast->isAncestorOf(window.childAt(onToast)));
+        pressEscape(window.top());
+        QTRY_VERIFY(sheet->done);
+    }
+
+    void stackingAndWidths_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<int>("faceWidth"); // 0: the default card
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide, default card") << 800 << 0 << 800 - 16 - 380 << 380;
+        QTest::newRow("600 is wide") << 600 << 0 << 600 - 16 - 380 << 380;
+        QTest::newRow("wide, narrow face") << 800 << 100 << 800 - 16 - 280 << 280;
+        QTest::newRow("wide, broad face") << 800 << 900 << 800 - 16 - 380 << 380;
+        QTest::newRow("wide, middling face") << 800 << 300 << 800 - 16 - 300 << 300;
+        QTest::newRow("599 is narrow") << 599 << 0 << 12 << 599 - 24;
+        QTest::newRow("narrow, custom face") << 400 << 100 << 12 << 400 - 24;
+    }
+    void stackingAndWidths()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(int, faceWidth);
+        QFETCH(int, x);
+        QFETCH(int, width);
+        TestWindow window(windowWidth, 700);
+        ToastOptions options;
+        if (faceWidth > 0)
+            options.builder = [faceWidth](std::function<void()>) { return new FixedFace(faceWidth); };
+        for (const char* title : { "First", "Second", "Third" })
+            showToast(&window, QString::fromLatin1(title), options);
+        ToastStack* stack = window.host()->toastStack();
+        const auto toasts = stack->toasts();
+        QCOMPARE(toasts.size(), 3);
+        // Oldest at the top, newest next to the bottom edge, 8 px apart.
+        QCOMPARE(toasts.last()->slot().bottom() + 1, 700 - 16);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(toasts.at(i)->slot().bottom() + 1 + 8, toasts.at(i + 1)->slot().top());
+        for (AnimatedToast* toast : toasts) {
+            QCOMPARE(toast->slot().x(), x);
+            QCOMPARE(toast->slot().width(), width);
+        }
+        if (faceWidth == 0)
+            QCOMPARE(qobject_cast<ToastCard*>(toasts.first()->face())->titleLabel()->text(),
+                QStringLiteral("First"));
+    }
+
+    void eachToastLeavesAfterItsOwnDuration()
+    {
+        TestWindow window(800, 600);
+        showToast(&window, QStringLiteral("Short"), lasting(150ms));
+        showToast(&window, QStringLiteral("Long"), lasting(2000ms));
+        ToastStack* stack = window.host()->toastStack();
+        AnimatedToast* longer = stack->toasts().last();
+        QTRY_COMPARE(stack->count(), 1);
+        QCOMPARE(stack->toasts().first(), longer);
+        // The survivor took the bottom place at once and kept its own timer.
+        QCOMPARE(longer->slot().bottom() + 1, 600 - 16);
+        QVERIFY(longer->isTimerActive());
+        QVERIFY(longer->remainingMs() < 2000 - 100);
+        QTRY_VERIFY_WITH_TIMEOUT(stack->isEmpty(), 5000);
+        QVERIFY(!window.host()->isVisible());
+        // A new toast afterwards shows again.
+        showInfo(&window, QStringLiteral("Again"));
+        QCOMPARE(stack->count(), 1);
+        QVERIFY(window.host()->isVisible());
+    }
+
+    void defaultDurationIsFourSeconds()
+    {
+        TestWindow window(800, 600);
+        showWarning(&window, QStringLiteral("Careful"));
+        AnimatedToast* toast = window.host()->toastStack()->toasts().first();
+        QVERIFY2(toast->remainingMs() > 3500 && toast->remainingMs() <= 4200,
+            qPrintable(QString::number(toast->remainingMs())));
+        QCOMPARE(toast->item().variant, ToastVariant::warning);
+        toast->dismiss();
+        QVERIFY(!toast->isTimerActive());
+        QTRY_VERIFY(window.host()->toastStack()->isEmpty());
+    }
+
+    void actionRunsOnceThenTheToastLeaves()
+    {
+        TestWindow window(800, 600);
+        int first = 0;
+        int second = 0;
+        ToastOptions options;
+        options.actions = { { QStringLiteral("Undo"), [&first] { ++first; } },
+            { QStringLiteral("Retry"), [&second] { ++second; } } };
+        showToast(&window, QStringLiteral("Deleted"), options);
+        ToastStack* stack = window.host()->toastStack();
+        auto card = qobject_cast<ToastCard*>(stack->toasts().first()->face());
+        QCOMPARE(card->actionButtons().size(), 2);
+        QTest::qWait(300); // fully in
+        clickWidget(card->actionButtons().at(1));
+        clickWidget(card->actionButtons().at(1)); // while leaving: no second run
+        QCOMPARE(second, 1);
+        QCOMPARE(first, 0);
+        QVERIFY(stack->toasts().first()->isDismissing());
+        QTRY_VERIFY(stack->isEmpty());
+    }
+
+    void closeDuringEntryRemovesTheToast()
+    {
+        TestWindow window(800, 600);
+        showError(&window, QStringLiteral("Failed"), QStringLiteral("Try again later"));
+        ToastStack* stack = window.host()->toastStack();
+        auto card = qobject_cast<ToastCard*>(stack->toasts().first()->face());
+        QVERIFY(card->messageLabel());
+        clickWidget(card->closeButton());
+        QTRY_VERIFY(stack->isEmpty());
+    }
+
+    void customFaceGetsTheDismiss()
+    {
+        TestWindow window(800, 600);
+        std::function<void()> dismiss;
+        ToastOptions options;
+        options.builder = [&dismiss](std::function<void()> d) {
+            dismiss = d;
+            return new FixedFace(320);
+        };
+        showToast(&window, QStringLiteral("Update ready"), options);
+        QVERIFY(dismiss);
+        dismiss();
+        QTRY_VERIFY(window.host()->toastStack()->isEmpty());
+        dismiss(); // after the toast is gone: nothing
+    }
+
+    void longTextsAreCut()
+    {
+        TestWindow window(800, 600);
+        const QString title
+            = QStringLiteral("A title that is long enough to need more than two lines in a toast card "
+                             "of three hundred and eighty pixels, for sure, truly");
+        QString message;
+        for (int i = 0; i < 12; ++i)
+            message += QStringLiteral("Words and more words of the message. ");
+        showToast(&window, title, lasting(4000ms, message));
+        auto card = qobject_cast<ToastCard*>(window.host()->toastStack()->toasts().first()->face());
+        KitLabel* titleLabel = card->titleLabel();
+        KitLabel* messageLabel = card->messageLabel();
+        QTRY_VERIFY(titleLabel->width() > 0);
+        const int titleLine = titleLabel->heightForWidth(10000);
+        const int messageLine = messageLabel->heightForWidth(10000);
+        QCOMPARE(titleLabel->heightForWidth(titleLabel->width()), 2 * titleLine);
+        QCOMPARE(messageLabel->heightForWidth(messageLabel->width()), 3 * messageLine);
+    }
+
+    void toastWithoutWindowIsDropped()
+    {
+        OverlayHost::setApplicationHost(nullptr);
+        showSuccess(nullptr, QStringLiteral("Nowhere"));
+        TestWindow window(800, 600);
+        OverlayHost::setApplicationHost(window.host());
+        showSuccess(nullptr, QStringLiteral("Somewhere"));
+        QCOMPARE(window.host()->toastStack()->count(), 1);
+        OverlayHost::setApplicationHost(nullptr);
+    }
+
+    void variantColours_data()
+    {
+        QTest::addColumn<ToastVariant>("variant");
+        QTest::addColumn<QRgb>("colour");
+        QTest::newRow("success") << ToastVariant::success << QRgb(0xFF0F7B0F);
+        QTest::newRow("error") << ToastVariant::error << QRgb(0xFFE53E3E);
+        QTest::newRow("info") << ToastVariant::info << QRgb(0xFF0078D4);
+        QTest::newRow("warning") << ToastVariant::warning << QRgb(0xFFCA5D00);
+    }
+    void variantColours()
+    {
+        QFETCH(ToastVariant, variant);
+        QFETCH(QRgb, colour);
+        QCOMPARE(toastAccentColor(variant).rgba(), colour);
+        // The stripe on the card's left edge carries the colour.
+        TestWindow window(800, 600);
+        ToastOptions options;
+        options.variant = variant;
+        showToast(&window, QStringLiteral("Title"), options);
+        AnimatedToast* toast = window.host()->toastStack()->toasts().first();
+        auto card = qobject_cast<ToastCard*>(toast->face());
+        QTest::qWait(300);
+        const QImage image = card->grab().toImage();
+        const QRect r = card->cardRect();
+        QCOMPARE(image.pixelColor(r.left() + 2, r.center().y()).rgb(), QColor::fromRgba(colour).rgb());
+    }
+};
+
+VESK_TEST_MAIN(TstOverlayToasts)
+#include "tst_overlay_toasts.moc"

@@ -1,0 +1,194 @@
+#include "kit_test_helpers.h"
+#include "test_environment.h"
+
+#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+
+#include <QSignalSpy>
+
+class TestKitButtons : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { useTheme(false); }
+
+    void clickAndKeysActivate_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("key");
+        for (const char* kind : { "primary", "text", "clean", "icon" }) {
+            QTest::newRow(QByteArray(QByteArray(kind) + "/click").constData())
+                << QString::fromLatin1(kind) << 0;
+            QTest::newRow(QByteArray(QByteArray(kind) + "/enter").constData())
+                << QString::fromLatin1(kind) << int(Qt::Key_Return);
+            QTest::newRow(QByteArray(QByteArray(kind) + "/space").constData())
+                << QString::fromLatin1(kind) << int(Qt::Key_Space);
+        }
+    }
+    void clickAndKeysActivate()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, key);
+        KitHost host;
+        KitWidget* w = nullptr;
+        std::unique_ptr<QSignalSpy> spy;
+        if (kind == QLatin1String("primary")) {
+            auto* b = host.add(new PrimaryButton(QStringLiteral("Save")), Qt::AlignLeft);
+            spy = std::make_unique<QSignalSpy>(b, &PrimaryButton::activated);
+            w = b;
+        } else if (kind == QLatin1String("text")) {
+            auto* b = host.add(new TextActionButton(QStringLiteral("Back")), Qt::AlignLeft);
+            spy = std::make_unique<QSignalSpy>(b, &TextActionButton::activated);
+            w = b;
+        } else if (kind == QLatin1String("clean")) {
+            auto* b = host.add(new CleanButton(QStringLiteral("Go")), Qt::AlignLeft);
+            spy = std::make_unique<QSignalSpy>(b, &CleanButton::activated);
+            w = b;
+        } else {
+            auto* b = host.add(new ElegantIconButton(KitIcon::plus, QStringLiteral("Add")), Qt::AlignLeft);
+            spy = std::make_unique<QSignalSpy>(b, &ElegantIconButton::activated);
+            w = b;
+        }
+        host.show();
+        if (key == 0) {
+            click(w);
+        } else {
+            w->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(w, Qt::Key(key));
+        }
+        QCOMPARE(spy->count(), 1);
+
+        // Disabled: inert to clicks and keys alike.
+        w->setEnabled(false);
+        click(w);
+        QTest::keyClick(w, Qt::Key_Return);
+        QCOMPARE(spy->count(), 1);
+    }
+
+    void releaseOutsideCancelsTap()
+    {
+        KitHost host;
+        auto* b = host.add(new PrimaryButton(QStringLiteral("Save")), Qt::AlignLeft);
+        host.show();
+        QSignalSpy spy(b, &PrimaryButton::activated);
+        QTest::mousePress(b, Qt::LeftButton, {}, b->rect().center());
+        QVERIFY(b->isPressed());
+        QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(b->width() + 20, b->height() + 20));
+        QVERIFY(!b->isPressed());
+        QCOMPARE(spy.count(), 0);
+    }
+
+    void primaryButtonSizes_data()
+    {
+        QTest::addColumn<qreal>("zoom");
+        QTest::newRow("1.0") << 1.0;
+        QTest::newRow("1.5") << 1.5;
+    }
+    void primaryButtonSizes()
+    {
+        QFETCH(qreal, zoom);
+        KitHost host(1000, 800, zoom);
+        auto* b = host.add(new PrimaryButton(QStringLiteral("Send the report")), Qt::AlignLeft);
+        auto* bar = host.add(PrimaryButton::topBar(QStringLiteral("New")), Qt::AlignLeft);
+        host.show();
+        const int label = int(std::ceil(KitPaint::textWidth(b, b->style().label, b->text())));
+        QCOMPARE(b->width(), label + int(std::lround(48 * zoom)));
+        QCOMPARE(b->height(), int(std::lround(44 * zoom)));
+        QCOMPARE(bar->height(), int(std::lround(34 * zoom)));
+        QCOMPARE(bar->style().radius, 6.0);
+
+        auto* wide = new PrimaryButton(QStringLiteral("Continue"));
+        wide->setFillWidth(true);
+        host.column->insertWidget(0, wide);
+        QTRY_COMPARE(wide->width(), host.window->width());
+    }
+
+    void primaryOverlayFollowsPressOverHover()
+    {
+        KitHost host;
+        auto* b = host.add(new PrimaryButton(QStringLiteral("Save")), Qt::AlignLeft);
+        host.show();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(b, &enter);
+        QTRY_COMPARE(b->overlayAlpha(), 0.08);
+        QTest::mousePress(b, Qt::LeftButton, {}, b->rect().center());
+        QTRY_COMPARE(b->overlayAlpha(), 0.18);
+
+        // Disabled while pressed: the plain disabled face, no overlay.
+        b->setEnabled(false);
+        QCOMPARE(b->overlayAlpha(), 0.0);
+        QCOMPARE(b->cursor().shape(), Qt::ForbiddenCursor);
+        // The translucent disabled fill, never a darkened gradient.
+        QTRY_VERIFY(qAbs(renderWidget(b).pixelColor(3, b->height() / 2).alpha() - 20) <= 3);
+    }
+
+    void primaryFillsFromTheAccentGradient()
+    {
+        KitHost host;
+        auto* b = host.add(new PrimaryButton(QStringLiteral("Save")), Qt::AlignLeft);
+        host.show();
+        const QImage image = renderWidget(b);
+        // Near the top-left the gradient is at its accent end, near the bottom-right at its far end.
+        QVERIFY(near(image.pixelColor(6, 6), QColor::fromRgba(AppTheme::accent), 12));
+        QVERIFY(near(image.pixelColor(b->width() - 6, b->height() - 6),
+            QColor::fromRgba(AppTheme::accentGradientEnd), 12));
+    }
+
+    void textButtonPressWinsOverHover()
+    {
+        KitHost host;
+        auto* b = host.add(new TextActionButton(QStringLiteral("Back")), Qt::AlignLeft);
+        host.show();
+        QCOMPARE(TextActionButton(QStringLiteral("At rest")).currentFill(), QColor(Qt::transparent));
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(b, &enter);
+        QCOMPARE(
+            b->currentFill().rgba(), AppTheme::withAlpha(QColor::fromRgba(AppTheme::primary), 0.10).rgba());
+        QTest::mousePress(b, Qt::LeftButton, {}, b->rect().center());
+        QCOMPARE(
+            b->currentFill().rgba(), AppTheme::withAlpha(QColor::fromRgba(AppTheme::secondary), 0.15).rgba());
+        b->setEnabled(false);
+        QCOMPARE(b->currentFill(), QColor(Qt::transparent));
+    }
+
+    void cleanButtonLoadingIsInertAndDimmed()
+    {
+        KitHost host;
+        auto* b = host.add(
+            new CleanButton(QStringLiteral("Connect"), CleanButtonVariant::secondary), Qt::AlignLeft);
+        host.show();
+        QSignalSpy spy(b, &CleanButton::activated);
+        b->setLoading(true);
+        click(b);
+        QCOMPARE(spy.count(), 0);
+        QTRY_COMPARE(b->contentOpacity(), 0.38);
+        b->setLoading(false);
+        QTRY_COMPARE(b->contentOpacity(), 1.0);
+        click(b);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(b->foregroundColour(), AppTheme::txtPrimary(b));
+        b->setVariant(CleanButtonVariant::primary);
+        QCOMPARE(b->foregroundColour(), QColor(Qt::white));
+    }
+
+    void iconButtonStates()
+    {
+        KitHost host;
+        auto* b = host.add(new ElegantIconButton(KitIcon::filter, QStringLiteral("Filter")), Qt::AlignLeft);
+        host.show();
+        QCOMPARE(b->size(), QSize(44, 44));
+        QCOMPARE(b->toolTip(), QStringLiteral("Filter"));
+        QCOMPARE(b->glyphColour(), AppTheme::txtSecondary(b));
+        b->setActive(true);
+        QCOMPARE(b->glyphColour().rgba(), AppTheme::accent);
+        b->setEnabled(false);
+        QTRY_COMPARE(b->glyphOpacity(), 0.38);
+        b->setSvgAsset(QStringLiteral("assets/icons/missing.svg"));
+        QVERIFY(b->drawsIcon()); // the icon wins over an SVG
+    }
+};
+
+VESK_TEST_MAIN(TestKitButtons)
+#include "tst_kit_buttons.moc"

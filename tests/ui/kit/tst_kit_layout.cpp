@@ -1,0 +1,287 @@
+#include "kit_test_helpers.h"
+#include "test_environment.h"
+
+#include "platform/memory_preferences_store.h"
+#include "ui/kit/centered_list_view.h"
+#include "ui/kit/centered_on_desktop.h"
+#include "ui/kit/clean_update_list_item.h"
+#include "ui/kit/elegant_accordion.h"
+#include "ui/kit/elegant_list_controls.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
+#include "ui/kit/page_width_band.h"
+#include "ui/kit/setup_list_page.h"
+#include "ui/kit/surface_meta_line.h"
+#include "ui/kit/walkthrough_step.h"
+#include "ui/style/shadow_underlay.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QWheelEvent>
+
+class TestKitLayout : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>()); }
+    void init() { useTheme(false); }
+
+    // Emptying a layout takes nested rows and their widgets too; the
+    // deferred form hides the widgets at once and deletes them on the next turn.
+    void clearingALayout_data()
+    {
+        QTest::addColumn<bool>("later");
+        QTest::newRow("now") << false;
+        QTest::newRow("later") << true;
+    }
+    void clearingALayout()
+    {
+        QFETCH(bool, later);
+        QWidget host;
+        auto* column = new QVBoxLayout(&host);
+        QPointer<QWidget> top = new QLabel(QStringLiteral("top"));
+        column->addWidget(top);
+        auto* row = new QHBoxLayout;
+        QPointer<QWidget> left = new QLabel(QStringLiteral("left"));
+        QPointer<QWidget> right = new QLabel(QStringLiteral("right"));
+        row->addWidget(left);
+        row->addWidget(right);
+        column->addLayout(row);
+        column->addStretch(1);
+        host.show();
+        KitLayouts::clear(column, later ? KitLayouts::Removal::later : KitLayouts::Removal::now);
+        QCOMPARE(column->count(), 0);
+        if (later) {
+            QVERIFY(top && left && right);
+            QVERIFY(!top->isVisible() && !left->isVisible() && !right->isVisible());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QVERIFY(!top && !left && !right);
+        KitLayouts::clear(nullptr); // nothing to do
+    }
+
+    void bandWidth_data()
+    {
+        QTest::addColumn<qreal>("available");
+        QTest::addColumn<qreal>("width");
+        QTest::newRow("1000") << 1000.0 << 808.0;
+        QTest::newRow("2000") << 2000.0 << 1280.0;
+        QTest::newRow("150") << 150.0 << 1280.0; // nothing left after the margins
+    }
+    void bandWidth()
+    {
+        QFETCH(qreal, available);
+        QFETCH(qreal, width);
+        QCOMPARE(KitCenteredLayout::bandWidth(available, 1280, 96), width);
+    }
+
+    void centeredListRowsOnExpandedWindows_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("row");
+        QTest::newRow("1000") << 1000 << 808;
+        QTest::newRow("2000") << 2000 << 1280;
+        QTest::newRow("narrow 700") << 700 << 700 - 32;
+    }
+    void centeredListRowsOnExpandedWindows()
+    {
+        QFETCH(int, window);
+        QFETCH(int, row);
+        KitHost host(window, 600);
+        auto* list = new CenteredListView;
+        list->setPadding({ 16, 16, 16, 32 });
+        list->setItems(50, [](int i) { return new KitLabel(QStringLiteral("Row %1").arg(i)); });
+        host.column->addWidget(list, 1);
+        host.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+        QTRY_VERIFY(list->rowWidget(0));
+        QCOMPARE(list->rowWidget(0)->width(), row);
+        // Lazily built: far rows do not exist.
+        QVERIFY(!list->rowWidget(49));
+        list->scrollToRow(49);
+        QTRY_VERIFY(list->rowWidget(49));
+        QVERIFY(!list->rowWidget(0));
+    }
+
+    // Rows the list lets go of are not painted (nor shown at the origin)
+    // while they wait for deletion; rows whose shadows paint beside them
+    // keep those shadows in step while scrolling.
+    void centeredListShowsOnlyItsRowsWhileScrolling()
+    {
+        KitHost host(1000, 500);
+        auto* list = new CenteredListView;
+        // Built before the list has its size: the first pass drops some rows again.
+        list->setItems(300, [](int i) -> QWidget* {
+            CleanUpdateListItem::Content c;
+            c.title = QStringLiteral("Update %1").arg(i);
+            c.summary = QStringLiteral("Summary");
+            return new CleanUpdateListItem(c);
+        });
+        host.column->addWidget(list, 1);
+        host.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+        QApplication::processEvents();
+        QScrollBar* bar = list->verticalScrollBar();
+        for (int step = 0; step < 40; ++step) {
+            bar->setValue(bar->value() + 97);
+            QApplication::processEvents();
+            const QList<int> built = list->builtRows();
+            for (QObject* child : list->viewport()->children()) {
+                auto* row = qobject_cast<CleanUpdateListItem*>(child);
+                if (!row || !row->isVisible())
+                    continue;
+                const bool isBuilt = std::any_of(
+                    built.begin(), built.end(), [&](int i) { return list->rowWidget(i) == row; });
+                QVERIFY2(isBuilt, qPrintable(row->accessibleName()));
+            }
+            for (QObject* child : list->viewport()->children()) {
+                auto* underlay = qobject_cast<ShadowUnderlay*>(child);
+                if (!underlay || !underlay->isVisible())
+                    continue;
+                // Directly under a visible built row, around it.
+                const QObjectList& siblings = list->viewport()->children();
+                auto* target = qobject_cast<QWidget*>(siblings.value(siblings.indexOf(underlay) + 1));
+                QVERIFY(target && target->isVisible());
+                QVERIFY(underlay->geometry().contains(target->geometry()));
+            }
+        }
+    }
+
+    void scrollGuttersForwardWheel()
+    {
+        KitHost host(1400, 500);
+        auto* list = new CenteredListView;
+        list->setItems(200, [](int i) { return new KitLabel(QStringLiteral("Row %1").arg(i)); });
+        auto* band = new PageWidthBand(list);
+        host.column->addWidget(band, 1);
+        host.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+        QApplication::processEvents();
+        QCOMPARE(ScrollGutters::findDescendantScrollable(band), list);
+        QVERIFY(list->width() <= 1280);
+        QScrollBar* bar = list->verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        // Over the gutter (left of the band): forwarded.
+        const QPoint gutter = band->mapToGlobal(QPoint(10, 100));
+        QVERIFY(band->forward(60, gutter));
+        QCOMPARE(bar->value(), 60);
+        // Over the list itself: left to the list.
+        QVERIFY(!band->forward(60, list->mapToGlobal(list->rect().center())));
+        QCOMPARE(bar->value(), 60);
+        // Held within the range; no move at the end.
+        bar->setValue(bar->maximum());
+        QVERIFY(!band->forward(60, gutter));
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    void accordionUncontrolled()
+    {
+        KitHost host(500, 500);
+        auto* body = new KitLabel(QStringLiteral("Body text"));
+        auto* acc = host.add(new ElegantAccordion(new KitLabel(QStringLiteral("Details")), body));
+        host.show();
+        QSignalSpy spy(acc, &ElegantAccordion::expansionChanged);
+        QVERIFY(!acc->isExpanded());
+        QCOMPARE(acc->bodyRegion()->height(), 0);
+        click(acc->headerArea());
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.last().first().toBool(), true);
+        QTRY_COMPARE(acc->chevronTurn(), 1.0);
+        QVERIFY(acc->bodyRegion()->height() > 0);
+        click(acc->headerArea());
+        QCOMPARE(spy.last().first().toBool(), false);
+        QTRY_COMPARE(acc->bodyRegion()->height(), 0);
+    }
+
+    void accordionControlled()
+    {
+        KitHost host(500, 500);
+        auto* acc = host.add(new ElegantAccordion(
+            new KitLabel(QStringLiteral("Details")), new KitLabel(QStringLiteral("Body")), false));
+        host.show();
+        QSignalSpy spy(acc, &ElegantAccordion::expansionChanged);
+        click(acc->headerArea());
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.last().first().toBool(), true);
+        QTest::qWait(300);
+        QVERIFY(!acc->isExpanded());
+        QCOMPARE(acc->bodyRegion()->height(), 0);
+        acc->setControlledExpanded(true);
+        QTRY_COMPARE(acc->progress(), 1.0);
+        acc->setControlledExpanded(true); // same value: no restart
+        QCOMPARE(acc->progress(), 1.0);
+
+        ElegantAccordion open(new QWidget, new QWidget, true);
+        QCOMPARE(open.progress(), 1.0); // open from the first frame
+    }
+
+    void metaLineDropsBlanks_data()
+    {
+        QTest::addColumn<QStringList>("meta");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("mixed") << QStringList { QString(), QStringLiteral("   "),
+            QStringLiteral("eu-west-1") }
+                               << QStringLiteral("eu-west-1");
+        QTest::newRow("two") << QStringList { QStringLiteral("a"), QStringLiteral("b") }
+                             << QStringLiteral("a  \u00B7  b");
+        QTest::newRow("none") << QStringList { QString(), QString() } << QString();
+    }
+    void metaLineDropsBlanks()
+    {
+        QFETCH(QStringList, meta);
+        QFETCH(QString, text);
+        SurfaceMetaLine line(meta);
+        QCOMPARE(line.text(), text);
+        QCOMPARE(line.isHidden(), text.isEmpty());
+    }
+
+    void walkthroughLastStepHasNoConnectorOrGap()
+    {
+        WalkthroughStep step(
+            { 1, QStringLiteral("Open the console"), {}, QStringLiteral("Sign in.") }, false);
+        WalkthroughStep last({ 2, QStringLiteral("Copy the key"), {}, QStringLiteral("Paste it.") }, true);
+        QVERIFY(step.hasConnector());
+        QVERIFY(!last.hasConnector());
+        QCOMPARE(step.layout()->contentsMargins().bottom(), 16);
+        QCOMPARE(last.layout()->contentsMargins().bottom(), 0);
+    }
+
+    void setupListPageStates()
+    {
+        KitHost host(1000, 700);
+        auto* page = new SetupListPage(QStringLiteral("Rules"),
+            { QStringLiteral("rules"), QStringLiteral("Rules"), QStringLiteral("What I follow.") });
+        ElegantListControls::Settings s;
+        ListControlsDropdown sort;
+        sort.label = QStringLiteral("Newest");
+        s.sort = sort;
+        page->setControls(new ElegantListControls(s));
+        page->setItems(3, [](int i) { return new KitLabel(QStringLiteral("Rule %1").arg(i)); });
+        host.column->addWidget(page, 1);
+        host.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+        QCOMPARE(page->state(), SetupListPage::State::list);
+        QVERIFY(page->controlsShown());
+        page->setLoading(true);
+        QCOMPARE(page->state(), SetupListPage::State::loading);
+        QVERIFY(!page->controlsShown());
+        page->setLoading(false);
+        page->setErrorMessage(QStringLiteral("Could not load rules."));
+        QCOMPARE(page->state(), SetupListPage::State::error);
+        QVERIFY(!page->controlsShown());
+        QVERIFY(page->errorView());
+        page->setErrorMessage(std::nullopt);
+        QVERIFY(page->controlsShown());
+
+        QSignalSpy refresh(page, &SetupListPage::refreshRequested);
+        page->setFocus();
+        QTest::keyClick(page, Qt::Key_F5);
+        QCOMPARE(refresh.count(), 1);
+    }
+};
+
+VESK_TEST_MAIN(TestKitLayout)
+#include "tst_kit_layout.moc"

@@ -1,0 +1,370 @@
+#include "kit_test_helpers.h"
+#include "test_environment.h"
+
+#include "platform/memory_preferences_store.h"
+#include "ui/kit/elegant_advisory_card.h"
+#include "ui/kit/elegant_banner.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_divider.h"
+#include "ui/kit/elegant_empty_state.h"
+#include "ui/kit/elegant_list_section_card.h"
+#include "ui/kit/elegant_row_skeleton.h"
+#include "ui/kit/elegant_stat_tile.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/friendly_error_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/page_intro_card.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/shimmer_loader.h"
+#include "ui/kit/tarvenix_card.h"
+
+#include <QSignalSpy>
+
+namespace {
+// A store whose every read and write fails, as an unreadable settings file does.
+class FailingStore : public MemoryPreferencesStore {
+public:
+    std::optional<bool> getBool(const QString&) const override { throw std::runtime_error("unreadable"); }
+    void setBool(const QString&, bool) override { throw std::runtime_error("read-only"); }
+};
+} // namespace
+
+class TestKitSurfaces : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { useTheme(false); }
+
+    void cardFooterSitsUnderARuleWithItsOwnGaps()
+    {
+        KitHost host(400, 400);
+        auto* body = new QWidget;
+        body->setFixedHeight(30);
+        auto* footer = new QWidget;
+        footer->setFixedHeight(20);
+        auto* card = host.add(new ElegantCard(body, CardStyles::standard, nullptr));
+        card->setPadding({});
+        card->setFooter(footer);
+        host.show();
+        // No padding: the footer spans the card with 12 pixels above and below it.
+        QCOMPARE(footer->geometry().left(), 0);
+        QCOMPARE(footer->width(), card->width());
+        QCOMPARE(card->height() - footer->geometry().bottom() - 1, 12);
+        QCOMPARE(footer->geometry().top() - body->geometry().bottom() - 1, 1 + 12); // the rule, then the gap
+    }
+
+    void cardColoursFollowTheTheme_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void cardColoursFollowTheTheme()
+    {
+        QFETCH(bool, dark);
+        useTheme(dark);
+        KitHost host(400, 300);
+        auto* card = host.add(new ElegantCard);
+        card->setFixedHeight(100);
+        card->setAccentColour(QColor::fromRgba(AppTheme::accent));
+        host.show();
+        const QImage image = renderWidget(card);
+        QVERIFY(near(image.pixelColor(card->width() / 2, 50), AppTheme::bgCard(card)));
+        // The accent border at 28 % over the card colour, on the left edge.
+        const QColor edge = image.pixelColor(0, 50);
+        QVERIFY(!near(edge, AppTheme::bgCard(card), 2));
+        QCOMPARE(card->decoration().shadows.size(), 1);
+        useTheme(false);
+    }
+
+    void cardSizesUnderZoom()
+    {
+        KitHost host(600, 400, 1.5);
+        auto* child = new QWidget;
+        child->setFixedHeight(30);
+        auto* card = host.add(new ElegantCard(child, CardStyles::standard, nullptr));
+        host.show();
+        QCOMPARE(child->geometry().left(), 24); // 16 × 1.5
+        QCOMPARE(card->height(), 30 + 48);
+        QCOMPARE(card->decoration().radiusTopLeft, 9.0);
+    }
+
+    void tappableCardActivates()
+    {
+        KitHost host(300, 300);
+        auto* card = host.add(new ElegantCard);
+        card->setFixedHeight(60);
+        card->setTappable(true);
+        host.show();
+        QSignalSpy spy(card, &ElegantCard::activated);
+        click(card);
+        QCOMPARE(spy.count(), 1);
+        card->setTappable(false);
+        click(card);
+        QCOMPARE(spy.count(), 1);
+    }
+
+    void toneChipColours_data()
+    {
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<bool>("solid");
+        QTest::addColumn<QRgb>("fill");
+        QTest::addColumn<QRgb>("text");
+        QTest::newRow("critical") << int(ElegantTone::critical) << false << QRgb(0x1FD9534F)
+                                  << QRgb(0xFFD9534F);
+        QTest::newRow("success solid")
+            << int(ElegantTone::success) << true << QRgb(0xFF2D8B3D) << QRgb(0xFFFFFFFF);
+        QTest::newRow("info") << int(ElegantTone::info) << false << QRgb(0x1F0078D4) << QRgb(0xFF0078D4);
+        QTest::newRow("neutral") << int(ElegantTone::neutral) << false << QRgb(0x1FD97548)
+                                 << QRgb(0xFFD97548);
+    }
+    void toneChipColours()
+    {
+        QFETCH(int, tone);
+        QFETCH(bool, solid);
+        QFETCH(QRgb, fill);
+        QFETCH(QRgb, text);
+        ElegantToneChip chip(QStringLiteral("Live"), ElegantTone(tone), solid);
+        QCOMPARE(chip.fillColour().rgba(), fill);
+        QCOMPARE(chip.textColour().rgba(), text);
+        QCOMPARE(toString(ElegantTone(tone)).startsWith(QLatin1String("ElegantTone.")), true);
+    }
+
+    void statTileNeutralUsesPrimaryInk()
+    {
+        ElegantStatTile neutral(QStringLiteral("12"), QStringLiteral("Open"));
+        QCOMPARE(neutral.valueColour(), AppTheme::txtPrimary(&neutral));
+        ElegantStatTile warning(QStringLiteral("3"), QStringLiteral("Late"), ElegantTone::warning);
+        QCOMPARE(warning.valueColour().rgba(), AppTheme::accent);
+    }
+
+    void emptyStateGaps_data()
+    {
+        QTest::addColumn<bool>("withBody");
+        QTest::addColumn<bool>("withAction");
+        QTest::addColumn<int>("gapAfterTitle");
+        QTest::newRow("title only") << false << false << -1;
+        QTest::newRow("action only") << false << true << 16;
+        QTest::newRow("body") << true << false << 8;
+    }
+    void emptyStateGaps()
+    {
+        QFETCH(bool, withBody);
+        QFETCH(bool, withAction);
+        QFETCH(int, gapAfterTitle);
+        KitHost host(500, 500);
+        auto* action = withAction ? new PrimaryButton(QStringLiteral("Add")) : nullptr;
+        auto* empty = host.add(new ElegantEmptyState(
+            { QStringLiteral("Nothing here"), withBody ? QStringLiteral("Add one.") : QString() }, action));
+        host.show();
+        const auto labels = empty->findChildren<KitLabel*>();
+        QVERIFY(!labels.isEmpty());
+        const QRect title(labels.first()->mapTo(empty->card(), QPoint(0, 0)), labels.first()->size());
+        QWidget* next = withBody ? static_cast<QWidget*>(labels.value(1)) : static_cast<QWidget*>(action);
+        if (gapAfterTitle < 0) {
+            QCOMPARE(labels.size(), 1);
+            // Nothing under the title but the card's own padding.
+            QCOMPARE(empty->card()->height() - title.bottom() - 1, 24);
+        } else {
+            QVERIFY(next);
+            QCOMPARE(next->mapTo(empty->card(), QPoint(0, 0)).y() - title.bottom() - 1, gapAfterTitle);
+        }
+    }
+
+    void friendlyErrorActions_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("retryAvailable");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("retry") << int(FriendlyErrorAction::retry) << true << QStringLiteral("Try again")
+                               << true << QString();
+        QTest::newRow("retry without action")
+            << int(FriendlyErrorAction::retry) << false << QStringLiteral("Try again") << false << QString();
+        QTest::newRow("reconnect") << int(FriendlyErrorAction::reconnect) << true
+                                   << QStringLiteral("Open Connections") << true
+                                   << QStringLiteral("/settings");
+        QTest::newRow("sign in") << int(FriendlyErrorAction::signIn) << true << QStringLiteral("Sign in")
+                                 << true << QStringLiteral("/login");
+        QTest::newRow("none") << int(FriendlyErrorAction::none) << true << QString() << false << QString();
+    }
+    void friendlyErrorActions()
+    {
+        QFETCH(int, action);
+        QFETCH(bool, retryAvailable);
+        QFETCH(QString, label);
+        QFETCH(bool, enabled);
+        QFETCH(QString, location);
+        KitHost host(900, 600);
+        auto* view = host.add(
+            new FriendlyErrorView({ QStringLiteral("Couldn't load"), QStringLiteral("Check your connection."),
+                                      FriendlyErrorAction(action) },
+                retryAvailable));
+        host.show();
+        QSignalSpy retry(view, &FriendlyErrorView::retryRequested);
+        QSignalSpy navigate(view, &FriendlyErrorView::navigationRequested);
+        if (label.isEmpty()) {
+            QVERIFY(!view->actionButton());
+            return;
+        }
+        QCOMPARE(view->actionButton()->text(), label);
+        QCOMPARE(view->actionButton()->isEnabled(), enabled);
+        click(view->actionButton());
+        if (!location.isEmpty()) {
+            QCOMPARE(navigate.count(), 1);
+            QCOMPARE(navigate.first().first().toString(), location);
+        } else {
+            QCOMPARE(retry.count(), enabled ? 1 : 0);
+        }
+    }
+
+    void rowSkeletonLineWidths()
+    {
+        KitHost host(400, 400);
+        auto* four = host.add(new ElegantRowSkeleton(4));
+        auto* none = host.add(new ElegantRowSkeleton(0));
+        host.show();
+        const QList<qreal> expected { 0.55, 0.85, 0.85, 0.85 };
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(four->fractionOf(i), expected[i]);
+        const auto lines = four->findChildren<ShimmerLoader*>();
+        QCOMPARE(lines.size(), 4);
+        const int inner = four->width() - 24;
+        QVERIFY(qAbs(lines[0]->width() - inner * 0.55) <= 1);
+        QCOMPARE(lines[0]->height(), 14);
+        QCOMPARE(lines[1]->height(), 12);
+        QCOMPARE(lines[1]->geometry().top() - lines[0]->geometry().bottom() - 1, 8);
+        QCOMPARE(lines[2]->geometry().top() - lines[1]->geometry().bottom() - 1, 6);
+        QVERIFY(none->findChildren<ShimmerLoader*>().isEmpty());
+    }
+
+    void listSectionCardRows()
+    {
+        KitHost host(500, 500);
+        auto* section = host.add(new ElegantListSectionCard(QStringLiteral("SETUP"),
+            { { QString(), QStringLiteral("Rules"), 3 },
+                { QString(), QStringLiteral("Goals"), std::nullopt, true } }));
+        auto* empty = host.add(new ElegantListSectionCard(QStringLiteral("EMPTY")));
+        host.show();
+        QSignalSpy spy(section, &ElegantListSectionCard::rowActivated);
+        click(section->rowWidget(1));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.first().first().toInt(), 1);
+        QCOMPARE(empty->rowCount(), 0);
+        QVERIFY(empty->card()->isVisible());
+    }
+
+    void tarvenixCardOverflow_data()
+    {
+        QTest::addColumn<int>("actions");
+        QTest::addColumn<int>("visible");
+        QTest::addColumn<int>("hidden");
+        QTest::newRow("three") << 3 << 3 << 0;
+        QTest::newRow("four") << 4 << 2 << 2;
+    }
+    void tarvenixCardOverflow()
+    {
+        QFETCH(int, actions);
+        QFETCH(int, visible);
+        QFETCH(int, hidden);
+        int ran = -1;
+        TarvenixCard::Content content { QStringLiteral("Ada"), QStringLiteral("Supporter") };
+        for (int i = 0; i < actions; ++i)
+            content.actions.append(
+                { QStringLiteral("Action %1").arg(i), KitIcon::none, [&ran, i] { ran = i; } });
+        TarvenixCard card(content);
+        QCOMPARE(card.visibleActions().size(), visible);
+        QCOMPARE(card.hiddenActions().size(), hidden);
+        QCOMPARE(card.overflowButton() != nullptr, hidden > 0);
+        if (hidden > 0) {
+            card.runHiddenAction(1);
+            QCOMPARE(ran, 3);
+        }
+    }
+
+    void introCardDismissalIsRemembered()
+    {
+        MemoryPreferencesStore store;
+        KitHost host(1000, 600);
+        auto* card = host.add(new PageIntroCard(
+            { QStringLiteral("documents"), QStringLiteral("Documents"), QStringLiteral("What I wrote.") },
+            false, nullptr, &store));
+        auto* other = host.add(new PageIntroCard(
+            { QStringLiteral("goals"), QStringLiteral("Goals"), QStringLiteral("Targets.") }, false, nullptr,
+            &store));
+        host.show();
+        QVERIFY(!card->isDismissed());
+        QVERIFY(card->height() > 0);
+        QVERIFY(card->usesWideLayout());
+        click(card->dismissButton());
+        QVERIFY(card->isDismissed());
+        QCOMPARE(
+            store.getBool(QStringLiteral("pageIntroCard.dismissed.documents")), std::optional<bool>(true));
+        QApplication::processEvents();
+        QCOMPARE(card->height(), 0);
+        QVERIFY(!other->isDismissed()); // another id is independent
+
+        // A new card with the same id stays hidden from the start; in a sheet it still shows.
+        PageIntroCard again(
+            { QStringLiteral("documents"), QStringLiteral("Documents"), {} }, false, nullptr, &store);
+        QVERIFY(again.isDismissed());
+        QCOMPARE(again.heightForWidth(800), 0);
+        PageIntroCard sheet(
+            { QStringLiteral("documents"), QStringLiteral("Documents"), QStringLiteral("What I wrote.") },
+            true, nullptr, &store);
+        QVERIFY(sheet.heightForWidth(800) > 0);
+        QVERIFY(!sheet.dismissButton());
+        sheet.dismiss();
+        QVERIFY(sheet.heightForWidth(800) > 0);
+    }
+
+    void introCardWithFailingStore()
+    {
+        FailingStore store;
+        PageIntroCard card(
+            { QStringLiteral("x"), QStringLiteral("X"), QStringLiteral("Y") }, false, nullptr, &store);
+        QVERIFY(!card.isDismissed()); // unreadable: shown
+        card.dismiss(); // failed write: hidden anyway
+        QVERIFY(card.isDismissed());
+    }
+
+    void introCardTitleForms_data()
+    {
+        QTest::addColumn<QString>("eyebrow");
+        QTest::addColumn<QString>("examples");
+        QTest::addColumn<bool>("taller");
+        QTest::newRow("blank eyebrow and examples") << QStringLiteral("   ") << QStringLiteral("  ") << false;
+        QTest::newRow("examples") << QString() << QStringLiteral("budgets, reports") << true;
+    }
+    void introCardTitleForms()
+    {
+        QFETCH(QString, eyebrow);
+        QFETCH(QString, examples);
+        QFETCH(bool, taller);
+        MemoryPreferencesStore store;
+        PageIntroCard plain({ QStringLiteral("a"), QStringLiteral("Documents"), QStringLiteral("Files.") },
+            true, nullptr, &store);
+        PageIntroCard card(
+            { QStringLiteral("a"), QStringLiteral("Documents"), QStringLiteral("Files."), eyebrow, examples },
+            true, nullptr, &store);
+        QCOMPARE(card.heightForWidth(600) > plain.heightForWidth(600), taller);
+    }
+
+    void bannerAndAdvisory()
+    {
+        KitHost host(500, 300);
+        auto* banner = host.add(new ElegantBanner(QStringLiteral("Syncing takes a minute.")));
+        auto* advisory = host.add(new ElegantAdvisoryCard(
+            QStringLiteral("Heads up"), QStringLiteral("Two posts clash."), ElegantTone::warning));
+        host.show();
+        const QImage image = renderWidget(banner);
+        // Info blue at 10 % over the window behind: a faint blue tint inside the banner.
+        const QColor inside = image.pixelColor(banner->width() / 2, 2);
+        QVERIFY(inside.blue() >= inside.red());
+        QCOMPARE(advisory->accentColour()->rgba(), AppTheme::accent);
+        QCOMPARE(toString(ElegantBannerTone::info), QStringLiteral("ElegantBannerTone.info"));
+    }
+};
+
+VESK_TEST_MAIN(TestKitSurfaces)
+#include "tst_kit_surfaces.moc"

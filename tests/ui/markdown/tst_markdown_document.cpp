@@ -1,0 +1,429 @@
+#include "test_environment.h"
+
+#include "ui/markdown/markdown_document.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+QString spanText(const MarkdownInline& in)
+{
+    QStringList parts;
+    for (const MarkdownSpan& s : in.spans) {
+        QString flags;
+        if (s.style & MarkdownSpan::bold)
+            flags += QLatin1Char('b');
+        if (s.style & MarkdownSpan::italic)
+            flags += QLatin1Char('i');
+        if (s.style & MarkdownSpan::strike)
+            flags += QLatin1Char('s');
+        if (s.style & MarkdownSpan::code)
+            flags += QLatin1Char('c');
+        if (s.style & MarkdownSpan::link)
+            flags += QStringLiteral("a=") + s.href;
+        parts.append(flags + QLatin1Char(':') + in.text.mid(s.start, s.length));
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+// A compact picture of a block tree: kind, the details that matter for it,
+// children in brackets.
+QString summary(const MarkdownBlock& b)
+{
+    auto kids = [&b]() -> QString {
+        QStringList parts;
+        for (const MarkdownBlock& c : b.children)
+            parts.append(summary(c));
+        return QLatin1Char('[') + parts.join(QLatin1Char(' ')) + QLatin1Char(']');
+    };
+    switch (b.kind) {
+    case MarkdownBlockKind::heading:
+        return QStringLiteral("h%1(%2)").arg(b.level).arg(b.text.plainText());
+    case MarkdownBlockKind::paragraph:
+        return QStringLiteral("p(") + b.text.plainText() + QLatin1Char(')');
+    case MarkdownBlockKind::html:
+        return QStringLiteral("html(") + b.text.plainText() + QLatin1Char(')');
+    case MarkdownBlockKind::code:
+        return QStringLiteral("code[%1](%2)").arg(b.language, b.plainText());
+    case MarkdownBlockKind::rule:
+        return QStringLiteral("hr");
+    case MarkdownBlockKind::image:
+        return QStringLiteral("img(%1|%2)").arg(b.imageSource, b.text.plainText());
+    case MarkdownBlockKind::quote:
+        return QStringLiteral("quote") + kids();
+    case MarkdownBlockKind::list:
+        return (b.ordered ? QStringLiteral("ol%1").arg(b.startNumber) : QStringLiteral("ul")) + kids();
+    case MarkdownBlockKind::item: {
+        QString mark;
+        if (b.checked)
+            mark = *b.checked ? QStringLiteral("x") : QStringLiteral("o");
+        return QStringLiteral("li") + mark + kids();
+    }
+    case MarkdownBlockKind::table: {
+        QStringList rows;
+        for (const auto& row : b.rows) {
+            QStringList cells;
+            for (const auto& cell : row)
+                cells.append(cell.plainText());
+            rows.append(cells.join(QLatin1Char('|')));
+        }
+        QString align;
+        for (char a : b.alignments)
+            align += a ? QChar::fromLatin1(a) : QLatin1Char('-');
+        return QStringLiteral("table<%1>[%2]").arg(align, rows.join(QLatin1Char(';')));
+    }
+    }
+    return {};
+}
+
+QString summary(const std::vector<MarkdownBlockPtr>& blocks)
+{
+    QStringList parts;
+    for (const auto& b : blocks)
+        parts.append(summary(*b));
+    return parts.join(QLatin1Char(' '));
+}
+
+QString summary(const std::vector<MarkdownBlock>& blocks)
+{
+    QStringList parts;
+    for (const auto& b : blocks)
+        parts.append(summary(b));
+    return parts.join(QLatin1Char(' '));
+}
+
+int depthOf(const MarkdownBlock& b)
+{
+    int deepest = 0;
+    for (const MarkdownBlock& c : b.children)
+        deepest = qMax(deepest, depthOf(c));
+    return deepest + 1;
+}
+
+const char* kStreamed = "# Release notes\n\n"
+                        "Intro paragraph with **bold** and a [link](https://example.com).\n\n"
+                        "- first\n- second\n  - nested\n\n"
+                        "| a | b |\n|---|--:|\n| 1 | 2 |\n| 3 | 4 |\n\n"
+                        "```python\nprint('hi')\n\nx = 1\n```\n\n"
+                        "> quoted\n> text\n\n"
+                        "Setext heading\n==============\n\n"
+                        "1. one\n2. two\n\n"
+                        "Final words.";
+
+} // namespace
+
+class TestMarkdownDocument : public QObject {
+    Q_OBJECT
+
+private slots:
+    void blockStructure_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("headings") << "# One\n\n## Two\n\n###### Six"
+                                  << "h1(One) h2(Two) h6(Six)";
+        QTest::newRow("setext heading") << "Title\n=====\n\nSub\n---"
+                                        << "h1(Title) h2(Sub)";
+        QTest::newRow("paragraph soft break") << "one\ntwo"
+                                              << "p(one two)";
+        QTest::newRow("hard break") << "one  \ntwo"
+                                    << "p(one\ntwo)";
+        QTest::newRow("nested lists") << "- a\n  - b\n    1. c\n    2. d\n- e"
+                                      << "ul[li[p(a) ul[li[p(b) ol1[li[p(c)] li[p(d)]]]]] li[p(e)]]";
+        QTest::newRow("ordered start") << "3. three\n4. four"
+                                       << "ol3[li[p(three)] li[p(four)]]";
+        QTest::newRow("task list") << "- [x] done\n- [ ] todo\n- plain"
+                                   << "ul[lix[p(done)] lio[p(todo)] li[p(plain)]]";
+        QTest::newRow("table with alignments") << "| a | b | c |\n|:--|--:|:-:|\n| 1 | 2 | 3 |"
+                                               << "table<lrc>[a|b|c;1|2|3]";
+        QTest::newRow("table short row padded") << "| a | b |\n|---|---|\n| 1 |"
+                                                << "table<-->[a|b;1|]";
+        QTest::newRow("fence with language") << "```python\nx = 1\n```"
+                                             << "code[python](x = 1)";
+        QTest::newRow("fence info string") << "```js title=app.js\nlet a;\n```"
+                                           << "code[js title=app.js](let a;)";
+        QTest::newRow("tilde fence") << "~~~\nraw\n~~~"
+                                     << "code[](raw)";
+        QTest::newRow("indented code") << "    indented"
+                                       << "code[](indented)";
+        QTest::newRow("unclosed fence runs to the end") << "```\nnever closed\n# not a heading"
+                                                        << "code[](never closed\n# not a heading)";
+        QTest::newRow("nested quotes") << "> outer\n>\n> > inner"
+                                       << "quote[p(outer) quote[p(inner)]]";
+        QTest::newRow("rules") << "a\n\n***\n\nb\n\n---"
+                               << "p(a) hr p(b) hr";
+        QTest::newRow("html block is literal") << "<div onclick=\"x()\">hi</div>"
+                                               << "html(<div onclick=\"x()\">hi</div>)";
+        QTest::newRow("image-only paragraph") << "![Alt](https://x.test/a.png)"
+                                              << "img(https://x.test/a.png|Alt)";
+        QTest::newRow("two images in one paragraph") << "![A](a.png) ![B](b.png)"
+                                                     << "img(a.png|A) img(b.png|B)";
+        QTest::newRow("empty document") << ""
+                                        << "";
+    }
+
+    void blockStructure()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, expected);
+        MarkdownDocument doc;
+        doc.setText(markdown);
+        QCOMPARE(summary(doc.blocks()), expected);
+    }
+
+    void inlineSpans_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("spans");
+        QTest::newRow("emphasis") << "a **b** *c* ~~d~~ `e`"
+                                  << "a b c d e"
+                                  << "b:b,i:c,s:d,c:e";
+        QTest::newRow("link") << "[site](https://example.com/x)"
+                              << "site"
+                              << "a=https://example.com/x:site";
+        QTest::newRow("www autolink") << "see www.example.com now"
+                                      << "see www.example.com now"
+                                      << "a=http://www.example.com:www.example.com";
+        QTest::newRow("url autolink") << "go https://x.test/p?q=1 then"
+                                      << "go https://x.test/p?q=1 then"
+                                      << "a=https://x.test/p?q=1:https://x.test/p?q=1";
+        QTest::newRow("angle autolink") << "<https://x.test>"
+                                        << "https://x.test"
+                                        << "a=https://x.test:https://x.test";
+        QTest::newRow("bold link") << "**[b](/tasks/1)**"
+                                   << "b"
+                                   << "a=/tasks/1:b,b:b";
+        QTest::newRow("inline html kept as text") << "a <b>x</b>"
+                                                  << "a <b>x</b>"
+                                                  << "";
+        QTest::newRow("image among text links to it") << "see ![chart](https://x.test/c.png) here"
+                                                      << "see chart here"
+                                                      << "ia=https://x.test/c.png:chart";
+    }
+
+    void inlineSpans()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, text);
+        QFETCH(QString, spans);
+        const auto blocks = MarkdownDocument::parse(markdown);
+        QCOMPARE(int(blocks.size()), 1);
+        QCOMPARE(blocks[0].text.text, text);
+        QCOMPARE(spanText(blocks[0].text), spans);
+    }
+
+    void lineEndingsAreNormalised()
+    {
+        MarkdownDocument crlf;
+        crlf.setText(QStringLiteral("# A\r\n\r\n- x\r\n- y\r\n"));
+        MarkdownDocument cr;
+        cr.setText(QStringLiteral("# A\r\r- x\r- y\r"));
+        QCOMPARE(summary(crlf.blocks()), QStringLiteral("h1(A) ul[li[p(x)] li[p(y)]]"));
+        QCOMPARE(summary(cr.blocks()), summary(crlf.blocks()));
+    }
+
+    // Streaming: after every appended chunk the incremental result equals a
+    // parse of the whole text, and only the tail from the old last block (or
+    // the one before it) on was parsed again.
+    void appendingParsesOnlyTheTail_data()
+    {
+        QTest::addColumn<int>("chunk");
+        QTest::newRow("one character") << 1;
+        QTest::newRow("tokens") << 4;
+        QTest::newRow("lines") << 23;
+    }
+
+    void appendingParsesOnlyTheTail()
+    {
+        QFETCH(int, chunk);
+        const QString full = QString::fromUtf8(kStreamed);
+        MarkdownDocument doc;
+        for (int end = chunk; end < full.size() + chunk; end += chunk) {
+            const QString text = full.left(end);
+            const std::vector<MarkdownBlockPtr> before = doc.blocks();
+            const std::vector<int> startsBefore = doc.blockStarts();
+            const qint64 parsedBefore = doc.stats().charactersParsed;
+            const int first = doc.setText(text);
+
+            QCOMPARE(summary(doc.blocks()), summary(MarkdownDocument::parse(text)));
+            if (before.empty())
+                continue;
+            // The parse began at the old last block, or at the one before it
+            // when that one was not closed for good.
+            const int parsedFrom = doc.stats().lastParseStart;
+            const int earliest = startsBefore[startsBefore.size() >= 2 ? startsBefore.size() - 2 : 0];
+            QVERIFY2(parsedFrom == startsBefore.back() || parsedFrom == earliest,
+                qPrintable(QStringLiteral("parsed from %1 of %2").arg(parsedFrom).arg(text.size())));
+            QCOMPARE(doc.stats().charactersParsed - parsedBefore, qint64(text.size() - parsedFrom));
+            for (int i = 0; i < first; ++i)
+                QCOMPARE(doc.blocks()[size_t(i)].get(), before[size_t(i)].get());
+        }
+    }
+
+    // A line that only later becomes a table row joins the table.
+    void growingLineCanJoinTheBlockAbove()
+    {
+        MarkdownDocument doc;
+        doc.setText(QStringLiteral("| a | b |\n|---|---|\n|"));
+        doc.setText(QStringLiteral("| a | b |\n|---|---|\n| 1"));
+        QCOMPARE(summary(doc.blocks()), QStringLiteral("table<-->[a|b;1|]"));
+    }
+
+    void separatedBlocksAreNotParsedAgain()
+    {
+        MarkdownDocument doc;
+        doc.setText(QStringLiteral("# Title\n\nBody line\n"));
+        const int bodyStart = doc.blockStarts().back();
+        doc.setText(QStringLiteral("# Title\n\nBody line\nmore"));
+        QCOMPARE(doc.stats().lastParseStart, bodyStart);
+    }
+
+    void unchangedLastBlockKeepsItsObject()
+    {
+        MarkdownDocument doc;
+        doc.setText(QStringLiteral("Para one.\n\n"));
+        const MarkdownBlockPtr para = doc.blocks().front();
+        const int first = doc.setText(QStringLiteral("Para one.\n\n- new list"));
+        QCOMPARE(first, 1);
+        QCOMPARE(doc.blocks().front().get(), para.get());
+        QCOMPARE(summary(doc.blocks()), QStringLiteral("p(Para one.) ul[li[p(new list)]]"));
+    }
+
+    void editKeepsTheUnchangedLeadingBlocks()
+    {
+        MarkdownDocument doc;
+        doc.setText(QStringLiteral("# Title\n\nFirst.\n\nSecond.\n\nThird."));
+        const auto before = doc.blocks();
+        const int first = doc.setText(QStringLiteral("# Title\n\nFirst.\n\nSecond, edited.\n\nThird."));
+        QCOMPARE(first, 2);
+        QCOMPARE(doc.blocks()[0].get(), before[0].get());
+        QCOMPARE(doc.blocks()[1].get(), before[1].get());
+        QVERIFY(doc.blocks()[2].get() != before[2].get());
+        QCOMPARE(doc.stats().lastParseStart, 0);
+    }
+
+    // A reference definition changes links above it, so the text is parsed whole.
+    void referenceDefinitionsForceAFullParse()
+    {
+        MarkdownDocument doc;
+        doc.setText(QStringLiteral("See [the docs][d].\n\nMore text"));
+        QCOMPARE(spanText(doc.blocks()[0]->text), QString());
+        doc.setText(QStringLiteral("See [the docs][d].\n\nMore text\n\n[d]: https://example.com/docs"));
+        QCOMPARE(doc.stats().lastParseStart, 0);
+        QCOMPARE(spanText(doc.blocks()[0]->text), QStringLiteral("a=https://example.com/docs:the docs"));
+    }
+
+    void deepNestingIsCapped_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("innermost");
+        QString quotes;
+        for (int i = 0; i < 400; ++i)
+            quotes += QLatin1Char('>');
+        QTest::newRow("quotes") << quotes + QStringLiteral(" deep") << "deep";
+        QString list;
+        for (int i = 0; i < 200; ++i)
+            list += QString(i * 2, QLatin1Char(' ')) + QStringLiteral("- level%1\n").arg(i);
+        QTest::newRow("lists") << list << "level199";
+        QString mixed;
+        for (int i = 0; i < 300; ++i)
+            mixed += QStringLiteral("> - ");
+        QTest::newRow("quotes and lists") << mixed + QStringLiteral("bottom") << "bottom";
+    }
+
+    void deepNestingIsCapped()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, innermost);
+        MarkdownDocument doc;
+        doc.setText(markdown);
+        QVERIFY(!doc.blocks().empty());
+        int deepest = 0;
+        QString all;
+        for (const auto& b : doc.blocks()) {
+            deepest = qMax(deepest, depthOf(*b));
+            all += b->plainText();
+        }
+        QVERIFY2(deepest <= MarkdownDocument::maxNestingDepth + 2, qPrintable(QString::number(deepest)));
+        // What lies below the cap is still there, as text.
+        QVERIFY(all.contains(innermost));
+    }
+
+    void hugeTablesAreClipped_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("many rows") << 5000 << 3;
+        QTest::newRow("many columns") << 4 << 120;
+        QTest::newRow("many cells") << 900 << 20;
+    }
+
+    void hugeTablesAreClipped()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        QString md;
+        for (int c = 0; c < columns; ++c)
+            md += QStringLiteral("| h%1 ").arg(c);
+        md += QStringLiteral("|\n");
+        for (int c = 0; c < columns; ++c)
+            md += QStringLiteral("|---");
+        md += QStringLiteral("|\n");
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c)
+                md += QStringLiteral("| %1 ").arg(r * columns + c);
+            md += QStringLiteral("|\n");
+        }
+        const auto blocks = MarkdownDocument::parse(md);
+        QCOMPARE(int(blocks.size()), 1);
+        const MarkdownBlock& t = blocks[0];
+        QVERIFY(t.kind == MarkdownBlockKind::table);
+        QCOMPARE(t.totalRows, rows);
+        QCOMPARE(t.totalColumns, columns);
+        const int shownColumns = qMin(columns, MarkdownDocument::maxTableColumns);
+        QCOMPARE(int(t.alignments.size()), shownColumns);
+        QVERIFY(t.rows.size() - 1 <= MarkdownDocument::maxTableRows);
+        QVERIFY(t.rows.size() * shownColumns <= MarkdownDocument::maxTableCells);
+        for (const auto& row : t.rows)
+            QCOMPARE(int(row.size()), shownColumns);
+        // The rows kept are the first ones, in order.
+        QCOMPARE(t.rows[1][0].plainText(), QStringLiteral("0"));
+    }
+
+    // Hostile input parses (no crash, no hang); what comes out is shown as text.
+    void malformedInputParses_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::newRow("brackets") << QString(50000, QLatin1Char('['));
+        QTest::newRow("nested brackets")
+            << QString(20000, QLatin1Char('[')) + QString(20000, QLatin1Char(']'));
+        QTest::newRow("stars") << QString(100000, QLatin1Char('*'));
+        QTest::newRow("underscores and stars") << QStringLiteral("*_").repeated(40000);
+        QTest::newRow("backticks") << QString(50000, QLatin1Char('`'));
+        QTest::newRow("angle brackets") << QStringLiteral("<a ").repeated(30000);
+        QTest::newRow("one long line") << QStringLiteral("word ").repeated(250000);
+        QTest::newRow("nul and controls") << QStringLiteral("a\u0000b\u0001c\u001b[31m");
+        QTest::newRow("lone surrogates") << QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00);
+        QTest::newRow("table of pipes") << QStringLiteral("|").repeated(20000) + QStringLiteral("\n|-|\n");
+        QTest::newRow("links without end") << QStringLiteral("[a](").repeated(20000);
+        QTest::newRow("many fences") << QStringLiteral("```\n").repeated(10000);
+    }
+
+    void malformedInputParses()
+    {
+        QFETCH(QString, markdown);
+        MarkdownDocument doc;
+        doc.setText(markdown);
+        for (const auto& b : doc.blocks())
+            QVERIFY(b->text.text.size() <= MarkdownDocument::maxInlineLength + 1);
+        // Growing the same text goes through the incremental path as well.
+        doc.setText(markdown + QStringLiteral("\n\ntail"));
+        QCOMPARE(
+            summary(doc.blocks()), summary(MarkdownDocument::parse(markdown + QStringLiteral("\n\ntail"))));
+    }
+};
+
+VESK_TEST_MAIN(TestMarkdownDocument)
+#include "tst_markdown_document.moc"

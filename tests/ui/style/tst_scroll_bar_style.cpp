@@ -1,0 +1,89 @@
+#include "test_environment.h"
+#include "ui/style/scroll_bar_style.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QtTest>
+
+namespace {
+
+QStyleOptionSlider barOption(int length, int minimum, int maximum, int page, int value)
+{
+    QStyleOptionSlider option;
+    option.orientation = Qt::Vertical;
+    option.rect = QRect(0, 0, ScrollBarStyle::extent, length);
+    option.minimum = minimum;
+    option.maximum = maximum;
+    option.pageStep = page;
+    option.sliderPosition = value;
+    option.sliderValue = value;
+    option.state = QStyle::State_Enabled;
+    return option;
+}
+
+} // namespace
+
+class TestScrollBarStyle : public QObject {
+    Q_OBJECT
+private slots:
+    void thumb_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QRect>("thumb");
+        // The thumb covers the visible share of the content.
+        QTest::newRow("half visible, top") << 400 << 100 << 100 << 0 << QRect(0, 0, 10, 200);
+        QTest::newRow("half visible, end") << 400 << 100 << 100 << 100 << QRect(0, 200, 10, 200);
+        QTest::newRow("half visible, middle") << 400 << 100 << 100 << 50 << QRect(0, 100, 10, 200);
+        // Long content keeps a thumb that can still be grabbed.
+        QTest::newRow("long content") << 400 << 100000 << 10 << 100000 << QRect(0, 368, 10, 32);
+        // Nothing to scroll: the thumb fills the bar.
+        QTest::newRow("no range") << 400 << 0 << 10 << 0 << QRect(0, 0, 10, 400);
+        // A bar shorter than the minimum thumb.
+        QTest::newRow("tiny bar") << 20 << 50 << 10 << 0 << QRect(0, 0, 10, 20);
+    }
+    void thumb()
+    {
+        QFETCH(int, length);
+        QFETCH(int, maximum);
+        QFETCH(int, page);
+        QFETCH(int, value);
+        QFETCH(QRect, thumb);
+        ScrollBarStyle style;
+        const QStyleOptionSlider option = barOption(length, 0, maximum, page, value);
+        QCOMPARE(style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider), thumb);
+        // The pages on either side of the thumb fill the rest of the bar, without arrow buttons.
+        const QRect before = style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubPage);
+        const QRect after = style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddPage);
+        QCOMPARE(before.height() + thumb.height() + after.height(), length);
+        QVERIFY(style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine).isEmpty());
+        QVERIFY(style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubLine).isEmpty());
+    }
+
+    void realScrollBarFollowsTheStyle()
+    {
+        ScrollBarStyle style;
+        QScrollBar bar(Qt::Vertical);
+        bar.setStyle(&style);
+        bar.setRange(0, 300);
+        bar.setPageStep(100);
+        bar.resize(bar.sizeHint().width(), 400);
+        QCOMPARE(bar.sizeHint().width(), ScrollBarStyle::extent);
+        // A click on the track jumps there instead of paging.
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(5, 390));
+        QCOMPARE(bar.value(), 300);
+        // The thumb is painted, the track stays clear.
+        QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        bar.render(&image, {}, {}, QWidget::DrawChildren);
+        QVERIFY(qAlpha(image.pixel(5, 350)) > 0);
+        QCOMPARE(qAlpha(image.pixel(5, 20)), 0);
+    }
+};
+
+VESK_TEST_MAIN(TestScrollBarStyle)
+#include "tst_scroll_bar_style.moc"
