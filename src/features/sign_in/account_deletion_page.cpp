@@ -104,7 +104,6 @@ QWidget* iconRow(QWidget* parent, qreal iconSize, KitLabel* text)
 
 } // namespace
 
-
 AccountDeletionPage::AccountDeletionPage(SignInServices services, QWidget* parent)
     : QWidget(parent)
 {

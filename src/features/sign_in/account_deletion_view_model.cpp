@@ -12,7 +12,8 @@ AccountDeletionViewModel::AccountDeletionViewModel(SignInServices services, QObj
     , _services(std::move(services))
 {
     // The code step names the signed-in user's address.
-    connect(&_services.authService(), &AuthService::currentUserChanged, this, &AccountDeletionViewModel::changed);
+    connect(
+        &_services.authService(), &AuthService::currentUserChanged, this, &AccountDeletionViewModel::changed);
 }
 
 QString AccountDeletionViewModel::codeSentText() const

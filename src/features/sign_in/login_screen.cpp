@@ -70,7 +70,8 @@ LoginScreen::LoginScreen(SignInServices services, QWidget* parent)
     : QWidget(parent)
     , _services(std::move(services))
 {
-    _model = new LoginViewModel(_services, _services.navigationFor(this), SignInPresenter::kitOver(this), this);
+    _model
+        = new LoginViewModel(_services, _services.navigationFor(this), SignInPresenter::kitOver(this), this);
 
     _stack = new QStackedLayout(this);
     _stack->setContentsMargins(0, 0, 0, 0);
@@ -135,7 +136,8 @@ QWidget* LoginScreen::buildForm()
                        "Policy</a><span style=\"color:%1\">.</span>")
             .arg(colourName(AppTheme::txtTertiary(this)), colourName(AppTheme::txtSecondary(this))));
     disclosure->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    connect(disclosure, &QLabel::linkActivated, _model, [this](const QString&) { _model->openPrivacyPolicy(); });
+    connect(
+        disclosure, &QLabel::linkActivated, _model, [this](const QString&) { _model->openPrivacyPolicy(); });
     column->addWidget(disclosure);
 
     _error = new RevealingNotice(AuthNotice::Kind::error, fieldGap, form);
@@ -196,6 +198,11 @@ void LoginScreen::openContact()
         runDetached(router->push(QStringLiteral("/contact")));
     else
         _services.navigationFor(this).navigate(QStringLiteral("/contact"));
+}
+
+ForgotPasswordScreen* LoginScreen::resetView() const
+{
+    return _resetView;
 }
 
 QString LoginScreen::errorMessage() const

@@ -40,7 +40,7 @@ public:
     AuthLayout* layoutFrame() const { return _layout; }
     RevealingNotice* errorNotice() const { return _error; }
     // The reset view while it is shown.
-    ForgotPasswordScreen* resetView() const { return _resetView; }
+    ForgotPasswordScreen* resetView() const;
     // The message the error notice shows (empty: none).
     QString errorMessage() const;
 

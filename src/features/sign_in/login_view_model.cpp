@@ -214,8 +214,9 @@ QCoro::Task<> LoginViewModel::doProviderSignIn(QString provider)
         authState().postAuthInProgress = false;
         if (self)
             runDetached(self->_presenter.tell(QStringLiteral("Account Not Found"),
-                QStringLiteral("Your account has not been provisioned yet.\n\nPlease contact your organization "
-                               "administrator to obtain access.")));
+                QStringLiteral(
+                    "Your account has not been provisioned yet.\n\nPlease contact your organization "
+                    "administrator to obtain access.")));
     } catch (const UserCanceledSignInException&) {
         if (isX) {
             cancelledByUser = true;

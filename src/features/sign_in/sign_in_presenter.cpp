@@ -62,8 +62,9 @@ SignInPresenter SignInPresenter::kitOver(QWidget* page)
     const QPointer<QWidget> guard(page);
     SignInPresenter presenter;
     presenter.confirm = [guard](Confirm request) { return confirmOver(guard, std::move(request)); };
-    presenter.inform
-        = [guard](QString title, QString message) { return informOver(guard, std::move(title), std::move(message)); };
+    presenter.inform = [guard](QString title, QString message) {
+        return informOver(guard, std::move(title), std::move(message));
+    };
     presenter.infoToast = [guard](QString title, QString message) {
         if (guard)
             showInfo(guard, title, message);

@@ -1,14 +1,14 @@
 #include "features/sign_in/account_deletion_page.h"
 #include "features/sign_in/account_deletion_view_model.h"
+#include "features/sign_in/collect_email_page.h"
 #include "features/sign_in/collect_email_view_model.h"
+#include "features/sign_in/forgot_password_screen.h"
 #include "features/sign_in/forgot_password_view_model.h"
+#include "features/sign_in/login_screen.h"
 #include "features/sign_in/login_view_model.h"
+#include "features/sign_in/reset_password_screen.h"
 #include "features/sign_in/reset_password_view_model.h"
 #include "features/sign_in/revealing_notice.h"
-#include "features/sign_in/collect_email_page.h"
-#include "features/sign_in/forgot_password_screen.h"
-#include "features/sign_in/login_screen.h"
-#include "features/sign_in/reset_password_screen.h"
 #include "features/sign_in/social_sign_in_tile.h"
 #include "sign_in_fixture.h"
 #include "test_environment.h"
@@ -17,6 +17,7 @@
 #include "ui/kit/text_action_button.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTest>
 
