@@ -2,41 +2,30 @@
 
 #include "features/sign_in/sign_in_services.h"
 
-#include <QCoro/QCoroTask>
 #include <QWidget>
 
-#include <optional>
-
 class AuthLayout;
-class AuthNotice;
 class CleanButton;
+class CollectEmailViewModel;
 class ElegantTextField;
 class QStackedWidget;
+class RevealingNotice;
 class TextActionButton;
 
-// "/collect-email?state=...": completes an outside-account sign-in that the
-// server knows only as a temporary user. E-mail step (an address, "Send
-// Verification Code") → code step (the six-digit code, "Verify Code") → the
-// session context and the post-sign-in routing. When the context cannot be
-// loaded the user is already signed in and the button reads "Continue",
-// which retries only that completion.
+// "/collect-email?state=...": the e-mail step and the code step of its view
+// model, in the signed-out frame. The card's title and subtitle follow the
+// step; every control is disabled while a call runs.
 class CollectEmailPage : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int codeLength = 6;
-
     explicit CollectEmailPage(QString stateKey, SignInServices services = {}, QWidget* parent = nullptr);
 
-    // The e-mail field's validator: the error text, or none when valid.
-    static std::optional<QString> validateEmail(const QString& text);
+    CollectEmailViewModel* viewModel() const { return _model; }
 
-    bool isCodeStep() const { return _codeSent; }
-    bool isLoading() const { return _loading; }
-    bool continueNeeded() const { return _continueNeeded; }
+    // The error notice of the step in view.
     QString errorMessage() const;
     QString title() const;
     QString subtitle() const;
-    std::optional<QString> verificationKey() const { return _verificationKey; }
     ElegantTextField* emailField() const { return _email; }
     ElegantTextField* codeField() const { return _code; }
     CleanButton* sendButton() const { return _send; }
@@ -44,34 +33,20 @@ public:
     TextActionButton* changeEmailLink() const { return _change; }
     TextActionButton* backLink() const { return _back; }
 
-    void sendOtp();
-    void verifyOtp();
-    void completeSignIn();
-    void changeEmail();
-
 private:
-    QCoro::Task<> doSendOtp();
-    QCoro::Task<> doVerifyOtp();
-    QCoro::Task<> doCompleteSignIn();
-    void refresh();
-    void setError(const QString& message);
+    void render();
 
-    QString _stateKey;
-    SignInServices _services;
+    CollectEmailViewModel* _model = nullptr;
     AuthLayout* _layout = nullptr;
     QStackedWidget* _steps = nullptr;
     QWidget* _emailStep = nullptr;
     QWidget* _codeStep = nullptr;
     ElegantTextField* _email = nullptr;
     ElegantTextField* _code = nullptr;
-    AuthNotice* _emailError = nullptr;
-    AuthNotice* _codeError = nullptr;
+    RevealingNotice* _emailError = nullptr;
+    RevealingNotice* _codeError = nullptr;
     CleanButton* _send = nullptr;
     CleanButton* _verify = nullptr;
     TextActionButton* _change = nullptr;
     TextActionButton* _back = nullptr;
-    bool _loading = false;
-    bool _codeSent = false;
-    bool _continueNeeded = false;
-    std::optional<QString> _verificationKey;
 };

@@ -2,7 +2,6 @@
 
 #include "features/sign_in/sign_in_services.h"
 
-#include <QCoro/QCoroTask>
 #include <QWidget>
 
 #include <functional>
@@ -11,25 +10,21 @@ class AuthLayout;
 class AuthNotice;
 class CleanButton;
 class ElegantTextField;
-class KitLabel;
-class QStackedWidget;
+class ForgotPasswordViewModel;
+class RevealingNotice;
 
 // Password reset by an e-mailed code, shown by the sign-in page in place of
-// its form: request step (e-mail, "Send OTP") → code step (code, new password
-// twice, "Reset Password") → done. "Back to Login" runs the back callback at
-// any time. It never signs the user in.
+// its card: the request step, the code step and the done notice of its view
+// model. "Back to Login" runs the back callback at any time.
 class ForgotPasswordScreen : public QWidget {
     Q_OBJECT
 public:
-    enum class Step { request, code, done };
-    static constexpr int minCodeLength = 4;
-    static constexpr int minPasswordLength = 8;
-
     ForgotPasswordScreen(
         std::function<void()> onBack, SignInServices services = {}, QWidget* parent = nullptr);
 
-    Step step() const;
-    bool isLoading() const { return _loading; }
+    ForgotPasswordViewModel* viewModel() const { return _model; }
+
+    // The error notice of the step in view; the green notice.
     QString errorMessage() const;
     QString successMessage() const;
 
@@ -39,25 +34,19 @@ public:
     ElegantTextField* confirmField() const { return _confirm; }
     CleanButton* sendButton() const { return _send; }
     CleanButton* resetButton() const { return _reset; }
-    QWidget* backLink() const;
-
-    void handlePasswordReset();
-    void handleResetPassword();
+    QWidget* backLink() const { return _back; }
 
 private:
-    QCoro::Task<> doRequest();
-    QCoro::Task<> doReset();
-    void refresh();
-    void setError(const QString& message);
+    void render();
 
     std::function<void()> _onBack;
-    SignInServices _services;
+    ForgotPasswordViewModel* _model = nullptr;
     AuthLayout* _layout = nullptr;
     QWidget* _requestStep = nullptr;
     QWidget* _codeStep = nullptr;
     AuthNotice* _success = nullptr;
-    AuthNotice* _requestError = nullptr;
-    AuthNotice* _codeError = nullptr;
+    RevealingNotice* _requestError = nullptr;
+    RevealingNotice* _codeError = nullptr;
     ElegantTextField* _email = nullptr;
     ElegantTextField* _code = nullptr;
     ElegantTextField* _newPassword = nullptr;
@@ -65,7 +54,4 @@ private:
     CleanButton* _send = nullptr;
     CleanButton* _reset = nullptr;
     QWidget* _back = nullptr;
-    bool _loading = false;
-    bool _codeSent = false;
-    bool _done = false;
 };

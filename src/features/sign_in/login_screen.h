@@ -2,32 +2,33 @@
 
 #include "features/sign_in/sign_in_services.h"
 
-#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
 class AuthLayout;
-class AuthNotice;
 class CleanButton;
 class ElegantTextField;
 class ForgotPasswordScreen;
+class LoginViewModel;
 class QStackedLayout;
+class RevealingNotice;
 class SocialSignInTile;
 class TextActionButton;
 
-// The page at "/login": e-mail and password, or an X or Microsoft account
-// through the web sign-in window; the Apple tile has no action. After a
-// sign-in the page loads the session context, sets postAuthInProgress, marks
-// the user signed in and opens the first page itself, then clears the flag.
-// A temporary outside account continues on "/collect-email". The password
-// reset view replaces the form in place ("Forgot password?").
+// The page at "/login": the sign-in card with e-mail and password, the row
+// of outside accounts (X, Apple without action, Microsoft) and the password
+// reset view in place of the card. State and actions are the view model's;
+// the page shows them, hands the typed text to it and shows its dialogs and
+// toasts with the kit's overlays. The e-mail field has the focus at start;
+// Enter in the e-mail field moves to an empty password, else Enter in
+// either field presses "Sign in with Email" when it is enabled.
 class LoginScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int minPasswordLength = 6;
-
     explicit LoginScreen(SignInServices services = {}, QWidget* parent = nullptr);
     ~LoginScreen() override;
+
+    LoginViewModel* viewModel() const { return _model; }
 
     ElegantTextField* emailField() const { return _email; }
     ElegantTextField* passwordField() const { return _password; }
@@ -37,50 +38,30 @@ public:
     SocialSignInTile* appleTile() const { return _appleTile; }
     SocialSignInTile* microsoftTile() const { return _microsoftTile; }
     AuthLayout* layoutFrame() const { return _layout; }
+    RevealingNotice* errorNotice() const { return _error; }
+    // The reset view while it is shown.
     ForgotPasswordScreen* resetView() const;
-
-    bool isLoading() const { return _loading; }
+    // The message the error notice shows (empty: none).
     QString errorMessage() const;
-    bool isResetViewShown() const;
-    // Whether "Sign in with Email" may be pressed now.
-    bool canSubmit() const;
-
-    // What the controls run.
-    void handleEmailSignIn();
-    void handleMicrosoftSignIn();
-    void handleXSignIn();
-    void navigateToForgotPassword();
-    void backToLogin();
-    void openPrivacyPolicy();
 
 private:
-    QCoro::Task<> doEmailSignIn();
-    QCoro::Task<> doProviderSignIn(QString provider);
-    QCoro::Task<> doXSignIn();
-    QCoro::Task<> promptXAccountSwitch();
-    // Session context, postAuthInProgress, signed in, routing: the common end
-    // of every way in. Throws what routing throws.
-    QCoro::Task<> finishSignIn(bool logFetch);
     QWidget* buildForm();
     QWidget* buildFooter();
-    void setLoading(bool loading);
-    void setError(const QString& message);
-    void refreshControls();
-    bool tempUserPending() const;
-    void openCollectEmail();
+    void openContact();
+    // Brings the widgets in line with the view model's state.
+    void render();
 
     SignInServices _services;
+    LoginViewModel* _model = nullptr;
     QStackedLayout* _stack = nullptr;
     AuthLayout* _layout = nullptr;
     QPointer<ForgotPasswordScreen> _resetView;
     ElegantTextField* _email = nullptr;
     ElegantTextField* _password = nullptr;
     TextActionButton* _forgot = nullptr;
-    AuthNotice* _error = nullptr;
+    RevealingNotice* _error = nullptr;
     CleanButton* _signIn = nullptr;
     SocialSignInTile* _xTile = nullptr;
     SocialSignInTile* _appleTile = nullptr;
     SocialSignInTile* _microsoftTile = nullptr;
-    bool _loading = false;
-    bool _xPromptOpen = false;
 };

@@ -2,7 +2,6 @@
 
 #include "features/sign_in/sign_in_services.h"
 
-#include <QCoro/QCoroTask>
 #include <QWidget>
 
 #include <functional>
@@ -10,6 +9,9 @@
 class AuthNotice;
 class CleanButton;
 class ElegantTextField;
+class KitLabel;
+class ResetPasswordViewModel;
+class RevealingNotice;
 
 // Password reset by a link ("/reset-password?email=...&token=..."): the new
 // password twice, then a success notice. Escape (the desktop's back) runs
@@ -18,40 +20,33 @@ class ElegantTextField;
 class ResetPasswordScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int minPasswordLength = 8;
-
     ResetPasswordScreen(QString email, QString token, std::function<void()> onBack,
         SignInServices services = {}, QWidget* parent = nullptr);
 
-    bool isLoading() const { return _loading; }
-    bool isDone() const { return _done; }
+    ResetPasswordViewModel* viewModel() const { return _model; }
+
     QString errorMessage() const;
     QString emailLine() const;
     ElegantTextField* newPasswordField() const { return _newPassword; }
     ElegantTextField* confirmField() const { return _confirm; }
     CleanButton* resetButton() const { return _reset; }
 
-    void handleResetPassword();
     void goBack();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QCoro::Task<> doReset();
-    void setLoading(bool loading);
+    void render();
 
-    QString _emailInput;
-    QString _token;
     std::function<void()> _onBack;
     SignInServices _services;
+    ResetPasswordViewModel* _model = nullptr;
     QWidget* _form = nullptr;
-    class KitLabel* _emailLabel = nullptr;
+    KitLabel* _emailLabel = nullptr;
     ElegantTextField* _newPassword = nullptr;
     ElegantTextField* _confirm = nullptr;
-    AuthNotice* _error = nullptr;
+    RevealingNotice* _error = nullptr;
     AuthNotice* _success = nullptr;
     CleanButton* _reset = nullptr;
-    bool _loading = false;
-    bool _done = false;
 };

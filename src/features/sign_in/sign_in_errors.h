@@ -7,7 +7,8 @@
 
 struct AuthOutcome;
 
-// The texts the signed-out pages show for a failed call. They are chosen by
+// The texts the signed-out pages show for a failed call (and the one
+// success text both password resets share). They are chosen by
 // the kind of failure (status, time-out, network); a server's own text is
 // shown only where it is its short "message" field, never its raw body.
 namespace sign_in_errors {
@@ -15,6 +16,8 @@ namespace sign_in_errors {
 inline const QString unreachable = QStringLiteral("Couldn't reach us. Check your connection and try again.");
 inline const QString onOurSide
     = QStringLiteral("Something went wrong on our side. Please try again in a moment.");
+inline const QString passwordResetDone
+    = QStringLiteral("Your password has been successfully reset! You can now log in with your new password.");
 inline const QString invalidCredentials
     = QStringLiteral("Invalid email or password. Please check your credentials and try again.");
 

@@ -12,13 +12,13 @@
 class AuthService;
 class QWidget;
 
-// What the signed-out pages and the account deletion page call besides
+// The sign-in feature's seam: what its view models and pages call besides
 // their own widgets. A default-constructed value uses the application's
 // shared services; tests replace single members.
 struct SignInServices {
     AuthService* auth = nullptr; // null: AuthService::instance()
-    // How a page navigates and tells whether it is mounted; unset:
-    // NavigationContext::forWidget.
+    // How a page navigates and tells whether it is mounted (the page hands
+    // it to its view model); unset: NavigationContext::forWidget.
     std::function<NavigationContext(QWidget* page)> navigation;
     // Asked before the X sign-in opens; false stops it. Unset: go on.
     std::function<QCoro::Task<bool>(QString provider)> providerGuard;

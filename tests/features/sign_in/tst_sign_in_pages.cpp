@@ -1,8 +1,14 @@
 #include "features/sign_in/account_deletion_page.h"
+#include "features/sign_in/account_deletion_view_model.h"
 #include "features/sign_in/collect_email_page.h"
+#include "features/sign_in/collect_email_view_model.h"
 #include "features/sign_in/forgot_password_screen.h"
+#include "features/sign_in/forgot_password_view_model.h"
 #include "features/sign_in/login_screen.h"
+#include "features/sign_in/login_view_model.h"
 #include "features/sign_in/reset_password_screen.h"
+#include "features/sign_in/reset_password_view_model.h"
+#include "features/sign_in/revealing_notice.h"
 #include "features/sign_in/social_sign_in_tile.h"
 #include "sign_in_fixture.h"
 #include "test_environment.h"
@@ -11,6 +17,7 @@
 #include "ui/kit/text_action_button.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTest>
 
@@ -56,7 +63,7 @@ private Q_SLOTS:
         page.emailField()->setText(email);
         page.passwordField()->setText(password);
         QCOMPARE(page.signInButton()->isEnabled(), enabled);
-        QCOMPARE(page.canSubmit(), enabled);
+        QCOMPARE(page.viewModel()->canSubmit(), enabled);
     }
 
     void emailSignInTrimsTheAddressAndRoutesHome()
@@ -70,11 +77,11 @@ private Q_SLOTS:
         QMetaObject::Connection c = connect(&authState(), &AuthState::changed, this,
             [&] { sawFlag = authState().postAuthInProgress && authState().isAuthenticated(); });
 
-        page.handleEmailSignIn();
-        QVERIFY(page.isLoading());
+        page.viewModel()->signInWithEmail();
+        QVERIFY(page.viewModel()->state().loading);
         QVERIFY(page.signInButton()->isLoading());
         QVERIFY(!page.xTile()->isActionable());
-        QTRY_VERIFY(!page.isLoading());
+        QTRY_VERIFY(!page.viewModel()->state().loading);
         disconnect(c);
 
         const Json sent = _f->auth.lastRequest("POST", "/auth/login").json();
@@ -118,8 +125,8 @@ private Q_SLOTS:
         LoginScreen page(_f->services());
         page.emailField()->setText(QStringLiteral("u1@x.test"));
         page.passwordField()->setText(QStringLiteral("secret"));
-        page.handleEmailSignIn();
-        QTRY_VERIFY(!page.isLoading());
+        page.viewModel()->signInWithEmail();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
         QCOMPARE(page.errorMessage(), expected);
         QVERIFY(!authState().isAuthenticated());
         QVERIFY(!authState().postAuthInProgress);
@@ -135,8 +142,8 @@ private Q_SLOTS:
         LoginScreen page(_f->services());
         page.emailField()->setText(QStringLiteral("u1@x.test"));
         page.passwordField()->setText(QStringLiteral("secret"));
-        page.handleEmailSignIn();
-        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);
+        page.viewModel()->signInWithEmail();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.viewModel()->state().loading, 10000);
         QVERIFY(_f->api.count("GET", "/auth/me") >= 3);
         QCOMPARE(_f->went, QStringList { QStringLiteral("/onboarding/walker") });
         QVERIFY(authState().isAuthenticated());
@@ -146,10 +153,10 @@ private Q_SLOTS:
     void emptyFieldsAreReportedWithoutACall()
     {
         LoginScreen page(_f->services());
-        page.handleEmailSignIn();
+        page.viewModel()->signInWithEmail();
         QCOMPARE(page.errorMessage(), QStringLiteral("Please enter your email address"));
         page.emailField()->setText(QStringLiteral("u1@x.test"));
-        page.handleEmailSignIn();
+        page.viewModel()->signInWithEmail();
         QCOMPARE(page.errorMessage(), QStringLiteral("Please enter your password"));
         QCOMPARE(_f->auth.count(), 0);
     }
@@ -159,16 +166,16 @@ private Q_SLOTS:
         LoginScreen page(_f->services());
         page.emailField()->setText(QStringLiteral("u1@x.test"));
         page.passwordField()->setText(QStringLiteral("secret"));
-        page.handleEmailSignIn(); // starts a call: "Forgot password?" stays usable
+        page.viewModel()->signInWithEmail(); // starts a call: "Forgot password?" stays usable
         QVERIFY(page.forgotPasswordButton()->isEnabled());
-        page.navigateToForgotPassword();
-        QVERIFY(page.isResetViewShown());
+        page.viewModel()->showResetView();
+        QVERIFY(page.viewModel()->state().resetViewShown);
         QVERIFY(page.resetView()->emailField()->text().isEmpty());
-        page.backToLogin();
-        QVERIFY(!page.isResetViewShown());
+        page.viewModel()->backToLogin();
+        QVERIFY(!page.viewModel()->state().resetViewShown);
         QCOMPARE(page.emailField()->text(), QStringLiteral("u1@x.test"));
         QCOMPARE(page.passwordField()->text(), QStringLiteral("secret"));
-        QTRY_VERIFY(!page.isLoading());
+        QTRY_VERIFY(!page.viewModel()->state().loading);
     }
 
     void temporaryProviderUserContinuesOnCollectEmail()
@@ -178,14 +185,66 @@ private Q_SLOTS:
                 + ScriptedAuthenticator::sentState(opened));
         });
         LoginScreen page(_f->services());
-        page.handleMicrosoftSignIn();
-        QTRY_VERIFY(!page.isLoading());
+        page.viewModel()->signInWithMicrosoft();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
         if (!_f->service->pendingSignInState())
             QSKIP("the service did not take this callback as a temporary account");
         QCOMPARE(_f->went.size(), 1);
         QVERIFY(_f->went[0].startsWith(QStringLiteral("/collect-email?state=")));
         QVERIFY(_f->went[0].endsWith(QStringLiteral("&isTemporary=true")));
         QVERIFY(!authState().isAuthenticated());
+    }
+
+    void keyboardStartsInTheEmailFieldAndEnterSignsIn()
+    {
+        _f->auth.onJson("POST", "/auth/login", 401, Json::object());
+        LoginScreen page(_f->services());
+        page.resize(800, 1000);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_VERIFY(page.emailField()->isEditorFocused());
+
+        QTest::keyClicks(page.emailField()->editor(), QStringLiteral("u1@x.test"));
+        QTest::keyClick(page.emailField()->editor(), Qt::Key_Return);
+        // An empty password takes the focus instead of a sign-in.
+        QTRY_VERIFY(page.passwordField()->isEditorFocused());
+        QVERIFY(!page.viewModel()->state().loading);
+
+        QTest::keyClicks(page.passwordField()->editor(), QStringLiteral("12345"));
+        QTest::keyClick(page.passwordField()->editor(), Qt::Key_Return);
+        QVERIFY(!page.viewModel()->state().loading); // the button is disabled: so is Enter
+        QTest::keyClicks(page.passwordField()->editor(), QStringLiteral("6"));
+        QTest::keyClick(page.passwordField()->editor(), Qt::Key_Return);
+        QVERIFY(page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QCOMPARE(_f->auth.count("POST", "/auth/login"), 1);
+        QCOMPARE(page.errorMessage(),
+            QStringLiteral("Invalid email or password. Please check your credentials and try again."));
+    }
+
+    void errorNoticeSlidesOpenInsteadOfJumping()
+    {
+        LoginScreen page(_f->services());
+        page.resize(800, 1000);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const int buttonTop = page.signInButton()->y();
+        QVERIFY(!page.errorNotice()->isVisible());
+
+        page.viewModel()->signInWithEmail(); // "Please enter your email address"
+        QCOMPARE(page.errorMessage(), QStringLiteral("Please enter your email address"));
+        QCoreApplication::sendPostedEvents();
+        page.layout()->activate();
+        QVERIFY(page.errorNotice()->openness() < 1.0);
+        QVERIFY(page.signInButton()->y() - buttonTop < page.errorNotice()->notice()->height());
+        QTRY_COMPARE(page.errorNotice()->openness(), 1.0);
+        QTRY_VERIFY(page.signInButton()->y() > buttonTop + page.errorNotice()->notice()->height() / 2);
+
+        page.viewModel()->backToLogin(); // clears the error: the notice closes again
+        QVERIFY(page.errorMessage().isEmpty());
+        QTRY_VERIFY(!page.errorNotice()->isVisible());
+        QTRY_COMPARE(page.signInButton()->y(), buttonTop);
     }
 
     void appleTileHasNoAction()
@@ -234,10 +293,10 @@ private Q_SLOTS:
                 message.isEmpty() ? Json::object() : Json { { "message", json::toStd(message) } });
         ForgotPasswordScreen page({}, _f->services());
         page.emailField()->setText(QStringLiteral(" u1@x.test "));
-        page.handlePasswordReset();
-        QTRY_VERIFY(!page.isLoading());
+        page.viewModel()->requestCode();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
         QCOMPARE(page.errorMessage(), expected);
-        QCOMPARE(page.step(), ForgotPasswordScreen::Step::request);
+        QCOMPARE(page.viewModel()->step(), ForgotPasswordViewModel::Step::request);
     }
 
     void codeStepEnablesResetOnlyForAValidForm_data()
@@ -271,8 +330,8 @@ private Q_SLOTS:
         _f->auth.onJson("POST", "/auth/reset-password/request", 200, Json { { "message", "sent" } });
         ForgotPasswordScreen page({}, _f->services());
         page.emailField()->setText(QStringLiteral("u1@x.test"));
-        page.handlePasswordReset();
-        QTRY_COMPARE(page.step(), ForgotPasswordScreen::Step::code);
+        page.viewModel()->requestCode();
+        QTRY_COMPARE(page.viewModel()->step(), ForgotPasswordViewModel::Step::code);
         QCOMPARE(page.successMessage(), QStringLiteral("OTP sent! Please check your email inbox."));
         page.codeField()->setText(code);
         page.newPasswordField()->setText(password);
@@ -287,13 +346,13 @@ private Q_SLOTS:
         bool backed = false;
         ForgotPasswordScreen page([&] { backed = true; }, _f->services());
         page.emailField()->setText(QStringLiteral("u1@x.test"));
-        page.handlePasswordReset();
-        QTRY_COMPARE(page.step(), ForgotPasswordScreen::Step::code);
+        page.viewModel()->requestCode();
+        QTRY_COMPARE(page.viewModel()->step(), ForgotPasswordViewModel::Step::code);
         page.codeField()->setText(QStringLiteral(" 4321 "));
         page.newPasswordField()->setText(QStringLiteral(" pass word "));
         page.confirmField()->setText(QStringLiteral(" pass word "));
-        page.handleResetPassword();
-        QTRY_COMPARE(page.step(), ForgotPasswordScreen::Step::done);
+        page.viewModel()->resetPassword();
+        QTRY_COMPARE(page.viewModel()->step(), ForgotPasswordViewModel::Step::done);
         const QByteArray body = _f->auth.lastRequest("POST", "/auth/reset-password/verify").body;
         QVERIFY(body.contains("4321\""));
         QVERIFY(!body.contains("\" 4321"));
@@ -328,7 +387,7 @@ private Q_SLOTS:
         ResetPasswordScreen page(QStringLiteral("u1@x.test"), QStringLiteral("tok"), {}, _f->services());
         page.newPasswordField()->setText(password);
         page.confirmField()->setText(confirm);
-        page.handleResetPassword();
+        page.viewModel()->resetPassword();
         QCOMPARE(page.errorMessage(), expected);
         QCOMPARE(_f->auth.count(), 0);
     }
@@ -340,10 +399,10 @@ private Q_SLOTS:
         QCOMPARE(page.emailLine(), QStringLiteral("Email: "));
         page.newPasswordField()->setText(QStringLiteral("12345678"));
         page.confirmField()->setText(QStringLiteral("12345678"));
-        page.handleResetPassword();
-        QTRY_VERIFY(!page.isLoading());
+        page.viewModel()->resetPassword();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
         QCOMPARE(page.errorMessage(), QStringLiteral("Token missing"));
-        QVERIFY(!page.isDone());
+        QVERIFY(!page.viewModel()->state().done);
     }
 
     void linkResetEscapeGoesToLogin()
@@ -374,7 +433,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        QCOMPARE(CollectEmailPage::validateEmail(text).value_or(QString()), expected);
+        QCOMPARE(CollectEmailViewModel::validateEmail(text).value_or(QString()), expected);
     }
 
     void codeRequestOutcomes_data()
@@ -402,10 +461,10 @@ private Q_SLOTS:
             message.isEmpty() ? Json::object() : Json { { "message", json::toStd(message) } });
         CollectEmailPage page(QStringLiteral("st"), _f->services());
         page.emailField()->setText(QStringLiteral("a@x.test"));
-        page.sendOtp();
-        QTRY_VERIFY(!page.isLoading());
+        page.viewModel()->sendCode();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
         QCOMPARE(page.errorMessage(), expected);
-        QVERIFY(!page.isCodeStep());
+        QVERIFY(!page.viewModel()->state().codeSent);
     }
 
     void codeFieldTakesSixCharacters()
@@ -426,17 +485,17 @@ private Q_SLOTS:
         _f->serveSession(SignInFixture::ownerSession());
         CollectEmailPage page(QString(), _f->services());
         page.emailField()->setText(QStringLiteral("  u1@x.test "));
-        page.sendOtp();
-        QTRY_VERIFY(page.isCodeStep());
+        page.viewModel()->sendCode();
+        QTRY_VERIFY(page.viewModel()->state().codeSent);
         const Json request = _f->auth.lastRequest("POST", "/oauth/verify-email").json();
         QCOMPARE(json::toQString(request["email"].get<std::string>()), QStringLiteral("u1@x.test"));
-        QCOMPARE(page.verificationKey(), std::optional<QString>(QStringLiteral("vk-1")));
+        QCOMPARE(page.viewModel()->state().verificationKey, std::optional<QString>(QStringLiteral("vk-1")));
         QCOMPARE(page.subtitle(), QStringLiteral("Enter the verification code sent to u1@x.test"));
 
         page.codeField()->setText(QStringLiteral("123456"));
-        page.verifyOtp();
+        page.viewModel()->verifyCode();
         QTRY_COMPARE(_f->went, QStringList { QStringLiteral("/dashboard") });
-        QTRY_VERIFY(!page.isLoading());
+        QTRY_VERIFY(!page.viewModel()->state().loading);
         QVERIFY(authState().isAuthenticated());
         QVERIFY(!authState().postAuthInProgress);
     }
@@ -449,19 +508,19 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/auth/me", 500, Json::object());
         CollectEmailPage page(QStringLiteral("st"), _f->services());
         page.emailField()->setText(QStringLiteral("u1@x.test"));
-        page.sendOtp();
-        QTRY_VERIFY(page.isCodeStep());
+        page.viewModel()->sendCode();
+        QTRY_VERIFY(page.viewModel()->state().codeSent);
         page.codeField()->setText(QStringLiteral("123456"));
-        page.verifyOtp();
-        QTRY_VERIFY_WITH_TIMEOUT(page.continueNeeded(), 10000);
-        QTRY_VERIFY(!page.isLoading());
+        page.viewModel()->verifyCode();
+        QTRY_VERIFY_WITH_TIMEOUT(page.viewModel()->state().continueNeeded, 10000);
+        QTRY_VERIFY(!page.viewModel()->state().loading);
         QCOMPARE(page.verifyButton()->text(), QStringLiteral("Continue"));
         QVERIFY(authState().isAuthenticated());
         QVERIFY(!authState().postAuthInProgress);
 
         const int verifyCalls = _f->auth.count("POST", "/oauth/verify-otp");
         _f->serveSession(SignInFixture::ownerSession());
-        page.completeSignIn();
+        page.viewModel()->completeSignIn();
         QTRY_COMPARE(_f->went, QStringList { QStringLiteral("/dashboard") });
         QCOMPARE(_f->auth.count("POST", "/oauth/verify-otp"), verifyCalls);
     }
@@ -471,16 +530,16 @@ private Q_SLOTS:
         _f->auth.onJson("POST", "/oauth/verify-email", 200, Json { { "success", true } });
         CollectEmailPage page(QStringLiteral("st"), _f->services());
         page.emailField()->setText(QStringLiteral("u1@x.test"));
-        page.sendOtp();
-        QTRY_VERIFY(page.isCodeStep());
-        page.verifyOtp();
+        page.viewModel()->sendCode();
+        QTRY_VERIFY(page.viewModel()->state().codeSent);
+        page.viewModel()->verifyCode();
         QCOMPARE(page.errorMessage(), QStringLiteral("Please enter the verification code"));
         page.codeField()->setText(QStringLiteral("123456"));
-        page.verifyOtp();
+        page.viewModel()->verifyCode();
         QCOMPARE(page.errorMessage(), QStringLiteral("Verification session expired. Please try again."));
         QCOMPARE(_f->auth.count("POST", "/oauth/verify-otp"), 0);
-        page.changeEmail();
-        QVERIFY(!page.isCodeStep());
+        page.viewModel()->changeEmail();
+        QVERIFY(!page.viewModel()->state().codeSent);
         QCOMPARE(page.emailField()->text(), QStringLiteral("u1@x.test"));
     }
 
@@ -491,10 +550,10 @@ private Q_SLOTS:
         _f->auth.onJson("POST", "/auth/delete-account/request", 200, Json::object());
         AccountDeletionPage page(_f->services());
         QVERIFY(page.codeSentText().contains(QStringLiteral("your email")));
-        page.requestDeletion();
-        QTRY_VERIFY(page.isCodeStep());
+        page.viewModel()->requestDeletion();
+        QTRY_VERIFY(page.viewModel()->state().codeSent);
         page.codeField()->setText(QStringLiteral("   "));
-        page.confirmDeletion();
+        page.viewModel()->confirmDeletion();
         QCOMPARE(page.errorMessage(), QStringLiteral("Please enter the verification code"));
         QCOMPARE(_f->auth.count("POST", "/auth/delete-account/confirm"), 0);
     }
@@ -516,12 +575,12 @@ private Q_SLOTS:
         _f->auth.onJson("POST", "/auth/delete-account/request", 200, Json::object());
         _f->auth.onJson("POST", "/auth/delete-account/confirm", status, Json::object());
         AccountDeletionPage page(_f->services());
-        page.requestDeletion();
-        QTRY_VERIFY(page.isCodeStep());
+        page.viewModel()->requestDeletion();
+        QTRY_VERIFY(page.viewModel()->state().codeSent);
         QVERIFY(page.codeSentText().contains(QStringLiteral("u1@x.test")));
         page.codeField()->setText(QStringLiteral("123456"));
-        page.confirmDeletion();
-        QTRY_VERIFY(!page.isLoading());
+        page.viewModel()->confirmDeletion();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
         const Json sent = _f->auth.lastRequest("POST", "/auth/delete-account/confirm").json();
         QCOMPARE(json::toQString(sent["token"].get<std::string>()), QStringLiteral("123456"));
         QCOMPARE(!authState().isAuthenticated(), signedOut);
@@ -535,10 +594,10 @@ private Q_SLOTS:
     {
         _f->auth.onJson("POST", "/auth/delete-account/request", 500, Json { { "message", "db down" } });
         AccountDeletionPage page(_f->services());
-        page.requestDeletion();
-        QTRY_VERIFY(!page.isLoading());
+        page.viewModel()->requestDeletion();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
         QCOMPARE(page.errorMessage(), QStringLiteral("Failed to send verification code. Please try again."));
-        QVERIFY(!page.isCodeStep());
+        QVERIFY(!page.viewModel()->state().codeSent);
     }
 };
 

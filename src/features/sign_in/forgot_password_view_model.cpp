@@ -1,0 +1,176 @@
+#include "features/sign_in/forgot_password_view_model.h"
+
+#include "auth/auth_service.h"
+#include "base/async.h"
+#include "features/sign_in/sign_in_errors.h"
+
+#include <QPointer>
+
+ForgotPasswordViewModel::ForgotPasswordViewModel(SignInServices services, QObject* parent)
+    : QObject(parent)
+    , _services(std::move(services))
+{ }
+
+ForgotPasswordViewModel::Step ForgotPasswordViewModel::step() const
+{
+    if (_state.done)
+        return Step::done;
+    return _state.codeSent ? Step::code : Step::request;
+}
+
+QString ForgotPasswordViewModel::successMessage() const
+{
+    switch (step()) {
+    case Step::code:
+        return QStringLiteral("OTP sent! Please check your email inbox.");
+    case Step::done:
+        return sign_in_errors::passwordResetDone;
+    case Step::request:
+        break;
+    }
+    return {};
+}
+
+bool ForgotPasswordViewModel::canRequestCode() const
+{
+    return !_state.email.trimmed().isEmpty() && _state.email.contains(QLatin1Char('@')) && !_state.loading;
+}
+
+bool ForgotPasswordViewModel::canReset() const
+{
+    return _state.code.trimmed().size() >= minCodeLength && _state.newPassword.size() >= minPasswordLength
+        && _state.confirmation == _state.newPassword && !_state.loading;
+}
+
+void ForgotPasswordViewModel::setText(QString ForgotPasswordScreenState::*field, const QString& text)
+{
+    if (_state.*field == text)
+        return;
+    _state.*field = text;
+    Q_EMIT changed();
+}
+
+void ForgotPasswordViewModel::setEmail(const QString& email)
+{
+    setText(&ForgotPasswordScreenState::email, email);
+}
+
+void ForgotPasswordViewModel::setCode(const QString& code)
+{
+    setText(&ForgotPasswordScreenState::code, code);
+}
+
+void ForgotPasswordViewModel::setNewPassword(const QString& password)
+{
+    setText(&ForgotPasswordScreenState::newPassword, password);
+}
+
+void ForgotPasswordViewModel::setConfirmation(const QString& confirmation)
+{
+    setText(&ForgotPasswordScreenState::confirmation, confirmation);
+}
+
+void ForgotPasswordViewModel::setLoading(bool loading)
+{
+    if (_state.loading == loading)
+        return;
+    _state.loading = loading;
+    Q_EMIT changed();
+}
+
+void ForgotPasswordViewModel::setError(const QString& message)
+{
+    if (_state.errorMessage == message)
+        return;
+    _state.errorMessage = message;
+    Q_EMIT changed();
+}
+
+void ForgotPasswordViewModel::requestCode()
+{
+    if (!_state.loading)
+        runDetached(doRequest());
+}
+
+void ForgotPasswordViewModel::resetPassword()
+{
+    if (!_state.loading)
+        runDetached(doReset());
+}
+
+QCoro::Task<> ForgotPasswordViewModel::doRequest()
+{
+    const QString email = _state.email.trimmed();
+    if (email.isEmpty()) {
+        setError(QStringLiteral("Please enter your email address"));
+        co_return;
+    }
+    QPointer<ForgotPasswordViewModel> self(this);
+    setLoading(true);
+    setError({});
+    AuthService& auth = _services.authService();
+    try {
+        QCoro::Task<AuthOutcome> request = auth.requestPasswordReset(email);
+        const AuthOutcome outcome = co_await std::move(request);
+        if (!self)
+            co_return;
+        if (outcome.success) {
+            _state.codeSent = true;
+            _state.errorMessage.clear();
+            Q_EMIT changed();
+        } else {
+            setError(sign_in_errors::codeRequestText(outcome, true));
+        }
+    } catch (...) {
+        if (self)
+            self->setError(sign_in_errors::onOurSide);
+    }
+    if (self)
+        self->setLoading(false);
+}
+
+QCoro::Task<> ForgotPasswordViewModel::doReset()
+{
+    const QString code = _state.code.trimmed();
+    const QString password = _state.newPassword;
+    if (code.isEmpty()) {
+        setError(QStringLiteral("Please enter the OTP"));
+        co_return;
+    }
+    if (password.isEmpty()) {
+        setError(QStringLiteral("Please enter a new password"));
+        co_return;
+    }
+    if (password.size() < minPasswordLength) {
+        setError(QStringLiteral("Password must be at least 8 characters"));
+        co_return;
+    }
+    if (_state.confirmation != password) {
+        setError(QStringLiteral("Passwords do not match"));
+        co_return;
+    }
+    QPointer<ForgotPasswordViewModel> self(this);
+    setLoading(true);
+    setError({});
+    const QString email = _state.email.trimmed();
+    AuthService& auth = _services.authService();
+    try {
+        QCoro::Task<AuthOutcome> reset = auth.resetPassword(email, password, code);
+        const AuthOutcome outcome = co_await std::move(reset);
+        if (!self)
+            co_return;
+        if (outcome.success) {
+            _state.done = true;
+            _state.errorMessage.clear();
+            Q_EMIT changed();
+        } else {
+            setError(sign_in_errors::resetText(
+                outcome, QStringLiteral("That code did not work. Please request a new one.")));
+        }
+    } catch (...) {
+        if (self)
+            self->setError(sign_in_errors::onOurSide);
+    }
+    if (self)
+        self->setLoading(false);
+}

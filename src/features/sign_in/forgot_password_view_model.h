@@ -1,0 +1,64 @@
+#pragma once
+
+#include "features/sign_in/sign_in_services.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+// What the password reset by code shows. Its fields start empty, apart from
+// those of the sign-in form.
+struct ForgotPasswordScreenState {
+    QString email;
+    QString code;
+    QString newPassword;
+    QString confirmation;
+    bool loading = false;
+    QString errorMessage; // empty: none
+    bool codeSent = false;
+    bool done = false;
+};
+
+// Password reset by an e-mailed code: request step (e-mail, "Send OTP") →
+// code step (code, new password twice, "Reset Password") → done. It never
+// signs the user in. Emits changed() after every change of state().
+class ForgotPasswordViewModel : public QObject {
+    Q_OBJECT
+public:
+    enum class Step { request, code, done };
+    static constexpr int minCodeLength = 4;
+    static constexpr int minPasswordLength = 8;
+
+    explicit ForgotPasswordViewModel(SignInServices services, QObject* parent = nullptr);
+
+    const ForgotPasswordScreenState& state() const { return _state; }
+    Step step() const;
+    // The green notice: "OTP sent!..." on the code step, the success text
+    // when done, else empty.
+    QString successMessage() const;
+    bool canRequestCode() const;
+    bool canReset() const;
+
+    void setEmail(const QString& email);
+    void setCode(const QString& code);
+    void setNewPassword(const QString& password);
+    void setConfirmation(const QString& confirmation);
+
+    // "Send OTP".
+    void requestCode();
+    // "Reset Password": checks the fields again, then sends the reset.
+    void resetPassword();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QCoro::Task<> doRequest();
+    QCoro::Task<> doReset();
+    void setText(QString ForgotPasswordScreenState::*field, const QString& text);
+    void setLoading(bool loading);
+    void setError(const QString& message);
+
+    SignInServices _services;
+    ForgotPasswordScreenState _state;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "auth/navigation_context.h"
+#include "features/sign_in/sign_in_presenter.h"
+#include "features/sign_in/sign_in_services.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+// What the sign-in page shows and what it is doing.
+struct LoginScreenState {
+    QString email;
+    QString password;
+    // The password reset view stands in place of the form.
+    bool resetViewShown = false;
+    // A sign-in is running: every control that starts one is disabled.
+    bool loading = false;
+    // Shown in the notice above "Sign in with Email"; empty: none.
+    QString errorMessage;
+    // The "Sign-in stopped" prompt is on screen; a second one is not opened.
+    bool xPromptOpen = false;
+};
+
+// The sign-in page's state and actions: e-mail and password, or an X or
+// Microsoft account through the web sign-in window. After a sign-in it loads
+// the session context, sets postAuthInProgress, marks the user signed in,
+// opens the first page through the navigation context and clears the flag
+// again. A temporary outside account continues on "/collect-email".
+// Dialogs and toasts go through the presenter. Emits changed() after every
+// change of state().
+class LoginViewModel : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int minPasswordLength = 6;
+    static const QString xProvider; // "twitter"
+    static const QString microsoftProvider; // "microsoft-signin"
+
+    LoginViewModel(SignInServices services, NavigationContext navigation, SignInPresenter presenter,
+        QObject* parent = nullptr);
+
+    const LoginScreenState& state() const { return _state; }
+    // "Sign in with Email" may be pressed: an e-mail with "@", a password of
+    // six characters or more, and nothing running.
+    bool canSubmit() const;
+
+    void setEmail(const QString& email);
+    void setPassword(const QString& password);
+
+    // "Sign in with Email": says which field is empty, else signs in.
+    void signInWithEmail();
+    // Enter in a field: signs in when the button could be pressed. Returns
+    // whether it started.
+    bool submit();
+    void signInWithMicrosoft();
+    void signInWithX();
+    // "Forgot password?" (usable at any time) and the reset view's "Back to
+    // Login", which also clears the error.
+    void showResetView();
+    void backToLogin();
+    void openPrivacyPolicy();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QCoro::Task<> doEmailSignIn();
+    QCoro::Task<> doProviderSignIn(QString provider);
+    QCoro::Task<> doXSignIn(int attempt);
+    QCoro::Task<> promptXAccountSwitch();
+    // Session context, postAuthInProgress, signed in, routing: the common end
+    // of every way in.
+    QCoro::Task<> finishSignIn(bool logFetch);
+    void setLoading(bool loading);
+    void setError(const QString& message);
+    void openCollectEmail();
+    // Starts a new attempt; an older one that resumes afterwards drops its
+    // answer.
+    int beginAttempt() { return ++_attempt; }
+
+    SignInServices _services;
+    NavigationContext _navigation;
+    SignInPresenter _presenter;
+    LoginScreenState _state;
+    int _attempt = 0;
+};
