@@ -36,6 +36,15 @@ RequestOptions jsonOptions()
     return options;
 }
 
+// The calls of a signed-out user: they need no token, so a token left over
+// from an expired session is neither refreshed first nor sent along.
+RequestOptions signedOutOptions()
+{
+    RequestOptions options = jsonOptions();
+    options.skipAuthInterceptor = true;
+    return options;
+}
+
 std::runtime_error serviceGone()
 {
     return std::runtime_error("The authentication service was shut down");
@@ -77,7 +86,7 @@ QCoro::Task<User> AuthService::signInWithEmail(QString email, QString password)
     QPointer<AuthService> self(this);
     std::exception_ptr failure;
     try {
-        RequestOptions options = jsonOptions();
+        RequestOptions options = signedOutOptions();
         options.headers.append({ "X-Brand", BrandConfig::brandKey().toUtf8() });
         Json body = Json::object();
         body["email"] = json::toStd(email);
@@ -180,7 +189,7 @@ QCoro::Task<AuthOutcome> AuthService::initiateEmailVerification(QString email, Q
         body["email"] = json::toStd(email);
         body["origin"] = json::toStd(origin);
         const HttpResponse response = co_await _client.post(
-            authUrl(QStringLiteral("/oauth/verify-email")), std::move(body), jsonOptions());
+            authUrl(QStringLiteral("/oauth/verify-email")), std::move(body), signedOutOptions());
         if (response.statusCode() != 200 || response.body().is_null()) {
             AuthOutcome outcome;
             outcome.statusCode = response.statusCode();
@@ -219,7 +228,7 @@ QCoro::Task<bool> AuthService::verifyOTPAndCreateAccount(
         body["stateKey"] = json::toStd(stateKey);
         body["origin"] = json::toStd(origin);
         const HttpResponse response = co_await _client.post(
-            authUrl(QStringLiteral("/oauth/verify-otp")), std::move(body), jsonOptions());
+            authUrl(QStringLiteral("/oauth/verify-otp")), std::move(body), signedOutOptions());
         if (!self)
             co_return false;
         if (response.statusCode() != 200 || !response.hasObjectBody())
@@ -263,7 +272,8 @@ QCoro::Task<AuthOutcome> AuthService::postForOutcome(QString path, Json body, QS
 {
     QString failure;
     try {
-        const HttpResponse response = co_await _client.post(authUrl(path), std::move(body), jsonOptions());
+        const HttpResponse response
+            = co_await _client.post(authUrl(path), std::move(body), signedOutOptions());
         co_return AuthOutcome::succeeded(response.hasObjectBody() ? response.body() : Json::object());
     } catch (const HttpError& e) {
         debugPrint(errorPrefix + QString::fromUtf8(e.what()));

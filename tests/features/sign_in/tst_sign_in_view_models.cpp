@@ -299,11 +299,7 @@ private Q_SLOTS:
         model->signInWithEmail();
         QTRY_VERIFY(!model->state().loading);
         QCOMPARE(model->state().errorMessage, QString());
-        QEXPECT_FAIL(
-            "", "the authentication service's sign-in requests still go through the token refresh", Continue);
         QCOMPARE(_f->auth.count("POST", "/auth/refresh"), 0);
-        // Today the failed refresh also shows "Request failed" over the sign-in.
-        QEXPECT_FAIL("", "the same refresh fails and the client shows its failure toast", Continue);
         QCOMPARE(_f->ui->events, QStringList());
     }
 
