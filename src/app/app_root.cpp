@@ -1,17 +1,15 @@
 #include "app/app_root.h"
 
+#include "app/app_registration.h"
 #include "app/app_window.h"
 #include "app_state/buses/entity_refresh_bus.h"
 #include "app_state/scope_context_view_model.h"
 #include "app_state/team_context_view_model.h"
-#include "app_state/workspace/app_state.h"
 #include "app_state/workspace/artifact_panel_controller.h"
 #include "auth/navigation_context.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "data/chat/chat_service.h"
-#include "features/home/home_routes.h"
-#include "features/sign_in/sign_in_routes.h"
 #include "logging/file_logger.h"
 #include "navigation/router.h"
 #include "notifications/notification_service.h"
@@ -20,10 +18,7 @@
 #include "reports/crash_report_service.h"
 #include "reports/diagnostics_reporter.h"
 #include "shell/app_router.h"
-#include "shell/app_sidebar.h"
-#include "shell/shell_page_routes.h"
 #include "shell/shell_slots.h"
-#include "shell/team_and_scope_slots.h"
 #include "system/connectivity_service.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/toast.h"
@@ -48,6 +43,9 @@ MyApp::MyApp(AppWindow* window, QObject* parent)
     // The scope follows every team switch.
     TeamContextViewModel::instance().setActiveTeamChangedCallback(
         [] { ScopeContextViewModel::instance().onActiveTeamChanged(); });
+    // What ends with the account scope (sign-out, team switch) beside the
+    // core's own state.
+    registerAccountScopeParts();
     NavigationContext::setToastPresenter(
         [](const QString& title, const QString& message, std::chrono::milliseconds duration) {
             ToastOptions options;
@@ -73,16 +71,8 @@ void MyApp::createRouter()
     if (!_window)
         return;
     // Every page the application has registers its route before the table
-    // is built.
-    static const bool registered = [] {
-        registerSignInRoutes();
-        installSidebarSlot();
-        installTeamAndScopeSlots();
-        registerShellPageRoutes([] { return &AppState::composerSession(); });
-        registerHomeRoutes();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    // is built: the shell's own, then each feature module's.
+    registerApplicationRoutes();
     const AppRouter::Built built = AppRouter::createRouter(_window);
     _router = built.router;
     _window->setContent(built.frame);

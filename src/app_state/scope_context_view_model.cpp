@@ -120,3 +120,13 @@ void ScopeContextViewModel::clearForSignOut()
         clearDashboardScope();
     } catch (...) { }
 }
+
+void ScopeContextViewModel::resetForSignOut()
+{
+    try {
+        clearDashboardScope();
+    } catch (...) { }
+    _scopeId.reset();
+    _availableSubjects.clear();
+    Q_EMIT changed();
+}

@@ -47,6 +47,11 @@ public:
     // Removes every remembered focus ("scope." keys) and clears the
     // dashboard's scope. Never fails.
     static void clearForSignOut();
+    // Forgets the focus and the subjects held in memory and clears the
+    // dashboard's scope; notifies. The remembered focus choices go with the
+    // stored user (clearForSignOut()). The account scope's end calls this at
+    // sign-out.
+    void resetForSignOut();
 
     // The dashboard engine's scope setter, installed once the engine is
     // registered; none until then (the dashboard part is then skipped).

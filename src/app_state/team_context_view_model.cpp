@@ -53,6 +53,16 @@ void TeamContextViewModel::setAvailableTeams(const QList<SessionTeamMembership>&
     Q_EMIT changed();
 }
 
+void TeamContextViewModel::resetForSignOut()
+{
+    _leaderId.reset();
+    _currentTeam.reset();
+    _permissions.reset();
+    _availableTeams.clear();
+    PreferencesStore::instance().remove(lastLeaderIdKey);
+    Q_EMIT changed();
+}
+
 bool TeamContextViewModel::hasPermission(const QString& key) const
 {
     return _permissions && _permissions->hasPermission(key);

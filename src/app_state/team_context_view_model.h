@@ -45,6 +45,11 @@ public:
     // The stored "lastLeaderId", if any.
     std::optional<QString> getLastLeaderId() const;
     void setAvailableTeams(const QList<SessionTeamMembership>& teams);
+    // Forgets the team and the memberships of the account whose session
+    // ended and removes "lastLeaderId"; notifies. The active-team callback
+    // does not run (the focus is reset on its own). The account scope's end
+    // calls this at sign-out.
+    void resetForSignOut();
 
     // False while no membership is current; otherwise the current
     // permissions' answer for the wire key.

@@ -1,12 +1,11 @@
 #include "auth/auth_service.h"
 
+#include "app_state/account_scope.h"
 #include "app_state/auth_state.h"
 #include "app_state/scope_context_view_model.h"
 #include "app_state/team_context_view_model.h"
+#include "auth/account_scope_end.h"
 #include "auth/auth_session_terminator.h"
-#include "auth/data_cache.h"
-#include "auth/session_context_cache.h"
-#include "auth/user_service.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "logging/file_logger.h"
@@ -461,6 +460,10 @@ QCoro::Task<std::optional<SessionContext>> AuthService::fetchSessionContext()
 QCoro::Task<std::optional<SessionContext>> AuthService::fetchSessionContextWithRetry(int maxRetries)
 {
     QPointer<AuthService> self(this);
+    // An answer that arrives once a sign-out began or the account scope
+    // ended belongs to the previous session and is dropped.
+    const quint64 scope = AccountScope::currentGeneration();
+    const quint64 signOuts = _signOuts;
     const std::optional<QString> token = co_await readQuietly(TokenStore::accessTokenKey);
     if (!self || !token || token->isEmpty())
         co_return std::nullopt;
@@ -472,7 +475,7 @@ QCoro::Task<std::optional<SessionContext>> AuthService::fetchSessionContextWithR
             options.sendTimeout = 10s;
             options.receiveTimeout = 10s;
             const HttpResponse response = co_await _client.get(QStringLiteral("/auth/me"), options);
-            if (!self)
+            if (!self || !AccountScope::isCurrent(scope) || _signOuts != signOuts)
                 co_return std::nullopt;
             const Json& body = response.body();
             if (response.statusCode() == 200 && response.hasObjectBody()) {
@@ -510,6 +513,7 @@ QCoro::Task<std::optional<SessionContext>> AuthService::fetchSessionContextWithR
 
 QCoro::Task<> AuthService::signOut(QString reason)
 {
+    ++_signOuts;
     QPointer<AuthService> self(this);
     debugPrint(QStringLiteral("[AuthService] Signing out..."));
     co_await FileLogger::log(
@@ -548,8 +552,6 @@ QCoro::Task<> AuthService::signOut(QString reason)
         clearStorage();
     } catch (...) { }
     co_await clearTokens();
-    try {
-        DataCache::clear(UserService::profileCacheKey);
-        SessionContextCache::clear();
-    } catch (...) { }
+    // Everything kept for the account and its team ends with its scope.
+    co_await endAccountScope(ScopeEnd::signOut);
 }

@@ -85,14 +85,19 @@ public:
 
     // GET "/auth/me" up to `maxRetries` times, 300 ms × attempt apart. A 401
     // or 403 clears the stored user, "lastLeaderId" and the focus choice and
-    // stops at once. Without a stored access token no request is made.
+    // stops at once. Without a stored access token no request is made. An
+    // answer arriving once a sign-out began or the account scope ended
+    // gives nothing and is not kept.
     QCoro::Task<std::optional<SessionContext>> fetchSessionContextWithRetry(int maxRetries = 3);
     QCoro::Task<std::optional<SessionContext>> fetchSessionContext();
 
     // Ends the sign-in: forgets the user and the session context, marks the
     // application signed out, tells the server (failures ignored), then
-    // clears the stored user, "lastLeaderId", the focus choices, the tokens,
-    // the cached profile and the session context cache. Never fails.
+    // clears the stored user, "lastLeaderId", the focus choices and the
+    // tokens, and ends the account scope (endAccountScope(): the data cache,
+    // the session context cache, the acting team and everything features
+    // keep for the account). Every end of a session (session expiry, account
+    // deletion) comes here. Never fails.
     QCoro::Task<> signOut(QString reason);
 
     // Replaces the consent part of the held session context; nothing
@@ -145,4 +150,5 @@ private:
     std::optional<QString> _pendingSignInState;
     WebAuthenticatorFactory _webAuthenticatorFactory;
     bool _initialized = false;
+    quint64 _signOuts = 0; // session reads begun before a sign-out are dropped
 };

@@ -1,5 +1,6 @@
 #include "auth/data_cache.h"
 
+#include "app_state/account_scope.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "platform/preferences_store.h"
@@ -27,9 +28,11 @@ void store(const QString& key, const Json& value)
 
 QCoro::Task<> refetchInBackground(DataCache::Fetch fetch, QString key)
 {
+    const quint64 scope = AccountScope::currentGeneration();
     try {
         Json value = co_await fetch();
-        store(key, value);
+        if (AccountScope::isCurrent(scope))
+            store(key, value);
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("[DataCache] Background fetch failed: ") + QString::fromUtf8(e.what()));
     } catch (...) {
@@ -64,8 +67,10 @@ QCoro::Task<Json> DataCache::getOrFetch(qint64 maxAgeSeconds, Fetch fetch, QStri
             }
         }
     }
+    const quint64 scope = AccountScope::currentGeneration();
     Json value = co_await fetch();
-    store(key, value);
+    if (AccountScope::isCurrent(scope))
+        store(key, value);
     co_return value;
 }
 

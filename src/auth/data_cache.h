@@ -18,7 +18,9 @@ public:
     // fetched again in the background (a background failure only writes
     // "[DataCache] Background fetch failed: " + error). Otherwise, or when
     // forced, the fetch is awaited and its result stored and answered; a
-    // failing fetch reaches the caller and stores nothing.
+    // failing fetch reaches the caller and stores nothing. A fetch that
+    // finishes after the account scope ended (sign-out, team switch) stores
+    // nothing: its value belongs to the previous account or team.
     static QCoro::Task<Json> getOrFetch(
         qint64 maxAgeSeconds, Fetch fetch, QString key, bool forceRefresh = false);
 

@@ -1,5 +1,6 @@
 #include "auth/session_context_cache.h"
 
+#include "app_state/account_scope.h"
 #include "auth/auth_service.h"
 #include "base/debug_print.h"
 
@@ -57,8 +58,9 @@ QCoro::Task<std::optional<SessionContext>> SessionContextCache::getSessionContex
         debugPrint(QStringLiteral("[SessionCache] Cache expired (age: ") + age + QStringLiteral("s)"));
     }
     debugPrint(QStringLiteral("[SessionCache] Fetching fresh session context"));
+    const quint64 scope = AccountScope::currentGeneration();
     std::optional<SessionContext> fresh = co_await auth.fetchSessionContext();
-    if (!fresh) {
+    if (!fresh || !AccountScope::isCurrent(scope)) {
         debugPrint(QStringLiteral("[SessionCache] Failed to fetch context"));
         co_return std::nullopt;
     }

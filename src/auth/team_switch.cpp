@@ -1,9 +1,8 @@
 #include "auth/team_switch.h"
 
-#include "app_state/service_locator.h"
 #include "app_state/team_context_view_model.h"
+#include "auth/account_scope_end.h"
 #include "auth/auth_service.h"
-#include "auth/data_cache.h"
 #include "auth/navigation_context.h"
 #include "auth/role_based_navigation.h"
 #include "base/async.h"
@@ -25,18 +24,6 @@ namespace {
 
 bool g_tapAccepted = false;
 quint64 g_tapGeneration = 0;
-
-std::function<QCoro::Task<>(WidgetOrchestrator&)>& dashboardResetSlot()
-{
-    static std::function<QCoro::Task<>(WidgetOrchestrator&)> reset;
-    return reset;
-}
-
-std::function<void()>& dashboardConfigResetSlot()
-{
-    static std::function<void()> reset;
-    return reset;
-}
 
 // Takes the tap when none was accepted in the last 500 ms.
 bool acceptTap()
@@ -87,8 +74,6 @@ QCoro::Task<> runSteps(NavigationContext context, std::optional<SessionTeamMembe
         co_await TeamSwitch::flushTeamCaches();
         if (state->cancelled)
             co_return;
-        if (const auto& resetConfig = dashboardConfigResetSlot())
-            resetConfig();
         if (!team || !auth)
             throw std::runtime_error("the acting-team notifier or the authentication service is gone");
         if (!session->memberships().isEmpty())
@@ -124,31 +109,9 @@ void TeamSwitch::resetTapGuardForTesting()
     ++g_tapGeneration;
 }
 
-void TeamSwitch::setDashboardReset(std::function<QCoro::Task<>(WidgetOrchestrator&)> reset)
-{
-    dashboardResetSlot() = std::move(reset);
-}
-
-void TeamSwitch::setDashboardConfigReset(std::function<void()> reset)
-{
-    dashboardConfigResetSlot() = std::move(reset);
-}
-
 QCoro::Task<> TeamSwitch::flushTeamCaches()
 {
-    DataCache::clearAll();
-    ServiceLocator& locator = ServiceLocator::instance();
-    if (locator.hasWidgetOrchestrator()) {
-        if (const auto& reset = dashboardResetSlot()) {
-            try {
-                co_await reset(locator.widgetOrchestrator());
-            } catch (...) {
-                // The dashboard reloads on its own; a failed reset must not
-                // fail the switch.
-            }
-        }
-    }
-    ServiceLocator::instance().resetForTeamSwitch();
+    co_await endAccountScope(ScopeEnd::teamSwitch);
 }
 
 QCoro::Task<TeamSwitch::Outcome> TeamSwitch::run(

@@ -10,7 +10,6 @@
 #include <optional>
 
 class AuthService;
-class WidgetOrchestrator;
 struct NavigationContext;
 
 // A team switch: acting for another leader, or back for oneself. The team
@@ -38,10 +37,13 @@ public:
     // The location switchToTeam() opens for a team labelled `label`.
     static QString switchingLocation(const QString& label);
 
-    // Clears the data cache (all but the signed-in user), resets the
-    // dashboard engine when one is registered (its failure is ignored) and
-    // tells the service locator. Only a failure to clear the data cache
-    // reaches the caller.
+    // Ends the account scope for the team switch (endAccountScope()): the
+    // data cache (all but the signed-in user) and the session context cache
+    // are cleared, the scope's objects are destroyed and every team-bound
+    // reset registered with the scope runs (the dashboard registers the
+    // reset of its engine and of its configuration there; a failing reset
+    // is ignored); the service locator is told last. Only a failure to clear
+    // the data cache reaches the caller.
     static QCoro::Task<> flushTeamCaches();
 
     struct Outcome {
@@ -56,11 +58,6 @@ public:
     static QCoro::Task<Outcome> run(
         NavigationContext context, std::optional<SessionTeamMembership> target, AuthService& auth);
     static QCoro::Task<Outcome> run(NavigationContext context, std::optional<SessionTeamMembership> target);
-
-    // Installed by the dashboard area: reset the registered engine for the
-    // new team, and reset the dashboard configuration notifier.
-    static void setDashboardReset(std::function<QCoro::Task<>(WidgetOrchestrator&)> reset);
-    static void setDashboardConfigReset(std::function<void()> reset);
 
     // Tests only: forget an accepted tap at once.
     static void resetTapGuardForTesting();

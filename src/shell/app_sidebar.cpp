@@ -1,5 +1,6 @@
 #include "shell/app_sidebar.h"
 
+#include "app_state/account_scope.h"
 #include "base/after_frame.h"
 #include "base/async.h"
 #include "base/debug_print.h"
@@ -721,7 +722,23 @@ void AppSidebar::paintEvent(QPaintEvent*)
     p.fillRect(QRect(width() - 1, 0, 1, height()), AppTheme::sidebarBorderColor(this));
 }
 
+void AppSidebar::startOver()
+{
+    _conversations.clear();
+    _currentPage = 1;
+    _hasMore = true;
+    _loadingMore = false;
+    _loading = true;
+    _applyList();
+    runDetached(_loadConversations(true));
+}
+
 void installSidebarSlot()
 {
-    ShellSlots::instance().conversationSidebar = [] { return new AppSidebar; };
+    ShellSlots::instance().conversationSidebar = [] {
+        auto* sidebar = new AppSidebar;
+        QObject::connect(
+            &AccountScopeNotifier::instance(), &AccountScopeNotifier::ended, sidebar, &AppSidebar::startOver);
+        return sidebar;
+    };
 }

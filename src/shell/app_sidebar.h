@@ -124,6 +124,11 @@ public:
 
     QDateTime now() const;
 
+    // Drops the list and loads the first page afresh, superseding any load
+    // in flight. The shell slot calls it when the account scope ends: the
+    // list was another account's or team's.
+    void startOver();
+
 Q_SIGNALS:
     // A first-page load or a next-page load ended (applied or not).
     void loadFinished();
@@ -198,5 +203,6 @@ private:
 };
 
 // Makes the sidebar the middle column of the shell's conversation mode
-// (ShellSlots::conversationSidebar). Call before the shell is first built.
+// (ShellSlots::conversationSidebar); each sidebar starts over when the
+// account scope ends. Call before the shell is first built.
 void installSidebarSlot();

@@ -1,3 +1,4 @@
+#include "app_state/account_scope.h"
 #include "app_state/service_locator.h"
 #include "auth_fixture.h"
 #include "navigation/route_location.h"
@@ -31,6 +32,7 @@ class TstTeamSwitch : public QObject {
     Q_OBJECT
 
     std::unique_ptr<AuthFixture> _f;
+    int _configReset = 0;
 
 private Q_SLOTS:
     void init()
@@ -41,7 +43,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        TeamSwitch::setDashboardConfigReset({});
+        AccountScope::removeReset(_configReset);
         _f.reset();
     }
 
@@ -89,7 +91,9 @@ private Q_SLOTS:
         _f->prefs->setInt(QStringLiteral("profile_data_time"), 1);
         _f->prefs->setString(QStringLiteral("tasks_data"), QStringLiteral("[]"));
         int configResets = 0;
-        TeamSwitch::setDashboardConfigReset([&configResets] { ++configResets; });
+        // As the dashboard registers the reset of its configuration.
+        _configReset = AccountScope::addReset(QStringLiteral("dashboard configuration"),
+            AccountScope::Binding::team, [&configResets] { ++configResets; });
         QStringList order;
         _f->team->setActiveTeamChangedCallback([this, &order] {
             order << QStringLiteral("team:") + _f->team->leaderId().value_or(QStringLiteral("-"));

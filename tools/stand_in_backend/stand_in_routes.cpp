@@ -6,4 +6,5 @@ void registerStandInRoutes(StandInBackend& backend)
     registerUserRoutes(backend);
     registerChatRoutes(backend);
     registerUpdateRoutes(backend);
+    registerFeatureRoutes(backend);
 }

@@ -2,11 +2,19 @@
 
 class StandInBackend;
 
-// Every area's routes. An area adds a function here, defines it in its own
-// file (<area>_routes.cpp) and calls it from registerStandInRoutes().
+// The core's routes (sign-in and sessions, the user, chat, self-update), one
+// file each beside this one, registered by the stand-in itself.
 void registerAuthRoutes(StandInBackend& backend);
 void registerUserRoutes(StandInBackend& backend);
 void registerChatRoutes(StandInBackend& backend);
 void registerUpdateRoutes(StandInBackend& backend);
 
+// The features' routes: a feature that needs the stand-in to answer adds
+// routes/<feature>_routes.cpp defining register<Feature>Routes(StandInBackend&)
+// ("routes/task_board_routes.cpp", registerTaskBoardRoutes()); its
+// vesk_add_feature() call puts the file into this library and the call into
+// this function, which is generated (cmake/VeskFeatures.cmake).
+void registerFeatureRoutes(StandInBackend& backend);
+
+// The core's routes, then the features'.
 void registerStandInRoutes(StandInBackend& backend);

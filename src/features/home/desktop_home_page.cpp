@@ -1,6 +1,5 @@
 #include "features/home/desktop_home_page.h"
 
-#include "app_state/workspace/app_state.h"
 #include "app_state/workspace/floating_composer_session.h"
 #include "config/brand_config.h"
 #include "ui/kit/kit_animation.h"
@@ -131,9 +130,9 @@ void PromptTile::paintEvent(QPaintEvent* event)
         AppTheme::txtPrimary(this), tileStyle.maxLines, Qt::AlignHCenter);
 }
 
-DesktopHomePage::DesktopHomePage(FloatingComposerSession* session, QWidget* parent)
+DesktopHomePage::DesktopHomePage(HomeServices services, QWidget* parent)
     : QWidget(parent)
-    , _session(session ? session : &AppState::composerSession())
+    , _session(&services.composer())
 {
     _monogram = new HomeMonogram(this);
     for (const InteractionPreset& preset : standardInteractionPresets()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/home/home_services.h"
 #include "features/home/interaction_presets.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
@@ -62,8 +63,7 @@ public:
     static constexpr qreal rowGap = 14;
     static constexpr qreal shadowReach = 24; // how far a tile's shadow reaches past it
 
-    // `session` null: the application's composer session.
-    explicit DesktopHomePage(FloatingComposerSession* session = nullptr, QWidget* parent = nullptr);
+    explicit DesktopHomePage(HomeServices services = {}, QWidget* parent = nullptr);
 
     const QList<PromptTile*>& tiles() const { return _tiles; }
     QWidget* monogram() const { return _monogram; }

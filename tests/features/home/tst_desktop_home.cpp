@@ -1,7 +1,7 @@
 #include "app_state/workspace/app_state.h"
 #include "app_state/workspace/floating_composer_session.h"
 #include "features/home/desktop_home_page.h"
-#include "features/home/home_routes.h"
+#include "features/home/home_module.h"
 #include "navigation/route_registry.h"
 #include "test_environment.h"
 #include "ui/kit/page_width_band.h"
@@ -52,7 +52,7 @@ private Q_SLOTS:
         FloatingComposerSession session;
         session.setDraft(QStringLiteral("half a thought"));
         QCoreApplication::processEvents();
-        DesktopHomePage page(&session);
+        DesktopHomePage page(HomeServices { &session });
         page.resize(1200, 900);
         page.show();
         QSignalSpy changed(&session, &FloatingComposerSession::changed);
@@ -192,7 +192,7 @@ private Q_SLOTS:
         unified_home::setNarrowPageBuilder({});
 
         RouteRegistry::clearForTesting();
-        registerHomeRoutes();
+        homeModule().registerRoutes();
         QVERIFY(RouteRegistry::hasPage(QStringLiteral("/unified-home")));
     }
 };

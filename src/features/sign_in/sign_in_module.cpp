@@ -1,4 +1,4 @@
-#include "features/sign_in/sign_in_routes.h"
+#include "features/sign_in/sign_in_module.h"
 
 #include "features/sign_in/account_deletion_page.h"
 #include "features/sign_in/collect_email_page.h"
@@ -6,7 +6,9 @@
 #include "features/sign_in/reset_password_screen.h"
 #include "navigation/route_registry.h"
 
-void registerSignInRoutes()
+namespace {
+
+void registerRoutes()
 {
     RouteRegistry::setPage(QStringLiteral("/login"), [](const RouteState&) { return new LoginScreen; });
     RouteRegistry::setPage(QStringLiteral("/collect-email"), [](const RouteState& state) {
@@ -18,4 +20,14 @@ void registerSignInRoutes()
     });
     RouteRegistry::setPage(
         QStringLiteral("/delete-account"), [](const RouteState&) { return new AccountDeletionPage; });
+}
+
+} // namespace
+
+FeatureModule signInModule()
+{
+    FeatureModule module;
+    module.name = QStringLiteral("sign_in");
+    module.registerRoutes = registerRoutes;
+    return module;
 }

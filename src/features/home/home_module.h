@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_state/feature_module.h"
 #include "navigation/route.h"
 #include "navigation/route_state.h"
 
@@ -28,5 +29,6 @@ QWidget* build(const RouteState& state, bool windowExpanded);
 
 } // namespace unified_home
 
-// Hands the route table "/unified-home". Call before the router is created.
-void registerHomeRoutes();
+// The home feature: "/unified-home" (the choice above). It keeps nothing of
+// an account: the prompt tiles only fill the shared composer's draft.
+FeatureModule homeModule();

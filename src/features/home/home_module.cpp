@@ -1,4 +1,4 @@
-#include "features/home/home_routes.h"
+#include "features/home/home_module.h"
 
 #include "features/home/desktop_home_page.h"
 #include "navigation/route_registry.h"
@@ -73,9 +73,14 @@ QWidget* build(const RouteState& state, bool windowExpanded)
 
 } // namespace unified_home
 
-void registerHomeRoutes()
+FeatureModule homeModule()
 {
-    RouteRegistry::setPage(QStringLiteral("/unified-home"), [](const RouteState& state) {
-        return unified_home::build(state, unified_home::applicationWindowExpanded());
-    });
+    FeatureModule module;
+    module.name = QStringLiteral("home");
+    module.registerRoutes = [] {
+        RouteRegistry::setPage(QStringLiteral("/unified-home"), [](const RouteState& state) {
+            return unified_home::build(state, unified_home::applicationWindowExpanded());
+        });
+    };
+    return module;
 }

@@ -1,0 +1,39 @@
+#include "app/app_registration.h"
+
+#include "app/feature_modules.h"
+#include "app_state/account_scope.h"
+#include "app_state/workspace/app_state.h"
+#include "app_state/workspace/floating_composer_session.h"
+#include "shell/app_sidebar.h"
+#include "shell/shell_page_routes.h"
+#include "shell/team_and_scope_slots.h"
+
+void registerApplicationRoutes()
+{
+    static const bool registered = [] {
+        installSidebarSlot();
+        installTeamAndScopeSlots();
+        registerShellPageRoutes([] { return &AppState::composerSession(); });
+        for (const FeatureModule& module : featureModules()) {
+            if (module.registerRoutes)
+                module.registerRoutes();
+        }
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+void registerAccountScopeParts()
+{
+    static const bool registered = [] {
+        // A half-written prompt is the signed-out account's.
+        AccountScope::addReset(QStringLiteral("composer draft"), AccountScope::Binding::account,
+            [] { AppState::composerSession().clearDraft(); });
+        for (const FeatureModule& module : featureModules()) {
+            if (module.registerAccountScope)
+                module.registerAccountScope();
+        }
+        return true;
+    }();
+    Q_UNUSED(registered);
+}

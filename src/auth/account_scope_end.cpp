@@ -1,0 +1,33 @@
+#include "auth/account_scope_end.h"
+
+#include "app_state/scope_context_view_model.h"
+#include "app_state/service_locator.h"
+#include "app_state/team_context_view_model.h"
+#include "auth/data_cache.h"
+#include "auth/session_context_cache.h"
+
+#include <exception>
+
+QCoro::Task<> endAccountScope(ScopeEnd reason)
+{
+    const bool signOut = reason == ScopeEnd::signOut;
+    std::exception_ptr cacheFailure;
+    try {
+        DataCache::clearAll();
+    } catch (...) {
+        cacheFailure = std::current_exception();
+    }
+    SessionContextCache::clear();
+    if (signOut) {
+        try {
+            TeamContextViewModel::instance().resetForSignOut();
+        } catch (...) { }
+        ScopeContextViewModel::instance().resetForSignOut();
+    }
+    co_await AccountScope::end(reason);
+    if (!signOut) {
+        ServiceLocator::instance().resetForTeamSwitch();
+        if (cacheFailure)
+            std::rethrow_exception(cacheFailure);
+    }
+}
