@@ -18,6 +18,7 @@
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -116,8 +117,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (isPressed() || isHovered())
-            painter.fillRect(rect(), AppTheme::subtleOverlay(this, isPressed() ? 0.08 : 0.04));
+        KitPaint::stateOverlay(painter, this, QRectF(rect()));
         const QColor tint = _tint.resolve(this);
         const qreal icon = pxf(iconSize);
         const QRectF iconBox(pxf(sidePadding), (height() - icon) / 2, icon, icon);
@@ -244,7 +244,7 @@ QWidget* caption(const QString& text, QWidget* parent)
 {
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(sidePadding, 8, sidePadding, 8);
+    Zoom::setMargins(this, row, sidePadding, 8, sidePadding, 8);
     row->addWidget(new KitLabel(text, sectionCaption, ink(&AppTheme::txtSecondary), box));
     return box;
 }
@@ -315,7 +315,7 @@ AppDrawer::AppDrawer(QWidget* context, QPointer<Router> router, std::function<vo
     column->setSpacing(0);
 
     column->addWidget(new DrawerHeader(list));
-    column->addSpacing(8 - DrawerHeader::shadowBlur);
+    Zoom::addSpacing(this, column, 8 - DrawerHeader::shadowBlur);
 
     auto addTile = [this, list, column](const QString& title, DrawerTile* tile) {
         _tiles.insert(title, tile);
@@ -323,9 +323,9 @@ AppDrawer::AppDrawer(QWidget* context, QPointer<Router> router, std::function<vo
         Q_UNUSED(list);
     };
     auto addBreak = [list, column] {
-        column->addSpacing(sectionGap);
+        Zoom::addSpacing(this, column, sectionGap);
         column->addWidget(new DrawerDivider(list));
-        column->addSpacing(sectionGap);
+        Zoom::addSpacing(this, column, sectionGap);
     };
     bool first = true;
     for (const MenuSection& section : _sections) {
@@ -368,7 +368,7 @@ AppDrawer::AppDrawer(QWidget* context, QPointer<Router> router, std::function<vo
         new DrawerTile(
             QStringLiteral("Logout"), QString(), KitIcon::logOut, fixedInk(logoutRed), fixedInk(logoutRed),
             false, [this] { handleLogout(); }, list));
-    column->addSpacing(bottomSpace);
+    Zoom::addSpacing(this, column, bottomSpace);
     column->addStretch(1);
     scroll->setWidget(list);
 }
@@ -434,7 +434,7 @@ QCoro::Task<> AppDrawer::doLogout()
         *progressCloser = closer;
         auto* body = new QWidget;
         auto* row = new QHBoxLayout(body);
-        row->setContentsMargins(24, 24, 24, 24);
+        Zoom::setMargins(this, row, 24, 24, 24, 24);
         row->addStretch(1);
         row->addWidget(new CircularLoader(body));
         row->addStretch(1);

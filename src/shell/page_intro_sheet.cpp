@@ -5,6 +5,7 @@
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -26,10 +27,10 @@ QCoro::Task<> showPageIntroSheet(const QWidget* context, PageIntroContent card)
     OverlayContent<bool> content = [card, router](const OverlayCloser<bool>& closer) -> QWidget* {
         auto* body = new QWidget;
         auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 20);
+        Zoom::setMargins(this, column, 0, 0, 0, 20);
         column->setSpacing(0);
         column->addWidget(new PageIntroCard(card, true, body));
-        column->addSpacing(16);
+        Zoom::addSpacing(this, column, 16);
         auto* help = new PrimaryButton(QStringLiteral("Need more help"), body, needMoreHelpButton);
         help->setObjectName(QStringLiteral("needMoreHelp"));
         help->setFillWidth(true);

@@ -6,6 +6,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -76,7 +77,7 @@ PaginationFooter::PaginationFooter(int currentPage, int totalPages, QWidget* par
     , _total(totalPages)
 {
     auto flow = new KitFlowLayout(this, 4, 4);
-    flow->setContentsMargins(24, 12, 24, 12);
+    Zoom::setMargins(this, flow, 24, 12, 24, 12);
     rebuild();
 }
 
@@ -122,7 +123,7 @@ void PaginationFooter::rebuild()
         if (page == kGap) {
             auto gap = new KitLabel(
                 QStringLiteral("…"), TextSpec { 14, 300, 0.2, 1.4 }, ink(&AppTheme::txtTertiary));
-            gap->setContentsMargins(6, 0, 6, 0);
+            Zoom::setMargins(this, gap, 6, 0, 6, 0);
             gap->setObjectName(QStringLiteral("gap"));
             flow->addWidget(gap);
         } else {
