@@ -52,7 +52,8 @@ TypeError::TypeError(const std::string& key, Message message)
 { }
 
 FormatError::FormatError(const std::string& key, const char* expected, const QString& text)
-    : TypeError(key, Message { "key \"" + key + "\": expected " + expected + ", found \"" + toStd(text) + "\"" })
+    : TypeError(
+        key, Message { "key \"" + key + "\": expected " + expected + ", found \"" + toStd(text) + "\"" })
 { }
 
 std::optional<QDateTime> parseDateTime(const QString& text)

@@ -244,7 +244,7 @@ QWidget* caption(const QString& text, QWidget* parent)
 {
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
-    Zoom::setMargins(this, row, sidePadding, 8, sidePadding, 8);
+    row->setContentsMargins(sidePadding, 8, sidePadding, 8);
     row->addWidget(new KitLabel(text, sectionCaption, ink(&AppTheme::txtSecondary), box));
     return box;
 }
@@ -323,9 +323,9 @@ AppDrawer::AppDrawer(QWidget* context, QPointer<Router> router, std::function<vo
         Q_UNUSED(list);
     };
     auto addBreak = [list, column] {
-        Zoom::addSpacing(this, column, sectionGap);
+        column->addSpacing(sectionGap);
         column->addWidget(new DrawerDivider(list));
-        Zoom::addSpacing(this, column, sectionGap);
+        column->addSpacing(sectionGap);
     };
     bool first = true;
     for (const MenuSection& section : _sections) {
@@ -434,7 +434,7 @@ QCoro::Task<> AppDrawer::doLogout()
         *progressCloser = closer;
         auto* body = new QWidget;
         auto* row = new QHBoxLayout(body);
-        Zoom::setMargins(this, row, 24, 24, 24, 24);
+        row->setContentsMargins(24, 24, 24, 24);
         row->addStretch(1);
         row->addWidget(new CircularLoader(body));
         row->addStretch(1);

@@ -210,7 +210,7 @@ AppSidebar::AppSidebar(AppSidebarOptions options, QWidget* parent)
     auto* empty = new KitLabel(
         QStringLiteral("No conversations yet"), st().empty, ink(&AppTheme::txtTertiary), content);
     empty->setAlignment(Qt::AlignHCenter);
-    Zoom::setMargins(this, empty, 0, int(st().emptyTop), 0, 0);
+    empty->setContentsMargins(0, int(st().emptyTop), 0, 0);
     _empty = empty;
     _empty->setObjectName(QStringLiteral("sidebarEmpty"));
     list->addWidget(_empty);

@@ -61,7 +61,8 @@ void AuthDecorativeBackground::paintBackdrop(QPainter& painter, const QSizeF& si
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal w = size.width();
     const qreal h = size.height();
-    paintGlow(painter, QRectF(w + 60 - 320, -80, 320, 320), AppTheme::role(dark, ThemeRoles::backdropGlowTop));
+    paintGlow(
+        painter, QRectF(w + 60 - 320, -80, 320, 320), AppTheme::role(dark, ThemeRoles::backdropGlowTop));
     paintGlow(
         painter, QRectF(-80, h + 100 - 400, 400, 400), AppTheme::role(dark, ThemeRoles::backdropGlowBottom));
     paintDotGrid(painter, size, AppTheme::role(dark, ThemeRoles::backdropDots));

@@ -174,9 +174,11 @@ void OnboardingChromeShell::paintEvent(QPaintEvent* event)
     // Accent at the top, clear from 55 %, a touch of black at the bottom.
     QLinearGradient gradient(0, 0, 0, height());
     gradient.setColorAt(0.0,
-        AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), AppTheme::opacity(this, ThemeOpacities::onboardingAccent)));
+        AppTheme::withAlpha(
+            QColor::fromRgba(AppTheme::accent), AppTheme::opacity(this, ThemeOpacities::onboardingAccent)));
     gradient.setColorAt(0.55, Qt::transparent);
-    gradient.setColorAt(1.0, AppTheme::withAlpha(QColor(Qt::black), AppTheme::opacity(this, ThemeOpacities::onboardingShade)));
+    gradient.setColorAt(1.0,
+        AppTheme::withAlpha(QColor(Qt::black), AppTheme::opacity(this, ThemeOpacities::onboardingShade)));
     p.fillRect(rect(), gradient);
 }
 

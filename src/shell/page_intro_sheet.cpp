@@ -27,10 +27,10 @@ QCoro::Task<> showPageIntroSheet(const QWidget* context, PageIntroContent card)
     OverlayContent<bool> content = [card, router](const OverlayCloser<bool>& closer) -> QWidget* {
         auto* body = new QWidget;
         auto* column = new QVBoxLayout(body);
-        Zoom::setMargins(this, column, 0, 0, 0, 20);
+        column->setContentsMargins(0, 0, 0, 20);
         column->setSpacing(0);
         column->addWidget(new PageIntroCard(card, true, body));
-        Zoom::addSpacing(this, column, 16);
+        column->addSpacing(16);
         auto* help = new PrimaryButton(QStringLiteral("Need more help"), body, needMoreHelpButton);
         help->setObjectName(QStringLiteral("needMoreHelp"));
         help->setFillWidth(true);

@@ -12,8 +12,8 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
-#include "update/update_service.h"
 #include "ui/style/zoom_scope.h"
+#include "update/update_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -97,9 +97,9 @@ QWidget* updateToastCard(const QString& title, const QString& message, const std
     auto* card = new ElegantCard(cardStyle);
     card->setObjectName(QStringLiteral("updateToastCard"));
     QVBoxLayout* column = card->bodyLayout();
-    Zoom::setSpacing(this, column, 8);
+    column->setSpacing(8);
     auto* head = new QHBoxLayout;
-    Zoom::setSpacing(this, head, 12);
+    head->setSpacing(12);
     auto* mark = new BrandMark(card);
     head->addWidget(mark);
     auto* heading = new KitLabel(title, TextSpec { 16, 600, 0.2, 1.4 }, ink(&AppTheme::txtPrimary), card);
@@ -115,13 +115,13 @@ QWidget* updateToastCard(const QString& title, const QString& message, const std
             = new KitLabel(message, TextSpec { 14, 400, 0.2, 1.4 }, ink(&AppTheme::txtSecondary), card);
         notes->setObjectName(QStringLiteral("updateToastMessage"));
         auto* indented = new QHBoxLayout;
-        Zoom::setMargins(this, indented, 44, 0, 0, 0);
+        indented->setContentsMargins(44, 0, 0, 0);
         indented->addWidget(notes);
         column->addLayout(indented);
     }
     auto* actions = new QHBoxLayout;
-    Zoom::setMargins(this, actions, 44, 4, 0, 0);
-    Zoom::setSpacing(this, actions, 8);
+    actions->setContentsMargins(44, 4, 0, 0);
+    actions->setSpacing(8);
     auto* install = new PrimaryButton(QStringLiteral("Install"), card);
     QObject::connect(install, &PrimaryButton::activated, card, [dismiss] {
         UpdateSource::current().startDownloadAndPrepare();

@@ -58,7 +58,8 @@ QColor CaptionButton::iconColour() const
 {
     if (_kind == Kind::close && (_hovered || _pressed))
         return Qt::white;
-    return AppTheme::role(this, _pressed || _hovered ? ThemeRoles::captionGlyphActive : ThemeRoles::captionGlyph);
+    return AppTheme::role(
+        this, _pressed || _hovered ? ThemeRoles::captionGlyphActive : ThemeRoles::captionGlyph);
 }
 
 void CaptionButton::paintEvent(QPaintEvent*)

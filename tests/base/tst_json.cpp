@@ -99,20 +99,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("written"); // empty: does not read
         QTest::addColumn<bool>("local"); // read as a local time (no zone designator)
-        QTest::newRow("utc with ms") << "2024-05-06T07:08:09.123Z" << "2024-05-06T07:08:09.123Z" << false;
-        QTest::newRow("utc without fraction") << "2024-05-06T07:08:09Z" << "2024-05-06T07:08:09.000Z" << false;
-        QTest::newRow("lower-case zone") << "2024-05-06t07:08:09z" << "2024-05-06T07:08:09.000Z" << false;
-        QTest::newRow("+02:00 offset") << "2024-05-06T09:08:09+02:00" << "2024-05-06T07:08:09.000Z" << false;
-        QTest::newRow("-0530 offset") << "2024-05-06T01:38:09-0530" << "2024-05-06T07:08:09.000Z" << false;
-        QTest::newRow("offset across midnight") << "2024-05-06T00:30:00+01" << "2024-05-05T23:30:00.000Z" << false;
-        QTest::newRow("microseconds cut to ms") << "2024-05-06T07:08:09.123456Z" << "2024-05-06T07:08:09.123Z" << false;
-        QTest::newRow("one fraction digit") << "2024-05-06T07:08:09.5Z" << "2024-05-06T07:08:09.500Z" << false;
-        QTest::newRow("comma fraction") << "2024-05-06T07:08:09,25Z" << "2024-05-06T07:08:09.250Z" << false;
-        QTest::newRow("blank separator") << "2024-05-06 07:08:09Z" << "2024-05-06T07:08:09.000Z" << false;
-        QTest::newRow("minutes only") << "2024-05-06T07:08Z" << "2024-05-06T07:08:00.000Z" << false;
-        QTest::newRow("end of day") << "2024-05-06T24:00:00Z" << "2024-05-07T00:00:00.000Z" << false;
-        QTest::newRow("no designator") << "2024-05-06T07:08:09.010" << "2024-05-06T07:08:09.010" << true;
-        QTest::newRow("date only") << "2024-05-06" << "2024-05-06T00:00:00.000" << true;
+        QTest::newRow("utc with ms") << "2024-05-06T07:08:09.123Z"
+                                     << "2024-05-06T07:08:09.123Z" << false;
+        QTest::newRow("utc without fraction") << "2024-05-06T07:08:09Z"
+                                              << "2024-05-06T07:08:09.000Z" << false;
+        QTest::newRow("lower-case zone") << "2024-05-06t07:08:09z"
+                                         << "2024-05-06T07:08:09.000Z" << false;
+        QTest::newRow("+02:00 offset") << "2024-05-06T09:08:09+02:00"
+                                       << "2024-05-06T07:08:09.000Z" << false;
+        QTest::newRow("-0530 offset") << "2024-05-06T01:38:09-0530"
+                                      << "2024-05-06T07:08:09.000Z" << false;
+        QTest::newRow("offset across midnight") << "2024-05-06T00:30:00+01"
+                                                << "2024-05-05T23:30:00.000Z" << false;
+        QTest::newRow("microseconds cut to ms") << "2024-05-06T07:08:09.123456Z"
+                                                << "2024-05-06T07:08:09.123Z" << false;
+        QTest::newRow("one fraction digit") << "2024-05-06T07:08:09.5Z"
+                                            << "2024-05-06T07:08:09.500Z" << false;
+        QTest::newRow("comma fraction") << "2024-05-06T07:08:09,25Z"
+                                        << "2024-05-06T07:08:09.250Z" << false;
+        QTest::newRow("blank separator") << "2024-05-06 07:08:09Z"
+                                         << "2024-05-06T07:08:09.000Z" << false;
+        QTest::newRow("minutes only") << "2024-05-06T07:08Z"
+                                      << "2024-05-06T07:08:00.000Z" << false;
+        QTest::newRow("end of day") << "2024-05-06T24:00:00Z"
+                                    << "2024-05-07T00:00:00.000Z" << false;
+        QTest::newRow("no designator") << "2024-05-06T07:08:09.010"
+                                       << "2024-05-06T07:08:09.010" << true;
+        QTest::newRow("date only") << "2024-05-06"
+                                   << "2024-05-06T00:00:00.000" << true;
         QTest::newRow("words") << "yesterday" << QString() << false;
         QTest::newRow("empty") << "" << QString() << false;
         QTest::newRow("month 13") << "2024-13-06T07:08:09Z" << QString() << false;

@@ -153,8 +153,8 @@ void ChatService::resolveOptimistically(
         resolution = QStringLiteral("rejected");
     else if (outcome == QLatin1String("mixed"))
         resolution = QStringLiteral("partial");
-    const DerivedResolution derived
-        = deriveOptimisticResolution(action, json::lenientString(message.metadataOrEmpty(), "payloadKind"), event);
+    const DerivedResolution derived = deriveOptimisticResolution(
+        action, json::lenientString(message.metadataOrEmpty(), "payloadKind"), event);
     overlay["resolution"] = jtext(resolution);
     overlay["resolvedAt"] = jtext(nowIso());
     if (derived.kind)
@@ -241,7 +241,8 @@ QCoro::Task<bool> ChatService::finalizeStrategyDraft(
             co_return false;
         if (result.status != 200) {
             const std::optional<Json> reply = json::parse(result.body);
-            const std::optional<QString> message = reply ? json::lenientString(*reply, "message") : std::nullopt;
+            const std::optional<QString> message
+                = reply ? json::lenientString(*reply, "message") : std::nullopt;
             setError(message && !message->trimmed().isEmpty() ? *message : kCommitFailed);
             debugPrint(QStringLiteral("[ChatService] commit failed: ") + QString::number(result.status)
                 + QLatin1Char(' ') + QString::fromUtf8(result.body));

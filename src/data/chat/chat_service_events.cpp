@@ -508,7 +508,8 @@ void ChatService::captureArtifacts(const Json& event, const Json& metadata, cons
     const Json* topLevel = find(event, "artifacts");
     const Json* inMetadata = find(metadata, "artifacts");
     debugPrint(QStringLiteral("[ChatService] capture artifacts: type=")
-        + json::lenientString(metadata, "type").value_or(QStringLiteral("<none>")) + QStringLiteral(" topLevel=")
+        + json::lenientString(metadata, "type").value_or(QStringLiteral("<none>"))
+        + QStringLiteral(" topLevel=")
         + ((topLevel && topLevel->is_array()) ? QStringLiteral("yes") : QStringLiteral("no"))
         + QStringLiteral(" metadata=")
         + ((inMetadata && inMetadata->is_array()) ? QStringLiteral("yes") : QStringLiteral("no"))

@@ -178,7 +178,8 @@ QCoro::Task<TruncateResult> ConversationService::truncateMessages(QString conver
         debugPrint(QStringLiteral("[ConversationService] Failed to truncate messages: ") + text(e));
         const Json& body = e.body();
         throw TruncateFailedException(
-            json::lenientString(body, "error").value_or(json::lenientString(body, "message").value_or(kGenericTruncateFailure)));
+            json::lenientString(body, "error")
+                .value_or(json::lenientString(body, "message").value_or(kGenericTruncateFailure)));
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("[ConversationService] Failed to truncate messages: ") + text(e));
         throw TruncateFailedException(kGenericTruncateFailure);

@@ -369,7 +369,8 @@ QList<Json> Message::reasoningSteps() const
         if (!out.isEmpty())
             return out;
     }
-    if (const Json* steps = json::find(meta, "reasoningSteps"); steps && steps->is_array() && !steps->empty()) {
+    if (const Json* steps = json::find(meta, "reasoningSteps");
+        steps && steps->is_array() && !steps->empty()) {
         for (const Json& step : *steps) {
             if (step.is_object())
                 out << step;

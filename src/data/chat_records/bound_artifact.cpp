@@ -1,6 +1,5 @@
 #include "data/chat_records/bound_artifact.h"
 
-
 BoundArtifact BoundArtifact::fromJson(const Json& json)
 {
     const json::Reader r(json);

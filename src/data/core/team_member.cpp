@@ -29,12 +29,12 @@ TeamMember TeamMember::fromJson(const Json& json)
 Json TeamMember::toJson() const
 {
     return Json { { "id", json::toStd(id) }, { "userId", json::toStd(userId) }, { "name", json::toStd(name) },
-        { "email", json::toStd(email) }, { "phone", json::orNull(phone) },
-        { "avatar", json::orNull(avatar) }, { "introduction", json::orNull(introduction) },
-        { "responsibilities", json::orNull(responsibilities) },
-        { "smLinks", smLinks ? *smLinks : Json() }, { "languages", languages ? *languages : Json() },
+        { "email", json::toStd(email) }, { "phone", json::orNull(phone) }, { "avatar", json::orNull(avatar) },
+        { "introduction", json::orNull(introduction) },
+        { "responsibilities", json::orNull(responsibilities) }, { "smLinks", smLinks ? *smLinks : Json() },
+        { "languages", languages ? *languages : Json() },
         { "onboardingStatus", json::toStd(onboardingStatus) }, { "twitterId", json::orNull(twitterId) },
-        { "role", json::toStd(role) }, { "isPrimary", isPrimary },
-        { "joinedAt", json::orNull(joinedAt) }, { "status", json::toStd(status) },
-        { "createdAt", json::toStd(json::dateTimeText(createdAt)) }, { "updatedAt", json::toStd(json::dateTimeText(updatedAt)) } };
+        { "role", json::toStd(role) }, { "isPrimary", isPrimary }, { "joinedAt", json::orNull(joinedAt) },
+        { "status", json::toStd(status) }, { "createdAt", json::toStd(json::dateTimeText(createdAt)) },
+        { "updatedAt", json::toStd(json::dateTimeText(updatedAt)) } };
 }

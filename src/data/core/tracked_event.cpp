@@ -78,10 +78,11 @@ Json TrackedEvent::toJson() const
         assetList.push_back(json::toStd(a));
     return Json { { "id", json::toStd(id) }, { "userId", json::toStd(userId) },
         { "title", json::toStd(title) }, { "description", json::orNull(description) },
-        { "date", json::toStd(json::dateTimeText(date)) }, { "type", json::toStd(event_type::wireValue(type)) },
-        { "source", json::toStd(source) }, { "notes", json::orNull(notes) }, { "assets", assetList },
-        { "addedBy", json::orNull(addedBy) }, { "status", json::toStd(status) },
-        { "createdAt", json::toStd(json::dateTimeText(createdAt)) }, { "updatedAt", json::toStd(json::dateTimeText(updatedAt)) } };
+        { "date", json::toStd(json::dateTimeText(date)) },
+        { "type", json::toStd(event_type::wireValue(type)) }, { "source", json::toStd(source) },
+        { "notes", json::orNull(notes) }, { "assets", assetList }, { "addedBy", json::orNull(addedBy) },
+        { "status", json::toStd(status) }, { "createdAt", json::toStd(json::dateTimeText(createdAt)) },
+        { "updatedAt", json::toStd(json::dateTimeText(updatedAt)) } };
 }
 
 QString TrackedEvent::formattedDate() const

@@ -67,7 +67,7 @@ QHBoxLayout* bareRow(int spacing)
 {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    Zoom::setSpacing(this, row, spacing);
+    row->setSpacing(spacing);
     return row;
 }
 

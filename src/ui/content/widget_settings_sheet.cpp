@@ -358,7 +358,7 @@ OverlayContent<bool> sheetContent(WidgetSettings settings, WidgetSave save, QMar
         auto holder = new QWidget;
         holder->setAutoFillBackground(false);
         auto layout = new QVBoxLayout(holder);
-        Zoom::setMargins(this, layout, margins);
+        layout->setContentsMargins(margins);
         auto sheet = new WidgetSettingsSheet(settings, save);
         layout->addWidget(sheet);
         scroll->setWidget(holder);

@@ -357,8 +357,8 @@ QColor interactionOverlay(
     return AppTheme::subtleOverlay(context, opacity);
 }
 
-void stateOverlay(QPainter& painter, const KitWidget* widget, const QPainterPath& shape,
-    const InteractionOverlay& overlay)
+void stateOverlay(
+    QPainter& painter, const KitWidget* widget, const QPainterPath& shape, const InteractionOverlay& overlay)
 {
     if (!widget->isHovered() && !widget->isPressed())
         return;

@@ -44,8 +44,8 @@ inline constexpr qreal expandedBreakpoint = 840;
 
 // The state tint of `overlay` at `context` (AppTheme::subtleOverlay of the
 // state's opacity); transparent when neither hovered nor pressed.
-QColor interactionOverlay(
-    const QWidget* context, bool hovered, bool pressed, const InteractionOverlay& overlay = KitOverlay::standard);
+QColor interactionOverlay(const QWidget* context, bool hovered, bool pressed,
+    const InteractionOverlay& overlay = KitOverlay::standard);
 // Fills `shape` (or `rect`) with the tint for `widget`'s hovered and pressed
 // state; paints nothing when it is neither. Conditions beyond the pointer
 // (enabled, clickable, current) stay with the caller.

@@ -156,7 +156,8 @@ QColor withAlpha(const QColor& c, double fraction)
 QColor resolve(const ThemeData& theme, const ThemeRole& role)
 {
     const RoleValue& value = theme.dark ? role.dark : role.light;
-    QColor colour = value.token && theme.tokens ? (*theme.tokens).*value.token : QColor::fromRgba(value.fixed);
+    QColor colour
+        = value.token && theme.tokens ? (*theme.tokens).*value.token : QColor::fromRgba(value.fixed);
     if (value.alpha >= 0)
         colour.setAlphaF(value.alpha);
     return colour;

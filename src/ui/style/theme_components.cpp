@@ -21,7 +21,8 @@ ThemeComponents ThemeComponents::of(const ThemeData& theme)
     ThemeComponents c;
     c.colourScheme = { primary, onPrimary, rgba(AppTheme::secondary), QColor(Qt::black),
         rgba(AppTheme::errorRed), AppTheme::resolve(theme, ThemeRoles::onError), t.ground, t.inkPrimary,
-        AppTheme::resolve(theme, ThemeRoles::materialSurface), AppTheme::resolve(theme, ThemeRoles::onMaterialSurface) };
+        AppTheme::resolve(theme, ThemeRoles::materialSurface),
+        AppTheme::resolve(theme, ThemeRoles::onMaterialSurface) };
 
     c.appBar.background = t.ground;
     c.appBar.foreground = t.inkPrimary;
@@ -42,10 +43,12 @@ ThemeComponents ThemeComponents::of(const ThemeData& theme)
 
     c.selection.cursor = accent;
     c.selection.handle = accent;
-    c.selection.selection = AppTheme::withAlpha(accent, AppTheme::opacity(theme, ThemeOpacities::textSelection));
+    c.selection.selection
+        = AppTheme::withAlpha(accent, AppTheme::opacity(theme, ThemeOpacities::textSelection));
 
     c.chip.fill = t.surface;
-    c.chip.selectedFill = AppTheme::withAlpha(primary, AppTheme::opacity(theme, ThemeOpacities::chipSelected));
+    c.chip.selectedFill
+        = AppTheme::withAlpha(primary, AppTheme::opacity(theme, ThemeOpacities::chipSelected));
     c.chip.border = AppTheme::resolve(theme, ThemeRoles::chipBorder);
     c.chip.labelColour = t.inkPrimary;
     c.chip.secondaryLabelColour = t.inkSecondary;

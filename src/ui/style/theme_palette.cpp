@@ -7,7 +7,8 @@ QPalette paletteFor(const ThemeData& theme)
     const VeskTokens t = theme.tokens.value_or(theme.dark ? VeskTokens::dark() : VeskTokens::light());
     const QColor border = resolve(theme, ThemeRoles::borderLight);
     const QColor strongBorder = resolve(theme, ThemeRoles::borderMedium);
-    const QColor selection = withAlpha(QColor::fromRgba(accent), opacity(theme, ThemeOpacities::textSelection));
+    const QColor selection
+        = withAlpha(QColor::fromRgba(accent), opacity(theme, ThemeOpacities::textSelection));
 
     QPalette p;
     for (auto group : { QPalette::Active, QPalette::Inactive }) {

@@ -123,7 +123,8 @@ inline constexpr ThemeRole captionGlyphActive { fixedColour(0xFFFFFFFF), fixedCo
 
 // The sign-in backdrop: two glows, the dot grid, the fine lines.
 inline constexpr ThemeRole backdropGlowTop { fixedColour(0xFF3A3530, 0.15), fixedColour(0xFFD4C4A8, 0.25) };
-inline constexpr ThemeRole backdropGlowBottom { fixedColour(0xFF35302A, 0.12), fixedColour(0xFFCABFA5, 0.20) };
+inline constexpr ThemeRole backdropGlowBottom { fixedColour(0xFF35302A, 0.12),
+    fixedColour(0xFFCABFA5, 0.20) };
 inline constexpr ThemeRole backdropDots { fixedColour(0xFFFFFFFF, 0.05), fixedColour(0xFFCCC0A8, 0.18) };
 inline constexpr ThemeRole backdropLines { fixedColour(0xFFFFFFFF, 0.03), fixedColour(0xFFCBBFA4, 0.12) };
 

@@ -109,14 +109,18 @@ public:
         , _owner(owner)
         , _applied(ZoomScope::factorAt(owner))
     {
+        setObjectName(name());
         owner->installEventFilter(this);
     }
 
     static ZoomLayoutKeeper* of(QWidget* owner)
     {
-        auto* keeper = owner->findChild<ZoomLayoutKeeper*>(QString(), Qt::FindDirectChildrenOnly);
-        return keeper ? keeper : new ZoomLayoutKeeper(owner);
+        // No Q_OBJECT of its own, so it is found by its name, not its type.
+        QObject* keeper = owner->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly);
+        return keeper ? static_cast<ZoomLayoutKeeper*>(keeper) : new ZoomLayoutKeeper(owner);
     }
+
+    static QString name() { return QStringLiteral("vesk-zoom-layout-keeper"); }
 
     struct Entry {
         QPointer<QLayout> layout;

@@ -161,9 +161,10 @@ private slots:
         QFETCH(QRgb, dark);
         QFETCH(QRgb, light);
         QFETCH(bool, followsTokens);
-        const ThemeRole roles[] = { ThemeRoles::captionHover, ThemeRoles::captionPressed, ThemeRoles::captionGlyph,
-            ThemeRoles::captionGlyphActive, ThemeRoles::selectionAccent, ThemeRoles::backdropGlowTop,
-            ThemeRoles::backdropDots, ThemeRoles::paperCode, ThemeRoles::pickerBorder, ThemeRoles::chipBorder };
+        const ThemeRole roles[] = { ThemeRoles::captionHover, ThemeRoles::captionPressed,
+            ThemeRoles::captionGlyph, ThemeRoles::captionGlyphActive, ThemeRoles::selectionAccent,
+            ThemeRoles::backdropGlowTop, ThemeRoles::backdropDots, ThemeRoles::paperCode,
+            ThemeRoles::pickerBorder, ThemeRoles::chipBorder };
         const ThemeRole& role = roles[which];
         COMPARE_ARGB(AppTheme::resolve(ThemeData::darkTheme(), role), dark);
         COMPARE_ARGB(AppTheme::resolve(ThemeData::lightTheme(), role), light);
