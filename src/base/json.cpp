@@ -1,5 +1,7 @@
 #include "base/json.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace json {
@@ -44,9 +46,130 @@ TypeError::TypeError(const std::string& key, const char* expected, const Json& f
     , _key(key)
 { }
 
+TypeError::TypeError(const std::string& key, Message message)
+    : std::runtime_error(message.text)
+    , _key(key)
+{ }
+
+FormatError::FormatError(const std::string& key, const char* expected, const QString& text)
+    : TypeError(
+        key, Message { "key \"" + key + "\": expected " + expected + ", found \"" + toStd(text) + "\"" })
+{ }
+
+std::optional<QDateTime> parseDateTime(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*([+-]?\\d{4,6})-(\\d{2})-(\\d{2})"
+                       "(?:[Tt ](\\d{2})(?::?(\\d{2})(?::?(\\d{2})(?:[.,](\\d+))?)?)?)?"
+                       "\\s*([Zz]|[+-]\\d{2}(?::?\\d{2})?)?\\s*$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    int hour = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
+    const int minute = m.captured(5).isEmpty() ? 0 : m.captured(5).toInt();
+    const int second = m.captured(6).isEmpty() ? 0 : m.captured(6).toInt();
+    const int ms
+        = m.captured(7).isEmpty() ? 0 : m.captured(7).left(3).leftJustified(3, QLatin1Char('0')).toInt();
+    // "24:00" is the end of the day.
+    bool endOfDay = false;
+    if (hour == 24 && minute == 0 && second == 0 && ms == 0) {
+        hour = 0;
+        endOfDay = true;
+    }
+    const QTime time(hour, minute, second, ms);
+    if (!time.isValid())
+        return std::nullopt;
+
+    const QString zone = m.captured(8);
+    QDateTime result;
+    if (zone.isEmpty()) {
+        result = QDateTime(date, time, Qt::LocalTime);
+    } else {
+        int offsetSeconds = 0;
+        if (zone.compare(QLatin1String("z"), Qt::CaseInsensitive) != 0) {
+            const int sign = zone.startsWith(QLatin1Char('-')) ? -1 : 1;
+            QString digits = zone.mid(1);
+            digits.remove(QLatin1Char(':'));
+            const int hh = digits.left(2).toInt();
+            const int mm = digits.size() > 2 ? digits.mid(2, 2).toInt() : 0;
+            if (hh > 23 || mm > 59)
+                return std::nullopt;
+            offsetSeconds = sign * (hh * 3600 + mm * 60);
+        }
+        result = QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    }
+    if (endOfDay)
+        result = result.addDays(1);
+    if (!result.isValid())
+        return std::nullopt;
+    return result;
+}
+
+QString dateTimeText(const QDateTime& value)
+{
+    static const QString format = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
+    if (!value.isValid())
+        return {};
+    if (value.timeSpec() == Qt::LocalTime)
+        return value.toString(format);
+    return value.toUTC().toString(format) + QLatin1Char('Z');
+}
+
+Json orNull(const std::optional<QString>& value)
+{
+    return value ? Json(toStd(*value)) : Json();
+}
+
+Json orNull(const std::optional<QDateTime>& value)
+{
+    return value ? Json(toStd(dateTimeText(*value))) : Json();
+}
+
+Json orNull(const std::optional<bool>& value)
+{
+    return value ? Json(*value) : Json();
+}
+
 const Json& asObject(const Json& value)
 {
     return value.is_object() ? value : emptyObject();
+}
+
+const Json& requireObject(const Json& value, const char* what)
+{
+    if (!value.is_object())
+        throw TypeError(what, "object", value);
+    return value;
+}
+
+const Json* find(const Json& object, const char* key)
+{
+    if (!object.is_object())
+        return nullptr;
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+std::optional<QString> lenientString(const Json& object, const char* key)
+{
+    const Json* v = find(object, key);
+    if (!v || !v->is_string())
+        return std::nullopt;
+    return toQString(v->get<std::string>());
+}
+
+std::optional<QString> printedAt(const Json& object, const char* key)
+{
+    const Json* v = find(object, key);
+    if (!v)
+        return std::nullopt;
+    return printed(*v);
 }
 
 Reader::Reader(const Json& object)
@@ -60,10 +183,7 @@ bool Reader::has(const char* key) const
 
 const Json* Reader::raw(const char* key) const
 {
-    auto it = _object.find(key);
-    if (it == _object.end() || it->is_null())
-        return nullptr;
-    return &*it;
+    return find(_object, key);
 }
 
 QString Reader::string(const char* key, const QString& fallback) const
@@ -81,11 +201,24 @@ std::optional<QString> Reader::optString(const char* key) const
     return toQString(v->get<std::string>());
 }
 
+QString Reader::requiredString(const char* key) const
+{
+    std::optional<QString> value = optString(key);
+    if (!value)
+        throw TypeError(key, "string", Json());
+    return *value;
+}
+
 bool Reader::boolean(const char* key, bool fallback) const
+{
+    return optBoolean(key).value_or(fallback);
+}
+
+std::optional<bool> Reader::optBoolean(const char* key) const
 {
     const Json* v = raw(key);
     if (!v)
-        return fallback;
+        return std::nullopt;
     if (!v->is_boolean())
         throw TypeError(key, "boolean", *v);
     return v->get<bool>();
@@ -161,6 +294,58 @@ Json Reader::array(const char* key) const
     if (!v->is_array())
         throw TypeError(key, "array", *v);
     return *v;
+}
+
+std::optional<Json> Reader::optObject(const char* key) const
+{
+    if (!has(key))
+        return std::nullopt;
+    return object(key);
+}
+
+std::optional<Json> Reader::optArray(const char* key) const
+{
+    if (!has(key))
+        return std::nullopt;
+    return array(key);
+}
+
+namespace {
+constexpr const char* kDateText = "ISO-8601 date text";
+}
+
+std::optional<QDateTime> Reader::optDateTime(const char* key) const
+{
+    const Json* v = raw(key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_string())
+        throw TypeError(key, kDateText, *v);
+    const QString text = toQString(v->get<std::string>());
+    std::optional<QDateTime> parsed = parseDateTime(text);
+    if (!parsed)
+        throw FormatError(key, kDateText, text);
+    return parsed;
+}
+
+QDateTime Reader::dateTime(const char* key, const QDateTime& fallback) const
+{
+    return optDateTime(key).value_or(fallback);
+}
+
+QDateTime Reader::requiredDateTime(const char* key) const
+{
+    if (!has(key))
+        throw TypeError(key, kDateText, Json());
+    return *optDateTime(key);
+}
+
+std::optional<QDateTime> Reader::lenientDateTime(const char* key) const
+{
+    const Json* v = raw(key);
+    if (!v || !v->is_string())
+        return std::nullopt;
+    return parseDateTime(toQString(v->get<std::string>()));
 }
 
 } // namespace json

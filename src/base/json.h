@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -40,12 +41,49 @@ public:
     TypeError(const std::string& key, const char* expected, const Json& found);
     const std::string& key() const { return _key; }
 
+protected:
+    struct Message {
+        std::string text;
+    };
+    TypeError(const std::string& key, Message message);
+
 private:
     std::string _key;
 };
 
+// Thrown when a key holds a text that does not read as what the key holds,
+// such as a date text that is no ISO-8601 time. A kind of TypeError, so a
+// record's "unreadable value" handling covers both.
+class FormatError : public TypeError {
+public:
+    FormatError(const std::string& key, const char* expected, const QString& text);
+};
+
+// Date and time on the wire: ISO-8601 text.
+//  - Reading: "yyyy-MM-dd", optionally followed by "T" (or "t" or a blank)
+//    and "HH", "HH:mm", "HH:mm:ss" or "HH:mm:ss.f..." (any number of fraction
+//    digits, kept to the millisecond; colons may be left out), optionally
+//    followed by "Z" or an offset "+HH", "+HH:mm" or "+HHmm". A zone
+//    designator gives the instant in UTC, none a local time; "24:00" is the
+//    next day's midnight. Anything else gives nothing.
+//  - Writing: "yyyy-MM-ddTHH:mm:ss.zzz" of the value as it is held: a UTC time
+//    ends in "Z", a local time has no designator, a time held with another
+//    offset or zone is written as its UTC instant with "Z". An invalid time
+//    gives the empty text.
+// Reading what was written gives back the same instant and the same kind
+// (UTC or local).
+std::optional<QDateTime> parseDateTime(const QString& text);
+QString dateTimeText(const QDateTime& value);
+
+// Writing optional values: the value, or JSON null when unset.
+Json orNull(const std::optional<QString>& value);
+Json orNull(const std::optional<QDateTime>& value);
+Json orNull(const std::optional<bool>& value);
+
 // The one reader every record uses: a missing key or null gives the
-// fallback, a key of the wrong type throws TypeError.
+// fallback (or nothing for the opt* forms), a key of the wrong type throws
+// TypeError. The required* forms throw TypeError for a missing key or null
+// too.
 class Reader {
 public:
     explicit Reader(const Json& object);
@@ -55,7 +93,9 @@ public:
 
     QString string(const char* key, const QString& fallback = {}) const;
     std::optional<QString> optString(const char* key) const;
+    QString requiredString(const char* key) const;
     bool boolean(const char* key, bool fallback = false) const;
+    std::optional<bool> optBoolean(const char* key) const;
     qint64 integer(const char* key, qint64 fallback = 0) const; // accepts integral doubles
     std::optional<qint64> optInteger(const char* key) const;
     double number(const char* key, double fallback = 0.0) const;
@@ -63,6 +103,16 @@ public:
     QStringList stringList(const char* key) const;
     Json object(const char* key) const; // empty object when missing
     Json array(const char* key) const; // empty array when missing
+    std::optional<Json> optObject(const char* key) const;
+    std::optional<Json> optArray(const char* key) const;
+
+    // Dates (see parseDateTime): a value that is no text throws TypeError, a
+    // text that does not parse throws FormatError.
+    std::optional<QDateTime> optDateTime(const char* key) const;
+    QDateTime dateTime(const char* key, const QDateTime& fallback) const;
+    QDateTime requiredDateTime(const char* key) const;
+    // Lenient: anything but a text that parses gives nothing; never throws.
+    std::optional<QDateTime> lenientDateTime(const char* key) const;
 
 private:
     const Json& _object;
@@ -70,5 +120,16 @@ private:
 
 // Null-safe object access: a non-object value reads as an empty object.
 const Json& asObject(const Json& value);
+
+// `value` itself when it is an object; anything else throws TypeError naming
+// `what`.
+const Json& requireObject(const Json& value, const char* what);
+
+// Lenient lookups that never throw: the value under `key` (nullptr when
+// `object` is no object or the key is missing or null), its text when it is a
+// text, its printed form (see printed()) when it is set.
+const Json* find(const Json& object, const char* key);
+std::optional<QString> lenientString(const Json& object, const char* key);
+std::optional<QString> printedAt(const Json& object, const char* key);
 
 } // namespace json

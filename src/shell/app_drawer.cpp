@@ -18,6 +18,7 @@
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -116,8 +117,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (isPressed() || isHovered())
-            painter.fillRect(rect(), AppTheme::subtleOverlay(this, isPressed() ? 0.08 : 0.04));
+        KitPaint::stateOverlay(painter, this, QRectF(rect()));
         const QColor tint = _tint.resolve(this);
         const qreal icon = pxf(iconSize);
         const QRectF iconBox(pxf(sidePadding), (height() - icon) / 2, icon, icon);
@@ -315,7 +315,7 @@ AppDrawer::AppDrawer(QWidget* context, QPointer<Router> router, std::function<vo
     column->setSpacing(0);
 
     column->addWidget(new DrawerHeader(list));
-    column->addSpacing(8 - DrawerHeader::shadowBlur);
+    Zoom::addSpacing(this, column, 8 - DrawerHeader::shadowBlur);
 
     auto addTile = [this, list, column](const QString& title, DrawerTile* tile) {
         _tiles.insert(title, tile);
@@ -368,7 +368,7 @@ AppDrawer::AppDrawer(QWidget* context, QPointer<Router> router, std::function<vo
         new DrawerTile(
             QStringLiteral("Logout"), QString(), KitIcon::logOut, fixedInk(logoutRed), fixedInk(logoutRed),
             false, [this] { handleLogout(); }, list));
-    column->addSpacing(bottomSpace);
+    Zoom::addSpacing(this, column, bottomSpace);
     column->addStretch(1);
     scroll->setWidget(list);
 }

@@ -17,6 +17,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/scroll_gutters.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -393,8 +394,8 @@ void AppScaffold::buildNarrow()
     _appBar->setFixedHeight(appBarHeight);
     auto* bar = new QHBoxLayout(_appBar);
     // The window's caption buttons sit over the bar's right end.
-    bar->setContentsMargins(6, 0, PageTopBar::captionStrip + 8, 0);
-    bar->setSpacing(4);
+    Zoom::setMargins(this, bar, 6, 0, PageTopBar::captionStrip + 8, 0);
+    Zoom::setSpacing(this, bar, 4);
     if (_options.showBack) {
         _leading = new ShellIconButton(
             KitIcon::arrowLeft, QStringLiteral("Back"), ShellIconButtonStyles::appBar, _appBar);
@@ -405,7 +406,7 @@ void AppScaffold::buildNarrow()
         connect(_leading, &ShellIconButton::activated, this, &AppScaffold::openDrawer);
     }
     bar->addWidget(_leading);
-    bar->addSpacing(8);
+    Zoom::addSpacing(this, bar, 8);
     // The title is centred vertically by stretches, not by an alignment flag
     // (its height follows its width).
     auto* titleColumn = new QVBoxLayout;

@@ -20,6 +20,7 @@
 #include "ui/kit/overlays/popup_entry.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -134,7 +135,7 @@ AppSidebar::AppSidebar(AppSidebarOptions options, QWidget* parent)
     searchBox->setObjectName(QStringLiteral("sidebarSearchBox"));
     auto* searchLayout = new QVBoxLayout(searchBox);
     const KitInsets& sp = st().searchPadding;
-    searchLayout->setContentsMargins(int(sp.left), int(sp.top), int(sp.right), int(sp.bottom));
+    Zoom::setMargins(this, searchLayout, int(sp.left), int(sp.top), int(sp.right), int(sp.bottom));
     _search = new SearchField(searchBox);
     _search->setFixedHeight(int(st().searchHeight));
     searchLayout->addWidget(_search);
@@ -147,8 +148,8 @@ AppSidebar::AppSidebar(AppSidebarOptions options, QWidget* parent)
     auto* header = new QWidget(this);
     auto* headerRow = new QHBoxLayout(header);
     const KitInsets& hp = st().headerPadding;
-    headerRow->setContentsMargins(int(hp.left), int(hp.top), int(hp.right), int(hp.bottom));
-    headerRow->setSpacing(int(st().buttonGap));
+    Zoom::setMargins(this, headerRow, int(hp.left), int(hp.top), int(hp.right), int(hp.bottom));
+    Zoom::setSpacing(this, headerRow, int(st().buttonGap));
     auto* caption
         = new KitLabel(QStringLiteral("Recents"), st().caption, ink(&AppTheme::txtTertiary), header);
     caption->setMaxLines(1);
@@ -195,14 +196,14 @@ AppSidebar::AppSidebar(AppSidebarOptions options, QWidget* parent)
     auto* content = new QWidget;
     auto* list = new QVBoxLayout(content);
     const KitInsets& lp = st().listPadding;
-    list->setContentsMargins(int(lp.left), int(lp.top), int(lp.right), int(lp.bottom));
+    Zoom::setMargins(this, list, int(lp.left), int(lp.top), int(lp.right), int(lp.bottom));
     list->setSpacing(0);
 
     _placeholders = new QWidget(content);
     _placeholders->setObjectName(QStringLiteral("sidebarPlaceholders"));
     auto* placeholderColumn = new QVBoxLayout(_placeholders);
     placeholderColumn->setContentsMargins(0, 0, 0, 0);
-    placeholderColumn->setSpacing(int(st().rowGap));
+    Zoom::setSpacing(this, placeholderColumn, int(st().rowGap));
     for (const auto& [title, preview] : kPlaceholderFractions)
         placeholderColumn->addWidget(new PlaceholderRow(title, preview, _placeholders));
     list->addWidget(_placeholders);
@@ -218,7 +219,7 @@ AppSidebar::AppSidebar(AppSidebarOptions options, QWidget* parent)
     _rowsBox = new QWidget(content);
     _rowsLayout = new QVBoxLayout(_rowsBox);
     _rowsLayout->setContentsMargins(0, 0, 0, 0);
-    _rowsLayout->setSpacing(int(st().rowGap));
+    Zoom::setSpacing(this, _rowsLayout, int(st().rowGap));
     list->addWidget(_rowsBox);
 
     _moreSpinner = new QWidget(content);

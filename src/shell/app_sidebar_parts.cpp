@@ -21,8 +21,6 @@ const SidebarStyle& st()
     return sidebarStyle;
 }
 
-constexpr QRgb kDarkPopupAccent = AppTheme::accent;
-constexpr QRgb kLightPopupAccent = AppTheme::primary;
 const QString kSearchHint = QStringLiteral("Search by title \u2014 press Enter");
 
 // One line of `text` in `spec`, elided to `width`, vertically centred in `box`.
@@ -40,7 +38,7 @@ void drawLine(QPainter& p, const QWidget* context, const TextSpec& spec, const Q
 
 QColor popupAccent(const QWidget* context)
 {
-    return QColor::fromRgba(AppTheme::isDark(context) ? kDarkPopupAccent : kLightPopupAccent);
+    return AppTheme::role(context, ThemeRoles::selectionAccent);
 }
 
 // --- HeaderButton ----------------------------------------------------------------

@@ -9,13 +9,6 @@
 
 namespace {
 
-QColor at(QRgb rgb, qreal opacity)
-{
-    QColor colour = QColor::fromRgb(rgb);
-    colour.setAlphaF(opacity);
-    return colour;
-}
-
 void paintGlow(QPainter& painter, const QRectF& box, const QColor& colour)
 {
     QRadialGradient gradient(box.center(), box.width() / 2);
@@ -69,11 +62,11 @@ void AuthDecorativeBackground::paintBackdrop(QPainter& painter, const QSizeF& si
     const qreal w = size.width();
     const qreal h = size.height();
     paintGlow(
-        painter, QRectF(w + 60 - 320, -80, 320, 320), dark ? at(0xFF3A3530, 0.15) : at(0xFFD4C4A8, 0.25));
+        painter, QRectF(w + 60 - 320, -80, 320, 320), AppTheme::role(dark, ThemeRoles::backdropGlowTop));
     paintGlow(
-        painter, QRectF(-80, h + 100 - 400, 400, 400), dark ? at(0xFF35302A, 0.12) : at(0xFFCABFA5, 0.20));
-    paintDotGrid(painter, size, dark ? at(0xFFFFFFFF, 0.05) : at(0xFFCCC0A8, 0.18));
-    const QColor lines = dark ? at(0xFFFFFFFF, 0.03) : at(0xFFCBBFA4, 0.12);
+        painter, QRectF(-80, h + 100 - 400, 400, 400), AppTheme::role(dark, ThemeRoles::backdropGlowBottom));
+    paintDotGrid(painter, size, AppTheme::role(dark, ThemeRoles::backdropDots));
+    const QColor lines = AppTheme::role(dark, ThemeRoles::backdropLines);
     paintRotatedLines(painter, QRectF(20, 40, 200, 120), -std::numbers::pi / 6, lines);
     paintRotatedLines(painter, QRectF(w - 30 - 180, h - 60 - 100, 180, 100), std::numbers::pi / 5, lines);
 }

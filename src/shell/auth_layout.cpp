@@ -10,6 +10,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/theme_provider.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -122,8 +123,8 @@ AuthLayout::AuthLayout(const Options& options, QWidget* content, QWidget* footer
     _topBar->setFixedHeight(topBarHeight);
     auto* bar = new QHBoxLayout(_topBar);
     // The window's caption buttons (three of 46 pixels) sit over the right end.
-    bar->setContentsMargins(16, 0, 16 + 3 * 46, 0);
-    bar->setSpacing(8);
+    Zoom::setMargins(this, bar, 16, 0, 16 + 3 * 46, 0);
+    Zoom::setSpacing(this, bar, 8);
     _back = new TextActionButton(QStringLiteral("Back"), _topBar);
     _back->setIcon(KitIcon::chevronLeft);
     _back->setVisible(options.showBack);
@@ -168,7 +169,7 @@ AuthLayout::AuthLayout(const Options& options, QWidget* content, QWidget* footer
     _scroll->setWidget(page);
 
     _column = new QVBoxLayout(columnWidget);
-    _column->setContentsMargins(contentPadding, 0, contentPadding, 0);
+    Zoom::setMargins(this, _column, contentPadding, 0, contentPadding, 0);
     _column->setSpacing(0);
     _topSpacer = new QSpacerItem(0, compactTopGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
     _column->addSpacerItem(_topSpacer);
@@ -178,16 +179,16 @@ AuthLayout::AuthLayout(const Options& options, QWidget* content, QWidget* footer
 
     auto* card = new AuthCard(columnWidget);
     _cardLayout = new QVBoxLayout(card);
-    _cardLayout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
+    Zoom::setMargins(this, _cardLayout, cardPadding, cardPadding, cardPadding, cardPadding);
     _cardLayout->setSpacing(0);
     _title = new KitLabel(options.title, titleText, ink(&AppTheme::txtPrimary), card);
     _title->setAlignment(Qt::AlignHCenter);
     _subtitle = new KitLabel(options.subtitle, subtitleText, ink(&AppTheme::txtSecondary), card);
     _subtitle->setAlignment(Qt::AlignHCenter);
     _cardLayout->addWidget(_title);
-    _cardLayout->addSpacing(8);
+    Zoom::addSpacing(this, _cardLayout, 8);
     _cardLayout->addWidget(_subtitle);
-    _cardLayout->addSpacing(24);
+    Zoom::addSpacing(this, _cardLayout, 24);
     _column->addWidget(card);
 
     _footerGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -195,10 +196,10 @@ AuthLayout::AuthLayout(const Options& options, QWidget* content, QWidget* footer
     _footerSlot = new QVBoxLayout;
     _footerSlot->setContentsMargins(0, 0, 0, 0);
     _column->addLayout(_footerSlot);
-    _column->addSpacing(versionGap);
+    Zoom::addSpacing(this, _column, versionGap);
     _brandFooter = new BrandFooter(columnWidget);
     _column->addWidget(_brandFooter);
-    _column->addSpacing(bottomGap);
+    Zoom::addSpacing(this, _column, bottomGap);
     _column->addStretch(1);
 
     setContent(content);

@@ -15,6 +15,7 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -63,7 +64,7 @@ public:
     {
         setObjectName(fromUser ? QStringLiteral("userBubble") : QStringLiteral("assistantBubble"));
         auto* box = new QVBoxLayout(this);
-        box->setContentsMargins(12, 8, 12, 8);
+        Zoom::setMargins(this, box, 12, 8, 12, 8);
         _label = new KitLabel(text, KitText::small, ink(&AppTheme::txtPrimary), this);
         box->addWidget(_label);
         setMaximumWidth(bubbleMaxWidth);
@@ -110,8 +111,8 @@ CompactAssistantPage::CompactAssistantPage(Hooks hooks, QWidget* parent)
     _strip->setObjectName(QStringLiteral("compactTopStrip"));
     _strip->setFixedHeight(stripHeight);
     auto* strip = new QHBoxLayout(_strip);
-    strip->setContentsMargins(10, 0, 6, 1);
-    strip->setSpacing(6);
+    Zoom::setMargins(this, strip, 10, 0, 6, 1);
+    Zoom::setSpacing(this, strip, 6);
     auto* monogram = new KitIconView(KitIcon::sparkles, monogramSize, ink(&AppTheme::txtPrimary), _strip);
     monogram->setSvg(BrandConfig::asset(QStringLiteral("monogram.svg")));
     strip->addWidget(monogram);
@@ -133,8 +134,8 @@ CompactAssistantPage::CompactAssistantPage(Hooks hooks, QWidget* parent)
     _transcript = new QWidget(this);
     _transcript->setObjectName(QStringLiteral("compactTranscript"));
     _transcriptColumn = new QVBoxLayout(_transcript);
-    _transcriptColumn->setContentsMargins(12, 12, 12, 8);
-    _transcriptColumn->setSpacing(8);
+    Zoom::setMargins(this, _transcriptColumn, 12, 12, 12, 8);
+    Zoom::setSpacing(this, _transcriptColumn, 8);
     column->addWidget(_transcript, 1);
 
     _composer = new CompactComposer(hint, this);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 
@@ -9,8 +10,8 @@ CompactComposer::CompactComposer(const QString& hint, QWidget* parent)
     : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(sideInset, 8, sideInset, 12);
-    row->setSpacing(8);
+    Zoom::setMargins(this, row, sideInset, 8, sideInset, 12);
+    Zoom::setSpacing(this, row, 8);
     _field = new ElegantTextField(this);
     _field->setHint(hint);
     row->addWidget(_field, 1);

@@ -5,6 +5,7 @@
 #include "navigation/shell_chrome_state.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -176,8 +177,8 @@ DebugConsole::DebugConsole(QWidget* parent, ConsoleLogService* logService)
     toolbar->setStyleSheet(QStringLiteral("background: %1; border-bottom: 1px solid %2;")
                                .arg(hex(toolbarBlack), hex(ruleGreen)));
     auto* row = new QHBoxLayout(toolbar);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(6);
+    Zoom::setMargins(this, row, 8, 0, 8, 0);
+    Zoom::setSpacing(this, row, 6);
     auto* title = new QLabel(QStringLiteral("Console"), toolbar);
     QFont titleFont = monoFont();
     titleFont.setWeight(QFont::DemiBold);

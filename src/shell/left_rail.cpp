@@ -11,6 +11,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -126,8 +127,8 @@ LeftRail::LeftRail(QWidget* parent)
 {
     setFixedWidth(railWidth);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 12, 1, 0);
-    column->setSpacing(12);
+    Zoom::setMargins(this, column, 0, 12, 1, 0);
+    Zoom::setSpacing(this, column, 12);
     auto addIcon = [&](ShellMode mode) {
         auto* icon = new RailIcon(mode, this);
         _icons.append({ mode, icon });
@@ -148,7 +149,7 @@ LeftRail::LeftRail(QWidget* parent)
     if (!EnvConfig::isProduction())
         column->addWidget(new EnvBadge(this), 0, Qt::AlignHCenter);
     column->addWidget(new UserAvatarSlot(this), 0, Qt::AlignHCenter);
-    column->addSpacing(0);
+    Zoom::addSpacing(this, column, 0);
     if (Router* router = Router::of(this) ? Router::of(this) : appRouter())
         setLocation(router->currentLocation());
 }

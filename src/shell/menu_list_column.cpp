@@ -8,6 +8,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -223,7 +224,7 @@ MenuListColumn::MenuListColumn(Sections sections, QWidget* parent)
 {
     setFixedWidth(280);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 1, 0);
+    Zoom::setMargins(this, outer, 0, 0, 1, 0);
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -232,7 +233,7 @@ MenuListColumn::MenuListColumn(Sections sections, QWidget* parent)
     _content = new QWidget;
     _content->setAutoFillBackground(false);
     _list = new QVBoxLayout(_content);
-    _list->setContentsMargins(0, 8, 0, 16);
+    Zoom::setMargins(this, _list, 0, 8, 0, 16);
     _list->setSpacing(0);
     scroll->setWidget(_content);
     outer->addWidget(scroll);
@@ -279,7 +280,7 @@ void MenuListColumn::rebuild()
             tile->setObjectName(item.label);
             _list->addWidget(tile);
         }
-        _list->addSpacing(12);
+        Zoom::addSpacing(this, _list, 12);
     }
     _list->addStretch(1);
 }

@@ -4,6 +4,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -57,8 +58,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (isPressed() || isHovered())
-            painter.fillRect(rect(), AppTheme::subtleOverlay(this, isPressed() ? 0.08 : 0.04));
+        KitPaint::stateOverlay(painter, this, QRectF(rect()));
         const qreal icon = pxf(railIcon);
         const QRectF iconBox((width() - icon) / 2, pxf(tilePaddingV), icon, icon);
         const QColor tint = _iconInk.resolve(this);
@@ -163,7 +163,7 @@ MobileRailPanel::MobileRailPanel(OverlayHost* host, bool leftEdge, const QList<M
     auto* list = new QWidget;
     list->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, listPaddingV, 0, listPaddingV);
+    Zoom::setMargins(this, column, 0, listPaddingV, 0, listPaddingV);
     column->setSpacing(0);
     auto addTile = [this, list, column](const MobileRailItem& item, const KitInk& iconInk) {
         auto action = item.action;

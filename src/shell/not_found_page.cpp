@@ -6,6 +6,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -35,17 +36,17 @@ NotFoundPage::NotFoundPage(
         column->addWidget(_bar);
     }
     auto* body = new QVBoxLayout;
-    body->setContentsMargins(32, 32, 32, 32);
+    Zoom::setMargins(this, body, 32, 32, 32, 32);
     body->setSpacing(0);
     body->addStretch(1);
     auto* icon = new KitIconView(KitIcon::search, 64, ink(&AppTheme::txtSecondary, 0.5), this);
     body->addWidget(icon, 0, Qt::AlignHCenter);
-    body->addSpacing(24);
+    Zoom::addSpacing(this, body, 24);
     auto* title = new KitLabel(
         QStringLiteral("We couldn't find that page"), KitText::title, ink(&AppTheme::txtPrimary), this);
     title->setAlignment(Qt::AlignHCenter);
     body->addWidget(title, 0, Qt::AlignHCenter);
-    body->addSpacing(12);
+    Zoom::addSpacing(this, body, 12);
     TextSpec mono = KitText::small;
     mono.mono = true;
     auto* where = new KitLabel(location, mono, ink(&AppTheme::txtTertiary), this);
@@ -53,7 +54,7 @@ NotFoundPage::NotFoundPage(
     where->setInk(ink(&AppTheme::txtTertiary));
     where->setAlignment(Qt::AlignHCenter);
     body->addWidget(where, 0, Qt::AlignHCenter);
-    body->addSpacing(32);
+    Zoom::addSpacing(this, body, 32);
     auto* home = new PrimaryButton(QStringLiteral("Go home"), this);
     connect(home, &PrimaryButton::activated, this, [this] { this->goHome(); });
     body->addWidget(home, 0, Qt::AlignHCenter);

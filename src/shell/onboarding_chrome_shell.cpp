@@ -22,14 +22,6 @@ std::function<QWidget*()>& progressStripFactory()
     return factory;
 }
 
-// The background tint: accent at the top, clear from 55 %, a touch of black at the bottom.
-struct BackgroundTint {
-    double accentOpacity;
-    double shadeOpacity;
-};
-constexpr BackgroundTint darkTint { 0.05, 0.10 };
-constexpr BackgroundTint lightTint { 0.03, 0.02 };
-
 } // namespace
 
 OnboardingChromeShell::OnboardingChromeShell(QWidget* child, Options options, QWidget* parent)
@@ -179,11 +171,14 @@ void OnboardingChromeShell::paintEvent(QPaintEvent* event)
     Q_UNUSED(event);
     QPainter p(this);
     p.fillRect(rect(), AppTheme::bg(this));
-    const BackgroundTint tint = AppTheme::isDark(this) ? darkTint : lightTint;
+    // Accent at the top, clear from 55 %, a touch of black at the bottom.
     QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0.0, AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), tint.accentOpacity));
+    gradient.setColorAt(0.0,
+        AppTheme::withAlpha(
+            QColor::fromRgba(AppTheme::accent), AppTheme::opacity(this, ThemeOpacities::onboardingAccent)));
     gradient.setColorAt(0.55, Qt::transparent);
-    gradient.setColorAt(1.0, AppTheme::withAlpha(QColor(Qt::black), tint.shadeOpacity));
+    gradient.setColorAt(1.0,
+        AppTheme::withAlpha(QColor(Qt::black), AppTheme::opacity(this, ThemeOpacities::onboardingShade)));
     p.fillRect(rect(), gradient);
 }
 

@@ -7,6 +7,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -72,7 +73,7 @@ PageTopBar::PageTopBar(QWidget* parent)
     _actionRow = new QWidget(this);
     auto* row = new QHBoxLayout(_actionRow);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    Zoom::setSpacing(this, row, 4);
 }
 
 void PageTopBar::setTitle(const std::optional<QString>& title)

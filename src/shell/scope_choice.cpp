@@ -3,6 +3,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -107,7 +108,7 @@ ScopeChoiceRow::ScopeChoiceRow(
     auto* body = new QWidget;
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(glyphGap));
+    Zoom::setSpacing(this, row, int(glyphGap));
     row->addWidget(_glyph, 0, Qt::AlignVCenter);
     row->addWidget(_label, 1);
     setChild(body);

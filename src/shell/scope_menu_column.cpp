@@ -7,6 +7,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -28,7 +29,7 @@ ScopeMenuColumn::ScopeMenuColumn(ScopeContextViewModel* scope, QWidget* parent)
 {
     setFixedWidth(columnWidth);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 1, 0);
+    Zoom::setMargins(this, outer, 0, 0, 1, 0);
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -36,7 +37,7 @@ ScopeMenuColumn::ScopeMenuColumn(ScopeContextViewModel* scope, QWidget* parent)
     scroll->viewport()->setAutoFillBackground(false);
     _content = new QWidget;
     _list = new QVBoxLayout(_content);
-    _list->setContentsMargins(sidePadding, topPadding, sidePadding, bottomPadding);
+    Zoom::setMargins(this, _list, sidePadding, topPadding, sidePadding, bottomPadding);
     _list->setSpacing(0);
     scroll->setWidget(_content);
     // setWidget() turns the background filling on; the parent paints it.
@@ -69,7 +70,7 @@ void ScopeMenuColumn::rebuild()
     auto* header = new KitLabel(scope_switcher::headerLabel(groups), headerSpec, ink(&AppTheme::txtPrimary));
     header->setObjectName(QStringLiteral("scopeHeader"));
     _list->addWidget(header);
-    _list->addSpacing(headerGap);
+    Zoom::addSpacing(this, _list, headerGap);
 
     auto* all = new ScopeChoiceRow(scope_switcher::everythingLabel, true, !current, 500);
     all->setObjectName(QStringLiteral("scopeAll"));
@@ -79,12 +80,12 @@ void ScopeMenuColumn::rebuild()
             scope->setCurrent(std::nullopt);
     });
     _list->addWidget(all);
-    _list->addSpacing(groupGap);
+    Zoom::addSpacing(this, _list, groupGap);
 
     for (const scope_switcher::SubjectGroup& group : groups) {
         if (groups.size() >= 2) {
             _list->addWidget(new ElegantSectionLabel(scope_switcher::categorySectionLabel(group.category)));
-            _list->addSpacing(rowGap);
+            Zoom::addSpacing(this, _list, rowGap);
         }
         for (const Subject& subject : group.subjects) {
             auto* row = new ScopeChoiceRow(subject.name, false, current && *current == subject.id, 400);
@@ -96,14 +97,14 @@ void ScopeMenuColumn::rebuild()
                     scope->setCurrent(id);
             });
             _list->addWidget(row);
-            _list->addSpacing(rowGap);
+            Zoom::addSpacing(this, _list, rowGap);
         }
         auto* add = new ScopeAddRow(
             QStringLiteral("+ Add another ") + scope_switcher::categorySingular(group.category));
         add->setObjectName(QStringLiteral("scopeAdd"));
         connect(add, &ScopeAddRow::activated, this, [this] { go(scope_switcher::manageRoute); });
         _list->addWidget(add);
-        _list->addSpacing(groupGap);
+        Zoom::addSpacing(this, _list, groupGap);
     }
     _list->addStretch(1);
 }

@@ -2,6 +2,7 @@
 
 #include "shell/scope_choice.h"
 #include "ui/kit/elegant_divider.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QVBoxLayout>
 
@@ -18,7 +19,7 @@ ScopeSwitcherRows::ScopeSwitcherRows(
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(rowGap);
+    Zoom::setSpacing(this, column, rowGap);
 
     auto* all = new ScopeChoiceRow(scope_switcher::everythingLabel, true, !currentId, 500, this);
     all->setObjectName(QStringLiteral("scopeAll"));

@@ -27,7 +27,7 @@ void ShellIconButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
-    const qreal overlay = isPressed() ? _style.pressOverlay : isHovered() ? _style.hoverOverlay : 0.0;
+    const qreal overlay = _style.overlay.opacity(isHovered(), isPressed());
     if (overlay > 0) {
         QColor tint = _style.ink.resolve(this);
         tint.setAlphaF(overlay);

@@ -10,8 +10,7 @@ struct ShellIconButtonStyle {
     qreal size = 44; // the square tap target
     qreal glyph = 24;
     KitInk ink;
-    qreal hoverOverlay = 0.06;
-    qreal pressOverlay = 0.10;
+    InteractionOverlay overlay = KitOverlay::iconButton;
     qreal radius = 22;
 };
 

@@ -160,7 +160,8 @@ void TeamPill::paintEvent(QPaintEvent*)
     decoration.shadows = hover > 0.5 ? AppTheme::shadowThemedMd(this) : AppTheme::shadowThemed(this);
     paintDecoration(p, pill, decoration);
     if (!_options.desktop && isPressed())
-        p.fillPath(decorationPath(pill, decoration), AppTheme::subtleOverlay(this, _style.pressOverlay));
+        p.fillPath(decorationPath(pill, decoration),
+            KitPaint::interactionOverlay(this, false, true, _style.overlay));
 
     const qreal centreY = pill.center().y();
     qreal x = pill.left() + pxf(_style.padding.left);

@@ -25,7 +25,7 @@ struct TeamPillStyle {
     qreal borderWidth = 0.5;
     qreal borderAlpha = 0.15;
     qreal hoverBorderAlpha = 0.20;
-    qreal pressOverlay = 0.08;
+    InteractionOverlay overlay = KitOverlay::standard; // pressed only, on narrow windows
     int hoverMs = 150;
     qreal shadowMargin = 3; // room around the pill for its soft shadow
 };

@@ -13,6 +13,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/clean_container.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -49,12 +50,12 @@ TeamSelectorCard::TeamSelectorCard(const SessionTeamMembership& membership, QWid
     auto* body = new QWidget;
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    Zoom::setSpacing(this, row, 16);
     row->addWidget(new TeamInitialBox(team_switching::leaderInitial(membership.leaderName),
                        TeamInitialBox::Fill::tinted, selectorInitial, body),
         0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
+    Zoom::setSpacing(this, texts, 4);
     auto* name = new KitLabel(membership.leaderName, nameSpec);
     name->setMaxLines(1);
     auto* email = new KitLabel(membership.leaderEmail, KitText::small, ink(&AppTheme::txtSecondary));
@@ -62,7 +63,7 @@ TeamSelectorCard::TeamSelectorCard(const SessionTeamMembership& membership, QWid
     texts->addWidget(name);
     texts->addWidget(email);
     auto* badges = new QHBoxLayout;
-    badges->setSpacing(8);
+    Zoom::setSpacing(this, badges, 8);
     badges->addWidget(
         new TeamBadge(team_switching::roleBadgeText(membership), fixedInk(AppTheme::primary), badgeStyle));
     badges->addWidget(new TeamBadge(team_switching::permissionBadgeText(membership, permissionsSuffix),
@@ -71,7 +72,7 @@ TeamSelectorCard::TeamSelectorCard(const SessionTeamMembership& membership, QWid
         badges->addWidget(
             new TeamBadge(QStringLiteral("Primary"), fixedInk(AppTheme::successGreen), badgeStyle));
     badges->addStretch(1);
-    texts->addSpacing(4);
+    Zoom::addSpacing(this, texts, 4);
     texts->addLayout(badges);
     row->addLayout(texts, 1);
     row->addWidget(
@@ -109,13 +110,13 @@ TeamSelectorPage::TeamSelectorPage(const SessionContext& session, TeamContextVie
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(pagePadding, pagePadding, pagePadding, pagePadding);
+    Zoom::setMargins(this, column, pagePadding, pagePadding, pagePadding, pagePadding);
     column->setSpacing(0);
     column->addWidget(new KitLabel(QStringLiteral("Select Team"), titleSpec));
-    column->addSpacing(8);
+    Zoom::addSpacing(this, column, 8);
     column->addWidget(new KitLabel(QStringLiteral("Choose which team you want to work with"), KitText::body,
         ink(&AppTheme::txtSecondary)));
-    column->addSpacing(24);
+    Zoom::addSpacing(this, column, 24);
     const QList<SessionTeamMembership> teams = session.memberships();
     if (teams.isEmpty()) {
         ElegantEmptyState::Content empty;
@@ -126,7 +127,7 @@ TeamSelectorPage::TeamSelectorPage(const SessionContext& session, TeamContextVie
     }
     for (int i = 0; i < teams.size(); ++i) {
         if (i > 0)
-            column->addSpacing(cardGap);
+            Zoom::addSpacing(this, column, cardGap);
         auto* card = new TeamSelectorCard(teams.at(i), content);
         const SessionTeamMembership membership = teams.at(i);
         connect(card, &TeamSelectorCard::activated, this, [this, membership] { select(membership); });

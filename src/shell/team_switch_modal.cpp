@@ -13,6 +13,7 @@
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/page_search_field.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -106,9 +107,8 @@ void TeamSwitchCard::paintEvent(QPaintEvent*)
     }
     decoration.shadows = AppTheme::shadowThemed(this);
     paintDecoration(p, card, decoration);
-    if (!_current && (isHovered() || isPressed()))
-        p.fillPath(
-            decorationPath(card, decoration), AppTheme::subtleOverlay(this, isPressed() ? 0.06 : 0.03));
+    if (!_current)
+        KitPaint::stateOverlay(p, this, decorationPath(card, decoration), KitOverlay::soft);
 
     // Top part.
     const qreal pad = pxf(topPadding);
@@ -243,7 +243,7 @@ TeamSwitchModal::TeamSwitchModal(
     headerRow->setContentsMargins(
         int(headerPadding.left), int(headerPadding.top), int(headerPadding.right), int(headerPadding.bottom));
     auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
+    Zoom::setSpacing(this, titles, 2);
     titles->addWidget(new KitLabel(team_switching::switchTitle, KitText::heading));
     titles->addWidget(new KitLabel(QStringLiteral("Select which leader you want to work with"),
         KitText::small, ink(&AppTheme::txtSecondary)));
@@ -256,20 +256,20 @@ TeamSwitchModal::TeamSwitchModal(
 
     auto* searchBox = new QWidget(this);
     auto* searchRow = new QVBoxLayout(searchBox);
-    searchRow->setContentsMargins(sidePadding, 0, sidePadding, 16);
+    Zoom::setMargins(this, searchRow, sidePadding, 0, sidePadding, 16);
     searchRow->addWidget(new PageSearchField(_search, team_switching::searchHint));
     column->addWidget(searchBox);
 
     auto* list = new QWidget(this);
     auto* listColumn = new QVBoxLayout(list);
-    listColumn->setContentsMargins(sidePadding, 0, sidePadding, 8);
+    Zoom::setMargins(this, listColumn, sidePadding, 0, sidePadding, 8);
     listColumn->setSpacing(0);
     _cards = new QVBoxLayout;
-    _cards->setSpacing(cardGap);
+    Zoom::setSpacing(this, _cards, cardGap);
     listColumn->addLayout(_cards);
-    listColumn->addSpacing(16);
+    Zoom::addSpacing(this, listColumn, 16);
     listColumn->addWidget(new TeamHairline(0.10, 1, list));
-    listColumn->addSpacing(16);
+    Zoom::addSpacing(this, listColumn, 16);
     _personal = new TeamSwitchPersonalCard(list);
     connect(_personal, &TeamSwitchPersonalCard::activated, this, &TeamSwitchModal::personalChosen);
     listColumn->addWidget(_personal);

@@ -12,6 +12,7 @@
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/popup_entry.h"
 #include "ui/kit/page_search_field.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -29,7 +30,6 @@ constexpr KitInsets rowPadding = KitInsets::symmetric(8, 8);
 constexpr qreal rowRadius = 8;
 constexpr qreal rowGapInside = 10;
 constexpr qreal checkSize = 18;
-constexpr qreal hoverOverlay = 0.04;
 constexpr InitialBoxStyle rowInitial { 32, 8, { 14, 600, 0, 1.0 } };
 constexpr TextSpec nameSpec = KitText::small.withWeight(600);
 constexpr TextSpec emailSpec { 12, 400, 0.2, 1.3 };
@@ -99,9 +99,8 @@ void TeamSwitcherRow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (!_current && (isHovered() || isPressed()))
-        p.fillPath(KitPaint::roundedRect(QRectF(rect()), pxf(rowRadius)),
-            AppTheme::subtleOverlay(this, isPressed() ? hoverOverlay * 2 : hoverOverlay));
+    if (!_current)
+        KitPaint::stateOverlay(p, this, KitPaint::roundedRect(QRectF(rect()), pxf(rowRadius)));
     const QRectF box = rowContent(this,
         KitInsets {
             pxf(rowPadding.left), pxf(rowPadding.top), pxf(rowPadding.right), pxf(rowPadding.bottom) });
@@ -265,8 +264,8 @@ TeamSwitcherPopup::TeamSwitcherPopup(
     _scroll->viewport()->setAutoFillBackground(false);
     _list = new QWidget;
     _rows = new QVBoxLayout(_list);
-    _rows->setContentsMargins(listPadding, 0, listPadding, listPadding);
-    _rows->setSpacing(rowGap);
+    Zoom::setMargins(this, _rows, listPadding, 0, listPadding, listPadding);
+    Zoom::setSpacing(this, _rows, rowGap);
     _scroll->setWidget(_list);
     // setWidget() turns the background filling on; the parent paints it.
     _list->setAutoFillBackground(false);
@@ -293,9 +292,9 @@ void TeamSwitcherPopup::rebuild()
         auto* none = new KitLabel(team_switching::noMatchText, KitText::small, ink(&AppTheme::txtSecondary));
         none->setObjectName(QStringLiteral("noMatch"));
         none->setAlignment(Qt::AlignHCenter);
-        _rows->addSpacing(16);
+        Zoom::addSpacing(this, _rows, 16);
         _rows->addWidget(none);
-        _rows->addSpacing(16);
+        Zoom::addSpacing(this, _rows, 16);
     }
     for (const SessionTeamMembership& membership : shown) {
         auto* row = new TeamSwitcherRow(membership, team_switching::isCurrent(membership, acting), _list);

@@ -12,6 +12,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 #include "update/update_service.h"
 
 #include <QHBoxLayout>

@@ -45,24 +45,21 @@ void CaptionButton::setKind(Kind kind)
 
 QColor CaptionButton::backgroundColour() const
 {
-    const bool dark = AppTheme::isDark(this);
     if (_kind == Kind::close && (_hovered || _pressed))
         return QColor::fromRgba(0xFFC42B1C);
     if (_pressed)
-        return QColor::fromRgba(dark ? 0x0BFFFFFF : 0x06000000);
+        return AppTheme::role(this, ThemeRoles::captionPressed);
     if (_hovered)
-        return QColor::fromRgba(dark ? 0x0FFFFFFF : 0x0A000000);
+        return AppTheme::role(this, ThemeRoles::captionHover);
     return Qt::transparent;
 }
 
 QColor CaptionButton::iconColour() const
 {
-    const bool dark = AppTheme::isDark(this);
     if (_kind == Kind::close && (_hovered || _pressed))
         return Qt::white;
-    if (_pressed || _hovered)
-        return dark ? QColor(Qt::white) : QColor::fromRgba(0xE4000000);
-    return QColor::fromRgba(dark ? 0xE4FFFFFF : 0xE4000000);
+    return AppTheme::role(
+        this, _pressed || _hovered ? ThemeRoles::captionGlyphActive : ThemeRoles::captionGlyph);
 }
 
 void CaptionButton::paintEvent(QPaintEvent*)

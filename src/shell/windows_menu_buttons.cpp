@@ -9,6 +9,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/theme_provider.h"
 #include "ui/style/zoom_provider.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -78,7 +79,7 @@ WindowsMenuButtons::WindowsMenuButtons(QWidget* parent)
     setFixedWidth(barWidth);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    Zoom::setSpacing(this, row, 2);
     _file = new MenuBarLabel(
         QStringLiteral("File"), [this] { openFileMenu(); }, this);
     _view = new MenuBarLabel(

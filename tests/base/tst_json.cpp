@@ -92,6 +92,159 @@ private Q_SLOTS:
         QVERIFY(!r.has("0"));
         QCOMPARE(r.string("x", QStringLiteral("f")), QStringLiteral("f"));
     }
+    // --- Dates ------------------------------------------------------------------------
+
+    void dateTextForms_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written"); // empty: does not read
+        QTest::addColumn<bool>("local"); // read as a local time (no zone designator)
+        QTest::newRow("utc with ms") << "2024-05-06T07:08:09.123Z"
+                                     << "2024-05-06T07:08:09.123Z" << false;
+        QTest::newRow("utc without fraction") << "2024-05-06T07:08:09Z"
+                                              << "2024-05-06T07:08:09.000Z" << false;
+        QTest::newRow("lower-case zone") << "2024-05-06t07:08:09z"
+                                         << "2024-05-06T07:08:09.000Z" << false;
+        QTest::newRow("+02:00 offset") << "2024-05-06T09:08:09+02:00"
+                                       << "2024-05-06T07:08:09.000Z" << false;
+        QTest::newRow("-0530 offset") << "2024-05-06T01:38:09-0530"
+                                      << "2024-05-06T07:08:09.000Z" << false;
+        QTest::newRow("offset across midnight") << "2024-05-06T00:30:00+01"
+                                                << "2024-05-05T23:30:00.000Z" << false;
+        QTest::newRow("microseconds cut to ms") << "2024-05-06T07:08:09.123456Z"
+                                                << "2024-05-06T07:08:09.123Z" << false;
+        QTest::newRow("one fraction digit") << "2024-05-06T07:08:09.5Z"
+                                            << "2024-05-06T07:08:09.500Z" << false;
+        QTest::newRow("comma fraction") << "2024-05-06T07:08:09,25Z"
+                                        << "2024-05-06T07:08:09.250Z" << false;
+        QTest::newRow("blank separator") << "2024-05-06 07:08:09Z"
+                                         << "2024-05-06T07:08:09.000Z" << false;
+        QTest::newRow("minutes only") << "2024-05-06T07:08Z"
+                                      << "2024-05-06T07:08:00.000Z" << false;
+        QTest::newRow("end of day") << "2024-05-06T24:00:00Z"
+                                    << "2024-05-07T00:00:00.000Z" << false;
+        QTest::newRow("no designator") << "2024-05-06T07:08:09.010"
+                                       << "2024-05-06T07:08:09.010" << true;
+        QTest::newRow("date only") << "2024-05-06"
+                                   << "2024-05-06T00:00:00.000" << true;
+        QTest::newRow("words") << "yesterday" << QString() << false;
+        QTest::newRow("empty") << "" << QString() << false;
+        QTest::newRow("month 13") << "2024-13-06T07:08:09Z" << QString() << false;
+        QTest::newRow("30 February") << "2024-02-30" << QString() << false;
+        QTest::newRow("hour 25") << "2024-05-06T25:00:00Z" << QString() << false;
+        QTest::newRow("offset hour 24") << "2024-05-06T07:08:09+24:00" << QString() << false;
+        QTest::newRow("trailing text") << "2024-05-06T07:08:09Z later" << QString() << false;
+        QTest::newRow("slashes") << "06/05/2024" << QString() << false;
+    }
+    void dateTextForms()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        QFETCH(bool, local);
+        const std::optional<QDateTime> parsed = json::parseDateTime(text);
+        QCOMPARE(parsed.has_value(), !written.isEmpty());
+        if (!parsed)
+            return;
+        QCOMPARE(parsed->timeSpec(), local ? Qt::LocalTime : Qt::UTC);
+        QCOMPARE(json::dateTimeText(*parsed), written);
+        // What is written reads back as the same instant and the same kind.
+        const std::optional<QDateTime> again = json::parseDateTime(written);
+        QVERIFY(again);
+        QCOMPARE(*again, *parsed);
+        QCOMPARE(again->timeSpec(), parsed->timeSpec());
+    }
+
+    void dateWritingKeepsUtcAndLocalApart()
+    {
+        const QDateTime utc(QDate(2024, 1, 2), QTime(3, 4, 5, 6), Qt::UTC);
+        QCOMPARE(json::dateTimeText(utc), QStringLiteral("2024-01-02T03:04:05.006Z"));
+        const QDateTime local(QDate(2024, 1, 2), QTime(3, 4, 5, 6), Qt::LocalTime);
+        QCOMPARE(json::dateTimeText(local), QStringLiteral("2024-01-02T03:04:05.006"));
+        // A time held with an offset is written as its UTC instant.
+        const QDateTime offset(QDate(2024, 1, 2), QTime(3, 4, 5, 6), Qt::OffsetFromUTC, 2 * 3600);
+        QCOMPARE(json::dateTimeText(offset), QStringLiteral("2024-01-02T01:04:05.006Z"));
+        QCOMPARE(json::dateTimeText(QDateTime()), QString());
+        QVERIFY(json::orNull(std::optional<QDateTime>(utc)) == Json("2024-01-02T03:04:05.006Z"));
+        QVERIFY(json::orNull(std::optional<QDateTime>()).is_null());
+    }
+
+    void readerDateRules()
+    {
+        const Json o = Json::parse(
+            R"({"ok":"2024-05-06T07:08:09Z","bad":"soon","num":12,"nul":null,"flag":true,"obj":{},"list":[]})");
+        const json::Reader r(o);
+        QCOMPARE(r.optDateTime("ok"), json::parseDateTime(QStringLiteral("2024-05-06T07:08:09Z")));
+        QVERIFY(!r.optDateTime("missing"));
+        QVERIFY(!r.optDateTime("nul"));
+        const QDateTime fallback(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+        QCOMPARE(r.dateTime("missing", fallback), fallback);
+        QCOMPARE(r.dateTime("nul", fallback), fallback);
+
+        // A text that is no date is a FormatError; a value that is no text is a
+        // plain TypeError; both name the key.
+        try {
+            (void)r.optDateTime("bad");
+            QFAIL("no FormatError");
+        } catch (const json::FormatError& e) {
+            QCOMPARE(e.key(), std::string("bad"));
+            QVERIFY(QByteArray(e.what()).contains("soon"));
+        }
+        bool formatError = false;
+        try {
+            (void)r.optDateTime("num");
+            QFAIL("no TypeError");
+        } catch (const json::FormatError&) {
+            formatError = true;
+        } catch (const json::TypeError& e) {
+            QCOMPARE(e.key(), std::string("num"));
+        }
+        QVERIFY(!formatError);
+        QVERIFY_THROWS_EXCEPTION(json::TypeError, r.requiredDateTime("missing"));
+        QVERIFY_THROWS_EXCEPTION(json::TypeError, r.requiredDateTime("nul"));
+        QVERIFY_THROWS_EXCEPTION(json::FormatError, (void)r.dateTime("bad", fallback));
+
+        // The lenient form never throws.
+        QVERIFY(r.lenientDateTime("ok"));
+        QVERIFY(!r.lenientDateTime("bad"));
+        QVERIFY(!r.lenientDateTime("num"));
+        QVERIFY(!r.lenientDateTime("missing"));
+    }
+
+    void requiredAndOptionalForms()
+    {
+        const Json o = Json::parse(R"({"s":"x","n":null,"i":3,"b":false,"obj":{"a":1},"list":[1]})");
+        const json::Reader r(o);
+        QCOMPARE(r.requiredString("s"), QStringLiteral("x"));
+        QVERIFY_THROWS_EXCEPTION(json::TypeError, r.requiredString("n"));
+        QVERIFY_THROWS_EXCEPTION(json::TypeError, r.requiredString("missing"));
+        QVERIFY_THROWS_EXCEPTION(json::TypeError, r.requiredString("i"));
+
+        QCOMPARE(r.optBoolean("b"), std::optional<bool>(false));
+        QVERIFY(!r.optBoolean("n"));
+        QVERIFY_THROWS_EXCEPTION(json::TypeError, r.optBoolean("s"));
+
+        QVERIFY(r.optObject("obj") == std::optional<Json>(Json { { "a", 1 } }));
+        QVERIFY(!r.optObject("missing"));
+        QVERIFY_THROWS_EXCEPTION(json::TypeError, r.optObject("list"));
+        QVERIFY(r.optArray("list") == std::optional<Json>(Json::array({ 1 })));
+        QVERIFY(!r.optArray("n"));
+        QVERIFY_THROWS_EXCEPTION(json::TypeError, r.optArray("obj"));
+
+        QCOMPARE(&json::requireObject(o, "record"), &o);
+        QVERIFY_THROWS_EXCEPTION(json::TypeError, json::requireObject(Json::array(), "record"));
+    }
+
+    void lenientLookupsNeverThrow()
+    {
+        const Json o = Json::parse(R"({"s":"x","i":3,"n":null})");
+        QCOMPARE(json::lenientString(o, "s"), std::optional<QString>(QStringLiteral("x")));
+        QVERIFY(!json::lenientString(o, "i"));
+        QVERIFY(!json::lenientString(o, "n"));
+        QVERIFY(!json::lenientString(Json::array(), "s"));
+        QCOMPARE(json::printedAt(o, "i"), std::optional<QString>(QStringLiteral("3")));
+        QVERIFY(!json::printedAt(o, "n"));
+        QVERIFY(!json::find(Json("text"), "s"));
+    }
 };
 
 VESK_TEST_MAIN(TstJson)

@@ -1,7 +1,5 @@
 #include "data/account/ai_consent_status.h"
 
-#include "data/account/record_reading.h"
-
 AiConsentStatus AiConsentStatus::fromJson(const Json& value)
 {
     const json::Reader r(value);
@@ -24,6 +22,6 @@ Json AiConsentStatus::toJson() const
     out["granted"] = granted;
     out["requiresConsent"] = requiresConsent;
     out["version"] = version ? Json(*version) : Json();
-    out["grantedAt"] = record_reading::orNull(grantedAt);
+    out["grantedAt"] = json::orNull(grantedAt);
     return out;
 }

@@ -1,12 +1,8 @@
 #include "data/account/session_context.h"
 
-#include "data/account/record_reading.h"
-
-using namespace record_reading;
-
 OwnWorkspace OwnWorkspace::fromJson(const Json& value)
 {
-    const json::Reader r(requireObject(value, "ownWorkspace"));
+    const json::Reader r(json::requireObject(value, "ownWorkspace"));
     OwnWorkspace w;
     w.onboardingComplete = r.boolean("onboardingComplete");
     w.onboardingStep = r.optString("onboardingStep");
@@ -17,13 +13,13 @@ Json OwnWorkspace::toJson() const
 {
     Json out = Json::object();
     out["onboardingComplete"] = onboardingComplete;
-    out["onboardingStep"] = orNull(onboardingStep);
+    out["onboardingStep"] = json::orNull(onboardingStep);
     return out;
 }
 
 SupporterOf SupporterOf::fromJson(const Json& value)
 {
-    const json::Reader r(requireObject(value, "supporterOf"));
+    const json::Reader r(json::requireObject(value, "supporterOf"));
     return SupporterOf { r.string("operatorId") };
 }
 
@@ -36,7 +32,7 @@ Json SupporterOf::toJson() const
 
 SessionContext SessionContext::fromJson(const Json& value)
 {
-    const json::Reader r(requireObject(value, "data"));
+    const json::Reader r(json::requireObject(value, "data"));
     SessionContext c;
     c.userId = r.string("userId");
     c.hasOwnWorkspace = r.boolean("hasOwnWorkspace");
@@ -76,7 +72,7 @@ Json SessionContext::toJson() const
         out["teamMemberships"] = Json();
     }
     out["isDemoAccount"] = isDemoAccount;
-    out["personaLayoutId"] = orNull(personaLayoutId);
+    out["personaLayoutId"] = json::orNull(personaLayoutId);
     out["aiConsent"] = aiConsent ? aiConsent->toJson() : Json();
     return out;
 }

@@ -1,12 +1,8 @@
 #include "data/account/session_team_membership.h"
 
-#include "data/account/record_reading.h"
-
-using namespace record_reading;
-
 SessionTeamMembership SessionTeamMembership::fromJson(const Json& value)
 {
-    const json::Reader r(requireObject(value, "teamMemberships"));
+    const json::Reader r(json::requireObject(value, "teamMemberships"));
     SessionTeamMembership m;
     m.leaderId = r.string("leaderId");
     m.operatorId = r.string("operatorId");
@@ -17,8 +13,8 @@ SessionTeamMembership SessionTeamMembership::fromJson(const Json& value)
     m.role = r.string("role", QStringLiteral("MEMBER"));
     m.isPrimary = r.boolean("isPrimary");
     if (const Json* permissions = r.raw("permissions"))
-        m.permissions = TeamMemberPermissions::fromJson(requireObject(*permissions, "permissions"));
-    m.joinedAt = optDateTime(r, "joinedAt").value_or(QDateTime::currentDateTime());
+        m.permissions = TeamMemberPermissions::fromJson(json::requireObject(*permissions, "permissions"));
+    m.joinedAt = r.dateTime("joinedAt", QDateTime::currentDateTime());
     m.leaderIsDemoAccount = r.boolean("leaderIsDemoAccount");
     m.leaderPersonaLayoutId = r.optString("leaderPersonaLayoutId");
     return m;
@@ -34,8 +30,8 @@ Json SessionTeamMembership::toJson() const
     out["role"] = json::toStd(role);
     out["isPrimary"] = isPrimary;
     out["permissions"] = permissions.toJson();
-    out["joinedAt"] = isoText(joinedAt);
+    out["joinedAt"] = json::toStd(json::dateTimeText(joinedAt));
     out["leaderIsDemoAccount"] = leaderIsDemoAccount;
-    out["leaderPersonaLayoutId"] = orNull(leaderPersonaLayoutId);
+    out["leaderPersonaLayoutId"] = json::orNull(leaderPersonaLayoutId);
     return out;
 }

@@ -1,10 +1,8 @@
 #include "data/account/team_member_access.h"
 
-#include "data/account/record_reading.h"
-
 TeamMemberAccess TeamMemberAccess::fromJson(const Json& value)
 {
-    const json::Reader r(record_reading::requireObject(value, "member"));
+    const json::Reader r(json::requireObject(value, "member"));
     TeamMemberAccess access;
     access.userId = r.string("userId");
     access.name = r.optString("name");

@@ -1,7 +1,5 @@
 #include "data/account/team_member_permissions.h"
 
-#include "data/account/record_reading.h"
-
 const std::array<TeamMemberPermissions::FlagInfo, TeamMemberPermissions::flagCount>&
 TeamMemberPermissions::flags()
 {
@@ -34,13 +32,13 @@ QStringList TeamMemberPermissions::allKeys()
 
 TeamMemberPermissions TeamMemberPermissions::fromJson(const Json& value)
 {
-    const json::Reader r(record_reading::requireObject(value, "permissions"));
+    const json::Reader r(json::requireObject(value, "permissions"));
     TeamMemberPermissions out;
     const auto& table = flags();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        std::optional<bool> flag = record_reading::optBool(r, table[i].key);
+        std::optional<bool> flag = r.optBoolean(table[i].key);
         if (!flag)
-            flag = record_reading::optBool(r, table[i].member);
+            flag = r.optBoolean(table[i].member);
         out._values[i] = flag;
     }
     return out;

@@ -1,45 +1,39 @@
 #include "data/account/user.h"
 
-#include "data/account/record_reading.h"
-
-using namespace record_reading;
-
 User User::fromJson(const Json& value)
 {
-    const json::Reader r(requireObject(value, "user"));
+    const json::Reader r(json::requireObject(value, "user"));
     User user;
-    user.id = requiredString(r, "id");
-    user.email = requiredString(r, "email");
+    user.id = r.requiredString("id");
+    user.email = r.requiredString("email");
     user.name = r.optString("name");
     user.phone = r.optString("phone");
     user.avatar = r.optString("avatar");
     user.role = r.optString("role");
     user.status = r.optString("status");
-    user.emailVerified = optBool(r, "emailVerified");
-    user.phoneVerified = optBool(r, "phoneVerified");
+    user.emailVerified = r.optBoolean("emailVerified");
+    user.phoneVerified = r.optBoolean("phoneVerified");
     user.onboardingStatus = r.optString("onboardingStatus");
-    user.createdAt = optDateTime(r, "createdAt");
-    user.updatedAt = optDateTime(r, "updatedAt");
+    user.createdAt = r.optDateTime("createdAt");
+    user.updatedAt = r.optDateTime("updatedAt");
     return user;
 }
 
 Json User::toJson() const
 {
-    auto optBoolJson = [](const std::optional<bool>& b) { return b ? Json(*b) : Json(); };
-    auto optDate = [](const std::optional<QDateTime>& d) { return d ? Json(isoText(*d)) : Json(); };
     Json out = Json::object();
     out["id"] = json::toStd(id);
     out["email"] = json::toStd(email);
-    out["name"] = orNull(name);
-    out["phone"] = orNull(phone);
-    out["avatar"] = orNull(avatar);
-    out["role"] = orNull(role);
-    out["status"] = orNull(status);
-    out["emailVerified"] = optBoolJson(emailVerified);
-    out["phoneVerified"] = optBoolJson(phoneVerified);
-    out["onboardingStatus"] = orNull(onboardingStatus);
-    out["createdAt"] = optDate(createdAt);
-    out["updatedAt"] = optDate(updatedAt);
+    out["name"] = json::orNull(name);
+    out["phone"] = json::orNull(phone);
+    out["avatar"] = json::orNull(avatar);
+    out["role"] = json::orNull(role);
+    out["status"] = json::orNull(status);
+    out["emailVerified"] = json::orNull(emailVerified);
+    out["phoneVerified"] = json::orNull(phoneVerified);
+    out["onboardingStatus"] = json::orNull(onboardingStatus);
+    out["createdAt"] = json::orNull(createdAt);
+    out["updatedAt"] = json::orNull(updatedAt);
     return out;
 }
 

@@ -5,7 +5,6 @@
 #include "data/chat/chat_auth_headers.h"
 #include "data/chat/chat_http_client.h"
 #include "data/chat/chat_service_internal.h"
-#include "data/chat_records/record_time.h"
 #include "net/dio_client.h"
 
 #include <QTimer>
@@ -29,7 +28,7 @@ QString describe(const std::exception& e)
 
 QString chat_detail::nowIso()
 {
-    return record_time::write(QDateTime::currentDateTime());
+    return json::dateTimeText(QDateTime::currentDateTime());
 }
 
 ChatEntityRefreshTarget*& chat_detail::entityRefreshTargetSlot()
@@ -463,7 +462,7 @@ void ChatService::removeEmptyPendingAiPlaceholders()
 {
     _messages.removeIf([](const Message& m) {
         return m.status == Status::PENDING && m.content.isEmpty() && (!m.reasoning || m.reasoning->isEmpty())
-            && lenientText(m.metadataOrEmpty(), "type") != QLatin1String("interrupt");
+            && json::lenientString(m.metadataOrEmpty(), "type") != QLatin1String("interrupt");
     });
 }
 

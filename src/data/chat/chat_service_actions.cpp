@@ -61,7 +61,7 @@ std::optional<QString> ChatService::multiItemOutcome(const QString& action)
         return std::nullopt;
     const std::optional<Json> parsed = json::parse(action);
     if (!parsed || !parsed->is_object()
-        || lenientText(*parsed, "type") != QLatin1String("multi_item_decisions"))
+        || json::lenientString(*parsed, "type") != QLatin1String("multi_item_decisions"))
         return std::nullopt;
     const Json* decisions = find(*parsed, "decisions");
     if (!decisions || !decisions->is_object() || decisions->empty())
@@ -69,7 +69,7 @@ std::optional<QString> ChatService::multiItemOutcome(const QString& action)
     bool allApprove = true;
     bool allReject = true;
     for (const auto& [id, entry] : decisions->items()) {
-        const std::optional<QString> decision = lenientText(entry, "decision");
+        const std::optional<QString> decision = json::lenientString(entry, "decision");
         allApprove = allApprove && decision == QLatin1String("approve");
         allReject = allReject && decision == QLatin1String("reject");
     }
@@ -153,8 +153,8 @@ void ChatService::resolveOptimistically(
         resolution = QStringLiteral("rejected");
     else if (outcome == QLatin1String("mixed"))
         resolution = QStringLiteral("partial");
-    const DerivedResolution derived
-        = deriveOptimisticResolution(action, lenientText(message.metadataOrEmpty(), "payloadKind"), event);
+    const DerivedResolution derived = deriveOptimisticResolution(
+        action, json::lenientString(message.metadataOrEmpty(), "payloadKind"), event);
     overlay["resolution"] = jtext(resolution);
     overlay["resolvedAt"] = jtext(nowIso());
     if (derived.kind)
@@ -241,7 +241,8 @@ QCoro::Task<bool> ChatService::finalizeStrategyDraft(
             co_return false;
         if (result.status != 200) {
             const std::optional<Json> reply = json::parse(result.body);
-            const std::optional<QString> message = reply ? lenientText(*reply, "message") : std::nullopt;
+            const std::optional<QString> message
+                = reply ? json::lenientString(*reply, "message") : std::nullopt;
             setError(message && !message->trimmed().isEmpty() ? *message : kCommitFailed);
             debugPrint(QStringLiteral("[ChatService] commit failed: ") + QString::number(result.status)
                 + QLatin1Char(' ') + QString::fromUtf8(result.body));

@@ -261,7 +261,7 @@ void ChatService::handleInterrupt(
     interrupt.createdAt = now;
     interrupt.updatedAt = now;
     interrupt.messageType = QStringLiteral("interrupt");
-    interrupt.interruptId = lenientText(built, "interruptId");
+    interrupt.interruptId = json::lenientString(built, "interruptId");
     interrupt.metadata = Message::shareMetadata(std::move(built));
 
     if (replyIndex >= 0)
@@ -508,7 +508,8 @@ void ChatService::captureArtifacts(const Json& event, const Json& metadata, cons
     const Json* topLevel = find(event, "artifacts");
     const Json* inMetadata = find(metadata, "artifacts");
     debugPrint(QStringLiteral("[ChatService] capture artifacts: type=")
-        + lenientText(metadata, "type").value_or(QStringLiteral("<none>")) + QStringLiteral(" topLevel=")
+        + json::lenientString(metadata, "type").value_or(QStringLiteral("<none>"))
+        + QStringLiteral(" topLevel=")
         + ((topLevel && topLevel->is_array()) ? QStringLiteral("yes") : QStringLiteral("no"))
         + QStringLiteral(" metadata=")
         + ((inMetadata && inMetadata->is_array()) ? QStringLiteral("yes") : QStringLiteral("no"))
@@ -550,7 +551,7 @@ void ChatService::captureArtifacts(const Json& event, const Json& metadata, cons
             for (const Json& entry : *existing) {
                 if (!entry.is_object())
                     continue;
-                if (const std::optional<QString> id = lenientText(entry, "artifactId"))
+                if (const std::optional<QString> id = json::lenientString(entry, "artifactId"))
                     ids.insert(*id);
                 stored.push_back(entry);
             }
@@ -593,14 +594,14 @@ void ChatService::maybeEmitArtifactPreOpen(const Json& data, const Json& metadat
     const Json* args = find(data, "args");
     if (!args || !args->is_object())
         return;
-    const std::optional<QString> fileName = lenientText(*args, "fileName");
-    const std::optional<QString> kind = lenientText(*args, "kind");
+    const std::optional<QString> fileName = json::lenientString(*args, "fileName");
+    const std::optional<QString> kind = json::lenientString(*args, "kind");
     if (!fileName || fileName->isEmpty() || !kind || kind->isEmpty())
         return;
     if (_preOpenedFileNames.contains(*fileName))
         return;
     _preOpenedFileNames.insert(*fileName);
-    ArtifactPreOpenSignal signal { *fileName, *kind, lenientText(*args, "summary") };
+    ArtifactPreOpenSignal signal { *fileName, *kind, json::lenientString(*args, "summary") };
     debugPrint(QStringLiteral("[ChatService] artifact pre-open: fileName=") + signal.fileName
         + QStringLiteral(" kind=") + signal.kind + QStringLiteral(" summary=")
         + (signal.summary ? QStringLiteral("<set>") : QStringLiteral("<none>")));

@@ -21,16 +21,7 @@ inline const Json& emptyObject()
     return empty;
 }
 
-// The value under `key`; nullptr when missing, null, or `object` is no object.
-inline const Json* find(const Json& object, const char* key)
-{
-    if (!object.is_object())
-        return nullptr;
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return nullptr;
-    return &*it;
-}
+using json::find;
 
 // The object under `key`; an empty object when missing. Another type throws
 // json::TypeError (the event is then skipped).
@@ -44,23 +35,7 @@ inline const Json& objectAt(const Json& object, const char* key)
     return *v;
 }
 
-// Text under `key`, or none; any other type gives none.
-inline std::optional<QString> lenientText(const Json& object, const char* key)
-{
-    const Json* v = find(object, key);
-    if (!v || !v->is_string())
-        return std::nullopt;
-    return json::toQString(v->get<std::string>());
-}
-
-// The printed form of the value under `key`, or none when absent.
-inline std::optional<QString> printedAt(const Json& object, const char* key)
-{
-    const Json* v = find(object, key);
-    if (!v)
-        return std::nullopt;
-    return json::printed(*v);
-}
+using json::printedAt;
 
 inline Json jtext(const QString& s)
 {

@@ -216,11 +216,11 @@ QList<Message> ChatService::processInterrupts(const QList<Message>& messages)
     out.reserve(messages.size());
     for (const Message& original : messages) {
         const Json& meta = original.metadataOrEmpty();
-        if (lenientText(meta, "type") != QLatin1String("interrupt")) {
+        if (json::lenientString(meta, "type") != QLatin1String("interrupt")) {
             out << original;
             continue;
         }
-        const QString interruptId = lenientText(meta, "interruptId").value_or(original.id);
+        const QString interruptId = json::lenientString(meta, "interruptId").value_or(original.id);
         const Json* status = find(meta, "interruptStatus");
         const bool pending
             = !status || (status->is_string() && status->get_ref<const std::string&>() == "PENDING");
@@ -256,7 +256,7 @@ QList<Message> ChatService::processInterrupts(const QList<Message>& messages)
             m.content = kExpiredText;
         } else {
             m.messageType = QStringLiteral("interrupt");
-            m.interruptId = lenientText(meta, "interruptId").value_or(original.id);
+            m.interruptId = json::lenientString(meta, "interruptId").value_or(original.id);
         }
         out << m;
     }
@@ -268,12 +268,12 @@ bool ChatService::isBroadcastProgress(const Message& message)
     const Json& meta = message.metadataOrEmpty();
     const Json* flag = find(meta, "broadcastProgress");
     return (flag && flag->is_boolean() && flag->get<bool>())
-        || lenientText(meta, "source") == QLatin1String("broadcast_service");
+        || json::lenientString(meta, "source") == QLatin1String("broadcast_service");
 }
 
 bool ChatService::isSynthesisAck(const Message& message)
 {
-    if (lenientText(message.metadataOrEmpty(), "type") == QLatin1String("interrupt"))
+    if (json::lenientString(message.metadataOrEmpty(), "type") == QLatin1String("interrupt"))
         return false;
     QString role;
     try {

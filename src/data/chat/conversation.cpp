@@ -1,21 +1,6 @@
 #include "data/chat/conversation.h"
 
 #include "base/provider_icon_assets.h"
-#include "data/chat_records/record_time.h"
-
-namespace {
-
-std::optional<QString> textAt(const Json& object, const char* key)
-{
-    if (!object.is_object())
-        return std::nullopt;
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_string())
-        return std::nullopt;
-    return json::toQString(it->get<std::string>());
-}
-
-} // namespace
 
 SetupSessionContext SetupSessionContext::fromMetadata(const Json& metadata)
 {
@@ -24,9 +9,9 @@ SetupSessionContext SetupSessionContext::fromMetadata(const Json& metadata)
     const Json* contextValue = r.raw("context");
     const Json context = contextValue && contextValue->is_object() ? *contextValue : Json::object();
     c.kind = r.optString("kind").value_or(QStringLiteral("strategy"));
-    c.originHint = textAt(metadata, "originHint");
-    c.goalName = textAt(context, "goalName");
-    c.existingStrategyName = textAt(context, "existingStrategyName");
+    c.originHint = json::lenientString(metadata, "originHint");
+    c.goalName = json::lenientString(context, "goalName");
+    c.existingStrategyName = json::lenientString(context, "existingStrategyName");
     return c;
 }
 
@@ -48,8 +33,8 @@ Conversation Conversation::fromJson(const Json& json)
     c.title = r.string("title");
     c.sourceUrl = r.optString("sourceUrl");
     c.sourceId = r.optString("sourceId");
-    c.createdAt = record_time::read(r, "createdAt");
-    c.updatedAt = record_time::read(r, "updatedAt");
+    c.createdAt = r.dateTime("createdAt", QDateTime::currentDateTime());
+    c.updatedAt = r.dateTime("updatedAt", QDateTime::currentDateTime());
 
     if (const Json* list = r.raw("messages"); list && list->is_array()) {
         QList<Message> messages;
@@ -82,8 +67,8 @@ Conversation Conversation::fromJson(const Json& json)
 
     if (const Json* metadata = r.raw("metadata"); metadata && metadata->is_object())
         c.metadata = *metadata;
-    c.draftEntityType = textAt(json, "draftEntityType");
-    c.draftEntityId = textAt(json, "draftEntityId");
+    c.draftEntityType = json::lenientString(json, "draftEntityType");
+    c.draftEntityId = json::lenientString(json, "draftEntityId");
     return c;
 }
 
@@ -99,8 +84,8 @@ Json Conversation::toJson() const
     out["sourceUrl"] = textOrNull(sourceUrl);
     out["sourceId"] = textOrNull(sourceId);
     out["status"] = json::toStd(toWire(status));
-    out["createdAt"] = json::toStd(record_time::write(createdAt));
-    out["updatedAt"] = json::toStd(record_time::write(updatedAt));
+    out["createdAt"] = json::toStd(json::dateTimeText(createdAt));
+    out["updatedAt"] = json::toStd(json::dateTimeText(updatedAt));
     if (messages) {
         Json list = Json::array();
         for (const Message& m : *messages)
@@ -146,7 +131,7 @@ std::optional<SetupSessionContext> Conversation::setupSessionContext() const
         || (draftEntityType == QLatin1String("strategy") && draftEntityId.has_value());
     if (!setup || !metadata)
         return std::nullopt;
-    const std::optional<QString> kind = textAt(*metadata, "kind");
+    const std::optional<QString> kind = json::lenientString(*metadata, "kind");
     if (!kind || kind->isEmpty())
         return std::nullopt;
     return SetupSessionContext::fromMetadata(*metadata);

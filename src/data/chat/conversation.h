@@ -50,7 +50,7 @@ struct Conversation {
     std::optional<QString> draftEntityId = {};
 
     // A wrong scalar type throws json::TypeError, an unparseable date
-    // RecordFormatError. Elements of "messages" and "openArtifacts" that
+    // json::FormatError. Elements of "messages" and "openArtifacts" that
     // cannot be read are left out; a "messages" or "openArtifacts" value that
     // is no list counts as missing.
     static Conversation fromJson(const Json& json);

@@ -3,7 +3,6 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
-#include "data/chat_records/record_time.h"
 #include "net/dio_client.h"
 
 namespace {
@@ -19,16 +18,6 @@ QString conversationPath(const QString& id)
 QString text(const std::exception& e)
 {
     return QString::fromUtf8(e.what());
-}
-
-std::optional<QString> textAt(const Json& body, const char* key)
-{
-    if (!body.is_object())
-        return std::nullopt;
-    auto it = body.find(key);
-    if (it == body.end() || !it->is_string())
-        return std::nullopt;
-    return json::toQString(it->get<std::string>());
 }
 
 std::optional<Conversation> readTolerantly(const Json& item)
@@ -189,7 +178,8 @@ QCoro::Task<TruncateResult> ConversationService::truncateMessages(QString conver
         debugPrint(QStringLiteral("[ConversationService] Failed to truncate messages: ") + text(e));
         const Json& body = e.body();
         throw TruncateFailedException(
-            textAt(body, "error").value_or(textAt(body, "message").value_or(kGenericTruncateFailure)));
+            json::lenientString(body, "error")
+                .value_or(json::lenientString(body, "message").value_or(kGenericTruncateFailure)));
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("[ConversationService] Failed to truncate messages: ") + text(e));
         throw TruncateFailedException(kGenericTruncateFailure);
@@ -204,10 +194,10 @@ QCoro::Task<TruncateResult> ConversationService::truncateMessages(QString conver
     if (!answer)
         throw TruncateFailedException(kUnexpectedTruncateShape);
     auto count = answer->find("truncatedCount");
-    const std::optional<QString> boundary = textAt(*answer, "boundaryCreatedAt");
+    const std::optional<QString> boundary = json::lenientString(*answer, "boundaryCreatedAt");
     if (count == answer->end() || !count->is_number() || !boundary)
         throw TruncateFailedException(kUnexpectedTruncateShape);
-    const std::optional<QDateTime> time = record_time::parse(*boundary);
+    const std::optional<QDateTime> time = json::parseDateTime(*boundary);
     if (!time)
         throw TruncateFailedException(kUnexpectedTruncateShape);
     co_return TruncateResult { *time };

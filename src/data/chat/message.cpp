@@ -1,7 +1,5 @@
 #include "data/chat/message.h"
 
-#include "data/chat_records/record_time.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -11,26 +9,6 @@ const Json& emptyObject()
 {
     static const Json empty = Json::object();
     return empty;
-}
-
-// The value under `key` of an object; nullptr when missing, null or `object`
-// is no object.
-const Json* find(const Json& object, const char* key)
-{
-    if (!object.is_object())
-        return nullptr;
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return nullptr;
-    return &*it;
-}
-
-std::optional<QString> textAt(const Json& object, const char* key)
-{
-    const Json* v = find(object, key);
-    if (!v || !v->is_string())
-        return std::nullopt;
-    return json::toQString(v->get<std::string>());
 }
 
 bool isBlank(const std::string& s)
@@ -114,17 +92,17 @@ Message Message::fromJson(const Json& json)
     m.id = r.string("id");
     m.conversationId = r.string("conversationId");
     m.content = r.string("content");
-    m.createdAt = record_time::read(r, "createdAt");
-    m.updatedAt = record_time::read(r, "updatedAt");
+    m.createdAt = r.dateTime("createdAt", QDateTime::currentDateTime());
+    m.updatedAt = r.dateTime("updatedAt", QDateTime::currentDateTime());
 
     m.messageType = typeText ? typeText : r.optString("messageType");
     m.interruptId = json::Reader(m.metadataOrEmpty()).optString("interruptId");
 
     QStringList segmentTexts;
-    if (const Json* segments = find(m.metadataOrEmpty(), "thinkingSegments");
+    if (const Json* segments = json::find(m.metadataOrEmpty(), "thinkingSegments");
         segments && segments->is_array()) {
         for (const Json& segment : *segments) {
-            const Json* text = find(segment, "reasoning");
+            const Json* text = json::find(segment, "reasoning");
             if (text && text->is_string() && !isBlank(text->get_ref<const std::string&>()))
                 segmentTexts << json::toQString(text->get<std::string>());
         }
@@ -132,7 +110,7 @@ Message Message::fromJson(const Json& json)
     if (!segmentTexts.isEmpty())
         m.reasoning = segmentTexts.join(QStringLiteral("\n\n"));
     else
-        m.reasoning = textAt(json, "reasoning");
+        m.reasoning = json::lenientString(json, "reasoning");
 
     if (const Json* list = r.raw("attachments"); list && list->is_array()) {
         QList<Attachment> attachments;
@@ -165,8 +143,8 @@ Json Message::toJson() const
     out["direction"] = json::toStd(toWire(direction));
     out["metadata"] = metadata ? *metadata : Json(nullptr);
     out["status"] = json::toStd(toWire(status));
-    out["createdAt"] = json::toStd(record_time::write(createdAt));
-    out["updatedAt"] = json::toStd(record_time::write(updatedAt));
+    out["createdAt"] = json::toStd(json::dateTimeText(createdAt));
+    out["updatedAt"] = json::toStd(json::dateTimeText(updatedAt));
     out["messageType"] = textOrNull(messageType);
     out["interruptId"] = textOrNull(interruptId);
     if (reasoning)
@@ -237,7 +215,7 @@ QString Message::tempId(const char* prefix)
 QStringList Message::suggestedPrompts() const
 {
     QStringList out;
-    const Json* list = find(metadataOrEmpty(), "suggestedPrompts");
+    const Json* list = json::find(metadataOrEmpty(), "suggestedPrompts");
     if (!list || !list->is_array())
         return out;
     for (const Json& item : *list) {
@@ -249,7 +227,7 @@ QStringList Message::suggestedPrompts() const
 
 std::optional<qint64> Message::thinkingDuration() const
 {
-    const Json* v = find(metadataOrEmpty(), "thinkingDuration");
+    const Json* v = json::find(metadataOrEmpty(), "thinkingDuration");
     if (!v || !v->is_number())
         return std::nullopt;
     if (v->is_number_integer())
@@ -280,7 +258,7 @@ std::optional<QString> Message::thinkingDurationLabel() const
 QList<Json> Message::toolProgressSources() const
 {
     QList<Json> out;
-    const Json* list = find(metadataOrEmpty(), "toolProgressSources");
+    const Json* list = json::find(metadataOrEmpty(), "toolProgressSources");
     if (!list || !list->is_array())
         return out;
     for (const Json& item : *list) {
@@ -292,7 +270,7 @@ QList<Json> Message::toolProgressSources() const
 
 std::optional<QList<ExecutionReceipt>> Message::executionReceipts() const
 {
-    const Json* list = find(metadataOrEmpty(), "executionReceipts");
+    const Json* list = json::find(metadataOrEmpty(), "executionReceipts");
     if (!list)
         return std::nullopt;
     return ExecutionReceipt::parseList(*list);
@@ -301,24 +279,24 @@ std::optional<QList<ExecutionReceipt>> Message::executionReceipts() const
 QList<ThinkingRound> Message::thinkingRounds() const
 {
     QList<ThinkingRound> rounds;
-    if (const Json* segments = find(metadataOrEmpty(), "thinkingSegments");
+    if (const Json* segments = json::find(metadataOrEmpty(), "thinkingSegments");
         segments && segments->is_array() && !segments->empty()) {
         for (const Json& segment : *segments) {
             if (!segment.is_object())
                 continue;
             ThinkingRound round;
-            const Json* index = find(segment, "roundIndex");
+            const Json* index = json::find(segment, "roundIndex");
             if (index && index->is_number() && std::isfinite(index->get<double>()))
                 round.roundIndex
                     = index->is_number_integer() ? index->get<qint64>() : std::llround(index->get<double>());
             else
                 round.roundIndex = rounds.size();
-            const Json* text = find(segment, "reasoning");
+            const Json* text = json::find(segment, "reasoning");
             if (text && text->is_string() && !isBlank(text->get_ref<const std::string&>()))
                 round.reasoning = json::toQString(text->get<std::string>());
-            if (const Json* steps = find(segment, "steps"); steps && steps->is_array()) {
+            if (const Json* steps = json::find(segment, "steps"); steps && steps->is_array()) {
                 for (const Json& step : *steps) {
-                    const Json* message = find(step, "message");
+                    const Json* message = json::find(step, "message");
                     if (!message || !message->is_string())
                         continue;
                     try {
@@ -359,7 +337,7 @@ QList<ThinkingRound> Message::thinkingRounds() const
 QList<BoundArtifact> Message::artifacts() const
 {
     QList<BoundArtifact> out;
-    const Json* list = find(metadataOrEmpty(), "artifacts");
+    const Json* list = json::find(metadataOrEmpty(), "artifacts");
     if (!list || !list->is_array())
         return out;
     for (const Json& item : *list) {
@@ -376,14 +354,14 @@ QList<Json> Message::reasoningSteps() const
 {
     QList<Json> out;
     const Json& meta = metadataOrEmpty();
-    if (const Json* segments = find(meta, "thinkingSegments");
+    if (const Json* segments = json::find(meta, "thinkingSegments");
         segments && segments->is_array() && !segments->empty()) {
         for (const Json& segment : *segments) {
-            const Json* steps = find(segment, "steps");
+            const Json* steps = json::find(segment, "steps");
             if (!steps || !steps->is_array())
                 continue;
             for (const Json& step : *steps) {
-                const Json* message = find(step, "message");
+                const Json* message = json::find(step, "message");
                 if (message && message->is_string())
                     out << step;
             }
@@ -391,18 +369,19 @@ QList<Json> Message::reasoningSteps() const
         if (!out.isEmpty())
             return out;
     }
-    if (const Json* steps = find(meta, "reasoningSteps"); steps && steps->is_array() && !steps->empty()) {
+    if (const Json* steps = json::find(meta, "reasoningSteps");
+        steps && steps->is_array() && !steps->empty()) {
         for (const Json& step : *steps) {
             if (step.is_object())
                 out << step;
         }
         return out;
     }
-    if (const Json* calls = find(meta, "toolCalls"); calls && calls->is_array() && !calls->empty()) {
+    if (const Json* calls = json::find(meta, "toolCalls"); calls && calls->is_array() && !calls->empty()) {
         for (const Json& call : *calls) {
             if (!call.is_object())
                 continue;
-            const Json* tool = find(call, "tool");
+            const Json* tool = json::find(call, "tool");
             if (tool && !tool->is_string())
                 continue;
             const QString name = tool ? json::toQString(tool->get<std::string>()) : QString();
@@ -418,13 +397,13 @@ QList<Json> Message::reasoningSteps() const
 bool Message::isProgress() const
 {
     return messageType == QLatin1String("progress")
-        || textAt(metadataOrEmpty(), "type") == QLatin1String("progress");
+        || json::lenientString(metadataOrEmpty(), "type") == QLatin1String("progress");
 }
 
 QList<Json> Message::multiItemHitlItems() const
 {
     QList<Json> out;
-    const Json* items = find(metadataOrEmpty(), "items");
+    const Json* items = json::find(metadataOrEmpty(), "items");
     if (!items || !items->is_array())
         return out;
     for (const Json& item : *items) {
@@ -441,7 +420,7 @@ bool Message::isMultiItemInterrupt() const
 
 std::optional<Json> Message::multiItemMandateContext() const
 {
-    const Json* context = find(metadataOrEmpty(), "mandateContext");
+    const Json* context = json::find(metadataOrEmpty(), "mandateContext");
     if (!context || !context->is_object())
         return std::nullopt;
     return *context;
@@ -449,13 +428,13 @@ std::optional<Json> Message::multiItemMandateContext() const
 
 std::optional<QString> Message::multiItemHeader() const
 {
-    return textAt(metadataOrEmpty(), "header");
+    return json::lenientString(metadataOrEmpty(), "header");
 }
 
 bool Message::isPendingInterrupt() const
 {
     if (!isInterrupt())
         return false;
-    const Json* status = find(metadataOrEmpty(), "interruptStatus");
+    const Json* status = json::find(metadataOrEmpty(), "interruptStatus");
     return !status || (status->is_string() && status->get_ref<const std::string&>() == "PENDING");
 }

@@ -55,7 +55,7 @@ struct Message {
 
     // Reads a server or stored record. A present value of the wrong scalar
     // type throws json::TypeError; an unparseable date throws
-    // RecordFormatError (models/chat/record_time.h). Unknown enumeration
+    // json::FormatError. Unknown enumeration
     // names fall back to TEXT, OUTBOUND and ACTIVE.
     static Message fromJson(const Json& json);
 

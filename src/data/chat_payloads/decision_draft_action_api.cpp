@@ -131,7 +131,7 @@ DecisionDraftActionApi::DecisionDraftActionApi()
 
 QString DecisionDraftActionApi::holdUntilText(const QDateTime& until)
 {
-    return until.toUTC().toString(Qt::ISODateWithMs);
+    return json::dateTimeText(until.toUTC());
 }
 
 QCoro::Task<> DecisionDraftActionApi::reopen(QString actionId) const

@@ -12,7 +12,7 @@ PendingActionSnapshot PendingActionSnapshot::fromJson(const Json& json)
     const Json* created = r.raw("createdAt");
     std::optional<QDateTime> when;
     if (created && created->is_string())
-        when = payload::parseIsoDateTime(json::toQString(created->get<std::string>()));
+        when = json::parseDateTime(json::toQString(created->get<std::string>()));
     s.createdAt = when ? when->toLocalTime() : QDateTime::currentDateTime();
     const Json* reason = r.raw("rejectionReason");
     if (reason && reason->is_string())

@@ -77,5 +77,5 @@ ScreenSnapshot ScreenSnapshot::singleEntity(const QString& dottedName, const QSt
 
 QString ScreenSnapshot::nowText()
 {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    return json::dateTimeText(QDateTime::currentDateTimeUtc());
 }

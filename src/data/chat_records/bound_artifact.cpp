@@ -1,7 +1,5 @@
 #include "data/chat_records/bound_artifact.h"
 
-#include "data/chat_records/record_time.h"
-
 BoundArtifact BoundArtifact::fromJson(const Json& json)
 {
     const json::Reader r(json);
@@ -20,7 +18,7 @@ BoundArtifact BoundArtifact::fromJson(const Json& json)
     a.downloadUrl = r.has("downloadUrl") ? r.optString("downloadUrl") : r.optString("url");
     a.refreshUrl = r.optString("refreshUrl");
     if (const std::optional<QString> boundAt = r.optString("boundAt"))
-        a.boundAt = record_time::parse(*boundAt);
+        a.boundAt = json::parseDateTime(*boundAt);
     a.parentArtifactId = r.optString("parentArtifactId");
     a.fingerprint = r.optString("fingerprint");
     return a;
@@ -40,7 +38,7 @@ Json BoundArtifact::toJson() const
     if (refreshUrl)
         out["refreshUrl"] = json::toStd(*refreshUrl);
     if (boundAt)
-        out["boundAt"] = json::toStd(record_time::write(*boundAt));
+        out["boundAt"] = json::toStd(json::dateTimeText(*boundAt));
     if (parentArtifactId)
         out["parentArtifactId"] = json::toStd(*parentArtifactId);
     if (fingerprint)

@@ -51,7 +51,7 @@ std::optional<QDateTime> optDate(const PayloadReader& r, const char* key)
     const std::optional<QString> text = r.text(key);
     if (!text)
         return std::nullopt;
-    std::optional<QDateTime> parsed = payload::parseIsoDateTime(*text);
+    std::optional<QDateTime> parsed = json::parseDateTime(*text);
     if (!parsed)
         throw DocumentFormatError(
             std::string("document ") + key + " is not an ISO-8601 date: " + text->toStdString());

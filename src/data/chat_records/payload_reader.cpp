@@ -186,16 +186,4 @@ std::optional<QString> idText(const Json* value)
     return json::printed(*value);
 }
 
-std::optional<QDateTime> parseIsoDateTime(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!parsed.isValid())
-        parsed = QDateTime::fromString(text, Qt::ISODate);
-    if (!parsed.isValid())
-        return std::nullopt;
-    return parsed;
-}
-
 } // namespace payload

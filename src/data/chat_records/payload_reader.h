@@ -3,7 +3,6 @@
 #include "base/json.h"
 #include "net/wire_enum.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -146,8 +145,5 @@ QList<Json> objects(const Json& payload);
 // The text form of a scalar id: a text as it stands, a number in decimal,
 // anything else in its compact JSON form; nothing for missing or null.
 std::optional<QString> idText(const Json* value);
-
-// An ISO-8601 date and time text; nothing when it does not parse.
-std::optional<QDateTime> parseIsoDateTime(const QString& text);
 
 } // namespace payload

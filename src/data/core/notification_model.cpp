@@ -1,20 +1,18 @@
 #include "data/core/notification_model.h"
 
-#include "data/core/core_json.h"
-
 NotificationModel NotificationModel::fromJson(const Json& json)
 {
     const json::Reader r(json);
     NotificationModel n;
     const Json& object = json::asObject(json);
     const auto idIt = object.find("id");
-    n.id = idIt == object.end() ? QStringLiteral("null") : core_json::textForm(*idIt);
+    n.id = idIt == object.end() ? QStringLiteral("null") : json::printed(*idIt);
     n.title = r.string("title");
     n.body = r.string("body");
-    std::optional<QDateTime> when = core_json::optDateTime(r, "timestamp");
+    std::optional<QDateTime> when = r.optDateTime("timestamp");
     const std::optional<QString> createdAt = r.optString("createdAt"); // a wrong type fails either way
     if (!when && createdAt)
-        when = core_json::optDateTime(r, "createdAt");
+        when = r.optDateTime("createdAt");
     n.timestamp = when.value_or(QDateTime::currentDateTime());
     if (r.has("read"))
         n.read = r.boolean("read");
@@ -22,12 +20,12 @@ NotificationModel NotificationModel::fromJson(const Json& json)
         n.read = r.boolean("isRead");
     else
         n.read = r.has("readAt");
-    n.data = core_json::optObject(r, "data");
+    n.data = r.optObject("data");
     return n;
 }
 
 Json NotificationModel::toJson() const
 {
     return Json { { "id", json::toStd(id) }, { "title", json::toStd(title) }, { "body", json::toStd(body) },
-        { "timestamp", core_json::isoText(timestamp) }, { "read", read } };
+        { "timestamp", json::toStd(json::dateTimeText(timestamp)) }, { "read", read } };
 }

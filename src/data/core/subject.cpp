@@ -1,7 +1,5 @@
 #include "data/core/subject.h"
 
-#include "data/core/core_json.h"
-
 namespace {
 const char* const kCategoryNames[] = { "PERSON", "ORGANIZATION", "PHENOMENON", "EVENT", "REGION", "TOPIC",
     "MEDIA_OUTLET", "SELF", "WORKFLOW", "COHORT", "AREA", "OTHER" };
@@ -10,7 +8,7 @@ QStringList textForms(const Json& list)
 {
     QStringList texts;
     for (const Json& item : list)
-        texts << core_json::textForm(item);
+        texts << json::printed(item);
     return texts;
 }
 
@@ -28,7 +26,7 @@ QString idText(const Json& object, const char* key)
     const auto it = o.find(key);
     if (it == o.end() || it->is_null())
         return {};
-    return core_json::textForm(*it);
+    return json::printed(*it);
 }
 } // namespace
 
@@ -71,7 +69,7 @@ Subject Subject::fromJson(const Json& json)
     s.name = r.string("name");
     s.category = r.string("category", QStringLiteral("OTHER"));
     s.canonicalId = r.optString("canonicalId");
-    s.metadata = core_json::optObject(r, "metadata");
+    s.metadata = r.optObject("metadata");
     if (const Json* aliases = r.raw("aliases"); aliases && aliases->is_array())
         s.aliases = textForms(*aliases);
     return s;
@@ -80,7 +78,7 @@ Subject Subject::fromJson(const Json& json)
 Json Subject::toJson() const
 {
     return Json { { "id", json::toStd(id) }, { "name", json::toStd(name) },
-        { "category", json::toStd(category) }, { "canonicalId", core_json::orNull(canonicalId) },
+        { "category", json::toStd(category) }, { "canonicalId", json::orNull(canonicalId) },
         { "metadata", metadata ? *metadata : Json() }, { "aliases", aliasesJson(aliases) } };
 }
 

@@ -1,7 +1,5 @@
 #include "data/core/tracked_event.h"
 
-#include "data/core/core_json.h"
-
 namespace {
 struct TypeEntry {
     const char* wire;
@@ -57,19 +55,19 @@ TrackedEvent TrackedEvent::fromJson(const Json& json)
 {
     const json::Reader r(json);
     TrackedEvent e;
-    e.id = core_json::requiredString(r, "id");
-    e.userId = core_json::requiredString(r, "userId");
-    e.title = core_json::requiredString(r, "title");
+    e.id = r.requiredString("id");
+    e.userId = r.requiredString("userId");
+    e.title = r.requiredString("title");
     e.description = r.optString("description");
-    e.date = core_json::requiredDateTime(r, "date");
+    e.date = r.requiredDateTime("date");
     e.type = event_type::fromString(r.string("type", QStringLiteral("SPECIAL")));
     e.source = r.string("source", QStringLiteral("MANUAL"));
     e.notes = r.optString("notes");
     e.assets = r.stringList("assets");
     e.addedBy = r.optString("addedBy");
     e.status = r.string("status", QStringLiteral("ACTIVE"));
-    e.createdAt = core_json::requiredDateTime(r, "createdAt");
-    e.updatedAt = core_json::requiredDateTime(r, "updatedAt");
+    e.createdAt = r.requiredDateTime("createdAt");
+    e.updatedAt = r.requiredDateTime("updatedAt");
     return e;
 }
 
@@ -79,11 +77,12 @@ Json TrackedEvent::toJson() const
     for (const QString& a : assets)
         assetList.push_back(json::toStd(a));
     return Json { { "id", json::toStd(id) }, { "userId", json::toStd(userId) },
-        { "title", json::toStd(title) }, { "description", core_json::orNull(description) },
-        { "date", core_json::isoText(date) }, { "type", json::toStd(event_type::wireValue(type)) },
-        { "source", json::toStd(source) }, { "notes", core_json::orNull(notes) }, { "assets", assetList },
-        { "addedBy", core_json::orNull(addedBy) }, { "status", json::toStd(status) },
-        { "createdAt", core_json::isoText(createdAt) }, { "updatedAt", core_json::isoText(updatedAt) } };
+        { "title", json::toStd(title) }, { "description", json::orNull(description) },
+        { "date", json::toStd(json::dateTimeText(date)) },
+        { "type", json::toStd(event_type::wireValue(type)) }, { "source", json::toStd(source) },
+        { "notes", json::orNull(notes) }, { "assets", assetList }, { "addedBy", json::orNull(addedBy) },
+        { "status", json::toStd(status) }, { "createdAt", json::toStd(json::dateTimeText(createdAt)) },
+        { "updatedAt", json::toStd(json::dateTimeText(updatedAt)) } };
 }
 
 QString TrackedEvent::formattedDate() const

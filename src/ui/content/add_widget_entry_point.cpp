@@ -5,6 +5,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,8 +28,8 @@ public:
         column->setSpacing(0);
 
         auto header = new QHBoxLayout;
-        header->setContentsMargins(20, 14, 12, 14);
-        header->setSpacing(12);
+        Zoom::setMargins(this, header, 20, 14, 12, 14);
+        Zoom::setSpacing(this, header, 12);
         auto icon = new QLabel;
         QPixmap pm(20 * devicePixelRatio(), 20 * devicePixelRatio());
         pm.setDevicePixelRatio(devicePixelRatio());
@@ -64,7 +65,7 @@ public:
         }
 
         auto footer = new QHBoxLayout;
-        footer->setContentsMargins(20, 12, 20, 16);
+        Zoom::setMargins(this, footer, 20, 12, 20, 16);
         footer->addStretch(1);
         auto doneButton = new PrimaryButton(QStringLiteral("Done"));
         doneButton->setObjectName(QStringLiteral("doneButton"));

@@ -8,6 +8,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -258,7 +259,7 @@ DocumentPickerSheet::DocumentPickerSheet(DocumentFetch fetch, QWidget* parent)
 {
     setObjectName(QStringLiteral("DocumentPickerSheet"));
     auto column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 12);
+    Zoom::setMargins(this, column, 16, 12, 16, 12);
     column->setSpacing(0);
 
     auto header = new QHBoxLayout;
@@ -272,12 +273,12 @@ DocumentPickerSheet::DocumentPickerSheet(DocumentFetch fetch, QWidget* parent)
     connect(close, &ElegantIconButton::activated, this, &DocumentPickerSheet::closeRequested);
     header->addWidget(close);
     column->addLayout(header);
-    column->addSpacing(10);
+    Zoom::addSpacing(this, column, 10);
 
     _searchBox->setObjectName(QStringLiteral("searchBox"));
     auto searchRow = new QHBoxLayout(_searchBox);
-    searchRow->setContentsMargins(10, 2, 10, 2);
-    searchRow->setSpacing(8);
+    Zoom::setMargins(this, searchRow, 10, 2, 10, 2);
+    Zoom::setSpacing(this, searchRow, 8);
     auto searchIcon = new QLabel;
     searchIcon->setObjectName(QStringLiteral("searchIcon"));
     searchIcon->setFixedSize(14, 14);
@@ -288,11 +289,11 @@ DocumentPickerSheet::DocumentPickerSheet(DocumentFetch fetch, QWidget* parent)
     _search->setFont(pixelFont(14, QFont::Light));
     searchRow->addWidget(_search, 1);
     column->addWidget(_searchBox);
-    column->addSpacing(8);
+    Zoom::addSpacing(this, column, 8);
 
     auto chips = new QHBoxLayout;
     chips->setContentsMargins(0, 0, 0, 0);
-    chips->setSpacing(6);
+    Zoom::setSpacing(this, chips, 6);
     for (const KindChipSpec& spec : kKindChips) {
         auto chip = new DocumentKindChip(QString::fromLatin1(spec.kind), QString::fromLatin1(spec.label));
         connect(chip, &DocumentKindChip::toggled, this, &DocumentPickerSheet::toggleKind);
@@ -301,7 +302,7 @@ DocumentPickerSheet::DocumentPickerSheet(DocumentFetch fetch, QWidget* parent)
     }
     chips->addStretch(1);
     column->addLayout(chips);
-    column->addSpacing(8);
+    Zoom::addSpacing(this, column, 8);
 
     auto listArea = new QWidget;
     auto listLayout = new QVBoxLayout(listArea);
@@ -318,7 +319,7 @@ DocumentPickerSheet::DocumentPickerSheet(DocumentFetch fetch, QWidget* parent)
     auto rowsHost = new QWidget;
     _rowsLayout = new QVBoxLayout(rowsHost);
     _rowsLayout->setContentsMargins(0, 0, 0, 0);
-    _rowsLayout->setSpacing(4);
+    Zoom::setSpacing(this, _rowsLayout, 4);
     _scroll->setWidget(rowsHost);
     listLayout->addWidget(_scroll, 1);
     column->addWidget(listArea, 1);

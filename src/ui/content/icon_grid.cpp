@@ -170,10 +170,8 @@ void IconGrid::paintEvent(QPaintEvent*)
         const IconGridItem& item = _items.at(i);
         const QRectF box = itemRect(i);
         const QPainterPath shape = KitPaint::roundedRect(box, pxf(_style.radius));
-        if (i == _pressed)
-            p.fillPath(shape, AppTheme::subtleOverlay(this, _style.pressOverlay));
-        else if (i == _hovered && item.onTap)
-            p.fillPath(shape, AppTheme::subtleOverlay(this, _style.hoverOverlay));
+        if (i == _pressed || (i == _hovered && item.onTap))
+            p.fillPath(shape, KitPaint::interactionOverlay(this, true, i == _pressed, _style.overlay));
 
         const QRectF icon = iconRect(i);
         KitIcons::paintSvg(p, icon, iconAssetPath(item.icon), iconColour);

@@ -34,8 +34,7 @@ struct IconGridStyle {
     qreal badgeOverlap = 4;
     qreal badgeBorder = 1.5;
     QRgb defaultBadge = 0xFFD97548;
-    qreal pressOverlay = 0.08;
-    qreal hoverOverlay = 0.04;
+    InteractionOverlay overlay = KitOverlay::standard;
 };
 
 namespace IconGridStyles {

@@ -301,10 +301,8 @@ void LeaderCard::paintEvent(QPaintEvent*)
         { Action::edit, KitIcon::pencil, QStringLiteral("Edit") } };
     for (const Entry& e : entries) {
         const QRectF r = actionRect(e.action);
-        if (_pressed == e.action)
-            p.fillRect(r, AppTheme::subtleOverlay(this, _style.pressOverlay));
-        else if (r.contains(_pointer))
-            p.fillRect(r, AppTheme::subtleOverlay(this, _style.hoverOverlay));
+        if (_pressed == e.action || r.contains(_pointer))
+            p.fillRect(r, KitPaint::interactionOverlay(this, true, _pressed == e.action, _style.overlay));
         const qreal icon = pxf(_style.actionIcon);
         const qreal gap = pxf(_style.actionIconGap);
         const qreal labelW = KitPaint::textWidth(this, _style.action, e.label);

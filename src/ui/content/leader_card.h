@@ -37,8 +37,7 @@ struct LeaderCardStyle {
     TextSpec action { 14, 500, 0.2, 1.4 };
     qreal actionIcon = 16;
     qreal actionIconGap = 6;
-    qreal pressOverlay = 0.08;
-    qreal hoverOverlay = 0.04;
+    InteractionOverlay overlay = KitOverlay::standard;
 };
 
 namespace LeaderCardStyles {

@@ -2,6 +2,7 @@
 
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -37,8 +38,8 @@ ShimmerListItem::ShimmerListItem(int lineCount, QWidget* parent)
     setContentsMargins(16, 8, 16, 8);
     auto row = new QWidget;
     auto h = new QHBoxLayout(row);
-    h->setContentsMargins({});
-    h->setSpacing(12);
+    Zoom::setMargins(this, h, {});
+    Zoom::setSpacing(this, h, 12);
     auto avatar = new ShimmerLoader(48);
     avatar->setShape(ShimmerLoader::Shape::circle);
     avatar->setBlockWidth(48);
@@ -47,11 +48,11 @@ ShimmerListItem::ShimmerListItem(int lineCount, QWidget* parent)
     column->setSpacing(0);
     const qreal width = windowWidth(parent);
     column->addWidget(bar(20, width * barFraction(0)));
-    column->addSpacing(8);
+    Zoom::addSpacing(this, column, 8);
     for (int i = 0; i < _lines; ++i) {
         column->addWidget(bar(14, width * barFraction(i + 1)));
         if (i + 1 < _lines)
-            column->addSpacing(6);
+            Zoom::addSpacing(this, column, 6);
     }
     h->addLayout(column, 1);
     setChild(row);
@@ -70,8 +71,8 @@ TrackerItemSkeleton::TrackerItemSkeleton(QWidget* parent)
     setContentsMargins(16, 6, 16, 6);
     auto row = new QWidget;
     auto h = new QHBoxLayout(row);
-    h->setContentsMargins({});
-    h->setSpacing(16);
+    Zoom::setMargins(this, h, {});
+    Zoom::setSpacing(this, h, 16);
     auto avatar = new ShimmerLoader(40);
     avatar->setShape(ShimmerLoader::Shape::circle);
     avatar->setBlockWidth(40);
@@ -79,11 +80,11 @@ TrackerItemSkeleton::TrackerItemSkeleton(QWidget* parent)
     auto column = new QVBoxLayout;
     column->setSpacing(0);
     column->addWidget(bar(16, std::nullopt));
-    column->addSpacing(8);
+    Zoom::addSpacing(this, column, 8);
     column->addWidget(bar(14, 120));
-    column->addSpacing(8);
+    Zoom::addSpacing(this, column, 8);
     column->addWidget(bar(12, std::nullopt));
-    column->addSpacing(6);
+    Zoom::addSpacing(this, column, 6);
     column->addWidget(bar(12, windowWidth(parent) * 0.6));
     h->addLayout(column, 1);
     setChild(row);
@@ -143,7 +144,7 @@ PaginationLoadingIndicator::PaginationLoadingIndicator(QWidget* parent)
     : QWidget(parent)
 {
     auto layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
+    Zoom::setMargins(this, layout, 16, 16, 16, 16);
     layout->addWidget(new LoadingIndicator, 0, Qt::AlignCenter);
     setFixedHeight(kHeight);
 }

@@ -6,6 +6,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/toast.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -293,7 +294,7 @@ MediaViewer::MediaViewer(
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 8, 8, 8);
+    Zoom::setMargins(this, bar, 8, 8, 8, 8);
     auto closeButton = new ViewerActionButton(
         KitIcon::close, QStringLiteral("Close"),
         [this] {
@@ -309,7 +310,7 @@ MediaViewer::MediaViewer(
     QPalette pal = _counter->palette();
     pal.setColor(QPalette::WindowText, Qt::white);
     _counter->setPalette(pal);
-    bar->addSpacing(8);
+    Zoom::addSpacing(this, bar, 8);
     bar->addWidget(_counter);
     bar->addStretch(1);
     _shareButton = new ViewerActionButton(

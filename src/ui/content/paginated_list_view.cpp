@@ -5,6 +5,7 @@
 #include "ui/kit/friendly_error_view.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QListView>
 #include <QPainter>
@@ -143,7 +144,7 @@ void PaginatedListBase::applyInsets()
             .arg(insets.right())
             .arg(insets.bottom())
             .arg(insets.left()));
-    _skeletonColumn->setContentsMargins(_settings.listInsets);
+    Zoom::setMargins(this, _skeletonColumn, _settings.listInsets);
 }
 
 void PaginatedListBase::setSkeletonBuilder(std::function<QWidget*()> builder)

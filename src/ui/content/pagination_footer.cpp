@@ -6,6 +6,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -76,7 +77,7 @@ PaginationFooter::PaginationFooter(int currentPage, int totalPages, QWidget* par
     , _total(totalPages)
 {
     auto flow = new KitFlowLayout(this, 4, 4);
-    flow->setContentsMargins(24, 12, 24, 12);
+    Zoom::setMargins(this, flow, 24, 12, 24, 12);
     rebuild();
 }
 

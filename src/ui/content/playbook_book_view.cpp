@@ -107,7 +107,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::subtleOverlay(this, isPressed() ? 0.08 : 0.04));
+        p.setBrush(KitPaint::interactionOverlay(this, isHovered(), isPressed()));
         p.drawRoundedRect(QRectF(rect()), pxf(4), pxf(4));
     }
     void clicked() override

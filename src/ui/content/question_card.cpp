@@ -8,6 +8,7 @@
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -148,28 +149,28 @@ QuestionCardShell::QuestionCardShell(
     : QWidget(parent)
 {
     auto outer = new QVBoxLayout(this);
-    outer->setContentsMargins({});
+    Zoom::setMargins(this, outer, {});
     auto column = new QWidget;
     auto v = new QVBoxLayout(column);
-    v->setContentsMargins({});
+    Zoom::setMargins(this, v, {});
     v->setSpacing(0);
     if (!question.isEmpty()) {
         auto label = new KitLabel(question, kQuestionText, ink(&AppTheme::txtPrimary));
         label->setObjectName(QStringLiteral("question"));
         v->addWidget(label);
         if (!rationale.isEmpty()) {
-            v->addSpacing(4);
+            Zoom::addSpacing(this, v, 4);
             auto why = new KitLabel(rationale, kRationaleText, ink(&AppTheme::txtTertiary));
             why->setObjectName(QStringLiteral("rationale"));
             v->addWidget(why);
         }
-        v->addSpacing(16);
+        Zoom::addSpacing(this, v, 16);
     }
     _body = new QVBoxLayout;
     _body->setSpacing(0);
     v->addLayout(_body);
     if (showContinue) {
-        v->addSpacing(20);
+        Zoom::addSpacing(this, v, 20);
         _continue = new PrimaryButton(QStringLiteral("Continue"), nullptr, kButton);
         connect(_continue, &PrimaryButton::activated, this, [this] {
             if (_canContinue && !_submitting)
@@ -208,7 +209,7 @@ QuestionBody::QuestionBody(const QString& question, const QString& rationale, bo
     , _onSubmit(std::move(onSubmit))
 {
     auto layout = new QVBoxLayout(this);
-    layout->setContentsMargins({});
+    Zoom::setMargins(this, layout, {});
     layout->addWidget(_shell);
     connect(_shell, &QuestionCardShell::continueRequested, this, [this] {
         if (canSubmit())
@@ -251,7 +252,7 @@ MultiSelectQuestion::MultiSelectQuestion(const QString& question, const QList<Qu
     } else {
         auto wrap = new QWidget;
         auto flow = new KitFlowLayout(wrap, 8, 8);
-        flow->setContentsMargins({});
+        Zoom::setMargins(this, flow, {});
         for (const auto& option : options) {
             auto pill = new QuestionOptionPill(
                 option, QuestionOptionPill::Look::multi, [this, value = option.value] { toggle(value); });
@@ -261,12 +262,12 @@ MultiSelectQuestion::MultiSelectQuestion(const QString& question, const QList<Qu
         body->addWidget(wrap);
     }
     if (_allowFree) {
-        body->addSpacing(16);
+        Zoom::addSpacing(this, body, 16);
         _free = otherField(QStringLiteral("Add anything else worth knowing"));
         connect(_free, &ElegantTextField::textChanged, this, [this] { refresh(); });
         body->addWidget(_free);
     }
-    body->addSpacing(8);
+    Zoom::addSpacing(this, body, 8);
     _helper = guidanceLabel({});
     _helper->setObjectName(QStringLiteral("guidance"));
     body->addWidget(_helper);
@@ -322,7 +323,7 @@ RadioQuestion::RadioQuestion(const QString& question, const QList<QuestionCardOp
     } else {
         auto wrap = new QWidget;
         auto flow = new KitFlowLayout(wrap, 8, 8);
-        flow->setContentsMargins({});
+        Zoom::setMargins(this, flow, {});
         for (const auto& option : options) {
             auto pill = new QuestionOptionPill(
                 option, QuestionOptionPill::Look::radio, [this, value = option.value] { select(value); });
@@ -332,7 +333,7 @@ RadioQuestion::RadioQuestion(const QString& question, const QList<QuestionCardOp
         body->addWidget(wrap);
     }
     if (_allowFree) {
-        body->addSpacing(16);
+        Zoom::addSpacing(this, body, 16);
         _free = otherField(QStringLiteral("Or describe in your own words"));
         connect(_free, &ElegantTextField::textChanged, this, [this] { refresh(); });
         body->addWidget(_free);
@@ -413,8 +414,8 @@ void ConfirmationQuestion::arrange(bool sideBySide)
     delete _buttons->layout();
     QBoxLayout* box = sideBySide ? static_cast<QBoxLayout*>(new QHBoxLayout(_buttons))
                                  : static_cast<QBoxLayout*>(new QVBoxLayout(_buttons));
-    box->setContentsMargins({});
-    box->setSpacing(8);
+    Zoom::setMargins(this, box, {});
+    Zoom::setSpacing(this, box, 8);
     _yes->setFillWidth(!sideBySide);
     _no->setFillWidth(!sideBySide);
     if (sideBySide) {
@@ -437,7 +438,7 @@ QuestionCard::QuestionCard(const QuestionCardSpec& spec, QuestionSubmit onSubmit
     : QWidget(parent)
 {
     auto layout = new QVBoxLayout(this);
-    layout->setContentsMargins({});
+    Zoom::setMargins(this, layout, {});
     auto submit = [this, onSubmit](const QuestionResponse& r) {
         if (onSubmit)
             onSubmit(r);

@@ -11,6 +11,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -93,7 +94,7 @@ LabelledTextArea::LabelledTextArea(
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(fieldLabel(label, this));
-    column->addSpacing(6);
+    Zoom::addSpacing(this, column, 6);
     _edit->setPlaceholderText(hint);
     _edit->setStyleSheet(boxStyle(this, "QPlainTextEdit"));
     _edit->setFont(pixelFont(16));
@@ -210,9 +211,9 @@ WidgetSettingsSheet::WidgetSettingsSheet(WidgetSettings settings, WidgetSave sav
     column->setSpacing(0);
 
     column->addWidget(new ElegantSectionLabel(QStringLiteral("Tune this widget")));
-    column->addSpacing(16);
+    Zoom::addSpacing(this, column, 16);
     column->addWidget(fieldLabel(QStringLiteral("What is this watching?"), this));
-    column->addSpacing(6);
+    Zoom::addSpacing(this, column, 6);
     auto subjectRow = new QHBoxLayout;
     subjectRow->setContentsMargins(0, 0, 0, 0);
     _subjectBox->setObjectName(QStringLiteral("subjectBox"));
@@ -227,9 +228,9 @@ WidgetSettingsSheet::WidgetSettingsSheet(WidgetSettings settings, WidgetSave sav
     column->addLayout(subjectRow);
     connect(_clearSubject, &ElegantIconButton::activated, this, &WidgetSettingsSheet::clearSubject);
 
-    column->addSpacing(20);
+    Zoom::addSpacing(this, column, 20);
     column->addWidget(_focus);
-    column->addSpacing(20);
+    Zoom::addSpacing(this, column, 20);
     column->addWidget(_policy);
 
     _errorGap->setFixedHeight(12);
@@ -243,10 +244,10 @@ WidgetSettingsSheet::WidgetSettingsSheet(WidgetSettings settings, WidgetSave sav
     _errorLabel->setPalette(pal);
     column->addWidget(_errorLabel);
 
-    column->addSpacing(20);
+    Zoom::addSpacing(this, column, 20);
     auto buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(8);
+    Zoom::setSpacing(this, buttons, 8);
     buttons->addStretch(1);
     buttons->addWidget(_cancel);
     buttons->addWidget(_saveButton);

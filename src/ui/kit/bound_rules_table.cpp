@@ -43,9 +43,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (isPressed() || isHovered())
-            p.fillPath(KitPaint::roundedRect(rect(), pxf(4)),
-                AppTheme::subtleOverlay(this, isPressed() ? 0.08 : 0.04));
+        KitPaint::stateOverlay(p, this, KitPaint::roundedRect(rect(), pxf(4)));
         const QColor accent = QColor::fromRgba(AppTheme::accent);
         const qreal cy = height() / 2.0;
         KitIcons::paint(p, QRectF(pxf(2), cy - pxf(6.5), pxf(13), pxf(13)), KitIcon::chevronRight,

@@ -161,9 +161,8 @@ void CleanButton::paintEvent(QPaintEvent*)
     case CleanButtonVariant::ghost:
         break;
     }
-    if (isActive() && (isPressed() || isHovered()))
-        p.fillPath(
-            KitPaint::roundedRect(r, radius), AppTheme::subtleOverlay(this, isPressed() ? 0.08 : 0.04));
+    if (isActive())
+        KitPaint::stateOverlay(p, this, KitPaint::roundedRect(r, radius));
 
     const QColor fg = foregroundColour();
     if (_loading) {

@@ -82,9 +82,7 @@ void CleanChatListItem::paintEvent(QPaintEvent*)
 void CleanChatListItem::paintRow(QPainter& p, const QString& time) const
 {
     const auto& s = chatStyle;
-    if (isPressed() || isHovered())
-        p.fillPath(KitPaint::roundedRect(rect(), pxf(s.radius)),
-            AppTheme::subtleOverlay(this, isPressed() ? 0.08 : 0.04));
+    KitPaint::stateOverlay(p, this, KitPaint::roundedRect(rect(), pxf(s.radius)));
     const qreal pad = pxf(s.padding);
     const QRectF icon(pad, pad + pxf(s.iconTop), pxf(s.icon), pxf(s.icon));
     const QColor secondary = AppTheme::txtSecondary(this);

@@ -93,8 +93,7 @@ void CleanNotificationListItem::paintRow(QPainter& p, const QString& time) const
     const auto& s = noteStyle;
     if (!_content.read)
         p.fillRect(rect(), AppTheme::bgSecondary(this));
-    if (isPressed() || isHovered())
-        p.fillRect(rect(), AppTheme::subtleOverlay(this, isPressed() ? 0.08 : 0.04));
+    KitPaint::stateOverlay(p, this, QRectF(rect()));
     const qreal pad = pxf(s.padding);
     const QColor purple = QColor::fromRgba(unreadPurple);
     KitIcons::paint(p, QRectF(pad, pad + pxf(s.iconTop), pxf(s.icon), pxf(s.icon)),

@@ -242,8 +242,7 @@ void CleanUpdateListItem::paintCard(QPainter& p) const
     const QPainterPath shape = KitPaint::roundedRect(rect(), radius);
     p.save();
     p.setClipPath(shape);
-    if (isPressed() || isHovered())
-        p.fillRect(g.body, AppTheme::subtleOverlay(this, isPressed() ? 0.08 : 0.03));
+    KitPaint::stateOverlay(p, this, QRectF(g.body));
 
     const QColor accent = QColor::fromRgba(AppTheme::accent);
     p.fillPath(KitPaint::roundedRect(g.tile, pxf(s.tileRadius)), AppTheme::withAlpha(accent, s.tileAlpha));

@@ -56,9 +56,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (isPressed() || isHovered())
-            p.fillPath(KitPaint::roundedRect(rect(), pxf(_style.radius)),
-                AppTheme::subtleOverlay(this, isPressed() ? 0.08 : 0.03));
+        KitPaint::stateOverlay(p, this, KitPaint::roundedRect(rect(), pxf(_style.radius)));
         const qreal s = pxf(_style.chevron);
         const QRectF box(width() - pxf(_style.headerPadding.right) - s, (height() - s) / 2, s, s);
         p.save();

@@ -146,9 +146,8 @@ void ElegantCard::paintEvent(QPaintEvent*)
     d.shadows.clear(); // painted by the underlay, outside the card
     const QRectF r = rect();
     paintDecoration(p, r, d);
-    if (isClickable() && (isPressed() || isHovered()))
-        p.fillPath(KitPaint::roundedRect(r, d.radiusTopLeft),
-            AppTheme::subtleOverlay(this, isPressed() ? _style.pressOverlay : _style.hoverOverlay));
+    if (isClickable())
+        KitPaint::stateOverlay(p, this, KitPaint::roundedRect(r, d.radiusTopLeft), _style.overlay);
     if (showsFocusRing())
         KitPaint::focusRing(p, this, r, d.radiusTopLeft);
 }

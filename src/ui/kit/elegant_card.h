@@ -22,8 +22,7 @@ struct CardStyle {
     qreal accentGlowOffset = 0;
     qreal footerGap = 12; // space above and below the footer
     qreal dividerOpacity = 0.04; // rule between body and footer
-    qreal pressOverlay = 0.08;
-    qreal hoverOverlay = 0.03;
+    InteractionOverlay overlay = KitOverlay::standard;
 };
 
 namespace CardStyles {

@@ -57,9 +57,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (_stat.onTap && (isHovered() || isPressed()))
-            p.fillPath(KitPaint::roundedRect(rect(), pxf(4)),
-                AppTheme::subtleOverlay(this, isPressed() ? 0.08 : 0.04));
+        if (_stat.onTap)
+            KitPaint::stateOverlay(p, this, KitPaint::roundedRect(rect(), pxf(4)));
         const qreal pad = _stat.onTap ? pxf(4) : 0, padV = _stat.onTap ? pxf(2) : 0;
         const qreal fh = KitPaint::drawText(p, this, figureSpec, _stat.value, QPointF(pad, padV),
             width() - 2 * pad, _stat.colour.value_or(AppTheme::txtPrimary(this)), 1);

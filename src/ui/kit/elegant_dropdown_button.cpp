@@ -65,8 +65,8 @@ void ElegantDropdownButton::paintEvent(QPaintEvent*)
     const QRectF r = QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
     const QPainterPath shape = KitPaint::roundedRect(r, pxf(_style.radius));
     p.fillPath(shape, _style.fill.resolve(this));
-    if (isEnabled() && (isPressed() || isHovered()))
-        p.fillPath(shape, AppTheme::subtleOverlay(this, isPressed() ? 0.08 : 0.04));
+    if (isEnabled())
+        KitPaint::stateOverlay(p, this, shape);
     p.setPen(QPen(AppTheme::bdrLight(this), bw));
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);

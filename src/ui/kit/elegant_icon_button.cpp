@@ -98,7 +98,7 @@ void ElegantIconButton::paintEvent(QPaintEvent*)
     const QRectF circle((width() - side) / 2, (height() - side) / 2, side, side);
     if (isEnabled() && (isPressed() || isHovered())) {
         p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::subtleOverlay(this, isPressed() ? _style.pressOverlay : _style.hoverOverlay));
+        p.setBrush(KitPaint::interactionOverlay(this, isHovered(), isPressed(), _style.overlay));
         p.drawEllipse(circle);
     }
     const qreal g = pxf(_style.glyph);

@@ -12,8 +12,7 @@ struct ElegantIconButtonStyle {
     qreal glyph = 22;
     qreal dot = 6;
     qreal dotOverhang = 2;
-    qreal hoverOverlay = 0.05;
-    qreal pressOverlay = 0.08;
+    InteractionOverlay overlay = KitOverlay::standard;
     qreal disabledOpacity = KitOpacity::disabledButton;
     int fadeMs = 150;
 };

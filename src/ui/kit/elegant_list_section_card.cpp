@@ -85,8 +85,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (isPressed() || isHovered())
-            p.fillRect(rect(), AppTheme::subtleOverlay(this, isPressed() ? 0.08 : 0.04));
+        KitPaint::stateOverlay(p, this, QRectF(rect()));
         const qreal cy = height() / 2.0;
         qreal x = pxf(rowStyle.padding.left);
         const qreal icon = pxf(rowStyle.icon);

@@ -34,8 +34,8 @@ protected:
         QPainter p(this);
         if (_table->isShaded(_index))
             p.fillRect(rect(), AppTheme::subtleOverlay(this, shadeAlpha));
-        if (isClickable() && (isPressed() || isHovered()))
-            p.fillRect(rect(), AppTheme::subtleOverlay(this, isPressed() ? 0.08 : 0.04));
+        if (isClickable())
+            KitPaint::stateOverlay(p, this, QRectF(rect()));
         if (showsFocusRing())
             KitPaint::focusRing(p, this, rect(), 0);
     }

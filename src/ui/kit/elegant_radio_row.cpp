@@ -49,9 +49,8 @@ void ElegantRadioRow::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
         p.setOpacity(KitOpacity::disabledButton);
-    if (isEnabled() && (isHovered() || isPressed()))
-        p.fillPath(KitPaint::roundedRect(rect(), pxf(radius)),
-            AppTheme::subtleOverlay(this, isPressed() ? 0.08 : 0.04));
+    if (isEnabled())
+        KitPaint::stateOverlay(p, this, KitPaint::roundedRect(rect(), pxf(radius)));
     const qreal cy = height() / 2.0;
     const qreal m = pxf(mark);
     KitIcons::paint(p, QRectF(pxf(padding.left), cy - m / 2, m, m),

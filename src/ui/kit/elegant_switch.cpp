@@ -78,9 +78,8 @@ void ElegantSwitch::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
         p.setOpacity(_style.disabledOpacity);
-    if (isEnabled() && (isHovered() || isPressed()))
-        p.fillPath(KitPaint::roundedRect(rect(), pxf(_style.radius)),
-            AppTheme::subtleOverlay(this, isPressed() ? 0.06 : 0.03));
+    if (isEnabled())
+        KitPaint::stateOverlay(p, this, KitPaint::roundedRect(rect(), pxf(_style.radius)), KitOverlay::soft);
     const qreal t = _position->value();
     const qreal tw = pxf(_style.trackWidth), th = pxf(_style.trackHeight);
     const QRectF track(0, (height() - th) / 2, tw, th);

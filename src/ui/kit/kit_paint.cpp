@@ -1,5 +1,6 @@
 #include "ui/kit/kit_paint.h"
 
+#include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -345,6 +346,31 @@ void focusRing(QPainter& painter, const QWidget* context, const QRectF& rect, qr
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(roundedRect(rect.adjusted(1, 1, -1, -1), radius));
     painter.restore();
+}
+
+QColor interactionOverlay(
+    const QWidget* context, bool hovered, bool pressed, const InteractionOverlay& overlay)
+{
+    const qreal opacity = overlay.opacity(hovered, pressed);
+    if (opacity <= 0)
+        return Qt::transparent;
+    return AppTheme::subtleOverlay(context, opacity);
+}
+
+void stateOverlay(
+    QPainter& painter, const KitWidget* widget, const QPainterPath& shape, const InteractionOverlay& overlay)
+{
+    if (!widget->isHovered() && !widget->isPressed())
+        return;
+    painter.fillPath(shape, interactionOverlay(widget, widget->isHovered(), widget->isPressed(), overlay));
+}
+
+void stateOverlay(
+    QPainter& painter, const KitWidget* widget, const QRectF& rect, const InteractionOverlay& overlay)
+{
+    if (!widget->isHovered() && !widget->isPressed())
+        return;
+    painter.fillRect(rect, interactionOverlay(widget, widget->isHovered(), widget->isPressed(), overlay));
 }
 
 } // namespace KitPaint

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 
+class KitWidget;
 class QPainter;
 class QPainterPath;
 class QWidget;
@@ -40,6 +41,18 @@ QPainterPath roundedRect(const QRectF& rect, qreal radius);
 // with a factor other than 1 the scope's width divided by the factor counts.
 bool isExpanded(const QWidget* context);
 inline constexpr qreal expandedBreakpoint = 840;
+
+// The state tint of `overlay` at `context` (AppTheme::subtleOverlay of the
+// state's opacity); transparent when neither hovered nor pressed.
+QColor interactionOverlay(const QWidget* context, bool hovered, bool pressed,
+    const InteractionOverlay& overlay = KitOverlay::standard);
+// Fills `shape` (or `rect`) with the tint for `widget`'s hovered and pressed
+// state; paints nothing when it is neither. Conditions beyond the pointer
+// (enabled, clickable, current) stay with the caller.
+void stateOverlay(QPainter& painter, const KitWidget* widget, const QPainterPath& shape,
+    const InteractionOverlay& overlay = KitOverlay::standard);
+void stateOverlay(QPainter& painter, const KitWidget* widget, const QRectF& rect,
+    const InteractionOverlay& overlay = KitOverlay::standard);
 
 // A focus ring drawn around `rect` for keyboard focus.
 void focusRing(QPainter& painter, const QWidget* context, const QRectF& rect, qreal radius);

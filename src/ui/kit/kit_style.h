@@ -34,6 +34,31 @@ constexpr KitInk fixedInk(QRgb colour, qreal alpha = -1.0)
     return KitInk { nullptr, colour, alpha };
 }
 
+// The tint a pressable surface takes under the pointer: an opacity per
+// state, painted with AppTheme::subtleOverlay (or black over a solid accent
+// fill). Pressed wins over hovered; neither gives 0.
+struct InteractionOverlay {
+    qreal hover = 0.04;
+    qreal pressed = 0.08;
+
+    constexpr qreal opacity(bool isHovered, bool isPressed) const
+    {
+        return isPressed ? pressed : isHovered ? hover : 0.0;
+    }
+};
+
+// The kit's overlay strengths.
+namespace KitOverlay {
+// Rows, list items, text buttons, menu and table entries.
+inline constexpr InteractionOverlay standard { 0.04, 0.08 };
+// Large surfaces: cards, the switch row, the team cards.
+inline constexpr InteractionOverlay soft { 0.03, 0.06 };
+// Round and square icon buttons.
+inline constexpr InteractionOverlay iconButton { 0.06, 0.10 };
+// Black over a solid accent fill (primary and accent buttons).
+inline constexpr InteractionOverlay onAccent { 0.08, 0.18 };
+} // namespace KitOverlay
+
 // A text face of the kit in logical pixels; weight is the CSS weight
 // (300 light ... 700 bold).
 struct TextSpec {

@@ -83,10 +83,7 @@ QSize PrimaryButton::minimumSizeHint() const
 
 void PrimaryButton::retarget()
 {
-    const qreal target = !isEnabled() ? 0.0
-        : isPressed()                 ? _style.pressOverlay
-        : isHovered()                 ? _style.hoverOverlay
-                                      : 0.0;
+    const qreal target = isEnabled() ? _style.overlay.opacity(isHovered(), isPressed()) : 0.0;
     _overlay->animateTo(target, _style.transitionMs, QEasingCurve::OutCubic);
 }
 

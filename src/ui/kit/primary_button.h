@@ -14,8 +14,7 @@ struct PrimaryButtonStyle {
     TextSpec label { 14, 600, 0.2, 1.2 };
     qreal iconSize = 18;
     qreal iconGap = 8;
-    qreal hoverOverlay = 0.08; // black over the fill while hovered
-    qreal pressOverlay = 0.18; // black over the fill while pressed
+    InteractionOverlay overlay = KitOverlay::onAccent; // black over the fill
     qreal disabledFill = 0.08; // subtle overlay strength of the disabled fill
     int transitionMs = 120;
     QRgb fill = AppTheme::accent; // the gradient from its top left ...

@@ -153,9 +153,8 @@ void TarvenixCard::paintEvent(QPaintEvent*)
         this, { std::nullopt, std::nullopt, pxf(radius), std::nullopt });
     d.shadows.clear();
     paintDecoration(p, rect(), d);
-    if (isClickable() && (isHovered() || isPressed()))
-        p.fillPath(KitPaint::roundedRect(rect(), pxf(radius)),
-            AppTheme::subtleOverlay(this, isPressed() ? 0.06 : 0.03));
+    if (isClickable())
+        KitPaint::stateOverlay(p, this, KitPaint::roundedRect(rect(), pxf(radius)), KitOverlay::soft);
     if (showsFocusRing())
         KitPaint::focusRing(p, this, rect(), pxf(radius));
 }

@@ -3,6 +3,7 @@
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -82,8 +83,7 @@ protected:
         paintDecoration(p, r, d);
         if (isPressed() || isHovered()) {
             BoxDecoration overlay;
-            overlay.fill
-                = AppTheme::subtleOverlay(this, isPressed() ? _style.pressOverlay : _style.hoverOverlay);
+            overlay.fill = KitPaint::interactionOverlay(this, isHovered(), isPressed(), _style.overlay);
             overlay.setRadius(pxf(_style.radius));
             paintDecoration(p, r, overlay);
         }

@@ -16,8 +16,7 @@ struct CodeBlockCopyStyle {
     qreal iconPadding = 6;
     qreal radius = 6;
     qreal surfaceAlpha = 0.60;
-    qreal hoverOverlay = 0.06;
-    qreal pressOverlay = 0.08;
+    InteractionOverlay overlay = KitOverlay::standard;
     int tooltipDelayMs = 400;
     int crossFadeMs = 180;
     int resetMs = 1500;

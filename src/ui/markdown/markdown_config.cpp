@@ -258,14 +258,14 @@ QColor MarkdownConfig::inlineCodeFill(const QWidget* context) const
         return AppTheme::withAlpha(Qt::white, 0.20);
     if (paper)
         return AppTheme::withAlpha(
-            QColor::fromRgba(AppTheme::accent), AppTheme::isDark(context) ? 0.14 : 0.08);
+            QColor::fromRgba(AppTheme::accent), AppTheme::opacity(context, ThemeOpacities::paperInlineCode));
     return AppTheme::withAlpha(AppTheme::txtSecondary(context), 0.10);
 }
 
 QColor MarkdownConfig::codeFill(const QWidget* context) const
 {
     if (paper)
-        return AppTheme::isDark(context) ? AppTheme::bgCard(context) : AppTheme::bgSecondary(context);
+        return AppTheme::role(context, ThemeRoles::paperCode);
     return AppTheme::withAlpha(AppTheme::txtSecondary(context), 0.08);
 }
 

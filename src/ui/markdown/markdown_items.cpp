@@ -754,7 +754,6 @@ public:
     void paint(QPainter& p, const QPointF& at, const MdPaintEnv& env) const override
     {
         const MarkdownConfig& c = env.cfg;
-        const bool dark = AppTheme::isDark(env.widget);
         MdPaintEnv inner = env;
         switch (_form) {
         case Form::bar: {
@@ -771,7 +770,8 @@ public:
         case Form::admonition: {
             const QColor colour = toneColour();
             const QRectF box(at.x(), at.y() + c.boxMargin, _size.width(), _size.height() - 2 * c.boxMargin);
-            fillRoundedRect(p, box, c.boxRadius, AppTheme::withAlpha(colour, dark ? 0.10 : 0.06),
+            fillRoundedRect(p, box, c.boxRadius,
+                AppTheme::withAlpha(colour, AppTheme::opacity(env.widget, ThemeOpacities::calloutFill)),
                 AppTheme::withAlpha(colour, 0.28), 1 * c.zoom);
             const QColor ink = AppTheme::accentText(env.widget, colour);
             const qreal headerLine = qMax(c.admonitionIcon, _title.height());
@@ -792,7 +792,8 @@ public:
         case Form::emoji: {
             const QColor accent = QColor::fromRgba(AppTheme::accent);
             const QRectF box(at.x(), at.y() + c.boxMargin, _size.width(), _size.height() - 2 * c.boxMargin);
-            fillRoundedRect(p, box, c.boxRadius, AppTheme::withAlpha(accent, dark ? 0.08 : 0.05),
+            fillRoundedRect(p, box, c.boxRadius,
+                AppTheme::withAlpha(accent, AppTheme::opacity(env.widget, ThemeOpacities::quoteFill)),
                 AppTheme::withAlpha(accent, 0.20), 1 * c.zoom);
             break;
         }

@@ -140,7 +140,7 @@ void MarkdownLinkCard::paintEvent(QPaintEvent*)
     paintDecoration(p, card, d);
     if (isPressed() || isHovered()) {
         BoxDecoration o;
-        o.fill = AppTheme::subtleOverlay(this, isPressed() ? _style.pressOverlay : _style.hoverOverlay);
+        o.fill = KitPaint::interactionOverlay(this, isHovered(), isPressed(), _style.overlay);
         o.setRadius(pxf(_style.radius));
         paintDecoration(p, card, o);
     }

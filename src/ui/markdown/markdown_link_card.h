@@ -15,8 +15,7 @@ struct MarkdownLinkCardStyle {
     TextSpec label { 15, 500, 0.2, 1.35 };
     TextSpec detail { 12, 400, 0.3, 1.35 };
     qreal badgeAlpha = 0.12;
-    qreal hoverOverlay = 0.04;
-    qreal pressOverlay = 0.08;
+    InteractionOverlay overlay = KitOverlay::standard;
 };
 
 namespace MarkdownLinkCardStyles {

@@ -98,7 +98,7 @@ void MarkdownUrlBox::paintEvent(QPaintEvent*)
     paintDecoration(p, box, d);
     if (isPressed() || isHovered()) {
         BoxDecoration o;
-        o.fill = AppTheme::subtleOverlay(this, isPressed() ? _style.pressOverlay : _style.hoverOverlay);
+        o.fill = KitPaint::interactionOverlay(this, isHovered(), isPressed(), _style.overlay);
         o.setRadius(pxf(_style.radius));
         paintDecoration(p, box, o);
     }

@@ -17,8 +17,7 @@ struct MarkdownUrlBoxStyle {
     qreal gap = 12;
     TextSpec url { 14, 500, 0.2, 1.4 };
     int maxLines = 2;
-    qreal hoverOverlay = 0.04;
-    qreal pressOverlay = 0.08;
+    InteractionOverlay overlay = KitOverlay::standard;
 };
 
 namespace MarkdownUrlBoxStyles {

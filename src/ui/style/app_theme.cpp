@@ -21,19 +21,6 @@ std::unordered_map<const QWidget*, std::unique_ptr<ThemeData>>& overrides()
     return map;
 }
 
-QColor pair(const QWidget* context, QRgb dark, QRgb light)
-{
-    return QColor::fromRgba(AppTheme::isDark(context) ? dark : light);
-}
-
-QColor token(const QWidget* context, QColor VeskTokens::*field, QRgb dark, QRgb light)
-{
-    const ThemeData& theme = AppTheme::themeOf(context);
-    if (theme.tokens)
-        return (*theme.tokens).*field;
-    return QColor::fromRgba(theme.dark ? dark : light);
-}
-
 QColor rgba(QRgb value)
 {
     return QColor::fromRgba(value);
@@ -164,75 +151,107 @@ QColor withAlpha(const QColor& c, double fraction)
 }
 
 // ---------------------------------------------------------------------------
+// Roles
+
+QColor resolve(const ThemeData& theme, const ThemeRole& role)
+{
+    const RoleValue& value = theme.dark ? role.dark : role.light;
+    QColor colour
+        = value.token && theme.tokens ? (*theme.tokens).*value.token : QColor::fromRgba(value.fixed);
+    if (value.alpha >= 0)
+        colour.setAlphaF(value.alpha);
+    return colour;
+}
+
+QColor role(const QWidget* context, const ThemeRole& role)
+{
+    return resolve(themeOf(context), role);
+}
+
+QColor role(bool dark, const ThemeRole& role)
+{
+    return resolve(dark ? ThemeData::darkTheme() : ThemeData::lightTheme(), role);
+}
+
+qreal opacity(const ThemeData& theme, const ThemeOpacity& opacity)
+{
+    return theme.dark ? opacity.dark : opacity.light;
+}
+
+qreal opacity(const QWidget* context, const ThemeOpacity& value)
+{
+    return opacity(themeOf(context), value);
+}
+
+// ---------------------------------------------------------------------------
 // Token accessors
 
 QColor bg(const QWidget* c)
 {
-    return token(c, &VeskTokens::ground, 0xFF191713, 0xFFE9E4D8);
+    return role(c, ThemeRoles::ground);
 }
 QColor bgSecondary(const QWidget* c)
 {
-    return token(c, &VeskTokens::surface, 0xFF221F18, 0xFFF2EEE5);
+    return role(c, ThemeRoles::surface);
 }
 QColor bgCard(const QWidget* c)
 {
-    return token(c, &VeskTokens::raised, 0xFF2B2720, 0xFFFAF7F0);
+    return role(c, ThemeRoles::raised);
 }
 QColor documentCanvas(const QWidget* c)
 {
-    return token(c, &VeskTokens::paper, 0xFF363027, 0xFFFFFEFA);
+    return role(c, ThemeRoles::paper);
 }
 QColor txtPrimary(const QWidget* c)
 {
-    return token(c, &VeskTokens::inkPrimary, 0xFFEFEAE0, 0xFF201C16);
+    return role(c, ThemeRoles::inkPrimary);
 }
 QColor txtSecondary(const QWidget* c)
 {
-    return token(c, &VeskTokens::inkSecondary, 0xFFAEABA2, 0xFF5C5850);
+    return role(c, ThemeRoles::inkSecondary);
 }
 QColor txtTertiary(const QWidget* c)
 {
-    return token(c, &VeskTokens::inkTertiary, 0xFF7B7871, 0xFF8C887F);
+    return role(c, ThemeRoles::inkTertiary);
 }
-
 // ---------------------------------------------------------------------------
-// Brightness pairs
+// Named roles
 
 QColor bgTertiary(const QWidget* c)
 {
-    return pair(c, 0xFF332E25, 0xFFEEE9DE);
+    return role(c, ThemeRoles::surfaceTertiary);
 }
 QColor bgLight1(const QWidget* c)
 {
-    return pair(c, 0xFF191713, 0xFFE9E4D8);
+    return role(c, ThemeRoles::pageGround);
 }
 QColor chatBubbleUser(const QWidget* c)
 {
-    return pair(c, 0xFF2B2720, 0xFFFAF7F0);
+    return role(c, ThemeRoles::cardFill);
 }
 QColor warmSurfaceMutedClr(const QWidget* c)
 {
-    return pair(c, 0xFF221F18, 0xFFF7F4EC);
+    return role(c, ThemeRoles::surfaceMuted);
 }
 QColor sidebarBackground(const QWidget* c)
 {
-    return pair(c, 0xFF221F18, 0xFFF0ECE3);
+    return role(c, ThemeRoles::sidebar);
 }
 QColor sidebarBorderColor(const QWidget* c)
 {
-    return pair(c, 0xFF3C3C3C, 0xFFE4DFD5);
+    return role(c, ThemeRoles::sidebarBorder);
 }
 QColor bdrLight(const QWidget* c)
 {
-    return pair(c, 0xFF3C3C3C, 0xFFEAE7E2);
+    return role(c, ThemeRoles::borderLight);
 }
 QColor bdrMedium(const QWidget* c)
 {
-    return pair(c, 0xFF4A4A4A, 0xFFDCD8D0);
+    return role(c, ThemeRoles::borderMedium);
 }
 QColor bdrNeutral(const QWidget* c)
 {
-    return pair(c, 0x30FFFFFF, 0x20000000);
+    return role(c, ThemeRoles::borderNeutral);
 }
 QColor bdrHairline(const QWidget* c)
 {
@@ -240,86 +259,86 @@ QColor bdrHairline(const QWidget* c)
 }
 QColor bdrStrong(const QWidget* c)
 {
-    return pair(c, 0xFF505050, 0xFFB8B0A4);
+    return role(c, ThemeRoles::borderStrong);
 }
 QColor warmBorderSubtleClr(const QWidget* c)
 {
-    return pair(c, 0xFF3C3C3C, 0xFFE8E2DA);
+    return role(c, ThemeRoles::borderWarmSubtle);
 }
 QColor documentGridLine(const QWidget* c)
 {
-    return pair(c, 0xFF4A443A, 0xFFE8E3D9);
+    return role(c, ThemeRoles::documentGridLine);
 }
 QColor warmTextNearBlackClr(const QWidget* c)
 {
-    return pair(c, 0xFFEFEAE0, 0xFF2D2923);
+    return role(c, ThemeRoles::inkNearBlack);
 }
 QColor warmTextBodyClr(const QWidget* c)
 {
-    return pair(c, 0xFFAEABA2, 0xFF5C564E);
+    return role(c, ThemeRoles::inkBody);
 }
 QColor warmTextMutedClr(const QWidget* c)
 {
-    return pair(c, 0xFF7B7871, 0xFF8C837A);
+    return role(c, ThemeRoles::inkMuted);
 }
 QColor successClr(const QWidget* c)
 {
-    return pair(c, 0xFF34A853, 0xFF0F7B0F);
+    return role(c, ThemeRoles::success);
 }
 QColor successBg(const QWidget* c)
 {
-    return pair(c, 0xFF1A2E1A, 0xFFE1F5E1);
+    return role(c, ThemeRoles::successFill);
 }
 QColor warningClr(const QWidget* c)
 {
-    return pair(c, 0xFFE8A33D, 0xFFCA5D00);
+    return role(c, ThemeRoles::warning);
 }
 QColor warningBg(const QWidget* c)
 {
-    return pair(c, 0xFF2E2518, 0xFFFFF4E1);
+    return role(c, ThemeRoles::warningFill);
 }
 QColor infoClr(const QWidget* c)
 {
-    return pair(c, 0xFF4DA3E8, 0xFF0078D4);
+    return role(c, ThemeRoles::info);
 }
 QColor errorBg(const QWidget* c)
 {
-    return pair(c, 0xFF2E1A1A, 0xFFFFE7E8);
+    return role(c, ThemeRoles::errorFill);
 }
 QColor dividerClr(const QWidget* c)
 {
-    return pair(c, 0xFF333333, 0x1A111827);
+    return role(c, ThemeRoles::divider);
 }
 QColor txtMuted(const QWidget* c)
 {
-    return pair(c, 0xFF5A5A5A, 0xFFD1D5DB);
+    return role(c, ThemeRoles::inkDisabled);
 }
 QColor shimmerBg(const QWidget* c)
 {
-    return pair(c, 0xFF222222, 0xFFF5F5F2);
+    return role(c, ThemeRoles::shimmerBase);
 }
 QColor shimmerHl(const QWidget* c)
 {
-    return pair(c, 0xFF363636, 0xFFFFFFFF);
+    return role(c, ThemeRoles::shimmerHighlight);
 }
 QColor hitlCardBg(const QWidget* c)
 {
-    return pair(c, 0xFF2A2420, 0xFFFDF6F0);
+    return role(c, ThemeRoles::hitlCard);
 }
 
 QColor hitlBorderColor(const QWidget* c)
 {
-    return withAlpha(rgba(accent), isDark(c) ? 0.25 : 0.35);
+    return withAlpha(rgba(accent), opacity(c, ThemeOpacities::hitlBorder));
 }
 
 QColor hitlHeaderColor(const QWidget* c)
 {
-    return isDark(c) ? withAlpha(rgba(accent), 0.85) : rgba(0xFFBF5A28);
+    return role(c, ThemeRoles::hitlHeader);
 }
 
 QColor hitlSeparatorColor(const QWidget* c)
 {
-    return withAlpha(rgba(accent), isDark(c) ? 0.12 : 0.18);
+    return withAlpha(rgba(accent), opacity(c, ThemeOpacities::hitlSeparator));
 }
 
 QColor avatarBg(const QWidget* c)
@@ -334,7 +353,8 @@ QColor avatarFg(const QWidget* c)
 
 QColor subtleOverlay(const QWidget* c, double opacity)
 {
-    return isDark(c) ? withAlpha(Qt::white, opacity + 0.03) : withAlpha(Qt::black, opacity);
+    // A touch stronger over the dark theme.
+    return withAlpha(role(c, ThemeRoles::overlayInk), isDark(c) ? opacity + 0.03 : opacity);
 }
 
 // ---------------------------------------------------------------------------
@@ -352,7 +372,7 @@ QColor accentAdapted(const QWidget* c, const QColor& colour)
 
 QColor accentBgTint(const QWidget* c, const QColor& colour)
 {
-    return withAlpha(accentAdapted(c, colour), isDark(c) ? 0.15 : 0.12);
+    return withAlpha(accentAdapted(c, colour), opacity(c, ThemeOpacities::accentTint));
 }
 
 QColor accentText(const QWidget* c, const QColor& colour)
@@ -380,10 +400,9 @@ QList<BoxShadow> shadowThemedMd(const QWidget* c)
 
 BoxDecoration cleanCardDecorationThemed(const QWidget* c, const CardOptions& options)
 {
-    const bool dark = isDark(c);
     BoxDecoration d;
-    d.fill = options.backgroundColor.value_or(rgba(dark ? 0xFF2B2720 : 0xFFFAF7F0));
-    d.border = options.borderColor.value_or(withAlpha(dark ? Qt::white : Qt::black, 0.3));
+    d.fill = options.backgroundColor.value_or(role(c, ThemeRoles::cardFill));
+    d.border = options.borderColor.value_or(role(c, ThemeRoles::cardBorder));
     d.borderWidth = 0.5;
     d.setRadius(options.borderRadius.value_or(16));
     d.shadows = options.shadow ? *options.shadow : shadowThemed(c);
@@ -415,7 +434,7 @@ BoxDecoration bottomSheetDecorationThemed(const QWidget* c)
 {
     const bool dark = isDark(c);
     BoxDecoration d;
-    d.fill = rgba(dark ? 0xFF2B2720 : 0xFFFAF7F0);
+    d.fill = role(c, ThemeRoles::cardFill);
     d.radiusTopLeft = d.radiusTopRight = 20;
     if (!dark)
         d.shadows = { shadow(0x0A000000, 0, -4, 16, 0) };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/style/theme_data.h"
+#include "ui/style/theme_roles.h"
 
 #include <QColor>
 #include <QFont>
@@ -160,7 +161,8 @@ inline constexpr QRgb checkGreen = 0xFF0F7B0F;
 // A colour with its alpha replaced (not multiplied) by `fraction`.
 QColor withAlpha(const QColor& c, double fraction);
 
-// Token accessors (token first, brightness pair as fallback).
+// Token roles (see ThemeRoles; the token first, its fixed value for themes
+// without tokens).
 QColor bg(const QWidget* context);
 QColor bgSecondary(const QWidget* context);
 QColor bgCard(const QWidget* context);
@@ -169,7 +171,7 @@ QColor txtPrimary(const QWidget* context);
 QColor txtSecondary(const QWidget* context);
 QColor txtTertiary(const QWidget* context);
 
-// Brightness pairs.
+// Named roles (see ThemeRoles).
 QColor bgTertiary(const QWidget* context);
 QColor bgLight1(const QWidget* context);
 QColor chatBubbleUser(const QWidget* context);

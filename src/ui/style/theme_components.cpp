@@ -16,12 +16,13 @@ ThemeComponents ThemeComponents::of(const ThemeData& theme)
     const QColor accent = rgba(AppTheme::accent);
     const QColor primary = rgba(AppTheme::primary);
     const QColor onPrimary = rgba(0xFFF5F8FA);
-    const QColor border = rgba(dark ? 0xFF3C3C3C : 0xFFEAE7E2);
+    const QColor border = AppTheme::resolve(theme, ThemeRoles::borderLight);
 
     ThemeComponents c;
     c.colourScheme = { primary, onPrimary, rgba(AppTheme::secondary), QColor(Qt::black),
-        rgba(AppTheme::errorRed), dark ? QColor(Qt::black) : QColor(Qt::white), t.ground, t.inkPrimary,
-        dark ? rgba(0xFF121212) : QColor(Qt::white), dark ? QColor(Qt::white) : QColor(Qt::black) };
+        rgba(AppTheme::errorRed), AppTheme::resolve(theme, ThemeRoles::onError), t.ground, t.inkPrimary,
+        AppTheme::resolve(theme, ThemeRoles::materialSurface),
+        AppTheme::resolve(theme, ThemeRoles::onMaterialSurface) };
 
     c.appBar.background = t.ground;
     c.appBar.foreground = t.inkPrimary;
@@ -42,11 +43,13 @@ ThemeComponents ThemeComponents::of(const ThemeData& theme)
 
     c.selection.cursor = accent;
     c.selection.handle = accent;
-    c.selection.selection = AppTheme::withAlpha(accent, dark ? 0.3 : 0.22);
+    c.selection.selection
+        = AppTheme::withAlpha(accent, AppTheme::opacity(theme, ThemeOpacities::textSelection));
 
     c.chip.fill = t.surface;
-    c.chip.selectedFill = AppTheme::withAlpha(primary, dark ? 0.15 : 0.08);
-    c.chip.border = dark ? border : rgba(0x0A000000);
+    c.chip.selectedFill
+        = AppTheme::withAlpha(primary, AppTheme::opacity(theme, ThemeOpacities::chipSelected));
+    c.chip.border = AppTheme::resolve(theme, ThemeRoles::chipBorder);
     c.chip.labelColour = t.inkPrimary;
     c.chip.secondaryLabelColour = t.inkSecondary;
 
@@ -56,15 +59,15 @@ ThemeComponents ThemeComponents::of(const ThemeData& theme)
         c.dialog = Dialog { t.raised, t.inkPrimary, t.inkSecondary };
 
     c.popupMenu.fill = t.raised;
-    c.popupMenu.border = rgba(dark ? 0x30FFFFFF : 0x20000000);
-    c.popupMenu.shadow = rgba(dark ? 0x30000000 : 0x18000000);
+    c.popupMenu.border = AppTheme::resolve(theme, ThemeRoles::borderNeutral);
+    c.popupMenu.shadow = AppTheme::resolve(theme, ThemeRoles::popupShadow);
 
     DatePicker& d = c.datePicker;
     d.fill = t.raised;
     d.headerFill = t.raised;
     d.headerText = t.inkPrimary;
-    d.shadow = rgba(dark ? 0x30000000 : 0x18000000);
-    d.border = dark ? AppTheme::withAlpha(Qt::white, 0.4) : AppTheme::withAlpha(Qt::black, 0.3);
+    d.shadow = AppTheme::resolve(theme, ThemeRoles::popupShadow);
+    d.border = AppTheme::resolve(theme, ThemeRoles::pickerBorder);
     d.weekdayColour = t.inkSecondary;
     if (dark)
         d.dayColour = t.inkPrimary;
@@ -72,9 +75,9 @@ ThemeComponents ThemeComponents::of(const ThemeData& theme)
     d.selectedDayFill = accent;
     d.dayText = t.inkPrimary;
     d.todayText = accent;
-    d.todayFill = AppTheme::withAlpha(accent, dark ? 0.12 : 0.08);
+    d.todayFill = AppTheme::withAlpha(accent, AppTheme::opacity(theme, ThemeOpacities::todayFill));
     d.todayBorder = accent;
-    d.rangeFill = AppTheme::withAlpha(accent, dark ? 0.18 : 0.12);
+    d.rangeFill = AppTheme::withAlpha(accent, AppTheme::opacity(theme, ThemeOpacities::rangeFill));
     d.confirmText = accent;
     d.cancelText = t.inkSecondary;
 

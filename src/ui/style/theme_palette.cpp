@@ -5,9 +5,10 @@ namespace AppTheme {
 QPalette paletteFor(const ThemeData& theme)
 {
     const VeskTokens t = theme.tokens.value_or(theme.dark ? VeskTokens::dark() : VeskTokens::light());
-    const QColor border = QColor::fromRgba(theme.dark ? 0xFF3C3C3C : 0xFFEAE7E2);
-    const QColor strongBorder = QColor::fromRgba(theme.dark ? 0xFF4A4A4A : 0xFFDCD8D0);
-    const QColor selection = withAlpha(QColor::fromRgba(accent), theme.dark ? 0.3 : 0.22);
+    const QColor border = resolve(theme, ThemeRoles::borderLight);
+    const QColor strongBorder = resolve(theme, ThemeRoles::borderMedium);
+    const QColor selection
+        = withAlpha(QColor::fromRgba(accent), opacity(theme, ThemeOpacities::textSelection));
 
     QPalette p;
     for (auto group : { QPalette::Active, QPalette::Inactive }) {

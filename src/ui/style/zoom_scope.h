@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QEvent>
+#include <QMargins>
 #include <QWidget>
 
+class QBoxLayout;
+class QLayout;
 class ZoomProvider;
 
 // Publishes a zoom factor to the widgets below it. Qt Widgets cannot scale a
@@ -32,3 +35,16 @@ Q_SIGNALS:
 private:
     qreal _factor = 1.0;
 };
+
+// Layout margins and spacing in logical pixels that follow the zoom in force
+// at `owner` (the widget the layout belongs to, directly or nested): set now,
+// and again whenever `owner` receives a zoom change, is shown or moves under
+// another scope. Use these instead of raw QLayout::setContentsMargins /
+// setSpacing / QBoxLayout::addSpacing in pages and shell parts.
+namespace Zoom {
+void setMargins(QWidget* owner, QLayout* layout, const QMargins& logical);
+void setMargins(QWidget* owner, QLayout* layout, int left, int top, int right, int bottom);
+void setSpacing(QWidget* owner, QLayout* layout, int logical);
+void addSpacing(QWidget* owner, QBoxLayout* layout, int logical);
+void insertSpacing(QWidget* owner, QBoxLayout* layout, int index, int logical);
+} // namespace Zoom

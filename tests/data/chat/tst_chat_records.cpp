@@ -4,7 +4,6 @@
 #include "data/chat/execution_receipt.h"
 #include "data/chat/message.h"
 #include "data/chat_records/bound_artifact.h"
-#include "data/chat_records/record_time.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -90,7 +89,7 @@ private Q_SLOTS:
         QFETCH(Json, record);
         QFETCH(bool, formatError);
         if (formatError)
-            QVERIFY_THROWS_EXCEPTION(RecordFormatError, Message::fromJson(record));
+            QVERIFY_THROWS_EXCEPTION(json::FormatError, Message::fromJson(record));
         else
             QVERIFY_THROWS_EXCEPTION(json::TypeError, Message::fromJson(record));
     }
@@ -399,33 +398,7 @@ private Q_SLOTS:
         QVERIFY(!ConversationSourceUtils::assetFor(ConversationSource::SETUP_SESSION));
     }
 
-    // --- Times, stream records, resume events -----------------------------------------
-
-    void timeReading_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("utc"); // empty: unreadable
-        QTest::newRow("utc with ms") << "2024-05-06T07:08:09.123Z"
-                                     << "2024-05-06T07:08:09.123Z";
-        QTest::newRow("offset") << "2024-05-06T09:08:09+02:00"
-                                << "2024-05-06T07:08:09.000Z";
-        QTest::newRow("microseconds") << "2024-05-06T07:08:09.123456Z"
-                                      << "2024-05-06T07:08:09.123Z";
-        QTest::newRow("space separator") << "2024-05-06 07:08:09Z"
-                                         << "2024-05-06T07:08:09.000Z";
-        QTest::newRow("bad month") << "2024-13-06T07:08:09Z" << QString();
-        QTest::newRow("words") << "soon" << QString();
-    }
-    void timeReading()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, utc);
-        const std::optional<QDateTime> t = record_time::parse(text);
-        QCOMPARE(t.has_value(), !utc.isEmpty());
-        if (t)
-            QCOMPARE(record_time::write(t->toUTC()), utc);
-        QCOMPARE(record_time::parse(QStringLiteral("2024-05-06T07:08:09"))->timeSpec(), Qt::LocalTime);
-    }
+    // --- Stream records, resume events -----------------------------------------
 
     void entityChangedEvent()
     {

@@ -6,6 +6,7 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QSet>
@@ -132,6 +133,104 @@ private slots:
         Subtree tree(theme);
         COMPARE_ARGB(a.fn(tree.leaf), expected);
         QCOMPARE(AppTheme::isDark(tree.leaf), dark);
+    }
+
+    // The roles widgets ask for directly: each gives its colour in both
+    // brightnesses, with or without tokens, and a token role follows the
+    // tokens when brightness and tokens disagree.
+    void rolesResolvePerThemeMode_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QRgb>("dark");
+        QTest::addColumn<QRgb>("light");
+        QTest::addColumn<bool>("followsTokens");
+        QTest::newRow("caption hover") << 0 << 0x0FFFFFFFu << 0x0A000000u << false;
+        QTest::newRow("caption pressed") << 1 << 0x0BFFFFFFu << 0x06000000u << false;
+        QTest::newRow("caption glyph") << 2 << 0xE4FFFFFFu << 0xE4000000u << false;
+        QTest::newRow("caption glyph active") << 3 << 0xFFFFFFFFu << 0xE4000000u << false;
+        QTest::newRow("selection accent") << 4 << 0xFFD97548u << 0xFF3D4A94u << false;
+        QTest::newRow("backdrop glow top") << 5 << 0x263A3530u << 0x40D4C4A8u << false;
+        QTest::newRow("backdrop dots") << 6 << 0x0DFFFFFFu << 0x2ECCC0A8u << false;
+        QTest::newRow("paper code") << 7 << 0xFF2B2720u << 0xFFF2EEE5u << true;
+        QTest::newRow("picker border") << 8 << 0x66FFFFFFu << 0x4D000000u << false;
+        QTest::newRow("chip border") << 9 << 0xFF3C3C3Cu << 0x0A000000u << false;
+    }
+    void rolesResolvePerThemeMode()
+    {
+        QFETCH(int, which);
+        QFETCH(QRgb, dark);
+        QFETCH(QRgb, light);
+        QFETCH(bool, followsTokens);
+        const ThemeRole roles[] = { ThemeRoles::captionHover, ThemeRoles::captionPressed,
+            ThemeRoles::captionGlyph, ThemeRoles::captionGlyphActive, ThemeRoles::selectionAccent,
+            ThemeRoles::backdropGlowTop, ThemeRoles::backdropDots, ThemeRoles::paperCode,
+            ThemeRoles::pickerBorder, ThemeRoles::chipBorder };
+        const ThemeRole& role = roles[which];
+        COMPARE_ARGB(AppTheme::resolve(ThemeData::darkTheme(), role), dark);
+        COMPARE_ARGB(AppTheme::resolve(ThemeData::lightTheme(), role), light);
+        COMPARE_ARGB(AppTheme::resolve(ThemeData { true, std::nullopt }, role), dark);
+        COMPARE_ARGB(AppTheme::resolve(ThemeData { false, std::nullopt }, role), light);
+        COMPARE_ARGB(AppTheme::role(true, role), dark);
+        COMPARE_ARGB(AppTheme::role(false, role), light);
+
+        ThemeController::instance().setDark(true, false);
+        COMPARE_ARGB(AppTheme::role(static_cast<const QWidget*>(nullptr), role), dark);
+        Subtree tree(ThemeData::lightTheme());
+        COMPARE_ARGB(AppTheme::role(tree.leaf, role), light);
+
+        // Light brightness carrying the dark tokens.
+        const QColor mixed = AppTheme::resolve(ThemeData { false, VeskTokens::dark() }, role);
+        if (followsTokens)
+            COMPARE_ARGB(mixed, VeskTokens::dark().surface.rgba());
+        else
+            COMPARE_ARGB(mixed, light);
+    }
+
+    void opacitiesFollowTheBrightness()
+    {
+        const ThemeOpacity o { 0.3, 0.22 };
+        QCOMPARE(AppTheme::opacity(ThemeData::darkTheme(), o), 0.3);
+        QCOMPARE(AppTheme::opacity(ThemeData { false, VeskTokens::dark() }, o), 0.22);
+        Subtree tree(ThemeData { true, std::nullopt });
+        QCOMPARE(AppTheme::opacity(tree.leaf, o), 0.3);
+    }
+
+    // Margins, spacing and gaps set through Zoom:: follow the scope the owner
+    // sits in: at once, when the factor changes, and when the owner moves
+    // under another scope.
+    void zoomSpacingFollowsTheScope()
+    {
+        ZoomScope scope;
+        scope.setFactor(1.25);
+        QWidget page;
+        auto* column = new QVBoxLayout(&page);
+        auto* row = new QHBoxLayout;
+        column->addLayout(row);
+        Zoom::setMargins(&page, column, 16, 8, 16, 8);
+        Zoom::setSpacing(&page, row, 12);
+        Zoom::addSpacing(&page, column, 24);
+        auto gap = [column] { return column->itemAt(column->count() - 1)->sizeHint().height(); };
+
+        // Outside any scope: the logical values.
+        QCOMPARE(column->contentsMargins(), QMargins(16, 8, 16, 8));
+        QCOMPARE(row->spacing(), 12);
+        QCOMPARE(gap(), 24);
+
+        page.setParent(&scope);
+        QCOMPARE(column->contentsMargins(), QMargins(20, 10, 20, 10));
+        QCOMPARE(row->spacing(), 15);
+        QCOMPARE(gap(), 30);
+
+        scope.setFactor(1.5);
+        QCOMPARE(column->contentsMargins(), QMargins(24, 12, 24, 12));
+        QCOMPARE(row->spacing(), 18);
+        QCOMPARE(gap(), 36);
+
+        // A layout that is gone is simply forgotten.
+        delete row;
+        scope.setFactor(1.0);
+        QCOMPARE(column->contentsMargins(), QMargins(16, 8, 16, 8));
+        QCOMPARE(gap(), 24);
     }
 
     void tokenAccessorsReadTheTokensBeforeTheBrightness()

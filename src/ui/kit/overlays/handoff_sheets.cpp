@@ -118,7 +118,8 @@ protected:
         painter.setBrush(QColor::fromRgba(AppTheme::accent));
         painter.drawRoundedRect(r, radius, radius);
         if (isPressed() || isHovered()) {
-            painter.setBrush(QColor::fromRgbF(0, 0, 0, isPressed() ? 0.18 : 0.08));
+            painter.setBrush(
+                QColor::fromRgbF(0, 0, 0, KitOverlay::onAccent.opacity(isHovered(), isPressed())));
             painter.drawRoundedRect(r, radius, radius);
         }
         if (showsFocusRing())

@@ -1,5 +1,6 @@
 #include "ui/kit/overlays/overlay_icon_button.h"
 
+#include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
 
 #include <QPainter>
@@ -30,7 +31,8 @@ void OverlayIconButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     if (isHovered() || isPressed() || showsFocusRing()) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::subtleOverlay(this, isPressed() ? 0.10 : 0.06));
+        // Keyboard focus shows the hover tint.
+        painter.setBrush(KitPaint::interactionOverlay(this, true, isPressed(), KitOverlay::iconButton));
         painter.drawEllipse(QRectF(rect()));
     }
     const qreal size = pxf(_iconSize);

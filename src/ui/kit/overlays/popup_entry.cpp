@@ -34,13 +34,14 @@ TextSpec rowLabelSpec(bool selected)
 // Selected rows: the accent in the dark theme, the indigo in the light one.
 QColor selectionAccent(const QWidget* context)
 {
-    return QColor::fromRgba(AppTheme::isDark(context) ? AppTheme::accent : AppTheme::primary);
+    return AppTheme::role(context, ThemeRoles::selectionAccent);
 }
 
 QColor entryDivider(const QWidget* context)
 {
-    const double alpha = popupStyle().dividerAlpha;
-    return AppTheme::isDark(context) ? QColor::fromRgbF(1, 1, 1, alpha) : QColor::fromRgbF(0, 0, 0, alpha);
+    QColor divider = AppTheme::role(context, ThemeRoles::overlayInk);
+    divider.setAlphaF(popupStyle().dividerAlpha);
+    return divider;
 }
 
 QColor headerDivider(const QWidget* context)
