@@ -21,7 +21,7 @@ QString text(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-std::optional<QString> textAt(const Json& body, const char* key)
+std::optional<QString> bodyTextAt(const Json& body, const char* key)
 {
     if (!body.is_object())
         return std::nullopt;
@@ -189,7 +189,8 @@ QCoro::Task<TruncateResult> ConversationService::truncateMessages(QString conver
         debugPrint(QStringLiteral("[ConversationService] Failed to truncate messages: ") + text(e));
         const Json& body = e.body();
         throw TruncateFailedException(
-            textAt(body, "error").value_or(textAt(body, "message").value_or(kGenericTruncateFailure)));
+            bodyTextAt(body, "error")
+                .value_or(bodyTextAt(body, "message").value_or(kGenericTruncateFailure)));
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("[ConversationService] Failed to truncate messages: ") + text(e));
         throw TruncateFailedException(kGenericTruncateFailure);
@@ -204,7 +205,7 @@ QCoro::Task<TruncateResult> ConversationService::truncateMessages(QString conver
     if (!answer)
         throw TruncateFailedException(kUnexpectedTruncateShape);
     auto count = answer->find("truncatedCount");
-    const std::optional<QString> boundary = textAt(*answer, "boundaryCreatedAt");
+    const std::optional<QString> boundary = bodyTextAt(*answer, "boundaryCreatedAt");
     if (count == answer->end() || !count->is_number() || !boundary)
         throw TruncateFailedException(kUnexpectedTruncateShape);
     const std::optional<QDateTime> time = record_time::parse(*boundary);

@@ -25,7 +25,7 @@ const Json* find(const Json& object, const char* key)
     return &*it;
 }
 
-std::optional<QString> textAt(const Json& object, const char* key)
+std::optional<QString> messageTextAt(const Json& object, const char* key)
 {
     const Json* v = find(object, key);
     if (!v || !v->is_string())
@@ -132,7 +132,7 @@ Message Message::fromJson(const Json& json)
     if (!segmentTexts.isEmpty())
         m.reasoning = segmentTexts.join(QStringLiteral("\n\n"));
     else
-        m.reasoning = textAt(json, "reasoning");
+        m.reasoning = messageTextAt(json, "reasoning");
 
     if (const Json* list = r.raw("attachments"); list && list->is_array()) {
         QList<Attachment> attachments;
@@ -418,7 +418,7 @@ QList<Json> Message::reasoningSteps() const
 bool Message::isProgress() const
 {
     return messageType == QLatin1String("progress")
-        || textAt(metadataOrEmpty(), "type") == QLatin1String("progress");
+        || messageTextAt(metadataOrEmpty(), "type") == QLatin1String("progress");
 }
 
 QList<Json> Message::multiItemHitlItems() const
@@ -449,7 +449,7 @@ std::optional<Json> Message::multiItemMandateContext() const
 
 std::optional<QString> Message::multiItemHeader() const
 {
-    return textAt(metadataOrEmpty(), "header");
+    return messageTextAt(metadataOrEmpty(), "header");
 }
 
 bool Message::isPendingInterrupt() const
