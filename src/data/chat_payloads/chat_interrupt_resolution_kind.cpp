@@ -2,7 +2,7 @@
 
 namespace chat_interrupt_resolution_kind {
 
-std::optional<ChatInterruptResolutionKind> resolutionKindOfMetadata(const Json& metadata)
+std::optional<ChatInterruptResolutionKind> ofMetadata(const Json& metadata)
 {
     if (!metadata.is_object())
         return std::nullopt;
