@@ -1,15 +1,51 @@
 # Shared helpers for the per-area CMake files.
 
+# --- Flags every target compiles with ----------------------------------------
+# One interface target carries the definitions and warnings, so that the
+# libraries, the tests and the owner of the precompiled header compile alike:
+# a precompiled header is only used by compilations with its own flags.
+add_library(vesk_build_flags INTERFACE)
+target_compile_definitions(vesk_build_flags INTERFACE QT_USE_QSTRINGBUILDER
+  QT_NO_CAST_FROM_BYTEARRAY QT_NO_URL_CAST_FROM_STRING)
+target_compile_options(vesk_build_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+
+# --- The precompiled header ----------------------------------------------------
+# One header list, compiled once by vesk_pch; every library (and every test)
+# reuses that one file instead of compiling a copy of its own.
 set(VESK_PCH_HEADERS
   <QtCore/QObject> <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QPointer>
   <QtCore/QTimer> <QtCore/QDebug> <QtGui/QColor> <QtGui/QFont>
   <memory> <optional> <vector> <functional> <nlohmann/json.hpp>)
+if(VESK_PCH)
+  file(WRITE ${PROJECT_BINARY_DIR}/vesk_pch.cpp "// Compiles the shared precompiled header.\n")
+  add_library(vesk_pch OBJECT ${PROJECT_BINARY_DIR}/vesk_pch.cpp)
+  # A compilation may define more macros than the header was built with (if
+  # the header never reads them), never fewer: so the owner links QtCore
+  # alone, which every target links, and takes QtGui's folders without its
+  # QT_GUI_LIB definition.
+  target_link_libraries(vesk_pch PRIVATE vesk_build_flags Qt6::Core nlohmann_json::nlohmann_json)
+  target_include_directories(vesk_pch SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>)
+  set_target_properties(vesk_pch PROPERTIES AUTOMOC OFF)
+  target_precompile_headers(vesk_pch PRIVATE ${VESK_PCH_HEADERS})
+endif()
+
+# Libraries whose files still share file-local names (helpers, constants in
+# anonymous namespaces) and so compile file by file until those are renamed.
+set(VESK_UNITY_PENDING vesk_kit vesk_shell vesk_content vesk_markdown vesk_style vesk_core_records)
+
+# vesk_use_pch(<target>): compile <target> with the shared precompiled header.
+function(vesk_use_pch name)
+  if(VESK_PCH)
+    target_precompile_headers(${name} REUSE_FROM vesk_pch)
+  endif()
+endfunction()
 
 # vesk_add_library(<name> [SOURCES ...] [EXCLUDE ...] [EXTRA_DIRS ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # One area's static library. Without SOURCES it is made of every .h, .cpp and
 # .qrc file of the calling folder (and of EXTRA_DIRS below it), less EXCLUDE,
 # so a new file needs no edit here. Headers are included from the src/ root
-# ("platform/secure_store.h").
+# ("platform/secure_store.h"). With VESK_UNITY_BUILD its sources compile in
+# batches, so file-local names must differ between the files of one library.
 function(vesk_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;EXCLUDE;EXTRA_DIRS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   if(NOT ARG_SOURCES)
@@ -26,17 +62,16 @@ function(vesk_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   vesk_common_options(${name})
-  if(VESK_PCH)
-    target_precompile_headers(${name} PRIVATE ${VESK_PCH_HEADERS})
+  vesk_use_pch(${name})
+  if(VESK_UNITY_BUILD AND NOT name IN_LIST VESK_UNITY_PENDING)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VESK_UNITY_BATCH_SIZE})
   endif()
 endfunction()
 
 # vesk_common_options(<target>): the warnings and Qt string rules every target
 # of the project compiles with.
 function(vesk_common_options name)
-  target_compile_definitions(${name} PUBLIC QT_USE_QSTRINGBUILDER
-    QT_NO_CAST_FROM_BYTEARRAY QT_NO_URL_CAST_FROM_STRING)
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_link_libraries(${name} PUBLIC vesk_build_flags)
 endfunction()
 
 # vesk_add_web_view_module(<name> OWNER <library> DEFINE <macro> SOURCES ...)
@@ -55,18 +90,63 @@ function(vesk_add_web_view_module name)
 endfunction()
 
 # vesk_add_test(<name> SOURCES ... LIBS ... [ENVIRONMENT ...] [TIMEOUT s])
-# A QtTest executable run by CTest offscreen (no precompiled header: a test has
-# one or two sources, where one costs more than it saves); the test's main (VESK_TEST_MAIN)
-# points HOME and the XDG folders at a fresh temporary folder.
+# A QtTest executable run by CTest offscreen, with the shared precompiled
+# header (tests/CMakeLists.txt sets their debug information); the test's main
+# (VESK_TEST_MAIN) points HOME and the XDG folders at a fresh temporary folder.
 function(vesk_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vesk_test_support Qt6::Test)
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vesk_test_support Qt6::Test vesk_build_flags)
+  vesk_use_pch(${name})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+endfunction()
+
+# vesk_write_target_graph(<file>): writes every target the project defines
+# (name, type, folder, sources, include folders, direct links and usage
+# links) as JSON, for the layering check. Called once, at the end of the
+# top-level CMakeLists.txt.
+function(vesk_write_target_graph file)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  set(targets)
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(here DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND targets ${here})
+  endwhile()
+  set(json "{}")
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(entry "{}")
+    string(JSON entry SET "${entry}" type "\"${type}\"")
+    string(JSON entry SET "${entry}" folder "\"${source_dir}\"")
+    foreach(property SOURCES INCLUDE_DIRECTORIES LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(values ${target} ${property})
+      set(array "[]")
+      if(values)
+        foreach(value ${values})
+          if(property STREQUAL "SOURCES" AND NOT IS_ABSOLUTE "${value}")
+            set(value "${source_dir}/${value}")
+          endif()
+          string(REPLACE "\\" "\\\\" value "${value}")
+          string(REPLACE "\"" "\\\"" value "${value}")
+          string(JSON length LENGTH "${array}")
+          string(JSON array SET "${array}" ${length} "\"${value}\"")
+        endforeach()
+      endif()
+      string(JSON entry SET "${entry}" ${property} "${array}")
+    endforeach()
+    string(JSON json SET "${json}" ${target} "${entry}")
+  endforeach()
+  file(WRITE ${file} "${json}\n")
 endfunction()

@@ -19,7 +19,7 @@ Entry& entry()
     return e;
 }
 
-std::function<qint64()>& clockSlot()
+std::function<qint64()>& sessionClockSlot()
 {
     static std::function<qint64()> clock;
     return clock;
@@ -27,7 +27,7 @@ std::function<qint64()>& clockSlot()
 
 qint64 nowMs()
 {
-    if (const auto& clock = clockSlot())
+    if (const auto& clock = sessionClockSlot())
         return clock();
     return QDateTime::currentMSecsSinceEpoch();
 }
@@ -36,7 +36,7 @@ qint64 nowMs()
 
 void SessionContextCache::setClockForTesting(std::function<qint64()> msClock)
 {
-    clockSlot() = std::move(msClock);
+    sessionClockSlot() = std::move(msClock);
 }
 
 void SessionContextCache::clear()

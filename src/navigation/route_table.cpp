@@ -51,7 +51,7 @@ std::unique_ptr<RouteNode> compile(Route route, const RouteNode* parent, bool ro
     return node;
 }
 
-QString joinPattern(const QString& base, const QString& pattern)
+QString joinTablePattern(const QString& base, const QString& pattern)
 {
     if (base.isEmpty() || pattern.startsWith(QLatin1Char('/')))
         return pattern;
@@ -101,7 +101,7 @@ struct Matcher {
         }
 
         const qsizetype next = position + count;
-        const QString pattern = joinPattern(base, node.pattern);
+        const QString pattern = joinTablePattern(base, node.pattern);
         const QHash<QString, QString> before = match.pathParameters;
         for (const auto& [name, value] : captured)
             match.pathParameters.insert(name, value);

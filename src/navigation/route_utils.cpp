@@ -70,15 +70,6 @@ PageTransition platformAware()
 }
 } // namespace PageTransitions
 
-ConversationHandoff ConversationHandoff::fromExtra(const RouteExtra& extra)
-{
-    if (const auto* handoff = extra.get<ConversationHandoff>())
-        return *handoff;
-    if (const auto* attachments = extra.get<QList<Attachment>>())
-        return ConversationHandoff { *attachments, std::nullopt, std::nullopt };
-    return {};
-}
-
 namespace {
 
 QString nonEmptyString(const Json& object, const char* key)

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "base/json.h"
-#include "data/attachments/attachment.h"
-#include "data/chat_payloads/screen_snapshot.h"
 #include "navigation/page_transition.h"
 #include "navigation/route_extra.h"
 
@@ -50,19 +48,6 @@ PageTransition scale();
 // The fade of a desktop platform, 300 ms both ways.
 PageTransition platformAware();
 } // namespace PageTransitions
-
-// The extra object with which a page opens "/conversation/new".
-struct ConversationHandoff {
-    std::optional<QList<Attachment>> attachments;
-    std::optional<ScreenSnapshot> screenSnapshot;
-    std::optional<QString> draftText;
-
-    bool isEmpty() const { return !attachments && !screenSnapshot && !draftText; }
-
-    // The extra itself when it is a handoff; a handoff of attachments alone for
-    // an attachment list (an empty list stays an empty list); else empty.
-    static ConversationHandoff fromExtra(const RouteExtra& extra);
-};
 
 // A dashboard tile as far as its drill route goes.
 struct DrillTile {

@@ -5,7 +5,7 @@
 namespace {
 
 // A value of a map body as text, the way the server's words are compared.
-std::optional<QString> textOf(const Json& body, const char* key)
+std::optional<QString> bodyTextOf(const Json& body, const char* key)
 {
     if (!body.is_object())
         return std::nullopt;
@@ -104,7 +104,7 @@ const Json& HttpError::body() const
 
 QString HttpError::errorCode() const
 {
-    return textOf(body(), "error").value_or(QString()).toLower();
+    return bodyTextOf(body(), "error").value_or(QString()).toLower();
 }
 
 QString HttpError::code() const

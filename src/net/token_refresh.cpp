@@ -41,7 +41,7 @@ template<size_t N> bool containsAny(const QString& text, const std::array<const 
     return false;
 }
 
-std::optional<QString> textOf(const Json& body, const char* key)
+std::optional<QString> refreshBodyTextOf(const Json& body, const char* key)
 {
     if (!body.is_object())
         return std::nullopt;
@@ -62,7 +62,7 @@ bool isPermissionRelated(const HttpError& error)
     QStringList parts;
     if (body.is_object()) {
         for (const char* key : { "message", "error", "code" }) {
-            if (auto t = textOf(body, key))
+            if (auto t = refreshBodyTextOf(body, key))
                 parts << t->toLower();
         }
     } else if (body.is_string()) {
@@ -83,7 +83,7 @@ bool isPermissionRelated(const HttpError& error)
     return false;
 }
 
-QString statusText(const HttpError& error)
+QString refreshStatusText(const HttpError& error)
 {
     return error.status() ? QString::number(*error.status()) : QStringLiteral("null");
 }
@@ -166,9 +166,9 @@ QCoro::Task<bool> TokenRefresh::runRefresh()
     }
     if (transportFailure) {
         const HttpError& e = *transportFailure;
-        debugPrint(QStringLiteral("[DioClient] Token refresh failed: ") + statusText(e) + QLatin1Char(' ')
-            + request_log::responseBody(e.response() ? &*e.response() : nullptr));
-        co_await FileLogger::log(QStringLiteral("[TOKEN_REFRESH] FAILED: status=") + statusText(e)
+        debugPrint(QStringLiteral("[DioClient] Token refresh failed: ") + refreshStatusText(e)
+            + QLatin1Char(' ') + request_log::responseBody(e.response() ? &*e.response() : nullptr));
+        co_await FileLogger::log(QStringLiteral("[TOKEN_REFRESH] FAILED: status=") + refreshStatusText(e)
             + QStringLiteral(" type=") + toString(e.kind()));
         if (e.status() == 401)
             co_await TokenStore::clear();
@@ -237,10 +237,10 @@ void TokenRefresh::showAccessDenied(const HttpError& error)
     QString text;
     const Json& body = error.body();
     if (body.is_object()) {
-        if (std::optional<QString> message = textOf(body, "message"))
+        if (std::optional<QString> message = refreshBodyTextOf(body, "message"))
             text = *message;
         else
-            text = textOf(body, "error").value_or(QString());
+            text = refreshBodyTextOf(body, "error").value_or(QString());
     }
     if (text.isEmpty())
         text = QStringLiteral("Access denied. You don't have permission to access this resource.");
@@ -269,7 +269,8 @@ QCoro::Task<std::optional<HttpResponse>> TokenRefresh::handleUnauthorized(
     const Json& body = error.body();
 
     if (body.is_object()
-        && textOf(body, "error").value_or(QString()).toLower() == QLatin1String("token_brand_mismatch")) {
+        && refreshBodyTextOf(body, "error").value_or(QString()).toLower()
+            == QLatin1String("token_brand_mismatch")) {
         debugPrint(QStringLiteral("[DioClient] 401 → brand mismatch on ") + path);
         if (std::shared_ptr<HttpClientUi> ui = _client.ui(); ui && ui->hasApplicationContext()) {
             try {

@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 
 namespace {
-const QString kTag = QStringLiteral("[BoxStore] ");
+const QString kBoxStoreTag = QStringLiteral("[BoxStore] ");
 
 // Moves a damaged box file and its SQLite companions out of the way; true
 // when nothing of it is left under the original name.
@@ -91,7 +91,7 @@ std::shared_ptr<Box> BoxStore::openFromDisk(const QString& name)
     } catch (const BoxError& e) {
         QString renamedTo;
         const bool cleared = setAside(filePath, &renamedTo);
-        debugPrint(kTag + QStringLiteral("Box \"") + name + QStringLiteral("\" unusable (")
+        debugPrint(kBoxStoreTag + QStringLiteral("Box \"") + name + QStringLiteral("\" unusable (")
             + QString::fromStdString(e.what()) + QStringLiteral("); ")
             + (renamedTo.isEmpty() ? QStringLiteral("starting a fresh box")
                                    : QStringLiteral("set aside as ") + renamedTo
@@ -100,13 +100,13 @@ std::shared_ptr<Box> BoxStore::openFromDisk(const QString& name)
             try {
                 return std::shared_ptr<Box>(SqliteBox::open(name, filePath));
             } catch (const BoxError& again) {
-                debugPrint(kTag + QStringLiteral("Fresh box \"") + name + QStringLiteral("\" failed too (")
-                    + QString::fromStdString(again.what())
+                debugPrint(kBoxStoreTag + QStringLiteral("Fresh box \"") + name
+                    + QStringLiteral("\" failed too (") + QString::fromStdString(again.what())
                     + QStringLiteral("); keeping it in memory for this session"));
                 return std::make_shared<MemoryBox>(name);
             }
         }
-        debugPrint(kTag + QStringLiteral("Could not set aside ") + filePath
+        debugPrint(kBoxStoreTag + QStringLiteral("Could not set aside ") + filePath
             + QStringLiteral("; keeping box \"") + name + QStringLiteral("\" in memory for this session"));
         return std::make_shared<MemoryBox>(name);
     }

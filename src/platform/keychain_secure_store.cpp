@@ -50,7 +50,7 @@ bool isUnavailable(const QKeychain::Job& job)
     return false;
 }
 
-[[noreturn]] void fail(const QKeychain::Job& job, const char* operation)
+[[noreturn]] void failKeychainJob(const QKeychain::Job& job, const char* operation)
 {
     const std::string message
         = std::string("Keychain ") + operation + " failed: " + job.errorString().toStdString();
@@ -71,7 +71,7 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
     if (job->error() == QKeychain::EntryNotFound)
         co_return std::nullopt;
     if (job->error() != QKeychain::NoError)
-        fail(*job, "read");
+        failKeychainJob(*job, "read");
     co_return job->textData();
 }
 
@@ -81,7 +81,7 @@ QCoro::Task<> KeychainSecureStore::write(QString key, QString value)
     job->setTextData(value);
     co_await run(job.get());
     if (job->error() != QKeychain::NoError)
-        fail(*job, "write");
+        failKeychainJob(*job, "write");
 }
 
 QCoro::Task<> KeychainSecureStore::remove(QString key)
@@ -89,5 +89,5 @@ QCoro::Task<> KeychainSecureStore::remove(QString key)
     auto job = makeJob<QKeychain::DeletePasswordJob>(_service, key);
     co_await run(job.get());
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-        fail(*job, "remove");
+        failKeychainJob(*job, "remove");
 }

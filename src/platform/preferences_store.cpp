@@ -3,7 +3,7 @@
 #include "platform/settings_preferences_store.h"
 
 namespace {
-std::shared_ptr<PreferencesStore>& slot()
+std::shared_ptr<PreferencesStore>& preferencesSlot()
 {
     static std::shared_ptr<PreferencesStore> store;
     return store;
@@ -12,7 +12,7 @@ std::shared_ptr<PreferencesStore>& slot()
 
 PreferencesStore& PreferencesStore::instance()
 {
-    auto& store = slot();
+    auto& store = preferencesSlot();
     if (!store)
         store = std::make_shared<SettingsPreferencesStore>();
     return *store;
@@ -20,5 +20,5 @@ PreferencesStore& PreferencesStore::instance()
 
 void PreferencesStore::setInstance(std::shared_ptr<PreferencesStore> store)
 {
-    slot() = std::move(store);
+    preferencesSlot() = std::move(store);
 }

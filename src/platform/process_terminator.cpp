@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 namespace {
-std::shared_ptr<ProcessTerminator>& slot()
+std::shared_ptr<ProcessTerminator>& terminatorSlot()
 {
     static std::shared_ptr<ProcessTerminator> terminator;
     return terminator;
@@ -13,7 +13,7 @@ std::shared_ptr<ProcessTerminator>& slot()
 
 ProcessTerminator& ProcessTerminator::instance()
 {
-    auto& terminator = slot();
+    auto& terminator = terminatorSlot();
     if (!terminator)
         terminator = std::make_shared<SystemProcessTerminator>();
     return *terminator;
@@ -21,7 +21,7 @@ ProcessTerminator& ProcessTerminator::instance()
 
 void ProcessTerminator::setInstance(std::shared_ptr<ProcessTerminator> terminator)
 {
-    slot() = std::move(terminator);
+    terminatorSlot() = std::move(terminator);
 }
 
 void SystemProcessTerminator::terminate()

@@ -4,7 +4,7 @@
 #include "platform/keychain_secure_store.h"
 
 namespace {
-std::shared_ptr<SecureStore>& slot()
+std::shared_ptr<SecureStore>& secureStoreSlot()
 {
     static std::shared_ptr<SecureStore> store;
     return store;
@@ -13,7 +13,7 @@ std::shared_ptr<SecureStore>& slot()
 
 SecureStore& SecureStore::instance()
 {
-    auto& store = slot();
+    auto& store = secureStoreSlot();
     if (!store)
         store = std::make_shared<FallbackSecureStore>(std::make_shared<KeychainSecureStore>());
     return *store;
@@ -21,7 +21,7 @@ SecureStore& SecureStore::instance()
 
 void SecureStore::setInstance(std::shared_ptr<SecureStore> store)
 {
-    slot() = std::move(store);
+    secureStoreSlot() = std::move(store);
 }
 
 QCoro::Task<std::optional<QString>> MemorySecureStore::read(QString key)

@@ -3,7 +3,7 @@
 #include "platform/desktop_window_manager.h"
 
 namespace {
-std::shared_ptr<WindowManager>& slot()
+std::shared_ptr<WindowManager>& windowManagerSlot()
 {
     static std::shared_ptr<WindowManager> manager;
     return manager;
@@ -27,7 +27,7 @@ QString lifecycleStateName(AppLifecycleState state)
 
 WindowManager& WindowManager::instance()
 {
-    auto& manager = slot();
+    auto& manager = windowManagerSlot();
     if (!manager)
         manager = std::make_shared<DesktopWindowManager>(nullptr);
     return *manager;
@@ -35,7 +35,7 @@ WindowManager& WindowManager::instance()
 
 void WindowManager::setInstance(std::shared_ptr<WindowManager> manager)
 {
-    slot() = std::move(manager);
+    windowManagerSlot() = std::move(manager);
 }
 
 AppLifecycleState WindowManager::lifecycleFor(bool visible, bool minimized, bool active)

@@ -17,7 +17,7 @@
 #include <QStringList>
 
 namespace {
-const QString kEndpoint = QStringLiteral("/diagnostics/client-failure");
+const QString kFailureEndpoint = QStringLiteral("/diagnostics/client-failure");
 const QString kUserIdKey = QStringLiteral("user_id");
 
 QString textOf(const std::exception& e)
@@ -205,7 +205,7 @@ QString DiagnosticsReporter::utcTimestamp(const QDateTime& time)
 QCoro::Task<bool> DiagnosticsReporter::send(Json payload)
 {
     try {
-        auto request = client().post(kEndpoint, RequestBody(std::move(payload)));
+        auto request = client().post(kFailureEndpoint, RequestBody(std::move(payload)));
         const HttpResponse response = co_await std::move(request);
         const Json& body = response.body();
         if (body.is_object() && body.contains("data") && body["data"].is_object()) {

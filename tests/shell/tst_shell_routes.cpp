@@ -1,3 +1,4 @@
+#include "app_state/workspace/conversation_handoff.h"
 #include "navigation/menu_sections.h"
 #include "navigation/navigation_history.h"
 #include "navigation/redirect_rule.h"

@@ -17,7 +17,7 @@ QCoro::Task<Json> fetchFromServer()
     co_return response.isJson() ? response.body() : Json();
 }
 
-QString describe(const std::exception_ptr& error)
+QString describeFetchFailure(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
@@ -81,7 +81,7 @@ QCoro::Task<> MenuCountsBus::refresh()
     }
     _loading = false;
     if (failure) {
-        debugPrint(QStringLiteral("[MenuCountsBus] fetch failed: ") + describe(failure));
+        debugPrint(QStringLiteral("[MenuCountsBus] fetch failed: ") + describeFetchFailure(failure));
         if (!_loaded) {
             _loaded = true;
             emit changed();

@@ -20,7 +20,7 @@ namespace {
 const QString kCommitFailed = QStringLiteral("I couldn't finish setting up this plan. Please try again.");
 const QString kEditFailed = QStringLiteral("Failed to edit this message. Please try again.");
 
-QString describe(const std::exception& e)
+QString describeActionError(const std::exception& e)
 {
     return QString::fromUtf8(e.what());
 }
@@ -252,7 +252,7 @@ QCoro::Task<bool> ChatService::finalizeStrategyDraft(
         if (!self || _isDisposed)
             co_return false;
         setError(kCommitFailed);
-        debugPrint(QStringLiteral("[ChatService] commit error: ") + describe(e));
+        debugPrint(QStringLiteral("[ChatService] commit error: ") + describeActionError(e));
         co_return false;
     }
     if (refuseReply())
@@ -329,8 +329,8 @@ QCoro::Task<bool> ChatService::sendInterruptResponseToApi(QString command, QStri
         }
         removeMessageById(placeholder.id);
         const QString reason = dynamic_cast<const InterruptSendFailure*>(&e)
-            ? describe(e)
-            : QStringLiteral("Exception: ") + describe(e);
+            ? describeActionError(e)
+            : QStringLiteral("Exception: ") + describeActionError(e);
         setError(QStringLiteral("Failed to send interrupt response: ") + reason);
         debugPrint(QStringLiteral("[ChatService] Error sending interrupt response: ") + reason);
         finishStreaming();
@@ -392,7 +392,7 @@ QCoro::Task<> ChatService::postStopRun(QString conversationId)
         debugPrint(
             QStringLiteral("[ChatService] /conversation/stop failed (non-fatal — the server run may keep "
                            "going until it completes on its own): ")
-            + describe(e));
+            + describeActionError(e));
     }
 }
 
@@ -420,7 +420,7 @@ QCoro::Task<bool> ChatService::editAndResume(QString messageId, QString newText)
             co_return false;
         setSending(false);
         setError(kEditFailed);
-        debugPrint(QStringLiteral("[ChatService] editAndResume truncate failed: ") + describe(e));
+        debugPrint(QStringLiteral("[ChatService] editAndResume truncate failed: ") + describeActionError(e));
         co_return false;
     }
     if (!self || _isDisposed)

@@ -29,7 +29,7 @@ bool hasCompletionWord(const QString& content)
     return pattern.match(content).hasMatch();
 }
 
-QString describe(const std::exception& e)
+QString describeLoadError(const std::exception& e)
 {
     return QString::fromUtf8(e.what());
 }
@@ -102,7 +102,7 @@ QCoro::Task<> ChatService::loadMessages(ChatLoadOptions options)
         if (stale())
             co_return;
         setError(QStringLiteral("Failed to load messages"));
-        debugPrint(QStringLiteral("[ChatService] Error loading messages: ") + describe(e));
+        debugPrint(QStringLiteral("[ChatService] Error loading messages: ") + describeLoadError(e));
         co_return;
     }
     if (!self)
@@ -163,7 +163,7 @@ QCoro::Task<bool> ChatService::loadOlderMessages()
     } catch (const std::exception& e) {
         if (!self)
             co_return false;
-        debugPrint(QStringLiteral("[ChatService] Error loading older messages: ") + describe(e));
+        debugPrint(QStringLiteral("[ChatService] Error loading older messages: ") + describeLoadError(e));
         co_return finish(false);
     }
     if (!self)
@@ -357,7 +357,7 @@ QCoro::Task<std::optional<bool>> ChatService::fetchRunStatus(QString conversatio
             co_return std::nullopt;
         co_return active->get<bool>();
     } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("[ChatService] run-status check failed: ") + describe(e));
+        debugPrint(QStringLiteral("[ChatService] run-status check failed: ") + describeLoadError(e));
         co_return std::nullopt;
     }
 }
@@ -514,7 +514,7 @@ QCoro::Task<> ChatService::resultPollTick(quint64 pollGeneration)
     } catch (const std::exception& e) {
         if (!current())
             co_return;
-        debugPrint(QStringLiteral("[ChatService] Polling error: ") + describe(e));
+        debugPrint(QStringLiteral("[ChatService] Polling error: ") + describeLoadError(e));
     }
     endTick();
 }

@@ -1,0 +1,246 @@
+#!/usr/bin/env python3
+"""Checks the includes against the CMake link graph.
+
+Every library owns the sources CMake lists for it; a header no library lists
+(a test fixture, a tool's header a test reuses) belongs to whoever includes
+it and is checked as part of each.
+A file may include a project header only when the header is its own target's
+or comes from a library the target can use:
+
+- a .cpp file: its target's direct links (public or private) and what those
+  pass on publicly, transitively;
+- a library's header: only what the library passes on publicly (its own
+  PUBLIC links, transitively), since whoever includes the header gets no more.
+
+A library or program that links a project library but includes none of its
+headers has an unused link, which fails too: links say what a target uses.
+
+Usage:
+  check_layering.py <build dir> <source root>              run the check
+  check_layering.py <build dir> <source root> --levels     print the levels table
+  check_layering.py <build dir> <source root> --docs FILE [--write]
+      compare FILE's areas and levels with the graph (--write: rewrite the levels)
+"""
+
+import json
+import os
+import re
+import sys
+from collections import defaultdict
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cpp_scan  # noqa: E402
+
+HEADER_SUFFIXES = (".h", ".hpp")
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp")
+LEVELS_BEGIN = "<!-- levels: written by scripts/checks/check_layering.py --docs docs/areas.md --write -->"
+LEVELS_END = "<!-- levels end -->"
+
+
+class Graph:
+    def __init__(self, build_dir, root):
+        with open(os.path.join(build_dir, "vesk_targets.json"), encoding="utf-8") as f:
+            self.targets = json.load(f)
+        self.root = os.path.realpath(root)
+        self.owners = defaultdict(set)  # file -> targets listing it
+        self.sources = {}  # target -> its C++ files
+        for name, target in self.targets.items():
+            files = [os.path.realpath(s) for s in target["SOURCES"] if s.endswith(SOURCE_SUFFIXES)]
+            self.sources[name] = files
+            if target["type"] != "EXECUTABLE":
+                for path in files:
+                    self.owners[path].add(name)
+        self.include_dirs = []
+        for target in self.targets.values():
+            for folder in target["INCLUDE_DIRECTORIES"]:
+                folder = os.path.realpath(folder)
+                if "$<" not in folder and folder not in self.include_dirs:
+                    self.include_dirs.append(folder)
+        self._usage = {}
+        self._text = {}
+
+    def links(self, name, interface_only=False):
+        """The project targets name links directly (only the publicly passed
+        on ones with interface_only)."""
+        target = self.targets[name]
+        entries = target["INTERFACE_LINK_LIBRARIES"] if interface_only else target["LINK_LIBRARIES"]
+        found = []
+        for entry in entries:
+            if entry in self.targets and entry not in found:
+                found.append(entry)
+        return found
+
+    def usage(self, name):
+        """name and every library it passes on publicly, transitively."""
+        if name not in self._usage:
+            self._usage[name] = {name}
+            for dep in self.links(name, interface_only=True):
+                self._usage[name] |= self.usage(dep)
+        return self._usage[name]
+
+    def usable(self, name):
+        """What a .cpp file of name may include from."""
+        found = {name}
+        for dep in self.links(name):
+            found |= self.usage(dep)
+        return found
+
+    def text(self, path):
+        if path not in self._text:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                self._text[path] = f.read()
+        return self._text[path]
+
+    def resolve(self, path, kind, spelled):
+        """The project file an include names, or None for a system header."""
+        folders = ([os.path.dirname(path)] if kind == "quote" else []) + self.include_dirs
+        for folder in folders:
+            candidate = os.path.realpath(os.path.join(folder, spelled))
+            if os.path.isfile(candidate) and (candidate in self.owners or candidate.startswith(self.root + os.sep)):
+                return candidate
+        return None
+
+    def rel(self, path):
+        return os.path.relpath(path, self.root)
+
+    def compiled_files(self, name):
+        """name's own files and the unowned project headers they reach."""
+        seen = []
+        queue = list(self.sources[name])
+        while queue:
+            path = queue.pop(0)
+            if path in seen:
+                continue
+            seen.append(path)
+            for _, kind, spelled in cpp_scan.includes(self.text(path)):
+                found = self.resolve(path, kind, spelled)
+                if found and not self.owners.get(found) and found not in seen:
+                    queue.append(found)
+        return seen
+
+    def levels(self):
+        """Library -> level: 0 for one that links no project library, else one
+        more than the highest library it links."""
+        libraries = [n for n, t in self.targets.items() if t["type"] == "STATIC_LIBRARY"]
+        level = {}
+
+        def of(name):
+            if name not in level:
+                deps = [d for d in self.links(name) if d in libraries]
+                level[name] = 1 + max(of(d) for d in deps) if deps else 0
+            return level[name]
+
+        for name in libraries:
+            of(name)
+        return level
+
+
+def check(graph):
+    problems = []
+    for name in sorted(graph.targets):
+        if graph.targets[name]["type"] not in ("STATIC_LIBRARY", "EXECUTABLE", "MODULE_LIBRARY", "SHARED_LIBRARY"):
+            continue
+        usable = graph.usable(name)
+        public = graph.usage(name)
+        is_library = graph.targets[name]["type"] == "STATIC_LIBRARY"
+        used = set()
+        for path in graph.compiled_files(name):
+            own_header = is_library and path.endswith(HEADER_SUFFIXES) and name in graph.owners.get(path, ())
+            allowed = public if own_header else usable
+            for line, kind, spelled in cpp_scan.includes(graph.text(path)):
+                found = graph.resolve(path, kind, spelled)
+                if not found:
+                    continue
+                owners = graph.owners.get(found, set())
+                if not owners:
+                    continue
+                used |= owners
+                if name in owners or owners & allowed:
+                    continue
+                owner = ", ".join(sorted(owners))
+                if owners & usable:
+                    why = f"a public header of {name}, but {name} links {owner} privately"
+                else:
+                    why = f"which {name} does not link"
+                problems.append(f'{graph.rel(path)}:{line}: includes "{spelled}" ({owner}), {why}')
+        for dep in graph.links(name):
+            if dep not in used and graph.targets[dep]["type"] == "STATIC_LIBRARY":
+                problems.append(f"{name}: links {dep} but includes none of its headers (unused link)")
+    return problems
+
+
+def levels_table(graph):
+    level = graph.levels()
+    rows = ["| level | library | folder | links (directly) |", "|---|---|---|---|"]
+    for name in sorted(level, key=lambda n: (level[n], n)):
+        folder = graph.rel(os.path.realpath(graph.targets[name]["folder"]))
+        links = ", ".join(sorted(d for d in graph.links(name) if d in level)) or "-"
+        rows.append(f"| {level[name]} | {name} | `{folder}` | {links} |")
+    return "\n".join(rows) + "\n"
+
+
+def check_docs(graph, docs_path, write):
+    with open(docs_path, encoding="utf-8") as f:
+        text = f.read()
+    problems = []
+    begin, end = text.find(LEVELS_BEGIN), text.find(LEVELS_END)
+    table = levels_table(graph)
+    if begin < 0 or end < begin:
+        problems.append(f"{docs_path}: no levels section ({LEVELS_BEGIN} ... {LEVELS_END})")
+    else:
+        current = text[begin + len(LEVELS_BEGIN):end].strip("\n") + "\n"
+        if current != table:
+            if write:
+                text = text[: begin + len(LEVELS_BEGIN)] + "\n" + table + text[end:]
+                with open(docs_path, "w", encoding="utf-8") as f:
+                    f.write(text)
+            else:
+                problems.append(f"{docs_path}: the levels table differs from the link graph; rewrite it with "
+                                f"check_layering.py <build dir> <source root> --docs {docs_path} --write")
+    # The areas table: each library named once, in the row of its folder.
+    named = {}
+    for row in re.findall(r"^\|\s*(`[^|]*)\|([^|]*)\|", text[:begin] if begin >= 0 else text, re.M):
+        folders = set(re.findall(r"`([^`]+)`", row[0]))
+        for library in re.findall(r"\b(vesk_\w+)", row[1]):
+            if library in named:
+                problems.append(f"{docs_path}: {library} is named in two rows of the areas table")
+            named[library] = folders
+    for name, target in sorted(graph.targets.items()):
+        if target["type"] not in ("STATIC_LIBRARY", "MODULE_LIBRARY"):
+            continue
+        folder = graph.rel(os.path.realpath(target["folder"]))
+        if name not in named:
+            problems.append(f"{docs_path}: {name} (`{folder}`) is missing from the areas table")
+        elif folder not in named[name]:
+            problems.append(f"{docs_path}: the areas table puts {name} in {sorted(named[name])}, "
+                            f"CMake builds it from `{folder}`")
+    for name in sorted(set(named) - set(graph.targets)):
+        problems.append(f"{docs_path}: the areas table names {name}, which CMake does not build")
+    return problems
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__)
+        return 2
+    graph = Graph(argv[0], argv[1])
+    if "--levels" in argv:
+        sys.stdout.write(levels_table(graph))
+        return 0
+    if "--docs" in argv:
+        problems = check_docs(graph, argv[argv.index("--docs") + 1], "--write" in argv)
+        ok = "areas and levels: match the link graph"
+    else:
+        problems = check(graph)
+        ok = "layering: every include is linked, every link is used"
+    for problem in problems:
+        print(problem)
+    if problems:
+        print(f"{len(problems)} problem(s)")
+        return 1
+    print(ok)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
