@@ -1,9 +1,9 @@
 #include "app/app_registration.h"
 
-#include "app/feature_modules.h"
 #include "app_state/account_scope.h"
 #include "app_state/workspace/app_state.h"
 #include "app_state/workspace/floating_composer_session.h"
+#include "features/feature_modules.h"
 #include "shell/app_sidebar.h"
 #include "shell/shell_page_routes.h"
 #include "shell/team_and_scope_slots.h"

@@ -6,7 +6,7 @@
 
 // What one feature folder hands the application: one value, returned by
 // <name>Module() in features/<name>/<name>_module.h and found through the
-// generated module list (app/feature_modules.h), so that adding a feature
+// generated module list (features/feature_modules.h), so that adding a feature
 // touches only its own folder and its one vesk_add_feature() call.
 //
 // The shell's menus stay tables keyed by route (navigation/menu_sections.h):

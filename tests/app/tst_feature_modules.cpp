@@ -1,5 +1,5 @@
 #include "app/app_registration.h"
-#include "app/feature_modules.h"
+#include "features/feature_modules.h"
 #include "navigation/route_registry.h"
 #include "test_environment.h"
 

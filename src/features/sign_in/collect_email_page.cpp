@@ -2,6 +2,7 @@
 
 #include "features/sign_in/collect_email_view_model.h"
 #include "features/sign_in/revealing_notice.h"
+#include "features/sign_in/sign_in_page_parts.h"
 #include "shell/auth_elements.h"
 #include "shell/auth_layout.h"
 #include "ui/kit/clean_button.h"
@@ -15,7 +16,10 @@
 
 namespace {
 
-constexpr qreal fieldGap = 16;
+using SignInPageParts::fieldGap;
+using SignInPageParts::showText;
+using SignInPageParts::stepColumn;
+
 // The link under the main button sits 12 px below it.
 constexpr qreal linkGap = 12;
 
@@ -24,20 +28,6 @@ CleanButton* mainButton(const QString& label, QWidget* parent)
     auto* button = new CleanButton(label, CleanButtonVariant::primary, parent);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
-}
-
-QVBoxLayout* stepColumn(QWidget* step)
-{
-    auto* column = new QVBoxLayout(step);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    return column;
-}
-
-void showText(ElegantTextField* field, const QString& text)
-{
-    if (field->text() != text)
-        field->setText(text);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "features/sign_in/forgot_password_view_model.h"
 #include "features/sign_in/revealing_notice.h"
+#include "features/sign_in/sign_in_page_parts.h"
 #include "shell/auth_elements.h"
 #include "shell/auth_layout.h"
 #include "ui/kit/clean_button.h"
@@ -13,8 +14,10 @@
 
 namespace {
 
-constexpr qreal fieldGap = 16;
-constexpr qreal buttonHeight = 48;
+using SignInPageParts::buttonHeight;
+using SignInPageParts::fieldGap;
+using SignInPageParts::showText;
+using SignInPageParts::stepColumn;
 
 CleanButton* fullWidthButton(const QString& label, CleanButtonVariant variant, QWidget* parent)
 {
@@ -24,20 +27,6 @@ CleanButton* fullWidthButton(const QString& label, CleanButtonVariant variant, Q
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setMinimumHeight(ZoomScope::px(parent, buttonHeight));
     return button;
-}
-
-QVBoxLayout* stepColumn(QWidget* step)
-{
-    auto* column = new QVBoxLayout(step);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    return column;
-}
-
-void showText(ElegantTextField* field, const QString& text)
-{
-    if (field->text() != text)
-        field->setText(text);
 }
 
 } // namespace

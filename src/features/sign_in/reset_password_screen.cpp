@@ -2,6 +2,7 @@
 
 #include "features/sign_in/reset_password_view_model.h"
 #include "features/sign_in/revealing_notice.h"
+#include "features/sign_in/sign_in_page_parts.h"
 #include "shell/auth_elements.h"
 #include "shell/auth_layout.h"
 #include "ui/kit/clean_button.h"
@@ -13,9 +14,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-namespace {
-constexpr qreal fieldGap = 16;
-} // namespace
+using SignInPageParts::fieldGap;
 
 ResetPasswordScreen::ResetPasswordScreen(
     QString email, QString token, std::function<void()> onBack, SignInServices services, QWidget* parent)
