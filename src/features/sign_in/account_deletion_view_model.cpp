@@ -8,7 +8,7 @@
 const QString AccountDeletionViewModel::signOutReason = QStringLiteral("account_deletion");
 
 AccountDeletionViewModel::AccountDeletionViewModel(SignInServices services, QObject* parent)
-    : QObject(parent)
+    : StateViewModel(parent)
     , _services(std::move(services))
 {
     // The code step names the signed-in user's address.
@@ -35,18 +35,12 @@ void AccountDeletionViewModel::setCode(const QString& code)
 
 void AccountDeletionViewModel::setLoading(bool loading)
 {
-    if (_state.loading == loading)
-        return;
-    _state.loading = loading;
-    Q_EMIT changed();
+    update(&AccountDeletionPageState::loading, loading);
 }
 
 void AccountDeletionViewModel::setError(const QString& message)
 {
-    if (_state.errorMessage == message)
-        return;
-    _state.errorMessage = message;
-    Q_EMIT changed();
+    update(&AccountDeletionPageState::errorMessage, message);
 }
 
 void AccountDeletionViewModel::requestDeletion()

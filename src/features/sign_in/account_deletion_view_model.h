@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/view_model.h"
 #include "features/sign_in/sign_in_services.h"
 
 #include <QCoro/QCoroTask>
@@ -20,7 +21,7 @@ struct AccountDeletionPageState {
 // signs the user out (the redirect rule shows "/login"; nothing here
 // navigates). Nothing is deleted until the confirmation succeeds. Emits
 // changed() after every change of state().
-class AccountDeletionViewModel : public QObject {
+class AccountDeletionViewModel : public StateViewModel<AccountDeletionPageState> {
     Q_OBJECT
 public:
     static constexpr int codeLength = 6;
@@ -28,7 +29,6 @@ public:
 
     explicit AccountDeletionViewModel(SignInServices services, QObject* parent = nullptr);
 
-    const AccountDeletionPageState& state() const { return _state; }
     // The code step's text, naming the signed-in user's address (or "your
     // email" without one).
     QString codeSentText() const;
@@ -39,9 +39,6 @@ public:
     // "Go Back": to the warning step, with the code and the error cleared.
     void goBack();
 
-Q_SIGNALS:
-    void changed();
-
 private:
     QCoro::Task<> doRequest();
     QCoro::Task<> doConfirm();
@@ -49,5 +46,4 @@ private:
     void setError(const QString& message);
 
     SignInServices _services;
-    AccountDeletionPageState _state;
 };

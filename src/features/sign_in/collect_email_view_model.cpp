@@ -19,7 +19,7 @@ const QString workspaceUnavailable = QStringLiteral(
 
 CollectEmailViewModel::CollectEmailViewModel(
     QString stateKey, SignInServices services, NavigationContext navigation, QObject* parent)
-    : QObject(parent)
+    : StateViewModel(parent)
     , _stateKey(std::move(stateKey))
     , _services(std::move(services))
     , _navigation(std::move(navigation))
@@ -54,10 +54,7 @@ QString CollectEmailViewModel::mainButtonLabel() const
 
 void CollectEmailViewModel::setEmail(const QString& email)
 {
-    if (_state.email == email)
-        return;
-    _state.email = email;
-    Q_EMIT changed();
+    update(&CollectEmailPageState::email, email);
 }
 
 void CollectEmailViewModel::setCode(const QString& code)
@@ -72,18 +69,12 @@ void CollectEmailViewModel::setCode(const QString& code)
 
 void CollectEmailViewModel::setLoading(bool loading)
 {
-    if (_state.loading == loading)
-        return;
-    _state.loading = loading;
-    Q_EMIT changed();
+    update(&CollectEmailPageState::loading, loading);
 }
 
 void CollectEmailViewModel::setError(const QString& message)
 {
-    if (_state.errorMessage == message)
-        return;
-    _state.errorMessage = message;
-    Q_EMIT changed();
+    update(&CollectEmailPageState::errorMessage, message);
 }
 
 void CollectEmailViewModel::sendCode()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auth/navigation_context.h"
+#include "base/view_model.h"
 #include "features/sign_in/sign_in_services.h"
 
 #include <QCoro/QCoroTask>
@@ -31,7 +32,7 @@ struct CollectEmailPageState {
 // step (the six-digit code, "Verify Code") → the session context and the
 // post-sign-in routing through the navigation context. Emits changed()
 // after every change of state().
-class CollectEmailViewModel : public QObject {
+class CollectEmailViewModel : public StateViewModel<CollectEmailPageState> {
     Q_OBJECT
 public:
     static constexpr int codeLength = 6;
@@ -42,7 +43,6 @@ public:
     // The e-mail field's rule: the text to show, or none when valid.
     static std::optional<QString> validateEmail(const QString& text);
 
-    const CollectEmailPageState& state() const { return _state; }
     QString title() const;
     QString subtitle() const;
     // "Verify Code", or "Continue" when only the completion is left.
@@ -64,9 +64,6 @@ public:
     // "Back to Login".
     void backToLogin();
 
-Q_SIGNALS:
-    void changed();
-
 private:
     QCoro::Task<> doSendCode();
     QCoro::Task<> doVerifyCode();
@@ -77,5 +74,4 @@ private:
     QString _stateKey;
     SignInServices _services;
     NavigationContext _navigation;
-    CollectEmailPageState _state;
 };

@@ -7,7 +7,7 @@
 #include <QPointer>
 
 ForgotPasswordViewModel::ForgotPasswordViewModel(SignInServices services, QObject* parent)
-    : QObject(parent)
+    : StateViewModel(parent)
     , _services(std::move(services))
 { }
 
@@ -42,48 +42,34 @@ bool ForgotPasswordViewModel::canReset() const
         && _state.confirmation == _state.newPassword && !_state.loading;
 }
 
-void ForgotPasswordViewModel::setText(QString ForgotPasswordScreenState::*field, const QString& text)
-{
-    if (_state.*field == text)
-        return;
-    _state.*field = text;
-    Q_EMIT changed();
-}
-
 void ForgotPasswordViewModel::setEmail(const QString& email)
 {
-    setText(&ForgotPasswordScreenState::email, email);
+    update(&ForgotPasswordScreenState::email, email);
 }
 
 void ForgotPasswordViewModel::setCode(const QString& code)
 {
-    setText(&ForgotPasswordScreenState::code, code);
+    update(&ForgotPasswordScreenState::code, code);
 }
 
 void ForgotPasswordViewModel::setNewPassword(const QString& password)
 {
-    setText(&ForgotPasswordScreenState::newPassword, password);
+    update(&ForgotPasswordScreenState::newPassword, password);
 }
 
 void ForgotPasswordViewModel::setConfirmation(const QString& confirmation)
 {
-    setText(&ForgotPasswordScreenState::confirmation, confirmation);
+    update(&ForgotPasswordScreenState::confirmation, confirmation);
 }
 
 void ForgotPasswordViewModel::setLoading(bool loading)
 {
-    if (_state.loading == loading)
-        return;
-    _state.loading = loading;
-    Q_EMIT changed();
+    update(&ForgotPasswordScreenState::loading, loading);
 }
 
 void ForgotPasswordViewModel::setError(const QString& message)
 {
-    if (_state.errorMessage == message)
-        return;
-    _state.errorMessage = message;
-    Q_EMIT changed();
+    update(&ForgotPasswordScreenState::errorMessage, message);
 }
 
 void ForgotPasswordViewModel::requestCode()

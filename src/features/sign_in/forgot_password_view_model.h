@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/view_model.h"
 #include "features/sign_in/sign_in_services.h"
 
 #include <QCoro/QCoroTask>
@@ -22,7 +23,7 @@ struct ForgotPasswordScreenState {
 // Password reset by an e-mailed code: request step (e-mail, "Send OTP") →
 // code step (code, new password twice, "Reset Password") → done. It never
 // signs the user in. Emits changed() after every change of state().
-class ForgotPasswordViewModel : public QObject {
+class ForgotPasswordViewModel : public StateViewModel<ForgotPasswordScreenState> {
     Q_OBJECT
 public:
     enum class Step { request, code, done };
@@ -31,7 +32,6 @@ public:
 
     explicit ForgotPasswordViewModel(SignInServices services, QObject* parent = nullptr);
 
-    const ForgotPasswordScreenState& state() const { return _state; }
     Step step() const;
     // The green notice: "OTP sent!..." on the code step, the success text
     // when done, else empty.
@@ -49,16 +49,11 @@ public:
     // "Reset Password": checks the fields again, then sends the reset.
     void resetPassword();
 
-Q_SIGNALS:
-    void changed();
-
 private:
     QCoro::Task<> doRequest();
     QCoro::Task<> doReset();
-    void setText(QString ForgotPasswordScreenState::*field, const QString& text);
     void setLoading(bool loading);
     void setError(const QString& message);
 
     SignInServices _services;
-    ForgotPasswordScreenState _state;
 };

@@ -16,7 +16,7 @@ const QString LoginViewModel::microsoftProvider = QStringLiteral("microsoft-sign
 
 LoginViewModel::LoginViewModel(
     SignInServices services, NavigationContext navigation, SignInPresenter presenter, QObject* parent)
-    : QObject(parent)
+    : StateViewModel(parent)
     , _services(std::move(services))
     , _navigation(std::move(navigation))
     , _presenter(std::move(presenter))
@@ -30,34 +30,22 @@ bool LoginViewModel::canSubmit() const
 
 void LoginViewModel::setEmail(const QString& email)
 {
-    if (_state.email == email)
-        return;
-    _state.email = email;
-    Q_EMIT changed();
+    update(&LoginScreenState::email, email);
 }
 
 void LoginViewModel::setPassword(const QString& password)
 {
-    if (_state.password == password)
-        return;
-    _state.password = password;
-    Q_EMIT changed();
+    update(&LoginScreenState::password, password);
 }
 
 void LoginViewModel::setLoading(bool loading)
 {
-    if (_state.loading == loading)
-        return;
-    _state.loading = loading;
-    Q_EMIT changed();
+    update(&LoginScreenState::loading, loading);
 }
 
 void LoginViewModel::setError(const QString& message)
 {
-    if (_state.errorMessage == message)
-        return;
-    _state.errorMessage = message;
-    Q_EMIT changed();
+    update(&LoginScreenState::errorMessage, message);
 }
 
 void LoginViewModel::signInWithEmail()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auth/navigation_context.h"
+#include "base/view_model.h"
 #include "features/sign_in/sign_in_presenter.h"
 #include "features/sign_in/sign_in_services.h"
 
@@ -29,7 +30,7 @@ struct LoginScreenState {
 // again. A temporary outside account continues on "/collect-email".
 // Dialogs and toasts go through the presenter. Emits changed() after every
 // change of state().
-class LoginViewModel : public QObject {
+class LoginViewModel : public StateViewModel<LoginScreenState> {
     Q_OBJECT
 public:
     static constexpr int minPasswordLength = 6;
@@ -39,7 +40,6 @@ public:
     LoginViewModel(SignInServices services, NavigationContext navigation, SignInPresenter presenter,
         QObject* parent = nullptr);
 
-    const LoginScreenState& state() const { return _state; }
     // "Sign in with Email" may be pressed: an e-mail with "@", a password of
     // six characters or more, and nothing running.
     bool canSubmit() const;
@@ -60,9 +60,6 @@ public:
     void backToLogin();
     void openPrivacyPolicy();
 
-Q_SIGNALS:
-    void changed();
-
 private:
     QCoro::Task<> doEmailSignIn();
     QCoro::Task<> doProviderSignIn(QString provider);
@@ -81,6 +78,5 @@ private:
     SignInServices _services;
     NavigationContext _navigation;
     SignInPresenter _presenter;
-    LoginScreenState _state;
     int _attempt = 0;
 };

@@ -8,7 +8,7 @@
 
 ResetPasswordViewModel::ResetPasswordViewModel(
     QString email, QString token, SignInServices services, QObject* parent)
-    : QObject(parent)
+    : StateViewModel(parent)
     , _email(std::move(email))
     , _token(std::move(token))
     , _services(std::move(services))
@@ -26,34 +26,22 @@ QString ResetPasswordViewModel::successMessage() const
 
 void ResetPasswordViewModel::setNewPassword(const QString& password)
 {
-    if (_state.newPassword == password)
-        return;
-    _state.newPassword = password;
-    Q_EMIT changed();
+    update(&ResetPasswordScreenState::newPassword, password);
 }
 
 void ResetPasswordViewModel::setConfirmation(const QString& confirmation)
 {
-    if (_state.confirmation == confirmation)
-        return;
-    _state.confirmation = confirmation;
-    Q_EMIT changed();
+    update(&ResetPasswordScreenState::confirmation, confirmation);
 }
 
 void ResetPasswordViewModel::setLoading(bool loading)
 {
-    if (_state.loading == loading)
-        return;
-    _state.loading = loading;
-    Q_EMIT changed();
+    update(&ResetPasswordScreenState::loading, loading);
 }
 
 void ResetPasswordViewModel::setError(const QString& message)
 {
-    if (_state.errorMessage == message)
-        return;
-    _state.errorMessage = message;
-    Q_EMIT changed();
+    update(&ResetPasswordScreenState::errorMessage, message);
 }
 
 void ResetPasswordViewModel::resetPassword()

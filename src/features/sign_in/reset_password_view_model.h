@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/view_model.h"
 #include "features/sign_in/sign_in_services.h"
 
 #include <QCoro/QCoroTask>
@@ -19,14 +20,13 @@ struct ResetPasswordScreenState {
 // when missing; the server then answers), the user types the new password
 // twice. The checks run only when "Reset Password" is pressed. Emits
 // changed() after every change of state().
-class ResetPasswordViewModel : public QObject {
+class ResetPasswordViewModel : public StateViewModel<ResetPasswordScreenState> {
     Q_OBJECT
 public:
     static constexpr int minPasswordLength = 8;
 
     ResetPasswordViewModel(QString email, QString token, SignInServices services, QObject* parent = nullptr);
 
-    const ResetPasswordScreenState& state() const { return _state; }
     QString email() const { return _email; }
     // "Email: " followed by the link's address.
     QString emailLine() const;
@@ -36,9 +36,6 @@ public:
     void setConfirmation(const QString& confirmation);
     void resetPassword();
 
-Q_SIGNALS:
-    void changed();
-
 private:
     QCoro::Task<> doReset();
     void setLoading(bool loading);
@@ -47,5 +44,4 @@ private:
     QString _email;
     QString _token;
     SignInServices _services;
-    ResetPasswordScreenState _state;
 };
