@@ -2,6 +2,7 @@
 
 #include "features/sign_in/forgot_password_view_model.h"
 #include "features/sign_in/revealing_notice.h"
+#include "features/sign_in/sign_in_form_parts.h"
 #include "shell/auth_elements.h"
 #include "shell/auth_layout.h"
 #include "ui/kit/clean_button.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-constexpr qreal fieldGap = 16;
-constexpr qreal buttonHeight = 48;
+using sign_in_form::buttonHeight;
+using sign_in_form::fieldGap;
 
 CleanButton* fullWidthButton(const QString& label, CleanButtonVariant variant, QWidget* parent)
 {
@@ -26,19 +27,9 @@ CleanButton* fullWidthButton(const QString& label, CleanButtonVariant variant, Q
     return button;
 }
 
-QVBoxLayout* stepColumn(QWidget* step)
-{
-    auto* column = new QVBoxLayout(step);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    return column;
-}
+using sign_in_form::stepColumn;
 
-void showText(ElegantTextField* field, const QString& text)
-{
-    if (field->text() != text)
-        field->setText(text);
-}
+using sign_in_form::showText;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "features/sign_in/forgot_password_screen.h"
 #include "features/sign_in/login_view_model.h"
 #include "features/sign_in/revealing_notice.h"
+#include "features/sign_in/sign_in_form_parts.h"
 #include "features/sign_in/sign_in_presenter.h"
 #include "features/sign_in/social_sign_in_tile.h"
 #include "navigation/router.h"
@@ -26,8 +27,8 @@
 
 namespace {
 
-constexpr qreal fieldGap = 16;
-constexpr qreal buttonHeight = 48;
+using sign_in_form::buttonHeight;
+using sign_in_form::fieldGap;
 constexpr qreal disclosureText = 11;
 constexpr qreal footerGap = 20;
 constexpr qreal dividerGap = 12;
@@ -56,13 +57,7 @@ QString colourName(const QColor& colour)
     return colour.name(QColor::HexArgb);
 }
 
-// Writes the view model's text into a field only when it differs, so the
-// cursor stays where the user left it.
-void showText(ElegantTextField* field, const QString& text)
-{
-    if (field->text() != text)
-        field->setText(text);
-}
+using sign_in_form::showText;
 
 } // namespace
 

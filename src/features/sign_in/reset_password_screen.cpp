@@ -2,6 +2,7 @@
 
 #include "features/sign_in/reset_password_view_model.h"
 #include "features/sign_in/revealing_notice.h"
+#include "features/sign_in/sign_in_form_parts.h"
 #include "shell/auth_elements.h"
 #include "shell/auth_layout.h"
 #include "ui/kit/clean_button.h"
@@ -14,7 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal fieldGap = 16;
+using sign_in_form::fieldGap;
 } // namespace
 
 ResetPasswordScreen::ResetPasswordScreen(
