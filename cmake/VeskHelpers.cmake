@@ -29,10 +29,6 @@ if(VESK_PCH)
   target_precompile_headers(vesk_pch PRIVATE ${VESK_PCH_HEADERS})
 endif()
 
-# Libraries whose files still share file-local names (helpers, constants in
-# anonymous namespaces) and so compile file by file until those are renamed.
-set(VESK_UNITY_PENDING vesk_kit vesk_shell vesk_content vesk_markdown vesk_style vesk_core_records)
-
 # vesk_use_pch(<target>): compile <target> with the shared precompiled header.
 function(vesk_use_pch name)
   if(VESK_PCH)
@@ -63,7 +59,7 @@ function(vesk_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   vesk_common_options(${name})
   vesk_use_pch(${name})
-  if(VESK_UNITY_BUILD AND NOT name IN_LIST VESK_UNITY_PENDING)
+  if(VESK_UNITY_BUILD)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VESK_UNITY_BATCH_SIZE})
   endif()
 endfunction()

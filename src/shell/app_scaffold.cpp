@@ -13,6 +13,7 @@
 #include "shell/page_scaffold.h"
 #include "shell/page_top_bar.h"
 #include "shell/shell_icon_button.h"
+#include "shell/shell_routing.h"
 #include "shell/windows_caption_overlay.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/scroll_gutters.h"
@@ -158,11 +159,7 @@ QVBoxLayout* bareColumn(QWidget* widget)
     return column;
 }
 
-Router* routerFor(const QWidget* widget)
-{
-    Router* router = Router::of(widget);
-    return router ? router : appRouter();
-}
+using ShellRouting::routerFor;
 
 } // namespace
 

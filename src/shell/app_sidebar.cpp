@@ -98,11 +98,6 @@ using namespace app_sidebar;
 
 namespace {
 
-const SidebarStyle& st()
-{
-    return sidebarStyle;
-}
-
 constexpr qint64 kLoadSpacingMs = 10'000; // least time between two unforced first-page loads
 constexpr qint64 kResumeAfterSeconds = 30; // a resume reloads after more than this away
 

@@ -16,11 +16,6 @@ namespace app_sidebar {
 
 namespace {
 
-const SidebarStyle& st()
-{
-    return sidebarStyle;
-}
-
 const QString kSearchHint = QStringLiteral("Search by title \u2014 press Enter");
 
 // One line of `text` in `spec`, elided to `width`, vertically centred in `box`.

@@ -77,6 +77,11 @@ struct SidebarStyle {
     double dividerAlpha = 0.2; // of the neutral border colour
 };
 inline constexpr SidebarStyle sidebarStyle {};
+// The sidebar's style, as the sidebar's files read it.
+inline const SidebarStyle& st()
+{
+    return sidebarStyle;
+}
 
 // The popup's accent: the warm accent in the dark theme, indigo in the light.
 QColor popupAccent(const QWidget* context);

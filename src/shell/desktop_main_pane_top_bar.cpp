@@ -6,6 +6,7 @@
 #include "navigation/router.h"
 #include "navigation/shell_chrome_state.h"
 #include "shell/page_top_bar.h"
+#include "shell/shell_routing.h"
 #include "shell/shell_slots.h"
 #include "shell/top_bar_actions.h"
 #include "shell/windows_caption_overlay.h"
@@ -15,10 +16,7 @@
 
 namespace {
 
-Router* routerFor(const QWidget* widget)
-{
-    return Router::of(widget) ? Router::of(widget) : appRouter();
-}
+using ShellRouting::routerFor;
 
 // Opening a document collapses the middle column, closing it expands it again.
 void linkArtifactPanelToChrome()

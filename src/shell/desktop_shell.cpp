@@ -13,6 +13,7 @@
 #include "shell/desktop_main_pane_top_bar.h"
 #include "shell/left_rail.h"
 #include "shell/menu_list_column.h"
+#include "shell/shell_routing.h"
 #include "shell/shell_slots.h"
 #include "shell/update_notices.h"
 #include "ui/kit/overlays/modal_presence.h"
@@ -30,10 +31,7 @@
 
 namespace {
 
-Router* routerOf(const QWidget* widget)
-{
-    return Router::of(widget) ? Router::of(widget) : appRouter();
-}
+using ShellRouting::routerFor;
 
 bool administrator()
 {
@@ -76,7 +74,7 @@ DesktopShellV2::DesktopShellV2(RouterNavigator* navigator, QWidget* parent)
     auto* bare = new QVBoxLayout(_bareRoot);
     bare->setContentsMargins(0, 0, 0, 0);
     bare->setSpacing(0);
-    if (Router* router = routerOf(this))
+    if (Router* router = routerFor(this))
         connect(router, &Router::locationChanged, this, &DesktopShellV2::onLocationChanged);
     connect(&ModalPresence::instance(), &ModalPresence::changed, this, &DesktopShellV2::applyClearance);
     connect(&ShellChromeState::instance(), &ShellChromeState::consoleChanged, this,
@@ -126,7 +124,7 @@ void DesktopShellV2::resizeEvent(QResizeEvent*)
 
 void DesktopShellV2::onLocationChanged()
 {
-    Router* router = routerOf(this);
+    Router* router = routerFor(this);
     const QString location = router ? router->currentLocation() : QString();
     const auto mode = shell_mode::modeForPath(location);
     applyLayout();
@@ -142,7 +140,7 @@ void DesktopShellV2::onLocationChanged()
 
 void DesktopShellV2::applyLayout()
 {
-    Router* router = routerOf(this);
+    Router* router = routerFor(this);
     const QString location = router ? router->currentLocation() : QString();
     const bool chrome = width() >= ResponsiveUtils::expandedMinWidth && !shell_mode::showsPageAlone(location);
     if (chrome && !_chromeBuilt) {
@@ -204,7 +202,7 @@ void DesktopShellV2::applyLayout()
         bind(
             QKeySequence(Qt::CTRL | Qt::Key_QuoteLeft), [] { ShellChromeState::instance().toggleConsole(); });
         bind(QKeySequence(Qt::CTRL | Qt::Key_Comma), [this] {
-            if (Router* r = routerOf(this))
+            if (Router* r = routerFor(this))
                 r->go(QStringLiteral("/settings/accounts"));
         });
         bind(QKeySequence(Qt::CTRL | Qt::Key_Period), [] {

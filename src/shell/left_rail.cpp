@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr QRgb accent = 0xFFD97548;
+using AppTheme::accent;
 
 class RailIcon : public KitWidget {
 public:

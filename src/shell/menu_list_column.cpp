@@ -5,6 +5,7 @@
 #include "auth/permission_utils.h"
 #include "navigation/router.h"
 #include "shell/shell_icons.h"
+#include "shell/shell_routing.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
@@ -16,12 +17,9 @@
 
 namespace {
 
-constexpr QRgb accent = 0xFFD97548;
+using AppTheme::accent;
 
-Router* routerOf(const QWidget* widget)
-{
-    return Router::of(widget) ? Router::of(widget) : appRouter();
-}
+using ShellRouting::routerFor;
 
 class MenuItemTile : public KitWidget {
 public:
@@ -56,7 +54,7 @@ protected:
             _item.onTap(this);
             return;
         }
-        if (Router* router = routerOf(this))
+        if (Router* router = routerFor(this))
             router->go(_item.route);
     }
     void paintEvent(QPaintEvent*) override
@@ -128,7 +126,7 @@ protected:
             return;
         if (_section.areaKey)
             AreaFreshnessBus::instance().markSeen(*_section.areaKey);
-        if (Router* router = routerOf(this))
+        if (Router* router = routerFor(this))
             router->go(*_section.headerRoute);
     }
     void paintEvent(QPaintEvent*) override
@@ -237,7 +235,7 @@ MenuListColumn::MenuListColumn(Sections sections, QWidget* parent)
     _list->setSpacing(0);
     scroll->setWidget(_content);
     outer->addWidget(scroll);
-    if (Router* router = routerOf(this))
+    if (Router* router = routerFor(this))
         connect(router, &Router::locationChanged, this, &MenuListColumn::followLocation);
     MenuCountsBus& counts = MenuCountsBus::instance();
     connect(&counts, &MenuCountsBus::changed, this, &MenuListColumn::rebuild);
@@ -259,7 +257,7 @@ void MenuListColumn::rebuild()
         }
         delete item;
     }
-    Router* router = routerOf(this);
+    Router* router = routerFor(this);
     const QString location = router ? router->currentLocation() : QString();
     const QString path = location.section(QLatin1Char('?'), 0, 0);
     _shown = filterMenuSectionsByPermission(_sections ? _sections() : QList<MenuSection> {});
@@ -288,7 +286,7 @@ void MenuListColumn::rebuild()
 void MenuListColumn::followLocation()
 {
     // Only the highlight follows the location; the rows stay.
-    Router* router = routerOf(this);
+    Router* router = routerFor(this);
     const QString location = router ? router->currentLocation() : QString();
     const QString path = location.section(QLatin1Char('?'), 0, 0);
     for (QObject* child : _content->children()) {
@@ -319,7 +317,7 @@ bool MenuListColumn::isTileSelected(const QString& label) const
     for (const MenuSection& section : _shown) {
         for (const MenuItem& item : section.items) {
             if (item.label == label) {
-                Router* router = routerOf(this);
+                Router* router = routerFor(this);
                 return menu_sections::isSelected(
                     section, item.route, router ? router->currentLocation() : QString());
             }

@@ -5,6 +5,7 @@
 #include "navigation/route_utils.h"
 #include "navigation/router.h"
 #include "shell/onboarding_flow.h"
+#include "shell/shell_routing.h"
 #include "ui/kit/overlays/toast.h"
 
 #include <QPointer>
@@ -13,10 +14,7 @@
 
 namespace {
 
-Router* routerFor(const QWidget* widget)
-{
-    return Router::of(widget) ? Router::of(widget) : appRouter();
-}
+using ShellRouting::routerFor;
 
 void showErrorToast(const QWidget* context, const QString& title)
 {

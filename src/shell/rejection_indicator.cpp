@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Heads up \u2014 there's an issue");
+const QString kRejectionTitle = QStringLiteral("Heads up \u2014 there's an issue");
 const QString kAdviceCaption = QStringLiteral("What I would try");
 const QString kCodePrefix = QStringLiteral("Platform code: ");
 const QString kDismiss = QStringLiteral("Got it");
@@ -111,7 +111,8 @@ QCoro::Task<> RejectionIndicator::showDetails(
     mark->setObjectName(QStringLiteral("detailsMark"));
     titleRow->addWidget(mark, 0, Qt::AlignVCenter);
     titleRow->addSpacing(mark->px(style.titleGap));
-    titleRow->addWidget(label(kTitle, KitText::title, ink(&AppTheme::txtPrimary), "detailsTitle", card), 1);
+    titleRow->addWidget(
+        label(kRejectionTitle, KitText::title, ink(&AppTheme::txtPrimary), "detailsTitle", card), 1);
     column->addLayout(titleRow);
     column->addSpacing(mark->px(dialog.bodyGap));
 

@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int sidePadding = 12;
-constexpr int topPadding = 12;
+constexpr int menuSidePadding = 12;
+constexpr int menuTopPadding = 12;
 constexpr int bottomPadding = 20;
 constexpr int rowGap = 6;
 constexpr int groupGap = 12;
@@ -37,7 +37,7 @@ ScopeMenuColumn::ScopeMenuColumn(ScopeContextViewModel* scope, QWidget* parent)
     scroll->viewport()->setAutoFillBackground(false);
     _content = new QWidget;
     _list = new QVBoxLayout(_content);
-    Zoom::setMargins(this, _list, sidePadding, topPadding, sidePadding, bottomPadding);
+    Zoom::setMargins(this, _list, menuSidePadding, menuTopPadding, menuSidePadding, bottomPadding);
     _list->setSpacing(0);
     scroll->setWidget(_content);
     // setWidget() turns the background filling on; the parent paints it.

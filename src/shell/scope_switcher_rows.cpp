@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int rowGap = 6;
+constexpr int scopeRowGap = 6;
 constexpr qreal dividerOpacity = 0.04;
 constexpr KitInsets dividerInsets = KitInsets::symmetric(12, 8);
 } // namespace
@@ -19,7 +19,7 @@ ScopeSwitcherRows::ScopeSwitcherRows(
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    Zoom::setSpacing(this, column, rowGap);
+    Zoom::setSpacing(this, column, scopeRowGap);
 
     auto* all = new ScopeChoiceRow(scope_switcher::everythingLabel, true, !currentId, 500, this);
     all->setObjectName(QStringLiteral("scopeAll"));

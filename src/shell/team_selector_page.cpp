@@ -26,13 +26,13 @@ const QString TeamSelectorPage::memberHomeRoute = QStringLiteral("/team-member-h
 
 namespace {
 constexpr int pagePadding = 24;
-constexpr int cardGap = 16;
-constexpr qreal cardPadding = 20;
+constexpr int selectorCardGap = 16;
+constexpr qreal selectorCardPadding = 20;
 constexpr InitialBoxStyle selectorInitial { 56, 12, { 22, 600, 0, 1.0 } };
-constexpr TeamBadgeStyle badgeStyle { { 12, 600, 0.2, 1.3 }, KitInsets::symmetric(8, 4), 4, 0.10 };
+constexpr TeamBadgeStyle selectorBadgeStyle { { 12, 600, 0.2, 1.3 }, KitInsets::symmetric(8, 4), 4, 0.10 };
 constexpr TextSpec titleSpec { 26, 600, 0.1, 1.3 };
-constexpr TextSpec nameSpec = KitText::heading;
-const QString permissionsSuffix = QStringLiteral(" permissions");
+constexpr TextSpec selectorNameSpec = KitText::heading;
+using team_switching::permissionsSuffix;
 } // namespace
 
 // --- Card ------------------------------------------------------------------------
@@ -46,7 +46,8 @@ TeamSelectorCard::TeamSelectorCard(const SessionTeamMembership& membership, QWid
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     CleanContainerOptions options;
-    options.padding = QMarginsF(cardPadding, cardPadding, cardPadding, cardPadding);
+    options.padding
+        = QMarginsF(selectorCardPadding, selectorCardPadding, selectorCardPadding, selectorCardPadding);
     auto* body = new QWidget;
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
@@ -56,7 +57,7 @@ TeamSelectorCard::TeamSelectorCard(const SessionTeamMembership& membership, QWid
         0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     Zoom::setSpacing(this, texts, 4);
-    auto* name = new KitLabel(membership.leaderName, nameSpec);
+    auto* name = new KitLabel(membership.leaderName, selectorNameSpec);
     name->setMaxLines(1);
     auto* email = new KitLabel(membership.leaderEmail, KitText::small, ink(&AppTheme::txtSecondary));
     email->setMaxLines(1);
@@ -64,13 +65,13 @@ TeamSelectorCard::TeamSelectorCard(const SessionTeamMembership& membership, QWid
     texts->addWidget(email);
     auto* badges = new QHBoxLayout;
     Zoom::setSpacing(this, badges, 8);
-    badges->addWidget(
-        new TeamBadge(team_switching::roleBadgeText(membership), fixedInk(AppTheme::primary), badgeStyle));
+    badges->addWidget(new TeamBadge(
+        team_switching::roleBadgeText(membership), fixedInk(AppTheme::primary), selectorBadgeStyle));
     badges->addWidget(new TeamBadge(team_switching::permissionBadgeText(membership, permissionsSuffix),
-        ink(&AppTheme::txtSecondary), badgeStyle));
+        ink(&AppTheme::txtSecondary), selectorBadgeStyle));
     if (membership.isPrimary)
         badges->addWidget(
-            new TeamBadge(QStringLiteral("Primary"), fixedInk(AppTheme::successGreen), badgeStyle));
+            new TeamBadge(QStringLiteral("Primary"), fixedInk(AppTheme::successGreen), selectorBadgeStyle));
     badges->addStretch(1);
     Zoom::addSpacing(this, texts, 4);
     texts->addLayout(badges);
@@ -127,7 +128,7 @@ TeamSelectorPage::TeamSelectorPage(const SessionContext& session, TeamContextVie
     }
     for (int i = 0; i < teams.size(); ++i) {
         if (i > 0)
-            Zoom::addSpacing(this, column, cardGap);
+            Zoom::addSpacing(this, column, selectorCardGap);
         auto* card = new TeamSelectorCard(teams.at(i), content);
         const SessionTeamMembership membership = teams.at(i);
         connect(card, &TeamSelectorCard::activated, this, [this, membership] { select(membership); });

@@ -24,7 +24,7 @@
 
 namespace {
 constexpr KitInsets headerPadding { 24, 8, 16, 12 };
-constexpr int sidePadding = 20;
+constexpr int modalSidePadding = 20;
 constexpr int cardGap = 12;
 constexpr qreal cardRadius = 12;
 constexpr qreal cardBorder = 0.5;
@@ -50,7 +50,7 @@ constexpr TextSpec personalTitleSpec = KitText::bodyLarge.withWeight(600).withLi
 constexpr TextSpec personalTextSpec = KitText::small;
 constexpr qreal arrowSize = 20;
 constexpr ElegantIconButtonStyle closeStyle { 32, 18 };
-const QString permissionsSuffix = QStringLiteral(" permissions");
+using team_switching::permissionsSuffix;
 
 } // namespace
 
@@ -256,13 +256,13 @@ TeamSwitchModal::TeamSwitchModal(
 
     auto* searchBox = new QWidget(this);
     auto* searchRow = new QVBoxLayout(searchBox);
-    Zoom::setMargins(this, searchRow, sidePadding, 0, sidePadding, 16);
+    Zoom::setMargins(this, searchRow, modalSidePadding, 0, modalSidePadding, 16);
     searchRow->addWidget(new PageSearchField(_search, team_switching::searchHint));
     column->addWidget(searchBox);
 
     auto* list = new QWidget(this);
     auto* listColumn = new QVBoxLayout(list);
-    Zoom::setMargins(this, listColumn, sidePadding, 0, sidePadding, 8);
+    Zoom::setMargins(this, listColumn, modalSidePadding, 0, modalSidePadding, 8);
     listColumn->setSpacing(0);
     _cards = new QVBoxLayout;
     Zoom::setSpacing(this, _cards, cardGap);

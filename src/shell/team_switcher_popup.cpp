@@ -21,20 +21,20 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal cardRadius = 12;
-constexpr KitInsets headerPadding { 16, 14, 16, 12 };
+constexpr qreal popupRadius = 12;
+constexpr KitInsets popupHeaderPadding { 16, 14, 16, 12 };
 constexpr KitInsets searchPadding = KitInsets::symmetric(12, 10);
 constexpr int listPadding = 8;
-constexpr int rowGap = 4;
+constexpr int teamRowGap = 4;
 constexpr KitInsets rowPadding = KitInsets::symmetric(8, 8);
 constexpr qreal rowRadius = 8;
 constexpr qreal rowGapInside = 10;
-constexpr qreal checkSize = 18;
+constexpr qreal rowCheckSize = 18;
 constexpr InitialBoxStyle rowInitial { 32, 8, { 14, 600, 0, 1.0 } };
-constexpr TextSpec nameSpec = KitText::small.withWeight(600);
-constexpr TextSpec emailSpec { 12, 400, 0.2, 1.3 };
-constexpr TeamBadgeStyle badgeStyle {};
-constexpr qreal badgeGap = 4;
+constexpr TextSpec rowNameSpec = KitText::small.withWeight(600);
+constexpr TextSpec rowEmailSpec { 12, 400, 0.2, 1.3 };
+constexpr TeamBadgeStyle rowBadgeStyle {};
+constexpr qreal rowBadgeGap = 4;
 constexpr qreal lineGap = 2;
 constexpr KitInsets bandPadding = KitInsets::symmetric(16, 12);
 constexpr qreal bandIconBox = 28;
@@ -83,9 +83,9 @@ TeamSwitcherRow::TeamSwitcherRow(const SessionTeamMembership& membership, bool c
     if (!current)
         setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    const qreal textHeight = KitPaint::lineHeight(this, nameSpec) + pxf(lineGap)
-        + KitPaint::lineHeight(this, emailSpec) + pxf(lineGap) + KitPaint::lineHeight(this, badgeStyle.text)
-        + pxf(badgeStyle.padding.vertical());
+    const qreal textHeight = KitPaint::lineHeight(this, rowNameSpec) + pxf(lineGap)
+        + KitPaint::lineHeight(this, rowEmailSpec) + pxf(lineGap)
+        + KitPaint::lineHeight(this, rowBadgeStyle.text) + pxf(rowBadgeStyle.padding.vertical());
     setFixedHeight(int(std::ceil(std::max(pxf(rowInitial.size), textHeight) + pxf(rowPadding.vertical()))));
 }
 
@@ -120,26 +120,27 @@ void TeamSwitcherRow::paintEvent(QPaintEvent*)
 
     qreal right = box.right();
     if (_current) {
-        const qreal c = pxf(checkSize);
+        const qreal c = pxf(rowCheckSize);
         KitIcons::paint(p, QRectF(right - c, box.center().y() - c / 2, c, c), KitIcon::check,
             QColor::fromRgba(team_switching::currentMark));
         right -= c + pxf(rowGapInside);
     }
     const qreal x = initial.right() + pxf(rowGapInside);
     const qreal w = std::max<qreal>(0, right - x);
-    const qreal nameH = KitPaint::lineHeight(this, nameSpec);
-    const qreal emailH = KitPaint::lineHeight(this, emailSpec);
-    const qreal badgeH = KitPaint::lineHeight(this, badgeStyle.text) + pxf(badgeStyle.padding.vertical());
+    const qreal nameH = KitPaint::lineHeight(this, rowNameSpec);
+    const qreal emailH = KitPaint::lineHeight(this, rowEmailSpec);
+    const qreal badgeH
+        = KitPaint::lineHeight(this, rowBadgeStyle.text) + pxf(rowBadgeStyle.padding.vertical());
     qreal y = box.center().y() - (nameH + emailH + badgeH + 2 * pxf(lineGap)) / 2;
     KitPaint::drawText(
-        p, this, nameSpec, _membership.leaderName, QPointF(x, y), w, AppTheme::txtPrimary(this), 1);
+        p, this, rowNameSpec, _membership.leaderName, QPointF(x, y), w, AppTheme::txtPrimary(this), 1);
     y += nameH + pxf(lineGap);
     KitPaint::drawText(
-        p, this, emailSpec, _membership.leaderEmail, QPointF(x, y), w, AppTheme::txtSecondary(this), 1);
+        p, this, rowEmailSpec, _membership.leaderEmail, QPointF(x, y), w, AppTheme::txtSecondary(this), 1);
     y += emailH + pxf(lineGap);
     qreal bx = x;
     const auto badge = [&](const QString& text, const QColor& colour) {
-        bx += paintTeamBadge(p, this, badgeStyle, text, colour, QPointF(bx, y), badgeH) + pxf(badgeGap);
+        bx += paintTeamBadge(p, this, rowBadgeStyle, text, colour, QPointF(bx, y), badgeH) + pxf(rowBadgeGap);
     };
     badge(team_switching::roleBadgeText(_membership), AppTheme::txtSecondary(this));
     badge(team_switching::permissionBadgeText(_membership, permsSuffix), AppTheme::txtTertiary(this));
@@ -180,7 +181,7 @@ void TeamSwitcherPersonalBand::paintEvent(QPaintEvent*)
     // The band is the card's foot: its bottom corners follow the card's.
     BoxDecoration band;
     band.fill = AppTheme::withAlpha(blue, bandTint + ((!_active && isHovered()) ? 0.04 : 0.0));
-    band.radiusBottomLeft = band.radiusBottomRight = pxf(cardRadius);
+    band.radiusBottomLeft = band.radiusBottomRight = pxf(popupRadius);
     paintDecoration(p, QRectF(rect()), band);
 
     const qreal left = pxf(bandPadding.left);
@@ -192,7 +193,7 @@ void TeamSwitcherPersonalBand::paintEvent(QPaintEvent*)
     KitIcons::paint(
         p, QRectF(iconBox.center().x() - icon / 2, cy - icon / 2, icon, icon), KitIcon::user, blue);
 
-    const qreal markSize = pxf(checkSize);
+    const qreal markSize = pxf(rowCheckSize);
     const qreal right = width() - pxf(bandPadding.right);
     const QRectF mark(right - markSize, cy - markSize / 2, markSize, markSize);
     if (_active) {
@@ -226,7 +227,7 @@ TeamSwitcherPopup::TeamSwitcherPopup(
     setObjectName(QStringLiteral("TeamSwitcherPopup"));
     setDecoration([](const QWidget* context) {
         AppTheme::CardOptions options;
-        options.borderRadius = cardRadius;
+        options.borderRadius = popupRadius;
         options.shadow = AppTheme::shadowThemedMd(context);
         return AppTheme::cleanCardDecorationThemed(context, options);
     });
@@ -236,8 +237,8 @@ TeamSwitcherPopup::TeamSwitcherPopup(
 
     auto* header = new QWidget(this);
     auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(
-        int(headerPadding.left), int(headerPadding.top), int(headerPadding.right), int(headerPadding.bottom));
+    headerRow->setContentsMargins(int(popupHeaderPadding.left), int(popupHeaderPadding.top),
+        int(popupHeaderPadding.right), int(popupHeaderPadding.bottom));
     auto* title = new KitLabel(team_switching::switchTitle, KitText::subtitle.withWeight(600));
     title->setMaxLines(1);
     _count = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtTertiary));
@@ -265,7 +266,7 @@ TeamSwitcherPopup::TeamSwitcherPopup(
     _list = new QWidget;
     _rows = new QVBoxLayout(_list);
     Zoom::setMargins(this, _rows, listPadding, 0, listPadding, listPadding);
-    Zoom::setSpacing(this, _rows, rowGap);
+    Zoom::setSpacing(this, _rows, teamRowGap);
     _scroll->setWidget(_list);
     // setWidget() turns the background filling on; the parent paints it.
     _list->setAutoFillBackground(false);

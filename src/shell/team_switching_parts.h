@@ -38,6 +38,8 @@ inline const QString personalSwitchText = QStringLiteral("Switch to your persona
 inline const QString noMatchText = QStringLiteral("No teams match your search");
 inline const QString switchTitle = QStringLiteral("Switch Team");
 inline const QString searchHint = QStringLiteral("Search teams");
+// The suffix of the permission badge on the full-size faces.
+inline const QString permissionsSuffix = QStringLiteral(" permissions");
 
 } // namespace team_switching
 

@@ -8,15 +8,13 @@
 #include "navigation/router.h"
 #include "navigation/shell_chrome_state.h"
 #include "shell/shell_icons.h"
+#include "shell/shell_routing.h"
 
 #include <QHBoxLayout>
 
 namespace {
 
-Router* routerFor(const QWidget* widget)
-{
-    return Router::of(widget) ? Router::of(widget) : appRouter();
-}
+using ShellRouting::routerFor;
 
 ConversationFilesSlot::Factory& filesFactory()
 {

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr QRgb accent = 0xFFD97548;
+using AppTheme::accent;
 constexpr QRgb accentFar = 0xFFB85C2E;
 constexpr QRgb errorRed = 0xFFE53E3E;
 

@@ -1,6 +1,7 @@
 #include "ui/content/document_picker_sheet.h"
 
 #include "base/async.h"
+#include "ui/content/content_fonts.h"
 #include "ui/content/framed_dialog.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_icon_button.h"
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr int kChipMs = 80;
-constexpr int kHoverMs = 80;
+constexpr int kRowHoverMs = 80;
 const QStringList kFormatGroups { QStringLiteral("documents"), QStringLiteral("data") };
 
 struct KindChipSpec {
@@ -31,13 +32,7 @@ struct KindChipSpec {
 };
 constexpr KindChipSpec kKindChips[] = { { "markdown", "Markdown" }, { "csv", "CSV" }, { "xlsx", "Excel" } };
 
-QFont pixelFont(int px, QFont::Weight weight)
-{
-    QFont f;
-    f.setPixelSize(px);
-    f.setWeight(weight);
-    return f;
-}
+using ContentFonts::pixelFont;
 
 KitIcon kindIcon(const QString& kind)
 {
@@ -129,7 +124,7 @@ QSize DocumentPickerRow::sizeHint() const
 
 void DocumentPickerRow::interactionChanged()
 {
-    _hover->animateTo(isHovered() ? 1.0 : 0.0, kHoverMs);
+    _hover->animateTo(isHovered() ? 1.0 : 0.0, kRowHoverMs);
     update();
 }
 

@@ -55,7 +55,7 @@ constexpr qreal kLayerBottom = 32;
 constexpr qreal kRailLeft = 32;
 
 constexpr int kTooltipDelayMs = 500;
-constexpr int kHoverMs = 120;
+constexpr int kTocHoverMs = 120;
 constexpr int kMinEditorLines = 6;
 
 const QString kSaveFailed = QStringLiteral("Could not save the playbook. Try again.");
@@ -202,7 +202,7 @@ QSize TocRow::minimumSizeHint() const
 
 void TocRow::interactionChanged()
 {
-    _hover->animateTo(isHovered() ? 1.0 : 0.0, kHoverMs);
+    _hover->animateTo(isHovered() ? 1.0 : 0.0, kTocHoverMs);
     if (isHovered())
         _tooltip->start();
     else

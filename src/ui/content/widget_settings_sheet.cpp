@@ -1,6 +1,7 @@
 #include "ui/content/widget_settings_sheet.h"
 
 #include "base/async.h"
+#include "ui/content/content_fonts.h"
 #include "ui/content/framed_dialog.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
@@ -26,13 +27,7 @@ namespace {
 const QString kRetryText = QStringLiteral("Couldn't save just now — try again");
 constexpr QRgb kErrorRed = 0xFFE53E3E;
 
-QFont pixelFont(int px, QFont::Weight weight = QFont::Normal)
-{
-    QFont f;
-    f.setPixelSize(px);
-    f.setWeight(weight);
-    return f;
-}
+using ContentFonts::pixelFont;
 
 QString normalised(const std::optional<QString>& text)
 {

@@ -10,12 +10,12 @@
 #include <cmath>
 
 namespace {
-constexpr KitInsets padding = KitInsets::symmetric(16, 12);
+constexpr KitInsets bannerPadding = KitInsets::symmetric(16, 12);
 constexpr qreal icon = 20;
-constexpr qreal gap = 12;
-constexpr qreal radius = 8;
+constexpr qreal iconGap = 12;
+constexpr qreal bannerRadius = 8;
 constexpr qreal fillAlpha = 0.10;
-constexpr qreal borderAlpha = 0.28;
+constexpr qreal bannerBorderAlpha = 0.28;
 constexpr qreal borderWidth = 0.6;
 } // namespace
 
@@ -45,20 +45,20 @@ void ElegantBanner::setMessage(const QString& message)
 QSize ElegantBanner::sizeHint() const
 {
     const QSizeF s = KitPaint::measureText(this, KitText::body, _message, 1e6);
-    return { int(std::ceil(s.width() + pxf(padding.horizontal() + icon + gap))),
-        heightForWidth(int(s.width() + pxf(padding.horizontal() + icon + gap)) + 1) };
+    return { int(std::ceil(s.width() + pxf(bannerPadding.horizontal() + icon + iconGap))),
+        heightForWidth(int(s.width() + pxf(bannerPadding.horizontal() + icon + iconGap)) + 1) };
 }
 
 QSize ElegantBanner::minimumSizeHint() const
 {
-    return { px(padding.horizontal() + icon + gap + 40), px(padding.vertical() + icon) };
+    return { px(bannerPadding.horizontal() + icon + iconGap + 40), px(bannerPadding.vertical() + icon) };
 }
 
 int ElegantBanner::heightForWidth(int width) const
 {
-    const qreal textWidth = width - pxf(padding.horizontal() + icon + gap);
+    const qreal textWidth = width - pxf(bannerPadding.horizontal() + icon + iconGap);
     const qreal h = qMax(KitPaint::measureText(this, KitText::body, _message, textWidth).height(), pxf(icon));
-    return int(std::ceil(h + pxf(padding.vertical())));
+    return int(std::ceil(h + pxf(bannerPadding.vertical())));
 }
 
 void ElegantBanner::paintEvent(QPaintEvent*)
@@ -68,17 +68,18 @@ void ElegantBanner::paintEvent(QPaintEvent*)
     const QColor blue = QColor::fromRgba(AppTheme::infoBlue);
     const qreal bw = pxf(borderWidth);
     const QRectF r = QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
-    p.setPen(QPen(AppTheme::withAlpha(blue, borderAlpha), bw));
+    p.setPen(QPen(AppTheme::withAlpha(blue, bannerBorderAlpha), bw));
     p.setBrush(AppTheme::withAlpha(blue, fillAlpha));
-    p.drawPath(KitPaint::roundedRect(r, pxf(radius)));
+    p.drawPath(KitPaint::roundedRect(r, pxf(bannerRadius)));
     const qreal textH = KitPaint::measureText(
-        this, KitText::body, _message, width() - pxf(padding.horizontal() + icon + gap))
+        this, KitText::body, _message, width() - pxf(bannerPadding.horizontal() + icon + iconGap))
                             .height();
     const qreal contentH = qMax(textH, pxf(icon));
-    const qreal top = pxf(padding.top);
-    KitIcons::paint(p, QRectF(pxf(padding.left), top + (contentH - pxf(icon)) / 2, pxf(icon), pxf(icon)),
+    const qreal top = pxf(bannerPadding.top);
+    KitIcons::paint(p,
+        QRectF(pxf(bannerPadding.left), top + (contentH - pxf(icon)) / 2, pxf(icon), pxf(icon)),
         KitIcon::info, blue);
-    const qreal x = pxf(padding.left + icon + gap);
+    const qreal x = pxf(bannerPadding.left + icon + iconGap);
     KitPaint::drawText(p, this, KitText::body, _message, QPointF(x, top + (contentH - textH) / 2),
-        width() - x - pxf(padding.right), AppTheme::txtSecondary(this));
+        width() - x - pxf(bannerPadding.right), AppTheme::txtSecondary(this));
 }

@@ -10,7 +10,7 @@
 namespace {
 constexpr qreal dot = 5;
 constexpr qreal dotTop = 7;
-constexpr qreal gap = 8;
+constexpr qreal dotGap = 8;
 } // namespace
 
 ElegantBulletRow::ElegantBulletRow(const QString& text, QWidget* parent)
@@ -24,7 +24,7 @@ ElegantBulletRow::ElegantBulletRow(const QString& text, QWidget* parent)
 
 qreal ElegantBulletRow::textLeft() const
 {
-    return pxf(dot + gap);
+    return pxf(dot + dotGap);
 }
 
 QSize ElegantBulletRow::sizeHint() const

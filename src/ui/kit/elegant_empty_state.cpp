@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr TextSpec titleSpec { 18, 600, 0.2, 1.4 };
+constexpr TextSpec emptyTitleSpec { 18, 600, 0.2, 1.4 };
 constexpr qreal pictureSize = 36;
 constexpr qreal pictureGap = 16;
 constexpr qreal bodyGap = 8;
@@ -36,7 +36,7 @@ ElegantEmptyState::ElegantEmptyState(const Content& content, QWidget* action, QW
         layout->addWidget(picture, 0, Qt::AlignHCenter);
         layout->addSpacing(px(pictureGap));
     }
-    auto* title = new KitLabel(content.title, titleSpec, ink(&AppTheme::txtPrimary));
+    auto* title = new KitLabel(content.title, emptyTitleSpec, ink(&AppTheme::txtPrimary));
     title->setAlignment(Qt::AlignHCenter);
     layout->addWidget(title);
     const bool hasBody = !content.body.isEmpty();

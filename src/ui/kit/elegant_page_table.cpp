@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr qreal radius = 12;
+constexpr qreal tableRadius = 12;
 constexpr qreal rowPadding = 16;
-constexpr qreal borderAlpha = 0.22;
+constexpr qreal tableBorderAlpha = 0.22;
 constexpr qreal ruleAlpha = 0.10;
 constexpr qreal shadeAlpha = 0.03;
 
@@ -121,7 +121,7 @@ void ElegantPageTable::paintEvent(QPaintEvent*)
     const QRectF frame = frameRect();
     const qreal bw = pxf(0.5);
     const QPainterPath shape
-        = KitPaint::roundedRect(frame.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), pxf(radius));
+        = KitPaint::roundedRect(frame.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), pxf(tableRadius));
     p.save();
     p.setClipPath(shape);
     const QColor rule = AppTheme::withAlpha(AppTheme::bdrNeutral(this), ruleAlpha);
@@ -130,7 +130,7 @@ void ElegantPageTable::paintEvent(QPaintEvent*)
         p.fillRect(QRectF(frame.left(), g.bottom() + 1 - bw, frame.width(), bw), rule);
     }
     p.restore();
-    p.setPen(QPen(AppTheme::withAlpha(AppTheme::bdrNeutral(this), borderAlpha), bw));
+    p.setPen(QPen(AppTheme::withAlpha(AppTheme::bdrNeutral(this), tableBorderAlpha), bw));
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
 }

@@ -10,10 +10,10 @@
 #include <cmath>
 
 namespace {
-constexpr KitInsets padding = KitInsets::symmetric(4, 6);
+constexpr KitInsets radioPadding = KitInsets::symmetric(4, 6);
 constexpr qreal mark = 18;
-constexpr qreal gap = 8;
-constexpr qreal radius = 6;
+constexpr qreal markGap = 8;
+constexpr qreal radioRadius = 6;
 } // namespace
 
 ElegantRadioRow::ElegantRadioRow(const QString& label, bool selected, QWidget* parent)
@@ -38,8 +38,8 @@ void ElegantRadioRow::setSelected(bool selected)
 QSize ElegantRadioRow::sizeHint() const
 {
     const TextSpec spec = _selected ? KitText::body.withWeight(600) : KitText::body;
-    const qreal w = pxf(padding.horizontal() + mark + gap) + KitPaint::textWidth(this, spec, _label);
-    const qreal h = qMax(pxf(mark), KitPaint::lineHeight(this, spec)) + pxf(padding.vertical());
+    const qreal w = pxf(radioPadding.horizontal() + mark + markGap) + KitPaint::textWidth(this, spec, _label);
+    const qreal h = qMax(pxf(mark), KitPaint::lineHeight(this, spec)) + pxf(radioPadding.vertical());
     return { int(std::ceil(w)), int(std::ceil(h)) };
 }
 
@@ -50,18 +50,18 @@ void ElegantRadioRow::paintEvent(QPaintEvent*)
     if (!isEnabled())
         p.setOpacity(KitOpacity::disabledButton);
     if (isEnabled())
-        KitPaint::stateOverlay(p, this, KitPaint::roundedRect(rect(), pxf(radius)));
+        KitPaint::stateOverlay(p, this, KitPaint::roundedRect(rect(), pxf(radioRadius)));
     const qreal cy = height() / 2.0;
     const qreal m = pxf(mark);
-    KitIcons::paint(p, QRectF(pxf(padding.left), cy - m / 2, m, m),
+    KitIcons::paint(p, QRectF(pxf(radioPadding.left), cy - m / 2, m, m),
         _selected ? KitIcon::circleDot : KitIcon::circle,
         _selected ? QColor::fromRgba(AppTheme::infoBlue) : AppTheme::txtTertiary(this));
     const TextSpec spec = _selected ? KitText::body.withWeight(600) : KitText::body;
-    const qreal x = pxf(padding.left + mark + gap);
+    const qreal x = pxf(radioPadding.left + mark + markGap);
     const qreal lh = KitPaint::lineHeight(this, spec);
-    KitPaint::drawText(p, this, spec, _label, QPointF(x, cy - lh / 2), width() - x - pxf(padding.right),
+    KitPaint::drawText(p, this, spec, _label, QPointF(x, cy - lh / 2), width() - x - pxf(radioPadding.right),
         AppTheme::txtPrimary(this), 1);
     p.setOpacity(1.0);
     if (showsFocusRing())
-        KitPaint::focusRing(p, this, rect(), pxf(radius));
+        KitPaint::focusRing(p, this, rect(), pxf(radioRadius));
 }

@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal radius = 16;
-constexpr qreal padding = 16;
+constexpr qreal cardRadius = 16;
+constexpr qreal tarvenixPadding = 16;
 QWidget* makeActionButton(const TarvenixCardAction& action)
 {
     if (action.label.isEmpty() && action.icon != KitIcon::none) {
@@ -46,7 +46,8 @@ TarvenixCard::TarvenixCard(const Content& content, QWidget* leading, QWidget* co
     const auto px = [this](qreal v) { return ZoomScope::px(this, v); };
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(px(padding), px(padding), px(padding), px(padding));
+    column->setContentsMargins(
+        px(tarvenixPadding), px(tarvenixPadding), px(tarvenixPadding), px(tarvenixPadding));
     column->setSpacing(0);
 
     auto* head = new QHBoxLayout;
@@ -93,7 +94,7 @@ TarvenixCard::TarvenixCard(const Content& content, QWidget* leading, QWidget* co
     }
     new ShadowUnderlay(this, [this] {
         return AppTheme::cleanCardDecorationThemed(
-            this, { std::nullopt, std::nullopt, radius * zoom(), std::nullopt });
+            this, { std::nullopt, std::nullopt, cardRadius * zoom(), std::nullopt });
     });
 }
 
@@ -150,11 +151,11 @@ void TarvenixCard::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     BoxDecoration d = AppTheme::cleanCardDecorationThemed(
-        this, { std::nullopt, std::nullopt, pxf(radius), std::nullopt });
+        this, { std::nullopt, std::nullopt, pxf(cardRadius), std::nullopt });
     d.shadows.clear();
     paintDecoration(p, rect(), d);
     if (isClickable())
-        KitPaint::stateOverlay(p, this, KitPaint::roundedRect(rect(), pxf(radius)), KitOverlay::soft);
+        KitPaint::stateOverlay(p, this, KitPaint::roundedRect(rect(), pxf(cardRadius)), KitOverlay::soft);
     if (showsFocusRing())
-        KitPaint::focusRing(p, this, rect(), pxf(radius));
+        KitPaint::focusRing(p, this, rect(), pxf(cardRadius));
 }

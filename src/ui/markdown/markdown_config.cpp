@@ -14,7 +14,7 @@ struct FaceSpec {
     qreal letterSpacing;
 };
 
-enum class Family { sans, serif, mono, paperMono };
+enum class FaceFamily { sans, serif, mono, paperMono };
 
 QStringList paperMonoFamilies()
 {
@@ -22,22 +22,22 @@ QStringList paperMonoFamilies()
         QStringLiteral("Courier New"), QStringLiteral("monospace") };
 }
 
-MarkdownFace face(Family family, const FaceSpec& spec, qreal zoom)
+MarkdownFace face(FaceFamily family, const FaceSpec& spec, qreal zoom)
 {
     MarkdownFace f;
     switch (family) {
-    case Family::sans:
+    case FaceFamily::sans:
         f.font = QFont(AppTheme::fontFamily());
         break;
-    case Family::serif:
+    case FaceFamily::serif:
         f.font = QFont(AppTheme::serifFontFamily());
         break;
-    case Family::mono:
+    case FaceFamily::mono:
         f.font = QFont(AppTheme::monoFontFamily());
         f.font.setFamilies(AppTheme::monoFontFamilies());
         f.font.setStyleHint(QFont::Monospace);
         break;
-    case Family::paperMono:
+    case FaceFamily::paperMono:
         f.font = QFont(paperMonoFamilies().first());
         f.font.setFamilies(paperMonoFamilies());
         f.font.setStyleHint(QFont::Monospace);
@@ -142,22 +142,22 @@ MarkdownConfig MarkdownConfig::build(
     c.zoom = z;
     c.dark = AppTheme::isDark(context);
 
-    c.paragraph = paper ? face(Family::serif, { 15.5, 400, 1.65, 0 }, z)
-                        : face(Family::sans, paragraphSpec(variant), z);
+    c.paragraph = paper ? face(FaceFamily::serif, { 15.5, 400, 1.65, 0 }, z)
+                        : face(FaceFamily::sans, paragraphSpec(variant), z);
 
     if (paper) {
-        c.headings[0] = face(Family::serif, { 26, 700, 1.22, -0.1 }, z);
-        c.headings[1] = face(Family::sans, { 12, 700, 1.3, 1.1 }, z);
-        c.headings[2] = face(Family::sans, { 11.5, 600, 1.3, 1.1 }, z);
+        c.headings[0] = face(FaceFamily::serif, { 26, 700, 1.22, -0.1 }, z);
+        c.headings[1] = face(FaceFamily::sans, { 12, 700, 1.3, 1.1 }, z);
+        c.headings[2] = face(FaceFamily::sans, { 11.5, 600, 1.3, 1.1 }, z);
         for (int i = 3; i < 6; ++i)
-            c.headings[size_t(i)] = face(Family::sans, { 11, 600, 1.3, 0 }, z);
+            c.headings[size_t(i)] = face(FaceFamily::sans, { 11, 600, 1.3, 0 }, z);
         c.headings[1].upperCase = true;
         c.headings[2].upperCase = true;
         c.headingRule = { 0.5 * z, 0, 0, 0, 0, 0 };
         c.headingRuleHairline = true;
     } else {
         for (int i = 0; i < 6; ++i)
-            c.headings[size_t(i)] = face(Family::sans, headingSpec(variant, i + 1), z);
+            c.headings[size_t(i)] = face(FaceFamily::sans, headingSpec(variant, i + 1), z);
         c.headingRule = { 1 * z, 1 * z, 1 * z, 0, 0, 0 };
         c.headingRuleHairline = false;
     }
@@ -173,18 +173,18 @@ MarkdownConfig MarkdownConfig::build(
     c.ruleThickness = 0.5 * z;
     c.ruleSpace = (paper ? 24 : 8) * z;
 
-    c.link = face(Family::sans, { 16, 500, 1.55, 0.2 }, z);
+    c.link = face(FaceFamily::sans, { 16, 500, 1.55, 0.2 }, z);
     c.link.font.setUnderline(true);
 
-    c.inlineCode = paper ? face(Family::paperMono, { 13.5, 500, 1.4, 0 }, z)
-                         : face(Family::mono, { 14, 500, 1.4, 0 }, z);
+    c.inlineCode = paper ? face(FaceFamily::paperMono, { 13.5, 500, 1.4, 0 }, z)
+                         : face(FaceFamily::mono, { 14, 500, 1.4, 0 }, z);
 
     if (paper) {
-        c.code = face(Family::paperMono, { 13.5, 400, 1.6, 0 }, z);
+        c.code = face(FaceFamily::paperMono, { 13.5, 400, 1.6, 0 }, z);
         c.codeRadius = 6 * z;
         c.highlight = c.dark ? CodeHighlightTheme::a11yDark() : CodeHighlightTheme::a11yLight();
     } else {
-        c.code = face(Family::mono, { 13, 400, 1.4, 0 }, z);
+        c.code = face(FaceFamily::mono, { 13, 400, 1.4, 0 }, z);
         c.codeRadius = 12 * z;
         c.highlight = CodeHighlightTheme::a11yLight();
     }
@@ -212,7 +212,7 @@ MarkdownConfig MarkdownConfig::build(
     c.boxPadding = 16 * z;
     c.boxRadius = 6 * z;
     c.boxMargin = 12 * z;
-    c.admonitionTitle = face(Family::sans, { 12, 700, 1.3, 1.1 }, z);
+    c.admonitionTitle = face(FaceFamily::sans, { 12, 700, 1.3, 1.1 }, z);
     c.admonitionIcon = 15 * z;
     c.admonitionIconGap = 8 * z;
     c.admonitionGap = 8 * z;
@@ -225,8 +225,8 @@ MarkdownConfig MarkdownConfig::build(
 
     c.imageRadius = 6 * z;
     c.imageCaptionGap = 8 * z;
-    c.imageCaption = face(Family::sans, { 12, 400, 1.4, 0 }, z);
-    c.failureText = face(Family::sans, { 12, 400, 1.4, 0 }, z);
+    c.imageCaption = face(FaceFamily::sans, { 12, 400, 1.4, 0 }, z);
+    c.failureText = face(FaceFamily::sans, { 12, 400, 1.4, 0 }, z);
     c.failureIcon = 26 * z;
     c.minContentWidth = 48 * z;
     return c;

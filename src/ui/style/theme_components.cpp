@@ -1,27 +1,18 @@
 #include "ui/style/theme_components.h"
 
-namespace {
-
-QColor rgba(QRgb v)
-{
-    return QColor::fromRgba(v);
-}
-
-} // namespace
-
 ThemeComponents ThemeComponents::of(const ThemeData& theme)
 {
     const bool dark = theme.dark;
     const VeskTokens t = theme.tokens.value_or(dark ? VeskTokens::dark() : VeskTokens::light());
-    const QColor accent = rgba(AppTheme::accent);
-    const QColor primary = rgba(AppTheme::primary);
-    const QColor onPrimary = rgba(0xFFF5F8FA);
+    const QColor accent = QColor::fromRgba(AppTheme::accent);
+    const QColor primary = QColor::fromRgba(AppTheme::primary);
+    const QColor onPrimary = QColor::fromRgba(0xFFF5F8FA);
     const QColor border = AppTheme::resolve(theme, ThemeRoles::borderLight);
 
     ThemeComponents c;
-    c.colourScheme = { primary, onPrimary, rgba(AppTheme::secondary), QColor(Qt::black),
-        rgba(AppTheme::errorRed), AppTheme::resolve(theme, ThemeRoles::onError), t.ground, t.inkPrimary,
-        AppTheme::resolve(theme, ThemeRoles::materialSurface),
+    c.colourScheme = { primary, onPrimary, QColor::fromRgba(AppTheme::secondary), QColor(Qt::black),
+        QColor::fromRgba(AppTheme::errorRed), AppTheme::resolve(theme, ThemeRoles::onError), t.ground,
+        t.inkPrimary, AppTheme::resolve(theme, ThemeRoles::materialSurface),
         AppTheme::resolve(theme, ThemeRoles::onMaterialSurface) };
 
     c.appBar.background = t.ground;
@@ -29,12 +20,12 @@ ThemeComponents ThemeComponents::of(const ThemeData& theme)
     c.appBar.titleColour = t.inkPrimary;
 
     c.card.fill = t.raised;
-    c.card.shadow = rgba(0x0F000000);
+    c.card.shadow = QColor::fromRgba(0x0F000000);
     c.card.border = border;
 
     c.raisedButton.fill = primary;
     c.raisedButton.label = onPrimary;
-    c.raisedButton.shadow = rgba(0x14000000);
+    c.raisedButton.shadow = QColor::fromRgba(0x14000000);
 
     c.textInput.fill = t.surface;
     c.textInput.idleBorder = border;
@@ -82,8 +73,8 @@ ThemeComponents ThemeComponents::of(const ThemeData& theme)
     d.cancelText = t.inkSecondary;
 
     if (dark) {
-        c.pageBackground = rgba(0xFF191713);
-        c.dividerColour = rgba(0xFF3C3C3C);
+        c.pageBackground = QColor::fromRgba(0xFF191713);
+        c.dividerColour = QColor::fromRgba(0xFF3C3C3C);
     }
     return c;
 }

@@ -12,10 +12,7 @@
 
 namespace {
 
-const DialogStyle& dialogStyle()
-{
-    return OverlayStyles::dialog;
-}
+using OverlayStyles::dialogStyle;
 
 TextActionButtonStyle dialogTextButton()
 {

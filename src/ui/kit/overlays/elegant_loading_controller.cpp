@@ -11,10 +11,7 @@
 #include <QHBoxLayout>
 
 namespace {
-const DialogStyle& dialogStyle()
-{
-    return OverlayStyles::dialog;
-}
+using OverlayStyles::dialogStyle;
 } // namespace
 
 ElegantLoadingController::ElegantLoadingController(

@@ -37,11 +37,9 @@ struct HandoffStyle {
 const HandoffStyle handoffStyle {};
 
 constexpr TextSpec introSpec { 14, 300, 0.25, 1.4 };
-constexpr TextSpec headingSpec { 16, 600, 0.2, 1.3 };
+constexpr TextSpec sheetHeadingSpec { 16, 600, 0.2, 1.3 };
 constexpr TextSpec bodySpec { 14, 400, 0.2, 1.45 };
 constexpr TextSpec buttonSpec { 15, 600, 0.2, 1.2 };
-// The warning triangle of the outline icon font.
-constexpr auto warningGlyph = static_cast<KitIcon>(0xE193);
 
 // The grab bar drawn at the top of the hand-off sheet.
 class HandleBar : public KitWidget {
@@ -82,8 +80,8 @@ protected:
         painter.setBrush(AppTheme::warningBg(this));
         painter.drawRoundedRect(QRectF(rect()), pxf(handoffStyle.glyphRadius), pxf(handoffStyle.glyphRadius));
         const qreal pad = pxf(handoffStyle.glyphPadding);
-        KitIcons::paint(
-            painter, QRectF(rect()).adjusted(pad, pad, -pad, -pad), warningGlyph, AppTheme::warningClr(this));
+        KitIcons::paint(painter, QRectF(rect()).adjusted(pad, pad, -pad, -pad), KitIcon::alertTriangle,
+            AppTheme::warningClr(this));
     }
 };
 
@@ -212,7 +210,7 @@ QCoro::Task<XLinkHandoffChoice> XLinkHandoffSheet::show(const QWidget* context)
             row->addWidget(new WarningBadge(column), 0, Qt::AlignTop);
             row->addSpacing(s.headingGap);
             row->addWidget(new KitLabel(QStringLiteral("X is set to open Twitter links in its own app"),
-                               headingSpec, ink(&AppTheme::txtPrimary), column),
+                               sheetHeadingSpec, ink(&AppTheme::txtPrimary), column),
                 1, Qt::AlignTop);
             layout->addLayout(row);
             layout->addSpacing(s.bodyGap);

@@ -174,4 +174,14 @@ inline const DialogStyle dialog {};
 inline const PopupStyle popup {};
 inline const ContextMenuStyle contextMenu {};
 inline const PickerStyle picker {};
+
+// Accessors for the files that read a style in many places.
+inline const ToastStyle& toastStyle()
+{
+    return toast;
+}
+inline const DialogStyle& dialogStyle()
+{
+    return dialog;
+}
 } // namespace OverlayStyles

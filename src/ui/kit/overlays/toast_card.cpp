@@ -13,16 +13,11 @@
 
 namespace {
 
-const ToastStyle& toastStyle()
-{
-    return OverlayStyles::toast;
-}
+using OverlayStyles::toastStyle;
 
-constexpr TextSpec titleSpec { 14, 600, 0.2, 1.4 };
+constexpr TextSpec toastTitleSpec { 14, 600, 0.2, 1.4 };
 constexpr TextSpec messageSpec { 12, 300, 0.2, 1.4 };
 constexpr TextSpec actionSpec { 12, 600, 0.2, 1.4 };
-// The warning triangle of the outline icon font.
-constexpr auto warningGlyph = static_cast<KitIcon>(0xE193);
 
 KitIcon iconOf(ToastVariant variant)
 {
@@ -34,7 +29,7 @@ KitIcon iconOf(ToastVariant variant)
     case ToastVariant::info:
         return KitIcon::info;
     case ToastVariant::warning:
-        return warningGlyph;
+        return KitIcon::alertTriangle;
     }
     return KitIcon::info;
 }
@@ -75,7 +70,7 @@ ToastCard::ToastCard(const ToastItem& item, std::function<void()> dismiss, QWidg
     auto column = new QVBoxLayout;
     column->setSpacing(0);
     column->setContentsMargins(0, px(toastStyle().textVertical), 0, px(toastStyle().textVertical));
-    _title = new KitLabel(item.title, titleSpec, ink(&AppTheme::txtPrimary), this);
+    _title = new KitLabel(item.title, toastTitleSpec, ink(&AppTheme::txtPrimary), this);
     _title->setMaxLines(toastStyle().titleMaxLines);
     column->addWidget(_title);
     if (!item.message.isEmpty()) {

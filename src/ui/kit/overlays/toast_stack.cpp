@@ -12,10 +12,7 @@
 #include <cmath>
 
 namespace {
-const ToastStyle& toastStyle()
-{
-    return OverlayStyles::toast;
-}
+using OverlayStyles::toastStyle;
 } // namespace
 
 QColor toastAccentColor(ToastVariant variant)
