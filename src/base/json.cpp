@@ -6,13 +6,11 @@
 
 namespace json {
 
-namespace {
 const Json& emptyObject()
 {
     static const Json empty = Json::object();
     return empty;
 }
-} // namespace
 
 std::optional<Json> parse(const QByteArray& bytes)
 {

@@ -118,6 +118,9 @@ private:
     const Json& _object;
 };
 
+// One empty object, for a reference to return when a value is missing.
+const Json& emptyObject();
+
 // Null-safe object access: a non-object value reads as an empty object.
 const Json& asObject(const Json& value);
 

@@ -15,12 +15,7 @@
 
 namespace chat_detail {
 
-inline const Json& emptyObject()
-{
-    static const Json empty = Json::object();
-    return empty;
-}
-
+using json::emptyObject;
 using json::find;
 
 // The object under `key`; an empty object when missing. Another type throws

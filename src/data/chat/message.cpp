@@ -5,11 +5,7 @@
 
 namespace {
 
-const Json& emptyObject()
-{
-    static const Json empty = Json::object();
-    return empty;
-}
+using json::emptyObject;
 
 bool isBlank(const std::string& s)
 {
