@@ -1,60 +1,39 @@
 #include "features/sign_in/revealing_notice.h"
 
 #include "ui/kit/kit_animation.h"
+#include "ui/kit/kit_reveal_box.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QEasingCurve>
+#include <QVBoxLayout>
 
 #include <cmath>
 
 RevealingNotice::RevealingNotice(AuthNotice::Kind kind, qreal gapAbove, QWidget* parent)
     : QWidget(parent)
-    , _gapAbove(gapAbove)
 {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    _notice = new AuthNotice(kind, this);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    Zoom::setMargins(this, column, 0, int(std::lround(gapAbove)), 0, 0);
+    column->setSpacing(0);
+    _notice = new AuthNotice(kind, content);
+    column->addWidget(_notice);
+    _box = new KitRevealBox(content, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(_box);
+
     _reveal = new KitAnimation(this, 0.0);
-    connect(_reveal, &KitAnimation::valueChanged, this, &RevealingNotice::applyOpenness);
-    connect(_reveal, &KitAnimation::finished, this, [this] {
-        if (_message.isEmpty()) {
-            _notice->clear();
-            setVisible(false);
-        }
-    });
+    connect(_reveal, &KitAnimation::valueChanged, this, [this] { _box->setProgress(openness()); });
+    connect(_reveal, &KitAnimation::finished, this, &RevealingNotice::closeWhenDone);
     setVisible(false);
 }
 
 qreal RevealingNotice::openness() const
 {
     return QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(qBound(0.0, _reveal->value(), 1.0));
-}
-
-int RevealingNotice::gap() const
-{
-    return ZoomScope::px(this, _gapAbove);
-}
-
-int RevealingNotice::fullHeight(int width) const
-{
-    return gap() + _notice->heightForWidth(width);
-}
-
-int RevealingNotice::heightForWidth(int width) const
-{
-    return int(std::lround(fullHeight(width) * openness()));
-}
-
-QSize RevealingNotice::sizeHint() const
-{
-    const int width = _notice->sizeHint().width();
-    return { width, heightForWidth(this->width() > 0 ? this->width() : width) };
-}
-
-QSize RevealingNotice::minimumSizeHint() const
-{
-    return { _notice->minimumSizeHint().width(), 0 };
 }
 
 void RevealingNotice::setMessage(const QString& message)
@@ -72,21 +51,15 @@ void RevealingNotice::setMessage(const QString& message)
         _reveal->animateTo(target, durationMs, QEasingCurve::Linear);
     } else {
         _reveal->jumpTo(target);
-        if (message.isEmpty()) {
-            _notice->clear();
-            setVisible(false);
-        }
+        closeWhenDone();
     }
-    applyOpenness();
+    _box->setProgress(openness());
 }
 
-void RevealingNotice::applyOpenness()
+void RevealingNotice::closeWhenDone()
 {
-    _notice->setGeometry(0, gap(), width(), _notice->heightForWidth(width()));
-    updateGeometry();
-}
-
-void RevealingNotice::resizeEvent(QResizeEvent*)
-{
-    applyOpenness();
+    if (!_message.isEmpty())
+        return;
+    _notice->clear();
+    setVisible(false);
 }

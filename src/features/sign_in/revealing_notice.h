@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class KitAnimation;
+class KitRevealBox;
 
 // The signed-out pages' inline notice, opening and closing by its height
 // together with the gap above it, so that the controls below slide instead
@@ -26,21 +27,11 @@ public:
     // 0 closed, 1 open.
     qreal openness() const;
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    int gap() const;
-    int fullHeight(int width) const;
-    void applyOpenness();
+    void closeWhenDone();
 
     AuthNotice* _notice = nullptr;
+    KitRevealBox* _box = nullptr;
     KitAnimation* _reveal = nullptr;
-    qreal _gapAbove;
     QString _message;
 };

@@ -9,7 +9,6 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QEasingCurve>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -75,58 +74,6 @@ private:
     QHBoxLayout* _row;
 };
 
-namespace {
-
-// Shows the top `height()` of its content, which keeps its natural height.
-class RevealBox : public QWidget {
-public:
-    explicit RevealBox(QWidget* content)
-        : _content(content)
-    {
-        content->setParent(this);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-    int naturalHeight(int width) const
-    {
-        if (_content->hasHeightForWidth())
-            return _content->heightForWidth(width);
-        return _content->sizeHint().height();
-    }
-    void setProgress(qreal t)
-    {
-        _t = t;
-        updateGeometry();
-        setFixedHeight(int(std::lround(naturalHeight(width() > 0 ? width() : sizeHint().width()) * _t)));
-    }
-    QSize sizeHint() const override
-    {
-        return { _content->sizeHint().width(), int(std::lround(_content->sizeHint().height() * _t)) };
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        _content->setGeometry(0, 0, width(), naturalHeight(width()));
-        const int h = int(std::lround(naturalHeight(width()) * _t));
-        if (h != height())
-            setFixedHeight(h);
-    }
-    bool event(QEvent* e) override
-    {
-        if (e->type() == QEvent::LayoutRequest) {
-            resizeEvent(nullptr);
-            return true;
-        }
-        return QWidget::event(e);
-    }
-
-private:
-    QWidget* _content;
-    qreal _t = 0;
-};
-
-} // namespace
-
 ElegantAccordion::ElegantAccordion(QWidget* header, QWidget* body, std::optional<bool> expanded,
     QWidget* parent, const AccordionStyle& style)
     : QWidget(parent)
@@ -160,7 +107,7 @@ ElegantAccordion::ElegantAccordion(QWidget* header, QWidget* body, std::optional
     padded->setContentsMargins(px(bp.left), px(bp.top), px(bp.right), px(bp.bottom));
     padded->addWidget(body);
     bodyLayout->addLayout(padded);
-    _bodyRegion = new RevealBox(_bodyContent);
+    _bodyRegion = new KitRevealBox(_bodyContent);
     layout->addWidget(_bodyRegion);
     _card->setChild(column);
 
@@ -201,7 +148,7 @@ void ElegantAccordion::applyProgress()
 {
     const qreal body
         = QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(qBound(0.0, _progress->value(), 1.0));
-    static_cast<RevealBox*>(_bodyRegion)->setProgress(body);
+    _bodyRegion->setProgress(body);
     _header->update();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/kit_reveal_box.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/kit_widget.h"
 
@@ -64,7 +65,7 @@ private:
     bool _controlled;
     ElegantCard* _card;
     class AccordionHeader* _header;
-    QWidget* _bodyRegion;
+    KitRevealBox* _bodyRegion;
     QWidget* _bodyContent;
     KitAnimation* _progress;
 };
