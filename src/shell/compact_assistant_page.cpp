@@ -188,7 +188,7 @@ void CompactAssistantPage::rebuildTranscript()
     _shownTexts.clear();
     if (!_chat)
         return;
-    const QList<Message> messages = _chat->messages();
+    const QList<Message>& messages = _chat->messages();
     if (messages.isEmpty()) {
         _transcriptColumn->addStretch(1);
         auto* empty = new KitLabel(emptyText, KitText::small, ink(&AppTheme::txtTertiary), _transcript);

@@ -63,8 +63,10 @@ ChatService::ChatService(QObject* parent)
     _notifyTimer->setSingleShot(true);
     _notifyTimer->setInterval(0);
     connect(_notifyTimer, &QTimer::timeout, this, [this] {
-        if (!_isDisposed)
-            Q_EMIT changed();
+        if (_isDisposed)
+            return;
+        Q_EMIT messagesReset();
+        Q_EMIT changed();
     });
     _reasoningTimer->setSingleShot(true);
     _reasoningTimer->setInterval(reasoningNotifyIntervalMs);

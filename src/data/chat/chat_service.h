@@ -119,6 +119,16 @@ struct InterruptResponseOptions {
 class ChatService : public QObject {
     Q_OBJECT
 public:
+    // The parts of one message a change touched.
+    enum class MessagePart : quint8 {
+        text = 0x1,
+        reasoning = 0x2,
+        steps = 0x4,
+        metadata = 0x8,
+        status = 0x10,
+    };
+    Q_DECLARE_FLAGS(MessageParts, MessagePart)
+
     static constexpr int pageSize = 50;
     static constexpr qint64 interruptExpiryMs = 3'600'000;
     static constexpr int runStatusIntervalMs = 2500;
@@ -136,7 +146,7 @@ public:
     static void setDesktopContextProvider(std::function<std::optional<Json>()> provider);
 
     // --- State ---------------------------------------------------------------
-    QList<Message> messages() const { return _messages; }
+    const QList<Message>& messages() const { return _messages; }
     bool isLoading() const { return _isLoading; }
     bool isSending() const { return _isSending; }
     bool isStreaming() const { return _isStreaming; }
@@ -210,6 +220,14 @@ public:
 Q_SIGNALS:
     // Something in the state changed (coalesced).
     void changed();
+    // The message list itself changed (messages added, removed, reordered or
+    // replaced): every row is to be read again. Coalesced with changed() and
+    // emitted just before it.
+    void messagesReset();
+    // Only these messages changed, in place, in these parts. Coalesced with
+    // changed() and emitted just before it; never in the same turn as
+    // messagesReset().
+    void messagesChanged(const QHash<QString, ChatService::MessageParts>& changes);
     // The artifacts that arrived new in this turn; the chat view opens the
     // first one in the artifact panel.
     void artifactsArrived(const QList<BoundArtifact>& artifacts);
@@ -368,3 +386,4 @@ private:
     std::unique_ptr<ResultPoll> _resultPoll;
     quint64 _resultPollGeneration = 0;
 };
+Q_DECLARE_OPERATORS_FOR_FLAGS(ChatService::MessageParts)
