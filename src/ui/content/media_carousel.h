@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/content/media_asset.h"
+#include "data/core/media_asset.h"
 #include "ui/kit/kit_widget.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/content/media_asset.h"
+#include "data/core/media_asset.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

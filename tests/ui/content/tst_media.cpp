@@ -1,4 +1,4 @@
-#include "ui/content/media_asset.h"
+#include "data/core/media_asset.h"
 #include "ui/content/media_carousel.h"
 #include "ui/content/media_image_loader.h"
 #include "ui/content/media_tile.h"

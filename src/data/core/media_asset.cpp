@@ -1,4 +1,4 @@
-#include "ui/content/media_asset.h"
+#include "data/core/media_asset.h"
 
 #include <QUrl>
 

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "data/insights/analytics_service.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+enum class TimeRange { day, week, month, quarter, year };
+
+namespace time_range {
+QString label(TimeRange range); // "1D", "1W", "1M", "3M", "1Y"
+// `now` minus 1, 7, 30, 90 or 365 whole days.
+QDateTime startDate(TimeRange range, const QDateTime& now = QDateTime::currentDateTime());
+} // namespace time_range
+
+// The social analytics page's state: the chosen range and the rollup of the
+// connected accounts' captures over it. One per page, made when the page
+// opens. When loads overlap (a range chosen while another loads), only the
+// answer of the latest load is applied.
+class AnalyticsViewModel : public QObject {
+    Q_OBJECT
+public:
+    // `client` defaults to the shared DioClient.
+    explicit AnalyticsViewModel(DioClient* client = nullptr, QObject* parent = nullptr);
+
+    TimeRange timeRange() const { return _timeRange; }
+    bool isLoadingSocial() const { return _isLoadingSocial; }
+    const std::optional<QString>& socialError() const { return _socialError; }
+    const std::optional<SocialMediaSummary>& socialSummary() const { return _socialSummary; }
+    const QList<PlatformMetricData>& platforms() const { return _platforms; }
+    bool socialLoaded() const { return _socialLoaded; }
+    const QHash<QString, QString>& accountNames() const { return _accountNames; }
+    const QHash<QString, QString>& sourceLabels() const { return _sourceLabels; }
+
+    // Starts the social load unless the range's data is loaded.
+    void loadTabIfNeeded();
+    void setTimeRange(TimeRange range);
+    // Reloads even when the data of the range is loaded.
+    QCoro::Task<> refresh();
+
+    // The rollup of a reply's captures (accounts grouped by platform and
+    // platform user id, most followers first) and its totals.
+    struct Rollup {
+        QList<PlatformMetricData> platforms;
+        SocialMediaSummary summary;
+    };
+    static Rollup rollUp(const QList<AccountAnalyticsRecord>& records,
+        const QHash<QString, QString>& accountNames, const QHash<QString, QString>& sourceLabels,
+        const QDateTime& now = QDateTime::currentDateTime());
+    static QString resolveAccountName(
+        const AccountAnalyticsRecord& record, const QHash<QString, QString>& accountNames);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QCoro::Task<> fetchSocialData();
+
+    AnalyticsService _service;
+    TimeRange _timeRange = TimeRange::month;
+    bool _isLoadingSocial = false;
+    std::optional<QString> _socialError;
+    std::optional<SocialMediaSummary> _socialSummary;
+    QList<PlatformMetricData> _platforms;
+    bool _socialLoaded = false;
+    QHash<QString, QString> _accountNames;
+    QHash<QString, QString> _sourceLabels;
+    quint64 _loadGeneration = 0;
+};
