@@ -218,7 +218,8 @@ private Q_SLOTS:
         QVERIFY(runTask(service.getFacebookPosts(QStringLiteral("pg"))).isEmpty());
 
         _f->api.onJson("GET", "/facebook/get-post-insights", 200, Json { { "data", Json::array() } });
-        QVERIFY(runTask(service.getFacebookPostInsights(QStringLiteral("pg"), QStringLiteral("p"))) == Json::object());
+        QVERIFY(runTask(service.getFacebookPostInsights(QStringLiteral("pg"), QStringLiteral("p")))
+            == Json::object());
         QVERIFY(!_f->api.lastRequest().hasQueryItem(QStringLiteral("contentType")));
 
         _f->api.onJson("POST", "/instagram/public-posts", 200,
