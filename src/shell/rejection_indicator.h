@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ad_rejection.h"
+#include "data/insights/ad_rejection.h"
 #include "ui/kit/kit_widget.h"
 
 #include <QCoro/QCoroTask>

@@ -182,12 +182,6 @@ AdMetrics AdMetrics::fromJson(const Json& object)
     return m;
 }
 
-AdRejection AdRejection::fromJson(const Json& object)
-{
-    const json::Reader r(object);
-    return { r.string("platformReason"), r.string("plainEnglish"), r.optString("suggestedAction") };
-}
-
 AdCampaignMetrics AdCampaignMetrics::fromJson(const Json& object, const QString& platform)
 {
     const json::Reader r(object);

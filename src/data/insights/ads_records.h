@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "data/core/media_asset.h"
+#include "data/insights/ad_rejection.h"
 
 #include <QList>
 #include <QString>
@@ -26,14 +27,6 @@ struct AdMetrics {
     std::optional<QString> currency; // ISO 4217, any letter case
 
     static AdMetrics fromJson(const Json& object);
-};
-
-struct AdRejection {
-    QString platformReason;
-    QString plainEnglish;
-    std::optional<QString> suggestedAction;
-
-    static AdRejection fromJson(const Json& object);
 };
 
 // The status of a campaign, an ad set or an ad, in wire order.

@@ -33,8 +33,9 @@ DayReportDetail DayReportDetail::fromJson(const Json& object)
     DayReportDetail d;
     d.id = text(object, "id");
     d.date = text(report, "date");
-    d.generatedAt = json::find(report, "generatedAt") ? report_values::date(json::find(report, "generatedAt"))
-                                                      : report_values::date(json::find(object, "generatedAt"));
+    d.generatedAt = json::find(report, "generatedAt")
+        ? report_values::date(json::find(report, "generatedAt"))
+        : report_values::date(json::find(object, "generatedAt"));
     d.summary = text(report, "summary");
     d.highlights = parseHighlights(json::find(report, "highlights"));
     d.chapters = records<DayReportChapter>(report, "chapters");

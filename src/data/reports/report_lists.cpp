@@ -111,8 +111,9 @@ bool ReportsListResponse::isEmpty() const
 
 DayReportSummary DayReportSummary::fromJson(const Json& object)
 {
-    return { text(object, "date"), text(object, "reportId"), report_values::date(json::find(object, "generatedAt")),
-        text(object, "summary"), parseHighlights(json::find(object, "highlights")) };
+    return { text(object, "date"), text(object, "reportId"),
+        report_values::date(json::find(object, "generatedAt")), text(object, "summary"),
+        parseHighlights(json::find(object, "highlights")) };
 }
 
 std::optional<QDateTime> DayReportSummary::parsedDate() const

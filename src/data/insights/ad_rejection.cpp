@@ -1,4 +1,4 @@
-#include "shell/ad_rejection.h"
+#include "data/insights/ad_rejection.h"
 
 AdRejection AdRejection::fromJson(const Json& json)
 {
