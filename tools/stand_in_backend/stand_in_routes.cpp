@@ -6,5 +6,6 @@ void registerStandInRoutes(StandInBackend& backend)
     registerUserRoutes(backend);
     registerChatRoutes(backend);
     registerUpdateRoutes(backend);
+    registerPlanningRoutes(backend);
     registerFeatureRoutes(backend);
 }

@@ -8,6 +8,9 @@ void registerAuthRoutes(StandInBackend& backend);
 void registerUserRoutes(StandInBackend& backend);
 void registerChatRoutes(StandInBackend& backend);
 void registerUpdateRoutes(StandInBackend& backend);
+// Work items (rules, streams, goals, strategies, projects, plans, check-ins,
+// notes, playbooks, subjects) seeded for the owner account.
+void registerPlanningRoutes(StandInBackend& backend);
 
 // The features' routes: a feature that needs the stand-in to answer adds
 // routes/<feature>_routes.cpp defining register<Feature>Routes(StandInBackend&)
