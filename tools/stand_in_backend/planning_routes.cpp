@@ -64,22 +64,23 @@ Json seedDecisions()
             { "lastTriggeredAt", planningDaysAgo(1).toStdString() }, { "createdAt", created },
             { "updatedAt", created }, { "deletedAt", nullptr },
             { "actions",
-                Json::array({ Json { { "id", "act-1" }, { "prose", "Draft the reply" }, { "relevanceScore", 6 },
-                                  { "sortOrder", 0 }, { "requiresApproval", true } },
-                    Json { { "id", "act-2" }, { "prose", "Tag the thread as refund" }, { "relevanceScore", 4 },
-                        { "sortOrder", 1 }, { "requiresApproval", false } } }) },
+                Json::array({ Json { { "id", "act-1" }, { "prose", "Draft the reply" },
+                                  { "relevanceScore", 6 }, { "sortOrder", 0 }, { "requiresApproval", true } },
+                    Json { { "id", "act-2" }, { "prose", "Tag the thread as refund" },
+                        { "relevanceScore", 4 }, { "sortOrder", 1 }, { "requiresApproval", false } } }) },
             { "alertsOperator", true }, { "origin", "MANUAL" },
             { "boundTo", Json::array({ "pipeline:messaging", "provider:whatsapp" }) } },
         Json { { "id", "dec-2" }, { "userId", kPlanningOwnerId },
             { "condition", "A news story mentions a competitor opening nearby" },
-            { "action", "Tell me at once with a short summary" }, { "description", "" }, { "status", "ACTIVE" },
-            { "priority", "MEDIUM" }, { "relevanceScore", 7 }, { "triggerCount", 1 }, { "lastTriggeredAt", nullptr },
-            { "createdAt", created }, { "updatedAt", created }, { "deletedAt", nullptr },
-            { "actions", Json::array() }, { "alertsOperator", true }, { "origin", "TOLMEN_AUTHORING" },
-            { "boundTo", Json::array({ "news.layer3" }) } },
-        Json { { "id", "dec-3" }, { "userId", kPlanningOwnerId }, { "condition", "Promotional posts from bots" },
-            { "action", "Skip them quietly" }, { "description", "" }, { "status", "PAUSED" }, { "priority", "LOW" },
-            { "relevanceScore", 5 }, { "triggerCount", 12 }, { "lastTriggeredAt", nullptr }, { "createdAt", created },
+            { "action", "Tell me at once with a short summary" }, { "description", "" },
+            { "status", "ACTIVE" }, { "priority", "MEDIUM" }, { "relevanceScore", 7 }, { "triggerCount", 1 },
+            { "lastTriggeredAt", nullptr }, { "createdAt", created }, { "updatedAt", created },
+            { "deletedAt", nullptr }, { "actions", Json::array() }, { "alertsOperator", true },
+            { "origin", "TOLMEN_AUTHORING" }, { "boundTo", Json::array({ "news.layer3" }) } },
+        Json { { "id", "dec-3" }, { "userId", kPlanningOwnerId },
+            { "condition", "Promotional posts from bots" }, { "action", "Skip them quietly" },
+            { "description", "" }, { "status", "PAUSED" }, { "priority", "LOW" }, { "relevanceScore", 5 },
+            { "triggerCount", 12 }, { "lastTriggeredAt", nullptr }, { "createdAt", created },
             { "updatedAt", created }, { "deletedAt", nullptr }, { "actions", Json::array() },
             { "alertsOperator", false }, { "origin", "RELEVANCE_PROMPT" },
             { "boundTo", Json::array({ "twitter.layer2" }) } },
@@ -89,14 +90,14 @@ Json seedDecisions()
 Json seedStreams()
 {
     return Json::array({
-        Json { { "id", "str-1" }, { "name", "Local news" }, { "provider", "news" }, { "source", "bakery city" },
-            { "kind", "POLL" }, { "status", "ACTIVE" }, { "cadenceMinutes", 120 }, { "tags", Json::array() },
-            { "trackingBehavior", true },
+        Json { { "id", "str-1" }, { "name", "Local news" }, { "provider", "news" },
+            { "source", "bakery city" }, { "kind", "POLL" }, { "status", "ACTIVE" },
+            { "cadenceMinutes", 120 }, { "tags", Json::array() }, { "trackingBehavior", true },
             { "boundDecisions",
                 Json::array({ Json { { "id", "dec-2" }, { "summary", "Competitor news" }, { "scope", "News" },
                     { "filtersOut", false } } }) } },
-        Json { { "id", "str-2" }, { "name", "" }, { "provider", "instagram" }, { "source", "@olivias_bakery" },
-            { "kind", "WEBHOOK" }, { "status", "PAUSED" },
+        Json { { "id", "str-2" }, { "name", "" }, { "provider", "instagram" },
+            { "source", "@olivias_bakery" }, { "kind", "WEBHOOK" }, { "status", "PAUSED" },
             { "config", { { "webhookMode", "AGGREGATED" }, { "aggregationWindowMinutes", 15 } } },
             { "tags", Json::array({ "social" }) }, { "boundDecisions", Json::array() } },
     });
@@ -106,18 +107,21 @@ Json seedGoals()
 {
     return Json::array({
         Json { { "id", "goal-1" }, { "userId", kPlanningOwnerId }, { "anchorSubjectId", "subj-self" },
-            { "anchorSubjectName", "Olivia's Bakery" }, { "touches", Json::array() }, { "name", "Grow weekly orders" },
-            { "metricName", "Weekly orders" }, { "metricUnit", "orders" }, { "metricDirection", "higher_is_better" },
-            { "targetKind", "numeric" }, { "targetValue", 400 }, { "horizonKind", "window" },
-            { "horizonStart", planningDaysAgo(20).toStdString() },
-            { "horizonEnd", QDateTime::currentDateTimeUtc().addDays(70).toString(Qt::ISODateWithMs).toStdString() },
+            { "anchorSubjectName", "Olivia's Bakery" }, { "touches", Json::array() },
+            { "name", "Grow weekly orders" }, { "metricName", "Weekly orders" }, { "metricUnit", "orders" },
+            { "metricDirection", "higher_is_better" }, { "targetKind", "numeric" }, { "targetValue", 400 },
+            { "horizonKind", "window" }, { "horizonStart", planningDaysAgo(20).toStdString() },
+            { "horizonEnd",
+                QDateTime::currentDateTimeUtc().addDays(70).toString(Qt::ISODateWithMs).toStdString() },
             { "status", "on_pace" }, { "currentValue", 310 }, { "projectedAttainment", 0.82 },
-            { "authoredAt", planningDaysAgo(20).toStdString() }, { "updatedAt", planningDaysAgo(1).toStdString() } },
+            { "authoredAt", planningDaysAgo(20).toStdString() },
+            { "updatedAt", planningDaysAgo(1).toStdString() } },
         Json { { "id", "goal-2" }, { "userId", kPlanningOwnerId }, { "anchorSubjectId", "subj-self" },
             { "touches", Json::array() }, { "name", "Be the best-reviewed bakery in town" },
             { "metricName", "Review standing" }, { "metricDirection", "higher_is_better" },
             { "targetKind", "qualitative" }, { "targetDescription", "Top rated on the maps listing" },
-            { "horizonKind", "ongoing" }, { "status", "active" }, { "authoredAt", planningDaysAgo(10).toStdString() },
+            { "horizonKind", "ongoing" }, { "status", "active" },
+            { "authoredAt", planningDaysAgo(10).toStdString() },
             { "updatedAt", planningDaysAgo(10).toStdString() } },
     });
 }
@@ -126,17 +130,18 @@ Json seedStrategies()
 {
     return Json::array({
         Json { { "id", "strat-1" }, { "name", "Weekend pre-orders" },
-            { "narrative", "Open pre-orders every Thursday and remind regulars on Friday." }, { "status", "ACTIVE" },
-            { "goalIds", Json::array({ "goal-1" }) }, { "subjectIds", Json::array() },
+            { "narrative", "Open pre-orders every Thursday and remind regulars on Friday." },
+            { "status", "ACTIVE" }, { "goalIds", Json::array({ "goal-1" }) }, { "subjectIds", Json::array() },
             { "playbookIds", Json::array({ "note-2" }) }, { "expectedTimeToFirstSignalMin", 10080 },
             { "reviewCronSchedule", "0 8 * * 1" }, { "proposedAt", planningDaysAgo(14).toStdString() },
             { "activatedAt", planningDaysAgo(13).toStdString() },
             { "hydrated",
                 { { "goals", Json::array({ Json { { "id", "goal-1" }, { "name", "Grow weekly orders" } } }) },
                     { "subjects", Json::array() },
-                    { "playbooks", Json::array({ Json { { "id", "note-2" }, { "name", "Brand voice" } } }) } } } },
-        Json { { "id", "strat-2" }, { "name", "Answer every review" }, { "narrative", "" }, { "status", "PENDING" },
-            { "goalIds", Json::array({ "goal-2" }) } },
+                    { "playbooks",
+                        Json::array({ Json { { "id", "note-2" }, { "name", "Brand voice" } } }) } } } },
+        Json { { "id", "strat-2" }, { "name", "Answer every review" }, { "narrative", "" },
+            { "status", "PENDING" }, { "goalIds", Json::array({ "goal-2" }) } },
     });
 }
 
@@ -144,11 +149,13 @@ Json seedProjects()
 {
     return Json::array({
         Json { { "id", "proj-1" }, { "name", "Spring menu launch" }, { "status", "active" },
-            { "brief", "New seasonal pastries, tasting day and announcement." }, { "targetDate", "2027-03-21" },
-            { "memberCounts", { { "note", 2 }, { "routine", 1 }, { "sequence", 1 }, { "subject", 0 }, { "task", 3 } } },
+            { "brief", "New seasonal pastries, tasting day and announcement." },
+            { "targetDate", "2027-03-21" },
+            { "memberCounts",
+                { { "note", 2 }, { "routine", 1 }, { "sequence", 1 }, { "subject", 0 }, { "task", 3 } } },
             { "hasManuscript", false } },
-        Json { { "id", "proj-2" }, { "name", "Catering brochure" }, { "status", "done" }, { "hasManuscript", true },
-            { "manuscriptFileUploadId", "file-77" } },
+        Json { { "id", "proj-2" }, { "name", "Catering brochure" }, { "status", "done" },
+            { "hasManuscript", true }, { "manuscriptFileUploadId", "file-77" } },
     });
 }
 
@@ -158,13 +165,16 @@ Json seedSequences()
         Json { { "id", "seq-1" }, { "name", "Wholesale follow-up" }, { "status", "ACTIVE" },
             { "description", "Nudges cafés that asked for a wholesale price list." },
             { "steps",
-                Json::array({ Json { { "order", 1 }, { "offsetMinutes", 0 }, { "brief", "Send the price list" } },
-                    Json { { "order", 2 }, { "offsetMinutes", 4320 }, { "brief", "Ask whether they have questions" } },
-                    Json { { "order", 3 }, { "offsetMinutes", 10080 }, { "brief", "Offer a tasting box" } } }) },
+                Json::array(
+                    { Json { { "order", 1 }, { "offsetMinutes", 0 }, { "brief", "Send the price list" } },
+                        Json { { "order", 2 }, { "offsetMinutes", 4320 },
+                            { "brief", "Ask whether they have questions" } },
+                        Json { { "order", 3 }, { "offsetMinutes", 10080 },
+                            { "brief", "Offer a tasting box" } } }) },
             { "stopOnReply", true }, { "_count", { { "enrollments", 2 } } },
             { "laneCounts",
-                { { "running", 1 }, { "waitingOnYou", 1 }, { "stalled", 0 }, { "paused", 0 }, { "replied", 0 },
-                    { "completed", 0 }, { "stopped", 0 } } } },
+                { { "running", 1 }, { "waitingOnYou", 1 }, { "stalled", 0 }, { "paused", 0 },
+                    { "replied", 0 }, { "completed", 0 }, { "stopped", 0 } } } },
     });
 }
 
@@ -173,13 +183,16 @@ Json seedEnrollments()
     return Json::array({
         Json { { "id", "enr-1" }, { "status", "ACTIVE" }, { "currentStep", 1 },
             { "contact", { { "name", "Corner Café" }, { "email", "hello@corner.example" } } },
-            { "nextFireAt", QDateTime::currentDateTimeUtc().addDays(2).toString(Qt::ISODateWithMs).toStdString() },
+            { "nextFireAt",
+                QDateTime::currentDateTimeUtc().addDays(2).toString(Qt::ISODateWithMs).toStdString() },
             { "stepHistory",
-                Json::array({ Json { { "order", 1 }, { "event", "sent" }, { "at", planningDaysAgo(1).toStdString() },
-                    { "subject", "Our wholesale prices" } } }) } },
+                Json::array(
+                    { Json { { "order", 1 }, { "event", "sent" }, { "at", planningDaysAgo(1).toStdString() },
+                        { "subject", "Our wholesale prices" } } }) } },
         Json { { "id", "enr-2" }, { "status", "WAITING" }, { "currentStep", 0 }, { "waitingOn", "operator" },
             { "contact", { { "name", "" }, { "email", "orders@beanery.example" } } },
-            { "currentDraft", { { "stepOrder", 1 }, { "subject", "Our wholesale prices" }, { "body", "Hello!" } } } },
+            { "currentDraft",
+                { { "stepOrder", 1 }, { "subject", "Our wholesale prices" }, { "body", "Hello!" } } } },
     });
 }
 
@@ -188,7 +201,8 @@ Json seedRoutines()
     return Json::array({
         Json { { "id", "rt-1" }, { "name", "Morning briefing" }, { "status", "SCHEDULED" },
             { "cronExpression", "0 8 * * *" }, { "lastFiredAt", planningDaysAgo(0).toStdString() } },
-        Json { { "id", "rt-2" }, { "name", "Stock check" }, { "status", "PAUSED" }, { "intervalMinutes", 240 } },
+        Json {
+            { "id", "rt-2" }, { "name", "Stock check" }, { "status", "PAUSED" }, { "intervalMinutes", 240 } },
     });
 }
 
@@ -197,15 +211,16 @@ Json seedNotes()
     const std::string created = planningDaysAgo(3).toStdString();
     return Json::array({
         Json { { "id", "note-1" }, { "title", "Supplier contacts" }, { "content", "Flour: Miller & Sons." },
-            { "ownerId", kPlanningOwnerId }, { "userId", kPlanningOwnerId }, { "tags", Json::array({ "suppliers" }) },
-            { "isPrivate", false }, { "createdAt", created }, { "updatedAt", created },
-            { "playbookTags", Json::array() } },
-        Json { { "id", "note-2" }, { "title", "Brand voice" },
-            { "content", "# Brand voice\nWarm and short.\n## Greetings\nSay hello by name.\n## Sign-off\nThanks!" },
             { "ownerId", kPlanningOwnerId }, { "userId", kPlanningOwnerId },
-            { "tags", Json::array({ "playbook:brand-voice" }) }, { "isPrivate", false }, { "createdAt", created },
-            { "updatedAt", created }, { "playbookTags", Json::array({ "retail", "instagram" }) },
-            { "isPlaybook", true } },
+            { "tags", Json::array({ "suppliers" }) }, { "isPrivate", false }, { "createdAt", created },
+            { "updatedAt", created }, { "playbookTags", Json::array() } },
+        Json { { "id", "note-2" }, { "title", "Brand voice" },
+            { "content",
+                "# Brand voice\nWarm and short.\n## Greetings\nSay hello by name.\n## Sign-off\nThanks!" },
+            { "ownerId", kPlanningOwnerId }, { "userId", kPlanningOwnerId },
+            { "tags", Json::array({ "playbook:brand-voice" }) }, { "isPrivate", false },
+            { "createdAt", created }, { "updatedAt", created },
+            { "playbookTags", Json::array({ "retail", "instagram" }) }, { "isPlaybook", true } },
     });
 }
 
@@ -231,8 +246,8 @@ Json libraryItems(const QString& family)
             { "imported", false } } });
     if (family == QLatin1String("notes"))
         return Json::array({ Json { { "tag", "retail-basics" }, { "title", "Retail basics" },
-            { "summary", "Opening hours, returns and greetings." }, { "vertical", "retail" }, { "imported", false },
-            { "chapterCount", 3 } } });
+            { "summary", "Opening hours, returns and greetings." }, { "vertical", "retail" },
+            { "imported", false }, { "chapterCount", 3 } } });
     return Json::array({ Json { { "tag", "more-reviews" }, { "title", "More five-star reviews" },
         { "summary", "Ask happy customers for a review." }, { "category", "reputation" },
         { "metricLabel", "Reviews a month" }, { "targetHint", "20 a month" },
@@ -293,15 +308,17 @@ void registerPlanningRoutes(StandInBackend& backend)
     store->list(QStringLiteral("subjects")) = seedSubjects();
 
     StandInRouter& api = backend.router(StandInBackend::Host::api);
-    const auto on = [&api, &backend](const QByteArray& method, const QString& pattern, PlanningHandler handler) {
-        api.on(method, pattern, [&backend, handler](const StandInRequest& request) {
-            StandInBackend::Caller caller = backend.authenticate(request);
-            if (caller.refusal)
-                return *caller.refusal;
-            return handler(caller, request);
-        });
-    };
-    const auto owned = [store](StandInBackend::Caller& caller, const QString& family, const QString& id) -> Json* {
+    const auto on
+        = [&api, &backend](const QByteArray& method, const QString& pattern, PlanningHandler handler) {
+              api.on(method, pattern, [&backend, handler](const StandInRequest& request) {
+                  StandInBackend::Caller caller = backend.authenticate(request);
+                  if (caller.refusal)
+                      return *caller.refusal;
+                  return handler(caller, request);
+              });
+          };
+    const auto owned
+        = [store](StandInBackend::Caller& caller, const QString& family, const QString& id) -> Json* {
         return caller.account->id == QLatin1String(kPlanningOwnerId) ? store->find(family, id) : nullptr;
     };
 
@@ -315,22 +332,26 @@ void registerPlanningRoutes(StandInBackend& backend)
         }
         return success(pageOf(items, queryInt(request, "page", 1), queryInt(request, "limit", 20)));
     });
-    on("GET", QStringLiteral("/decisions/:id/executions"), [owned](auto& caller, const StandInRequest& request) {
-        if (!owned(caller, QStringLiteral("decisions"), request.params.value(QStringLiteral("id"))))
-            return notFound();
-        return success(Json { { "items",
-            Json::array({ Json { { "id", "ex-1" }, { "type", "DRAFT" }, { "summary", "Drafted a refund reply" },
-                { "status", "approved" }, { "createdAt", planningDaysAgo(1).toStdString() } } }) } });
-    });
+    on("GET", QStringLiteral("/decisions/:id/executions"),
+        [owned](auto& caller, const StandInRequest& request) {
+            if (!owned(caller, QStringLiteral("decisions"), request.params.value(QStringLiteral("id"))))
+                return notFound();
+            return success(Json { { "items",
+                Json::array(
+                    { Json { { "id", "ex-1" }, { "type", "DRAFT" }, { "summary", "Drafted a refund reply" },
+                        { "status", "approved" }, { "createdAt", planningDaysAgo(1).toStdString() } } }) } });
+        });
     on("GET", QStringLiteral("/decisions/:id"), [owned](auto& caller, const StandInRequest& request) {
-        const Json* rule = owned(caller, QStringLiteral("decisions"), request.params.value(QStringLiteral("id")));
+        const Json* rule
+            = owned(caller, QStringLiteral("decisions"), request.params.value(QStringLiteral("id")));
         return rule ? success(*rule) : notFound();
     });
     on("PUT", QStringLiteral("/decisions/:id"), [owned](auto& caller, const StandInRequest& request) {
         Json* rule = owned(caller, QStringLiteral("decisions"), request.params.value(QStringLiteral("id")));
         if (!rule)
             return notFound();
-        for (const auto& [key, value] : request.json().items())
+        const Json changes = request.json();
+        for (const auto& [key, value] : changes.items())
             (*rule)[key] = value;
         (*rule)["updatedAt"] = planningNow().toStdString();
         return success(*rule);
@@ -345,7 +366,8 @@ void registerPlanningRoutes(StandInBackend& backend)
     // Input streams: "ok" envelope.
     on("GET", QStringLiteral("/bios/input-streams"), [store](auto& caller, const StandInRequest& request) {
         const QString provider = request.queryValue(QStringLiteral("provider"));
-        const QStringList statuses = request.queryValue(QStringLiteral("status")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const QStringList statuses
+            = request.queryValue(QStringLiteral("status")).split(QLatin1Char(','), Qt::SkipEmptyParts);
         Json items = Json::array();
         for (const Json& item : itemsFor(caller, *store, QStringLiteral("streams"))) {
             if (!provider.isEmpty() && item.value("provider", std::string()) != provider.toStdString())
@@ -355,17 +377,20 @@ void registerPlanningRoutes(StandInBackend& backend)
                 continue;
             items.push_back(item);
         }
-        return StandInReply::json(200,
-            Json { { "status", "ok" }, { "data", { { "items", items }, { "total", items.size() } } } });
+        return StandInReply::json(
+            200, Json { { "status", "ok" }, { "data", { { "items", items }, { "total", items.size() } } } });
     });
-    on("PATCH", QStringLiteral("/bios/input-streams/:id"), [owned](auto& caller, const StandInRequest& request) {
-        Json* stream = owned(caller, QStringLiteral("streams"), request.params.value(QStringLiteral("id")));
-        if (!stream)
-            return notFound();
-        for (const auto& [key, value] : request.json().items())
-            (*stream)[key] = value;
-        return StandInReply::json(200, Json { { "status", "ok" }, { "data", *stream } });
-    });
+    on("PATCH", QStringLiteral("/bios/input-streams/:id"),
+        [owned](auto& caller, const StandInRequest& request) {
+            Json* stream
+                = owned(caller, QStringLiteral("streams"), request.params.value(QStringLiteral("id")));
+            if (!stream)
+                return notFound();
+            const Json changes = request.json();
+            for (const auto& [key, value] : changes.items())
+                (*stream)[key] = value;
+            return StandInReply::json(200, Json { { "status", "ok" }, { "data", *stream } });
+        });
 
     // Goals: "data" with items, pagination and status counts.
     on("GET", QStringLiteral("/goals/library"), [](auto&, const StandInRequest&) {
@@ -374,10 +399,13 @@ void registerPlanningRoutes(StandInBackend& backend)
     on("GET", QStringLiteral("/goals"), [store](auto& caller, const StandInRequest& request) {
         const Json items = itemsFor(caller, *store, QStringLiteral("goals"));
         Json page = pageOf(items, queryInt(request, "page", 1), queryInt(request, "limit", 50));
-        Json counts { { "pending", 0 }, { "active", 0 }, { "onPace", 0 }, { "offPace", 0 }, { "achieved", 0 } };
+        Json counts { { "pending", 0 }, { "active", 0 }, { "onPace", 0 }, { "offPace", 0 },
+            { "achieved", 0 } };
         for (const Json& goal : items) {
             const std::string status = goal.value("status", std::string("pending"));
-            const std::string key = status == "on_pace" ? "onPace" : status == "off_pace" ? "offPace" : status;
+            const std::string key = status == "on_pace" ? "onPace"
+                : status == "off_pace"                  ? "offPace"
+                                                        : status;
             if (counts.contains(key))
                 counts[key] = counts[key].get<int>() + 1;
         }
@@ -391,30 +419,34 @@ void registerPlanningRoutes(StandInBackend& backend)
 
     // Strategies: paged "data"; transitions answer the moved strategy.
     on("GET", QStringLiteral("/strategies"), [store](auto& caller, const StandInRequest& request) {
-        return success(pageOf(itemsFor(caller, *store, QStringLiteral("strategies")), queryInt(request, "page", 1),
-            queryInt(request, "limit", 20)));
+        return success(pageOf(itemsFor(caller, *store, QStringLiteral("strategies")),
+            queryInt(request, "page", 1), queryInt(request, "limit", 20)));
     });
     on("GET", QStringLiteral("/strategies/:id"), [owned](auto& caller, const StandInRequest& request) {
-        const Json* strategy = owned(caller, QStringLiteral("strategies"), request.params.value(QStringLiteral("id")));
+        const Json* strategy
+            = owned(caller, QStringLiteral("strategies"), request.params.value(QStringLiteral("id")));
         return strategy ? success(*strategy) : notFound();
     });
-    on("POST", QStringLiteral("/strategies/:id/:action"), [owned](auto& caller, const StandInRequest& request) {
-        Json* strategy = owned(caller, QStringLiteral("strategies"), request.params.value(QStringLiteral("id")));
-        if (!strategy)
-            return notFound();
-        static const QHash<QString, const char*> moves { { QStringLiteral("activate"), "ACTIVE" },
-            { QStringLiteral("pause"), "PAUSED" }, { QStringLiteral("resume"), "ACTIVE" },
-            { QStringLiteral("abandon"), "ABANDONED" }, { QStringLiteral("mark-achieved"), "ACHIEVED" } };
-        const char* status = moves.value(request.params.value(QStringLiteral("action")), nullptr);
-        if (!status)
-            return notFound();
-        (*strategy)["status"] = status;
-        return success(*strategy);
-    });
+    on("POST", QStringLiteral("/strategies/:id/:action"),
+        [owned](auto& caller, const StandInRequest& request) {
+            Json* strategy
+                = owned(caller, QStringLiteral("strategies"), request.params.value(QStringLiteral("id")));
+            if (!strategy)
+                return notFound();
+            static const QHash<QString, const char*> moves { { QStringLiteral("activate"), "ACTIVE" },
+                { QStringLiteral("pause"), "PAUSED" }, { QStringLiteral("resume"), "ACTIVE" },
+                { QStringLiteral("abandon"), "ABANDONED" }, { QStringLiteral("mark-achieved"), "ACHIEVED" } };
+            const char* status = moves.value(request.params.value(QStringLiteral("action")), nullptr);
+            if (!status)
+                return notFound();
+            (*strategy)["status"] = status;
+            return success(*strategy);
+        });
 
     // Projects: "data" lists and objects.
     on("GET", QStringLiteral("/projects"), [store](auto& caller, const StandInRequest&) {
-        return StandInReply::json(200, Json { { "data", itemsFor(caller, *store, QStringLiteral("projects")) } });
+        return StandInReply::json(
+            200, Json { { "data", itemsFor(caller, *store, QStringLiteral("projects")) } });
     });
     on("GET", QStringLiteral("/projects/:id/members"), [owned](auto& caller, const StandInRequest& request) {
         if (!owned(caller, QStringLiteral("projects"), request.params.value(QStringLiteral("id"))))
@@ -422,9 +454,10 @@ void registerPlanningRoutes(StandInBackend& backend)
         return StandInReply::json(200,
             Json { { "data",
                 { { "items",
-                    Json::array({ Json { { "id", "m-1" }, { "memberKind", "note" }, { "memberName", "Tasting day plan" },
-                                      { "role", "plan" } },
-                        Json { { "id", "m-2" }, { "memberKind", "task" }, { "memberName", "Order new boxes" } } }) } } } });
+                    Json::array({ Json { { "id", "m-1" }, { "memberKind", "note" },
+                                      { "memberName", "Tasting day plan" }, { "role", "plan" } },
+                        Json { { "id", "m-2" }, { "memberKind", "task" },
+                            { "memberName", "Order new boxes" } } }) } } } });
     });
     on("GET", QStringLiteral("/projects/:id/context"), [owned](auto& caller, const StandInRequest& request) {
         if (!owned(caller, QStringLiteral("projects"), request.params.value(QStringLiteral("id"))))
@@ -432,10 +465,12 @@ void registerPlanningRoutes(StandInBackend& backend)
         return StandInReply::json(200,
             Json { { "data",
                 { { "summary", "Seasonal menu with four new pastries." },
-                    { "files", Json::array({ Json { { "id", "f-1" }, { "name", "menu-draft.docx" } } }) } } } });
+                    { "files",
+                        Json::array({ Json { { "id", "f-1" }, { "name", "menu-draft.docx" } } }) } } } });
     });
     on("GET", QStringLiteral("/projects/:id"), [owned](auto& caller, const StandInRequest& request) {
-        const Json* project = owned(caller, QStringLiteral("projects"), request.params.value(QStringLiteral("id")));
+        const Json* project
+            = owned(caller, QStringLiteral("projects"), request.params.value(QStringLiteral("id")));
         return project ? StandInReply::json(200, Json { { "data", *project } }) : notFound();
     });
 
@@ -444,15 +479,19 @@ void registerPlanningRoutes(StandInBackend& backend)
         return success(Json { { "items", libraryItems(QStringLiteral("sequences")) } });
     });
     on("GET", QStringLiteral("/sequences"), [store](auto& caller, const StandInRequest&) {
-        return StandInReply::json(200, Json { { "data", itemsFor(caller, *store, QStringLiteral("sequences")) } });
+        return StandInReply::json(
+            200, Json { { "data", itemsFor(caller, *store, QStringLiteral("sequences")) } });
     });
-    on("GET", QStringLiteral("/sequences/:id/enrollments"), [store, owned](auto& caller, const StandInRequest& request) {
-        if (!owned(caller, QStringLiteral("sequences"), request.params.value(QStringLiteral("id"))))
-            return notFound();
-        return StandInReply::json(200, Json { { "data", { { "items", store->list(QStringLiteral("enrollments")) } } } });
-    });
+    on("GET", QStringLiteral("/sequences/:id/enrollments"),
+        [store, owned](auto& caller, const StandInRequest& request) {
+            if (!owned(caller, QStringLiteral("sequences"), request.params.value(QStringLiteral("id"))))
+                return notFound();
+            return StandInReply::json(
+                200, Json { { "data", { { "items", store->list(QStringLiteral("enrollments")) } } } });
+        });
     on("GET", QStringLiteral("/sequences/:id"), [owned](auto& caller, const StandInRequest& request) {
-        const Json* plan = owned(caller, QStringLiteral("sequences"), request.params.value(QStringLiteral("id")));
+        const Json* plan
+            = owned(caller, QStringLiteral("sequences"), request.params.value(QStringLiteral("id")));
         return plan ? StandInReply::json(200, Json { { "data", *plan } }) : notFound();
     });
     on("PATCH", QStringLiteral("/sequences/:id"), [owned](auto& caller, const StandInRequest& request) {
@@ -468,7 +507,8 @@ void registerPlanningRoutes(StandInBackend& backend)
         return success(Json { { "items", libraryItems(QStringLiteral("routines")) } });
     });
     on("GET", QStringLiteral("/routines"), [store](auto& caller, const StandInRequest&) {
-        return StandInReply::json(200, Json { { "data", itemsFor(caller, *store, QStringLiteral("routines")) } });
+        return StandInReply::json(
+            200, Json { { "data", itemsFor(caller, *store, QStringLiteral("routines")) } });
     });
     on("PATCH", QStringLiteral("/routines/:id"), [owned](auto& caller, const StandInRequest& request) {
         Json* routine = owned(caller, QStringLiteral("routines"), request.params.value(QStringLiteral("id")));
@@ -493,7 +533,8 @@ void registerPlanningRoutes(StandInBackend& backend)
 
     // Subjects: "data" list, no status.
     on("GET", QStringLiteral("/subjects"), [store](auto& caller, const StandInRequest&) {
-        return StandInReply::json(200, Json { { "data", itemsFor(caller, *store, QStringLiteral("subjects")) } });
+        return StandInReply::json(
+            200, Json { { "data", itemsFor(caller, *store, QStringLiteral("subjects")) } });
     });
     on("DELETE", QStringLiteral("/subjects/:id"), [store](auto& caller, const StandInRequest& request) {
         if (caller.account->id != QLatin1String(kPlanningOwnerId)

@@ -122,7 +122,8 @@ DecisionExecution DecisionExecution::fromJson(const Json& json)
     e.summary = planning_json::textForm(json, "summary").trimmed();
     e.status = planning_json::textForm(json, "status").trimmed();
     const std::optional<QString> created = planning_json::optTextForm(json, "createdAt");
-    e.createdAt = (created ? json::parseDateTime(*created) : std::nullopt).value_or(QDateTime::currentDateTime());
+    e.createdAt
+        = (created ? json::parseDateTime(*created) : std::nullopt).value_or(QDateTime::currentDateTime());
     return e;
 }
 

@@ -72,16 +72,19 @@ QCoro::Task<std::optional<Decision>> DecisionRepository::getDecision(QString id)
 
 QCoro::Task<std::optional<Decision>> DecisionRepository::putDecision(QString id, Json body) const
 {
-    const HttpResponse response = co_await PlanningClient::put(RestPath(QStringLiteral("/decisions")).id(id), body);
+    const HttpResponse response
+        = co_await PlanningClient::put(RestPath(QStringLiteral("/decisions")).id(id), body);
     co_return decisionOf(response.body());
 }
 
-QCoro::Task<std::optional<Decision>> DecisionRepository::updateDecision(QString id, DecisionUpdate update) const
+QCoro::Task<std::optional<Decision>> DecisionRepository::updateDecision(
+    QString id, DecisionUpdate update) const
 {
     try {
         co_return co_await putDecision(id, update.toJson());
     } catch (...) {
-        log(QStringLiteral("Failed to update decision %1: %2").arg(id, failureText(std::current_exception())));
+        log(QStringLiteral("Failed to update decision %1: %2")
+                .arg(id, failureText(std::current_exception())));
     }
     co_return std::nullopt;
 }
@@ -95,7 +98,8 @@ QCoro::Task<std::optional<Decision>> DecisionRepository::updateDecisionActions(
             list.push_back(a.toJson());
         co_return co_await putDecision(id, planning_json::fields("actions", list));
     } catch (...) {
-        log(QStringLiteral("Failed to update actions on %1: %2").arg(id, failureText(std::current_exception())));
+        log(QStringLiteral("Failed to update actions on %1: %2")
+                .arg(id, failureText(std::current_exception())));
     }
     co_return std::nullopt;
 }
@@ -106,8 +110,8 @@ QCoro::Task<QList<DecisionExecution>> DecisionRepository::getDecisionExecutions(
     try {
         RestQuery query;
         query.add(QStringLiteral("limit"), executionLimit);
-        const HttpResponse response
-            = co_await get(RestPath(QStringLiteral("/decisions")).id(id).add(QStringLiteral("executions")), query);
+        const HttpResponse response = co_await get(
+            RestPath(QStringLiteral("/decisions")).id(id).add(QStringLiteral("executions")), query);
         const Json& body = response.body();
         const Json* data = envelope::isSuccess(body) ? envelope::dataObject(body) : nullptr;
         for (const Json& item : planning_json::objectsIn(data ? json::find(*data, "items") : nullptr)) {
@@ -121,19 +125,22 @@ QCoro::Task<QList<DecisionExecution>> DecisionRepository::getDecisionExecutions(
         }
         co_return executions;
     } catch (...) {
-        log(QStringLiteral("Failed to fetch executions for %1: %2").arg(id, failureText(std::current_exception())));
+        log(QStringLiteral("Failed to fetch executions for %1: %2")
+                .arg(id, failureText(std::current_exception())));
     }
     co_return QList<DecisionExecution> {};
 }
 
-QCoro::Task<std::optional<Decision>> DecisionRepository::toggleDecisionStatus(QString id, DecisionStatus status) const
+QCoro::Task<std::optional<Decision>> DecisionRepository::toggleDecisionStatus(
+    QString id, DecisionStatus status) const
 {
     try {
         DecisionUpdate update;
         update.status = status;
         co_return co_await putDecision(id, update.toJson());
     } catch (...) {
-        log(QStringLiteral("Failed to toggle decision status %1: %2").arg(id, failureText(std::current_exception())));
+        log(QStringLiteral("Failed to toggle decision status %1: %2")
+                .arg(id, failureText(std::current_exception())));
     }
     co_return std::nullopt;
 }
@@ -144,7 +151,8 @@ QCoro::Task<bool> DecisionRepository::deleteDecision(QString id) const
         const HttpResponse response = co_await del(RestPath(QStringLiteral("/decisions")).id(id));
         co_return envelope::isSuccess(response.body());
     } catch (...) {
-        log(QStringLiteral("Failed to delete decision %1: %2").arg(id, failureText(std::current_exception())));
+        log(QStringLiteral("Failed to delete decision %1: %2")
+                .arg(id, failureText(std::current_exception())));
     }
     co_return false;
 }

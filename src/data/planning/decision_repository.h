@@ -36,7 +36,8 @@ public:
         PaginationParams params, std::optional<QString> status = std::nullopt) const;
     QCoro::Task<std::optional<Decision>> getDecision(QString id) const;
     QCoro::Task<std::optional<Decision>> updateDecision(QString id, DecisionUpdate update) const;
-    QCoro::Task<std::optional<Decision>> updateDecisionActions(QString id, QList<DecisionAction> actions) const;
+    QCoro::Task<std::optional<Decision>> updateDecisionActions(
+        QString id, QList<DecisionAction> actions) const;
     // The first 20 executions; unreadable items are left out.
     QCoro::Task<QList<DecisionExecution>> getDecisionExecutions(QString id) const;
     QCoro::Task<std::optional<Decision>> toggleDecisionStatus(QString id, DecisionStatus status) const;

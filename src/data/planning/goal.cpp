@@ -11,13 +11,13 @@ struct GoalWord {
     const char* alternate;
 };
 
-const GoalWord kGoalStatusWords[] = { { "pending", nullptr }, { "active", nullptr }, { "off_pace", "off-pace" },
-    { "on_pace", "on-pace" }, { "achieved", nullptr }, { "abandoned", nullptr } };
-const GoalWord kHorizonWords[] = { { "window", nullptr }, { "ongoing", nullptr },
-    { "lifespan_of_anchor", "lifespan-of-anchor" } };
+const GoalWord kGoalStatusWords[] = { { "pending", nullptr }, { "active", nullptr },
+    { "off_pace", "off-pace" }, { "on_pace", "on-pace" }, { "achieved", nullptr }, { "abandoned", nullptr } };
+const GoalWord kHorizonWords[]
+    = { { "window", nullptr }, { "ongoing", nullptr }, { "lifespan_of_anchor", "lifespan-of-anchor" } };
 const GoalWord kTargetKindWords[] = { { "numeric", nullptr }, { "qualitative", nullptr } };
-const GoalWord kDirectionWords[] = { { "higher_is_better", "higher-is-better" },
-    { "lower_is_better", "lower-is-better" } };
+const GoalWord kDirectionWords[]
+    = { { "higher_is_better", "higher-is-better" }, { "lower_is_better", "lower-is-better" } };
 
 template<typename E, std::size_t N>
 E goalWordMatch(const std::optional<QString>& text, const GoalWord (&words)[N], E fallback)
@@ -26,7 +26,8 @@ E goalWordMatch(const std::optional<QString>& text, const GoalWord (&words)[N], 
         return fallback;
     const QString lower = text->toLower();
     for (std::size_t i = 0; i < N; ++i) {
-        if (lower == QLatin1String(words[i].wire) || (words[i].alternate && lower == QLatin1String(words[i].alternate)))
+        if (lower == QLatin1String(words[i].wire)
+            || (words[i].alternate && lower == QLatin1String(words[i].alternate)))
             return E(i);
     }
     return fallback;
@@ -41,13 +42,14 @@ std::optional<QDateTime> goalDate(const Json& object, const char* key)
     return json::parseDateTime(json::toQString(v->get<std::string>()));
 }
 
-const char* const kMonths[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+const char* const kMonths[]
+    = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
 
 QString goalDateText(const QDateTime& time)
 {
     const QDate d = time.date();
-    return QString::number(d.day()) + QLatin1Char(' ') + QLatin1String(kMonths[d.month() - 1]) + QLatin1Char(' ')
-        + QString::number(d.year());
+    return QString::number(d.day()) + QLatin1Char(' ') + QLatin1String(kMonths[d.month() - 1])
+        + QLatin1Char(' ') + QString::number(d.year());
 }
 
 QString goalNumber(double value)
@@ -214,7 +216,8 @@ QString Goal::targetLabel() const
 {
     if (targetKind == GoalTargetKind::qualitative) {
         const QString description = targetDescription.value_or(QString()).trimmed();
-        return QStringLiteral("target outcome: ") + (description.isEmpty() ? QStringLiteral("—") : description);
+        return QStringLiteral("target outcome: ")
+            + (description.isEmpty() ? QStringLiteral("—") : description);
     }
     if (!targetValue)
         return QStringLiteral("—");
@@ -326,12 +329,12 @@ GoalProposal GoalProposal::fromJson(const Json& json)
     const json::Reader pr(prerequisites);
     const Json subjects = pr.array("subjects_to_create");
     for (const Json& item : planning_json::objectsIn(&subjects))
-        p.subjectsToCreate.append(
-            GoalSubjectToCreate { planning_json::textForm(item, "kind"), planning_json::textForm(item, "name") });
+        p.subjectsToCreate.append(GoalSubjectToCreate {
+            planning_json::textForm(item, "kind"), planning_json::textForm(item, "name") });
     const Json sources = pr.array("source_adapters_to_discover");
     for (const Json& item : planning_json::objectsIn(&sources))
-        p.sourceAdaptersToDiscover.append(
-            GoalSourceToDiscover { planning_json::textForm(item, "intent"), json::Reader(item).optString("stream_id") });
+        p.sourceAdaptersToDiscover.append(GoalSourceToDiscover {
+            planning_json::textForm(item, "intent"), json::Reader(item).optString("stream_id") });
     p.reasoning = r.optString("reasoning");
     p.treeId = r.optString("tree_id");
     return p;

@@ -41,9 +41,8 @@ QCoro::Task<PaginatedResponse<Goal>> GoalService::listGoalsPaginated(PaginationP
     try {
         const HttpResponse response = co_await get(QStringLiteral("/goals"), RestQuery().paging(params));
         const Json page = PaginatedResponse<Goal>::extractData(response.body());
-        PaginatedResponse<Goal> result = PaginatedResponse<Goal>::fromJson(page, [](const Json& item) {
-            return Goal::fromJson(json::requireObject(item, "goal"));
-        });
+        PaginatedResponse<Goal> result = PaginatedResponse<Goal>::fromJson(
+            page, [](const Json& item) { return Goal::fromJson(json::requireObject(item, "goal")); });
         if (const Json* counts = json::find(page, "statusCounts"); counts && counts->is_object())
             result.metadata = planning_json::fields("statusCounts", *counts);
         co_return result;

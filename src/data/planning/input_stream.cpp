@@ -99,7 +99,8 @@ QString detailLabel(InputStreamKind kind)
 QString describeWithCadence(InputStreamKind kind, std::optional<qint64> cadenceMinutes)
 {
     const KindWords& words = kKinds[std::size_t(kind)];
-    return words.describe ? QString::fromLatin1(words.describe) : schedule_wording::pollCadence(cadenceMinutes);
+    return words.describe ? QString::fromLatin1(words.describe)
+                          : schedule_wording::pollCadence(cadenceMinutes);
 }
 
 InputStreamWebhookMode webhookModeFromWire(const std::optional<QString>& text)
@@ -110,7 +111,8 @@ InputStreamWebhookMode webhookModeFromWire(const std::optional<QString>& text)
 
 QString wire(InputStreamWebhookMode mode)
 {
-    return mode == InputStreamWebhookMode::realtime ? QStringLiteral("REALTIME") : QStringLiteral("AGGREGATED");
+    return mode == InputStreamWebhookMode::realtime ? QStringLiteral("REALTIME")
+                                                    : QStringLiteral("AGGREGATED");
 }
 
 InputStreamProposalDisposition dispositionFromWire(const std::optional<QString>& text)
@@ -151,7 +153,8 @@ BoundDecisionSummary BoundDecisionSummary::fromJson(const Json& json)
 
 Json BoundDecisionSummary::toJson() const
 {
-    Json out { { "id", json::toStd(id) }, { "summary", json::toStd(summary) }, { "scope", json::toStd(scope) } };
+    Json out { { "id", json::toStd(id) }, { "summary", json::toStd(summary) },
+        { "scope", json::toStd(scope) } };
     if (filtersOut)
         out["filtersOut"] = *filtersOut;
     return out;
@@ -227,8 +230,10 @@ InputStreamRow InputStreamRow::fromJson(const Json& json)
     row.cadenceMinutes = truncated(json, "cadenceMinutes");
     if (const Json* config = r.raw("config"); config && config->is_object()) {
         if (const Json* mode = json::find(*config, "webhookMode"); mode && mode->is_string())
-            row.webhookMode = input_stream_enums::webhookModeFromWire(json::toQString(mode->get<std::string>()));
-        if (const Json* window = json::find(*config, "aggregationWindowMinutes"); window && window->is_number())
+            row.webhookMode
+                = input_stream_enums::webhookModeFromWire(json::toQString(mode->get<std::string>()));
+        if (const Json* window = json::find(*config, "aggregationWindowMinutes");
+            window && window->is_number())
             row.aggregationWindowMinutes = truncated(*config, "aggregationWindowMinutes");
     }
     row.subjectId = r.optString("subjectId");

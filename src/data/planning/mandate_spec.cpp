@@ -4,7 +4,8 @@
 
 namespace {
 
-const char* const kMandateActionTypes[] = { "EMPTY_ACTION", "NOTIFY", "ALERT", "DRAFT", "EXECUTE", "ESCALATE" };
+const char* const kMandateActionTypes[]
+    = { "EMPTY_ACTION", "NOTIFY", "ALERT", "DRAFT", "EXECUTE", "ESCALATE" };
 const char* const kMandatePriorities[] = { "LOW", "MEDIUM", "HIGH", "URGENT" };
 
 template<typename E, std::size_t N>

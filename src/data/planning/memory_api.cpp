@@ -123,9 +123,10 @@ QCoro::Task<MemoryInventory> MemoryApi::getInventory(std::optional<QString> sear
 QCoro::Task<QList<MemoryHistoryEntry>> MemoryApi::getHistory(QString itemId) const
 {
     const HttpResponse response = co_await post(QStringLiteral("/memory/recall"),
-        planning_json::fields("userId", Json(json::toStd(historyUserId())), "historyFor", Json(json::toStd(itemId))));
-    const Json& data
-        = memoryData(response, "Unexpected memory history response shape", "Memory history missing data field");
+        planning_json::fields(
+            "userId", Json(json::toStd(historyUserId())), "historyFor", Json(json::toStd(itemId))));
+    const Json& data = memoryData(
+        response, "Unexpected memory history response shape", "Memory history missing data field");
     const Json* chain = json::find(data, "chain");
     if (!chain || !chain->is_array())
         throw HttpError(HttpErrorKind::badResponse, response.method(), response.path(), response.url(),
@@ -141,9 +142,11 @@ QCoro::Task<Json> MemoryApi::getActivityReport(
 {
     RestQuery query;
     query.add(QStringLiteral("window"), window);
-    query.addIfNotEmpty(QStringLiteral("subjectId"), subjectId).addIfNotEmpty(QStringLiteral("module"), module);
+    query.addIfNotEmpty(QStringLiteral("subjectId"), subjectId)
+        .addIfNotEmpty(QStringLiteral("module"), module);
     const HttpResponse response = co_await get(QStringLiteral("/memory/activity-report"), query);
-    co_return memoryData(response, "Unexpected activity-report response shape", "Activity report missing data field");
+    co_return memoryData(
+        response, "Unexpected activity-report response shape", "Activity report missing data field");
 }
 
 QCoro::Task<> MemoryApi::updatePlaybook(QString noteId, QString content, QString title) const

@@ -81,8 +81,8 @@ public:
     QCoro::Task<QList<MemoryHistoryEntry>> getHistory(QString itemId) const;
     // The "data" object of the period report, for the dashboard's report
     // record to read. `window` is "yesterday", "last_week" or "last_month".
-    QCoro::Task<Json> getActivityReport(
-        QString window, std::optional<QString> module = std::nullopt, std::optional<QString> subjectId = std::nullopt) const;
+    QCoro::Task<Json> getActivityReport(QString window, std::optional<QString> module = std::nullopt,
+        std::optional<QString> subjectId = std::nullopt) const;
     QCoro::Task<> updatePlaybook(QString noteId, QString content, QString title) const;
     QCoro::Task<> deleteNote(QString noteId) const;
 

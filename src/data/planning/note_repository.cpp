@@ -135,8 +135,8 @@ QCoro::Task<bool> NoteRepository::recordRelevanceFeedback(QString feedback, QStr
 {
     try {
         const HttpResponse response = co_await post(QStringLiteral("/notes/feedback"),
-            planning_json::fields("userId", Json(json::toStd(userId)), "feedbackType", Json("relevance"), "feedback",
-                Json(json::toStd(feedback))));
+            planning_json::fields("userId", Json(json::toStd(userId)), "feedbackType", Json("relevance"),
+                "feedback", Json(json::toStd(feedback))));
         co_return envelope::isSuccess(response.body());
     } catch (...) {
         log(QStringLiteral("Failed to record relevance feedback: ") + failureText(std::current_exception()));
@@ -165,15 +165,17 @@ QCoro::Task<QList<PlaybookNoteEntry>> NoteRepository::listPlaybookNotes() const
                 if (isPlaybookItem(item))
                     found.append(PlaybookNoteEntry::fromJson(item));
             }
-            if (const Json* pagination = json::find(*data, "pagination"); pagination && pagination->is_object()) {
+            if (const Json* pagination = json::find(*data, "pagination");
+                pagination && pagination->is_object()) {
                 if (!planning_json::isTrue(*pagination, "hasMore"))
                     co_return found;
             } else if (items->size() < std::size_t(playbookPageLimit)) {
                 co_return found;
             }
         }
-        log(QStringLiteral("listPlaybookNotes stopped at %1 pages (%2 playbooks from %3 notes scanned) — there may be "
-                           "more.")
+        log(QStringLiteral(
+            "listPlaybookNotes stopped at %1 pages (%2 playbooks from %3 notes scanned) — there may be "
+            "more.")
                 .arg(playbookPageCap)
                 .arg(found.size())
                 .arg(playbookPageCap * playbookPageLimit));
@@ -193,7 +195,8 @@ QCoro::Task<std::optional<PlaybookNoteEntry>> NoteRepository::getPlaybookNote(QS
             co_return PlaybookNoteEntry::fromJson(*data);
         co_return std::nullopt;
     } catch (...) {
-        log(QStringLiteral("Failed to fetch playbook note %1: %2").arg(id, failureText(std::current_exception())));
+        log(QStringLiteral("Failed to fetch playbook note %1: %2")
+                .arg(id, failureText(std::current_exception())));
     }
     co_return std::nullopt;
 }
@@ -225,7 +228,8 @@ QCoro::Task<std::optional<LibraryPlaybookDetail>> NoteRepository::getLibraryPlay
             co_return LibraryPlaybookDetail::fromJson(*data);
         co_return std::nullopt;
     } catch (...) {
-        log(QStringLiteral("Failed to fetch library playbook %1: %2").arg(tag, failureText(std::current_exception())));
+        log(QStringLiteral("Failed to fetch library playbook %1: %2")
+                .arg(tag, failureText(std::current_exception())));
     }
     co_return std::nullopt;
 }
@@ -234,8 +238,9 @@ QCoro::Task<PlaybookImportResult> NoteRepository::importPlaybook(QString tag) co
 {
     std::exception_ptr failure;
     try {
-        const HttpResponse response = co_await post(
-            RestPath(QStringLiteral("/notes/library")).id(tag).add(QStringLiteral("import")), Json(), Toast::suppressed);
+        const HttpResponse response
+            = co_await post(RestPath(QStringLiteral("/notes/library")).id(tag).add(QStringLiteral("import")),
+                Json(), Toast::suppressed);
         const Json* data = successData(response.body());
         if (!data)
             throw PlanningReplyError(QStringLiteral("Failed to import playbook"));

@@ -29,7 +29,8 @@ public:
     QCoro::Task<PaginatedResponse<Note>> getNotes(
         PaginationParams params, std::optional<QString> search = std::nullopt) const;
     QCoro::Task<std::optional<Note>> getNote(QString id) const;
-    QCoro::Task<std::optional<Note>> createNote(QString title, QString content, QStringList tags, bool isPrivate) const;
+    QCoro::Task<std::optional<Note>> createNote(
+        QString title, QString content, QStringList tags, bool isPrivate) const;
     // PUT "/notes/<id>" with {"title", "content", "tags", "isPrivate"}. A
     // "success" body gives the note of its "data"; any other body, a failed
     // request or an unreadable note gives nothing, logged as

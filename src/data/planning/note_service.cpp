@@ -27,7 +27,8 @@ QStringList NoteService::cleanTags(const QStringList& tags)
     return out;
 }
 
-QCoro::Task<PaginatedResponse<Note>> NoteService::getNotes(PaginationParams params, std::optional<QString> search) const
+QCoro::Task<PaginatedResponse<Note>> NoteService::getNotes(
+    PaginationParams params, std::optional<QString> search) const
 {
     std::exception_ptr failure;
     try {

@@ -19,9 +19,11 @@ public:
     // Tags trimmed, lower-cased, blanks and repeats dropped (first kept).
     static QStringList cleanTags(const QStringList& tags);
 
-    QCoro::Task<PaginatedResponse<Note>> getNotes(PaginationParams params, std::optional<QString> search = std::nullopt) const;
+    QCoro::Task<PaginatedResponse<Note>> getNotes(
+        PaginationParams params, std::optional<QString> search = std::nullopt) const;
     QCoro::Task<std::optional<Note>> getNote(QString id) const;
-    QCoro::Task<std::optional<Note>> createNote(QString title, QString content, QStringList tags, bool isPrivate) const;
+    QCoro::Task<std::optional<Note>> createNote(
+        QString title, QString content, QStringList tags, bool isPrivate) const;
     QCoro::Task<std::optional<Note>> updateNote(
         QString id, QString title, QString content, QStringList tags, bool isPrivate) const;
     QCoro::Task<bool> deleteNote(QString id) const;

@@ -221,21 +221,23 @@ PlaybookLibraryEntry PlaybookLibraryEntry::copyWith() const
 
 LibraryPlaybookDetail LibraryPlaybookDetail::fromJson(const Json& json)
 {
-    return LibraryPlaybookDetail { planning_json::optTextForm(json, "tag"), planning_json::textForm(json, "title"),
-        planning_json::textForm(json, "content"), chapterList(json::find(json, "chapters")) };
+    return LibraryPlaybookDetail { planning_json::optTextForm(json, "tag"),
+        planning_json::textForm(json, "title"), planning_json::textForm(json, "content"),
+        chapterList(json::find(json, "chapters")) };
 }
 
 PlaybookImportResult PlaybookImportResult::fromJson(const Json& json)
 {
-    return PlaybookImportResult { planning_json::optTextForm(json, "noteId"), planning_json::isTrue(json, "created") };
+    return PlaybookImportResult { planning_json::optTextForm(json, "noteId"),
+        planning_json::isTrue(json, "created") };
 }
 
 PlaybookNoteEntry PlaybookNoteEntry::fromJson(const Json& json)
 {
     PlaybookNoteEntry e;
     e.note = Note::fromJson(json);
-    if (const Json* subject = json::find(json, "subjectId"); subject && subject->is_string()
-        && !subject->get<std::string>().empty())
+    if (const Json* subject = json::find(json, "subjectId");
+        subject && subject->is_string() && !subject->get<std::string>().empty())
         e.subjectId = json::toQString(subject->get<std::string>());
     if (const Json* metadata = json::find(json, "metadata"); metadata && metadata->is_object()) {
         e.subjectName = planning_json::trimmedOrNone(json::lenientString(*metadata, "subjectName"));

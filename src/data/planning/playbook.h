@@ -10,7 +10,16 @@
 
 #include <optional>
 
-enum class PlaybookScope { business, permanent, temporary, brandVoice, preferences, relationships, operations, custom };
+enum class PlaybookScope {
+    business,
+    permanent,
+    temporary,
+    brandVoice,
+    preferences,
+    relationships,
+    operations,
+    custom
+};
 enum class PlaybookProposalDisposition { create, mergeIntoExisting, conflictsWithExisting };
 enum class PlaybookConflictResolution { keepNew, keepOld, keepBoth };
 

@@ -51,8 +51,8 @@ QCoro::Task<std::optional<Project>> ProjectsService::updateProject(QString id, P
 {
     std::exception_ptr failure;
     try {
-        const HttpResponse response
-            = co_await patch(projectPath(id), planning_json::fields("status", Json(json::toStd(project_status::wire(status)))));
+        const HttpResponse response = co_await patch(projectPath(id),
+            planning_json::fields("status", Json(json::toStd(project_status::wire(status)))));
         const Json* data = envelope::dataObject(response.body());
         co_return data ? std::optional<Project>(Project::fromJson(*data)) : std::nullopt;
     } catch (...) {

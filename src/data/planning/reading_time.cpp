@@ -72,6 +72,6 @@ ReadingTime ReadingTime::estimate(const QString& markdown)
 
 QString ReadingTime::label() const
 {
-    return QStringLiteral("≈ ") + QString::number(minutes) + QStringLiteral(" min read · ") + withThousands(words)
-        + QStringLiteral(" words");
+    return QStringLiteral("≈ ") + QString::number(minutes) + QStringLiteral(" min read · ")
+        + withThousands(words) + QStringLiteral(" words");
 }

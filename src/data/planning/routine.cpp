@@ -38,7 +38,8 @@ Routine Routine::fromJson(const Json& json)
     routine.description = r.optString("description");
     routine.cronExpression = r.optString("cronExpression");
     routine.intervalMinutes = planning_json::truncated(json, "intervalMinutes");
-    if (const Json* fired = r.raw("lastFiredAt"); fired && fired->is_string() && !fired->get<std::string>().empty())
+    if (const Json* fired = r.raw("lastFiredAt");
+        fired && fired->is_string() && !fired->get<std::string>().empty())
         routine.lastFiredAt = json::parseDateTime(json::toQString(fired->get<std::string>()));
     routine.lastErrorMessage = r.optString("lastErrorMessage");
     r.optString("timezone");
@@ -67,5 +68,6 @@ CheckinLibraryEntry CheckinLibraryEntry::copyWith() const
 
 CheckinImportResult CheckinImportResult::fromJson(const Json& json)
 {
-    return CheckinImportResult { planning_json::optTextForm(json, "routineId"), planning_json::isTrue(json, "created") };
+    return CheckinImportResult { planning_json::optTextForm(json, "routineId"),
+        planning_json::isTrue(json, "created") };
 }

@@ -40,7 +40,8 @@ QCoro::Task<QList<CheckinLibraryEntry>> RoutinesService::listLibrary() const
 {
     std::exception_ptr failure;
     try {
-        const HttpResponse response = co_await get(QStringLiteral("/routines/library"), {}, Toast::suppressed);
+        const HttpResponse response
+            = co_await get(QStringLiteral("/routines/library"), {}, Toast::suppressed);
         const Json& body = response.body();
         QList<CheckinLibraryEntry> entries;
         if (envelope::isSuccess(body)) {
@@ -91,8 +92,8 @@ QCoro::Task<std::optional<Routine>> RoutinesService::patchStatus(QString id, Rou
 {
     std::exception_ptr failure;
     try {
-        const HttpResponse response
-            = co_await patch(routinePath(id), planning_json::fields("status", Json(json::toStd(routine_status::wire(status)))));
+        const HttpResponse response = co_await patch(routinePath(id),
+            planning_json::fields("status", Json(json::toStd(routine_status::wire(status)))));
         const Json* data = envelope::dataObject(response.body());
         co_return data ? std::optional<Routine>(Routine::fromJson(*data)) : std::nullopt;
     } catch (...) {

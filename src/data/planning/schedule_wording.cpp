@@ -58,7 +58,8 @@ std::optional<QString> weekdayName(const QString& field)
 {
     const QString upper = field.toUpper();
     for (const WeekdayWords& day : kWeekdays) {
-        if (upper == QLatin1String(day.digit) || (day.alternateDigit && upper == QLatin1String(day.alternateDigit)))
+        if (upper == QLatin1String(day.digit)
+            || (day.alternateDigit && upper == QLatin1String(day.alternateDigit)))
             return QString::fromLatin1(day.name);
     }
     for (const WeekdayWords& day : kWeekdays) {

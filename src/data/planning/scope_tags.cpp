@@ -24,7 +24,8 @@ bool anyStartsWith(const QStringList& lowerTags, const QLatin1String& prefix)
 
 bool tracksEverything(const QStringList& lowerTags)
 {
-    return lowerTags.contains(QLatin1String("content.layer2")) || lowerTags.contains(QLatin1String("content.layer3"));
+    return lowerTags.contains(QLatin1String("content.layer2"))
+        || lowerTags.contains(QLatin1String("content.layer3"));
 }
 
 bool appliesToNarrowedValue(const QStringList& lowerTags, const QString& value)
@@ -82,9 +83,10 @@ const QList<VocabularyEntry>& replyPlatforms()
 
 const QStringList& trackingPipelines()
 {
-    static const QStringList list { QStringLiteral("news"), QStringLiteral("twitter"), QStringLiteral("youtube"),
-        QStringLiteral("facebook"), QStringLiteral("instagram"), QStringLiteral("linkedin"),
-        QStringLiteral("reddit"), QStringLiteral("meta-ads"), QStringLiteral("trends") };
+    static const QStringList list { QStringLiteral("news"), QStringLiteral("twitter"),
+        QStringLiteral("youtube"), QStringLiteral("facebook"), QStringLiteral("instagram"),
+        QStringLiteral("linkedin"), QStringLiteral("reddit"), QStringLiteral("meta-ads"),
+        QStringLiteral("trends") };
     return list;
 }
 

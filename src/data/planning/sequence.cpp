@@ -8,10 +8,12 @@ namespace {
 
 const char* const kSequenceStatuses[] = { "ACTIVE", "PAUSED", "ARCHIVED" };
 const char* const kSequenceLabels[] = { "Active", "Paused", "Archived", "Unknown" };
-const char* const kEnrollmentStatuses[] = { "ACTIVE", "WAITING", "PAUSED", "REPLIED", "COMPLETED", "STOPPED" };
+const char* const kEnrollmentStatuses[]
+    = { "ACTIVE", "WAITING", "PAUSED", "REPLIED", "COMPLETED", "STOPPED" };
 const char* const kStepEvents[] = { "drafted", "sent", "failed", "stopped" };
 
-template<typename E, std::size_t N> E sequenceMatch(const QString& text, const char* const (&names)[N], E fallback)
+template<typename E, std::size_t N>
+E sequenceMatch(const QString& text, const char* const (&names)[N], E fallback)
 {
     for (std::size_t i = 0; i < N; ++i) {
         if (text == QLatin1String(names[i]))
@@ -63,12 +65,14 @@ SequenceStepEventType stepEventFromWire(const std::optional<QString>& text)
 
 QString wire(SequenceStatus status)
 {
-    return status == SequenceStatus::unknown ? QString() : QString::fromLatin1(kSequenceStatuses[int(status)]);
+    return status == SequenceStatus::unknown ? QString()
+                                             : QString::fromLatin1(kSequenceStatuses[int(status)]);
 }
 
 QString wire(EnrollmentStatus status)
 {
-    return status == EnrollmentStatus::unknown ? QString() : QString::fromLatin1(kEnrollmentStatuses[int(status)]);
+    return status == EnrollmentStatus::unknown ? QString()
+                                               : QString::fromLatin1(kEnrollmentStatuses[int(status)]);
 }
 
 QString label(SequenceStatus status)
@@ -82,7 +86,8 @@ SequenceStep SequenceStep::fromJson(const Json& json)
 {
     const json::Reader r(json);
     r.optString("channel");
-    return SequenceStep { sequenceInt(json, "order"), sequenceInt(json, "offsetMinutes"), r.optString("brief") };
+    return SequenceStep { sequenceInt(json, "order"), sequenceInt(json, "offsetMinutes"),
+        r.optString("brief") };
 }
 
 SequenceLaneCounts SequenceLaneCounts::fromJson(const Json& json)
@@ -137,8 +142,9 @@ SequenceStepEvent SequenceStepEvent::fromJson(const Json& json)
 {
     const json::Reader r(json);
     r.optString("error");
-    return SequenceStepEvent { sequenceInt(json, "order"), sequence_enums::stepEventFromWire(r.optString("event")),
-        sequenceDate(json, "at"), r.optString("subject") };
+    return SequenceStepEvent { sequenceInt(json, "order"),
+        sequence_enums::stepEventFromWire(r.optString("event")), sequenceDate(json, "at"),
+        r.optString("subject") };
 }
 
 SequenceEnrollment SequenceEnrollment::fromJson(const Json& json)
@@ -211,8 +217,9 @@ QMap<qint64, SequenceStepEvent> SequenceEnrollment::stepHistoryByOrder() const
 FollowUpPlanLibraryEntry FollowUpPlanLibraryEntry::fromJson(const Json& json)
 {
     using planning_json::textForm;
-    return FollowUpPlanLibraryEntry { textForm(json, "tag"), textForm(json, "title"), textForm(json, "summary"),
-        textForm(json, "category"), sequenceInt(json, "stepCount"), planning_json::isTrue(json, "imported") };
+    return FollowUpPlanLibraryEntry { textForm(json, "tag"), textForm(json, "title"),
+        textForm(json, "summary"), textForm(json, "category"), sequenceInt(json, "stepCount"),
+        planning_json::isTrue(json, "imported") };
 }
 
 FollowUpPlanLibraryEntry FollowUpPlanLibraryEntry::copyWith() const

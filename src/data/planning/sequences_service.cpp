@@ -82,7 +82,8 @@ QCoro::Task<std::optional<SequenceEnrollment>> SequencesService::patchEnrollment
             = co_await patch(sequencePath(id).add(QStringLiteral("enrollments")).id(enrollmentId),
                 planning_json::fields("status", Json(json::toStd(sequence_enums::wire(status)))));
         const Json* data = envelope::dataObject(response.body());
-        co_return data ? std::optional<SequenceEnrollment>(SequenceEnrollment::fromJson(*data)) : std::nullopt;
+        co_return data ? std::optional<SequenceEnrollment>(SequenceEnrollment::fromJson(*data))
+                       : std::nullopt;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -94,8 +95,8 @@ QCoro::Task<std::optional<Sequence>> SequencesService::patchStatus(QString id, S
 {
     std::exception_ptr failure;
     try {
-        const HttpResponse response
-            = co_await patch(sequencePath(id), planning_json::fields("status", Json(json::toStd(sequence_enums::wire(status)))));
+        const HttpResponse response = co_await patch(sequencePath(id),
+            planning_json::fields("status", Json(json::toStd(sequence_enums::wire(status)))));
         const Json* data = envelope::dataObject(response.body());
         co_return data ? std::optional<Sequence>(Sequence::fromJson(*data)) : std::nullopt;
     } catch (...) {
@@ -124,7 +125,8 @@ QCoro::Task<QList<FollowUpPlanLibraryEntry>> SequencesService::listLibrary() con
 {
     std::exception_ptr failure;
     try {
-        const HttpResponse response = co_await get(QStringLiteral("/sequences/library"), {}, Toast::suppressed);
+        const HttpResponse response
+            = co_await get(QStringLiteral("/sequences/library"), {}, Toast::suppressed);
         QList<FollowUpPlanLibraryEntry> entries;
         if (const Json* data = sequenceLibraryData(response.body())) {
             const Json* items = json::find(*data, "items");
@@ -158,8 +160,8 @@ QCoro::Task<FollowUpPlanImportResult> SequencesService::importFromLibrary(QStrin
 {
     std::exception_ptr failure;
     try {
-        const HttpResponse response
-            = co_await post(sequenceLibraryPath(tag).add(QStringLiteral("import")), Json(), Toast::suppressed);
+        const HttpResponse response = co_await post(
+            sequenceLibraryPath(tag).add(QStringLiteral("import")), Json(), Toast::suppressed);
         const Json* data = sequenceLibraryData(response.body());
         if (!data)
             throw PlanningReplyError(QStringLiteral("Failed to import follow-up plan"));

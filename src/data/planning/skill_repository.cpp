@@ -4,8 +4,8 @@ SkillCatalogItem SkillCatalogItem::fromJson(const Json& json)
 {
     const json::Reader r(json::requireObject(json, "skill"));
     r.optBoolean("isEnabled");
-    return SkillCatalogItem { r.string("key"), r.string("label"), r.string("description"), r.string("category"),
-        r.string("status", QStringLiteral("tbd")) };
+    return SkillCatalogItem { r.string("key"), r.string("label"), r.string("description"),
+        r.string("category"), r.string("status", QStringLiteral("tbd")) };
 }
 
 SkillRepository::SkillRepository(DioClient* client)

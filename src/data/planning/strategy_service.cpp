@@ -23,7 +23,8 @@ QCoro::Task<PaginatedResponse<Strategy>> StrategyService::listStrategiesPaginate
         query.paging(params).addIfNotEmpty(QStringLiteral("status"), status);
         query.addIfNotEmpty(QStringLiteral("goalId"), goalId);
         const HttpResponse response = co_await get(QStringLiteral("/strategies"), query);
-        co_return PaginatedResponse<Strategy>::fromJson(PaginatedResponse<Strategy>::extractData(response.body()),
+        co_return PaginatedResponse<Strategy>::fromJson(
+            PaginatedResponse<Strategy>::extractData(response.body()),
             [](const Json& item) { return Strategy::fromJson(json::requireObject(item, "strategy")); });
     } catch (...) {
         failure = std::current_exception();
@@ -51,7 +52,8 @@ QCoro::Task<std::optional<Strategy>> StrategyService::transition(QString id, QSt
 {
     std::exception_ptr failure;
     try {
-        const HttpResponse response = co_await post(RestPath(QStringLiteral("/strategies")).id(id).add(action));
+        const HttpResponse response
+            = co_await post(RestPath(QStringLiteral("/strategies")).id(id).add(action));
         co_return strategyOf(response.body());
     } catch (...) {
         failure = std::current_exception();

@@ -15,8 +15,8 @@ public:
     explicit StrategyService(DioClient* client = nullptr);
 
     // Logged and rethrown on failure.
-    QCoro::Task<PaginatedResponse<Strategy>> listStrategiesPaginated(
-        std::optional<QString> goalId, PaginationParams params, std::optional<QString> status = std::nullopt) const;
+    QCoro::Task<PaginatedResponse<Strategy>> listStrategiesPaginated(std::optional<QString> goalId,
+        PaginationParams params, std::optional<QString> status = std::nullopt) const;
     // With goals, subjects and playbooks expanded. None for a blank id (no
     // request) and on failure.
     QCoro::Task<std::optional<Strategy>> getStrategy(QString id) const;

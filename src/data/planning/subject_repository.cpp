@@ -63,10 +63,12 @@ QCoro::Task<bool> SubjectRepository::stopWatching(QString subjectId) const
         if (e.status() && *e.status() != 404 && *e.status() != 405)
             log(QStringLiteral("DELETE /subjects/%1 failed: %2").arg(subjectId).arg(*e.status()));
     } catch (...) {
-        log(QStringLiteral("DELETE /subjects/%1 error: %2").arg(subjectId, failureText(std::current_exception())));
+        log(QStringLiteral("DELETE /subjects/%1 error: %2")
+                .arg(subjectId, failureText(std::current_exception())));
     }
     try {
-        const HttpResponse response = co_await del(RestPath(QStringLiteral("/user/operates-subjects")).id(subjectId));
+        const HttpResponse response
+            = co_await del(RestPath(QStringLiteral("/user/operates-subjects")).id(subjectId));
         co_return subjectAnswered(response);
     } catch (...) {
         log(QStringLiteral("operates DELETE fallback failed: ") + failureText(std::current_exception()));

@@ -44,7 +44,8 @@ TaskRef TaskRef::fromJson(const Json& json)
     ref.id = textForm(json, "id");
     ref.title = textForm(json, "title");
     ref.status = textForm(json, "status", QStringLiteral("PENDING"));
-    if (const Json* due = json::find(json, "dueDate"); due && due->is_string() && !due->get<std::string>().empty())
+    if (const Json* due = json::find(json, "dueDate");
+        due && due->is_string() && !due->get<std::string>().empty())
         ref.dueDate = json::parseDateTime(json::toQString(due->get<std::string>()));
     if (const Json* percent = json::find(json, "completionPercent"); percent && percent->is_number())
         ref.completionPercent = planning_json::truncated(json, "completionPercent");

@@ -12,7 +12,8 @@ Json VerticalOnboardingState::toJson() const
     Json out = Json::object();
     out["verticalId"] = json::orNull(verticalId);
     out["selections"] = picks;
-    out["completedAt"] = completedAt ? Json(json::toStd(json::dateTimeText(completedAt->toLocalTime()))) : Json();
+    out["completedAt"]
+        = completedAt ? Json(json::toStd(json::dateTimeText(completedAt->toLocalTime()))) : Json();
     return out;
 }
 

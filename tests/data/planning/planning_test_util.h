@@ -6,7 +6,7 @@
 #include <QTest>
 
 // JSON values compared as their compact text.
-#define QCOMPARE_JSON(actual, expected) \
+#define QCOMPARE_JSON(actual, expected)                                                                      \
     QCOMPARE(QString::fromUtf8(json::dump(actual)), QString::fromUtf8(json::dump(expected)))
 
 // The keys of a JSON object in their written order.

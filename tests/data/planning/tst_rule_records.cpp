@@ -33,7 +33,8 @@ private Q_SLOTS:
         QVERIFY(!d.alertsOperator);
         const Json out = d.toJson();
         QCOMPARE(keysOf(out),
-            words("id userId condition action description status priority triggerCount lastTriggeredAt createdAt "
+            words("id userId condition action description status priority triggerCount lastTriggeredAt "
+                  "createdAt "
                   "updatedAt deletedAt actions origin boundTo"));
         QCOMPARE_JSON(out["priority"], Json("CRITICAL"));
         QCOMPARE_JSON(out["status"], Json("PAUSED"));
@@ -92,7 +93,8 @@ private Q_SLOTS:
 
     void copyWithChangesOnlyTheGivenFields()
     {
-        Decision d = Decision::fromJson(Json { { "id", "d" }, { "relevanceScore", 4 }, { "alertsOperator", true } });
+        Decision d
+            = Decision::fromJson(Json { { "id", "d" }, { "relevanceScore", 4 }, { "alertsOperator", true } });
         const Decision floorOnly = d.copyWith({ .relevanceScore = 8 });
         QCOMPARE(floorOnly.relevanceScore, 8);
         QVERIFY(floorOnly.alertsOperator);
@@ -135,8 +137,10 @@ private Q_SLOTS:
         QCOMPARE_JSON(MandateSpec::fromJson(out).toJson(), out);
         QCOMPARE(mandate_enums::priorityFromString(QStringLiteral("urgent")), MandateSpecPriority::URGENT);
         QCOMPARE(mandate_enums::actionTypeFromString(QStringLiteral("reply")), MandateActionType::NOTIFY);
-        QCOMPARE(mandate_enums::dispositionFromWire(QStringLiteral("EXTEND")), MandateProposalDisposition::extend);
-        QCOMPARE(mandate_enums::dispositionFromWire(QStringLiteral("replace")), MandateProposalDisposition::create);
+        QCOMPARE(
+            mandate_enums::dispositionFromWire(QStringLiteral("EXTEND")), MandateProposalDisposition::extend);
+        QCOMPARE(mandate_enums::dispositionFromWire(QStringLiteral("replace")),
+            MandateProposalDisposition::create);
         const MandateSpec edited = spec.copyWith({ .name = QStringLiteral("n"), .requiresApproval = true });
         QCOMPARE(edited.name, QStringLiteral("n"));
         QVERIFY(edited.requiresApproval);
@@ -158,7 +162,8 @@ private Q_SLOTS:
         QCOMPARE_JSON(row.toCommitJson(), parsed(R"({"rowKey":"r1","ticked":false})"));
         row.condition = QStringLiteral("new");
         row.edited = true;
-        QCOMPARE_JSON(row.toCommitJson(), parsed(R"({"rowKey":"r1","ticked":false,"condition":"new","actions":["a"]})"));
+        QCOMPARE_JSON(row.toCommitJson(),
+            parsed(R"({"rowKey":"r1","ticked":false,"condition":"new","actions":["a"]})"));
         QVERIFY(DecisionGroupDto::fromJson(Json::object()).rows.isEmpty());
         QVERIFY_THROWS_EXCEPTION(json::TypeError, DecisionRowDto::fromJson(parsed(R"({"streams":[1]})")));
     }
@@ -173,7 +178,8 @@ private Q_SLOTS:
         QCOMPARE(spec.cadenceMinutes, 90);
         QCOMPARE(spec.webhookMode, InputStreamWebhookMode::aggregated);
         const Json out = spec.toJson();
-        QCOMPARE(keysOf(out), words("name provider source kind cadenceMinutes webhookMode subjectId tags updatesStreamId"));
+        QCOMPARE(keysOf(out),
+            words("name provider source kind cadenceMinutes webhookMode subjectId tags updatesStreamId"));
         QCOMPARE_JSON(InputStreamSpec::fromJson(out).toJson(), out);
         QCOMPARE(keysOf(InputStreamSpec().toJson()), words("name provider source kind tags"));
 
@@ -188,11 +194,14 @@ private Q_SLOTS:
 
     void streamEnumerationsFollowTheirOwnCaseRules()
     {
-        QCOMPARE(input_stream_enums::providerFromWire(QStringLiteral("Twitter")), InputStreamProvider::webhookGeneric);
+        QCOMPARE(input_stream_enums::providerFromWire(QStringLiteral("Twitter")),
+            InputStreamProvider::webhookGeneric);
         QCOMPARE(input_stream_enums::kindFromWire(QStringLiteral("webhook")), InputStreamKind::webhook);
         QCOMPARE(input_stream_enums::statusFromWire(QStringLiteral("paused")), InputStreamRowStatus::paused);
-        QCOMPARE(input_stream_enums::webhookModeFromWire(QStringLiteral("realtime")), InputStreamWebhookMode::realtime);
-        QCOMPARE(input_stream_enums::dispositionFromWire(QStringLiteral("UPDATE")), InputStreamProposalDisposition::update);
+        QCOMPARE(input_stream_enums::webhookModeFromWire(QStringLiteral("realtime")),
+            InputStreamWebhookMode::realtime);
+        QCOMPARE(input_stream_enums::dispositionFromWire(QStringLiteral("UPDATE")),
+            InputStreamProposalDisposition::update);
         QCOMPARE(input_stream_enums::label(InputStreamProvider::rtspCamera), QStringLiteral("RTSP camera"));
     }
 
@@ -200,12 +209,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("wire");
         QTest::addColumn<QString>("name");
-        QTest::newRow("own name trimmed") << QByteArray(R"({"name":"  Local  ","provider":"news"})")
-                                          << QStringLiteral("Local");
+        QTest::newRow("own name trimmed")
+            << QByteArray(R"({"name":"  Local  ","provider":"news"})") << QStringLiteral("Local");
         QTest::newRow("provider and source") << QByteArray(R"({"provider":"reddit","source":"r/bakery"})")
                                              << QStringLiteral("reddit: r/bakery");
-        QTest::newRow("unknown provider as sent") << QByteArray(R"({"provider":"Mastodon"})")
-                                                  << QStringLiteral("Mastodon");
+        QTest::newRow("unknown provider as sent")
+            << QByteArray(R"({"provider":"Mastodon"})") << QStringLiteral("Mastodon");
         QTest::newRow("nothing") << QByteArray("{}") << QString();
     }
     void streamRowsNameThemselves()
@@ -217,8 +226,8 @@ private Q_SLOTS:
 
     void streamRowsReadConfigAndSubject()
     {
-        const InputStreamRow topLevel = InputStreamRow::fromJson(
-            parsed(R"({"webhookMode":"REALTIME","aggregationWindowMinutes":5,"subject":{"name":"  "},"subjectId":"s1",
+        const InputStreamRow topLevel = InputStreamRow::fromJson(parsed(
+            R"({"webhookMode":"REALTIME","aggregationWindowMinutes":5,"subject":{"name":"  "},"subjectId":"s1",
             "displayName":"","lastSampledAt":"garbage","trackingBehavior":"true",
             "boundDecisions":[{"id":"d","summary":"s","scope":"x","filtersOut":true},7]})"));
         QVERIFY(!topLevel.webhookMode && !topLevel.aggregationWindowMinutes);
@@ -229,12 +238,13 @@ private Q_SLOTS:
         QVERIFY(!topLevel.trackingBehavior);
         QCOMPARE(topLevel.boundDecisions.size(), 1);
         QCOMPARE(topLevel.boundDecisions.first().filtersOut, true);
-        const InputStreamRow nested = InputStreamRow::fromJson(
-            parsed(R"({"config":{"webhookMode":3,"aggregationWindowMinutes":15.5},"subject":{"name":" Crumb "}})"));
+        const InputStreamRow nested = InputStreamRow::fromJson(parsed(
+            R"({"config":{"webhookMode":3,"aggregationWindowMinutes":15.5},"subject":{"name":" Crumb "}})"));
         QVERIFY(!nested.webhookMode);
         QCOMPARE(nested.aggregationWindowMinutes, 15);
         QCOMPARE(nested.subjectName, QStringLiteral("Crumb"));
-        QVERIFY_THROWS_EXCEPTION(json::TypeError, InputStreamRow::fromJson(parsed(R"({"cadenceMinutes":"5"})")));
+        QVERIFY_THROWS_EXCEPTION(
+            json::TypeError, InputStreamRow::fromJson(parsed(R"({"cadenceMinutes":"5"})")));
         QVERIFY_THROWS_EXCEPTION(json::TypeError, InputStreamRow::fromJson(parsed(R"({"tags":"a"})")));
     }
 
@@ -255,7 +265,9 @@ private Q_SLOTS:
         QCOMPARE(cadence.cadenceMinutes, 15);
         QCOMPARE(cadence.watchedSurfaces, lower.watchedSurfaces);
         QCOMPARE(cadence.webhookMode, lower.webhookMode);
-        QCOMPARE(CadenceAdjustment::fromJson(parsed(R"({"requested":5,"applied":15,"reason":"min","message":"m"})")).message,
+        QCOMPARE(CadenceAdjustment::fromJson(
+                     parsed(R"({"requested":5,"applied":15,"reason":"min","message":"m"})"))
+                     .message,
             QStringLiteral("m"));
         QVERIFY_THROWS_EXCEPTION(json::TypeError, CadenceAdjustment::fromJson(parsed(R"({"applied":"15"})")));
     }
@@ -265,13 +277,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("wire");
         QTest::addColumn<QString>("label");
         QTest::newRow("zoho product from tag")
-            << QByteArray(R"({"provider":"zoho","schemaTag":"zoho_inventory_event"})") << QStringLiteral("Zoho Inventory");
-        QTest::newRow("known beats node label") << QByteArray(R"({"provider":"stripe","nodeLabel":"Main"})")
-                                                << QStringLiteral("Stripe");
+            << QByteArray(R"({"provider":"zoho","schemaTag":"zoho_inventory_event"})")
+            << QStringLiteral("Zoho Inventory");
+        QTest::newRow("known beats node label")
+            << QByteArray(R"({"provider":"stripe","nodeLabel":"Main"})") << QStringLiteral("Stripe");
         QTest::newRow("node label") << QByteArray(R"({"provider":"employee_hub","nodeLabel":" Shop 2 "})")
                                     << QStringLiteral("Shop 2");
-        QTest::newRow("provider in words") << QByteArray(R"({"provider":"employee_hub"})")
-                                           << QStringLiteral("Employee Hub");
+        QTest::newRow("provider in words")
+            << QByteArray(R"({"provider":"employee_hub"})") << QStringLiteral("Employee Hub");
         QTest::newRow("no provider") << QByteArray("{}") << QStringLiteral("Account");
     }
     void placeBoundStreamsLabelThemselves()
@@ -286,21 +299,23 @@ private Q_SLOTS:
         const LocationScopedProductCheck check = [](const QString& product, const QString& provider) {
             return product == QLatin1String("shopify") || provider == QLatin1String("shopify");
         };
-        const LocationScopedStream withNode
-            = LocationScopedStream::fromJson(parsed(R"({"provider":"shopify","node":"n","placeShaped":false})"));
+        const LocationScopedStream withNode = LocationScopedStream::fromJson(
+            parsed(R"({"provider":"shopify","node":"n","placeShaped":false})"));
         QVERIFY(!withNode.isLocationScoped(check));
-        const LocationScopedStream plain = LocationScopedStream::fromJson(parsed(R"({"provider":"shopify"})"));
+        const LocationScopedStream plain
+            = LocationScopedStream::fromJson(parsed(R"({"provider":"shopify"})"));
         QVERIFY(plain.isLocationScoped(check));
         QVERIFY(!plain.isLocationScoped({}));
-        const LocationScopedStream sameName
-            = LocationScopedStream::fromJson(parsed(R"({"provider":"stripe","displayName":"STRIPE","status":"PAUSED"})"));
+        const LocationScopedStream sameName = LocationScopedStream::fromJson(
+            parsed(R"({"provider":"stripe","displayName":"STRIPE","status":"PAUSED"})"));
         QVERIFY(!sameName.accountSubtitle());
         QVERIFY(!sameName.isReachable());
         const LocationScopedStream other
             = LocationScopedStream::fromJson(parsed(R"({"provider":"stripe","displayName":" Olivia Ltd "})"));
         QCOMPARE(other.accountSubtitle(), QStringLiteral("Olivia Ltd"));
         QVERIFY(!OperatorPlace::fromJson(parsed(R"({"name":"Shop","subjectId":""})")).isUsable());
-        const OperatorPlace place = OperatorPlace::fromJson(parsed(R"({"name":"Shop","subjectId":"s","hint":"  "})"));
+        const OperatorPlace place
+            = OperatorPlace::fromJson(parsed(R"({"name":"Shop","subjectId":"s","hint":"  "})"));
         QVERIFY(place.isUsable());
         QVERIFY(!place.hint);
     }

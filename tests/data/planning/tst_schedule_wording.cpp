@@ -23,8 +23,8 @@ private Q_SLOTS:
         QTest::addColumn<OptionalMinutes>("interval");
         QTest::addColumn<QString>("label");
         const OptionalText none;
-        QTest::newRow("interval wins over cron") << OptionalText("0 9 * * 1-5") << OptionalMinutes(90)
-                                                 << QStringLiteral("Every 90 minutes");
+        QTest::newRow("interval wins over cron")
+            << OptionalText("0 9 * * 1-5") << OptionalMinutes(90) << QStringLiteral("Every 90 minutes");
         QTest::newRow("one minute") << none << OptionalMinutes(1) << QStringLiteral("Every minute");
         QTest::newRow("an hour") << none << OptionalMinutes(60) << QStringLiteral("Every hour");
         QTest::newRow("hours") << none << OptionalMinutes(180) << QStringLiteral("Every 3 hours");
@@ -38,20 +38,25 @@ private Q_SLOTS:
                                         << QStringLiteral("Every Sunday at 6:30 PM");
         QTest::newRow("sunday as 7") << OptionalText("30 18 * * 7") << OptionalMinutes()
                                      << QStringLiteral("Every Sunday at 6:30 PM");
-        QTest::newRow("midnight") << OptionalText("5 0 * * *") << OptionalMinutes() << QStringLiteral("Every day at 12:05 AM");
-        QTest::newRow("noon") << OptionalText("0 12 * * *") << OptionalMinutes() << QStringLiteral("Every day at 12:00 PM");
-        QTest::newRow("day of month") << OptionalText("0 9 1 * *") << OptionalMinutes()
-                                      << QStringLiteral("On a custom schedule");
-        QTest::newRow("weekday list") << OptionalText("0 9 * * 1,3") << OptionalMinutes()
-                                      << QStringLiteral("On a custom schedule");
-        QTest::newRow("month set") << OptionalText("0 9 * 1 *") << OptionalMinutes() << QStringLiteral("On a custom schedule");
+        QTest::newRow("midnight") << OptionalText("5 0 * * *") << OptionalMinutes()
+                                  << QStringLiteral("Every day at 12:05 AM");
+        QTest::newRow("noon") << OptionalText("0 12 * * *") << OptionalMinutes()
+                              << QStringLiteral("Every day at 12:00 PM");
+        QTest::newRow("day of month")
+            << OptionalText("0 9 1 * *") << OptionalMinutes() << QStringLiteral("On a custom schedule");
+        QTest::newRow("weekday list")
+            << OptionalText("0 9 * * 1,3") << OptionalMinutes() << QStringLiteral("On a custom schedule");
+        QTest::newRow("month set") << OptionalText("0 9 * 1 *") << OptionalMinutes()
+                                   << QStringLiteral("On a custom schedule");
         QTest::newRow("six fields") << OptionalText("0 0 9 * * *") << OptionalMinutes()
                                     << QStringLiteral("On a custom schedule");
         QTest::newRow("minute step") << OptionalText("*/5 9 * * *") << OptionalMinutes()
                                      << QStringLiteral("On a custom schedule");
-        QTest::newRow("blank") << OptionalText("   ") << OptionalMinutes() << QStringLiteral("On a custom schedule");
+        QTest::newRow("blank") << OptionalText("   ") << OptionalMinutes()
+                               << QStringLiteral("On a custom schedule");
         QTest::newRow("nothing") << none << OptionalMinutes() << QStringLiteral("On a custom schedule");
-        QTest::newRow("negative interval") << none << OptionalMinutes(-5) << QStringLiteral("On a custom schedule");
+        QTest::newRow("negative interval")
+            << none << OptionalMinutes(-5) << QStringLiteral("On a custom schedule");
     }
     void cadenceLabelWordsIntervalsAndCron()
     {
@@ -84,8 +89,10 @@ private Q_SLOTS:
     {
         QCOMPARE(input_stream_enums::describeWithCadence(InputStreamKind::webhook, 5),
             QStringLiteral("Push when ready"));
-        QCOMPARE(input_stream_enums::describeWithCadence(InputStreamKind::clock, 5), QStringLiteral("On schedule"));
-        QCOMPARE(input_stream_enums::describeWithCadence(InputStreamKind::push, {}), QStringLiteral("Stay connected"));
+        QCOMPARE(input_stream_enums::describeWithCadence(InputStreamKind::clock, 5),
+            QStringLiteral("On schedule"));
+        QCOMPARE(input_stream_enums::describeWithCadence(InputStreamKind::push, {}),
+            QStringLiteral("Stay connected"));
         QCOMPARE(input_stream_enums::describeWithCadence(InputStreamKind::manual, {}),
             QStringLiteral("When you upload"));
     }
@@ -95,21 +102,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cron");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("tooltip");
-        QTest::newRow("monday at 9") << QStringLiteral("0 9 * * 1") << QStringLiteral("Monday mornings") << QString();
+        QTest::newRow("monday at 9") << QStringLiteral("0 9 * * 1") << QStringLiteral("Monday mornings")
+                                     << QString();
         QTest::newRow("tuesday at 9") << QStringLiteral("0 9 * * 2") << QStringLiteral("Custom schedule")
                                       << QStringLiteral("0 9 * * 2");
-        QTest::newRow("sunday at 8") << QStringLiteral("0 8 * * 0") << QStringLiteral("Sunday mornings") << QString();
-        QTest::newRow("any daily time") << QStringLiteral("30 18 * * *") << QStringLiteral("Every morning")
-                                        << QString();
+        QTest::newRow("sunday at 8") << QStringLiteral("0 8 * * 0") << QStringLiteral("Sunday mornings")
+                                     << QString();
+        QTest::newRow("any daily time")
+            << QStringLiteral("30 18 * * *") << QStringLiteral("Every morning") << QString();
         QTest::newRow("weekday range") << QStringLiteral("0 8 * * 1-5") << QStringLiteral("Custom schedule")
                                        << QStringLiteral("0 8 * * 1-5");
         QTest::newRow("january first") << QStringLiteral(" 0 8 1 1 * ") << QStringLiteral("Custom schedule")
                                        << QStringLiteral("0 8 1 1 *");
-        QTest::newRow("first of month") << QStringLiteral("0 8 1 * *") << QStringLiteral("First of the month")
-                                        << QString();
-        QTest::newRow("mid-month") << QStringLiteral("0 9 15 * *") << QStringLiteral("Mid-month") << QString();
-        QTest::newRow("padded monday") << QStringLiteral(" 0 8 * * 1 ") << QStringLiteral("Monday mornings")
-                                       << QString();
+        QTest::newRow("first of month")
+            << QStringLiteral("0 8 1 * *") << QStringLiteral("First of the month") << QString();
+        QTest::newRow("mid-month") << QStringLiteral("0 9 15 * *") << QStringLiteral("Mid-month")
+                                   << QString();
+        QTest::newRow("padded monday")
+            << QStringLiteral(" 0 8 * * 1 ") << QStringLiteral("Monday mornings") << QString();
         QTest::newRow("double space") << QStringLiteral("0  8 * * 1") << QStringLiteral("Custom schedule")
                                       << QStringLiteral("0  8 * * 1");
         QTest::newRow("six fields") << QStringLiteral("0 0 8 * * 1") << QStringLiteral("Custom schedule")
@@ -129,7 +139,8 @@ private Q_SLOTS:
     {
         Routine byCron = Routine::fromJson(Json { { "cronExpression", "0 9 * * MON-FRI" } });
         QCOMPARE(byCron.cadenceLabel(), QStringLiteral("Weekdays at 9:00 AM"));
-        Routine byInterval = Routine::fromJson(Json { { "cronExpression", "0 9 * * 1" }, { "intervalMinutes", 240 } });
+        Routine byInterval
+            = Routine::fromJson(Json { { "cronExpression", "0 9 * * 1" }, { "intervalMinutes", 240 } });
         QCOMPARE(byInterval.cadenceLabel(), QStringLiteral("Every 4 hours"));
     }
 
@@ -138,7 +149,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<int>("words");
         QTest::addColumn<int>("minutes");
-        const auto words = [](int n) { return QStringList(n, QStringLiteral("word")).join(QLatin1Char(' ')); };
+        const auto words
+            = [](int n) { return QStringList(n, QStringLiteral("word")).join(QLatin1Char(' ')); };
         QTest::newRow("empty") << QString() << 0 << 0;
         QTest::newRow("only a code fence") << QStringLiteral("```\ncode here\n```") << 0 << 0;
         QTest::newRow("150 words") << words(150) << 150 << 1;
@@ -148,7 +160,8 @@ private Q_SLOTS:
         QTest::newRow("image and bare link count nothing")
             << QStringLiteral("![alt text](a.png) https://x.example/page one") << 1 << 1;
         QTest::newRow("inline code counts") << QStringLiteral("run `make test now` please") << 5 << 1;
-        QTest::newRow("marks and headings") << QStringLiteral("# Title\n> **bold** _snake_case_\n- item") << 4 << 1;
+        QTest::newRow("marks and headings")
+            << QStringLiteral("# Title\n> **bold** _snake_case_\n- item") << 4 << 1;
         QTest::newRow("table rows") << QStringLiteral("| a | b |\n|---|---|\n| c | d |") << 4 << 1;
     }
     void readingTimeCountsWhatIsRead()
@@ -165,7 +178,8 @@ private Q_SLOTS:
     {
         QCOMPARE((ReadingTime { 12345, 83 }).label(), QStringLiteral("≈ 83 min read · 12,345 words"));
         QCOMPARE((ReadingTime { 999, 7 }).label(), QStringLiteral("≈ 7 min read · 999 words"));
-        QCOMPARE((ReadingTime { 1234567, 8231 }).label(), QStringLiteral("≈ 8231 min read · 1,234,567 words"));
+        QCOMPARE(
+            (ReadingTime { 1234567, 8231 }).label(), QStringLiteral("≈ 8231 min read · 1,234,567 words"));
         QCOMPARE(ReadingTime::estimate(QString()).label(), QStringLiteral("≈ 0 min read · 0 words"));
     }
 };

@@ -25,16 +25,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("words");
-        QTest::newRow("vip keeps the table's case") << QStringLiteral("tag:VIP") << QStringLiteral("important people");
+        QTest::newRow("vip keeps the table's case")
+            << QStringLiteral("tag:VIP") << QStringLiteral("important people");
         QTest::newRow("unknown tag label") << QStringLiteral("tag:follow-up") << QStringLiteral("follow up");
         QTest::newRow("inbox") << QStringLiteral("tag:messaging") << QStringLiteral("Your inbox");
         QTest::newRow("keyword") << QStringLiteral("keyword:acme") << QStringLiteral("\"acme\" mentions");
         QTest::newRow("schema") << QStringLiteral("schema:ProductLaunch") << QStringLiteral("Product Launch");
-        QTest::newRow("bible snake") << QStringLiteral("bible:launch_plan-v2") << QStringLiteral("Launch Plan V2");
+        QTest::newRow("bible snake") << QStringLiteral("bible:launch_plan-v2")
+                                     << QStringLiteral("Launch Plan V2");
         QTest::newRow("goal") << QStringLiteral("goal:42") << QStringLiteral("Goal-linked");
         QTest::newRow("vendor") << QStringLiteral("vendor:x") << QStringLiteral("A connected account");
         QTest::newRow("stream") << QStringLiteral("stream:s1") << QStringLiteral("A specific feed");
-        QTest::newRow("relationship") << QStringLiteral("relationship:key_CLIENT") << QStringLiteral("Key Client");
+        QTest::newRow("relationship")
+            << QStringLiteral("relationship:key_CLIENT") << QStringLiteral("Key Client");
         QTest::newRow("rest keeps colons") << QStringLiteral("pipeline:a:b") << QStringLiteral("A:b");
         QTest::newRow("empty rest") << QStringLiteral("foo:") << QStringLiteral("Foo");
         QTest::newRow("layer tag") << QStringLiteral("news.layer3") << QStringLiteral("News Layer3");
@@ -72,27 +75,27 @@ private Q_SLOTS:
         QTest::addColumn<bool>("messenger");
         QTest::newRow("empty") << QStringList() << true << false << false << false << false << false << false
                                << false;
-        QTest::newRow("messaging, every channel")
-            << tags({ "pipeline:messaging" }) << false << false << false << false << false << false << true << true;
-        QTest::newRow("messaging narrowed to whatsapp") << tags({ "pipeline:messaging", "provider:whatsapp" })
-                                                        << false << false << false << false << false << false
-                                                        << true << false;
-        QTest::newRow("provider alone") << tags({ "provider:whatsapp" }) << false << false << false << false << false
-                                        << false << false << false;
+        QTest::newRow("messaging, every channel") << tags({ "pipeline:messaging" }) << false << false << false
+                                                  << false << false << false << true << true;
+        QTest::newRow("messaging narrowed to whatsapp")
+            << tags({ "pipeline:messaging", "provider:whatsapp" }) << false << false << false << false
+            << false << false << true << false;
+        QTest::newRow("provider alone") << tags({ "provider:whatsapp" }) << false << false << false << false
+                                        << false << false << false << false;
         QTest::newRow("engagement with a vendor")
-            << tags({ "pipeline:engagement", "provider:razorpay" }) << false << false << true << false << false
-            << false << false << false;
+            << tags({ "pipeline:engagement", "provider:razorpay" }) << false << false << true << false
+            << false << false << false << false;
         QTest::newRow("engagement narrowed in capitals")
-            << tags({ "Pipeline:Engagement", "PROVIDER:Twitter" }) << false << false << false << false << false
-            << true << false << false;
+            << tags({ "Pipeline:Engagement", "PROVIDER:Twitter" }) << false << false << false << false
+            << false << true << false << false;
         QTest::newRow("vendor in capitals") << tags({ "PROVIDER:HubSpot" }) << false << false << true << false
                                             << false << false << false << false;
         QTest::newRow("content noise filter") << tags({ "content.layer2" }) << false << false << false << true
                                               << true << false << false << false;
-        QTest::newRow("news keep") << tags({ "NEWS.layer3" }) << false << false << false << false << true << false
-                                   << false << false;
-        QTest::newRow("subject") << tags({ "Subject:abc" }) << false << true << false << false << false << false
-                                 << false << false;
+        QTest::newRow("news keep") << tags({ "NEWS.layer3" }) << false << false << false << false << true
+                                   << false << false << false;
+        QTest::newRow("subject") << tags({ "Subject:abc" }) << false << true << false << false << false
+                                 << false << false << false;
     }
     void rulesMatchScopeChoices()
     {

@@ -37,7 +37,8 @@ private Q_SLOTS:
         QVERIFY(!g.horizonStart);
         const Json out = g.toJson();
         QCOMPARE(keysOf(out),
-            words("id userId anchorSubjectId anchorSubjectName touches name metricName metricUnit metricDirection "
+            words("id userId anchorSubjectId anchorSubjectName touches name metricName metricUnit "
+                  "metricDirection "
                   "targetKind targetValue horizonKind status currentValue authoredAt updatedAt"));
         QCOMPARE_JSON(out["status"], Json("on_pace"));
         QCOMPARE_JSON(out["metricUnit"], Json(""));
@@ -58,13 +59,16 @@ private Q_SLOTS:
             << QByteArray(R"({"horizonKind":"window","horizonStart":"2026-01-01T00:00:00Z",
                 "horizonEnd":"2026-03-31T00:00:00Z","targetValue":200000,"metricUnit":"  USD "})")
             << QStringLiteral("1 Jan 2026 → 31 Mar 2026") << QStringLiteral("target 200000 USD");
-        QTest::newRow("window with a start only") << QByteArray(R"({"horizonKind":"window",
+        QTest::newRow("window with a start only")
+            << QByteArray(R"({"horizonKind":"window",
             "horizonStart":"2026-01-01T00:00:00Z","targetValue":2.5})")
-                                                  << QStringLiteral("Window") << QStringLiteral("target 2.50");
+            << QStringLiteral("Window") << QStringLiteral("target 2.50");
         QTest::newRow("no target") << QByteArray("{}") << QStringLiteral("Ongoing") << QStringLiteral("—");
-        QTest::newRow("qualitative blank") << QByteArray(R"({"targetKind":"qualitative","targetDescription":"  "})")
-                                           << QStringLiteral("Ongoing") << QStringLiteral("target outcome: —");
-        QTest::newRow("qualitative") << QByteArray(R"({"targetKind":"qualitative","targetDescription":" Win "})")
+        QTest::newRow("qualitative blank")
+            << QByteArray(R"({"targetKind":"qualitative","targetDescription":"  "})")
+            << QStringLiteral("Ongoing") << QStringLiteral("target outcome: —");
+        QTest::newRow("qualitative") << QByteArray(
+            R"({"targetKind":"qualitative","targetDescription":" Win "})")
                                      << QStringLiteral("Ongoing") << QStringLiteral("target outcome: Win");
     }
     void goalLabels()
@@ -79,7 +83,8 @@ private Q_SLOTS:
 
     void goalSpecRoundTripAndEdits()
     {
-        const GoalSpec spec = GoalSpec::fromJson(parsed(R"({"name":"Grow","anchorSubjectId":5,"metricName":"Orders",
+        const GoalSpec spec
+            = GoalSpec::fromJson(parsed(R"({"name":"Grow","anchorSubjectId":5,"metricName":"Orders",
             "metricUnit":"orders","targetValue":400,"targetDescription":"","derivation":"x","updatesGoalId":"g1"})"));
         QVERIFY(!spec.derivation);
         const Json out = spec.toJson();
@@ -97,7 +102,8 @@ private Q_SLOTS:
         QVERIFY(!cleared.metricUnit && !cleared.targetValue);
         QVERIFY(!cleared.toJson().contains("metricUnit"));
         QVERIFY(!cleared.toJson().contains("targetValue"));
-        const GoalSpec changed = spec.copyWith({ .targetValue = 500.0, .targetDescription = QStringLiteral("more") });
+        const GoalSpec changed
+            = spec.copyWith({ .targetValue = 500.0, .targetDescription = QStringLiteral("more") });
         QCOMPARE(changed.targetValue, 500.0);
         QCOMPARE(changed.targetDescription, QStringLiteral("more"));
         QCOMPARE(changed.updatesGoalId, spec.updatesGoalId);
@@ -116,7 +122,8 @@ private Q_SLOTS:
         QVERIFY(!GoalProposal::fromJson(Json::object()).hasPrerequisites());
         QVERIFY_THROWS_EXCEPTION(json::TypeError, GoalProposal::fromJson(parsed(R"({"prerequisites":[]})")));
         QVERIFY_THROWS_EXCEPTION(json::TypeError,
-            GoalProposal::fromJson(parsed(R"({"prerequisites":{"source_adapters_to_discover":[{"stream_id":1}]}})")));
+            GoalProposal::fromJson(
+                parsed(R"({"prerequisites":{"source_adapters_to_discover":[{"stream_id":1}]}})")));
         const auto counts = GoalStatusCounts::fromJson(parsed(R"({"active":2.7,"abandoned":1})"));
         QVERIFY(counts);
         QCOMPARE(counts->active, 2);
@@ -138,7 +145,8 @@ private Q_SLOTS:
         QVERIFY(!s.proposedAt && !s.activatedAt);
         QVERIFY(s.hydratedGoals && s.hydratedGoals->isEmpty());
         QVERIFY(!s.hydratedSubjects && !s.hydratedPlaybooks);
-        QCOMPARE(Strategy::fromJson(parsed(R"({"expectedTimeToOutcomeMin":"90"})")).expectedTimeToOutcomeMin, 90);
+        QCOMPARE(
+            Strategy::fromJson(parsed(R"({"expectedTimeToOutcomeMin":"90"})")).expectedTimeToOutcomeMin, 90);
         QCOMPARE(strategy_enums::statusFromWire(QStringLiteral("gone")), StrategyStatus::pending);
         QCOMPARE(strategy_enums::label(StrategyStatus::achieved), QStringLiteral("Reached the goal"));
         QCOMPARE(strategy_enums::tone(StrategyStatus::abandoned), StrategyTone::critical);
@@ -148,7 +156,8 @@ private Q_SLOTS:
 
     void projectsReadTheirParts()
     {
-        const Project p = Project::fromJson(parsed(R"({"id":42,"name":"   ","status":"DONE","hasManuscript":"true",
+        const Project p
+            = Project::fromJson(parsed(R"({"id":42,"name":"   ","status":"DONE","hasManuscript":"true",
             "memberCounts":{"note":2.9}})"));
         QCOMPARE(p.id, QStringLiteral("42"));
         QCOMPARE(p.name, QStringLiteral("Untitled project"));
@@ -179,10 +188,14 @@ private Q_SLOTS:
         QVERIFY(plan.stopOnReply);
         QCOMPARE(plan.enrollmentCount, 4);
         QCOMPARE(plan.effectiveStepCount(), 2);
-        QCOMPARE_JSON(Sequence::fromJson(parsed(R"({"name":"   ","maxSteps":8,"steps":[{},{}]})")).effectiveStepCount(), 2);
-        QCOMPARE_JSON(Sequence::fromJson(parsed(R"({"name":"   ","status":"ACTIVE "})")).status, SequenceStatus::unknown);
+        QCOMPARE_JSON(
+            Sequence::fromJson(parsed(R"({"name":"   ","maxSteps":8,"steps":[{},{}]})")).effectiveStepCount(),
+            2);
+        QCOMPARE_JSON(Sequence::fromJson(parsed(R"({"name":"   ","status":"ACTIVE "})")).status,
+            SequenceStatus::unknown);
         QVERIFY_THROWS_EXCEPTION(json::TypeError, Sequence::fromJson(parsed(R"({"name":1})")));
-        QVERIFY_THROWS_EXCEPTION(json::TypeError, Sequence::fromJson(parsed(R"({"laneCounts":{"running":"1"}})")));
+        QVERIFY_THROWS_EXCEPTION(
+            json::TypeError, Sequence::fromJson(parsed(R"({"laneCounts":{"running":"1"}})")));
 
         const SequenceEnrollment e = SequenceEnrollment::fromJson(parsed(R"({"status":"waiting",
             "contact":{"name":"  ","email":" a@b.example "},"nextFireAt":"soon","stepHistory":[
@@ -192,15 +205,18 @@ private Q_SLOTS:
         QVERIFY(!e.nextFireAt);
         QVERIFY(e.isOperatorWait() && !e.isReplyWait());
         QCOMPARE(e.stepHistoryByOrder().value(2).event, SequenceStepEventType::sent);
-        QCOMPARE(SequenceEnrollment::fromJson(Json::object()).displayContact(), QStringLiteral("Unnamed contact"));
+        QCOMPARE(
+            SequenceEnrollment::fromJson(Json::object()).displayContact(), QStringLiteral("Unnamed contact"));
         const auto waiting = [](const char* on) {
             return SequenceEnrollment::fromJson(Json { { "status", "WAITING" }, { "waitingOn", on } });
         };
         QVERIFY(waiting("reply").isReplyWait());
         QVERIFY(!waiting("REPLY").isReplyWait() && !waiting("REPLY").isOperatorWait());
-        QVERIFY_THROWS_EXCEPTION(json::TypeError, SequenceEnrollment::fromJson(parsed(R"({"currentStep":"1"})")));
+        QVERIFY_THROWS_EXCEPTION(
+            json::TypeError, SequenceEnrollment::fromJson(parsed(R"({"currentStep":"1"})")));
 
-        const FollowUpPlanLibraryEntry entry = FollowUpPlanLibraryEntry::fromJson(parsed(R"({"tag":1,"stepCount":3.6})"));
+        const FollowUpPlanLibraryEntry entry
+            = FollowUpPlanLibraryEntry::fromJson(parsed(R"({"tag":1,"stepCount":3.6})"));
         QCOMPARE(entry.tag, QStringLiteral("1"));
         QCOMPARE(entry.stepCount, 3);
         QVERIFY(entry.copyWith().imported);
@@ -210,7 +226,8 @@ private Q_SLOTS:
 
     void checkInsReadTheirFields()
     {
-        const Routine r = Routine::fromJson(parsed(R"({"id":3,"name":"  ","status":"paused","intervalMinutes":90.7,
+        const Routine r
+            = Routine::fromJson(parsed(R"({"id":3,"name":"  ","status":"paused","intervalMinutes":90.7,
             "lastFiredAt":"2026-02-01T10:00:00+02:00"})"));
         QCOMPARE(r.name, QStringLiteral("Untitled check-in"));
         QCOMPARE(r.status, RoutineStatus::paused);
@@ -232,7 +249,8 @@ private Q_SLOTS:
         QCOMPARE(n.chapters->size(), 1);
         QCOMPARE(n.chapters->first().approxTokens, 12);
         const Json out = n.toJson();
-        QCOMPARE(keysOf(out), words("id title content ownerId userId tags isPrivate createdAt updatedAt playbookTags"));
+        QCOMPARE(keysOf(out),
+            words("id title content ownerId userId tags isPrivate createdAt updatedAt playbookTags"));
         QCOMPARE_JSON(Note::fromJson(out).toJson(), out);
         QVERIFY_THROWS_EXCEPTION(json::TypeError, Note::fromJson(parsed(R"({"id":"n"})")));
         QVERIFY_THROWS_EXCEPTION(json::TypeError,
@@ -260,7 +278,8 @@ private Q_SLOTS:
 
     void playbookSpecRoundTripKeepsKeyOrder()
     {
-        const PlaybookSpec spec = PlaybookSpec::fromJson(parsed(R"({"content":"Be kind","scope":"playbook:temporary",
+        const PlaybookSpec spec
+            = PlaybookSpec::fromJson(parsed(R"({"content":"Be kind","scope":"playbook:temporary",
             "subjectId":"","validity":{"until":"2026-05-01T00:00:00.000Z","from":""},"customTag":"",
             "mergesIntoNoteId":"n2"})"));
         QCOMPARE(spec.scope, PlaybookScope::temporary);
@@ -271,18 +290,21 @@ private Q_SLOTS:
         for (const char* scope : { "temporary", "PLAYBOOK:TEMPORARY" })
             QCOMPARE(playbook_enums::scopeFromWire(QString::fromLatin1(scope)), PlaybookScope::business);
         QCOMPARE_JSON(PlaybookSpec::fromJson(parsed(R"({"scope":5})")).scope, PlaybookScope::business);
-        QCOMPARE(playbook_enums::label(PlaybookScope::custom, QStringLiteral("VIP")), QStringLiteral("Custom: VIP"));
+        QCOMPARE(playbook_enums::label(PlaybookScope::custom, QStringLiteral("VIP")),
+            QStringLiteral("Custom: VIP"));
         QVERIFY_THROWS_EXCEPTION(json::TypeError, PlaybookSpec::fromJson(parsed(R"({"customTag":1})")));
         const PlaybookSpec edited = spec.copyWith({ .content = QStringLiteral("Be kinder") });
         QCOMPARE(edited.content, QStringLiteral("Be kinder"));
         QCOMPARE(edited.scope, PlaybookScope::temporary);
         QCOMPARE(edited.mergesIntoNoteId, spec.mergesIntoNoteId);
-        QCOMPARE(keysOf(PlaybookConflict::fromJson(parsed(R"({"noteId":1})")).toJson()), words("noteId content reason"));
+        QCOMPARE(keysOf(PlaybookConflict::fromJson(parsed(R"({"noteId":1})")).toJson()),
+            words("noteId content reason"));
     }
 
     void playbookNotesAndTheirLabels()
     {
-        const PlaybookNoteEntry entry = PlaybookNoteEntry::fromJson(parsed(R"({"createdAt":"2026-01-01T00:00:00Z",
+        const PlaybookNoteEntry entry
+            = PlaybookNoteEntry::fromJson(parsed(R"({"createdAt":"2026-01-01T00:00:00Z",
             "updatedAt":"2026-01-01T00:00:00Z","tags":["playbook:temporary"],"playbookTags":["x","linkedin",
             "twitter","retail","growth","mastodon"],"subjectId":"","metadata":{"subjectName":"  ",
             "validity":{"from":"2026-01-01T00:00:00Z"}}})"));
@@ -293,7 +315,8 @@ private Q_SLOTS:
         QCOMPARE(entry.lineOfWorkCategory(), QStringLiteral("retail"));
         QVERIFY(!entry.subjectId && !entry.subjectName);
         QVERIFY(entry.validFrom && !entry.validUntil);
-        const PlaybookNoteEntry flagged = PlaybookNoteEntry::fromJson(parsed(R"({"createdAt":"2026-01-01T00:00:00Z",
+        const PlaybookNoteEntry flagged
+            = PlaybookNoteEntry::fromJson(parsed(R"({"createdAt":"2026-01-01T00:00:00Z",
             "updatedAt":"2026-01-01T00:00:00Z","isPlaybook":true,"playbookTags":["playbook:temporary"]})"));
         QVERIFY(flagged.isPlaybookEntry());
         QCOMPARE(flagged.originLabel(), QStringLiteral("Imported"));
@@ -313,7 +336,8 @@ private Q_SLOTS:
 
     void memoryItemsAndSections()
     {
-        const MemoryInventory inventory = MemoryInventory::fromJson(parsed(R"({"playbook":{"items":[{"title":"  ",
+        const MemoryInventory inventory
+            = MemoryInventory::fromJson(parsed(R"({"playbook":{"items":[{"title":"  ",
             "updatedAt":"nope"},3],"total":7.9},"topicBriefs":"x"})"));
         QCOMPARE(inventory.playbook.items.size(), 1);
         QCOMPARE(inventory.playbook.total, 7);
@@ -340,7 +364,8 @@ private Q_SLOTS:
                   "completionPercent childCount attachments childTasks tags effectiveTags"));
         QVERIFY(out["description"].is_null() && out["dueDate"].is_null());
 
-        const Task t = Task::fromJson(parsed(R"({"id":42,"parentTaskId":7,"depth":"3","completionPercent":66.9,
+        const Task t
+            = Task::fromJson(parsed(R"({"id":42,"parentTaskId":7,"depth":"3","completionPercent":66.9,
             "childCount":"many","tags":["a","",1,null,"a"],"history":[{"changeType":"PROGRESS_NOTE"},5],
             "attachments":[{"id":"f","fileType":"poster"},{"id":"v","fileType":"video"}],
             "childTasks":[{"id":"c1","title":"step"}],"dueDate":"2026-04-01T09:00:00.000Z",
