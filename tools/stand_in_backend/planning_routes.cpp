@@ -531,6 +531,111 @@ void registerPlanningRoutes(StandInBackend& backend)
         return note ? success(*note) : notFound();
     });
 
+    // The ready-made libraries: one entry read in full, and its import.
+    on("GET", QStringLiteral("/sequences/library/:tag"), [](auto&, const StandInRequest& request) {
+        if (request.params.value(QStringLiteral("tag")) != QLatin1String("quote-chaser"))
+            return notFound();
+        return success(Json { { "tag", "quote-chaser" }, { "title", "Quote chaser" },
+            { "summary", "Three nudges after a quote." }, { "category", "sales" }, { "stopOnReply", true },
+            { "steps",
+                Json::array({ Json { { "order", 1 }, { "offsetMinutes", 1440 },
+                                  { "brief", "Check the quote arrived" } },
+                    Json { { "order", 2 }, { "offsetMinutes", 4320 }, { "brief", "Offer a call" } },
+                    Json { { "order", 3 }, { "offsetMinutes", 10080 },
+                        { "brief", "Last friendly nudge" } } }) } });
+    });
+    on("GET", QStringLiteral("/notes/library/:tag"), [](auto&, const StandInRequest& request) {
+        if (request.params.value(QStringLiteral("tag")) != QLatin1String("retail-basics"))
+            return notFound();
+        return success(Json { { "tag", "retail-basics" }, { "title", "Retail basics" },
+            { "content",
+                "# Retail basics\n## Opening hours\nPost them.\n## Returns\nBe generous.\n## "
+                "Greetings\nSmile." },
+            { "chapters",
+                Json::array({ Json { { "title", "Opening hours" } }, Json { { "title", "Returns" } },
+                    Json { { "title", "Greetings" } } }) } });
+    });
+    const auto importRoute = [&on, store](const QString& family, const char* idKey) {
+        on("POST", QStringLiteral("/%1/library/:tag/import").arg(family),
+            [store, family, idKey](auto& caller, const StandInRequest& request) {
+                Json imported = Json::object();
+                for (Json& entry : store->list(family + QStringLiteral("-library"))) {
+                    if (entry.value("tag", std::string())
+                        == request.params.value(QStringLiteral("tag")).toStdString())
+                        imported = entry;
+                }
+                if (imported.empty())
+                    return notFound();
+                return success(Json {
+                    { idKey, "imported-" + imported.value("tag", std::string()) }, { "created", true } });
+            });
+    };
+    for (const QString& family :
+        { QStringLiteral("routines"), QStringLiteral("sequences"), QStringLiteral("notes") })
+        store->list(family + QStringLiteral("-library")) = libraryItems(family);
+    importRoute(QStringLiteral("routines"), "routineId");
+    importRoute(QStringLiteral("sequences"), "sequenceId");
+    importRoute(QStringLiteral("notes"), "noteId");
+
+    // Changes the pages make: goals, projects, enrollments, check-ins, notes.
+    on("PATCH", QStringLiteral("/goals/:id"), [owned](auto& caller, const StandInRequest& request) {
+        Json* goal = owned(caller, QStringLiteral("goals"), request.params.value(QStringLiteral("id")));
+        if (!goal)
+            return notFound();
+        const Json changes = request.json();
+        for (const auto& [key, value] : changes.items())
+            (*goal)[key] = value;
+        return success(*goal);
+    });
+    on("PATCH", QStringLiteral("/projects/:id"), [owned](auto& caller, const StandInRequest& request) {
+        Json* project = owned(caller, QStringLiteral("projects"), request.params.value(QStringLiteral("id")));
+        if (!project)
+            return notFound();
+        (*project)["status"] = request.json().value("status", std::string("active"));
+        return StandInReply::json(200, Json { { "data", *project } });
+    });
+    on("PATCH", QStringLiteral("/sequences/:id/enrollments/:enrollment"),
+        [store, owned](auto& caller, const StandInRequest& request) {
+            Json* person
+                = owned(caller, QStringLiteral("sequences"), request.params.value(QStringLiteral("id")))
+                ? store->find(
+                    QStringLiteral("enrollments"), request.params.value(QStringLiteral("enrollment")))
+                : nullptr;
+            if (!person)
+                return notFound();
+            (*person)["status"] = request.json().value("status", std::string("ACTIVE"));
+            return StandInReply::json(200, Json { { "data", *person } });
+        });
+    on("POST", QStringLiteral("/routines/:id/trigger"), [owned](auto& caller, const StandInRequest& request) {
+        Json* routine = owned(caller, QStringLiteral("routines"), request.params.value(QStringLiteral("id")));
+        if (!routine)
+            return notFound();
+        (*routine)["lastFiredAt"] = planningNow().toStdString();
+        return StandInReply::json(202, Json { { "status", "success" } });
+    });
+    for (const auto& [family, path] : { std::pair { QStringLiteral("goals"), QStringLiteral("/goals/:id") },
+             std::pair { QStringLiteral("strategies"), QStringLiteral("/strategies/:id") },
+             std::pair { QStringLiteral("projects"), QStringLiteral("/projects/:id") },
+             std::pair { QStringLiteral("routines"), QStringLiteral("/routines/:id") },
+             std::pair { QStringLiteral("notes"), QStringLiteral("/notes/:id") } }) {
+        on("DELETE", path, [store, family](auto& caller, const StandInRequest& request) {
+            if (caller.account->id != QLatin1String(kPlanningOwnerId)
+                || !store->remove(family, request.params.value(QStringLiteral("id"))))
+                return notFound();
+            return StandInReply::json(200, Json { { "status", "success" } });
+        });
+    }
+    on("PUT", QStringLiteral("/notes/:id"), [owned](auto& caller, const StandInRequest& request) {
+        Json* note = owned(caller, QStringLiteral("notes"), request.params.value(QStringLiteral("id")));
+        if (!note)
+            return notFound();
+        const Json changes = request.json();
+        for (const auto& [key, value] : changes.items())
+            (*note)[key] = value;
+        (*note)["updatedAt"] = planningNow().toStdString();
+        return success(*note);
+    });
+
     // Subjects: "data" list, no status.
     on("GET", QStringLiteral("/subjects"), [store](auto& caller, const StandInRequest&) {
         return StandInReply::json(

@@ -22,6 +22,18 @@
 
 // The work-item clients against the local stand-in backend: the rows a
 // person sees in a local build, signed in as the owner or as another user.
+namespace {
+template<typename T> bool throwsFrom(QCoro::Task<T> task)
+{
+    try {
+        runTask(std::move(task));
+    } catch (...) {
+        return true;
+    }
+    return false;
+}
+} // namespace
+
 class TstPlanningStandIn : public QObject {
     Q_OBJECT
 
@@ -110,6 +122,35 @@ private Q_SLOTS:
         QCOMPARE(runTask(NoteRepository().listPlaybookLibrary()).size(), 1);
 
         QCOMPARE(runTask(SubjectRepository().listSubjects()).size(), 2);
+    }
+
+    void theOwnerAddsFromTheLibrariesAndChangesItems()
+    {
+        signIn(QStringLiteral("owner@vesk.local"));
+        QCOMPARE(runTask(RoutinesService().importFromLibrary(QStringLiteral("weekly-review"))).routineId,
+            QStringLiteral("imported-weekly-review"));
+        QVERIFY(throwsFrom(RoutinesService().importFromLibrary(QStringLiteral("nope"))));
+        QVERIFY(runTask(SequencesService().importFromLibrary(QStringLiteral("quote-chaser"))).created);
+        QCOMPARE(
+            runTask(SequencesService().getLibraryEntry(QStringLiteral("quote-chaser")))->steps.size(), 3);
+        QCOMPARE(
+            runTask(NoteRepository().getLibraryPlaybook(QStringLiteral("retail-basics")))->chapters->size(),
+            3);
+        QVERIFY(runTask(NoteRepository().importPlaybook(QStringLiteral("retail-basics"))).created);
+
+        QCOMPARE(runTask(ProjectsService().markDone(QStringLiteral("proj-1")))->status, ProjectStatus::done);
+        QCOMPARE(runTask(SequencesService().patchEnrollment(
+                             QStringLiteral("seq-1"), QStringLiteral("enr-1"), EnrollmentStatus::paused))
+                     ->status,
+            EnrollmentStatus::paused);
+        QVERIFY(runTask(RoutinesService().trigger(QStringLiteral("rt-1"))));
+        QVERIFY(runTask(
+            GoalService().updateGoal(QStringLiteral("goal-2"), Json { { "category", "reputation" } })));
+        QVERIFY(runTask(GoalService().deleteGoal(QStringLiteral("goal-2"))));
+        QCOMPARE(runTask(GoalService().listGoals()).size(), 1);
+        QVERIFY(runTask(DecisionRepository().deleteDecision(QStringLiteral("dec-3"))));
+        QVERIFY(runTask(SubjectRepository().stopWatching(QStringLiteral("subj-2"))));
+        QCOMPARE(runTask(SubjectRepository().listSubjects()).size(), 1);
     }
 
     void anotherAccountSeesNone()
