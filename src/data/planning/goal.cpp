@@ -2,6 +2,8 @@
 
 #include "data/planning/planning_json.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace {
@@ -33,13 +35,24 @@ E goalWordMatch(const std::optional<QString>& text, const GoalWord (&words)[N], 
     return fallback;
 }
 
-// A non-empty text parsed as a date; anything else gives none.
+// A non-empty text parsed as a date; anything else gives none. A time
+// written with an offset ("+05:30") is held at that offset, so that its
+// calendar day reads as written; "Z" gives UTC, no designator local time.
 std::optional<QDateTime> goalDate(const Json& object, const char* key)
 {
     const Json* v = json::find(object, key);
     if (!v || !v->is_string() || v->get<std::string>().empty())
         return std::nullopt;
-    return json::parseDateTime(json::toQString(v->get<std::string>()));
+    const QString text = json::toQString(v->get<std::string>());
+    std::optional<QDateTime> time = json::parseDateTime(text);
+    static const QRegularExpression offset(QStringLiteral("[T t]\\S*([+-])(\\d{2}):?(\\d{2})?$"));
+    const QRegularExpressionMatch m = offset.match(text);
+    if (time && m.hasMatch()) {
+        const int seconds = (m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60)
+            * (m.captured(1) == QLatin1String("-") ? -1 : 1);
+        time = time->toOffsetFromUtc(seconds);
+    }
+    return time;
 }
 
 const char* const kMonths[]

@@ -59,6 +59,10 @@ private Q_SLOTS:
             << QByteArray(R"({"horizonKind":"window","horizonStart":"2026-01-01T00:00:00Z",
                 "horizonEnd":"2026-03-31T00:00:00Z","targetValue":200000,"metricUnit":"  USD "})")
             << QStringLiteral("1 Jan 2026 → 31 Mar 2026") << QStringLiteral("target 200000 USD");
+        QTest::newRow("dates keep their offset")
+            << QByteArray(R"({"horizonKind":"window","horizonStart":"2026-01-01T00:00:00+05:30",
+                "horizonEnd":"2026-03-31T23:30:00-0800"})")
+            << QStringLiteral("1 Jan 2026 → 31 Mar 2026") << QStringLiteral("—");
         QTest::newRow("window with a start only")
             << QByteArray(R"({"horizonKind":"window",
             "horizonStart":"2026-01-01T00:00:00Z","targetValue":2.5})")
