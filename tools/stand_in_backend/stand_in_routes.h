@@ -8,6 +8,9 @@ void registerAuthRoutes(StandInBackend& backend);
 void registerUserRoutes(StandInBackend& backend);
 void registerChatRoutes(StandInBackend& backend);
 void registerUpdateRoutes(StandInBackend& backend);
+// OAuth connections, their fake provider consent, health issues and the
+// notification, voice and AI-consent preferences.
+void registerConnectionRoutes(StandInBackend& backend);
 
 // The features' routes: a feature that needs the stand-in to answer adds
 // routes/<feature>_routes.cpp defining register<Feature>Routes(StandInBackend&)
