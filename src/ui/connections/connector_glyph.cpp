@@ -9,10 +9,7 @@
 #include <QHash>
 #include <QPainter>
 
-namespace {
-
-// The code points of the glyph names in the outline icon font.
-char32_t glyphCodePoint(const QString& name)
+char32_t connectorGlyphCodePoint(const QString& name)
 {
     static const QHash<QString, char32_t> points {
         { QStringLiteral("wallet"), 0xE204 },
@@ -49,6 +46,10 @@ char32_t glyphCodePoint(const QString& name)
     return points.value(name, 0);
 }
 
+namespace {
+
+// Room around the tile for its shadow, in logical pixels.
+constexpr qreal tileShadowRoom = 4;
 constexpr ConnectorIconTileStyle expandedTile { 36, 8, 18 };
 constexpr ConnectorIconTileStyle narrowTile { 44, 10, 22 };
 
@@ -58,7 +59,7 @@ void connectorGlyph(QPainter& painter, const QWidget* context, const QRectF& rec
 {
     const QColor colour = AppTheme::txtPrimary(context);
     if (connector_catalog::isGlyphIconName(iconName)) {
-        KitIcons::paint(painter, rect, KitIcon(glyphCodePoint(iconName)), colour);
+        KitIcons::paint(painter, rect, KitIcon(connectorGlyphCodePoint(iconName)), colour);
         return;
     }
     ProviderIcons::paint(painter, rect, iconName, colour);
@@ -78,7 +79,7 @@ const ConnectorIconTileStyle& ConnectorIconTile::_iconTileStyle(bool expanded)
 
 QSize ConnectorIconTile::sizeHint() const
 {
-    const int side = px(_iconTileStyle(KitPaint::isExpanded(this)).containerSize);
+    const int side = px(_iconTileStyle(KitPaint::isExpanded(this)).containerSize + 2 * tileShadowRoom);
     return QSize(side, side);
 }
 
@@ -87,10 +88,15 @@ void ConnectorIconTile::paintEvent(QPaintEvent*)
     const ConnectorIconTileStyle& style = _iconTileStyle(KitPaint::isExpanded(this));
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(AppTheme::bdrLight(this), 1));
-    p.setBrush(AppTheme::bgCard(this));
-    p.drawRoundedRect(box, pxf(style.borderRadius), pxf(style.borderRadius));
+    const qreal room = pxf(tileShadowRoom);
+    const QRectF box = QRectF(rect()).adjusted(room, room, -room, -room);
+    BoxDecoration decoration;
+    decoration.fill = AppTheme::bgCard(this);
+    decoration.border = AppTheme::bdrLight(this);
+    decoration.borderWidth = 1;
+    decoration.setRadius(pxf(style.borderRadius));
+    decoration.shadows = AppTheme::shadowThemed(this);
+    paintDecoration(p, box, decoration);
     const qreal icon = pxf(style.iconSize);
     connectorGlyph(p, this, QRectF((width() - icon) / 2.0, (height() - icon) / 2.0, icon, icon), _iconName);
 }

@@ -13,6 +13,10 @@ class QPainter;
 // application ships no picture).
 void connectorGlyph(QPainter& painter, const QWidget* context, const QRectF& rect, const QString& iconName);
 
+// The code point of a glyph icon name in the outline icon font; 0 for a
+// brand picture name.
+char32_t connectorGlyphCodePoint(const QString& name);
+
 struct ConnectorIconTileStyle {
     qreal containerSize;
     qreal borderRadius;

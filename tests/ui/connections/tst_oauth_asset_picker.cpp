@@ -1,10 +1,17 @@
 #include "connection_widget_util.h"
+#include "data/connections/connector_catalog.h"
 #include "test_environment.h"
+#include "ui/connections/connector_glyph.h"
 #include "ui/connections/oauth_asset_picker.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/primary_button.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -224,6 +231,32 @@ private Q_SLOTS:
             = runTask(maybePresentOAuthAssetPickerForResult(&window, callback));
         QCOMPARE(result, OAuthAssetPickerResult {});
         QCOMPARE(_f->auth.count(), 0);
+    }
+
+    void catalogueGlyphsAreInTheIconFont()
+    {
+        AppTheme::loadFonts();
+        QVERIFY(QFontDatabase::hasFamily(AppTheme::iconFontFamily()));
+        const QRawFont font = QRawFont::fromFont(QFont(AppTheme::iconFontFamily()));
+        for (const QString& name : connector_catalog::glyphIconNames()) {
+            const char32_t point = connectorGlyphCodePoint(name);
+            QVERIFY2(point != 0 && font.supportsCharacter(uint(point)), qPrintable(name));
+        }
+        QCOMPARE(connectorGlyphCodePoint(QStringLiteral("youtube")), char32_t(0));
+        // Every catalogue icon draws something: its glyph or the brand mark.
+        for (const ConnectorCatalogEntry& entry : connector_catalog::entries()) {
+            QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            connectorGlyph(painter, nullptr, QRectF(2, 2, 20, 20), entry.icon);
+            painter.end();
+            bool inked = false;
+            for (int y = 0; y < 24 && !inked; ++y) {
+                for (int x = 0; x < 24 && !inked; ++x)
+                    inked = qAlpha(image.pixel(x, y)) > 0;
+            }
+            QVERIFY2(inked, qPrintable(entry.icon));
+        }
     }
 
     void closingWhileLoadingDropsTheAnswer()
