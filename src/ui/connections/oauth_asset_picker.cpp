@@ -19,6 +19,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 // The measures of the picker, in logical pixels.
@@ -44,6 +46,9 @@ struct AssetPickerStyle {
     int rowMs = 200;
     int checkMs = 140;
     qreal selectedTint = 0.06;
+    qreal selectedTintDark = 0.18;
+    int placeholderPulseMs = 1400;
+    qreal primaryWidth = 128; // fits "Add pages" and "Adding…" alike
     QRgb selectedColour = 0xFF3D4A94;
     QRgb errorColour = 0xFFE53E3E;
 };
@@ -54,6 +59,14 @@ constexpr TextSpec pickerSubtitleSpec { 14, 400, 0.2, 1.45 };
 constexpr TextSpec rowNameSpec { 14, 400, 0.2, 1.3 };
 constexpr TextSpec rowNameSelectedSpec { 14, 600, 0.2, 1.3 };
 constexpr TextSpec tagSpec { 12, 500, 0.3, 1.3 };
+
+// `top` composed over the opaque `base`.
+QColor over(const QColor& base, const QColor& top)
+{
+    const qreal a = top.alphaF();
+    return QColor::fromRgbF(base.redF() * (1 - a) + top.redF() * a,
+        base.greenF() * (1 - a) + top.greenF() * a, base.blueF() * (1 - a) + top.blueF() * a, 1.0);
+}
 
 QColor blend(const QColor& a, const QColor& b, qreal t)
 {
@@ -93,10 +106,15 @@ private:
     OAuthAssetProviderStyle _style;
 };
 
-// A loading placeholder row: a check-box block and a bar.
+// A loading placeholder row: a check-box block and a bar, gently pulsing.
 class AssetPlaceholderRow : public KitWidget {
 public:
-    using KitWidget::KitWidget;
+    explicit AssetPlaceholderRow(QWidget* parent)
+        : KitWidget(parent)
+        , _pulse(new KitAnimation(this))
+    {
+        _pulse->startLoop(pickerStyle.placeholderPulseMs, QEasingCurve::InOutSine);
+    }
     QSize sizeHint() const override
     {
         return QSize(px(200), px(pickerStyle.check + 2 * pickerStyle.rowPaddingV));
@@ -108,7 +126,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::shimmerBg(this));
+        const qreal wave = 0.5 - 0.5 * std::cos(_pulse->value() * 2 * M_PI);
+        p.setBrush(blend(AppTheme::bdrLight(this), AppTheme::bdrMedium(this), wave));
         const qreal check = pxf(pickerStyle.check);
         const qreal left = pxf(pickerStyle.rowPaddingH);
         const qreal top = (height() - check) / 2.0;
@@ -119,6 +138,9 @@ protected:
         const qreal barWidth = qMax<qreal>(0, (width() - barLeft - left) * 0.6);
         p.drawRoundedRect(QRectF(barLeft, (height() - bar) / 2.0, barWidth, bar), bar / 2, bar / 2);
     }
+
+private:
+    KitAnimation* _pulse;
 };
 
 // The rounded block that holds the rows; clips them to its corners.
@@ -226,14 +248,16 @@ void OAuthAssetRow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor selectedColour = QColor::fromRgba(pickerStyle.selectedColour);
+    const QColor selectedColour = AppTheme::accentAdapted(this, QColor::fromRgba(pickerStyle.selectedColour));
 
-    // Background: alternating by position, tinted while selected.
+    // Background: alternating by position; a selected page takes the tint
+    // over the card instead (stronger over the dark theme, where 6 % would not
+    // show).
     const QColor resting = _position % 2 == 1 ? AppTheme::bgSecondary(this) : AppTheme::bgCard(this);
     const qreal t = _asset.attached ? 0.0 : _selection->value();
-    p.fillRect(rect(), resting);
-    if (t > 0)
-        p.fillRect(rect(), AppTheme::withAlpha(selectedColour, pickerStyle.selectedTint * t));
+    const qreal tintAlpha = AppTheme::isDark(this) ? pickerStyle.selectedTintDark : pickerStyle.selectedTint;
+    const QColor selectedFill = over(AppTheme::bgCard(this), AppTheme::withAlpha(selectedColour, tintAlpha));
+    p.fillRect(rect(), blend(resting, selectedFill, t));
     if (isHovered() && !_asset.attached)
         p.fillRect(rect(), AppTheme::subtleOverlay(this, 0.03));
 
@@ -363,6 +387,7 @@ OAuthAssetPickerBody::OAuthAssetPickerBody(QString provider, OAuthAssetSource so
     _skip->setObjectName(QStringLiteral("oauthAssetSkip"));
     _primary = new PrimaryButton(QStringLiteral("Add pages"), this);
     _primary->setObjectName(QStringLiteral("oauthAssetPrimary"));
+    _primary->setButtonWidth(pickerStyle.primaryWidth);
     footer->addWidget(_skip);
     footer->addWidget(_primary);
     root->addLayout(footer);

@@ -29,8 +29,9 @@ protected:
 QCoro::Task<OAuthAvailableAssetsResult> previewAssets(QString state)
 {
     if (state == QLatin1String("loading")) {
-        QTimer forever;
-        co_await qCoro(forever).waitForTimeout(std::chrono::hours(1));
+        QTimer never;
+        never.start(std::chrono::hours(1));
+        co_await qCoro(never).waitForTimeout();
     }
     if (state == QLatin1String("error"))
         throw std::runtime_error("preview");
@@ -48,8 +49,9 @@ QCoro::Task<OAuthAvailableAssetsResult> previewAssets(QString state)
 
 QCoro::Task<OAuthAttachAssetsResult> previewAttach(QString, QStringList)
 {
-    QTimer forever;
-    co_await qCoro(forever).waitForTimeout(std::chrono::hours(1));
+    QTimer never;
+    never.start(std::chrono::hours(1));
+    co_await qCoro(never).waitForTimeout();
     co_return OAuthAttachAssetsResult {};
 }
 
