@@ -1,4 +1,5 @@
 #include "connection_test_util.h"
+#include "data/connections/preference_repositories.h"
 #include "stand_in_backend.h"
 #include "test_environment.h"
 
@@ -109,6 +110,29 @@ private Q_SLOTS:
 
         QVERIFY(runTask(OAuthConnectionService::disconnectConnection(id)));
         QVERIFY(runTask(OAuthConnectionService::fetchConnections()).isEmpty());
+    }
+
+    void preferencesRoundTrip()
+    {
+        NotificationPreferencesRepository notifications(_f->client.get());
+        const NotificationPreferencesResponse fetched = runTask(notifications.fetch());
+        QVERIFY(!fetched.catalog.isEmpty());
+        CategoryPrefs quiet;
+        quiet.push = false;
+        DigestPrefs digest;
+        digest.eveningHour = 21;
+        const NotificationPrefs stored = runTask(notifications.update(
+            Json { { "categories", { { "mentions", quiet.toJson() } } }, { "digest", digest.toJson() } }));
+        QVERIFY(stored.categories.value(QStringLiteral("mentions")) == quiet);
+        QCOMPARE(stored.digest.eveningHour, 21);
+        QVERIFY(runTask(notifications.fetch()).prefs == stored);
+
+        VoicePreferencesRepository voice(_f->client.get());
+        QVERIFY(!runTask(voice.fetch()));
+        QVERIFY(runTask(voice.update(true)));
+        QVERIFY(runTask(voice.fetch()));
+
+        QVERIFY(runTask(AiConsentRepository(_f->client.get()).grant()).granted);
     }
 
     void declinedConsentComesBackAsAFailure()

@@ -2,6 +2,7 @@
 #include "test_environment.h"
 #include "ui/connections/in_place_connect.h"
 #include "ui/connections/oauth_asset_picker.h"
+#include "ui/kit/overlays/toast_stack.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -148,6 +149,33 @@ private Q_SLOTS:
         QVERIFY(_f->logged(
             QStringLiteral("[XLinkHijackGuard] hijack detected (provider=twitter), showing sheet")));
         QVERIFY(_f->logged(QStringLiteral("[XLinkHijackGuard] user chose: dismissed")));
+    }
+
+    void openSettingsThatFailsWarns()
+    {
+        int checks = 0;
+        // Hijacked first; the settings deep link then does not open.
+        XLinkHijackGuard::setLinkCheck([&checks]() -> QCoro::Task<bool> { co_return ++checks == 1; });
+        SheetWindow window;
+        auto answer = watchTask(XLinkHijackGuard::guardOrProceed(&window, QStringLiteral("twitter")));
+        QWidget* button = nullptr;
+        QTRY_VERIFY((button = window.findChild<QWidget*>(QStringLiteral("openSettingsButton")))
+            && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        QTRY_VERIFY(answer->done);
+        QCOMPARE(*answer->value, false);
+        QCOMPARE(checks, 2);
+        QVERIFY(_f->logged(QStringLiteral("[XLinkHijackGuard] user chose: openSettings")));
+        QVERIFY(_f->logged(QStringLiteral("[XLinkHijackGuard] settings deep-link opened=false")));
+        ToastStack* toasts = window.host()->toastStack();
+        QTRY_COMPARE(toasts->count(), 1);
+        const ToastItem& toast = toasts->toasts().first()->item();
+        QCOMPARE(toast.title, QStringLiteral("Couldn't open X's settings"));
+        QCOMPARE(toast.variant, ToastVariant::warning);
+        QCOMPARE(toast.duration, std::chrono::milliseconds(6000));
+        QCOMPARE(toast.message,
+            QStringLiteral(
+                "Open Settings → Apps → X → Open by default and turn off 'Open supported links'."));
     }
 
     void desktopHasNoXApp()
