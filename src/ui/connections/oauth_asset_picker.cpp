@@ -260,6 +260,9 @@ void OAuthAssetRow::paintEvent(QPaintEvent*)
     p.fillRect(rect(), blend(resting, selectedFill, t));
     if (isHovered() && !_asset.attached)
         p.fillRect(rect(), AppTheme::subtleOverlay(this, 0.03));
+    if (showsFocusRing())
+        KitPaint::focusRing(
+            p, this, QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), pxf(pickerStyle.checkRadius));
 
     // Check box.
     const qreal side = pxf(pickerStyle.check);

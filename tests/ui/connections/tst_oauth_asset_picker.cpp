@@ -83,6 +83,25 @@ private Q_SLOTS:
             _f->auth.lastRequest("POST", attachRoute).json()["assetIds"] == (Json::array({ "p1", "p2" })));
     }
 
+    void keyboardAndMouseToggleRows()
+    {
+        _f->auth.onJson("GET", assetsRoute, 200, pages({ { "p1", "A", false }, { "p2", "B", false } }));
+        OAuthAssetPickerBody body(QStringLiteral("facebook"));
+        body.resize(480, 400);
+        body.show();
+        QTRY_COMPARE(body.rows().size(), 2);
+        OAuthAssetRow* first = body.rows().at(0);
+        first->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(first, Qt::Key_Space);
+        QCOMPARE(body.selected(), QStringList { "p1" });
+        QVERIFY(first->isSelected());
+        QTest::mouseClick(body.rows().at(1), Qt::LeftButton);
+        QCOMPARE(body.selected(), (QStringList { "p1", "p2" }));
+        QTest::mouseClick(first, Qt::LeftButton);
+        QCOMPARE(body.selected(), QStringList { "p2" });
+        QVERIFY(!first->isSelected());
+    }
+
     void allAttachedOnlySkips()
     {
         _f->auth.onJson("GET", assetsRoute, 200, pages({ { "p1", "A", true }, { "p2", "B", true } }));
