@@ -2,6 +2,9 @@
 
 void registerStandInRoutes(StandInBackend& backend)
 {
+    // Before the sign-in routes: their "/oauth/:provider" would take
+    // "/oauth/connections" otherwise.
+    registerConnectionRoutes(backend);
     registerAuthRoutes(backend);
     registerUserRoutes(backend);
     registerChatRoutes(backend);
