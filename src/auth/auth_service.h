@@ -54,6 +54,8 @@ public:
 
     // The window of signInWithProvider(); none until the application installs it.
     void setWebAuthenticatorFactory(WebAuthenticatorFactory factory);
+    // The same window serves the OAuth connections of outside accounts.
+    const WebAuthenticatorFactory& webAuthenticatorFactory() const { return _webAuthenticatorFactory; }
 
     // --- Session -----------------------------------------------------------
 

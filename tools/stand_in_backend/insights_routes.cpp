@@ -184,6 +184,20 @@ void registerInsightsRoutes(StandInBackend& backend)
                     { "endDate", isoDaysAgo(0) }, { "createdAt", isoDaysAgo(0) } } } });
     seed(backend, Host::api, "GET", QStringLiteral("/dossier/mentions/current"),
         Json { { "success", true }, { "data", { { "mentions", Json::array() }, { "period", "week" } } } });
+    seed(backend, Host::api, "GET", QStringLiteral("/bios/world-tracking"),
+        Json { { "status", "ok" },
+            { "data",
+                { { "platforms",
+                    Json::array(
+                        { Json { { "platform", "reddit" }, { "label", "Reddit" }, { "globallyOn", true },
+                              { "streamCount", 2 }, { "activeStreamCount", 1 }, { "state", "on" },
+                              { "detail",
+                                  { { "watches",
+                                        Json::array({ Json { { "streamId", "stream-1" },
+                                            { "term", "specialty coffee" }, { "active", true } } }) },
+                                      { "rules", Json::array() } } } },
+                            Json { { "platform", "youtube" }, { "label", "YouTube" }, { "streamCount", 0 },
+                                { "state", "off" } } }) } } } });
     seed(backend, Host::api, "GET", QStringLiteral("/reports"),
         Json { { "data",
             { { "subjectGroups",

@@ -2,10 +2,14 @@
 
 void registerStandInRoutes(StandInBackend& backend)
 {
+    // Before the sign-in routes: their "/oauth/:provider" would take
+    // "/oauth/connections" otherwise.
+    registerConnectionRoutes(backend);
     registerAuthRoutes(backend);
     registerUserRoutes(backend);
     registerChatRoutes(backend);
     registerUpdateRoutes(backend);
     registerInsightsRoutes(backend);
+    registerPlanningRoutes(backend);
     registerFeatureRoutes(backend);
 }

@@ -10,6 +10,12 @@ void registerUserRoutes(StandInBackend& backend);
 void registerChatRoutes(StandInBackend& backend);
 void registerUpdateRoutes(StandInBackend& backend);
 void registerInsightsRoutes(StandInBackend& backend);
+// Work items (rules, streams, goals, strategies, projects, plans, check-ins,
+// notes, playbooks, subjects) seeded for the owner account.
+void registerPlanningRoutes(StandInBackend& backend);
+// OAuth connections, their fake provider consent, health issues and the
+// notification, voice and AI-consent preferences.
+void registerConnectionRoutes(StandInBackend& backend);
 
 // The features' routes: a feature that needs the stand-in to answer adds
 // routes/<feature>_routes.cpp defining register<Feature>Routes(StandInBackend&)

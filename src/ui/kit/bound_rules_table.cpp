@@ -66,8 +66,7 @@ QString BoundRulesTable::ruleLocation(const QString& id)
     return QStringLiteral("/decisions/") + url_utils::pathSegment(id);
 }
 
-BoundRulesTable::BoundRulesTable(
-    const QList<BoundDecisionSummary>& rules, const QString& emptyText, QWidget* parent)
+BoundRulesTable::BoundRulesTable(const QList<BoundRuleRow>& rules, const QString& emptyText, QWidget* parent)
     : QWidget(parent)
     , _table(new ElegantPageTable)
 {

@@ -4,8 +4,8 @@
 
 class ElegantPageTable;
 
-// One standing rule bound to a connection.
-struct BoundDecisionSummary {
+// One standing rule bound to a connection, as the table shows it.
+struct BoundRuleRow {
     QString id;
     QString summary;
     QString scope;
@@ -20,8 +20,7 @@ struct BoundDecisionSummary {
 class BoundRulesTable : public QWidget {
     Q_OBJECT
 public:
-    BoundRulesTable(
-        const QList<BoundDecisionSummary>& rules, const QString& emptyText, QWidget* parent = nullptr);
+    BoundRulesTable(const QList<BoundRuleRow>& rules, const QString& emptyText, QWidget* parent = nullptr);
 
     static QString ruleLocation(const QString& id);
     ElegantPageTable* table() const { return _table; }

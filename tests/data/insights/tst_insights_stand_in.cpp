@@ -7,6 +7,7 @@
 #include "data/insights/content_service.h"
 #include "data/insights/reports_service.h"
 #include "data/insights/sm_account_service.h"
+#include "data/insights/world_tracking.h"
 #include "net/dio_client.h"
 #include "net/token_store.h"
 #include "platform/memory_preferences_store.h"
@@ -75,6 +76,7 @@ private Q_SLOTS:
         QCOMPARE(runTask(CompetitorService().getCompetitors()).size(), 1);
         QVERIFY(runTask(AuditService().getLatestReport()));
         QCOMPARE(runTask(ContentService::fetchContent(QStringLiteral("news"), {}, 1))->size(), 2);
+        QCOMPARE(runTask(WorldTrackingRepository().list()).size(), 2);
         QCOMPARE(runTask(ReportsService().getLatestReportIdForSubject(QStringLiteral("subj-1"))),
             std::optional<QString>(QStringLiteral("rep-1")));
     }

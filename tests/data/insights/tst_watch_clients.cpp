@@ -3,6 +3,7 @@
 #include "data/insights/mentions_dossier_service.h"
 #include "data/insights/review.h"
 #include "data/insights/tracking_service.h"
+#include "data/insights/world_tracking.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
 
@@ -104,6 +105,43 @@ private Q_SLOTS:
         runTask(service.deleteTrackedItem(QStringLiteral("a/b"), QStringLiteral("reddit")));
         QCOMPARE(_f->api.lastRequest().param(QStringLiteral("id")), QStringLiteral("a/b"));
         QVERIFY(_f->api.lastRequest().body.isEmpty());
+    }
+
+    void worldTracking()
+    {
+        WorldTrackingRepository repository(_f->client.get());
+        const QByteArray platforms = R"([{"platform":"x","label":"X","streamCount":3.7,"state":"ON",
+            "detail":{"watches":[{"term":5},2],"rules":[{"id":"r","summary":"s"}],"truncated":true}},
+            {"platform":"reddit","state":"on","detail":[]}])";
+        const QList<QByteArray> bodies { QByteArray(R"({"status":"ok","data":{"platforms":)") + platforms
+                + "}}",
+            QByteArray(R"({"status":"ok","platforms":)") + platforms + "}" };
+        for (const QByteArray& body : bodies) {
+            serveRaw(_f->api, "GET", QStringLiteral("/bios/world-tracking"), body);
+            const QList<WorldPlatformCard> cards = runTask(repository.list());
+            QCOMPARE(cards.size(), 2);
+            QCOMPARE(cards[0].streamCount, 3);
+            QCOMPARE(cards[0].state, WorldPlatformState::off); // only "on" exactly
+            QCOMPARE(cards[0].detail.watches.size(), 1);
+            QCOMPARE(cards[0].detail.watches.first().term, std::optional<QString>(QStringLiteral("5")));
+            QCOMPARE(cards[0].detail.rules.first().summary, QStringLiteral("s"));
+            QVERIFY(cards[0].detail.truncated);
+            QCOMPARE(cards[1].state, WorldPlatformState::on);
+            QVERIFY(cards[1].detail.watches.isEmpty());
+        }
+        serveRaw(_f->api, "GET", QStringLiteral("/bios/world-tracking"), R"({"platforms":[{}]})");
+        QVERIFY(runTask(repository.list()).isEmpty());
+        serveRaw(_f->api, "GET", QStringLiteral("/bios/world-tracking"),
+            R"({"status":"ok","platforms":[{"streamCount":"3"}]})");
+        QVERIFY_THROWS_EXCEPTION(json::TypeError, runTask(repository.list()));
+        QVERIFY(logged(QStringLiteral("[WorldTrackingRepository] list error: ")));
+
+        _f->api.onJson("PATCH", "/bios/input-streams/:id", 202, Json::object());
+        QVERIFY(!runTask(repository.setStreamStatus(QStringLiteral("s/1"), true)));
+        QCOMPARE(_f->api.lastRequest().param(QStringLiteral("id")), QStringLiteral("s/1"));
+        QVERIFY(_f->api.lastRequest().json()["status"] == "ACTIVE");
+        _f->api.onJson("PATCH", "/bios/input-streams/:id", 200, Json::object());
+        QVERIFY(runTask(repository.setStreamStatus(QStringLiteral("s1"), false)));
     }
 
     void competitors()

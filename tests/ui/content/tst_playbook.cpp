@@ -344,7 +344,9 @@ private slots:
             Json { { "status", "success" },
                 { "data",
                     { { "id", "n/1" }, { "title", "Opening week" }, { "content", "## One\nnew text" },
-                        { "tags", { "shop", "week" } }, { "isPrivate", true }, { "isPlaybook", true } } } });
+                        { "tags", { "shop", "week" } }, { "isPrivate", true }, { "isPlaybook", true },
+                        { "createdAt", "2026-01-01T00:00:00Z" },
+                        { "updatedAt", "2026-01-02T00:00:00Z" } } } });
         NoteRepository repository(_net->client.get());
         QWidget window;
         window.resize(1000, 800);
@@ -384,7 +386,10 @@ private slots:
         _net = std::make_unique<NetFixture>();
         QVERIFY(_net->start());
         _net->api.onJson("PUT", "/notes/:id", 200,
-            Json { { "status", "success" }, { "data", { { "id", "n/1" }, { "content", "new" } } } });
+            Json { { "status", "success" },
+                { "data",
+                    { { "id", "n/1" }, { "content", "new" }, { "createdAt", "2026-01-01T00:00:00Z" },
+                        { "updatedAt", "2026-01-02T00:00:00Z" } } } });
         NoteRepository repository(_net->client.get());
         QWidget window;
         window.resize(1000, 800);

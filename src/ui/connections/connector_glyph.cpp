@@ -1,0 +1,102 @@
+#include "ui/connections/connector_glyph.h"
+
+#include "data/connections/connector_catalog.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/kit/provider_icons.h"
+#include "ui/style/app_theme.h"
+
+#include <QHash>
+#include <QPainter>
+
+char32_t connectorGlyphCodePoint(const QString& name)
+{
+    static const QHash<QString, char32_t> points {
+        { QStringLiteral("wallet"), 0xE204 },
+        { QStringLiteral("briefcase"), 0xE062 },
+        { QStringLiteral("users"), 0xE1A4 },
+        { QStringLiteral("userCog"), 0xE342 },
+        { QStringLiteral("headphones"), 0xE0F1 },
+        { QStringLiteral("kanban"), 0xE4DC },
+        { QStringLiteral("package"), 0xE129 },
+        { QStringLiteral("mail"), 0xE10F },
+        { QStringLiteral("mailPlus"), 0xE364 },
+        { QStringLiteral("cloud"), 0xE088 },
+        { QStringLiteral("contactRound"), 0xE09C },
+        { QStringLiteral("calendar"), 0xE063 },
+        { QStringLiteral("globe"), 0xE0E8 },
+        { QStringLiteral("mapPin"), 0xE111 },
+        { QStringLiteral("smartphone"), 0xE163 },
+        { QStringLiteral("play"), 0xE13C },
+        { QStringLiteral("messageSquare"), 0xE117 },
+        { QStringLiteral("send"), 0xE152 },
+        { QStringLiteral("userRound"), 0xE468 },
+        { QStringLiteral("messageCircle"), 0xE116 },
+        { QStringLiteral("mailCheck"), 0xE361 },
+        { QStringLiteral("phone"), 0xE133 },
+        { QStringLiteral("mic"), 0xE118 },
+        { QStringLiteral("phoneCall"), 0xE134 },
+        { QStringLiteral("audioLines"), 0xE55A },
+        { QStringLiteral("cpu"), 0xE0A9 },
+        { QStringLiteral("bot"), 0xE1BB },
+        { QStringLiteral("video"), 0xE1A5 },
+        { QStringLiteral("plug"), 0xE37F },
+        { QStringLiteral("link"), 0xE102 },
+    };
+    return points.value(name, 0);
+}
+
+namespace {
+
+// Room around the tile for its shadow, in logical pixels.
+constexpr qreal tileShadowRoom = 4;
+constexpr ConnectorIconTileStyle expandedTile { 36, 8, 18 };
+constexpr ConnectorIconTileStyle narrowTile { 44, 10, 22 };
+
+} // namespace
+
+void connectorGlyph(QPainter& painter, const QWidget* context, const QRectF& rect, const QString& iconName)
+{
+    const QColor colour = AppTheme::txtPrimary(context);
+    if (connector_catalog::isGlyphIconName(iconName)) {
+        KitIcons::paint(painter, rect, KitIcon(connectorGlyphCodePoint(iconName)), colour);
+        return;
+    }
+    ProviderIcons::paint(painter, rect, iconName, colour);
+}
+
+ConnectorIconTile::ConnectorIconTile(const QString& iconName, QWidget* parent)
+    : KitWidget(parent)
+    , _iconName(iconName)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+const ConnectorIconTileStyle& ConnectorIconTile::_iconTileStyle(bool expanded)
+{
+    return expanded ? expandedTile : narrowTile;
+}
+
+QSize ConnectorIconTile::sizeHint() const
+{
+    const int side = px(_iconTileStyle(KitPaint::isExpanded(this)).containerSize + 2 * tileShadowRoom);
+    return QSize(side, side);
+}
+
+void ConnectorIconTile::paintEvent(QPaintEvent*)
+{
+    const ConnectorIconTileStyle& style = _iconTileStyle(KitPaint::isExpanded(this));
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal room = pxf(tileShadowRoom);
+    const QRectF box = QRectF(rect()).adjusted(room, room, -room, -room);
+    BoxDecoration decoration;
+    decoration.fill = AppTheme::bgCard(this);
+    decoration.border = AppTheme::bdrLight(this);
+    decoration.borderWidth = 1;
+    decoration.setRadius(pxf(style.borderRadius));
+    decoration.shadows = AppTheme::shadowThemed(this);
+    paintDecoration(p, box, decoration);
+    const qreal icon = pxf(style.iconSize);
+    connectorGlyph(p, this, QRectF((width() - icon) / 2.0, (height() - icon) / 2.0, icon, icon), _iconName);
+}

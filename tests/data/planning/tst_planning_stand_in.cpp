@@ -1,0 +1,167 @@
+#include "base/debug_print.h"
+#include "config/env_config.h"
+#include "data/planning/decision_repository.h"
+#include "data/planning/goal_service.h"
+#include "data/planning/input_stream_repository.h"
+#include "data/planning/note_repository.h"
+#include "data/planning/projects_service.h"
+#include "data/planning/routines_service.h"
+#include "data/planning/sequences_service.h"
+#include "data/planning/strategy_service.h"
+#include "data/planning/subject_repository.h"
+#include "net/dio_client.h"
+#include "net/token_store.h"
+#include "platform/memory_preferences_store.h"
+#include "platform/secure_store.h"
+#include "stand_in_backend.h"
+#include "task_runner.h"
+#include "test_environment.h"
+
+#include <QApplication>
+#include <QTest>
+
+// The work-item clients against the local stand-in backend: the rows a
+// person sees in a local build, signed in as the owner or as another user.
+namespace {
+template<typename T> bool throwsFrom(QCoro::Task<T> task)
+{
+    try {
+        runTask(std::move(task));
+    } catch (...) {
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+class TstPlanningStandIn : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<StandInBackend> _backend;
+    std::shared_ptr<MemorySecureStore> _secure = std::make_shared<MemorySecureStore>();
+
+    void signIn(const QString& email)
+    {
+        StandInAccount* account = _backend->accounts().byEmail(email);
+        QVERIFY(account);
+        const auto tokens = _backend->accounts().issue(account->id, QString());
+        runTask(_secure->write(TokenStore::accessTokenKey, tokens.accessToken));
+        runTask(_secure->write(TokenStore::refreshTokenKey, tokens.refreshToken));
+        runTask(_secure->write(TokenStore::expiresAtKey, QString::number(TokenStore::nowMs() + 3'600'000)));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setDebugPrint([](const QString&) {});
+        _backend = std::make_unique<StandInBackend>();
+        QVERIFY(_backend->start(0));
+        EnvConfig::overrideBaseUrlsForTesting(_backend->baseUrl(StandInBackend::Host::api).toString(),
+            _backend->baseUrl(StandInBackend::Host::auth).toString(),
+            _backend->baseUrl(StandInBackend::Host::sm).toString(),
+            _backend->baseUrl(StandInBackend::Host::ai).toString());
+        SecureStore::setInstance(_secure);
+        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
+        runTask(DioClient::instance().init());
+    }
+    void cleanupTestCase()
+    {
+        EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
+        setDebugPrint({});
+        _backend.reset();
+    }
+
+    void theOwnerSeesSeededWorkItems()
+    {
+        signIn(QStringLiteral("owner@vesk.local"));
+        const PaginatedResponse<Decision> rules = runTask(DecisionRepository().getDecisions({ 1, 100 }));
+        QCOMPARE(rules.items.size(), 3);
+        QCOMPARE(rules.items.first().actions.size(), 2);
+        QCOMPARE(
+            runTask(DecisionRepository().getDecisions({ 1, 100 }, QStringLiteral("PAUSED"))).items.size(), 1);
+        QCOMPARE(runTask(DecisionRepository().getDecisionExecutions(QStringLiteral("dec-1"))).size(), 1);
+
+        const InputStreamListResult streams
+            = runTask(InputStreamRepository().listStreams(std::nullopt, QStringLiteral("ACTIVE,PAUSED")));
+        QCOMPARE(streams.total, 2);
+        QCOMPARE(streams.items.at(1).name, QStringLiteral("instagram: @olivias_bakery"));
+        QCOMPARE(streams.items.at(1).aggregationWindowMinutes, 15);
+        QVERIFY(runTask(InputStreamRepository().pauseStream(QStringLiteral("str-1"))));
+
+        const PaginatedResponse<Goal> goals = runTask(GoalService().listGoalsPaginated({ 1, 50 }));
+        QCOMPARE(goals.items.size(), 2);
+        QCOMPARE(goals.metadata->at("statusCounts").at("onPace").get<int>(), 1);
+        QCOMPARE(runTask(GoalService().listGoalLibrary()).size(), 1);
+
+        const std::optional<Strategy> strategy
+            = runTask(StrategyService().getStrategy(QStringLiteral("strat-1")));
+        QVERIFY(strategy && strategy->hydratedGoals);
+        QCOMPARE(runTask(StrategyService().pauseStrategy(QStringLiteral("strat-1")))->status,
+            StrategyStatus::paused);
+
+        QCOMPARE(runTask(ProjectsService().listProjects()).size(), 2);
+        QCOMPARE(runTask(ProjectsService().getContext(QStringLiteral("proj-1")))->files.size(), 1);
+
+        const QList<Sequence> plans = runTask(SequencesService().listSequences());
+        QCOMPARE(plans.size(), 1);
+        QCOMPARE(plans.first().laneCounts->waitingOnYou, 1);
+        const QList<SequenceEnrollment> people
+            = runTask(SequencesService().listEnrollments(QStringLiteral("seq-1")));
+        QCOMPARE(people.at(1).displayContact(), QStringLiteral("orders@beanery.example"));
+        QCOMPARE(runTask(SequencesService().listLibrary()).size(), 1);
+
+        const QList<Routine> routines = runTask(RoutinesService().listRoutines());
+        QCOMPARE(routines.size(), 2);
+        QCOMPARE(routines.at(1).cadenceLabel(), QStringLiteral("Every 4 hours"));
+        QCOMPARE(runTask(RoutinesService().listLibrary()).size(), 1);
+
+        const QList<PlaybookNoteEntry> playbooks = runTask(NoteRepository().listPlaybookNotes());
+        QCOMPARE(playbooks.size(), 1);
+        QCOMPARE(playbooks.first().note.title, QStringLiteral("Brand voice"));
+        QCOMPARE(runTask(NoteRepository().getNotes({ 1, 20 })).items.size(), 2);
+        QCOMPARE(runTask(NoteRepository().listPlaybookLibrary()).size(), 1);
+
+        QCOMPARE(runTask(SubjectRepository().listSubjects()).size(), 2);
+    }
+
+    void theOwnerAddsFromTheLibrariesAndChangesItems()
+    {
+        signIn(QStringLiteral("owner@vesk.local"));
+        QCOMPARE(runTask(RoutinesService().importFromLibrary(QStringLiteral("weekly-review"))).routineId,
+            QStringLiteral("imported-weekly-review"));
+        QVERIFY(throwsFrom(RoutinesService().importFromLibrary(QStringLiteral("nope"))));
+        QVERIFY(runTask(SequencesService().importFromLibrary(QStringLiteral("quote-chaser"))).created);
+        QCOMPARE(
+            runTask(SequencesService().getLibraryEntry(QStringLiteral("quote-chaser")))->steps.size(), 3);
+        QCOMPARE(
+            runTask(NoteRepository().getLibraryPlaybook(QStringLiteral("retail-basics")))->chapters->size(),
+            3);
+        QVERIFY(runTask(NoteRepository().importPlaybook(QStringLiteral("retail-basics"))).created);
+
+        QCOMPARE(runTask(ProjectsService().markDone(QStringLiteral("proj-1")))->status, ProjectStatus::done);
+        QCOMPARE(runTask(SequencesService().patchEnrollment(
+                             QStringLiteral("seq-1"), QStringLiteral("enr-1"), EnrollmentStatus::paused))
+                     ->status,
+            EnrollmentStatus::paused);
+        QVERIFY(runTask(RoutinesService().trigger(QStringLiteral("rt-1"))));
+        QVERIFY(runTask(
+            GoalService().updateGoal(QStringLiteral("goal-2"), Json { { "category", "reputation" } })));
+        QVERIFY(runTask(GoalService().deleteGoal(QStringLiteral("goal-2"))));
+        QCOMPARE(runTask(GoalService().listGoals()).size(), 1);
+        QVERIFY(runTask(DecisionRepository().deleteDecision(QStringLiteral("dec-3"))));
+        QVERIFY(runTask(SubjectRepository().stopWatching(QStringLiteral("subj-2"))));
+        QCOMPARE(runTask(SubjectRepository().listSubjects()).size(), 1);
+    }
+
+    void anotherAccountSeesNone()
+    {
+        signIn(QStringLiteral("member@vesk.local"));
+        QVERIFY(runTask(DecisionRepository().getDecisions({ 1, 100 })).items.isEmpty());
+        QVERIFY(runTask(GoalService().listGoals()).isEmpty());
+        QVERIFY(!runTask(GoalService().getGoal(QStringLiteral("goal-1"))));
+        QVERIFY(runTask(SubjectRepository().listSubjects()).isEmpty());
+    }
+};
+
+VESK_TEST_MAIN(TstPlanningStandIn)
+#include "tst_planning_stand_in.moc"

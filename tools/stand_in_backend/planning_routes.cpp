@@ -1,0 +1,650 @@
+// Work items for the owner account: standing rules, input streams, goals,
+// strategies, projects, follow-up plans, check-ins, notes, playbooks and
+// subjects, each family with the reply envelope its client reads, so that
+// a local build shows real rows. Other accounts see empty lists. Changes
+// live in memory for the life of the backend.
+
+#include "stand_in_backend.h"
+#include "stand_in_routes.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QStringList>
+
+#include <memory>
+
+namespace {
+
+const char* const kPlanningOwnerId = "user-owner";
+
+QString planningNow()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+QString planningDaysAgo(int days)
+{
+    return QDateTime::currentDateTimeUtc().addDays(-days).toString(Qt::ISODateWithMs);
+}
+
+// The seeded records, by family; each a list of objects in server order.
+struct PlanningStore {
+    QHash<QString, Json> families;
+
+    Json& list(const QString& family) { return families[family]; }
+    Json* find(const QString& family, const QString& id)
+    {
+        for (Json& item : list(family)) {
+            if (item.value("id", std::string()) == id.toStdString())
+                return &item;
+        }
+        return nullptr;
+    }
+    bool remove(const QString& family, const QString& id)
+    {
+        Json& items = list(family);
+        for (auto it = items.begin(); it != items.end(); ++it) {
+            if (it->value("id", std::string()) == id.toStdString()) {
+                items.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+Json seedDecisions()
+{
+    const std::string created = planningDaysAgo(30).toStdString();
+    return Json::array({
+        Json { { "id", "dec-1" }, { "userId", kPlanningOwnerId },
+            { "condition", "A customer asks about a refund on WhatsApp" },
+            { "action", "Draft a polite reply with the refund policy" }, { "description", "" },
+            { "status", "ACTIVE" }, { "priority", "HIGH" }, { "relevanceScore", 6 }, { "triggerCount", 4 },
+            { "lastTriggeredAt", planningDaysAgo(1).toStdString() }, { "createdAt", created },
+            { "updatedAt", created }, { "deletedAt", nullptr },
+            { "actions",
+                Json::array({ Json { { "id", "act-1" }, { "prose", "Draft the reply" },
+                                  { "relevanceScore", 6 }, { "sortOrder", 0 }, { "requiresApproval", true } },
+                    Json { { "id", "act-2" }, { "prose", "Tag the thread as refund" },
+                        { "relevanceScore", 4 }, { "sortOrder", 1 }, { "requiresApproval", false } } }) },
+            { "alertsOperator", true }, { "origin", "MANUAL" },
+            { "boundTo", Json::array({ "pipeline:messaging", "provider:whatsapp" }) } },
+        Json { { "id", "dec-2" }, { "userId", kPlanningOwnerId },
+            { "condition", "A news story mentions a competitor opening nearby" },
+            { "action", "Tell me at once with a short summary" }, { "description", "" },
+            { "status", "ACTIVE" }, { "priority", "MEDIUM" }, { "relevanceScore", 7 }, { "triggerCount", 1 },
+            { "lastTriggeredAt", nullptr }, { "createdAt", created }, { "updatedAt", created },
+            { "deletedAt", nullptr }, { "actions", Json::array() }, { "alertsOperator", true },
+            { "origin", "TOLMEN_AUTHORING" }, { "boundTo", Json::array({ "news.layer3" }) } },
+        Json { { "id", "dec-3" }, { "userId", kPlanningOwnerId },
+            { "condition", "Promotional posts from bots" }, { "action", "Skip them quietly" },
+            { "description", "" }, { "status", "PAUSED" }, { "priority", "LOW" }, { "relevanceScore", 5 },
+            { "triggerCount", 12 }, { "lastTriggeredAt", nullptr }, { "createdAt", created },
+            { "updatedAt", created }, { "deletedAt", nullptr }, { "actions", Json::array() },
+            { "alertsOperator", false }, { "origin", "RELEVANCE_PROMPT" },
+            { "boundTo", Json::array({ "twitter.layer2" }) } },
+    });
+}
+
+Json seedStreams()
+{
+    return Json::array({
+        Json { { "id", "str-1" }, { "name", "Local news" }, { "provider", "news" },
+            { "source", "bakery city" }, { "kind", "POLL" }, { "status", "ACTIVE" },
+            { "cadenceMinutes", 120 }, { "tags", Json::array() }, { "trackingBehavior", true },
+            { "boundDecisions",
+                Json::array({ Json { { "id", "dec-2" }, { "summary", "Competitor news" }, { "scope", "News" },
+                    { "filtersOut", false } } }) } },
+        Json { { "id", "str-2" }, { "name", "" }, { "provider", "instagram" },
+            { "source", "@olivias_bakery" }, { "kind", "WEBHOOK" }, { "status", "PAUSED" },
+            { "config", { { "webhookMode", "AGGREGATED" }, { "aggregationWindowMinutes", 15 } } },
+            { "tags", Json::array({ "social" }) }, { "boundDecisions", Json::array() } },
+    });
+}
+
+Json seedGoals()
+{
+    return Json::array({
+        Json { { "id", "goal-1" }, { "userId", kPlanningOwnerId }, { "anchorSubjectId", "subj-self" },
+            { "anchorSubjectName", "Olivia's Bakery" }, { "touches", Json::array() },
+            { "name", "Grow weekly orders" }, { "metricName", "Weekly orders" }, { "metricUnit", "orders" },
+            { "metricDirection", "higher_is_better" }, { "targetKind", "numeric" }, { "targetValue", 400 },
+            { "horizonKind", "window" }, { "horizonStart", planningDaysAgo(20).toStdString() },
+            { "horizonEnd",
+                QDateTime::currentDateTimeUtc().addDays(70).toString(Qt::ISODateWithMs).toStdString() },
+            { "status", "on_pace" }, { "currentValue", 310 }, { "projectedAttainment", 0.82 },
+            { "authoredAt", planningDaysAgo(20).toStdString() },
+            { "updatedAt", planningDaysAgo(1).toStdString() } },
+        Json { { "id", "goal-2" }, { "userId", kPlanningOwnerId }, { "anchorSubjectId", "subj-self" },
+            { "touches", Json::array() }, { "name", "Be the best-reviewed bakery in town" },
+            { "metricName", "Review standing" }, { "metricDirection", "higher_is_better" },
+            { "targetKind", "qualitative" }, { "targetDescription", "Top rated on the maps listing" },
+            { "horizonKind", "ongoing" }, { "status", "active" },
+            { "authoredAt", planningDaysAgo(10).toStdString() },
+            { "updatedAt", planningDaysAgo(10).toStdString() } },
+    });
+}
+
+Json seedStrategies()
+{
+    return Json::array({
+        Json { { "id", "strat-1" }, { "name", "Weekend pre-orders" },
+            { "narrative", "Open pre-orders every Thursday and remind regulars on Friday." },
+            { "status", "ACTIVE" }, { "goalIds", Json::array({ "goal-1" }) }, { "subjectIds", Json::array() },
+            { "playbookIds", Json::array({ "note-2" }) }, { "expectedTimeToFirstSignalMin", 10080 },
+            { "reviewCronSchedule", "0 8 * * 1" }, { "proposedAt", planningDaysAgo(14).toStdString() },
+            { "activatedAt", planningDaysAgo(13).toStdString() },
+            { "hydrated",
+                { { "goals", Json::array({ Json { { "id", "goal-1" }, { "name", "Grow weekly orders" } } }) },
+                    { "subjects", Json::array() },
+                    { "playbooks",
+                        Json::array({ Json { { "id", "note-2" }, { "name", "Brand voice" } } }) } } } },
+        Json { { "id", "strat-2" }, { "name", "Answer every review" }, { "narrative", "" },
+            { "status", "PENDING" }, { "goalIds", Json::array({ "goal-2" }) } },
+    });
+}
+
+Json seedProjects()
+{
+    return Json::array({
+        Json { { "id", "proj-1" }, { "name", "Spring menu launch" }, { "status", "active" },
+            { "brief", "New seasonal pastries, tasting day and announcement." },
+            { "targetDate", "2027-03-21" },
+            { "memberCounts",
+                { { "note", 2 }, { "routine", 1 }, { "sequence", 1 }, { "subject", 0 }, { "task", 3 } } },
+            { "hasManuscript", false } },
+        Json { { "id", "proj-2" }, { "name", "Catering brochure" }, { "status", "done" },
+            { "hasManuscript", true }, { "manuscriptFileUploadId", "file-77" } },
+    });
+}
+
+Json seedSequences()
+{
+    return Json::array({
+        Json { { "id", "seq-1" }, { "name", "Wholesale follow-up" }, { "status", "ACTIVE" },
+            { "description", "Nudges cafés that asked for a wholesale price list." },
+            { "steps",
+                Json::array(
+                    { Json { { "order", 1 }, { "offsetMinutes", 0 }, { "brief", "Send the price list" } },
+                        Json { { "order", 2 }, { "offsetMinutes", 4320 },
+                            { "brief", "Ask whether they have questions" } },
+                        Json { { "order", 3 }, { "offsetMinutes", 10080 },
+                            { "brief", "Offer a tasting box" } } }) },
+            { "stopOnReply", true }, { "_count", { { "enrollments", 2 } } },
+            { "laneCounts",
+                { { "running", 1 }, { "waitingOnYou", 1 }, { "stalled", 0 }, { "paused", 0 },
+                    { "replied", 0 }, { "completed", 0 }, { "stopped", 0 } } } },
+    });
+}
+
+Json seedEnrollments()
+{
+    return Json::array({
+        Json { { "id", "enr-1" }, { "status", "ACTIVE" }, { "currentStep", 1 },
+            { "contact", { { "name", "Corner Café" }, { "email", "hello@corner.example" } } },
+            { "nextFireAt",
+                QDateTime::currentDateTimeUtc().addDays(2).toString(Qt::ISODateWithMs).toStdString() },
+            { "stepHistory",
+                Json::array(
+                    { Json { { "order", 1 }, { "event", "sent" }, { "at", planningDaysAgo(1).toStdString() },
+                        { "subject", "Our wholesale prices" } } }) } },
+        Json { { "id", "enr-2" }, { "status", "WAITING" }, { "currentStep", 0 }, { "waitingOn", "operator" },
+            { "contact", { { "name", "" }, { "email", "orders@beanery.example" } } },
+            { "currentDraft",
+                { { "stepOrder", 1 }, { "subject", "Our wholesale prices" }, { "body", "Hello!" } } } },
+    });
+}
+
+Json seedRoutines()
+{
+    return Json::array({
+        Json { { "id", "rt-1" }, { "name", "Morning briefing" }, { "status", "SCHEDULED" },
+            { "cronExpression", "0 8 * * *" }, { "lastFiredAt", planningDaysAgo(0).toStdString() } },
+        Json {
+            { "id", "rt-2" }, { "name", "Stock check" }, { "status", "PAUSED" }, { "intervalMinutes", 240 } },
+    });
+}
+
+Json seedNotes()
+{
+    const std::string created = planningDaysAgo(3).toStdString();
+    return Json::array({
+        Json { { "id", "note-1" }, { "title", "Supplier contacts" }, { "content", "Flour: Miller & Sons." },
+            { "ownerId", kPlanningOwnerId }, { "userId", kPlanningOwnerId },
+            { "tags", Json::array({ "suppliers" }) }, { "isPrivate", false }, { "createdAt", created },
+            { "updatedAt", created }, { "playbookTags", Json::array() } },
+        Json { { "id", "note-2" }, { "title", "Brand voice" },
+            { "content",
+                "# Brand voice\nWarm and short.\n## Greetings\nSay hello by name.\n## Sign-off\nThanks!" },
+            { "ownerId", kPlanningOwnerId }, { "userId", kPlanningOwnerId },
+            { "tags", Json::array({ "playbook:brand-voice" }) }, { "isPrivate", false },
+            { "createdAt", created }, { "updatedAt", created },
+            { "playbookTags", Json::array({ "retail", "instagram" }) }, { "isPlaybook", true } },
+    });
+}
+
+Json seedSubjects()
+{
+    return Json::array({
+        Json { { "id", "subj-self" }, { "name", "Olivia's Bakery" }, { "category", "SELF" },
+            { "aliases", Json::array({ "the bakery" }) } },
+        Json { { "id", "subj-2" }, { "name", "Crumb & Co" }, { "category", "ORGANIZATION" },
+            { "aliases", Json::array() } },
+    });
+}
+
+Json libraryItems(const QString& family)
+{
+    if (family == QLatin1String("routines"))
+        return Json::array({ Json { { "tag", "weekly-review" }, { "title", "Weekly review" },
+            { "summary", "A Monday look at last week." }, { "category", "planning" },
+            { "cadenceLabel", "Monday mornings" }, { "imported", false } } });
+    if (family == QLatin1String("sequences"))
+        return Json::array({ Json { { "tag", "quote-chaser" }, { "title", "Quote chaser" },
+            { "summary", "Three nudges after a quote." }, { "category", "sales" }, { "stepCount", 3 },
+            { "imported", false } } });
+    if (family == QLatin1String("notes"))
+        return Json::array({ Json { { "tag", "retail-basics" }, { "title", "Retail basics" },
+            { "summary", "Opening hours, returns and greetings." }, { "vertical", "retail" },
+            { "imported", false }, { "chapterCount", 3 } } });
+    return Json::array({ Json { { "tag", "more-reviews" }, { "title", "More five-star reviews" },
+        { "summary", "Ask happy customers for a review." }, { "category", "reputation" },
+        { "metricLabel", "Reviews a month" }, { "targetHint", "20 a month" },
+        { "intent", "Help me get more five-star reviews" } } });
+}
+
+Json itemsFor(StandInBackend::Caller& caller, PlanningStore& store, const QString& family)
+{
+    return caller.account->id == QLatin1String(kPlanningOwnerId) ? store.list(family) : Json::array();
+}
+
+Json pageOf(const Json& items, int page, int limit)
+{
+    Json slice = Json::array();
+    const int total = int(items.size());
+    for (int i = (page - 1) * limit; i >= 0 && i < total && i < page * limit; ++i)
+        slice.push_back(items[std::size_t(i)]);
+    const int pages = limit > 0 ? (total + limit - 1) / limit : 0;
+    return Json { { "items", slice },
+        { "pagination",
+            { { "page", page }, { "limit", limit }, { "total", total }, { "totalPages", pages },
+                { "hasMore", page < pages } } } };
+}
+
+int queryInt(const StandInRequest& request, const char* key, int fallback)
+{
+    bool ok = false;
+    const int value = request.queryValue(QString::fromLatin1(key)).toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+StandInReply success(const Json& data)
+{
+    return StandInReply::json(200, Json { { "status", "success" }, { "data", data } });
+}
+
+StandInReply notFound()
+{
+    return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("Not found"));
+}
+
+using PlanningHandler = std::function<StandInReply(StandInBackend::Caller&, const StandInRequest&)>;
+
+} // namespace
+
+void registerPlanningRoutes(StandInBackend& backend)
+{
+    auto store = std::make_shared<PlanningStore>();
+    store->list(QStringLiteral("decisions")) = seedDecisions();
+    store->list(QStringLiteral("streams")) = seedStreams();
+    store->list(QStringLiteral("goals")) = seedGoals();
+    store->list(QStringLiteral("strategies")) = seedStrategies();
+    store->list(QStringLiteral("projects")) = seedProjects();
+    store->list(QStringLiteral("sequences")) = seedSequences();
+    store->list(QStringLiteral("enrollments")) = seedEnrollments();
+    store->list(QStringLiteral("routines")) = seedRoutines();
+    store->list(QStringLiteral("notes")) = seedNotes();
+    store->list(QStringLiteral("subjects")) = seedSubjects();
+
+    StandInRouter& api = backend.router(StandInBackend::Host::api);
+    const auto on
+        = [&api, &backend](const QByteArray& method, const QString& pattern, PlanningHandler handler) {
+              api.on(method, pattern, [&backend, handler](const StandInRequest& request) {
+                  StandInBackend::Caller caller = backend.authenticate(request);
+                  if (caller.refusal)
+                      return *caller.refusal;
+                  return handler(caller, request);
+              });
+          };
+    const auto owned
+        = [store](StandInBackend::Caller& caller, const QString& family, const QString& id) -> Json* {
+        return caller.account->id == QLatin1String(kPlanningOwnerId) ? store->find(family, id) : nullptr;
+    };
+
+    // Standing rules: "success" envelope, paged.
+    on("GET", QStringLiteral("/decisions"), [store](auto& caller, const StandInRequest& request) {
+        Json items = Json::array();
+        const QString status = request.queryValue(QStringLiteral("status"));
+        for (const Json& item : itemsFor(caller, *store, QStringLiteral("decisions"))) {
+            if (status.isEmpty() || item.value("status", std::string()) == status.toStdString())
+                items.push_back(item);
+        }
+        return success(pageOf(items, queryInt(request, "page", 1), queryInt(request, "limit", 20)));
+    });
+    on("GET", QStringLiteral("/decisions/:id/executions"),
+        [owned](auto& caller, const StandInRequest& request) {
+            if (!owned(caller, QStringLiteral("decisions"), request.params.value(QStringLiteral("id"))))
+                return notFound();
+            return success(Json { { "items",
+                Json::array(
+                    { Json { { "id", "ex-1" }, { "type", "DRAFT" }, { "summary", "Drafted a refund reply" },
+                        { "status", "approved" }, { "createdAt", planningDaysAgo(1).toStdString() } } }) } });
+        });
+    on("GET", QStringLiteral("/decisions/:id"), [owned](auto& caller, const StandInRequest& request) {
+        const Json* rule
+            = owned(caller, QStringLiteral("decisions"), request.params.value(QStringLiteral("id")));
+        return rule ? success(*rule) : notFound();
+    });
+    on("PUT", QStringLiteral("/decisions/:id"), [owned](auto& caller, const StandInRequest& request) {
+        Json* rule = owned(caller, QStringLiteral("decisions"), request.params.value(QStringLiteral("id")));
+        if (!rule)
+            return notFound();
+        const Json changes = request.json();
+        for (const auto& [key, value] : changes.items())
+            (*rule)[key] = value;
+        (*rule)["updatedAt"] = planningNow().toStdString();
+        return success(*rule);
+    });
+    on("DELETE", QStringLiteral("/decisions/:id"), [store](auto& caller, const StandInRequest& request) {
+        if (caller.account->id != QLatin1String(kPlanningOwnerId)
+            || !store->remove(QStringLiteral("decisions"), request.params.value(QStringLiteral("id"))))
+            return notFound();
+        return StandInReply::json(200, Json { { "status", "success" } });
+    });
+
+    // Input streams: "ok" envelope.
+    on("GET", QStringLiteral("/bios/input-streams"), [store](auto& caller, const StandInRequest& request) {
+        const QString provider = request.queryValue(QStringLiteral("provider"));
+        const QStringList statuses
+            = request.queryValue(QStringLiteral("status")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        Json items = Json::array();
+        for (const Json& item : itemsFor(caller, *store, QStringLiteral("streams"))) {
+            if (!provider.isEmpty() && item.value("provider", std::string()) != provider.toStdString())
+                continue;
+            if (!statuses.isEmpty()
+                && !statuses.contains(QString::fromStdString(item.value("status", std::string()))))
+                continue;
+            items.push_back(item);
+        }
+        return StandInReply::json(
+            200, Json { { "status", "ok" }, { "data", { { "items", items }, { "total", items.size() } } } });
+    });
+    on("PATCH", QStringLiteral("/bios/input-streams/:id"),
+        [owned](auto& caller, const StandInRequest& request) {
+            Json* stream
+                = owned(caller, QStringLiteral("streams"), request.params.value(QStringLiteral("id")));
+            if (!stream)
+                return notFound();
+            const Json changes = request.json();
+            for (const auto& [key, value] : changes.items())
+                (*stream)[key] = value;
+            return StandInReply::json(200, Json { { "status", "ok" }, { "data", *stream } });
+        });
+
+    // Goals: "data" with items, pagination and status counts.
+    on("GET", QStringLiteral("/goals/library"), [](auto&, const StandInRequest&) {
+        return success(Json { { "items", libraryItems(QStringLiteral("goals")) } });
+    });
+    on("GET", QStringLiteral("/goals"), [store](auto& caller, const StandInRequest& request) {
+        const Json items = itemsFor(caller, *store, QStringLiteral("goals"));
+        Json page = pageOf(items, queryInt(request, "page", 1), queryInt(request, "limit", 50));
+        Json counts { { "pending", 0 }, { "active", 0 }, { "onPace", 0 }, { "offPace", 0 },
+            { "achieved", 0 } };
+        for (const Json& goal : items) {
+            const std::string status = goal.value("status", std::string("pending"));
+            const std::string key = status == "on_pace" ? "onPace"
+                : status == "off_pace"                  ? "offPace"
+                                                        : status;
+            if (counts.contains(key))
+                counts[key] = counts[key].get<int>() + 1;
+        }
+        page["statusCounts"] = counts;
+        return success(page);
+    });
+    on("GET", QStringLiteral("/goals/:id"), [owned](auto& caller, const StandInRequest& request) {
+        const Json* goal = owned(caller, QStringLiteral("goals"), request.params.value(QStringLiteral("id")));
+        return goal ? success(*goal) : notFound();
+    });
+
+    // Strategies: paged "data"; transitions answer the moved strategy.
+    on("GET", QStringLiteral("/strategies"), [store](auto& caller, const StandInRequest& request) {
+        return success(pageOf(itemsFor(caller, *store, QStringLiteral("strategies")),
+            queryInt(request, "page", 1), queryInt(request, "limit", 20)));
+    });
+    on("GET", QStringLiteral("/strategies/:id"), [owned](auto& caller, const StandInRequest& request) {
+        const Json* strategy
+            = owned(caller, QStringLiteral("strategies"), request.params.value(QStringLiteral("id")));
+        return strategy ? success(*strategy) : notFound();
+    });
+    on("POST", QStringLiteral("/strategies/:id/:action"),
+        [owned](auto& caller, const StandInRequest& request) {
+            Json* strategy
+                = owned(caller, QStringLiteral("strategies"), request.params.value(QStringLiteral("id")));
+            if (!strategy)
+                return notFound();
+            static const QHash<QString, const char*> moves { { QStringLiteral("activate"), "ACTIVE" },
+                { QStringLiteral("pause"), "PAUSED" }, { QStringLiteral("resume"), "ACTIVE" },
+                { QStringLiteral("abandon"), "ABANDONED" }, { QStringLiteral("mark-achieved"), "ACHIEVED" } };
+            const char* status = moves.value(request.params.value(QStringLiteral("action")), nullptr);
+            if (!status)
+                return notFound();
+            (*strategy)["status"] = status;
+            return success(*strategy);
+        });
+
+    // Projects: "data" lists and objects.
+    on("GET", QStringLiteral("/projects"), [store](auto& caller, const StandInRequest&) {
+        return StandInReply::json(
+            200, Json { { "data", itemsFor(caller, *store, QStringLiteral("projects")) } });
+    });
+    on("GET", QStringLiteral("/projects/:id/members"), [owned](auto& caller, const StandInRequest& request) {
+        if (!owned(caller, QStringLiteral("projects"), request.params.value(QStringLiteral("id"))))
+            return notFound();
+        return StandInReply::json(200,
+            Json { { "data",
+                { { "items",
+                    Json::array({ Json { { "id", "m-1" }, { "memberKind", "note" },
+                                      { "memberName", "Tasting day plan" }, { "role", "plan" } },
+                        Json { { "id", "m-2" }, { "memberKind", "task" },
+                            { "memberName", "Order new boxes" } } }) } } } });
+    });
+    on("GET", QStringLiteral("/projects/:id/context"), [owned](auto& caller, const StandInRequest& request) {
+        if (!owned(caller, QStringLiteral("projects"), request.params.value(QStringLiteral("id"))))
+            return notFound();
+        return StandInReply::json(200,
+            Json { { "data",
+                { { "summary", "Seasonal menu with four new pastries." },
+                    { "files",
+                        Json::array({ Json { { "id", "f-1" }, { "name", "menu-draft.docx" } } }) } } } });
+    });
+    on("GET", QStringLiteral("/projects/:id"), [owned](auto& caller, const StandInRequest& request) {
+        const Json* project
+            = owned(caller, QStringLiteral("projects"), request.params.value(QStringLiteral("id")));
+        return project ? StandInReply::json(200, Json { { "data", *project } }) : notFound();
+    });
+
+    // Follow-up plans: "data" lists; the library a "success" envelope.
+    on("GET", QStringLiteral("/sequences/library"), [](auto&, const StandInRequest&) {
+        return success(Json { { "items", libraryItems(QStringLiteral("sequences")) } });
+    });
+    on("GET", QStringLiteral("/sequences"), [store](auto& caller, const StandInRequest&) {
+        return StandInReply::json(
+            200, Json { { "data", itemsFor(caller, *store, QStringLiteral("sequences")) } });
+    });
+    on("GET", QStringLiteral("/sequences/:id/enrollments"),
+        [store, owned](auto& caller, const StandInRequest& request) {
+            if (!owned(caller, QStringLiteral("sequences"), request.params.value(QStringLiteral("id"))))
+                return notFound();
+            return StandInReply::json(
+                200, Json { { "data", { { "items", store->list(QStringLiteral("enrollments")) } } } });
+        });
+    on("GET", QStringLiteral("/sequences/:id"), [owned](auto& caller, const StandInRequest& request) {
+        const Json* plan
+            = owned(caller, QStringLiteral("sequences"), request.params.value(QStringLiteral("id")));
+        return plan ? StandInReply::json(200, Json { { "data", *plan } }) : notFound();
+    });
+    on("PATCH", QStringLiteral("/sequences/:id"), [owned](auto& caller, const StandInRequest& request) {
+        Json* plan = owned(caller, QStringLiteral("sequences"), request.params.value(QStringLiteral("id")));
+        if (!plan)
+            return notFound();
+        (*plan)["status"] = request.json().value("status", std::string("ACTIVE"));
+        return StandInReply::json(200, Json { { "data", *plan } });
+    });
+
+    // Check-ins: "data" lists; the library a "success" envelope.
+    on("GET", QStringLiteral("/routines/library"), [](auto&, const StandInRequest&) {
+        return success(Json { { "items", libraryItems(QStringLiteral("routines")) } });
+    });
+    on("GET", QStringLiteral("/routines"), [store](auto& caller, const StandInRequest&) {
+        return StandInReply::json(
+            200, Json { { "data", itemsFor(caller, *store, QStringLiteral("routines")) } });
+    });
+    on("PATCH", QStringLiteral("/routines/:id"), [owned](auto& caller, const StandInRequest& request) {
+        Json* routine = owned(caller, QStringLiteral("routines"), request.params.value(QStringLiteral("id")));
+        if (!routine)
+            return notFound();
+        (*routine)["status"] = request.json().value("status", std::string("SCHEDULED"));
+        return StandInReply::json(200, Json { { "data", *routine } });
+    });
+
+    // Notes and playbooks: "success" envelope, paged.
+    on("GET", QStringLiteral("/notes/library"), [](auto&, const StandInRequest&) {
+        return success(Json { { "items", libraryItems(QStringLiteral("notes")) } });
+    });
+    on("GET", QStringLiteral("/notes"), [store](auto& caller, const StandInRequest& request) {
+        return success(pageOf(itemsFor(caller, *store, QStringLiteral("notes")), queryInt(request, "page", 1),
+            queryInt(request, "limit", 20)));
+    });
+    on("GET", QStringLiteral("/notes/:id"), [owned](auto& caller, const StandInRequest& request) {
+        const Json* note = owned(caller, QStringLiteral("notes"), request.params.value(QStringLiteral("id")));
+        return note ? success(*note) : notFound();
+    });
+
+    // The ready-made libraries: one entry read in full, and its import.
+    on("GET", QStringLiteral("/sequences/library/:tag"), [](auto&, const StandInRequest& request) {
+        if (request.params.value(QStringLiteral("tag")) != QLatin1String("quote-chaser"))
+            return notFound();
+        return success(Json { { "tag", "quote-chaser" }, { "title", "Quote chaser" },
+            { "summary", "Three nudges after a quote." }, { "category", "sales" }, { "stopOnReply", true },
+            { "steps",
+                Json::array({ Json { { "order", 1 }, { "offsetMinutes", 1440 },
+                                  { "brief", "Check the quote arrived" } },
+                    Json { { "order", 2 }, { "offsetMinutes", 4320 }, { "brief", "Offer a call" } },
+                    Json { { "order", 3 }, { "offsetMinutes", 10080 },
+                        { "brief", "Last friendly nudge" } } }) } });
+    });
+    on("GET", QStringLiteral("/notes/library/:tag"), [](auto&, const StandInRequest& request) {
+        if (request.params.value(QStringLiteral("tag")) != QLatin1String("retail-basics"))
+            return notFound();
+        return success(Json { { "tag", "retail-basics" }, { "title", "Retail basics" },
+            { "content",
+                "# Retail basics\n## Opening hours\nPost them.\n## Returns\nBe generous.\n## "
+                "Greetings\nSmile." },
+            { "chapters",
+                Json::array({ Json { { "title", "Opening hours" } }, Json { { "title", "Returns" } },
+                    Json { { "title", "Greetings" } } }) } });
+    });
+    const auto importRoute = [&on, store](const QString& family, const char* idKey) {
+        on("POST", QStringLiteral("/%1/library/:tag/import").arg(family),
+            [store, family, idKey](auto& caller, const StandInRequest& request) {
+                Json imported = Json::object();
+                for (Json& entry : store->list(family + QStringLiteral("-library"))) {
+                    if (entry.value("tag", std::string())
+                        == request.params.value(QStringLiteral("tag")).toStdString())
+                        imported = entry;
+                }
+                if (imported.empty())
+                    return notFound();
+                return success(Json {
+                    { idKey, "imported-" + imported.value("tag", std::string()) }, { "created", true } });
+            });
+    };
+    for (const QString& family :
+        { QStringLiteral("routines"), QStringLiteral("sequences"), QStringLiteral("notes") })
+        store->list(family + QStringLiteral("-library")) = libraryItems(family);
+    importRoute(QStringLiteral("routines"), "routineId");
+    importRoute(QStringLiteral("sequences"), "sequenceId");
+    importRoute(QStringLiteral("notes"), "noteId");
+
+    // Changes the pages make: goals, projects, enrollments, check-ins, notes.
+    on("PATCH", QStringLiteral("/goals/:id"), [owned](auto& caller, const StandInRequest& request) {
+        Json* goal = owned(caller, QStringLiteral("goals"), request.params.value(QStringLiteral("id")));
+        if (!goal)
+            return notFound();
+        const Json changes = request.json();
+        for (const auto& [key, value] : changes.items())
+            (*goal)[key] = value;
+        return success(*goal);
+    });
+    on("PATCH", QStringLiteral("/projects/:id"), [owned](auto& caller, const StandInRequest& request) {
+        Json* project = owned(caller, QStringLiteral("projects"), request.params.value(QStringLiteral("id")));
+        if (!project)
+            return notFound();
+        (*project)["status"] = request.json().value("status", std::string("active"));
+        return StandInReply::json(200, Json { { "data", *project } });
+    });
+    on("PATCH", QStringLiteral("/sequences/:id/enrollments/:enrollment"),
+        [store, owned](auto& caller, const StandInRequest& request) {
+            Json* person
+                = owned(caller, QStringLiteral("sequences"), request.params.value(QStringLiteral("id")))
+                ? store->find(
+                    QStringLiteral("enrollments"), request.params.value(QStringLiteral("enrollment")))
+                : nullptr;
+            if (!person)
+                return notFound();
+            (*person)["status"] = request.json().value("status", std::string("ACTIVE"));
+            return StandInReply::json(200, Json { { "data", *person } });
+        });
+    on("POST", QStringLiteral("/routines/:id/trigger"), [owned](auto& caller, const StandInRequest& request) {
+        Json* routine = owned(caller, QStringLiteral("routines"), request.params.value(QStringLiteral("id")));
+        if (!routine)
+            return notFound();
+        (*routine)["lastFiredAt"] = planningNow().toStdString();
+        return StandInReply::json(202, Json { { "status", "success" } });
+    });
+    for (const auto& [family, path] : { std::pair { QStringLiteral("goals"), QStringLiteral("/goals/:id") },
+             std::pair { QStringLiteral("strategies"), QStringLiteral("/strategies/:id") },
+             std::pair { QStringLiteral("projects"), QStringLiteral("/projects/:id") },
+             std::pair { QStringLiteral("routines"), QStringLiteral("/routines/:id") },
+             std::pair { QStringLiteral("notes"), QStringLiteral("/notes/:id") } }) {
+        on("DELETE", path, [store, family](auto& caller, const StandInRequest& request) {
+            if (caller.account->id != QLatin1String(kPlanningOwnerId)
+                || !store->remove(family, request.params.value(QStringLiteral("id"))))
+                return notFound();
+            return StandInReply::json(200, Json { { "status", "success" } });
+        });
+    }
+    on("PUT", QStringLiteral("/notes/:id"), [owned](auto& caller, const StandInRequest& request) {
+        Json* note = owned(caller, QStringLiteral("notes"), request.params.value(QStringLiteral("id")));
+        if (!note)
+            return notFound();
+        const Json changes = request.json();
+        for (const auto& [key, value] : changes.items())
+            (*note)[key] = value;
+        (*note)["updatedAt"] = planningNow().toStdString();
+        return success(*note);
+    });
+
+    // Subjects: "data" list, no status.
+    on("GET", QStringLiteral("/subjects"), [store](auto& caller, const StandInRequest&) {
+        return StandInReply::json(
+            200, Json { { "data", itemsFor(caller, *store, QStringLiteral("subjects")) } });
+    });
+    on("DELETE", QStringLiteral("/subjects/:id"), [store](auto& caller, const StandInRequest& request) {
+        if (caller.account->id != QLatin1String(kPlanningOwnerId)
+            || !store->remove(QStringLiteral("subjects"), request.params.value(QStringLiteral("id"))))
+            return notFound();
+        return StandInReply::json(200, Json { { "status", "success" } });
+    });
+}
