@@ -4,6 +4,7 @@ void registerStandInRoutes(StandInBackend& backend)
 {
     registerAuthRoutes(backend);
     registerUserRoutes(backend);
+    registerCoreRoutes(backend);
     registerChatRoutes(backend);
     registerUpdateRoutes(backend);
     registerFeatureRoutes(backend);

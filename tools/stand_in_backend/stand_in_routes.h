@@ -6,6 +6,7 @@ class StandInBackend;
 // file each beside this one, registered by the stand-in itself.
 void registerAuthRoutes(StandInBackend& backend);
 void registerUserRoutes(StandInBackend& backend);
+void registerCoreRoutes(StandInBackend& backend);
 void registerChatRoutes(StandInBackend& backend);
 void registerUpdateRoutes(StandInBackend& backend);
 
