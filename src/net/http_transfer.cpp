@@ -82,6 +82,11 @@ void HttpTransfer::start(QNetworkAccessManager& network, const HttpRequest& requ
     }
     QNetworkRequest netRequest(request.url);
     netRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Qt reports an upload's progress at most every 100 ms by default, so a
+    // body sent faster than that reports nothing between its start and its
+    // end; a caller that listens hears every step.
+    if (request.options.onSendProgress)
+        netRequest.setAttribute(QNetworkRequest::EmitAllUploadProgressSignalsAttribute, true);
     for (const auto& h : request.headers)
         netRequest.setRawHeader(h.first, h.second);
 

@@ -134,6 +134,21 @@ private Q_SLOTS:
         QCOMPARE(_f->stored(TokenStore::accessTokenKey), std::optional<QString>(QStringLiteral("at")));
     }
 
+    // A failure's text (what callers log) carries the server's message cut
+    // short, however long the message.
+    void longServerMessageIsCutInTheErrorText()
+    {
+        _f->api.onJson("GET", "/wordy", 400,
+            Json { { "message",
+                json::toStd(QStringLiteral("password=hunter2 ") + QString(100000, QLatin1Char('w'))) } });
+        const std::optional<HttpError> e = failureOf(_f->client->get(QStringLiteral("/wordy")));
+        QVERIFY(e);
+        const QString text = QString::fromUtf8(e->what());
+        QVERIFY2(text.size() < 400, qPrintable(text.left(500)));
+        QVERIFY(!text.contains(QStringLiteral("hunter2")));
+        QCOMPARE(e->message().size(), 100017); // the record itself keeps the whole text
+    }
+
     // A huge error page reaches neither log whole: redacted, then cut.
     void errorBodiesAreLoggedCut()
     {
