@@ -288,6 +288,7 @@ void ChatService::handleInterrupt(
         if (row.content.isEmpty())
             row.content = interrupt.content;
         row.messageType = QStringLiteral("interrupt");
+        row.interruptId = interrupt.interruptId;
         row.updatedAt = now;
         if (replyIndex >= 0)
             _messages.removeAt(replyIndex);
