@@ -1,4 +1,5 @@
 #include "chat_fixture.h"
+#include "data/chat/chat_http_client.h"
 #include "data/chat/chat_stream_reader.h"
 #include "test_environment.h"
 
@@ -523,6 +524,27 @@ private Q_SLOTS:
         QCOMPARE(service.messages().size(), 2);
         QCOMPARE(service.messages()[1].id, QStringLiteral("srv-1"));
         QCOMPARE_JSON(service.messages()[1].metadataOrEmpty()["payloadKind"], "goal-proposal-v1");
+    }
+
+    // A stream whose server never answers ends with a time-out instead of
+    // keeping the turn waiting.
+    void streamWithoutAnAnswerTimesOut()
+    {
+        _f->host.onReply("POST", "/conversation/respond", FakeReply::hang());
+        ChatHttpClient client;
+        ChatHttpRequest request;
+        request.method = "POST";
+        request.url = _f->host.url(QStringLiteral("/conversation/respond"));
+        request.headTimeout = std::chrono::milliseconds(300);
+        const std::exception_ptr failure = failureOf(client.openStream(request));
+        QVERIFY(failure);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ChatHttpError& e) {
+            QVERIFY(e.kind() == ChatHttpError::Kind::timeout);
+        } catch (...) {
+            QFAIL("not a ChatHttpError");
+        }
     }
 
     // A line longer than any reply has ends the turn with an error.
