@@ -372,12 +372,20 @@ private Q_SLOTS:
                     { "poll",
                         { { "conversationId", "c-live" }, { "interval", 30 },
                             { "reason", "broadcast" } } } } } });
-        _f->host.onReply(
-            "POST", "/conversation/respond", FakeReply::stream(200, { { open, 0 }, { done(), 800 } }));
+        FakeResponder stream;
+        _f->host.on("POST", "/conversation/respond", [&stream, open](const FakeRequest&, FakeResponder& r) {
+            r.startStream(200, { { "Content-Type", "text/event-stream" } });
+            r.write(open);
+            stream = r;
+        });
         QVERIFY(send(service, QStringLiteral("send it")));
         // Polled while the stream is open: the list is left alone.
         QVERIFY(_f->host.waitForRequests("GET", "/conversations/:id", 2));
         QVERIFY(service.isStreaming());
+        QVERIFY(std::none_of(service.messages().cbegin(), service.messages().cend(),
+            [](const Message& m) { return m.id == "bp1"; }));
+        stream.write(done());
+        stream.end();
         QVERIFY(waitIdle(service));
         QVERIFY(fakeWaitFor([&] {
             const QList<Message> messages = service.messages();

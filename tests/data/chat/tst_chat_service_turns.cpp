@@ -507,12 +507,18 @@ private Q_SLOTS:
                           { "data",
                               { { "payloadKind", "goal-proposal-v1" }, { "interruptId", "int-9" } } } } } })
             + done();
-        _f->host.onReply(
-            "POST", "/conversation/respond", FakeReply::stream(200, { { first, 0 }, { second, 400 } }));
+        FakeResponder stream;
+        _f->host.on("POST", "/conversation/respond", [&stream, first](const FakeRequest&, FakeResponder& r) {
+            r.startStream(200, { { "Content-Type", "text/event-stream" } });
+            r.write(first);
+            stream = r;
+        });
         QVERIFY(send(service, QStringLiteral("hi")));
         // The reload lands while the stream is still open.
         QVERIFY(fakeWaitFor(
             [&] { return service.messages().size() == 3 && service.messages()[1].id == "srv-1"; }));
+        stream.write(second);
+        stream.end();
         QVERIFY(waitIdle(service));
         int rows = 0;
         for (const Message& m : service.messages()) {
