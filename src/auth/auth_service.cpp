@@ -10,6 +10,7 @@
 #include "base/debug_print.h"
 #include "logging/file_logger.h"
 #include "net/dio_client.h"
+#include "net/http_client_ui.h"
 #include "net/http_error.h"
 #include "net/token_store.h"
 #include "platform/preferences_store.h"
@@ -139,7 +140,7 @@ void AuthService::clearStorage()
 
 QCoro::Task<> AuthService::storeTokenPair(QString accessToken, qint64 lifetimeSeconds, QString refreshToken)
 {
-    const QString expiry = QString::number(TokenStore::nowMs() + lifetimeSeconds * 1000);
+    const QString expiry = TokenStore::expiryText(lifetimeSeconds);
     SecureStore& store = SecureStore::instance();
     std::exception_ptr failure;
     try {
@@ -158,6 +159,26 @@ QCoro::Task<> AuthService::storeTokenPair(QString accessToken, qint64 lifetimeSe
     }
     FileLogger::logFixedText(QStringLiteral("[AUTH_DIAG] storeTokenPair: success expiresIn=")
         + QString::number(lifetimeSeconds) + QStringLiteral("s"));
+    if (store.keepsValuesInMemoryOnly())
+        sayOnceTokensAreNotRemembered();
+}
+
+void AuthService::sayOnceTokensAreNotRemembered()
+{
+    if (_saidTokensNotRemembered)
+        return;
+    _saidTokensNotRemembered = true;
+    debugPrint(
+        QStringLiteral("[AuthService] The system keyring keeps no tokens: this sign-in lasts until the "
+                       "application exits"));
+    std::shared_ptr<HttpClientUi> ui = _client.ui();
+    if (!ui || !ui->hasApplicationContext())
+        return;
+    try {
+        ui->showNetworkToast(HttpClientUi::Tone::info,
+            QStringLiteral("This computer's keyring did not save your sign-in. You'll need to sign in again "
+                           "next time you open the app."));
+    } catch (...) { }
 }
 
 namespace {
@@ -285,6 +306,19 @@ QCoro::Task<> AuthService::resetSecureStoreOnce()
     PreferencesStore& prefs = PreferencesStore::instance();
     if (prefs.contains(resetMarkerKey))
         co_return;
+    // Without a readable, writable store the missing marker says nothing, and
+    // a marker that cannot be kept would sign the user out at every start.
+    if (!prefs.isReliable()) {
+        debugPrint(QStringLiteral(
+            "[AuthService] One-time keychain reset skipped: the preferences cannot be read or written"));
+        co_return;
+    }
+    prefs.setBool(resetMarkerKey, true);
+    if (!prefs.isReliable()) {
+        debugPrint(
+            QStringLiteral("[AuthService] One-time keychain reset skipped: its marker cannot be written"));
+        co_return;
+    }
     debugPrint(
         QStringLiteral("[AuthService] One-time keychain reset: removing this app's stored credentials"));
     FileLogger::logFixedText(QStringLiteral("[AUTH_INIT] One-time keychain reset starting"));
@@ -297,7 +331,6 @@ QCoro::Task<> AuthService::resetSecureStoreOnce()
     } catch (...) {
         failure = std::current_exception();
     }
-    PreferencesStore::instance().setBool(resetMarkerKey, true);
     if (failure) {
         debugPrint(QStringLiteral("[AuthService] Keychain migration failed: ") + errorText(failure));
         co_await FileLogger::log(

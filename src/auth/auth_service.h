@@ -11,9 +11,11 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class DioClient;
+class RequestCanceller;
 
 // The one place that knows who is signed in: the signed-in User and their
 // SessionContext in memory, the token pair in the secure store ("access_token",
@@ -109,8 +111,10 @@ public:
     // --- Sign-in and account operations -----------------------------------
 
     // POST "/auth/login". Stores the user and the tokens; rethrows every
-    // failure (HttpError, json::TypeError).
-    QCoro::Task<User> signInWithEmail(QString email, QString password);
+    // failure (HttpError, json::TypeError). `canceller` lets the page stop a
+    // sign-in that hangs (HttpError of kind cancel).
+    QCoro::Task<User> signInWithEmail(
+        QString email, QString password, std::shared_ptr<RequestCanceller> canceller = {});
     // A provider's web sign-in. True when signed in, or when a temporary
     // account still needs an e-mail address (pendingSignInState() then holds
     // its state key). False for every other failure, a closed window and a
@@ -143,6 +147,7 @@ private:
     void clearStorage();
     QCoro::Task<bool> hasValidToken();
     QCoro::Task<> resetSecureStoreOnce();
+    void sayOnceTokensAreNotRemembered();
     void validateOrClearDelegationContext();
     QCoro::Task<AuthOutcome> postForOutcome(QString path, Json body, QString errorPrefix);
 
@@ -150,6 +155,7 @@ private:
     std::optional<User> _currentUser;
     std::optional<SessionContext> _sessionContext;
     std::optional<QString> _pendingSignInState;
+    bool _saidTokensNotRemembered = false;
     WebAuthenticatorFactory _webAuthenticatorFactory;
     bool _initialized = false;
     quint64 _signOuts = 0; // session reads begun before a sign-out are dropped

@@ -57,12 +57,13 @@ struct TokenAnswer {
     std::optional<QString> refreshToken;
     qint64 expiresIn = AuthService::defaultTokenLifetimeSeconds;
 
-    static TokenAnswer read(const json::Reader& reader)
+    static TokenAnswer read(const Json& body)
     {
+        const json::Reader reader(body);
         TokenAnswer answer;
         answer.accessToken = reader.optString("access_token");
         answer.refreshToken = reader.optString("refresh_token");
-        answer.expiresIn = reader.integer("expires_in", AuthService::defaultTokenLifetimeSeconds);
+        answer.expiresIn = TokenStore::readLifetime(body, AuthService::defaultTokenLifetimeSeconds);
         return answer;
     }
 };
@@ -81,13 +82,15 @@ QString AuthService::makeState()
     return state;
 }
 
-QCoro::Task<User> AuthService::signInWithEmail(QString email, QString password)
+QCoro::Task<User> AuthService::signInWithEmail(
+    QString email, QString password, std::shared_ptr<RequestCanceller> canceller)
 {
     QPointer<AuthService> self(this);
     std::exception_ptr failure;
     try {
         RequestOptions options = signedOutOptions();
         options.headers.append({ "X-Brand", BrandConfig::brandKey().toUtf8() });
+        options.canceller = std::move(canceller);
         Json body = Json::object();
         body["email"] = json::toStd(email);
         body["password"] = json::toStd(password);
@@ -98,7 +101,7 @@ QCoro::Task<User> AuthService::signInWithEmail(QString email, QString password)
             throw serviceGone();
         const json::Reader reader(response.jsonObject());
         const User user = User::fromJson(reader.object("user"));
-        const TokenAnswer tokens = TokenAnswer::read(reader);
+        const TokenAnswer tokens = TokenAnswer::read(response.jsonObject());
 
         setCurrentUser(user);
         co_await saveToStorage(user);
@@ -234,7 +237,7 @@ QCoro::Task<bool> AuthService::verifyOTPAndCreateAccount(
         if (response.statusCode() != 200 || !response.hasObjectBody())
             co_return false;
         const json::Reader reader(response.body());
-        const TokenAnswer tokens = TokenAnswer::read(reader);
+        const TokenAnswer tokens = TokenAnswer::read(response.body());
         if (!tokens.accessToken)
             co_return false;
 

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace json {
 
@@ -12,9 +13,68 @@ const Json& emptyObject()
     return empty;
 }
 
+ParseError::ParseError(Kind kind, const std::string& text)
+    : std::runtime_error(text)
+    , _kind(kind)
+{ }
+
+bool exceedsDepth(const char* begin, const char* end, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    for (const char* p = begin; p < end; ++p) {
+        const char c = *p;
+        if (inString) {
+            if (c == '\\')
+                ++p;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > limit)
+                return true;
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+Json parseOrThrow(const char* begin, const char* end)
+{
+    if (exceedsDepth(begin, end))
+        throw ParseError(
+            ParseError::Kind::tooDeep, "JSON nested deeper than " + std::to_string(maxDepth) + " levels");
+    try {
+        return Json::parse(begin, end);
+    } catch (const Json::exception& e) {
+        throw ParseError(ParseError::Kind::malformed, e.what());
+    }
+}
+
+Json parseOrThrow(const QByteArray& bytes)
+{
+    return parseOrThrow(bytes.constData(), bytes.constData() + bytes.size());
+}
+
 std::optional<Json> parse(const QByteArray& bytes)
 {
-    Json value = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    const char* begin = bytes.constData();
+    const char* end = begin + bytes.size();
+    if (exceedsDepth(begin, end))
+        return std::nullopt;
+    Json value = Json::parse(begin, end, nullptr, false);
     if (value.is_discarded())
         return std::nullopt;
     return value;
@@ -232,11 +292,17 @@ std::optional<qint64> Reader::optInteger(const char* key) const
     const Json* v = raw(key);
     if (!v)
         return std::nullopt;
-    if (v->is_number_integer())
+    // Values beyond the 64-bit range are refused rather than wrapped.
+    if (v->is_number_unsigned()) {
+        if (v->get<quint64>() <= quint64(std::numeric_limits<qint64>::max()))
+            return qint64(v->get<quint64>());
+    } else if (v->is_number_integer()) {
         return v->get<qint64>();
-    if (v->is_number_float()) {
+    } else if (v->is_number_float()) {
         const double d = v->get<double>();
-        if (std::isfinite(d) && std::floor(d) == d)
+        // 2^63 is the first double past the range.
+        if (std::isfinite(d) && std::floor(d) == d && d >= -9223372036854775808.0
+            && d < 9223372036854775808.0)
             return static_cast<qint64>(d);
     }
     throw TypeError(key, "integer", *v);

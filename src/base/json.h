@@ -25,7 +25,31 @@ inline std::string toStd(const QString& s)
     return s.toStdString();
 }
 
-// Parses text; a malformed document gives std::nullopt instead of throwing.
+// The deepest nesting of arrays and objects a document may have. Deeper
+// documents are refused before they are parsed: the JSON type copies and
+// compares values recursively, so a body nested a hundred thousand deep
+// would overflow the stack wherever it is copied.
+constexpr int maxDepth = 256;
+
+// Why a text could not be read as JSON.
+class ParseError : public std::runtime_error {
+public:
+    enum class Kind { malformed, tooDeep };
+    ParseError(Kind kind, const std::string& text);
+    Kind kind() const { return _kind; }
+
+private:
+    Kind _kind;
+};
+
+// Whether the text nests arrays and objects deeper than `limit` (brackets
+// inside strings do not count). Reads the bytes once, without parsing.
+bool exceedsDepth(const char* begin, const char* end, int limit = maxDepth);
+
+// Parses text, checking its depth first. Throws ParseError.
+Json parseOrThrow(const char* begin, const char* end);
+Json parseOrThrow(const QByteArray& bytes);
+// The same, giving std::nullopt for a malformed or too deeply nested text.
 std::optional<Json> parse(const QByteArray& bytes);
 std::optional<Json> parse(const QString& text);
 QByteArray dump(const Json& value);

@@ -197,6 +197,40 @@ QString redactSensitive(const QString& text)
     return result;
 }
 
+namespace {
+
+// Enough of a body to redact what its first 200 characters show: a secret's
+// key and its value lie within this much of each other in any real body.
+constexpr qsizetype kExcerptWindow = 8 * 1024;
+
+QString cutExcerpt(const QString& redacted, int maxChars)
+{
+    if (redacted.size() <= maxChars)
+        return redacted;
+    return redacted.left(maxChars) + QStringLiteral("...");
+}
+
+} // namespace
+
+QString redactedExcerpt(const QByteArray& body, int maxChars)
+{
+    const bool cut = body.size() > kExcerptWindow;
+    QString text = QString::fromUtf8(cut ? body.left(kExcerptWindow) : body);
+    QString redacted = redactSensitive(text);
+    if (cut && redacted.size() <= maxChars)
+        return redacted + QStringLiteral("...");
+    return cutExcerpt(redacted, maxChars);
+}
+
+QString redactedExcerpt(const QString& text, int maxChars)
+{
+    const bool cut = text.size() > kExcerptWindow;
+    QString redacted = redactSensitive(cut ? text.left(kExcerptWindow) : text);
+    if (cut && redacted.size() <= maxChars)
+        return redacted + QStringLiteral("...");
+    return cutExcerpt(redacted, maxChars);
+}
+
 QString redactData(const Json& value)
 {
     if (value.is_null())

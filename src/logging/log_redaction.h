@@ -25,3 +25,14 @@ QString redactSensitive(const QString& text);
 QString redactData(const Json& value); // wire data
 QString redactData(const QVariant& value); // maps, lists, strings of Qt values; bytes count as text
 bool isSensitiveKey(const QString& key);
+
+// The longest text of a server body that a log line or an error message
+// shows.
+constexpr int maxExcerptChars = 200;
+
+// A server's body (an error page, a refusal) as a log line or error message
+// may show it: redacted, then cut to `maxChars` characters with "..." after
+// the cut. Only the body's first few kilobytes are read, so a body of any
+// size costs the same.
+QString redactedExcerpt(const QByteArray& body, int maxChars = maxExcerptChars);
+QString redactedExcerpt(const QString& text, int maxChars = maxExcerptChars);

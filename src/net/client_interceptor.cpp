@@ -40,9 +40,11 @@ std::optional<QString> textOf(const Json& body, const char* key)
     return json::printed(*it);
 }
 
+// The status of a failure, or for one without an answer (a time-out, a
+// refused connection) the kind of failure.
 QString statusText(const HttpError& error)
 {
-    return error.status() ? QString::number(*error.status()) : QStringLiteral("null");
+    return error.status() ? QString::number(*error.status()) : toString(error.kind());
 }
 
 } // namespace
@@ -131,7 +133,10 @@ QCoro::Task<std::optional<HttpResponse>> ClientInterceptor::onError(
     QPointer<DioClient> client(&_client);
     const bool serviceHost = DioClient::isServiceHost(request.url);
     const QString status = statusText(error);
-    const QString body = request_log::responseBody(error.response() ? &*error.response() : nullptr);
+    // Without an answer the failure's own text says what happened.
+    const QString body = error.response() ? request_log::responseBody(&*error.response())
+        : error.detail().isEmpty()        ? QStringLiteral("null")
+                                          : error.detail();
     const QString method = QString::fromLatin1(request.method);
     debugPrint(QStringLiteral("[DioClient] ERROR ") + status + QLatin1Char(' ') + method + QLatin1Char(' ')
         + request_log::path(request.path, serviceHost) + QStringLiteral(": ") + body);
@@ -142,15 +147,19 @@ QCoro::Task<std::optional<HttpResponse>> ClientInterceptor::onError(
         co_return std::nullopt;
 
     const bool reconnectShown = showReconnectIfExpired(error);
-    if (!reconnectShown && !request.options.suppressErrorToast)
-        showNetworkToast(request, error);
+    bool toastDue = !reconnectShown && !request.options.suppressErrorToast;
 
+    // The toast is decided after the 401 rules: a 401 they mend shows no
+    // network toast, nor one whose repeat failed with a toast of its own.
     if (error.status() == 401) {
-        std::optional<HttpResponse> repeated
+        TokenRefresh::UnauthorizedOutcome outcome
             = co_await _client.tokenRefresh().handleUnauthorized(request, error);
-        if (repeated || !client)
-            co_return repeated;
+        if (outcome.response || !client)
+            co_return std::move(outcome.response);
+        toastDue = toastDue && !outcome.handled;
     }
+    if (toastDue)
+        showNetworkToast(request, error);
     if (error.status() == 403)
         showWrongAppIfMismatch(error);
     co_return std::nullopt;

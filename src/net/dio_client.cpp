@@ -32,14 +32,15 @@ QString withoutTrailingSlash(QString base)
     return base;
 }
 
-QString encodedQuery(const QueryParams& params)
+QString encodedQuery(const QueryParams& params, bool literalCommas)
 {
+    const QByteArray kept = literalCommas ? QByteArrayLiteral(",") : QByteArray();
     QString out;
     for (const auto& [key, value] : params) {
         if (!out.isEmpty())
             out += QLatin1Char('&');
         out += QString::fromLatin1(QUrl::toPercentEncoding(key)) + QLatin1Char('=')
-            + QString::fromLatin1(QUrl::toPercentEncoding(value));
+            + QString::fromLatin1(QUrl::toPercentEncoding(value, kept));
     }
     return out;
 }
@@ -156,7 +157,7 @@ HttpRequest DioClient::prepare(
     QUrl resolved(address);
     if (!options.query.isEmpty()) {
         const QString existing = resolved.query(QUrl::FullyEncoded);
-        const QString added = encodedQuery(options.query);
+        const QString added = encodedQuery(options.query, options.literalQueryCommas);
         resolved.setQuery(existing.isEmpty() ? added : existing + QLatin1Char('&') + added, QUrl::StrictMode);
     }
     HttpRequest request;
@@ -256,7 +257,9 @@ QCoro::Task<HttpResponse> DioClient::transport(HttpRequest request)
     }
     const HttpTransfer::Timeouts timeouts { request.options.connectTimeout.value_or(defaultTimeout),
         request.options.sendTimeout.value_or(defaultTimeout),
-        request.options.receiveTimeout.value_or(defaultTimeout) };
+        request.options.receiveTimeout.value_or(defaultTimeout),
+        request.options.deadline.value_or(defaultTimeout),
+        request.options.maxBodyBytes.value_or(defaultMaxBodyBytes), request.streaming };
     const bool followsRedirects = request.method == "GET" || request.method == "HEAD";
     HttpRequest current = request;
 

@@ -35,6 +35,8 @@ class DioClient : public QObject {
 public:
     static constexpr MicroserviceHost defaultHost = MicroserviceHost::api;
     static constexpr std::chrono::seconds defaultTimeout { 120 };
+    // No reply of the services comes near this; a larger one is refused.
+    static constexpr qint64 defaultMaxBodyBytes = 32LL * 1024 * 1024;
 
     explicit DioClient(QObject* parent = nullptr);
     ~DioClient() override;

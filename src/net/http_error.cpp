@@ -1,6 +1,7 @@
 #include "net/http_error.h"
 
 #include "base/url_utils.h"
+#include "logging/log_redaction.h"
 
 namespace {
 
@@ -74,9 +75,11 @@ HttpError::HttpError(HttpErrorKind kind, QByteArray method, QString path, QUrl u
     else
         text = toString(_kind);
     text += QLatin1Char(' ') + QString::fromLatin1(_method) + QLatin1Char(' ') + url_utils::loggable(_url);
+    // The server's words may be anything (a whole page): redacted and cut,
+    // as every logged body is.
     const QString serverMessage = message();
     if (!serverMessage.isEmpty())
-        text += QStringLiteral(": ") + serverMessage;
+        text += QStringLiteral(": ") + redactedExcerpt(serverMessage);
     else if (!_detail.isEmpty())
         text += QStringLiteral(": ") + _detail;
     _what = text.toStdString();

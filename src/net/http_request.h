@@ -10,10 +10,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QHttpMultiPart;
 class QObject;
+class RequestCanceller;
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 // Query values in order, unencoded; the client percent-encodes each key and
@@ -92,6 +94,9 @@ struct RequestOptions {
     bool suppressErrorToast = false;
     // Query values added to the address.
     QueryParams query;
+    // Commas in the query values travel as written, not as "%2C" (a list
+    // the server splits on its commas).
+    bool literalQueryCommas = false;
     // Extra headers; the client's own headers replace ones of the same name.
     HttpHeaders headers;
     // Time-outs of this request; unset means the client's (120 s each).
@@ -99,9 +104,18 @@ struct RequestOptions {
     std::optional<std::chrono::milliseconds> connectTimeout;
     std::optional<std::chrono::milliseconds> sendTimeout;
     std::optional<std::chrono::milliseconds> receiveTimeout;
+    // The whole answer (the head, for a stream) must be in within this time
+    // of the request being sent, however its bytes trickle; unset means the
+    // client's (120 s), zero disables it.
+    std::optional<std::chrono::milliseconds> deadline;
+    // The longest body kept in memory; a longer answer ends the request with
+    // an error. Unset means the client's (32 MiB).
+    std::optional<qint64> maxBodyBytes;
     // Told how much of the request body has been sent (bytes sent, bytes in
     // all; the total is -1 while unknown), on the UI thread.
     std::function<void(qint64 sent, qint64 total)> onSendProgress;
+    // Ends the request when cancelled (see RequestCanceller).
+    std::shared_ptr<RequestCanceller> canceller;
 };
 
 // One request as it passes through the client. `path` is what the caller

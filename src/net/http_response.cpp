@@ -19,10 +19,11 @@ void HttpResponse::decode() const
     _decoded = true;
     if (_rawBody.isEmpty())
         return;
-    if (std::optional<Json> parsed = json::parse(_rawBody)) {
-        _body = std::move(*parsed);
+    try {
+        _body = json::parseOrThrow(_rawBody);
         _isJson = true;
-    } else {
+    } catch (const json::ParseError& e) {
+        _tooDeep = e.kind() == json::ParseError::Kind::tooDeep;
         _body = json::toStd(QString::fromUtf8(_rawBody));
     }
 }
@@ -50,9 +51,14 @@ std::optional<QByteArray> HttpResponse::header(const QByteArray& name) const
 
 const Json& HttpResponse::json() const
 {
-    if (!isJson())
+    if (!isJson()) {
+        if (_tooDeep)
+            throw HttpError::malformedBody(*this,
+                QStringLiteral("body nested deeper than ") + QString::number(json::maxDepth)
+                    + QStringLiteral(" levels"));
         throw HttpError::malformedBody(
             *this, _rawBody.isEmpty() ? QStringLiteral("empty body") : QStringLiteral("body is not JSON"));
+    }
     return _body;
 }
 

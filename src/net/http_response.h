@@ -37,7 +37,8 @@ public:
     bool hasObjectBody() const { return isJson() && body().is_object(); }
 
     // The body as a JSON document; an empty or non-JSON body (an HTML error
-    // page, for instance) throws HttpError with isMalformedBody().
+    // page, for instance) or one nested deeper than json::maxDepth throws
+    // HttpError with isMalformedBody().
     const Json& json() const;
     // The body as a JSON object; anything else throws HttpError with
     // isMalformedBody().
@@ -58,6 +59,7 @@ private:
 
     mutable Json _body;
     mutable bool _isJson = false;
+    mutable bool _tooDeep = false;
     mutable bool _decoded = false;
     std::shared_ptr<HttpStream> _stream;
 };

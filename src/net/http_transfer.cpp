@@ -1,5 +1,7 @@
 #include "net/http_transfer.h"
 
+#include "net/request_canceller.h"
+
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -48,6 +50,8 @@ HttpTransfer::HttpTransfer(QNetworkAccessManager& network, const HttpRequest& re
 {
     _timer.setSingleShot(true);
     connect(&_timer, &QTimer::timeout, this, &HttpTransfer::onTimeout);
+    _deadline.setSingleShot(true);
+    connect(&_deadline, &QTimer::timeout, this, &HttpTransfer::onDeadline);
     start(network, request);
 }
 
@@ -68,8 +72,21 @@ HttpTransfer::~HttpTransfer()
 
 void HttpTransfer::start(QNetworkAccessManager& network, const HttpRequest& request)
 {
+    if (const std::shared_ptr<RequestCanceller>& canceller = request.options.canceller) {
+        if (canceller->isCancelled()) {
+            fail(HttpErrorKind::cancel, QStringLiteral("Request cancelled"));
+            return;
+        }
+        connect(
+            canceller.get(), &RequestCanceller::cancelled, this, [this] { abort(HttpErrorKind::cancel); });
+    }
     QNetworkRequest netRequest(request.url);
     netRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Qt reports an upload's progress at most every 100 ms by default, so a
+    // body sent faster than that reports nothing between its start and its
+    // end; a caller that listens hears every step.
+    if (request.options.onSendProgress)
+        netRequest.setAttribute(QNetworkRequest::EmitAllUploadProgressSignalsAttribute, true);
     for (const auto& h : request.headers)
         netRequest.setRawHeader(h.first, h.second);
 
@@ -114,7 +131,13 @@ void HttpTransfer::start(QNetworkAccessManager& network, const HttpRequest& requ
             if (progress)
                 progress(sent, total);
         });
-    connect(reply, &QNetworkReply::requestSent, this, [this] { enterPhase(Phase::receive); });
+    // The deadline is for the answer: an upload is bounded by the send
+    // time-out, and the deadline starts again once its body is out.
+    connect(reply, &QNetworkReply::requestSent, this, [this, uploads = !body.isEmpty()] {
+        enterPhase(Phase::receive);
+        if (uploads && !_state->headersReady)
+            startDeadline();
+    });
     connect(reply, &QNetworkReply::metaDataChanged, this, &HttpTransfer::onMetaData);
     connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &HttpTransfer::onFinished);
@@ -122,6 +145,53 @@ void HttpTransfer::start(QNetworkAccessManager& network, const HttpRequest& requ
     connect(reply, &QObject::destroyed, this,
         [this] { fail(_abortReason.value_or(HttpErrorKind::cancel), QStringLiteral("Request abandoned")); });
     enterPhase(Phase::connect);
+    startDeadline();
+}
+
+bool HttpTransfer::streamAccepted() const
+{
+    const int status = _state->status.value_or(0);
+    return _timeouts.streaming && _state->headersReady && status >= 200 && status < 300;
+}
+
+void HttpTransfer::startDeadline()
+{
+    if (_timeouts.deadline.count() > 0 && !_state->finished)
+        _deadline.start(_timeouts.deadline);
+}
+
+void HttpTransfer::onDeadline()
+{
+    if (_state->finished || streamAccepted())
+        return;
+    const QString limit = QString::number(_timeouts.deadline.count() / 1000.0) + QStringLiteral(" s");
+    _abortReason = HttpErrorKind::receiveTimeout;
+    if (QNetworkReply* reply = _reply) {
+        _reply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    fail(HttpErrorKind::receiveTimeout, QStringLiteral("No complete answer within ") + limit);
+}
+
+bool HttpTransfer::refuseOversize(qint64 size)
+{
+    if (_timeouts.maxBodyBytes <= 0 || size <= _timeouts.maxBodyBytes)
+        return false;
+    _abortReason = HttpErrorKind::badResponse;
+    if (QNetworkReply* reply = _reply) {
+        _reply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    _state->buffer.clear();
+    _state->buffer.squeeze();
+    fail(HttpErrorKind::badResponse,
+        QStringLiteral("Reply larger than ") + QString::number(_timeouts.maxBodyBytes / (1024 * 1024))
+            + QStringLiteral(" MiB; the request was ended"));
+    return true;
 }
 
 void HttpTransfer::enterPhase(Phase phase)
@@ -177,10 +247,15 @@ void HttpTransfer::onMetaData()
     const QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         return;
+    const QVariant length = _reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && refuseOversize(length.toLongLong()))
+        return;
     _state->status = status.toInt();
     _state->headers = _reply->rawHeaderPairs();
     _state->finalUrl = _reply->url();
     _state->headersReady = true;
+    if (streamAccepted())
+        _deadline.stop();
     _state->wake();
 }
 
@@ -189,6 +264,8 @@ void HttpTransfer::onReadyRead()
     enterPhase(Phase::receive);
     if (!_reply)
         return;
+    if (refuseOversize(_state->buffer.size() + _reply->bytesAvailable()))
+        return;
     _state->buffer += _reply->readAll();
     _state->wake();
 }
@@ -196,6 +273,7 @@ void HttpTransfer::onReadyRead()
 void HttpTransfer::onFinished()
 {
     _timer.stop();
+    _deadline.stop();
     QNetworkReply* reply = _reply;
     if (!reply || _state->finished)
         return;
@@ -209,6 +287,8 @@ void HttpTransfer::onFinished()
         fail(kindOf(error), reply->errorString());
         return;
     }
+    if (refuseOversize(_state->buffer.size() + reply->bytesAvailable()))
+        return;
     _state->buffer += reply->readAll();
     _state->status = status.toInt();
     _state->headers = reply->rawHeaderPairs();
@@ -221,6 +301,7 @@ void HttpTransfer::onFinished()
 void HttpTransfer::fail(HttpErrorKind kind, const QString& text)
 {
     _timer.stop();
+    _deadline.stop();
     if (_state->finished)
         return;
     _state->failure = kind;

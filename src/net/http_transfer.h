@@ -14,8 +14,10 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // One request on the wire, without redirects or any of the client's steps:
-// sends it, watches the connect, send and receive time-outs, and fills the
-// shared TransferState. Internal to the HTTP client.
+// sends it, watches the connect, send and receive time-outs (each restarted
+// by progress), the deadline of the whole answer (not restarted: a reply
+// that drips a byte at a time still ends) and the size of the body, and
+// fills the shared TransferState. Internal to the HTTP client.
 class HttpTransfer : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +25,13 @@ public:
         std::chrono::milliseconds connect;
         std::chrono::milliseconds send;
         std::chrono::milliseconds receive;
+        // From the start, or from the end of an upload body, until the
+        // answer is complete (its head, for a stream); zero: none.
+        std::chrono::milliseconds deadline { 0 };
+        // The most bytes held: the body, or for a stream what its reader has
+        // not taken yet.
+        qint64 maxBodyBytes = 0;
+        bool streaming = false;
     };
 
     HttpTransfer(QNetworkAccessManager& network, const HttpRequest& request, Timeouts timeouts);
@@ -44,11 +53,17 @@ private:
     void onReadyRead();
     void onFinished();
     void fail(HttpErrorKind kind, const QString& text);
+    void startDeadline();
+    // A stream's 2xx head is in: from here its reader decides how long.
+    bool streamAccepted() const;
+    void onDeadline();
+    bool refuseOversize(qint64 size);
 
     std::shared_ptr<TransferState> _state = std::make_shared<TransferState>();
     QPointer<QNetworkReply> _reply;
     Timeouts _timeouts;
     Phase _phase = Phase::connect;
     QTimer _timer;
+    QTimer _deadline;
     std::optional<HttpErrorKind> _abortReason;
 };

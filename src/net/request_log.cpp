@@ -85,7 +85,7 @@ QString responseBody(const HttpResponse* response)
 {
     if (!response || response->rawBody().isEmpty())
         return QStringLiteral("null");
-    return redactSensitive(QString::fromUtf8(response->rawBody()));
+    return redactedExcerpt(response->rawBody());
 }
 
 } // namespace request_log

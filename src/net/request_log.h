@@ -27,7 +27,7 @@ QString path(const QString& path, bool serviceHost);
 QString bodyPart(const RequestBody& body);
 
 // A response body for a log line: its text with sensitive values masked,
-// "null" when there is none.
+// cut to 200 characters ("..." after the cut), "null" when there is none.
 QString responseBody(const HttpResponse* response);
 
 } // namespace request_log

@@ -191,10 +191,10 @@ QCoro::Task<bool> TokenRefresh::runRefresh()
         const json::Reader reader(response->body());
         const QString accessToken = reader.string("access_token");
         const QString newRefreshToken = reader.string("refresh_token");
-        const qint64 expiresIn = reader.integer("expires_in", 86400);
+        const qint64 expiresIn = TokenStore::readLifetime(response->body(), 86400);
         if (accessToken.isEmpty())
             co_return false;
-        const QString expiresAt = QString::number(TokenStore::nowMs() + expiresIn * 1000);
+        const QString expiresAt = TokenStore::expiryText(expiresIn);
         SecureStore& store = SecureStore::instance();
         if (!newRefreshToken.isEmpty())
             co_await store.write(TokenStore::refreshTokenKey, newRefreshToken);
@@ -249,21 +249,23 @@ void TokenRefresh::showAccessDenied(const HttpError& error)
     } catch (...) { }
 }
 
-QCoro::Task<std::optional<HttpResponse>> TokenRefresh::handleUnauthorized(
+QCoro::Task<TokenRefresh::UnauthorizedOutcome> TokenRefresh::handleUnauthorized(
     HttpRequest request, HttpError error)
 {
     const QString& rawPath = request.path;
     for (const char* p : kUnguardedPaths) {
         if (rawPath.contains(QLatin1String(p)))
-            co_return std::nullopt;
+            co_return UnauthorizedOutcome {};
     }
     // A 401 from elsewhere (a download, a vendor) says nothing about the
     // session, and a repeat would hand that host the bearer token.
     if (!DioClient::isServiceHost(request.url))
-        co_return std::nullopt;
+        co_return UnauthorizedOutcome {};
     if (_expiring || request.sessionEpoch != _epoch)
-        co_return std::nullopt;
+        co_return UnauthorizedOutcome {};
 
+    // Passed on to the caller: the network toast is shown as for any failure.
+    const UnauthorizedOutcome passedOn;
     QPointer<TokenRefresh> self(this);
     const QString path = request_log::path(rawPath, DioClient::isServiceHost(request.url));
     const Json& body = error.body();
@@ -279,28 +281,28 @@ QCoro::Task<std::optional<HttpResponse>> TokenRefresh::handleUnauthorized(
             } catch (...) { }
         }
         co_await expireSession(QStringLiteral("token_brand_mismatch"), path);
-        co_return std::nullopt;
+        co_return passedOn;
     }
 
     const QString code = error.errorCode();
     if (code == QLatin1String("invalid_token_type")) {
         debugPrint(QStringLiteral("[DioClient] 401 → invalid_token_type on ") + path);
         co_await expireSession(QStringLiteral("invalid_token_type"), path);
-        co_return std::nullopt;
+        co_return passedOn;
     }
     if (code == QLatin1String("invalid_refresh_token")) {
         debugPrint(QStringLiteral("[DioClient] 401 → invalid_refresh_token on ") + path);
         co_await TokenStore::clear();
         if (!self)
-            co_return std::nullopt;
+            co_return passedOn;
         co_await expireSession(QStringLiteral("invalid_refresh_token"), path);
-        co_return std::nullopt;
+        co_return passedOn;
     }
 
     if (isPermissionRelated(error)) {
         if (!request.options.suppressErrorToast)
             showAccessDenied(error);
-        co_return std::nullopt;
+        co_return passedOn;
     }
 
     // A repeat that is refused again would refresh and repeat without end:
@@ -309,34 +311,56 @@ QCoro::Task<std::optional<HttpResponse>> TokenRefresh::handleUnauthorized(
         debugPrint(
             QStringLiteral("[DioClient] 401 again after refresh on ") + path + QStringLiteral(" → logout"));
         co_await expireSession(QStringLiteral("unauthorized_after_refresh"), path);
-        co_return std::nullopt;
+        co_return passedOn;
     }
 
-    const bool refreshed = co_await attemptTokenRefresh();
+    // Sent with an older token than the one stored now (a refresh finished
+    // while the request was out): the stored token is the answer, no new
+    // refresh is needed.
+    const QByteArray sentWith = request.header("Authorization").value_or(QByteArray());
+    QString token = (co_await TokenStore::accessToken()).value_or(QString());
     if (!self)
-        co_return std::nullopt;
-    if (!refreshed) {
-        debugPrint(QStringLiteral("[DioClient] 401 LOGOUT: path=") + path + QStringLiteral(" body=")
-            + request_log::responseBody(error.response() ? &*error.response() : nullptr)
-            + QStringLiteral(" errorCode=") + (code.isEmpty() ? QStringLiteral("null") : code));
-        co_await expireSession(QStringLiteral("refresh_failed_after_401"), path);
-        co_return std::nullopt;
+        co_return passedOn;
+    const bool stale = !token.isEmpty() && sentWith != "Bearer " + token.toUtf8() && !isRefreshing();
+    if (stale) {
+        debugPrint(QStringLiteral("[DioClient] 401 for a request sent with an older token on ") + path
+            + QStringLiteral(" → repeating with the stored one"));
+    } else {
+        const bool refreshed = co_await attemptTokenRefresh();
+        if (!self)
+            co_return passedOn;
+        if (!refreshed) {
+            debugPrint(QStringLiteral("[DioClient] 401 LOGOUT: path=") + path + QStringLiteral(" body=")
+                + request_log::responseBody(error.response() ? &*error.response() : nullptr)
+                + QStringLiteral(" errorCode=") + (code.isEmpty() ? QStringLiteral("null") : code));
+            co_await expireSession(QStringLiteral("refresh_failed_after_401"), path);
+            co_return passedOn;
+        }
+        token = (co_await TokenStore::accessToken()).value_or(QString());
+        if (!self)
+            co_return passedOn;
     }
 
-    const QString token = (co_await TokenStore::accessToken()).value_or(QString());
-    if (!self)
-        co_return std::nullopt;
     HttpRequest repeat = request;
     repeat.setHeader("Authorization", "Bearer " + token.toUtf8());
     repeat.repeatedAfterRefresh = true;
     QString failure;
     try {
-        co_return co_await _client.fetch(std::move(repeat));
+        // Awaited into a local: GCC mishandles an awaited value inside a
+        // braced initializer.
+        HttpResponse repeated = co_await _client.fetch(std::move(repeat));
+        UnauthorizedOutcome mended;
+        mended.response = std::move(repeated);
+        mended.handled = true;
+        co_return mended;
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
     debugPrint(QStringLiteral("[DioClient] Retry after refresh FAILED (session still valid): ") + failure);
-    co_return std::nullopt;
+    // The repeat's own failure went through the error step with its toast.
+    UnauthorizedOutcome repeatFailed;
+    repeatFailed.handled = true;
+    co_return repeatFailed;
 }
 
 QCoro::Task<> TokenRefresh::expireSession(QString reason, QString path)

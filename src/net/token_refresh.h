@@ -24,10 +24,19 @@ public:
     QCoro::Task<bool> ensureValidToken();
     QCoro::Task<bool> attemptTokenRefresh();
 
-    // The rules for a failure with status 401. Answers the response of the
-    // repeated request when the token was refreshed and the repeat
-    // succeeded; nothing when the failure goes on to the caller.
-    QCoro::Task<std::optional<HttpResponse>> handleUnauthorized(HttpRequest request, HttpError error);
+    // What the 401 rules made of a failure.
+    struct UnauthorizedOutcome {
+        // The response of the repeated request: the 401 was mended.
+        std::optional<HttpResponse> response;
+        // The request was repeated and the repeat failed: its own failure
+        // went through the error step with its toast, so this one shows none.
+        bool handled = false;
+    };
+
+    // The rules for a failure with status 401. A request that was sent with
+    // an older token than the one now stored is repeated with the stored one
+    // without a new refresh.
+    QCoro::Task<UnauthorizedOutcome> handleUnauthorized(HttpRequest request, HttpError error);
 
     // Signs out once, goes to "/login" and says "Session expired". A call
     // while one runs returns at once.

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 const QString TokenStore::accessTokenKey = QStringLiteral("access_token");
@@ -77,9 +79,36 @@ QCoro::Task<bool> TokenStore::isAccessTokenExpired()
     co_return nowMs() > expiresAtMs - expiryMarginMs;
 }
 
+qint64 TokenStore::clampedLifetime(qint64 seconds)
+{
+    return std::clamp<qint64>(seconds, 0, maxLifetimeSeconds);
+}
+
+qint64 TokenStore::readLifetime(const Json& answer, qint64 fallback)
+{
+    const Json* value = json::find(answer, "expires_in");
+    if (!value)
+        return clampedLifetime(fallback);
+    if (value->is_number_unsigned())
+        return clampedLifetime(qint64(std::min<quint64>(value->get<quint64>(), quint64(maxLifetimeSeconds))));
+    if (value->is_number_integer())
+        return clampedLifetime(value->get<qint64>());
+    if (value->is_number_float()) {
+        const double d = value->get<double>();
+        if (std::isfinite(d) && std::floor(d) == d)
+            return qint64(std::clamp(d, 0.0, double(maxLifetimeSeconds)));
+    }
+    throw json::TypeError("expires_in", "integer", *value);
+}
+
+QString TokenStore::expiryText(qint64 lifetimeSeconds)
+{
+    return QString::number(nowMs() + clampedLifetime(lifetimeSeconds) * 1000);
+}
+
 QCoro::Task<> TokenStore::storeTokenPair(QString accessToken, qint64 lifetimeSeconds, QString refreshToken)
 {
-    const QString expiry = QString::number(nowMs() + lifetimeSeconds * 1000);
+    const QString expiry = expiryText(lifetimeSeconds);
     SecureStore& store = SecureStore::instance();
     auto a = store.write(accessTokenKey, accessToken);
     auto r = store.write(refreshTokenKey, refreshToken);

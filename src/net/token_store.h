@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/json.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -26,6 +28,17 @@ public:
     // Expired when the stored expiry is missing, unreadable, or less than 10
     // seconds ahead of the clock.
     static QCoro::Task<bool> isAccessTokenExpired();
+
+    // The longest token life taken from a server; a longer one (or a
+    // negative one, taken as 0) is clamped, so the stored expiry never wraps.
+    static constexpr qint64 maxLifetimeSeconds = 366LL * 24 * 3600;
+    static qint64 clampedLifetime(qint64 seconds);
+    // "expires_in" of a token answer in seconds: `fallback` when missing or
+    // null, clamped as above however large the number. A value that is no
+    // whole number throws json::TypeError.
+    static qint64 readLifetime(const Json& answer, qint64 fallback);
+    // The stored form of the expiry `lifetimeSeconds` (clamped) from now.
+    static QString expiryText(qint64 lifetimeSeconds);
 
     // Writes all three entries, the expiry being now + `lifetimeSeconds`.
     // Throws SecureStoreError on a store failure.

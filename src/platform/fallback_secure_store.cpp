@@ -7,6 +7,7 @@ struct FallbackSecureStore::State {
     std::shared_ptr<SecureStore> primary;
     MemorySecureStore memory;
     bool usingMemory = false;
+    bool refused = false;
 
     void switchToMemory(const SecureStoreUnavailable& reason)
     {
@@ -14,6 +15,17 @@ struct FallbackSecureStore::State {
             return;
         usingMemory = true;
         debugPrint(QStringLiteral("[SecureStore] No keyring service answered (")
+            + QString::fromStdString(reason.what())
+            + QStringLiteral("); tokens are kept in memory until the application exits"));
+    }
+
+    void refusedWrite(const SecureStoreError& reason)
+    {
+        if (usingMemory)
+            return;
+        usingMemory = true;
+        refused = true;
+        debugPrint(QStringLiteral("[SecureStore] The keyring refused to store a value (")
             + QString::fromStdString(reason.what())
             + QStringLiteral("); tokens are kept in memory until the application exits"));
     }
@@ -30,6 +42,11 @@ FallbackSecureStore::FallbackSecureStore(std::shared_ptr<SecureStore> primary)
 bool FallbackSecureStore::usingMemory() const
 {
     return _state->usingMemory;
+}
+
+bool FallbackSecureStore::keyringRefused() const
+{
+    return _state->refused;
 }
 
 QCoro::Task<std::optional<QString>> FallbackSecureStore::read(QString key)
@@ -64,9 +81,14 @@ QCoro::Task<> FallbackSecureStore::doWrite(std::shared_ptr<State> state, QString
     if (!state->usingMemory) {
         try {
             co_await state->primary->write(key, value);
+            // Kept beside the keyring, so that a write of the same batch
+            // that the keyring refuses later finds the others in memory.
+            co_await state->memory.write(key, value);
             co_return;
         } catch (const SecureStoreUnavailable& e) {
             state->switchToMemory(e);
+        } catch (const SecureStoreError& e) {
+            state->refusedWrite(e);
         }
     }
     co_await state->memory.write(key, value);
@@ -77,6 +99,7 @@ QCoro::Task<> FallbackSecureStore::doRemove(std::shared_ptr<State> state, QStrin
     if (!state->usingMemory) {
         try {
             co_await state->primary->remove(key);
+            co_await state->memory.remove(key);
             co_return;
         } catch (const SecureStoreUnavailable& e) {
             state->switchToMemory(e);

@@ -32,6 +32,13 @@ public:
     virtual void remove(const QString& key) = 0;
     virtual QStringList keys() const = 0;
 
+    // Whether the values read are the store's own and changes are kept:
+    // false when its file could not be read or parsed, held unreadable
+    // entries, or the last write to it failed. A one-time step whose marker
+    // lives here must not run while this is false, or it would run again at
+    // every start.
+    virtual bool isReliable() const { return true; }
+
     static PreferencesStore& instance();
     static void setInstance(std::shared_ptr<PreferencesStore> store);
 };

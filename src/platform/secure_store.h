@@ -25,6 +25,10 @@ public:
     virtual QCoro::Task<> write(QString key, QString value) = 0;
     virtual QCoro::Task<> remove(QString key) = 0;
 
+    // Whether values written now last only until the application exits (no
+    // keyring answered, or it refused a write).
+    virtual bool keepsValuesInMemoryOnly() const { return false; }
+
     // The store the application uses (keychain-backed, or in memory when no
     // keyring service answers). Tests install their own.
     static SecureStore& instance();

@@ -150,6 +150,7 @@ void SettingsPreferencesStore::open()
         }
         values.insert(decodeKey(stored), *value);
     }
+    _unreadableEntries = skipped > 0;
     if (skipped > 0)
         debugPrint(kTag + QStringLiteral("Ignored ") + QString::number(skipped)
             + QStringLiteral(" unreadable entries in ") + _filePath);

@@ -29,6 +29,7 @@ public:
     QString filePath() const { return _filePath; }
     // False when the file could not be read and the store works in memory.
     bool isPersistent() const { return _settings != nullptr; }
+    bool isReliable() const override { return _settings && !_unreadableEntries && !_writeFailureLogged; }
 
     static QString encodeKey(const QString& key);
     static QString decodeKey(const QString& stored);
@@ -43,4 +44,5 @@ private:
     QString _filePath;
     std::unique_ptr<QSettings> _settings;
     bool _writeFailureLogged = false;
+    bool _unreadableEntries = false;
 };

@@ -1,5 +1,28 @@
 #include "update/update_types.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// No installer comes near this; a larger (or negative) size is clamped so
+// that no value of the manifest converts out of range.
+constexpr qint64 kMaxDownloadSize = 1LL << 40;
+
+qint64 clampedDownloadSize(const Json& size)
+{
+    if (size.is_number_unsigned())
+        return qint64(std::min<quint64>(size.get<quint64>(), quint64(kMaxDownloadSize)));
+    if (size.is_number_integer())
+        return std::clamp<qint64>(size.get<qint64>(), 0, kMaxDownloadSize);
+    const double d = size.get<double>();
+    if (!std::isfinite(d))
+        return d > 0 ? kMaxDownloadSize : 0;
+    return qint64(std::clamp(d, 0.0, double(kMaxDownloadSize)));
+}
+
+} // namespace
+
 #include <QStringList>
 
 QString toString(UpdatePhase phase)
@@ -45,7 +68,7 @@ UpdateManifest UpdateManifest::fromJson(const Json& json, const QString& platfor
     if (url && sha256 && !url->isEmpty() && !sha256->isEmpty()) {
         PlatformDownloadDescriptor d { *url, *sha256, std::nullopt };
         if (const Json* size = sourceReader.raw("size"); size && size->is_number())
-            d.size = size->get<qint64>();
+            d.size = clampedDownloadSize(*size);
         m.descriptor = d;
         const std::optional<QString> entryVersion = entryReader.optString("version");
         if (entryVersion && !entryVersion->isEmpty())

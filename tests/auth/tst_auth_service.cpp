@@ -3,6 +3,7 @@
 #include "auth/user_service.h"
 #include "auth_fixture.h"
 #include "net/http_error.h"
+#include "platform/fallback_secure_store.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -260,6 +261,73 @@ private Q_SLOTS:
         run(next.initialize());
         QCOMPARE(_f->stored(TokenStore::accessTokenKey), std::optional<QString>(QStringLiteral("at2")));
         QVERIFY(next.currentUser());
+    }
+
+    // A preferences file that cannot be read (or whose marker cannot be
+    // kept) would run the reset at every start and sign the user out each
+    // time: then it does not run at all.
+    void oneTimeResetNeedsReliablePreferences_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("unreadable file") << false;
+        QTest::newRow("marker cannot be written") << true;
+    }
+    void oneTimeResetNeedsReliablePreferences()
+    {
+        QFETCH(bool, readable);
+        class UnreliablePreferences : public MemoryPreferencesStore {
+        public:
+            bool readable = false;
+            bool wrote = false;
+            bool isReliable() const override { return readable && !wrote; }
+
+        protected:
+            void changed(const QString&, const QVariant*) override { wrote = true; }
+        };
+        auto prefs = std::make_shared<UnreliablePreferences>();
+        prefs->readable = readable;
+        PreferencesStore::setInstance(prefs);
+        _f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
+        run(_f->secure->write(AuthService::userIdKey, QStringLiteral("u1")));
+        _f->serveProfile();
+
+        run(_f->service->initialize());
+
+        QCOMPARE(_f->stored(TokenStore::accessTokenKey), std::optional<QString>(QStringLiteral("at")));
+        QCOMPARE(_f->stored(TokenStore::refreshTokenKey), std::optional<QString>(QStringLiteral("rt")));
+        QVERIFY(_f->debugLines.filter(QStringLiteral("One-time keychain reset skipped")).size() == 1);
+        PreferencesStore::setInstance(_f->prefs);
+    }
+
+    // A keyring that refuses to store the tokens (its prompt cancelled)
+    // does not stop the sign-in: the tokens live in memory, and the user is
+    // told once that the sign-in will not be remembered.
+    void refusingKeyringStillSignsIn()
+    {
+        class RefusingKeyring : public MemorySecureStore {
+        public:
+            QCoro::Task<> write(QString, QString) override
+            {
+                throw SecureStoreError("the keyring prompt was dismissed");
+                co_return;
+            }
+        };
+        auto store = std::make_shared<FallbackSecureStore>(std::make_shared<RefusingKeyring>());
+        SecureStore::setInstance(store);
+        _f->markResetDone();
+        Json body = { { "access_token", "at" }, { "refresh_token", "rt" }, { "expires_in", 600 },
+            { "user", AuthFixture::user() } };
+        _f->serveLogin(body);
+
+        const User user
+            = run(_f->service->signInWithEmail(QStringLiteral("u1@x.test"), QStringLiteral("pa55")));
+        QCOMPARE(user.id, QStringLiteral("u1"));
+        QCOMPARE(run(SecureStore::instance().read(TokenStore::accessTokenKey)),
+            std::optional<QString>(QStringLiteral("at")));
+        QVERIFY(store->keepsValuesInMemoryOnly());
+        run(_f->service->signInWithEmail(QStringLiteral("u1@x.test"), QStringLiteral("pa55")));
+        QCOMPARE(_f->ui->events.filter(QStringLiteral("keyring")).size(), 1);
+        SecureStore::setInstance(_f->secure);
     }
 
     void oneTimeResetIsMarkedEvenWhenTheStoreFails()

@@ -29,6 +29,48 @@ private Q_SLOTS:
         QVERIFY(!json::parse(text));
     }
 
+    // Documents nested deeper than the limit are refused before parsing,
+    // with a typed error; brackets inside strings do not count.
+    void nestingDepthIsLimited_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("accepted");
+        const int limit = json::maxDepth;
+        QTest::newRow("at the limit") << (QByteArray(limit, '[') + QByteArray(limit, ']')) << true;
+        QTest::newRow("one past") << (QByteArray(limit + 1, '[') + QByteArray(limit + 1, ']')) << false;
+        QTest::newRow("objects past")
+            << (QByteArray(limit + 1, '{').replace("{", "{\"a\":") + "1" + QByteArray(limit + 1, '}'))
+            << false;
+        QTest::newRow("200000 deep") << (QByteArray(200000, '[') + QByteArray(200000, ']')) << false;
+        QTest::newRow("brackets in a string")
+            << (QByteArray("[\"") + QByteArray(1000, '[') + "\\\"" + QByteArray(1000, '{') + "\"]") << true;
+    }
+    void nestingDepthIsLimited()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, accepted);
+        QCOMPARE(json::parse(text).has_value(), accepted);
+        try {
+            const Json value = json::parseOrThrow(text);
+            QVERIFY(accepted);
+            const Json copy = value; // a copy of an accepted value is safe
+            QVERIFY(copy == value);
+        } catch (const json::ParseError& e) {
+            QVERIFY(!accepted);
+            QVERIFY(e.kind() == json::ParseError::Kind::tooDeep);
+        }
+    }
+
+    void malformedTextIsATypedError()
+    {
+        try {
+            json::parseOrThrow(QByteArray("{\"a\":"));
+            QFAIL("no ParseError");
+        } catch (const json::ParseError& e) {
+            QVERIFY(e.kind() == json::ParseError::Kind::malformed);
+        }
+    }
+
     void readerFallsBackForMissingAndNull()
     {
         const Json o = Json::parse(R"({"n":null})");
@@ -50,6 +92,10 @@ private Q_SLOTS:
         QTest::newRow("string as bool") << QByteArray(R"({"k":"true"})") << 1;
         QTest::newRow("fraction as int") << QByteArray(R"({"k":1.5})") << 2;
         QTest::newRow("object as list") << QByteArray(R"({"k":{}})") << 3;
+        // Beyond the 64-bit range: refused, never wrapped.
+        QTest::newRow("integer past int64") << QByteArray(R"({"k":19000000000000000000})") << 2;
+        QTest::newRow("huge double as int") << QByteArray(R"({"k":1e300})") << 2;
+        QTest::newRow("2^63 as int") << QByteArray(R"({"k":9223372036854775808.0})") << 2;
         QTest::newRow("mixed list") << QByteArray(R"({"k":["a",1]})") << 3;
     }
     void readerThrowsOnWrongType()

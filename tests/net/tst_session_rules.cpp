@@ -281,6 +281,84 @@ private Q_SLOTS:
         QVERIFY(_f->terminator->reasons.isEmpty());
     }
 
+    // The toast is decided after the 401 rules: a refusal they mend is no
+    // failure the user hears of, however many arrive at once.
+    void mendedRefusalShowsNoToast()
+    {
+        _f->storeTokens(QStringLiteral("at-1"), QStringLiteral("rt-1"));
+        _f->serveRefresh(QStringLiteral("at-2"));
+        _f->api.on("GET", "/data", [](const FakeRequest& request, FakeResponder& r) {
+            if (request.header("authorization") == "Bearer at-2")
+                r.json(200, Json { { "ok", true } });
+            else
+                r.json(401, Json { { "message", "Token expired" } });
+        });
+        const auto [refused, succeeded] = getTogether(QStringLiteral("/data"), 2);
+        QCOMPARE(succeeded, 2);
+        QCOMPARE(refused, 0);
+        QCOMPARE(_f->ui->count(QStringLiteral("toast:")), 0);
+        QCOMPARE(_f->auth.count("POST", "/auth/refresh"), 1);
+    }
+
+    // 401s that arrive after the refresh has finished, for requests sent with
+    // the old token, are repeated with the new one: one refresh in all.
+    void lateRefusalsOfAnOldTokenShareOneRefresh()
+    {
+        _f->storeTokens(QStringLiteral("at-1"), QStringLiteral("rt-1"));
+        _f->auth.onReply("POST", "/auth/refresh",
+            FakeReply::json(200, Json { { "access_token", "at-2" }, { "expires_in", 600 } }).after(20));
+        _f->api.on("GET", "/data", [](const FakeRequest& request, FakeResponder& r) {
+            if (request.header("authorization") == "Bearer at-2") {
+                r.json(200, Json { { "ok", true } });
+                return;
+            }
+            // The refusals are spread over half a second.
+            const int i = request.queryValue(QStringLiteral("i")).toInt();
+            r.send(FakeReply::json(401, Json { { "message", "Token expired" } }).after(i * 5));
+        });
+        std::vector<QCoro::Task<HttpResponse>> tasks;
+        for (int i = 0; i < 100; ++i)
+            tasks.push_back(_f->client->get(QStringLiteral("/data?i=") + QString::number(i)));
+        int succeeded = 0;
+        for (auto& task : tasks) {
+            try {
+                runTask(std::move(task));
+                ++succeeded;
+            } catch (const HttpError&) { }
+        }
+        QCOMPARE(succeeded, 100);
+        QCOMPARE(_f->auth.count("POST", "/auth/refresh"), 1);
+        QVERIFY(_f->terminator->reasons.isEmpty());
+        QCOMPARE(_f->ui->count(QStringLiteral("toast:")), 0);
+    }
+
+    // Out-of-range lifetimes are clamped: the stored expiry stays ahead of
+    // the clock and never wraps.
+    void refreshLifetimeIsClamped_data()
+    {
+        QTest::addColumn<QByteArray>("expiresIn");
+        QTest::addColumn<qint64>("seconds");
+        const qint64 most = TokenStore::maxLifetimeSeconds;
+        QTest::newRow("9e18") << QByteArray("9e18") << most;
+        QTest::newRow("1.9e19, beyond 64 bits") << QByteArray("19000000000000000000") << most;
+        QTest::newRow("1e300") << QByteArray("1e300") << most;
+        QTest::newRow("int64 max") << QByteArray("9223372036854775807") << most;
+        QTest::newRow("negative") << QByteArray("-5") << qint64(0);
+        QTest::newRow("ordinary") << QByteArray("600") << qint64(600);
+    }
+    void refreshLifetimeIsClamped()
+    {
+        QFETCH(QByteArray, expiresIn);
+        QFETCH(qint64, seconds);
+        _f->storeTokens(QStringLiteral("at-1"), QStringLiteral("rt-1"), -60);
+        _f->auth.onReply("POST", "/auth/refresh",
+            FakeReply::text(
+                200, "{\"access_token\":\"at-2\",\"expires_in\":" + expiresIn + "}", "application/json"));
+        QVERIFY(runTask(_f->client->attemptTokenRefresh()));
+        QCOMPARE(_f->stored(TokenStore::expiresAtKey),
+            std::optional<QString>(QString::number(_f->now + seconds * 1000)));
+    }
+
     void repeatedRefusalEndsSessionOnce_data()
     {
         QTest::addColumn<bool>("laggingStore");

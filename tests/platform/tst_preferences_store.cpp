@@ -229,6 +229,8 @@ private Q_SLOTS:
         LogCapture log;
         SettingsPreferencesStore store(file);
         QVERIFY(store.isPersistent());
+        // Some of it could not be read: a one-time marker among it may be lost.
+        QVERIFY(!store.isReliable());
         QCOMPARE(store.keys(), QStringList { QStringLiteral("good") });
         QCOMPARE(store.getString(QStringLiteral("good")), std::optional<QString>(QStringLiteral("kept")));
         QCOMPARE(log.matching(QStringLiteral("[Preferences] ")).size(), 1);
@@ -257,6 +259,7 @@ private Q_SLOTS:
         LogCapture log;
         SettingsPreferencesStore store(file);
         QVERIFY(!store.isPersistent());
+        QVERIFY(!store.isReliable());
         const QStringList lines = log.matching(QStringLiteral("[Preferences] "));
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().contains(file));
@@ -283,6 +286,7 @@ private Q_SLOTS:
         LogCapture log;
         SettingsPreferencesStore store(blocker + QStringLiteral("/prefs.ini"));
         store.setBool(QStringLiteral("a"), true);
+        QVERIFY(!store.isReliable());
         store.setBool(QStringLiteral("b"), false);
         QCOMPARE(store.getBool(QStringLiteral("a")), std::optional<bool>(true));
         QCOMPARE(store.getBool(QStringLiteral("b")), std::optional<bool>(false));

@@ -154,6 +154,31 @@ private Q_SLOTS:
         QVERIFY(!store.usingMemory());
     }
 
+    // A keyring that refuses a write (its prompt cancelled, no usable
+    // collection) is treated as no keyring: the value is kept in memory,
+    // together with the values written before, and the switch is said once.
+    void refusedWriteKeepsValuesInMemory()
+    {
+        auto primary = std::make_shared<ScriptedStore>();
+        FallbackSecureStore store(primary);
+        LogCapture log;
+        QCOMPARE(awaitVoid(store.write(QStringLiteral("user_id"), QStringLiteral("u1"))), QString());
+        QVERIFY(!store.keepsValuesInMemoryOnly());
+
+        primary->mode = ScriptedStore::Mode::Refuses;
+        QCOMPARE(
+            awaitVoid(store.write(QStringLiteral("access_token"), QStringLiteral("a-secret"))), QString());
+        QVERIFY(store.usingMemory());
+        QVERIFY(store.keyringRefused());
+        QVERIFY(store.keepsValuesInMemoryOnly());
+        QCOMPARE(
+            await(store.read(QStringLiteral("access_token"))).value->value(), QStringLiteral("a-secret"));
+        QCOMPARE(await(store.read(QStringLiteral("user_id"))).value->value(), QStringLiteral("u1"));
+        QCOMPARE(awaitVoid(store.write(QStringLiteral("refresh_token"), QStringLiteral("r"))), QString());
+        QCOMPARE(log.lines.filter(QStringLiteral("[SecureStore] The keyring refused")).size(), 1);
+        QVERIFY(log.lines.filter(QStringLiteral("a-secret")).isEmpty());
+    }
+
     // The process has no reachable D-Bus session (initTestCase), as on a
     // bare machine: the real keychain reports no service and the store the
     // application uses keeps tokens in memory.

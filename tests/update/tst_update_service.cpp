@@ -203,6 +203,29 @@ private Q_SLOTS:
         QCOMPARE(m.platformVersion.value_or(QString()), platformVersion);
     }
 
+    // A size out of range is clamped, never converted out of range.
+    void manifestSizeIsClamped_data()
+    {
+        QTest::addColumn<QByteArray>("size");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("1e300") << QByteArray("1e300") << (qint64(1) << 40);
+        QTest::newRow("past 64 bits") << QByteArray("19000000000000000000") << (qint64(1) << 40);
+        QTest::newRow("negative") << QByteArray("-7") << qint64(0);
+        QTest::newRow("fraction") << QByteArray("12.5") << qint64(12);
+        QTest::newRow("ordinary") << QByteArray("4096") << qint64(4096);
+    }
+    void manifestSizeIsClamped()
+    {
+        QFETCH(QByteArray, size);
+        QFETCH(qint64, expected);
+        const QByteArray text = "{\"version\":\"2.0.0\",\"platforms\":{\""
+            + UpdateService::platformKey().toUtf8()
+            + "\":{\"url\":\"https://d/a\",\"sha256\":\"AB\",\"size\":" + size + "}}}";
+        const UpdateManifest m = UpdateManifest::fromJson(*json::parse(text), UpdateService::platformKey());
+        QVERIFY(m.descriptor);
+        QCOMPARE(m.descriptor->size, std::optional<qint64>(expected));
+    }
+
     void manifestAddressOverride_data()
     {
         QTest::addColumn<QString>("address");

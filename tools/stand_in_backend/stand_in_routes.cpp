@@ -7,6 +7,7 @@ void registerStandInRoutes(StandInBackend& backend)
     registerConnectionRoutes(backend);
     registerAuthRoutes(backend);
     registerUserRoutes(backend);
+    registerCoreRoutes(backend);
     registerChatRoutes(backend);
     registerUpdateRoutes(backend);
     registerInsightsRoutes(backend);

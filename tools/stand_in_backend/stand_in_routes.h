@@ -7,6 +7,7 @@ class StandInBackend;
 // itself.
 void registerAuthRoutes(StandInBackend& backend);
 void registerUserRoutes(StandInBackend& backend);
+void registerCoreRoutes(StandInBackend& backend);
 void registerChatRoutes(StandInBackend& backend);
 void registerUpdateRoutes(StandInBackend& backend);
 void registerInsightsRoutes(StandInBackend& backend);

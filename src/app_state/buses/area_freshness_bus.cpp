@@ -27,20 +27,34 @@ std::optional<qint64> stampOf(const Json& value)
     return ok ? std::optional(stamp) : std::nullopt;
 }
 
+// Set after a failed beacon was logged, cleared by the next good one: a
+// beacon that keeps failing is logged once, not at every tick.
+bool beaconFailureLogged = false;
+
+void logBeaconFailure()
+{
+    if (!std::exchange(beaconFailureLogged, true))
+        debugPrint(QStringLiteral("[DashboardService] Freshness: unexpected response shape"));
+}
+
 QCoro::Task<std::optional<FreshnessBeacon>> fetchBeacon()
 {
     try {
+        // Polled in the background: a failure is logged, never a toast.
         RequestOptions options;
+        options.suppressErrorToast = true;
         options.headers.append({ QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json") });
         const HttpResponse response
             = co_await DioClient::instance().get(QStringLiteral("/dashboard/freshness"), options);
         const Json body = response.isJson() ? response.body() : Json();
         auto beacon = FreshnessBeacon::fromReply(response.statusCode(), body);
         if (!beacon)
-            debugPrint(QStringLiteral("[DashboardService] Freshness: unexpected response shape"));
+            logBeaconFailure();
+        else
+            beaconFailureLogged = false;
         co_return beacon;
     } catch (...) {
-        debugPrint(QStringLiteral("[DashboardService] Freshness: unexpected response shape"));
+        logBeaconFailure();
         co_return std::nullopt;
     }
 }

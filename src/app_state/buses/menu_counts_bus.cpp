@@ -12,8 +12,12 @@ namespace {
 
 QCoro::Task<Json> fetchFromServer()
 {
+    // A background fetch the user did not ask for: a failure is logged, never
+    // shown as a toast.
+    RequestOptions options;
+    options.suppressErrorToast = true;
     const HttpResponse response
-        = co_await DioClient::instance().get(QStringLiteral("/dashboard/menu-counts"));
+        = co_await DioClient::instance().get(QStringLiteral("/dashboard/menu-counts"), std::move(options));
     co_return response.isJson() ? response.body() : Json();
 }
 
@@ -81,7 +85,9 @@ QCoro::Task<> MenuCountsBus::refresh()
     }
     _loading = false;
     if (failure) {
-        debugPrint(QStringLiteral("[MenuCountsBus] fetch failed: ") + describeFetchFailure(failure));
+        // Once per run of failures; the next success starts a new one.
+        if (!std::exchange(_failureLogged, true))
+            debugPrint(QStringLiteral("[MenuCountsBus] fetch failed: ") + describeFetchFailure(failure));
         if (!_loaded) {
             _loaded = true;
             emit changed();
@@ -91,6 +97,7 @@ QCoro::Task<> MenuCountsBus::refresh()
     if (!body.is_object() || !body.contains("status") || body["status"] != "ok" || !body.contains("data")
         || !body["data"].is_object())
         co_return;
+    _failureLogged = false;
     try {
         _counts = MenuCounts::fromJson(body["data"]);
     } catch (const std::exception& e) {

@@ -44,5 +44,6 @@ private:
     MenuCounts _counts;
     bool _loading = false;
     bool _loaded = false;
+    bool _failureLogged = false;
     int _lastEntityVersionSum = -1;
 };

@@ -178,9 +178,17 @@ QCoro::Task<Attachment> FileUploadService::uploadFile(Attachment attachment, Pro
         RequestBody body = RequestBody::multipart(std::move(form));
         RequestOptions options;
         if (onProgress) {
-            options.onSendProgress = [onProgress](qint64 sent, qint64 total) {
-                if (total > 0)
-                    onProgress(int(std::clamp<qint64>(sent * 100 / total, 0, 100)));
+            // The nearest whole percent, told once per change (the send
+            // reports every piece of the body).
+            auto last = std::make_shared<int>(0);
+            options.onSendProgress = [onProgress, last](qint64 sent, qint64 total) {
+                if (total <= 0)
+                    return;
+                const int percent = int(std::clamp<qint64>((sent * 100 + total / 2) / total, 0, 100));
+                if (percent == *last)
+                    return;
+                *last = percent;
+                onProgress(percent);
             };
         }
         auto request = client->post(path, std::move(body), std::move(options));
@@ -191,7 +199,7 @@ QCoro::Task<Attachment> FileUploadService::uploadFile(Attachment attachment, Pro
         if (e.status())
             log += QStringLiteral(" — status ") + QString::number(*e.status());
         if (e.response())
-            log += QStringLiteral(" — body ") + redactData(e.body());
+            log += QStringLiteral(" — body ") + redactedExcerpt(redactData(e.body()));
         debugPrint(log);
         // The server's own words reach the user; a failure without them
         // (no answer, or an answer that explains nothing) reads as a plain

@@ -32,10 +32,9 @@ public:
 
     // Never fails for a refused or failed upload: the outcome is in the
     // returned record (status success, duplicate or error). The progress
-    // callback hears 0 just before the request starts and is not called
-    // after the request completed (the final 100 is in the record).
-    // Percentages while the body is sent need a send-progress report from
-    // DioClient, which it does not give yet.
+    // callback hears 0 just before the request starts, then the nearest whole
+    // percent of the body sent at each change while it is sent; it is not
+    // called after the request completed (the final 100 is in the record).
     QCoro::Task<Attachment> uploadFile(Attachment attachment, ProgressCallback onProgress = {});
 
     // The public address of the cloud object store that a reply naming a

@@ -194,10 +194,25 @@ QCoro::Task<ChatHttpStreamOpen> ChatHttpClient::openStream(ChatHttpRequest reque
         throw ChatHttpError(ChatHttpError::Kind::cancelled, QStringLiteral("The client was closed"));
     request.timeout.reset();
     QPointer<ChatHttpStream> stream = new ChatHttpStream(start(request), this);
+    if (request.headTimeout && request.headTimeout->count() > 0) {
+        // A server that never answers must not keep the turn waiting.
+        QTimer::singleShot(*request.headTimeout, stream, [stream] {
+            if (!stream || stream->_headSeen || !stream->_reply)
+                return;
+            stream->_headTimedOut = true;
+            stream->_reply->abort();
+        });
+    }
     if (!stream->_headSeen)
         co_await qCoro(stream.data(), &ChatHttpStream::headReady);
     if (!stream || stream->_cancelled)
         throw ChatHttpError(ChatHttpError::Kind::cancelled, QStringLiteral("The client was closed"));
+    if (stream->_headTimedOut) {
+        stream->deleteLater();
+        throw ChatHttpError(ChatHttpError::Kind::timeout,
+            QStringLiteral("No answer within ") + QString::number(request.headTimeout->count())
+                + QStringLiteral(" ms"));
+    }
     if (stream->_status == 0) {
         const QString detail = stream->_reply ? stream->_reply->errorString() : QStringLiteral("No answer");
         stream->deleteLater();

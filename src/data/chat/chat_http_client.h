@@ -30,6 +30,9 @@ struct ChatHttpRequest {
     QByteArray body = {};
     // The whole exchange must finish within this time; none: no limit.
     std::optional<std::chrono::milliseconds> timeout = {};
+    // A stream's status must arrive within this time, however long the
+    // stream then runs; none: no limit.
+    std::optional<std::chrono::milliseconds> headTimeout = std::chrono::seconds(120);
 };
 
 // An answer with its status; any status counts as an answer.
@@ -95,6 +98,7 @@ private:
     bool _finished = false;
     bool _cancelled = false;
     bool _ended = false;
+    bool _headTimedOut = false;
     QString _failure = {};
 };
 

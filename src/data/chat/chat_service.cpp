@@ -5,6 +5,7 @@
 #include "data/chat/chat_auth_headers.h"
 #include "data/chat/chat_http_client.h"
 #include "data/chat/chat_service_internal.h"
+#include "logging/log_redaction.h"
 #include "net/dio_client.h"
 
 #include <QTimer>
@@ -352,7 +353,7 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, ChatSendOptions
             co_return false;
         if (open.status != 200) {
             throw ChatSendFailure(QString("Exception: Failed to stream response: "
-                + QString::number(open.status) + ", body: " + QString::fromUtf8(open.body))
+                + QString::number(open.status) + ", body: " + redactedExcerpt(open.body))
                                       .toStdString());
         }
 
@@ -394,9 +395,20 @@ void ChatService::listenToStream(
     _reader.reset();
     _readerPlaceholderId = placeholderId;
     stream->listen(
-        [this, turn](const QByteArray& piece) {
-            if (turn == _turnGeneration)
-                _reader.feed(piece);
+        [this, turn, kind](const QByteArray& piece) {
+            if (turn != _turnGeneration)
+                return;
+            _reader.feed(piece);
+            if (_reader.overflowed() && turn == _turnGeneration) {
+                const QString error = QStringLiteral("a line of the reply is longer than ")
+                    + QString::number(ChatStreamReader::maxLineBytes / (1024 * 1024))
+                    + QStringLiteral(" MiB");
+                debugPrint(QStringLiteral("[ChatService] Stream error: ") + error);
+                setError((kind == StreamKind::turn ? QStringLiteral("Error receiving response: ")
+                                                   : QStringLiteral("Error receiving interrupt response: "))
+                    + error);
+                finishStreaming();
+            }
         },
         [this, turn] {
             if (turn != _turnGeneration)

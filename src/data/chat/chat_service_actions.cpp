@@ -8,6 +8,7 @@
 #include "data/chat/chat_service.h"
 #include "data/chat/chat_service_internal.h"
 #include "data/chat/conversation_service.h"
+#include "logging/log_redaction.h"
 #include "net/dio_client.h"
 
 #include <QDateTime>
@@ -245,7 +246,7 @@ QCoro::Task<bool> ChatService::finalizeStrategyDraft(
                 = reply ? json::lenientString(*reply, "message") : std::nullopt;
             setError(message && !message->trimmed().isEmpty() ? *message : kCommitFailed);
             debugPrint(QStringLiteral("[ChatService] commit failed: ") + QString::number(result.status)
-                + QLatin1Char(' ') + QString::fromUtf8(result.body));
+                + QLatin1Char(' ') + redactedExcerpt(result.body));
             co_return false;
         }
     } catch (const std::exception& e) {
@@ -311,7 +312,7 @@ QCoro::Task<bool> ChatService::sendInterruptResponseToApi(QString command, QStri
             co_return false;
         if (open.status != 200) {
             throw InterruptSendFailure(QString("Exception: Failed to stream interrupt response: "
-                + QString::number(open.status) + ", body: " + QString::fromUtf8(open.body))
+                + QString::number(open.status) + ", body: " + redactedExcerpt(open.body))
                                            .toStdString());
         }
 
@@ -387,7 +388,7 @@ QCoro::Task<> ChatService::postStopRun(QString conversationId)
         const ChatHttpResult result = co_await _auxClient->send(std::move(request));
         if (result.status != 200)
             debugPrint(QStringLiteral("[ChatService] /conversation/stop returned ")
-                + QString::number(result.status) + QStringLiteral(": ") + QString::fromUtf8(result.body));
+                + QString::number(result.status) + QStringLiteral(": ") + redactedExcerpt(result.body));
     } catch (const std::exception& e) {
         debugPrint(
             QStringLiteral("[ChatService] /conversation/stop failed (non-fatal — the server run may keep "

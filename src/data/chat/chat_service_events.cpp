@@ -262,12 +262,44 @@ void ChatService::handleInterrupt(
     interrupt.updatedAt = now;
     interrupt.messageType = QStringLiteral("interrupt");
     interrupt.interruptId = json::lenientString(built, "interruptId");
-    interrupt.metadata = Message::shareMetadata(std::move(built));
 
-    if (replyIndex >= 0)
-        _messages[replyIndex] = std::move(interrupt);
-    else
-        _messages.append(std::move(interrupt));
+    // One row per interrupt: "interrupt_created" may already have reloaded
+    // the conversation with the server's row for it. That row stays where
+    // it is and takes this event's fields; the reply placeholder goes.
+    qsizetype existing = -1;
+    if (interrupt.interruptId && !interrupt.interruptId->isEmpty()) {
+        for (qsizetype i = 0; i < _messages.size(); ++i) {
+            const Message& m = _messages.at(i);
+            const std::optional<QString> id
+                = m.interruptId ? m.interruptId : json::lenientString(m.metadataOrEmpty(), "interruptId");
+            const bool isInterrupt = m.isInterrupt()
+                || json::lenientString(m.metadataOrEmpty(), "type") == QLatin1String("interrupt");
+            if (i != replyIndex && isInterrupt && id == interrupt.interruptId) {
+                existing = i;
+                break;
+            }
+        }
+    }
+    if (existing >= 0) {
+        Message& row = _messages[existing];
+        Json merged = row.metadataOrEmpty().is_object() ? row.metadataOrEmpty() : Json::object();
+        merged.update(built);
+        row.metadata = Message::shareMetadata(std::move(merged));
+        if (row.content.isEmpty())
+            row.content = interrupt.content;
+        row.messageType = QStringLiteral("interrupt");
+        row.interruptId = interrupt.interruptId;
+        row.updatedAt = now;
+        if (replyIndex >= 0)
+            _messages.removeAt(replyIndex);
+        _replyIndexHint = -1;
+    } else {
+        interrupt.metadata = Message::shareMetadata(std::move(built));
+        if (replyIndex >= 0)
+            _messages[replyIndex] = std::move(interrupt);
+        else
+            _messages.append(std::move(interrupt));
+    }
     clearWorkflowStatus();
     finishStreaming();
     notifyListeners();

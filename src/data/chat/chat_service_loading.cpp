@@ -252,11 +252,17 @@ QList<Message> ChatService::processInterrupts(const QList<Message>& messages)
             continue;
         }
         Message m = original;
+        m.messageType = QStringLiteral("interrupt");
+        m.interruptId = interruptId;
         if (original.createdAt.isValid() && original.createdAt.msecsTo(now) > interruptExpiryMs) {
+            // Past its hour it can no longer be answered: marked expired here
+            // (the server may not have said so yet), so it neither offers its
+            // actions nor counts as waiting.
             m.content = kExpiredText;
-        } else {
-            m.messageType = QStringLiteral("interrupt");
-            m.interruptId = json::lenientString(meta, "interruptId").value_or(original.id);
+            Json expired = meta;
+            expired["interruptStatus"] = "EXPIRED";
+            expired["resolutionKind"] = "expired";
+            m.metadata = Message::shareMetadata(std::move(expired));
         }
         out << m;
     }
@@ -483,7 +489,11 @@ QCoro::Task<> ChatService::resultPollTick(quint64 pollGeneration)
             const auto seen = poll.seen.constFind(received.id);
             const bool isNew = seen == poll.seen.cend();
             const bool isChanged = !isNew && *seen != received.content;
-            poll.seen.insert(received.id, received.content);
+            // While a reply streams the list is left alone, and the line is
+            // not recorded as seen either: the first tick after the stream
+            // ends still finds it new and shows it.
+            if (!_isStreaming)
+                poll.seen.insert(received.id, received.content);
             if (!_isStreaming && (isNew || isChanged)) {
                 if (const qsizetype i = indexOfMessage(received.id); i < 0) {
                     QList<Message> copy = _messages;

@@ -161,6 +161,11 @@ void ChatStreamReader::feed(QByteArrayView bytes)
     const char* const end = p + bytes.size();
     while (p < end && !_stopped) {
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        const qsizetype length = _buffer.size() + ((nl ? nl : end) - p);
+        if (length > maxLineBytes) {
+            overflow(length);
+            return;
+        }
         if (!nl) {
             _buffer.append(p, end - p);
             return;
@@ -196,6 +201,19 @@ void ChatStreamReader::reset()
     _stats = {};
     _stopped = false;
     _sawEndMark = false;
+    _overflowed = false;
+}
+
+void ChatStreamReader::overflow(qsizetype length)
+{
+    _stopped = true;
+    _overflowed = true;
+    _buffer.clear();
+    _buffer.squeeze();
+    if (_log)
+        _log(QStringLiteral("[ChatService] Stream line longer than ") + QString::number(maxLineBytes)
+            + QStringLiteral(" bytes (") + QString::number(length)
+            + QStringLiteral(" so far): stream stopped"));
 }
 
 void ChatStreamReader::handleLine(const char* begin, const char* end)
@@ -230,6 +248,14 @@ void ChatStreamReader::handleLine(const char* begin, const char* end)
     if (begin == end || *begin != '{')
         return;
 
+    if (json::exceedsDepth(begin, end)) {
+        ++_stats.malformed;
+        skip(QStringLiteral("nested deeper than ") + QString::number(json::maxDepth)
+                + QStringLiteral(" levels"),
+            begin, end);
+        return;
+    }
+
     const size_t length = size_t(end - begin);
     std::string& padded = _parser->padded;
     padded.assign(begin, length);
@@ -244,11 +270,11 @@ void ChatStreamReader::handleLine(const char* begin, const char* end)
         return;
     }
     if (error) {
-        // What simdjson refuses beyond broken text (a number out of its range,
-        // a document nested too deep) the reference parser decides.
+        // What simdjson refuses beyond broken text (a number out of its range)
+        // the reference parser decides.
         try {
-            fallback = Json::parse(begin, end);
-        } catch (const Json::exception& e) {
+            fallback = json::parseOrThrow(begin, end);
+        } catch (const json::ParseError& e) {
             ++_stats.malformed;
             skip(QString::fromUtf8(e.what()), begin, end);
             return;

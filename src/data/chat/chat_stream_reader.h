@@ -51,9 +51,11 @@ private:
 // "data: {...}" carrying one whole JSON object, the event. Lines are never
 // joined; any other line (an "id:" field, a comment) is skipped.
 //
-// A line that is not valid UTF-8, not a JSON object, or whose event the
-// handler rejects by throwing is logged once and skipped; the stream goes
-// on. The end mark is recognised only as a whole line, so reply text that
+// A line that is not valid UTF-8, not a JSON object, nested deeper than
+// json::maxDepth, or whose event the handler rejects by throwing is logged
+// once and skipped; the stream goes on. A line longer than maxLineBytes
+// (no reply has one) stops the reader: overflowed() then tells the caller to
+// end the stream with an error. The end mark is recognised only as a whole line, so reply text that
 // contains "[DONE]" is an ordinary event.
 class ChatStreamReader {
 public:
@@ -66,6 +68,9 @@ public:
         qint64 malformed = 0; // lines skipped as no JSON object (cut, broken)
         qint64 rejected = 0; // events whose handler threw
     };
+
+    // The longest line kept; the unfinished line never grows past it.
+    static constexpr qsizetype maxLineBytes = 16 * 1024 * 1024;
 
     ChatStreamReader(EventHandler onEvent, EndHandler onEndMark);
     ~ChatStreamReader();
@@ -83,6 +88,8 @@ public:
 
     bool isStopped() const { return _stopped; }
     bool sawEndMark() const { return _sawEndMark; }
+    // A line passed maxLineBytes; the reader stopped there.
+    bool overflowed() const { return _overflowed; }
     const Stats& stats() const { return _stats; }
     qsizetype bufferedBytes() const { return _buffer.size(); }
 
@@ -93,6 +100,7 @@ private:
     struct Parser;
     void handleLine(const char* begin, const char* end);
     void skip(const QString& reason, const char* begin, const char* end);
+    void overflow(qsizetype length);
 
     EventHandler _onEvent;
     EndHandler _onEndMark;
@@ -102,4 +110,5 @@ private:
     Stats _stats;
     bool _stopped = false;
     bool _sawEndMark = false;
+    bool _overflowed = false;
 };

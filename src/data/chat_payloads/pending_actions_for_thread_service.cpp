@@ -68,6 +68,7 @@ QCoro::Task<> PendingActionsForThreadService::doRefresh()
         { QStringLiteral("threadId"), _threadId }, { QStringLiteral("platform"), _platform },
         { QStringLiteral("status"), QString::fromLatin1(statusFilter) },
         { QStringLiteral("limit"), QStringLiteral("10") } };
+    options.literalQueryCommas = true;
     const QString path = QStringLiteral("/pending-actions");
     try {
         auto request = _client->get(path, options);

@@ -148,6 +148,12 @@ QWidget* LoginScreen::buildForm()
     _signIn->setMinimumHeight(px(buttonHeight));
     connect(_signIn, &CleanButton::activated, _model, &LoginViewModel::signInWithEmail);
     column->addWidget(_signIn);
+    // Shown while an e-mail sign-in runs, so that a server that does not
+    // answer never leaves the page spinning.
+    _cancelSignIn = new TextActionButton(QStringLiteral("Cancel"), form);
+    _cancelSignIn->setVisible(false);
+    connect(_cancelSignIn, &TextActionButton::activated, _model, &LoginViewModel::cancelSignIn);
+    column->addWidget(_cancelSignIn, 0, Qt::AlignHCenter);
     return form;
 }
 
@@ -214,6 +220,7 @@ void LoginScreen::render()
     showText(_password, state.password);
     _signIn->setEnabled(_model->canSubmit());
     _signIn->setLoading(state.loading);
+    _cancelSignIn->setVisible(state.loading && _model->canCancel());
     _xTile->setActionable(!state.loading);
     _microsoftTile->setActionable(!state.loading);
     _error->setMessage(state.errorMessage);

@@ -58,6 +58,7 @@ private:
     QPointer<ForgotPasswordScreen> _resetView;
     ElegantTextField* _email = nullptr;
     ElegantTextField* _password = nullptr;
+    TextActionButton* _cancelSignIn = nullptr;
     TextActionButton* _forgot = nullptr;
     RevealingNotice* _error = nullptr;
     CleanButton* _signIn = nullptr;

@@ -7,6 +7,7 @@
 #include "base/debug_print.h"
 #include "features/sign_in/sign_in_errors.h"
 #include "features/sign_in/sign_in_routing.h"
+#include "net/request_canceller.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -147,23 +148,42 @@ QCoro::Task<> LoginViewModel::doEmailSignIn()
         co_return;
     }
     QPointer<LoginViewModel> self(this);
+    auto canceller = std::make_shared<RequestCanceller>();
+    _emailCanceller = canceller;
     setLoading(true);
     setError({});
     AuthService& auth = _services.authService();
     try {
-        QCoro::Task<User> signIn = auth.signInWithEmail(email, password);
+        QCoro::Task<User> signIn = auth.signInWithEmail(email, password, canceller);
         co_await std::move(signIn);
         if (!self)
             co_return;
+        if (_emailCanceller == canceller)
+            _emailCanceller.reset();
         co_await finishSignIn(true);
     } catch (...) {
         authState().postAuthInProgress = false;
         const std::optional<QString> text = sign_in_errors::emailSignInText(std::current_exception());
-        if (self && text)
+        if (self && text && !canceller->isCancelled())
             self->setError(*text);
     }
-    if (self)
-        self->setLoading(false);
+    if (!self)
+        co_return;
+    if (_emailCanceller == canceller)
+        _emailCanceller.reset();
+    // A cancelled attempt already cleared loading; a newer one may be running.
+    if (!canceller->isCancelled())
+        setLoading(false);
+}
+
+void LoginViewModel::cancelSignIn()
+{
+    std::shared_ptr<RequestCanceller> canceller = std::exchange(_emailCanceller, nullptr);
+    if (!canceller)
+        return;
+    debugPrint(QStringLiteral("[LoginScreen] Sign-in cancelled by the user"));
+    canceller->cancel();
+    setLoading(false);
 }
 
 QCoro::Task<> LoginViewModel::doProviderSignIn(QString provider)

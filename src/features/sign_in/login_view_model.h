@@ -9,6 +9,10 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class RequestCanceller;
+
 // What the sign-in page shows and what it is doing.
 struct LoginScreenState {
     QString email;
@@ -52,6 +56,11 @@ public:
     // Enter in a field: signs in when the button could be pressed. Returns
     // whether it started.
     bool submit();
+    // Stops an e-mail sign-in that is running (a server that does not
+    // answer): its request is ended, loading clears and no error shows.
+    void cancelSignIn();
+    // An e-mail sign-in is running and can be stopped.
+    bool canCancel() const { return _emailCanceller != nullptr; }
     void signInWithMicrosoft();
     void signInWithX();
     // "Forgot password?" (usable at any time) and the reset view's "Back to
@@ -79,4 +88,5 @@ private:
     NavigationContext _navigation;
     SignInPresenter _presenter;
     int _attempt = 0;
+    std::shared_ptr<RequestCanceller> _emailCanceller;
 };

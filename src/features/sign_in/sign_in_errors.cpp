@@ -1,6 +1,7 @@
 #include "features/sign_in/sign_in_errors.h"
 
 #include "base/debug_print.h"
+#include "base/json.h"
 #include "net/auth_outcome.h"
 #include "net/brand_mismatch_exception.h"
 #include "net/http_error.h"
@@ -8,6 +9,9 @@
 namespace sign_in_errors {
 
 namespace {
+
+// A server's own text is shown only when it is this short.
+constexpr qsizetype serverMessageChars = 200;
 
 QString transportText(const HttpError& error)
 {
@@ -41,7 +45,23 @@ std::optional<QString> emailSignInText(std::exception_ptr error)
             return QStringLiteral("Too many login attempts. Please wait and try again.");
         if (status == 503)
             return QStringLiteral("Service temporarily unavailable. Please try again later.");
+        if (http.kind() == HttpErrorKind::cancel && !http.response())
+            return std::nullopt; // the user stopped it
+        if (http.isMalformedBody())
+            return unreadableAnswer;
+        if (status >= 500)
+            return onOurSide;
+        if (http.response()) {
+            const QString server = http.message();
+            if (!server.isEmpty() && server.size() <= serverMessageChars)
+                return server;
+            return QStringLiteral("The server could not sign you in (error ") + QString::number(status)
+                + QStringLiteral("). Please try again.");
+        }
         return transportText(http);
+    } catch (const json::TypeError&) {
+        // A sign-in answer whose records have the wrong shape.
+        return unreadableAnswer;
     } catch (const std::exception& other) {
         const QString text = QString::fromUtf8(other.what());
         const qsizetype at = text.indexOf(QLatin1String("Exception:"));

@@ -20,9 +20,15 @@ inline const QString passwordResetDone
     = QStringLiteral("Your password has been successfully reset! You can now log in with your new password.");
 inline const QString invalidCredentials
     = QStringLiteral("Invalid email or password. Please check your credentials and try again.");
+// The server answered, but with something that is no sign-in answer (a page
+// of HTML, broken text, a record of the wrong shape).
+inline const QString unreadableAnswer
+    = QStringLiteral("The server sent an answer we couldn't read. Please try again in a moment.");
 
 // The e-mail sign-in's text for what signInWithEmail threw; none for a
-// brand mismatch (the HTTP client shows its own dialog for that).
+// brand mismatch (the HTTP client shows its own dialog for that) and for a
+// sign-in the user cancelled. A server that answered badly (a server error,
+// an unreadable answer) is told apart from one that could not be reached.
 std::optional<QString> emailSignInText(std::exception_ptr error);
 
 // A failed code request (password reset or e-mail verification).

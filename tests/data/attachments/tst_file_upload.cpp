@@ -262,6 +262,22 @@ private Q_SLOTS:
         QVERIFY(std::is_sorted(reports.begin(), reports.end()));
     }
 
+    // A large file reports how far the send has come while it is sent, not
+    // only its start and its end.
+    void progressRisesWhileTheBodyIsSent()
+    {
+        _f->api.onJson("POST", "/upload/multiple", 200, Json { { "data", { { "url", "https://c/2" } } } });
+        const Attachment a = stagedFile(
+            QStringLiteral("big.pdf"), QByteArray(12 * 1024 * 1024, 'x'), QStringLiteral("application/pdf"));
+        QList<int> reports;
+        const Attachment result = runTask(_service->uploadFile(a, [&](int percent) { reports << percent; }));
+        QCOMPARE(result.uploadProgress, 100);
+        const bool between
+            = std::any_of(reports.cbegin(), reports.cend(), [](int p) { return p > 0 && p < 100; });
+        QVERIFY2(between, qPrintable(QStringLiteral("reports: ") + QString::number(reports.size())));
+        QVERIFY(std::is_sorted(reports.begin(), reports.end()));
+    }
+
     void duplicateIsLogged()
     {
         const char* body

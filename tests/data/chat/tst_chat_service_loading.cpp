@@ -147,6 +147,12 @@ private Q_SLOTS:
         QCOMPARE(messages[0].interruptId.value_or(QString()), QStringLiteral("p59"));
         QCOMPARE(
             messages[1].content, QStringLiteral("⏰ This action has expired (no response within 1 hour)"));
+        // Expired here and now: no longer pending, no longer waiting.
+        QVERIFY(messages[0].isPendingInterrupt());
+        QVERIFY(!messages[1].isPendingInterrupt());
+        QCOMPARE_JSON(messages[1].metadataOrEmpty()["interruptStatus"], "EXPIRED");
+        QCOMPARE_JSON(messages[1].metadataOrEmpty()["resolutionKind"], "expired");
+        QCOMPARE(messages[1].interruptId.value_or(QString()), QStringLiteral("p61"));
         QCOMPARE(messages[2].content, QStringLiteral("Approve?")); // no status: left as it is
     }
 
@@ -346,6 +352,46 @@ private Q_SLOTS:
         // Completion reloads the conversation.
         QVERIFY(fakeWaitFor([&] { return service.messages().size() == 1; }));
         QCOMPARE(service.messages().first().content, QStringLiteral("Completed: 3 sent"));
+    }
+
+    // A progress line the poll first meets while the reply still streams is
+    // shown as soon as the stream has ended, though its text never changes.
+    void progressSeenWhileStreamingShowsAfterTheStream()
+    {
+        ChatService service;
+        _f->host.on("GET", "/conversations/:id", [](const FakeRequest&, FakeResponder& r) {
+            Json progress = storedMessage("bp1", "assistant", "Sent 1 of 3", QDateTime::currentDateTimeUtc(),
+                Json { { "broadcastProgress", true } });
+            r.json(200,
+                Json { { "data",
+                    { { "id", "c-live" }, { "messages", { progress } }, { "totalMessages", 1 } } } });
+        });
+        const QByteArray open = meta("c-live") + token("Sending now")
+            + line(Json { { "metadata",
+                { { "type", "complete" },
+                    { "poll",
+                        { { "conversationId", "c-live" }, { "interval", 30 },
+                            { "reason", "broadcast" } } } } } });
+        FakeResponder stream;
+        _f->host.on("POST", "/conversation/respond", [&stream, open](const FakeRequest&, FakeResponder& r) {
+            r.startStream(200, { { "Content-Type", "text/event-stream" } });
+            r.write(open);
+            stream = r;
+        });
+        QVERIFY(send(service, QStringLiteral("send it")));
+        // Polled while the stream is open: the list is left alone.
+        QVERIFY(_f->host.waitForRequests("GET", "/conversations/:id", 2));
+        QVERIFY(service.isStreaming());
+        QVERIFY(std::none_of(service.messages().cbegin(), service.messages().cend(),
+            [](const Message& m) { return m.id == "bp1"; }));
+        stream.write(done());
+        stream.end();
+        QVERIFY(waitIdle(service));
+        QVERIFY(fakeWaitFor([&] {
+            const QList<Message> messages = service.messages();
+            return std::any_of(
+                messages.cbegin(), messages.cend(), [](const Message& m) { return m.id == "bp1"; });
+        }));
     }
 
     void resultPollingGivesUpAfterItsDuration()

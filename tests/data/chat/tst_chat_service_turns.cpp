@@ -1,4 +1,6 @@
 #include "chat_fixture.h"
+#include "data/chat/chat_http_client.h"
+#include "data/chat/chat_stream_reader.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -481,6 +483,101 @@ private Q_SLOTS:
         QCOMPARE(service.messages().last().content, QStringLiteral("still streaming"));
         QVERIFY(service.isStreaming());
         QCoro::waitFor(service.stopGeneration());
+    }
+
+    // "interrupt_created" reloads the conversation, which may already bring
+    // the server's row for the interrupt before its "interrupt" event
+    // arrives: one row per interrupt id all the same.
+    void interruptCreatedThenInterruptGivesOneRow()
+    {
+        ChatService service;
+        Json serverRow
+            = storedMessage("srv-1", "assistant", "Approve this goal?", QDateTime::currentDateTimeUtc(),
+                Json { { "type", "interrupt" }, { "interruptId", "int-9" }, { "interruptStatus", "PENDING" },
+                    { "payloadKind", "goal-proposal-v1" } });
+        serverRow["type"] = "interrupt";
+        _f->serveConversation(
+            QStringLiteral("c-one"), Json::array({ storedMessage("m1", "user", "hi"), serverRow }));
+        const QByteArray first
+            = meta("c-one") + line(Json { { "type", "interrupt_created" }, { "interruptId", "int-9" } });
+        const QByteArray second
+            = line(Json { { "text", "Approve this goal?" },
+                  { "metadata",
+                      { { "type", "interrupt" },
+                          { "data",
+                              { { "payloadKind", "goal-proposal-v1" }, { "interruptId", "int-9" } } } } } })
+            + done();
+        FakeResponder stream;
+        _f->host.on("POST", "/conversation/respond", [&stream, first](const FakeRequest&, FakeResponder& r) {
+            r.startStream(200, { { "Content-Type", "text/event-stream" } });
+            r.write(first);
+            stream = r;
+        });
+        QVERIFY(send(service, QStringLiteral("hi")));
+        // The reload lands while the stream is still open.
+        QVERIFY(fakeWaitFor(
+            [&] { return service.messages().size() == 3 && service.messages()[1].id == "srv-1"; }));
+        stream.write(second);
+        stream.end();
+        QVERIFY(waitIdle(service));
+        int rows = 0;
+        for (const Message& m : service.messages()) {
+            const bool interrupt = m.isInterrupt()
+                || json::lenientString(m.metadataOrEmpty(), "type") == QLatin1String("interrupt");
+            rows += interrupt ? 1 : 0;
+        }
+        QCOMPARE(rows, 1);
+        QCOMPARE(service.messages().size(), 2);
+        QCOMPARE(service.messages()[1].id, QStringLiteral("srv-1"));
+        QCOMPARE_JSON(service.messages()[1].metadataOrEmpty()["payloadKind"], "goal-proposal-v1");
+    }
+
+    // A stream whose server never answers ends with a time-out instead of
+    // keeping the turn waiting.
+    void streamWithoutAnAnswerTimesOut()
+    {
+        _f->host.onReply("POST", "/conversation/respond", FakeReply::hang());
+        ChatHttpClient client;
+        ChatHttpRequest request;
+        request.method = "POST";
+        request.url = _f->host.url(QStringLiteral("/conversation/respond"));
+        request.headTimeout = std::chrono::milliseconds(300);
+        const std::exception_ptr failure = failureOf(client.openStream(request));
+        QVERIFY(failure);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ChatHttpError& e) {
+            QVERIFY(e.kind() == ChatHttpError::Kind::timeout);
+        } catch (...) {
+            QFAIL("not a ChatHttpError");
+        }
+    }
+
+    // A line longer than any reply has ends the turn with an error.
+    void overlongStreamLineEndsTheTurn()
+    {
+        ChatService service;
+        _f->serveStream(meta("c-long") + token("partial") + "data: {\"text\":\""
+                + QByteArray(ChatStreamReader::maxLineBytes + 1024, 'x'),
+            FakeStreamEnd::Hold, FakeStreamMode::Chunked, 1024 * 1024);
+        QVERIFY(send(service, QStringLiteral("go")));
+        QVERIFY(waitIdle(service, 20000));
+        QVERIFY2(service.error().value_or(QString()).startsWith(
+                     QStringLiteral("Error receiving response: a line")),
+            qPrintable(service.error().value_or(QString())));
+    }
+
+    // A refusal's error page reaches the error text redacted and cut short.
+    void refusalBodyIsCutInTheErrorText()
+    {
+        ChatService service;
+        const QByteArray page = "<html>\"token\": \"sekret\" " + QByteArray(100 * 1024, 'e') + "</html>";
+        _f->host.onReply("POST", "/conversation/respond", FakeReply::html(502, page));
+        QVERIFY(!send(service, QStringLiteral("go")));
+        const QString error = service.error().value_or(QString());
+        QVERIFY2(error.size() < 400, qPrintable(error.left(500)));
+        QVERIFY(error.contains(QStringLiteral("502")));
+        QVERIFY(!error.contains(QStringLiteral("sekret")));
     }
 
     // --- Reasoning timeline ------------------------------------------------------------

@@ -109,6 +109,12 @@ private Q_SLOTS:
         QTest::newRow("overlong utf-8") << QByteArray("data: {\"text\":\"\xc0\xaf\"}") << "invalidUtf8";
         QTest::newRow("cut json") << QByteArray("data: {\"text\":\"unfinished") << "malformed";
         QTest::newRow("trailing garbage") << QByteArray("data: {\"a\":1} x") << "malformed";
+        QTest::newRow("nested past the limit") << QByteArray(
+            "data: {\"a\":" + QByteArray(json::maxDepth, '[') + QByteArray(json::maxDepth, ']') + "}")
+                                               << "malformed";
+        QTest::newRow("nested 200000 deep")
+            << QByteArray("data: {\"a\":" + QByteArray(200000, '[') + QByteArray(200000, ']') + "}")
+            << "malformed";
     }
     void badLinesAreLoggedOnceAndSkipped()
     {
@@ -121,6 +127,41 @@ private Q_SLOTS:
         QVERIFY(run.log.first().startsWith(QStringLiteral("[ChatService] Error parsing JSON: ")));
         QCOMPARE(
             counter == QLatin1String("invalidUtf8") ? run.stats.invalidUtf8 : run.stats.malformed, qint64(1));
+    }
+
+    // The unfinished line never grows past its cap, however the bytes come:
+    // the reader stops and says so once.
+    void overlongLineStopsTheReader_data()
+    {
+        QTest::addColumn<int>("pieceSize");
+        QTest::newRow("one piece") << int(ChatStreamReader::maxLineBytes + 10);
+        QTest::newRow("many pieces") << 1024 * 1024;
+    }
+    void overlongLineStopsTheReader()
+    {
+        QFETCH(int, pieceSize);
+        QStringList events;
+        QStringList log;
+        ChatStreamReader reader(
+            [&](const ChatStreamEvent& e) { events << QString::fromUtf8(json::dump(e.json())); }, [] {});
+        reader.setLogger([&](const QString& line) { log << line; });
+        reader.feed("data: {\"a\":1}\n");
+        const QByteArray piece(pieceSize, 'x');
+        qint64 fed = 0;
+        while (!reader.isStopped() && fed < 3 * ChatStreamReader::maxLineBytes) {
+            reader.feed(piece);
+            fed += piece.size();
+            QVERIFY(reader.bufferedBytes() <= ChatStreamReader::maxLineBytes);
+        }
+        QVERIFY(reader.overflowed());
+        QVERIFY(reader.isStopped());
+        QCOMPARE(reader.bufferedBytes(), qsizetype(0));
+        reader.feed("\ndata: {\"b\":2}\n");
+        QCOMPARE(events, QStringList { QStringLiteral("{\"a\":1}") });
+        QCOMPARE(log.size(), 1);
+        QVERIFY(log.first().contains(QStringLiteral("longer than")));
+        reader.reset();
+        QVERIFY(!reader.overflowed());
     }
 
     void handlerFailureSkipsOnlyThatEvent()

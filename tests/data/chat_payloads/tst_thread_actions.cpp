@@ -304,7 +304,7 @@ private Q_SLOTS:
         const FakeRequest request = _f->api.lastRequest();
         QCOMPARE(request.rawTarget,
             QStringLiteral("/pending-actions?actionType=DM_REPLY&threadId=t%201%2F2&platform=INSTAGRAM-DM"
-                           "&status=PENDING%2CAPPROVED%2CREJECTED%2CEXPIRED%2CSUPERSEDED&limit=10"));
+                           "&status=PENDING,APPROVED,REJECTED,EXPIRED,SUPERSEDED&limit=10"));
         QCOMPARE(
             statuses(service), QStringList({ QStringLiteral("a1=PENDING"), QStringLiteral("a2=EXPIRED") }));
         QVERIFY(service.isLoaded());

@@ -105,8 +105,9 @@ private Q_SLOTS:
                              << "Too many login attempts. Please wait and try again.";
         QTest::newRow("503") << 503 << ""
                              << "Service temporarily unavailable. Please try again later.";
-        QTest::newRow("500") << 500 << ""
-                             << "Unable to connect to server. Please try again.";
+        QTest::newRow("500: the server answered")
+            << 500 << ""
+            << "Something went wrong on our side. Please try again in a moment.";
         QTest::newRow("brand mismatch: no inline text") << 403 << "brand_mismatch"
                                                         << "";
         QTest::newRow("host down") << 0 << ""

@@ -66,6 +66,68 @@ private Q_SLOTS:
 
     // --- Sign-in -----------------------------------------------------------------
 
+    // A server that answered badly is not "could not connect".
+    void badAnswersAreToldApartFromNoConnection_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QString>("expected");
+        const QString unreadable
+            = QStringLiteral("The server sent an answer we couldn't read. Please try again in a moment.");
+        QTest::newRow("200 with garbage")
+            << 200 << QByteArray("{\"user\": ") << QByteArray("application/json") << unreadable;
+        QTest::newRow("200 with html") << 200 << QByteArray("<html><body>Welcome</body></html>")
+                                       << QByteArray("text/html") << unreadable;
+        QTest::newRow("200 with a user of the wrong shape")
+            << 200 << QByteArray("{\"user\": 5, \"access_token\": \"at\"}") << QByteArray("application/json")
+            << unreadable;
+        QTest::newRow("200 nested too deep") << 200 << (QByteArray(300000, '[') + QByteArray(300000, ']'))
+                                             << QByteArray("application/json") << unreadable;
+        QTest::newRow("500 html page")
+            << 500 << QByteArray("<html>Internal error</html>") << QByteArray("text/html")
+            << QStringLiteral("Something went wrong on our side. Please try again in a moment.");
+    }
+    void badAnswersAreToldApartFromNoConnection()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, type);
+        QFETCH(QString, expected);
+        _f->auth.onReply("POST", "/auth/login", FakeReply::text(status, body, type));
+        auto model = login();
+        model->setEmail(QStringLiteral("u1@x.test"));
+        model->setPassword(QStringLiteral("secret"));
+        model->signInWithEmail();
+        QTRY_VERIFY(!model->state().loading);
+        QCOMPARE(model->state().errorMessage, expected);
+        QVERIFY(!authState().isAuthenticated());
+    }
+
+    // A sign-in the server never answers can be stopped: the request ends,
+    // loading clears and no error shows.
+    void hungSignInCanBeCancelled()
+    {
+        _f->auth.onReply("POST", "/auth/login", FakeReply::hang());
+        auto model = login();
+        model->setEmail(QStringLiteral("u1@x.test"));
+        model->setPassword(QStringLiteral("secret"));
+        QVERIFY(!model->canCancel());
+        model->signInWithEmail();
+        QVERIFY(model->state().loading);
+        QVERIFY(_f->auth.waitForRequests("POST", "/auth/login", 1));
+        QVERIFY(model->canCancel());
+        model->cancelSignIn();
+        QVERIFY(!model->state().loading);
+        QVERIFY(!model->canCancel());
+        QVERIFY(model->canSubmit());
+        // The request itself ended: the host sees its connection close.
+        QTRY_COMPARE(_f->auth.openConnectionCount(), 0);
+        QTest::qWait(50);
+        QVERIFY(model->state().errorMessage.isEmpty());
+        QVERIFY(!authState().isAuthenticated());
+    }
+
     void failedSignInKeepsTheUserOutAndTheTypedText_data()
     {
         QTest::addColumn<int>("status"); // 0: the host is down

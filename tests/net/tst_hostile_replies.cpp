@@ -1,0 +1,167 @@
+#include "net/http_stream.h"
+#include "net_fixture.h"
+#include "test_environment.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray nested(int depth)
+{
+    return QByteArray(depth, '[') + QByteArray(depth, ']');
+}
+
+} // namespace
+
+// Replies a broken or hostile server may send: they end with a typed error
+// and bounded memory, never with a hang or a crash.
+class TstHostileReplies : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<NetFixture> _f;
+
+private Q_SLOTS:
+    void init()
+    {
+        _f = std::make_unique<NetFixture>();
+        QVERIFY(_f->start());
+    }
+    void cleanup() { _f.reset(); }
+
+    // Each byte restarts the inactivity time-out; the deadline of the whole
+    // answer still ends it, and the failure is logged as a time-out.
+    void drippingReplyMeetsTheDeadline()
+    {
+        _f->api.onReply("GET", "/slow",
+            FakeReply::stream(200, FakeSse::pieces(QByteArray(60, ' ') + "{}", 1, 100), FakeStreamEnd::End,
+                FakeStreamMode::Chunked, { { "Content-Type", "application/json" } }));
+        RequestOptions options;
+        options.receiveTimeout = 2s;
+        options.deadline = 700ms;
+        // The whole reply would take over six seconds, each byte well within
+        // the inactivity time-out.
+        const std::optional<HttpError> e = failureOf(_f->client->get(QStringLiteral("/slow"), options));
+        QVERIFY(e);
+        QVERIFY(e->kind() == HttpErrorKind::receiveTimeout);
+        QCOMPARE(_f->ui->events,
+            QStringList { QStringLiteral("toast:warning:Request timed out. Please try again.") });
+        const QString line = _f->debugLines.filter(QStringLiteral("[DioClient] ERROR")).value(0);
+        QVERIFY2(
+            line.startsWith(QStringLiteral("[DioClient] ERROR receiveTimeout GET /slow: No complete answer")),
+            qPrintable(line));
+        QVERIFY2(!line.contains(QStringLiteral("null")), qPrintable(line));
+        QVERIFY2(NetFixture::fileLog().contains(QStringLiteral(": receiveTimeout No complete answer")),
+            qPrintable(NetFixture::fileLog()));
+    }
+
+    // A stream whose head came in is not bound by the deadline: its reader
+    // decides how long it listens.
+    void acceptedStreamOutlivesTheDeadline()
+    {
+        _f->api.onReply("GET", "/events",
+            FakeReply::stream(200, { { "data: 1\n", 0 }, { "data: 2\n", 500 } }, FakeStreamEnd::End));
+        RequestOptions options;
+        options.deadline = 200ms;
+        std::shared_ptr<HttpStream> stream
+            = runTask(_f->client->openStream("GET", QStringLiteral("/events"), {}, options));
+        QByteArray all;
+        while (std::optional<QByteArray> piece = runTask(stream->next()))
+            all += *piece;
+        QCOMPARE(all, QByteArray("data: 1\ndata: 2\n"));
+    }
+
+    void oversizeBodyEndsTheRequest_data()
+    {
+        QTest::addColumn<bool>("declared");
+        QTest::newRow("declared length") << true;
+        QTest::newRow("chunked, no length") << false;
+    }
+    void oversizeBodyEndsTheRequest()
+    {
+        QFETCH(bool, declared);
+        const QByteArray big(3 * 1024 * 1024, 'x');
+        if (declared)
+            _f->api.onReply("GET", "/big", FakeReply::text(200, big));
+        else
+            _f->api.onReply("GET", "/big", FakeReply::stream(200, FakeSse::pieces(big, 64 * 1024)));
+        RequestOptions options;
+        options.maxBodyBytes = 1024 * 1024;
+        const std::optional<HttpError> e = failureOf(_f->client->get(QStringLiteral("/big"), options));
+        QVERIFY(e);
+        QVERIFY(e->kind() == HttpErrorKind::badResponse);
+        QVERIFY2(e->detail().contains(QStringLiteral("larger than 1 MiB")), qPrintable(e->detail()));
+        QVERIFY(!e->response());
+    }
+
+    void bodyWithinTheCapArrivesWhole()
+    {
+        const QByteArray body(512 * 1024, 'y');
+        _f->api.onReply("GET", "/fits", FakeReply::text(200, body));
+        RequestOptions options;
+        options.maxBodyBytes = 1024 * 1024;
+        QCOMPARE(runTask(_f->client->get(QStringLiteral("/fits"), options)).rawBody(), body);
+    }
+
+    // Deep nesting is refused before parsing, so neither decoding nor any
+    // copy of the value recurses through it.
+    void deeplyNestedBodyIsMalformed()
+    {
+        _f->api.onReply("GET", "/deep", FakeReply::text(200, nested(200000), "application/json"));
+        const HttpResponse response = runTask(_f->client->get(QStringLiteral("/deep")));
+        QVERIFY(!response.isJson());
+        try {
+            (void)response.json();
+            QFAIL("a deeply nested body was read as JSON");
+        } catch (const HttpError& e) {
+            QVERIFY(e.isMalformedBody());
+            QVERIFY2(e.detail().contains(QStringLiteral("nested deeper than")), qPrintable(e.detail()));
+        }
+        const HttpResponse copy = response; // copies never recurse
+        QCOMPARE(copy.rawBody().size(), 400000);
+    }
+
+    void deeplyNestedRefreshAnswerFailsTheRefresh()
+    {
+        _f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"), -60);
+        _f->auth.onReply("POST", "/auth/refresh",
+            FakeReply::text(200, "{\"access_token\":" + nested(200000) + "}", "application/json"));
+        QVERIFY(!runTask(_f->client->attemptTokenRefresh()));
+        QCOMPARE(_f->stored(TokenStore::accessTokenKey), std::optional<QString>(QStringLiteral("at")));
+    }
+
+    // A failure's text (what callers log) carries the server's message cut
+    // short, however long the message.
+    void longServerMessageIsCutInTheErrorText()
+    {
+        _f->api.onJson("GET", "/wordy", 400,
+            Json { { "message",
+                json::toStd(QStringLiteral("password=hunter2 ") + QString(100000, QLatin1Char('w'))) } });
+        const std::optional<HttpError> e = failureOf(_f->client->get(QStringLiteral("/wordy")));
+        QVERIFY(e);
+        const QString text = QString::fromUtf8(e->what());
+        QVERIFY2(text.size() < 400, qPrintable(text.left(500)));
+        QVERIFY(!text.contains(QStringLiteral("hunter2")));
+        QCOMPARE(e->message().size(), 100017); // the record itself keeps the whole text
+    }
+
+    // A huge error page reaches neither log whole: redacted, then cut.
+    void errorBodiesAreLoggedCut()
+    {
+        const QByteArray page = "<html>\"password\": \"hunter2\" " + QByteArray(1024 * 1024, 'e') + "</html>";
+        _f->api.onReply("GET", "/broken", FakeReply::html(500, page));
+        QVERIFY(failureOf(_f->client->get(QStringLiteral("/broken"))));
+        const QString line = _f->debugLines.filter(QStringLiteral("[DioClient] ERROR 500")).value(0);
+        QVERIFY2(line.size() < 300, qPrintable(line.left(400)));
+        QVERIFY(line.endsWith(QStringLiteral("...")));
+        QVERIFY(!line.contains(QStringLiteral("hunter2")));
+        const QString log = NetFixture::fileLog();
+        QVERIFY2(log.size() < 4000, qPrintable(QString::number(log.size())));
+        QVERIFY(!log.contains(QStringLiteral("hunter2")));
+    }
+};
+
+VESK_TEST_MAIN(TstHostileReplies)
+#include "tst_hostile_replies.moc"
