@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+struct Message;
+
+// What the transcript row needs to know about the card of a message beyond
+// the three factory functions.
+namespace chat_cards {
+
+// True when the card shows the message's text itself (a content card or the
+// bar of a decided interrupt), so the row paints no text of its own.
+bool replacesText(const Message& message);
+
+// A decided interrupt (status set and not "PENDING"): its whole row is the
+// resolved bar.
+bool isResolvedInterrupt(const Message& message);
+
+// The leader's own turn (role "user").
+bool isLeaderTurn(const Message& message);
+
+} // namespace chat_cards
