@@ -9,7 +9,8 @@
 
 namespace {
 
-QueryParams socialQuery(const QString& platform, const QString& pageId, const std::optional<QString>& igAccountId)
+QueryParams socialQuery(
+    const QString& platform, const QString& pageId, const std::optional<QString>& igAccountId)
 {
     QueryParams query { { QStringLiteral("platform"), platform }, { QStringLiteral("pageId"), pageId } };
     if (igAccountId)
@@ -80,7 +81,8 @@ QCoro::Task<> SocialMessagingService::sendReply(QString conversationId, QString 
             body["igAccountId"] = json::toStd(*igAccountId);
         body["recipientId"] = json::toStd(recipientId);
         body["message"] = json::toStd(message);
-        co_await DioClient::instance().post(conversationPath("/social-messaging", conversationId, "/reply"), body);
+        co_await DioClient::instance().post(
+            conversationPath("/social-messaging", conversationId, "/reply"), body);
     } catch (...) {
         logDmFailure("SocialMessagingService", "sendReply");
         throw;
@@ -92,8 +94,8 @@ QCoro::Task<SocialConversationsResponse> WhatsAppMessagingService::getConversati
     try {
         RequestOptions options;
         options.query = { { QStringLiteral("limit"), QStringLiteral("25") } };
-        const HttpResponse response
-            = co_await DioClient::instance().get(QStringLiteral("/whatsapp/messaging/conversations"), options);
+        const HttpResponse response = co_await DioClient::instance().get(
+            QStringLiteral("/whatsapp/messaging/conversations"), options);
         const std::optional<Json> page = direct_messages::replyPage(response.body());
         if (!page)
             co_return SocialConversationsResponse {};
@@ -130,7 +132,8 @@ QCoro::Task<> WhatsAppMessagingService::sendReply(
         body["message"] = json::toStd(message);
         if (platformAccountId)
             body["platformAccountId"] = json::toStd(*platformAccountId);
-        co_await DioClient::instance().post(conversationPath("/whatsapp/messaging", contactPhone, "/reply"), body);
+        co_await DioClient::instance().post(
+            conversationPath("/whatsapp/messaging", contactPhone, "/reply"), body);
     } catch (...) {
         logDmFailure("WhatsAppMessagingService", "sendReply");
         throw;

@@ -3,12 +3,12 @@
 #include "base/async.h"
 #include "base/link_classification.h"
 #include "ui/chat_cards/artifact_panel_port.h"
+#include "ui/chat_cards/card_parts.h"
 #include "ui/chat_cards/chat_card_fetch.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/toast.h"
-#include "ui/chat_cards/card_parts.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -79,7 +79,8 @@ QString descriptor(const QString& kind, const QString& fileName)
     const QString k = kind.toLower();
     const QString ext = extension(fileName).toUpper();
     const auto withExt = [&](const char* word) {
-        return ext.isEmpty() ? QString(QLatin1String(word)) : QString(QLatin1String(word) + QStringLiteral(" \u00B7 ") + ext);
+        return ext.isEmpty() ? QString(QLatin1String(word))
+                             : QString(QLatin1String(word) + QStringLiteral(" \u00B7 ") + ext);
     };
     if (k == QLatin1String("markdown") || k == QLatin1String("md"))
         return QStringLiteral("Markdown document");
@@ -164,7 +165,8 @@ ArtifactMessageCard::ArtifactMessageCard(const BoundArtifact& artifact, QWidget*
     connect(this, &KitWidget::hoverChanged, this, [this](bool hovered) {
         setElevation(hovered ? ElegantElevation::lifted : ElegantElevation::standard);
     });
-    connect(&ArtifactPanelPort::instance(), &ArtifactPanelPort::changed, this, &ArtifactMessageCard::syncActive);
+    connect(
+        &ArtifactPanelPort::instance(), &ArtifactPanelPort::changed, this, &ArtifactMessageCard::syncActive);
     setArtifact(artifact);
 }
 

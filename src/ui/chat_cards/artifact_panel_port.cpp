@@ -89,18 +89,20 @@ QCoro::Task<> ArtifactPanelPort::openFromUrl(PanelOpenRequest request)
 {
     if (!_loggedOpen) {
         _loggedOpen = true;
-        debugPrint(QStringLiteral("[ArtifactPanel] openFromUrl: the side panel cannot show files in this build; "
-                                  "nothing opened for ")
+        debugPrint(
+            QStringLiteral("[ArtifactPanel] openFromUrl: the side panel cannot show files in this build; "
+                           "nothing opened for ")
             + url_utils::loggable(QUrl(request.url)));
     }
     co_return;
 }
 
-QCoro::Task<> ArtifactPanelPort::openFromBoundArtifact(BoundArtifact artifact, std::optional<QString> conversationId)
+QCoro::Task<> ArtifactPanelPort::openFromBoundArtifact(
+    BoundArtifact artifact, std::optional<QString> conversationId)
 {
     if (!artifact.downloadUrl || artifact.downloadUrl->isEmpty()) {
-        debugPrint(QStringLiteral("[ArtifactPanel] openFromBoundArtifact: no downloadUrl on ") + artifact.artifactId
-            + QStringLiteral(" (") + artifact.fileName + QLatin1Char(')'));
+        debugPrint(QStringLiteral("[ArtifactPanel] openFromBoundArtifact: no downloadUrl on ")
+            + artifact.artifactId + QStringLiteral(" (") + artifact.fileName + QLatin1Char(')'));
         co_return;
     }
     PanelOpenRequest request;
@@ -114,8 +116,10 @@ QCoro::Task<> ArtifactPanelPort::openFromBoundArtifact(BoundArtifact artifact, s
     request.contentHash = artifact.fingerprint;
     request.openedFromConversationId = conversationId;
     request.refreshUrl = artifact.refreshUrl;
-    const bool editable = artifact.role == BoundArtifactRole::created || artifact.role == BoundArtifactRole::derived;
-    if (editable && (request.formatHint == QLatin1String("markdown") || request.formatHint == QLatin1String("csv")))
+    const bool editable
+        = artifact.role == BoundArtifactRole::created || artifact.role == BoundArtifactRole::derived;
+    if (editable
+        && (request.formatHint == QLatin1String("markdown") || request.formatHint == QLatin1String("csv")))
         request.saveUrl = QStringLiteral("/documents/") + url_utils::pathSegment(artifact.artifactId)
             + QStringLiteral("/content");
     co_await openFromUrl(std::move(request));
@@ -183,8 +187,8 @@ void ArtifactPanelPort::bumpConversationArtifactsRefresh(const std::optional<QSt
 
 std::optional<QString> documentFormatFromKind(const QString& kind)
 {
-    static const QStringList known { "markdown", "csv", "xlsx", "image", "video", "audio", "pdf", "docx", "pptx",
-        "deck", "magazine" };
+    static const QStringList known { "markdown", "csv", "xlsx", "image", "video", "audio", "pdf", "docx",
+        "pptx", "deck", "magazine" };
     if (known.contains(kind))
         return kind;
     return std::nullopt;

@@ -54,7 +54,8 @@ public:
     virtual QCoro::Task<> openFromUrl(PanelOpenRequest request);
     // Opens a bound artifact by its download link (format from the kind,
     // else the link); without a link it logs and opens nothing.
-    virtual QCoro::Task<> openFromBoundArtifact(BoundArtifact artifact, std::optional<QString> conversationId);
+    virtual QCoro::Task<> openFromBoundArtifact(
+        BoundArtifact artifact, std::optional<QString> conversationId);
     // A fresh signed link for an artifact, or none.
     virtual QCoro::Task<std::optional<QString>> refreshSignedUrl(
         QString artifactId, std::optional<QString> conversationId);

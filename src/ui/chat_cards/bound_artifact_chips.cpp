@@ -63,15 +63,19 @@ QCoro::Task<> openBoundArtifact(QString conversationId, BoundArtifact artifact)
 // The small "Open" control of a chip.
 CardPressable* openAffordance(QWidget* parent)
 {
-    auto* press = new CardPressable(
-        PressableStyle { 4, fixedInk(AppTheme::accent, 0.06), {}, 0, 0.0, 0 }, parent);
+    auto* press
+        = new CardPressable(PressableStyle { 4, fixedInk(AppTheme::accent, 0.06), {}, 0, 0.0, 0 }, parent);
     QBoxLayout* row = card_parts::row(press, press->px(3));
     row->setContentsMargins(press->px(8), press->px(2), press->px(8), press->px(2));
     row->addWidget(card_parts::glyph(0xE434, 11, fixedInk(AppTheme::accent)));
-    row->addWidget(card_parts::label(QStringLiteral("Open"), chipOpen, fixedInk(AppTheme::accent), 1));
+    auto* label = card_parts::label(QStringLiteral("Open"), chipOpen, fixedInk(AppTheme::accent), 1);
+    label->setFixedWidth(label->sizeHint().width());
+    row->addWidget(label);
+    press->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     press->setCursor(Qt::PointingHandCursor);
     QObject::connect(press, &KitWidget::hoverChanged, press, [press](bool hovered) {
-        press->setPressableStyle(PressableStyle { 4, fixedInk(AppTheme::accent, hovered ? 0.14 : 0.06), {}, 0, 0.0, 0 });
+        press->setPressableStyle(
+            PressableStyle { 4, fixedInk(AppTheme::accent, hovered ? 0.14 : 0.06), {}, 0, 0.0, 0 });
     });
     return press;
 }
@@ -136,10 +140,21 @@ BoundArtifactChipStrip::BoundArtifactChipStrip(const QString& conversationId, QW
 {
     auto* outer = card_parts::column(this, 0);
     outer->setContentsMargins(px(32), px(4), px(32), 0);
-    auto* line = new QWidget(this);
+    // One line that scrolls sideways when the chips are wider than the strip.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setFixedHeight(px(34));
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* line = new QWidget(scroll);
+    line->setAutoFillBackground(false);
     _row = static_cast<QHBoxLayout*>(card_parts::row(line, px(8)));
-    outer->addWidget(line);
-    connect(&ArtifactPanelPort::instance(), &ArtifactPanelPort::changed, this, &BoundArtifactChipStrip::rebuild);
+    scroll->setWidget(line);
+    outer->addWidget(scroll);
+    connect(
+        &ArtifactPanelPort::instance(), &ArtifactPanelPort::changed, this, &BoundArtifactChipStrip::rebuild);
     rebuild();
 }
 
@@ -159,8 +174,7 @@ void BoundArtifactChipStrip::rebuild()
         setFixedHeight(0);
         return;
     }
-    setMinimumHeight(0);
-    setMaximumHeight(QWIDGETSIZE_MAX);
+    setFixedHeight(px(38));
     QWidget* line = _row->parentWidget();
     for (int i = 0; i < _chips; ++i) {
         const BoundArtifact artifact = bound.at(i);
@@ -168,10 +182,11 @@ void BoundArtifactChipStrip::rebuild()
         chip->setFixedHeight(px(34));
         QBoxLayout* r = card_parts::row(chip, 0);
         r->setContentsMargins(px(8), px(4), px(4), px(4));
-        r->addWidget(card_parts::glyph(bound_artifacts::iconForKind(artifact.kind), 13, ink(&AppTheme::txtSecondary)));
+        r->addWidget(
+            card_parts::glyph(bound_artifacts::iconForKind(artifact.kind), 13, ink(&AppTheme::txtSecondary)));
         r->addSpacing(px(6));
         auto* name = card_parts::label(artifact.fileName, chipName, ink(&AppTheme::txtPrimary), 1);
-        name->setMaximumWidth(px(180));
+        name->setFixedWidth(std::min(px(180), name->sizeHint().width()));
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         r->addWidget(name);
         r->addSpacing(px(8));
@@ -181,9 +196,12 @@ void BoundArtifactChipStrip::rebuild()
         CardPressable* detach = detachControl(11, 4, chip);
         r->addWidget(detach);
         chip->setCursor(Qt::PointingHandCursor);
+        chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         const QString id = _conversationId;
-        connect(chip, &CardPressable::activated, this, [id, artifact] { bound_artifacts::open(id, artifact); });
-        connect(open, &CardPressable::activated, this, [id, artifact] { bound_artifacts::open(id, artifact); });
+        connect(
+            chip, &CardPressable::activated, this, [id, artifact] { bound_artifacts::open(id, artifact); });
+        connect(
+            open, &CardPressable::activated, this, [id, artifact] { bound_artifacts::open(id, artifact); });
         connect(detach, &CardPressable::activated, this,
             [id, artifact] { bound_artifacts::detach(id, artifact.artifactId); });
         _row->addWidget(chip);
@@ -193,8 +211,11 @@ void BoundArtifactChipStrip::rebuild()
         more->setFixedHeight(px(34));
         QBoxLayout* r = card_parts::row(more, 0);
         r->setContentsMargins(px(10), px(4), px(10), px(4));
-        r->addWidget(card_parts::label(_more, moreSpec, ink(&AppTheme::txtSecondary), 1), 0, Qt::AlignCenter);
+        auto* moreLabel = card_parts::label(_more, moreSpec, ink(&AppTheme::txtSecondary), 1);
+        moreLabel->setFixedWidth(moreLabel->sizeHint().width());
+        r->addWidget(moreLabel, 0, Qt::AlignCenter);
         more->setCursor(Qt::PointingHandCursor);
+        more->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(more, &CardPressable::activated, this, &BoundArtifactChipStrip::openSheet);
         _row->addWidget(more);
     }
@@ -226,7 +247,8 @@ QWidget* BoundArtifactsSheet::createBody(const QString& conversationId, std::fun
         count->setText(QString::number(bound.size())
             + QStringLiteral(" bound \u2014 the agent has these in scope when it responds."));
         if (bound.isEmpty()) {
-            auto* empty = card_parts::label(QStringLiteral("No documents bound yet."), sheetCount, ink(&AppTheme::txtSecondary));
+            auto* empty = card_parts::label(
+                QStringLiteral("No documents bound yet."), sheetCount, ink(&AppTheme::txtSecondary));
             empty->setAlignment(Qt::AlignHCenter);
             rows->addWidget(empty);
             return;
@@ -235,16 +257,19 @@ QWidget* BoundArtifactsSheet::createBody(const QString& conversationId, std::fun
             auto* row = new CardPressable(PressableStyle { 4, {}, {}, 0, 0.06, 0, false }, list);
             QBoxLayout* r = card_parts::row(row, 0);
             r->setContentsMargins(10, 8, 10, 8);
-            r->addWidget(card_parts::glyph(bound_artifacts::iconForKind(artifact.kind), 14, ink(&AppTheme::txtSecondary)));
+            r->addWidget(card_parts::glyph(
+                bound_artifacts::iconForKind(artifact.kind), 14, ink(&AppTheme::txtSecondary)));
             r->addSpacing(10);
             auto* texts = new QWidget(row);
             QBoxLayout* t = card_parts::column(texts, 2);
             t->addWidget(card_parts::label(artifact.fileName, rowName, ink(&AppTheme::txtPrimary), 1));
-            t->addWidget(card_parts::label(artifact.kind + QStringLiteral(" \u00B7 ") + toWire(artifact.role).toLower(),
-                rowMeta, ink(&AppTheme::txtTertiary), 1));
+            t->addWidget(card_parts::label(
+                artifact.kind + QStringLiteral(" \u00B7 ") + toWire(artifact.role).toLower(), rowMeta,
+                ink(&AppTheme::txtTertiary), 1));
             r->addWidget(texts, 1);
             r->addSpacing(8);
-            auto* openButton = new CardPressable(PressableStyle { 4, fixedInk(AppTheme::accent, 0.06), {}, 0, 0.08, 0 }, row);
+            auto* openButton = new CardPressable(
+                PressableStyle { 4, fixedInk(AppTheme::accent, 0.06), {}, 0, 0.08, 0 }, row);
             QBoxLayout* o = card_parts::row(openButton, 0);
             o->setContentsMargins(8, 4, 8, 4);
             o->addWidget(card_parts::label(QStringLiteral("Open"), rowAction, fixedInk(AppTheme::accent), 1));

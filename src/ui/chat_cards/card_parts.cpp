@@ -6,6 +6,7 @@
 #include "ui/kit/kit_paint.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -14,7 +15,8 @@
 
 namespace card_parts {
 
-KitLabel* label(const QString& text, const TextSpec& spec, const KitInk& colour, int maxLines, QWidget* parent)
+KitLabel* label(
+    const QString& text, const TextSpec& spec, const KitInk& colour, int maxLines, QWidget* parent)
 {
     auto* l = new KitLabel(text, spec, colour, parent);
     l->setMaxLines(maxLines);
@@ -42,6 +44,15 @@ QBoxLayout* row(QWidget* owner, int spacing)
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(spacing);
     return l;
+}
+
+void relayout(QWidget* changed)
+{
+    for (QWidget* w = changed; w; w = w->parentWidget()) {
+        if (QLayout* l = w->layout())
+            l->invalidate();
+        w->updateGeometry();
+    }
 }
 
 } // namespace card_parts
@@ -176,7 +187,8 @@ void CardLinkText::paintEvent(QPaintEvent*)
         line.setAlphaF(0.3);
         const qreal y = baseline + pxf(2);
         p.setPen(QPen(line, std::max<qreal>(1, pxf(1))));
-        p.drawLine(QPointF(0, y), QPointF(std::min<qreal>(width(), p.fontMetrics().horizontalAdvance(shown)), y));
+        p.drawLine(
+            QPointF(0, y), QPointF(std::min<qreal>(width(), p.fontMetrics().horizontalAdvance(shown)), y));
     }
     if (showsFocusRing())
         KitPaint::focusRing(p, this, QRectF(rect()), pxf(2));

@@ -22,6 +22,9 @@ KitIconView* glyph(char32_t codePoint, qreal size, const KitInk& colour, QWidget
 // A vertical or horizontal box without margins.
 QBoxLayout* column(QWidget* owner, int spacing = 0);
 QBoxLayout* row(QWidget* owner, int spacing = 0);
+// After a part was shown or hidden: drops the cached layouts from `changed`
+// up to the window so heights are asked again (also while not on screen).
+void relayout(QWidget* changed);
 
 } // namespace card_parts
 

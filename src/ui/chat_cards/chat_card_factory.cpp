@@ -51,8 +51,12 @@ CardParts partsOf(const Message& message)
             logSkipped(message, "interrupt outcome");
             // The outcome cannot be read; the bar still says it was decided.
             ResolvedInterruptContent plain;
-            if (message.metadataOrEmpty().value("interruptStatus", Json()) == "EXPIRED")
+            const Json* status = json::find(message.metadataOrEmpty(), "interruptStatus");
+            if (status && *status == "EXPIRED") {
+                plain.label = QStringLiteral("Expired");
+                plain.icon = ResolvedInterruptContent::IconGroup::expired;
                 plain.decidedLine = QStringLiteral("Action expired (no response)");
+            }
             parts.bar = plain;
         }
         return parts;
@@ -115,7 +119,8 @@ QByteArray fingerprintOf(const Message& message, const CardParts& parts)
         add(json::dateTimeText(message.createdAt));
     }
     for (const ExecutionReceipt& r : parts.receipts)
-        add(QString::number(int(r.status)) + r.label + r.entity.value_or(QString()) + r.reason.value_or(QString()));
+        add(QString::number(int(r.status)) + r.label + r.entity.value_or(QString())
+            + r.reason.value_or(QString()));
     for (const BoundArtifact& a : parts.artifacts)
         hash.addData(json::dump(a.toJson()));
     return hash.result();
@@ -135,7 +140,8 @@ public:
         if (!parts.attachments.isEmpty())
             col->addWidget(new MessageAttachmentsView(parts.attachments, message.conversationId, this));
         if (parts.content)
-            col->addWidget(new ContentMessageCard(parts.content->content, parts.content->metadata, message.createdAt, this));
+            col->addWidget(new ContentMessageCard(
+                parts.content->content, parts.content->metadata, message.createdAt, this));
         if (!parts.receipts.isEmpty()) {
             if (col->count() > 0)
                 col->addSpacing(8);

@@ -32,8 +32,8 @@ QCoro::Task<> fetchImage(QUrl url, QPointer<QObject> context, ChatCardFetch::Ima
         const HttpResponse response = co_await DioClient::instance().get(url.toString(), quietRequest());
         image = QImage::fromData(response.rawBody());
     } catch (...) {
-        debugPrint(QStringLiteral("[ChatCards] image fetch failed for ") + url_utils::loggable(url) + QStringLiteral(": ")
-            + describeException(std::current_exception()));
+        debugPrint(QStringLiteral("[ChatCards] image fetch failed for ") + url_utils::loggable(url)
+            + QStringLiteral(": ") + describeException(std::current_exception()));
     }
     if (context)
         done(image);

@@ -16,7 +16,8 @@ ExtractedContentData extractContentFromText(const QString& text)
     const RE tweetAuthor(QStringLiteral(R"(^\*\*Tweet from @([\w_.-]+)\*\*)"), RE::CaseInsensitiveOption);
     const RE why(QStringLiteral(R"(^\*\*Why This Matters\*\*:?\s*(.+)$)"), RE::CaseInsensitiveOption);
     const RE context(QStringLiteral(R"(^\*\*Context\*\*:?\s*(.+)$)"), RE::CaseInsensitiveOption);
-    const RE relevance(QStringLiteral(u"^\\*\\*Relevance\\*\\*:?\\s*\\d+\\s*/\\s*10(?:\\s*[-\u2013\u2014]\\s*(.+))?$"),
+    const RE relevance(
+        QStringLiteral(u"^\\*\\*Relevance\\*\\*:?\\s*\\d+\\s*/\\s*10(?:\\s*[-\u2013\u2014]\\s*(.+))?$"),
         RE::CaseInsensitiveOption);
     const RE labelledUrl(QStringLiteral(R"(^\*\*URL\*\*:?\s*(https?:\/\/\S+)$)"), RE::CaseInsensitiveOption);
     const RE bareUrl(QStringLiteral(R"(^https?:\/\/\S+$)"));

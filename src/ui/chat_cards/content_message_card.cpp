@@ -178,7 +178,8 @@ ScoreBand scoreBand(double score)
 
 QString scoreText(double score)
 {
-    const QString n = score == std::floor(score) ? QString::number(qint64(score)) : QString::number(score, 'f', 1);
+    const QString n
+        = score == std::floor(score) ? QString::number(qint64(score)) : QString::number(score, 'f', 1);
     return n + QStringLiteral(" / 10");
 }
 
@@ -295,7 +296,8 @@ std::optional<QString> tweetText(const Json& metadata, const QString& content)
         if (std::optional<QString> t = textOf(*tweet, "story"))
             return t;
     }
-    static const QRegularExpression legacy(QStringLiteral(R"(^\*\*Tweet from @[\w_.-]+\*\*(?:\s*\([^)]*\))?\s*\n+(.+)$)"),
+    static const QRegularExpression legacy(
+        QStringLiteral(R"(^\*\*Tweet from @[\w_.-]+\*\*(?:\s*\([^)]*\))?\s*\n+(.+)$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     if (const QRegularExpressionMatch m = legacy.match(content); m.hasMatch()) {
         const QString rest = m.captured(1).trimmed();
@@ -307,8 +309,9 @@ std::optional<QString> tweetText(const Json& metadata, const QString& content)
 
 std::optional<QString> tweetAuthorHandle(const Json& metadata)
 {
-    std::optional<QString> handle
-        = presentIn(metadata, "tweetAuthorHandle") ? textOf(metadata, "tweetAuthorHandle") : textOf(metadata, "tweet_author_username");
+    std::optional<QString> handle = presentIn(metadata, "tweetAuthorHandle")
+        ? textOf(metadata, "tweetAuthorHandle")
+        : textOf(metadata, "tweet_author_username");
     if (!handle)
         return std::nullopt;
     if (!handle->startsWith(QLatin1Char('@')))
@@ -341,7 +344,9 @@ std::optional<ReplyContext> replyContext(const Json& metadata)
     const QString text = printedFirst(*map, { "text", "body" }).value_or(QString()).trimmed();
     if (text.isEmpty())
         return std::nullopt;
-    return ReplyContext { printedFirst(*map, { "authorHandle", "author_handle", "author" }).value_or(QString()), text };
+    return ReplyContext {
+        printedFirst(*map, { "authorHandle", "author_handle", "author" }).value_or(QString()), text
+    };
 }
 
 std::optional<QString> firstMeaningfulLine(const QString& text)
@@ -489,7 +494,8 @@ void ContentMessageCard::build()
         _extendedRow->setAccessibleName(QStringLiteral("Show extended summary"));
         connect(_extendedRow, &CardPressable::activated, this, &ContentMessageCard::toggleExtended);
         col->addWidget(_extendedRow);
-        auto* box = new CardPressable(PressableStyle { 0, ink(&AppTheme::warmSurfaceMutedClr), {}, 0, 0, 0, false, 14 }, body);
+        auto* box = new CardPressable(
+            PressableStyle { 0, ink(&AppTheme::warmSurfaceMutedClr), {}, 0, 0, 0, false, 14 }, body);
         QBoxLayout* l = card_parts::column(box, 0);
         l->setContentsMargins(px(16), px(4), px(16), px(12));
         l->addWidget(markdownView(cc::smartBrevitySummary(_metadata).value_or(QString()), box));
@@ -503,11 +509,12 @@ void ContentMessageCard::build()
         _whyRow->setAccessibleName(QStringLiteral("Show why this matters"));
         connect(_whyRow, &CardPressable::activated, this, &ContentMessageCard::toggleWhy);
         col->addWidget(_whyRow);
-        auto* box = new CardPressable(PressableStyle { 0, ink(&AppTheme::warmSurfaceMutedClr), {}, 0, 0, 0, false, 14 }, body);
+        auto* box = new CardPressable(
+            PressableStyle { 0, ink(&AppTheme::warmSurfaceMutedClr), {}, 0, 0, 0, false, 14 }, body);
         QBoxLayout* l = card_parts::column(box, 0);
         l->setContentsMargins(px(16), px(4), px(16), px(12));
-        l->addWidget(card_parts::label(cc::personalSynthesis(_metadata).value_or(QString()), bodySpec,
-            ink(&AppTheme::warmTextBodyClr)));
+        l->addWidget(card_parts::label(
+            cc::personalSynthesis(_metadata).value_or(QString()), bodySpec, ink(&AppTheme::warmTextBodyClr)));
         box->setVisible(false);
         _whyBody = box;
         col->addWidget(box);
@@ -537,14 +544,16 @@ QWidget* ContentMessageCard::buildHeaderBand(QWidget* parent)
         }
         if (source && !source->isEmpty()) {
             const bool hasUrl = rawTextOf(_metadata, "sourceUrl").has_value();
-            auto* name = new CardLinkText(*source, headerSpec.withWeight(600), fixedInk(sourceAccent), hasUrl, hasUrl, rowBox);
+            auto* name = new CardLinkText(
+                *source, headerSpec.withWeight(600), fixedInk(sourceAccent), hasUrl, hasUrl, rowBox);
             connect(name, &CardLinkText::activated, this, &ContentMessageCard::openSource);
             row->addWidget(name, 0, Qt::AlignVCenter);
         }
         if (score)
             row->addWidget(new ScorePill(*score, rowBox), 0, Qt::AlignVCenter);
         if (!date.isEmpty()) {
-            row->addWidget(card_parts::label(QStringLiteral("\u00B7"), headerSpec, ink(&AppTheme::warmTextMutedClr), 1));
+            row->addWidget(
+                card_parts::label(QStringLiteral("\u00B7"), headerSpec, ink(&AppTheme::warmTextMutedClr), 1));
             row->addWidget(card_parts::label(date, headerSpec, ink(&AppTheme::warmTextMutedClr), 1), 1);
         } else {
             row->addStretch(1);
@@ -566,12 +575,15 @@ QWidget* ContentMessageCard::buildHeaderBand(QWidget* parent)
         for (const cc::MandateRow& rule : rules) {
             auto* r = new QWidget(_rulesList);
             QBoxLayout* line = card_parts::row(r, px(6));
-            line->addWidget(card_parts::label(QStringLiteral("\u2022"), ruleSpec, ink(&AppTheme::warmTextBodyClr), 1), 0, Qt::AlignTop);
+            line->addWidget(
+                card_parts::label(QStringLiteral("\u2022"), ruleSpec, ink(&AppTheme::warmTextBodyClr), 1), 0,
+                Qt::AlignTop);
             auto* texts = new QWidget(r);
             QBoxLayout* t = card_parts::column(texts, px(2));
             t->addWidget(card_parts::label(rule.title, ruleSpec, ink(&AppTheme::warmTextBodyClr)));
             if (rule.reasoning)
-                t->addWidget(card_parts::label(*rule.reasoning, ruleSpec.withSize(12), ink(&AppTheme::warmTextMutedClr)));
+                t->addWidget(card_parts::label(
+                    *rule.reasoning, ruleSpec.withSize(12), ink(&AppTheme::warmTextMutedClr)));
             line->addWidget(texts, 1);
             list->addWidget(r);
         }
@@ -593,20 +605,25 @@ QWidget* ContentMessageCard::buildZone(cc::Zone zone, QWidget* parent)
         auto* box = new QWidget(parent);
         QBoxLayout* col = card_parts::column(box, px(8));
         if (const std::optional<cc::ReplyContext> reply = cc::replyContext(_metadata)) {
-            auto* panel = new CardPressable(
-                PressableStyle { 8, ink(&AppTheme::warmSurfaceMutedClr), ink(&AppTheme::warmBorderSubtleClr), 0.5, 0, 0, false }, box);
+            auto* panel = new CardPressable(PressableStyle { 8, ink(&AppTheme::warmSurfaceMutedClr),
+                                                ink(&AppTheme::warmBorderSubtleClr), 0.5, 0, 0, false },
+                box);
             QBoxLayout* l = card_parts::column(panel, px(4));
             l->setContentsMargins(px(10), px(8), px(10), px(8));
             if (!reply->author.isEmpty()) {
-                const QString author = reply->author.startsWith(QLatin1Char('@')) ? reply->author : QLatin1Char('@') + reply->author;
-                l->addWidget(card_parts::label(QStringLiteral("Replying to ") + author, smallMutedSemi, ink(&AppTheme::warmTextMutedClr), 1));
+                const QString author = reply->author.startsWith(QLatin1Char('@'))
+                    ? reply->author
+                    : QLatin1Char('@') + reply->author;
+                l->addWidget(card_parts::label(QStringLiteral("Replying to ") + author, smallMutedSemi,
+                    ink(&AppTheme::warmTextMutedClr), 1));
             }
             l->addWidget(card_parts::label(reply->text, ruleSpec, ink(&AppTheme::warmTextMutedClr), 3));
             col->addWidget(panel);
         }
         if (const std::optional<QString> handle = cc::tweetAuthorHandle(_metadata)) {
-            auto* chip = new CardPressable(
-                PressableStyle { 6, ink(&AppTheme::warmSurfaceMutedClr), ink(&AppTheme::warmBorderSubtleClr), 0.5, 0, 0, false }, box);
+            auto* chip = new CardPressable(PressableStyle { 6, ink(&AppTheme::warmSurfaceMutedClr),
+                                               ink(&AppTheme::warmBorderSubtleClr), 0.5, 0, 0, false },
+                box);
             QBoxLayout* l = card_parts::row(chip, 0);
             l->setContentsMargins(px(8), px(2), px(8), px(2));
             l->addWidget(card_parts::label(*handle, smallMutedSemi, ink(&AppTheme::warmTextMutedClr), 1));
@@ -616,8 +633,8 @@ QWidget* ContentMessageCard::buildZone(cc::Zone zone, QWidget* parent)
         auto* quote = new QWidget(box);
         QBoxLayout* q = card_parts::row(quote, px(10));
         q->addWidget(quoteRule(fixedInk(quoteAccent, 0.5), px(3), quote));
-        q->addWidget(card_parts::label(cc::tweetText(_metadata, _content).value_or(QString()), bodySpec.withItalic(),
-                         ink(&AppTheme::warmTextBodyClr)),
+        q->addWidget(card_parts::label(cc::tweetText(_metadata, _content).value_or(QString()),
+                         bodySpec.withItalic(), ink(&AppTheme::warmTextBodyClr)),
             1);
         col->addWidget(quote);
         const QStringList images = cc::tweetImageUrls(_metadata);
@@ -648,7 +665,8 @@ QWidget* ContentMessageCard::buildZone(cc::Zone zone, QWidget* parent)
         return press;
     }
     case cc::Zone::youtube: {
-        auto* press = new CardPressable(PressableStyle { 10, {}, {}, 0, url ? 0.03 : 0.0, 0, url.has_value() }, parent);
+        auto* press = new CardPressable(
+            PressableStyle { 10, {}, {}, 0, url ? 0.03 : 0.0, 0, url.has_value() }, parent);
         QBoxLayout* col = card_parts::column(press, px(8));
         if (const std::optional<QString> thumb = textOf(_metadata, "videoThumbnailUrl")) {
             auto* pic = new RemotePicture(QSize(), 10, press);
@@ -671,11 +689,14 @@ QWidget* ContentMessageCard::buildZone(cc::Zone zone, QWidget* parent)
     case cc::Zone::leadLine:
         break;
     }
-    const std::optional<QString> lead = cc::firstMeaningfulLine(cc::smartBrevitySummary(_metadata).value_or(QString()));
-    return card_parts::label(lead.value_or(QString()), bodySpec.withWeight(500), ink(&AppTheme::warmTextBodyClr));
+    const std::optional<QString> lead
+        = cc::firstMeaningfulLine(cc::smartBrevitySummary(_metadata).value_or(QString()));
+    return card_parts::label(
+        lead.value_or(QString()), bodySpec.withWeight(500), ink(&AppTheme::warmTextBodyClr));
 }
 
-CardPressable* ContentMessageCard::buildToggleRow(const QString& label, TurningChevron** chevronOut, QWidget* parent)
+CardPressable* ContentMessageCard::buildToggleRow(
+    const QString& label, TurningChevron** chevronOut, QWidget* parent)
 {
     auto* row = new CardPressable(
         PressableStyle { 0, ink(&AppTheme::warmSurfaceMutedClr), {}, 0, 0.04, 0, true, 14 }, parent);
@@ -695,9 +716,10 @@ void ContentMessageCard::toggleRules()
     _rulesOpen = !_rulesOpen;
     _rulesChevron->setOpen(_rulesOpen);
     _rulesList->setVisible(_rulesOpen);
-    _rulesToggle->setAccessibleName(_rulesOpen ? QStringLiteral("Hide matched rules")
-                                               : QStringLiteral("Show matched rules (%1)").arg(cc::mandateRows(_metadata).size()));
-    updateGeometry();
+    _rulesToggle->setAccessibleName(_rulesOpen
+            ? QStringLiteral("Hide matched rules")
+            : QStringLiteral("Show matched rules (%1)").arg(cc::mandateRows(_metadata).size()));
+    card_parts::relayout(_rulesList);
 }
 
 void ContentMessageCard::toggleExtended()
@@ -709,7 +731,7 @@ void ContentMessageCard::toggleExtended()
     _extendedRow->setAccessibleName(
         _extendedOpen ? QStringLiteral("Hide extended summary") : QStringLiteral("Show extended summary"));
     _extendedBody->setVisible(_extendedOpen);
-    updateGeometry();
+    card_parts::relayout(_extendedBody);
 }
 
 void ContentMessageCard::toggleWhy()
@@ -718,9 +740,10 @@ void ContentMessageCard::toggleWhy()
         return;
     _whyOpen = !_whyOpen;
     _whyChevron->setOpen(_whyOpen);
-    _whyRow->setAccessibleName(_whyOpen ? QStringLiteral("Hide why this matters") : QStringLiteral("Show why this matters"));
+    _whyRow->setAccessibleName(
+        _whyOpen ? QStringLiteral("Hide why this matters") : QStringLiteral("Show why this matters"));
     _whyBody->setVisible(_whyOpen);
-    updateGeometry();
+    card_parts::relayout(_whyBody);
 }
 
 void ContentMessageCard::openSource()

@@ -69,8 +69,8 @@ Zone zone(const Json& metadata, const QString& content);
 class ContentMessageCard : public ElegantCard {
     Q_OBJECT
 public:
-    ContentMessageCard(const QString& content, const Json& metadata, const QDateTime& createdAt,
-        QWidget* parent = nullptr);
+    ContentMessageCard(
+        const QString& content, const Json& metadata, const QDateTime& createdAt, QWidget* parent = nullptr);
 
     const QString& content() const { return _content; }
     const Json& metadata() const { return _metadata; }

@@ -23,7 +23,8 @@ constexpr TextSpec toggleLabel { 12, 500, 0.2, 1.35 };
 constexpr TextSpec kvLabel { 12, 500, 0.2, 1.35 };
 constexpr TextSpec bannerText { 13, 400, -0.1, 1.45 };
 
-const char* const snapshotMonths[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+const char* const snapshotMonths[]
+    = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
 
 // A bullet line: a small dot and the text.
 QWidget* bulletLine(const QString& text, QWidget* parent)
@@ -31,7 +32,8 @@ QWidget* bulletLine(const QString& text, QWidget* parent)
     auto* w = new QWidget(parent);
     QBoxLayout* row = card_parts::row(w, 0);
     row->setContentsMargins(0, w->fontMetrics().height() > 0 ? 2 : 2, 0, 2);
-    auto* dot = new CardPressable(PressableStyle { 1.5, ink(&AppTheme::txtSecondary, 0.6), {}, 0, 0, 0, false }, w);
+    auto* dot
+        = new CardPressable(PressableStyle { 1.5, ink(&AppTheme::txtSecondary, 0.6), {}, 0, 0, 0, false }, w);
     dot->setFixedSize(dot->px(3), dot->px(3));
     auto* dotBox = new QWidget(w);
     QBoxLayout* d = card_parts::column(dotBox, 0);
@@ -51,7 +53,8 @@ public:
         : QWidget(parent)
     {
         QBoxLayout* col = card_parts::column(this, 0);
-        col->addWidget(card_parts::label(snapshot_accordion::moduleTitleLine(module), moduleTitle, ink(&AppTheme::txtPrimary)));
+        col->addWidget(card_parts::label(
+            snapshot_accordion::moduleTitleLine(module), moduleTitle, ink(&AppTheme::txtPrimary)));
         col->addSpacing(4);
         const QStringList titles = snapshot_accordion::previewItemTitles(module.envelope);
         if (module.summary && !module.summary->trimmed().isEmpty())
@@ -65,7 +68,8 @@ public:
             QBoxLayout* t = card_parts::row(toggle, 4);
             t->setContentsMargins(2, 4, 2, 4);
             auto* chevron = card_parts::glyph(0xE06D, 13, ink(&AppTheme::txtSecondary));
-            auto* label = card_parts::label(QStringLiteral("Show %1 more").arg(more), toggleLabel, ink(&AppTheme::txtSecondary), 1);
+            auto* label = card_parts::label(
+                QStringLiteral("Show %1 more").arg(more), toggleLabel, ink(&AppTheme::txtSecondary), 1);
             t->addWidget(chevron);
             t->addWidget(label);
             toggle->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -80,7 +84,9 @@ public:
                 const bool open = !rest->isVisible();
                 rest->setVisible(open);
                 chevron->setIcon(static_cast<KitIcon>(open ? 0xE070 : 0xE06D));
-                label->setText((open ? QStringLiteral("Hide %1 more") : QStringLiteral("Show %1 more")).arg(more));
+                label->setText(
+                    (open ? QStringLiteral("Hide %1 more") : QStringLiteral("Show %1 more")).arg(more));
+                card_parts::relayout(rest);
             });
         }
     }
@@ -93,22 +99,43 @@ namespace snapshot_accordion {
 QString sourceLabel(const QString& source)
 {
     static const QHash<QString, QString> known {
-        { "dashboard", "dashboard snapshot" }, { "tasks.list", "tasks snapshot" }, { "goals.list", "goals snapshot" },
-        { "decisions.list", "decisions snapshot" }, { "subjects.list", "subjects snapshot" },
-        { "input_streams.list", "sources snapshot" }, { "inputStreams.list", "sources snapshot" },
-        { "notes.list", "notes snapshot" }, { "messaging.list", "messaging snapshot" },
-        { "updates.list", "updates snapshot" }, { "reviews.list", "reviews snapshot" }, { "ads.list", "ads snapshot" },
-        { "mentions.list", "mentions snapshot" }, { "strategies.list", "strategies snapshot" },
-        { "reports.list", "reports snapshot" }, { "calendar.events", "calendar snapshot" },
-        { "analytics.dashboard", "analytics snapshot" }, { "audit.dashboard", "audit snapshot" },
-        { "tasks.detail", "this task" }, { "goals.detail", "this goal" }, { "subjects.detail", "this subject" },
-        { "decisions.detail", "this rule" }, { "notes.detail", "this note" }, { "strategies.detail", "this strategy" },
-        { "reports.detail", "this report" }, { "reviews.detail", "this review" }, { "updates.detail", "this update" },
-        { "digests.detail", "this digest" }, { "contacts.detail", "this contact" },
-        { "contact_lists.detail", "this contact list" }, { "audit.detail", "this audit" },
-        { "competitors.detail", "this competitor" }, { "tracked_pages.detail", "this tracked page" },
-        { "pending_actions.detail", "this approval" }, { "broadcasts.detail", "this broadcast" },
-        { "team.detail", "this team member" }, { "restaurant_floor.detail", "this floor zone" },
+        { "dashboard", "dashboard snapshot" },
+        { "tasks.list", "tasks snapshot" },
+        { "goals.list", "goals snapshot" },
+        { "decisions.list", "decisions snapshot" },
+        { "subjects.list", "subjects snapshot" },
+        { "input_streams.list", "sources snapshot" },
+        { "inputStreams.list", "sources snapshot" },
+        { "notes.list", "notes snapshot" },
+        { "messaging.list", "messaging snapshot" },
+        { "updates.list", "updates snapshot" },
+        { "reviews.list", "reviews snapshot" },
+        { "ads.list", "ads snapshot" },
+        { "mentions.list", "mentions snapshot" },
+        { "strategies.list", "strategies snapshot" },
+        { "reports.list", "reports snapshot" },
+        { "calendar.events", "calendar snapshot" },
+        { "analytics.dashboard", "analytics snapshot" },
+        { "audit.dashboard", "audit snapshot" },
+        { "tasks.detail", "this task" },
+        { "goals.detail", "this goal" },
+        { "subjects.detail", "this subject" },
+        { "decisions.detail", "this rule" },
+        { "notes.detail", "this note" },
+        { "strategies.detail", "this strategy" },
+        { "reports.detail", "this report" },
+        { "reviews.detail", "this review" },
+        { "updates.detail", "this update" },
+        { "digests.detail", "this digest" },
+        { "contacts.detail", "this contact" },
+        { "contact_lists.detail", "this contact list" },
+        { "audit.detail", "this audit" },
+        { "competitors.detail", "this competitor" },
+        { "tracked_pages.detail", "this tracked page" },
+        { "pending_actions.detail", "this approval" },
+        { "broadcasts.detail", "this broadcast" },
+        { "team.detail", "this team member" },
+        { "restaurant_floor.detail", "this floor zone" },
         { "retail_floor.detail", "this floor zone" },
     };
     if (auto it = known.constFind(source); it != known.constEnd())
@@ -213,7 +240,8 @@ QString originLabel(const std::optional<QString>& originHint)
 QString headerText(const SetupSessionContext& c)
 {
     QString text = originLabel(c.originHint) + QStringLiteral(" \u00B7 ") + c.kindLabel();
-    const QString subject = (c.existingStrategyName ? *c.existingStrategyName : c.goalName.value_or(QString())).trimmed();
+    const QString subject
+        = (c.existingStrategyName ? *c.existingStrategyName : c.goalName.value_or(QString())).trimmed();
     if (!subject.isEmpty())
         text += QStringLiteral(" \u00B7 ") + subject;
     return text;
@@ -221,7 +249,8 @@ QString headerText(const SetupSessionContext& c)
 
 QList<Row> rows(const SetupSessionContext& c)
 {
-    QList<Row> out { { QStringLiteral("Kind"), c.kindLabel() }, { QStringLiteral("Origin"), originLabel(c.originHint) } };
+    QList<Row> out { { QStringLiteral("Kind"), c.kindLabel() },
+        { QStringLiteral("Origin"), originLabel(c.originHint) } };
     if (c.goalName && !c.goalName->isEmpty())
         out.append({ QStringLiteral("Goal"), *c.goalName });
     if (c.existingStrategyName && !c.existingStrategyName->isEmpty())
@@ -231,7 +260,8 @@ QList<Row> rows(const SetupSessionContext& c)
 
 } // namespace setup_accordion
 
-ContextAccordionCard::ContextAccordionCard(char32_t glyph, const QString& header, QWidget* body, QWidget* parent)
+ContextAccordionCard::ContextAccordionCard(
+    char32_t glyph, const QString& header, QWidget* body, QWidget* parent)
     : ElegantCard(CardStyle { KitInsets::all(0), 6, ElegantElevation::standard }, parent)
     , _header(header)
     , _body(body)
@@ -263,7 +293,7 @@ void ContextAccordionCard::toggle()
     _chevron->setOpen(_expanded);
     _divider->setVisible(_expanded);
     _body->setVisible(_expanded);
-    updateGeometry();
+    card_parts::relayout(_body);
 }
 
 namespace {
@@ -274,8 +304,9 @@ QWidget* snapshotBody(const ScreenSnapshot& snapshot)
     QBoxLayout* col = card_parts::column(body, 8);
     if (snapshot.modules.isEmpty()) {
         col->setContentsMargins(12, 12, 12, 12);
-        col->addWidget(card_parts::label(QStringLiteral("No widgets were on screen when this conversation started."),
-            accordionHeader.withWeight(400), ink(&AppTheme::txtSecondary)));
+        col->addWidget(
+            card_parts::label(QStringLiteral("No widgets were on screen when this conversation started."),
+                accordionHeader.withWeight(400), ink(&AppTheme::txtSecondary)));
         return body;
     }
     col->setContentsMargins(12, 8, 12, 12);
@@ -308,7 +339,8 @@ ScreenSnapshotAccordion::ScreenSnapshotAccordion(const ScreenSnapshot& snapshot,
         snapshotBody(snapshot), parent)
 { }
 
-SetupSessionContextAccordion::SetupSessionContextAccordion(const SetupSessionContext& context, QWidget* parent)
+SetupSessionContextAccordion::SetupSessionContextAccordion(
+    const SetupSessionContext& context, QWidget* parent)
     : ContextAccordionCard(0xE412, setup_accordion::headerText(context), setupBody(context), parent)
 { }
 
@@ -318,7 +350,8 @@ ChatWarningBanner::ChatWarningBanner(bool visible, QWidget* parent)
     , _fade(new KitAnimation(this, visible ? 1.0 : 0.0))
 {
     _content = new CardPressable(
-        PressableStyle { 14, ink(&AppTheme::hitlCardBg), ink(&AppTheme::hitlBorderColor), 0.5, 0, 0, false }, this);
+        PressableStyle { 14, ink(&AppTheme::hitlCardBg), ink(&AppTheme::hitlBorderColor), 0.5, 0, 0, false },
+        this);
     QBoxLayout* row = card_parts::row(_content, px(12));
     row->setContentsMargins(px(16), px(12), px(16), px(12));
     row->addWidget(card_parts::glyph(0xE193, 18, ink(&AppTheme::hitlHeaderColor)), 0, Qt::AlignTop);
@@ -373,6 +406,8 @@ void ChatWarningBanner::syncFade()
 {
     const qreal opacity = _fade->value();
     _opacity->setOpacity(opacity);
+    // Only while fading: an effect also renders the content through a pixmap.
+    _opacity->setEnabled(opacity < 0.999);
     _content->setVisible(opacity > 0.001);
-    updateGeometry();
+    card_parts::relayout(this);
 }

@@ -83,7 +83,8 @@ ConversationFilesIcon::ConversationFilesIcon(const QString& conversationId, int 
     QBoxLayout* row = card_parts::row(_button, px(6));
     row->setContentsMargins(px(8), px(6), px(8), px(6));
     row->addWidget(card_parts::glyph(0xE12D, 18, ink(&AppTheme::txtSecondary)), 0, Qt::AlignVCenter);
-    auto* badge = new CardPressable(PressableStyle { 9, fixedInk(AppTheme::accent), {}, 0, 0, 0, false }, _button);
+    auto* badge
+        = new CardPressable(PressableStyle { 9, fixedInk(AppTheme::accent), {}, 0, 0, 0, false }, _button);
     badge->setMinimumSize(px(18), px(18));
     badge->setFixedHeight(px(18));
     QBoxLayout* b = card_parts::row(badge, 0);
@@ -184,9 +185,10 @@ QWidget* ConversationFilesIcon::createPopupBody(
     }
     if (state.error || state.files.isEmpty()) {
         auto* card = new ElegantCard(CardStyle { KitInsets::all(12), 6, ElegantElevation::standard }, body);
-        card->setChild(card_parts::label(state.error ? QStringLiteral("Couldn't load this conversation's files.")
-                                                     : QStringLiteral("No files in this conversation yet."),
-            KitText::smallLight, ink(&AppTheme::txtSecondary)));
+        card->setChild(
+            card_parts::label(state.error ? QStringLiteral("Couldn't load this conversation's files.")
+                                          : QStringLiteral("No files in this conversation yet."),
+                KitText::smallLight, ink(&AppTheme::txtSecondary)));
         col->addWidget(card);
         return body;
     }
@@ -194,12 +196,14 @@ QWidget* ConversationFilesIcon::createPopupBody(
         auto* row = new CardPressable(PressableStyle { 4, {}, {}, 0, 0.06, 0 }, body);
         QBoxLayout* r = card_parts::row(row, 0);
         r->setContentsMargins(8, 8, 8, 8);
-        r->addWidget(card_parts::glyph(bound_artifacts::iconForKind(file.kind), 16, ink(&AppTheme::txtSecondary)));
+        r->addWidget(
+            card_parts::glyph(bound_artifacts::iconForKind(file.kind), 16, ink(&AppTheme::txtSecondary)));
         r->addSpacing(12);
         r->addWidget(card_parts::label(file.fileName, fileRowName, ink(&AppTheme::txtPrimary), 1), 1);
         r->addSpacing(8);
-        r->addWidget(card_parts::label(file.boundAt ? ListItemFormat::relativeTime(*file.boundAt) : QStringLiteral("Never"),
-            fileRowTime, ink(&AppTheme::txtTertiary), 1));
+        r->addWidget(card_parts::label(
+            file.boundAt ? ListItemFormat::relativeTime(*file.boundAt) : QStringLiteral("Never"), fileRowTime,
+            ink(&AppTheme::txtTertiary), 1));
         row->setCursor(Qt::PointingHandCursor);
         QObject::connect(row, &CardPressable::activated, row, [chosen, file] { chosen(file); });
         col->addWidget(row);

@@ -56,7 +56,8 @@ public:
     void showPopup();
 
     // A popup body for `state`; `chosen` gets the file picked.
-    static QWidget* createPopupBody(const ConversationFilesState& state, std::function<void(const BoundArtifact&)> chosen);
+    static QWidget* createPopupBody(
+        const ConversationFilesState& state, std::function<void(const BoundArtifact&)> chosen);
 
     // For the shell's top-bar slot: ConversationFilesSlot::setFactory(&ConversationFilesIcon::create).
     static QWidget* create(const QString& conversationId, int popupWidth);

@@ -47,12 +47,14 @@ QString capitalised(const QString& s)
 // A placeholder bar of the skeleton row.
 QWidget* skeletonBar(qreal w, qreal h, qreal alpha, QWidget* parent)
 {
-    auto* bar = new CardPressable(PressableStyle { 4, ink(&AppTheme::txtSecondary, alpha), {}, 0, 0, 0, false }, parent);
+    auto* bar = new CardPressable(
+        PressableStyle { 4, ink(&AppTheme::txtSecondary, alpha), {}, 0, 0, 0, false }, parent);
     bar->setFixedSize(bar->px(w), bar->px(h));
     return bar;
 }
 
-QCoro::Task<std::optional<Json>> getData(QString path, bool requireSuccess, QString failureLine, QueryParams query = {})
+QCoro::Task<std::optional<Json>> getData(
+    QString path, bool requireSuccess, QString failureLine, QueryParams query = {})
 {
     try {
         RequestOptions options;
@@ -82,31 +84,35 @@ QCoro::Task<std::optional<Json>> defaultEntitySource(LinkKind kind, QString id)
     const QString seg = url_utils::pathSegment(id);
     switch (kind) {
     case LinkKind::task:
-        co_return co_await getData(QStringLiteral("/tasks/") + seg, false, QStringLiteral("[TaskService] Failed to fetch task: "));
+        co_return co_await getData(
+            QStringLiteral("/tasks/") + seg, false, QStringLiteral("[TaskService] Failed to fetch task: "));
     case LinkKind::goal:
         if (id.trimmed().isEmpty())
             co_return std::nullopt;
-        co_return co_await getData(QStringLiteral("/goals/") + seg, false, QStringLiteral("[GoalService] Failed to fetch goal: "));
-    case LinkKind::decision:
         co_return co_await getData(
-            QStringLiteral("/decisions/") + seg, true, QStringLiteral("[DecisionRepository] Failed to fetch decision: "));
+            QStringLiteral("/goals/") + seg, false, QStringLiteral("[GoalService] Failed to fetch goal: "));
+    case LinkKind::decision:
+        co_return co_await getData(QStringLiteral("/decisions/") + seg, true,
+            QStringLiteral("[DecisionRepository] Failed to fetch decision: "));
     case LinkKind::note:
         if (id.trimmed().isEmpty())
             co_return std::nullopt;
-        co_return co_await getData(QStringLiteral("/notes/") + seg, true, QStringLiteral("[NoteService] Failed to fetch note: "));
+        co_return co_await getData(
+            QStringLiteral("/notes/") + seg, true, QStringLiteral("[NoteService] Failed to fetch note: "));
     case LinkKind::strategy:
         if (id.trimmed().isEmpty())
             co_return std::nullopt;
         co_return co_await getData(QStringLiteral("/strategies/") + seg, false,
             QStringLiteral("[StrategyService] Failed to fetch strategy: "), strategyExpandQuery());
     case LinkKind::teamMember:
-        co_return co_await getData(
-            QStringLiteral("/teams/members/") + seg, true, QStringLiteral("[TeamService] Failed to fetch member: "));
+        co_return co_await getData(QStringLiteral("/teams/members/") + seg, true,
+            QStringLiteral("[TeamService] Failed to fetch member: "));
     case LinkKind::report: {
         // A missing report is an error here, not an empty answer.
         RequestOptions options;
         options.suppressErrorToast = true;
-        const HttpResponse response = co_await DioClient::instance().get(QStringLiteral("/reports/") + seg, options);
+        const HttpResponse response
+            = co_await DioClient::instance().get(QStringLiteral("/reports/") + seg, options);
         const Json& body = response.body();
         if (json::find(body, "id"))
             co_return body;
@@ -120,8 +126,8 @@ QCoro::Task<std::optional<Json>> defaultEntitySource(LinkKind kind, QString id)
             throw std::runtime_error("Contact ID cannot be empty");
         RequestOptions options;
         options.suppressErrorToast = true;
-        const HttpResponse response
-            = co_await DioClient::instance().get(QStringLiteral("/contacts/") + url_utils::pathSegment(trimmed), options);
+        const HttpResponse response = co_await DioClient::instance().get(
+            QStringLiteral("/contacts/") + url_utils::pathSegment(trimmed), options);
         const Json& body = response.body();
         if (const Json* data = json::find(body, "data"); data && data->is_object())
             co_return *data;
@@ -255,9 +261,9 @@ QString report(const Json& r)
     QString label = textAt(r, "periodLabel");
     if (label.isEmpty()) {
         const QString period = textAt(r, "period").toLower();
-        label = period == QLatin1String("daily") ? QStringLiteral("Daily")
-            : period == QLatin1String("weekly")  ? QStringLiteral("Weekly")
-            : period == QLatin1String("monthly") ? QStringLiteral("Monthly")
+        label = period == QLatin1String("daily")  ? QStringLiteral("Daily")
+            : period == QLatin1String("weekly")   ? QStringLiteral("Weekly")
+            : period == QLatin1String("monthly")  ? QStringLiteral("Monthly")
             : period == QLatin1String("lifetime") ? QStringLiteral("Lifetime")
                                                   : QStringLiteral("Report");
     }
@@ -279,7 +285,8 @@ QString contact(const Json& c)
     return QStringLiteral("Contact");
 }
 
-std::optional<EntityDisplay> display(LinkKind kind, const Json& record, const QString& linkText, int currentYear)
+std::optional<EntityDisplay> display(
+    LinkKind kind, const Json& record, const QString& linkText, int currentYear)
 {
     const Json& r = json::asObject(record);
     switch (kind) {
@@ -295,12 +302,15 @@ std::optional<EntityDisplay> display(LinkKind kind, const Json& record, const QS
         bool playbook = false;
         if (const Json* tags = json::find(r, "tags"); tags && tags->is_array()) {
             for (const Json& t : *tags)
-                playbook = playbook || (t.is_string() && json::toQString(t.get<std::string>()).startsWith(QStringLiteral("playbook:")));
+                playbook = playbook
+                    || (t.is_string()
+                        && json::toQString(t.get<std::string>()).startsWith(QStringLiteral("playbook:")));
         }
         QString title = textAt(r, "title");
         if (title.isEmpty())
             title = playbook ? QStringLiteral("Playbook") : QStringLiteral("Note");
-        return EntityDisplay { title, (playbook ? QStringLiteral("Playbook \u00B7 ") : QString()) + note(r, currentYear) };
+        return EntityDisplay { title,
+            (playbook ? QStringLiteral("Playbook \u00B7 ") : QString()) + note(r, currentYear) };
     }
     case LinkKind::strategy:
         return EntityDisplay { textAt(r, "name"), strategy(r) };
@@ -484,7 +494,8 @@ void EntityLinkCard::showLoaded()
     const QString title = _display->title.isEmpty() ? _text : _display->title;
     col->addWidget(card_parts::label(title, entityTitleSpec, ink(&AppTheme::txtPrimary), 1));
     if (!_display->subtitle.isEmpty())
-        col->addWidget(card_parts::label(_display->subtitle, entitySubtitleSpec, ink(&AppTheme::txtSecondary), 1));
+        col->addWidget(
+            card_parts::label(_display->subtitle, entitySubtitleSpec, ink(&AppTheme::txtSecondary), 1));
     row->addWidget(texts, 1);
     row->addSpacing(px(8));
     row->addWidget(card_parts::glyph(0xE06F, 16, ink(&AppTheme::txtTertiary)), 0, Qt::AlignVCenter);

@@ -36,7 +36,8 @@ QString contact(const Json& contact);
 // The card's title and subtitle for a record of `kind`; none when the
 // record gives no display (a team member without a name, kinds without a
 // lookup).
-std::optional<EntityDisplay> display(LinkKind kind, const Json& record, const QString& linkText, int currentYear);
+std::optional<EntityDisplay> display(
+    LinkKind kind, const Json& record, const QString& linkText, int currentYear);
 } // namespace entity_describe
 
 // Where entity cards get records from: the kind and id give the record map,

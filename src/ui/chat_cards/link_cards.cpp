@@ -31,9 +31,11 @@ constexpr char32_t outsideGlyph = 0xE0B9;
 
 QWidget* linkGlyphBox(char32_t glyph, QWidget* parent)
 {
-    auto* box = new CardPressable(PressableStyle { 4, ink(&AppTheme::txtSecondary, 0.08), {}, 0, 0, 0, false }, parent);
+    auto* box = new CardPressable(
+        PressableStyle { 4, ink(&AppTheme::txtSecondary, 0.08), {}, 0, 0, 0, false }, parent);
     box->setFixedSize(box->px(32), box->px(32));
-    card_parts::row(box, 0)->addWidget(card_parts::glyph(glyph, 18, ink(&AppTheme::txtSecondary)), 0, Qt::AlignCenter);
+    card_parts::row(box, 0)->addWidget(
+        card_parts::glyph(glyph, 18, ink(&AppTheme::txtSecondary)), 0, Qt::AlignCenter);
     return box;
 }
 
@@ -97,7 +99,8 @@ PlainHyperlink::PlainHyperlink(const QString& target, const QString& text, QWidg
     , _target(target)
 {
     QBoxLayout* col = card_parts::column(this, 0);
-    auto* link = new CardLinkText(text.isEmpty() ? target : text, plainLinkSpec, fixedInk(AppTheme::accent), true, true, this);
+    auto* link = new CardLinkText(
+        text.isEmpty() ? target : text, plainLinkSpec, fixedInk(AppTheme::accent), true, true, this);
     col->setContentsMargins(0, link->px(4), 0, link->px(4));
     col->addWidget(link);
     connect(link, &CardLinkText::activated, this, &PlainHyperlink::open);
@@ -108,8 +111,8 @@ void PlainHyperlink::open()
     if (_target.startsWith(QLatin1Char('/'))) {
         const LinkClassification c = classifyLink(_target);
         if (!ChatCardIntents::instance().openEntity(c.kind, c.entityId.value_or(QString())))
-            debugPrint(QStringLiteral("[LinkCardRouter] in-app push failed for ") + url_utils::loggable(QUrl(_target))
-                + QStringLiteral(": not a page of a record"));
+            debugPrint(QStringLiteral("[LinkCardRouter] in-app push failed for ")
+                + url_utils::loggable(QUrl(_target)) + QStringLiteral(": not a page of a record"));
         return;
     }
     if (!ChatCardIntents::instance().openExternal(QUrl(_target)))
@@ -166,7 +169,8 @@ void FileLinkCardBase::syncTrailing()
 void FileLinkCardBase::launch(const char* tag)
 {
     if (!ChatCardIntents::instance().openExternal(QUrl(_url)))
-        debugPrint(QStringLiteral("[%1] cannot launch ").arg(QLatin1String(tag)) + url_utils::loggable(QUrl(_url)));
+        debugPrint(
+            QStringLiteral("[%1] cannot launch ").arg(QLatin1String(tag)) + url_utils::loggable(QUrl(_url)));
 }
 
 QCoro::Task<> FileLinkCardBase::openInPanel(QString title, const char* tag, bool launchOnFailure)
@@ -192,7 +196,8 @@ QCoro::Task<> FileLinkCardBase::openInPanel(QString title, const char* tag, bool
     debugPrint(QLatin1Char('[') + name + QStringLiteral("] openFromUrl failed: ") + error);
     panel.closeIfStillOnGeneration(generation);
     if (launchOnFailure && !ChatCardIntents::instance().openExternal(QUrl(url)))
-        debugPrint(QLatin1Char('[') + name + QStringLiteral("] cannot launch ") + url_utils::loggable(QUrl(url)));
+        debugPrint(
+            QLatin1Char('[') + name + QStringLiteral("] cannot launch ") + url_utils::loggable(QUrl(url)));
 }
 
 // --- ImageLinkCard
@@ -217,8 +222,8 @@ void ImageLinkCard::open()
     QWidget* host = window();
     MediaViewerServices services;
     services.openExternal = [](const QString& url) { ChatCardIntents::instance().openExternal(QUrl(url)); };
-    auto* viewer = new MediaViewer({ MediaAsset { MediaAssetType::image, _url, std::nullopt, std::nullopt } }, 0,
-        services, host);
+    auto* viewer = new MediaViewer(
+        { MediaAsset { MediaAssetType::image, _url, std::nullopt, std::nullopt } }, 0, services, host);
     viewer->setGeometry(host->rect());
     viewer->show();
     viewer->raise();
@@ -231,7 +236,8 @@ void ImageLinkCard::open()
 VideoLinkCard::VideoLinkCard(const QString& url, const QString& label, QWidget* parent)
     : FileLinkCardBase(url, 12, parent)
 {
-    buildRow(linkGlyphBox(0xE1A5, this), label.isEmpty() ? LinkCardRouter::fallbackName(url, QStringLiteral("Video")) : label,
+    buildRow(linkGlyphBox(0xE1A5, this),
+        label.isEmpty() ? LinkCardRouter::fallbackName(url, QStringLiteral("Video")) : label,
         QStringLiteral("Video"));
     connect(this, &ElegantCard::activated, this, &VideoLinkCard::open);
 }
@@ -262,11 +268,11 @@ FileLinkCard::FileLinkCard(
     else if (!extension.isEmpty())
         subtitle = extension.toUpper();
     else
-        subtitle = kind == LinkKind::pdf ? QStringLiteral("PDF")
-            : kind == LinkKind::doc      ? QStringLiteral("Document")
+        subtitle = kind == LinkKind::pdf    ? QStringLiteral("PDF")
+            : kind == LinkKind::doc         ? QStringLiteral("Document")
             : kind == LinkKind::spreadsheet ? QStringLiteral("Spreadsheet")
                                             : QStringLiteral("File");
-    const char32_t glyph = kind == LinkKind::spreadsheet ? 0xE326
+    const char32_t glyph = kind == LinkKind::spreadsheet   ? 0xE326
         : (kind == LinkKind::pdf || kind == LinkKind::doc) ? 0xE0CC
                                                            : 0xE0C0;
     buildRow(linkGlyphBox(glyph, this),

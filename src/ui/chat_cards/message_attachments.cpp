@@ -141,7 +141,8 @@ QWidget* MessageAttachmentsView::buildSingle(const Attachment& a)
             PressableStyle { 10, ink(&AppTheme::bgCard), ink(&AppTheme::bdrLight), 1, 0.04, 0 }, this);
         QBoxLayout* row = card_parts::row(press, px(10));
         row->setContentsMargins(px(12), px(10), px(14), px(10));
-        row->addWidget(card_parts::glyph(attachment_style::glyph(a), 24, attachmentInk(a)), 0, Qt::AlignVCenter);
+        row->addWidget(
+            card_parts::glyph(attachment_style::glyph(a), 24, attachmentInk(a)), 0, Qt::AlignVCenter);
         auto* texts = new QWidget(press);
         texts->setAttribute(Qt::WA_TransparentForMouseEvents);
         QBoxLayout* col = card_parts::column(texts, px(2));
@@ -161,8 +162,8 @@ QWidget* MessageAttachmentsView::buildSingle(const Attachment& a)
 QWidget* MessageAttachmentsView::buildThumbnail(const Attachment& a)
 {
     const int index = int(_tiles.size());
-    auto* press
-        = new CardPressable(PressableStyle { 8, ink(&AppTheme::bgCard), ink(&AppTheme::bdrLight), 1, 0.04, 0 }, this);
+    auto* press = new CardPressable(
+        PressableStyle { 8, ink(&AppTheme::bgCard), ink(&AppTheme::bdrLight), 1, 0.04, 0 }, this);
     press->setFixedSize(px(80), px(80));
     QBoxLayout* col = card_parts::column(press, 0);
     if (a.fileType == AttachmentFileType::IMAGE) {
@@ -230,8 +231,9 @@ QCoro::Task<> MessageAttachmentsView::doOpenInPanel(Attachment a, QString format
         type = QStringLiteral("unknown");
         error = describeException(std::current_exception());
     }
-    debugPrint(QStringLiteral("[DocPanel] attachment openFromUrl failed for ") + url_utils::loggable(QUrl(request.url))
-        + QStringLiteral(": ") + type + QStringLiteral(": ") + error + QLatin1Char('\n') + captureStackTrace());
+    debugPrint(QStringLiteral("[DocPanel] attachment openFromUrl failed for ")
+        + url_utils::loggable(QUrl(request.url)) + QStringLiteral(": ") + type + QStringLiteral(": ") + error
+        + QLatin1Char('\n') + captureStackTrace());
     if (self && self->isVisible())
         showError(self, QStringLiteral("Could not open attachment"), error);
 }

@@ -22,7 +22,8 @@ char32_t glyph(const Attachment& attachment);
 class MessageAttachmentsView : public KitWidget {
     Q_OBJECT
 public:
-    MessageAttachmentsView(const QList<Attachment>& attachments, const QString& conversationId, QWidget* parent = nullptr);
+    MessageAttachmentsView(
+        const QList<Attachment>& attachments, const QString& conversationId, QWidget* parent = nullptr);
 
     const QList<Attachment>& attachments() const { return _attachments; }
     // The clickable tile of each file, in order.

@@ -104,14 +104,16 @@ void RemotePicture::paintEvent(QPaintEvent*)
         const QSizeF scaled = QSizeF(_image.size()).scaled(target, Qt::KeepAspectRatioByExpanding);
         const QRectF source((scaled.width() - target.width()) / 2 * _image.width() / scaled.width(),
             (scaled.height() - target.height()) / 2 * _image.height() / scaled.height(),
-            target.width() * _image.width() / scaled.width(), target.height() * _image.height() / scaled.height());
+            target.width() * _image.width() / scaled.width(),
+            target.height() * _image.height() / scaled.height());
         p.drawImage(QRectF(rect()), _image, source);
         return;
     }
     if (_state == State::failed && _emptyOnFailure)
         return;
-    p.fillPath(shape, _fallbackGlyph ? AppTheme::withAlpha(AppTheme::txtSecondary(this), 0.08)
-                                     : AppTheme::warmSurfaceMutedClr(this));
+    p.fillPath(shape,
+        _fallbackGlyph ? AppTheme::withAlpha(AppTheme::txtSecondary(this), 0.08)
+                       : AppTheme::warmSurfaceMutedClr(this));
     if (_state == State::failed && _fallbackGlyph) {
         const qreal g = pxf(20);
         KitIcons::paint(p, QRectF(width() / 2.0 - g / 2, height() / 2.0 - g / 2, g, g),

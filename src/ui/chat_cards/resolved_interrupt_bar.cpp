@@ -73,7 +73,8 @@ QStringList textElements(const Json& metadata, const char* key)
     return out;
 }
 
-QString answerSummary(const QString& payloadKind, std::optional<ChatInterruptResolutionKind> kind, const Json& meta)
+QString answerSummary(
+    const QString& payloadKind, std::optional<ChatInterruptResolutionKind> kind, const Json& meta)
 {
     const Json* resolution = json::find(meta, "resolutionPayload");
     if (!resolution || !resolution->is_object())
@@ -106,7 +107,8 @@ QString answerSummary(const QString& payloadKind, std::optional<ChatInterruptRes
             parts << (*answer.confirmed ? QStringLiteral("Confirmed") : QStringLiteral("Declined"));
         return parts.join(QStringLiteral(" \u2014 "));
     }
-    if ((payloadKind == QLatin1String("strategy-draft-v1") || payloadKind == QLatin1String("strategy-draft-v2"))
+    if ((payloadKind == QLatin1String("strategy-draft-v1")
+            || payloadKind == QLatin1String("strategy-draft-v2"))
         && kind == ChatInterruptResolutionKind::refining) {
         const StrategyDraftResolutionPayload draft = StrategyDraftResolutionPayload::fromJson(*resolution);
         if (draft.refinementNote && !draft.refinementNote->trimmed().isEmpty())
@@ -133,7 +135,8 @@ std::optional<Content::EntityLine> entityLineFor(
         return linkLine(name, "Open in Playbooks", "/profile/playbooks");
     if (k == QLatin1String("subject-create-prerequisite-v1"))
         return tagLine(name, "Created");
-    if (k == QLatin1String("source-adapter-prerequisite-v1") || k == QLatin1String("connection-prerequisite-v1"))
+    if (k == QLatin1String("source-adapter-prerequisite-v1")
+        || k == QLatin1String("connection-prerequisite-v1"))
         return tagLine(name, "Connected");
     if (k == QLatin1String("routine-proposal-v1"))
         return tagLine(name, "Scheduled");
@@ -181,7 +184,11 @@ ResolvedInterruptContent ResolvedInterruptContent::fromMessage(const Message& me
         Tone tone;
         IconGroup icon;
     };
-    Outcome o { "Resolved", Tone::secondary, IconGroup::done };
+    // An interrupt that ran out reads as expired even when the server named
+    // no resolution kind.
+    Outcome o = status == QLatin1String("EXPIRED")
+        ? Outcome { "Expired", Tone::secondary, IconGroup::expired }
+        : Outcome { "Resolved", Tone::secondary, IconGroup::done };
     if (kind) {
         switch (*kind) {
         case K::answered:
@@ -337,7 +344,7 @@ void ResolvedInterruptBar::setOpen(bool open)
     _open = open;
     _chevron->setOpen(open);
     _details->setVisible(open);
-    updateGeometry();
+    card_parts::relayout(_details);
 }
 
 void ResolvedInterruptBar::rebuildDetails()
@@ -364,7 +371,8 @@ void ResolvedInterruptBar::rebuildDetails()
     if (!_content.decidedLine.isEmpty())
         _detailsLayout->addWidget(card_parts::label(_content.decidedLine, barDetail, toneInk));
     if (!_content.timeLine.isEmpty())
-        _detailsLayout->addWidget(card_parts::label(_content.timeLine, barSmall, ink(&AppTheme::txtTertiary)));
+        _detailsLayout->addWidget(
+            card_parts::label(_content.timeLine, barSmall, ink(&AppTheme::txtTertiary)));
     if (!_content.summary.isEmpty())
         _detailsLayout->addWidget(
             card_parts::label(_content.summary, barDetail.withItalic(), ink(&AppTheme::txtSecondary)));
@@ -380,8 +388,9 @@ void ResolvedInterruptBar::rebuildDetails()
             auto* link = new CardPressable(linkStyle, w);
             QBoxLayout* l = card_parts::row(link, px(4));
             l->setContentsMargins(px(4), px(1), px(4), px(1));
-            l->addWidget(card_parts::label(e.linkLabel, barSmall.withWeight(600), fixedInk(entityLinkColour), 1));
-            l->addWidget(card_parts::glyph(0xE04A, 11, fixedInk(entityLinkColour)));
+            l->addWidget(
+                card_parts::label(e.linkLabel, barSmall.withWeight(600), fixedInk(entityLinkColour), 1));
+            l->addWidget(card_parts::glyph(0xE06F, 11, fixedInk(entityLinkColour)));
             line->addWidget(link);
             const Content::EntityLine entity = e;
             connect(link, &CardPressable::activated, this, [entity] {
@@ -399,7 +408,8 @@ void ResolvedInterruptBar::rebuildDetails()
         _detailsLayout->addSpacing(px(4));
         auto* quote = new CardPressable(PressableStyle { 0, {}, {}, 0, 0, 0, false }, _details);
         QBoxLayout* q = card_parts::row(quote, px(8));
-        auto* rule = new CardPressable(PressableStyle { 0, ink(&AppTheme::bdrMedium), {}, 0, 0, 0, false }, quote);
+        auto* rule
+            = new CardPressable(PressableStyle { 0, ink(&AppTheme::bdrMedium), {}, 0, 0, 0, false }, quote);
         rule->setFixedWidth(px(2));
         q->addWidget(rule);
         q->addWidget(card_parts::label(_content.quote, barSmall, ink(&AppTheme::txtTertiary), 5), 1);

@@ -63,11 +63,16 @@ private Q_SLOTS:
         const Json ig = participant("ig-9", "Our IG");
         const Json customer = participant("c-7", "Dana");
         QTest::newRow("none") << "facebook" << Json::array() << QString() << "Unknown";
-        QTest::newRow("only the contact") << "whatsapp" << Json::array({ customer }) << "c-7" << "Dana";
-        QTest::newRow("only the page") << "facebook" << Json::array({ page }) << "page-1" << "The Page";
-        QTest::newRow("page first") << "facebook" << Json::array({ page, customer }) << "c-7" << "Dana";
-        QTest::newRow("ig account first") << "instagram" << Json::array({ ig, customer }) << "c-7" << "Dana";
-        QTest::newRow("all own") << "instagram" << Json::array({ ig, page }) << "ig-9" << "Our IG";
+        QTest::newRow("only the contact") << "whatsapp" << Json::array({ customer }) << "c-7"
+                                          << "Dana";
+        QTest::newRow("only the page") << "facebook" << Json::array({ page }) << "page-1"
+                                       << "The Page";
+        QTest::newRow("page first") << "facebook" << Json::array({ page, customer }) << "c-7"
+                                    << "Dana";
+        QTest::newRow("ig account first") << "instagram" << Json::array({ ig, customer }) << "c-7"
+                                          << "Dana";
+        QTest::newRow("all own") << "instagram" << Json::array({ ig, page }) << "ig-9"
+                                 << "Our IG";
     }
     void counterpartSkipsTheAccountsOwnIds()
     {
@@ -80,7 +85,8 @@ private Q_SLOTS:
             wire["participants"] = Json { { "data", participants } };
         const std::optional<QString> ig
             = platform == QLatin1String("instagram") ? std::optional(QStringLiteral("ig-9")) : std::nullopt;
-        const SocialConversation c = SocialConversation::fromJson(wire, QStringLiteral("page-1"), platform, ig);
+        const SocialConversation c
+            = SocialConversation::fromJson(wire, QStringLiteral("page-1"), platform, ig);
         QCOMPARE(c.recipientId().value_or(QString()), recipient);
         QCOMPARE(c.recipientId().has_value(), !recipient.isEmpty());
         QCOMPARE(c.displayName(), name);
@@ -100,12 +106,14 @@ private Q_SLOTS:
         QVERIFY(qAbs(attachmentOnly.createdAt().secsTo(QDateTime::currentDateTime())) < 5);
         QVERIFY(!SocialDMMessage::fromJson(Json { { "unsupported", "yes" } }).unsupported);
 
-        const SocialConversation c = SocialConversation::fromJson(
-            Json { { "id", "t" }, { "unread_count", nullptr } }, QStringLiteral("p"), QStringLiteral("facebook"), {});
+        const SocialConversation c
+            = SocialConversation::fromJson(Json { { "id", "t" }, { "unread_count", nullptr } },
+                QStringLiteral("p"), QStringLiteral("facebook"), {});
         QCOMPARE(c.unreadCount, 0);
         QCOMPARE(c.sortTime(), QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
-        const SocialConversation dated = SocialConversation::fromJson(
-            Json { { "updated_time", "2026-03-05T10:00:00Z" } }, QStringLiteral("p"), QStringLiteral("facebook"), {});
+        const SocialConversation dated
+            = SocialConversation::fromJson(Json { { "updated_time", "2026-03-05T10:00:00Z" } },
+                QStringLiteral("p"), QStringLiteral("facebook"), {});
         QCOMPARE(dated.sortTime(), QDateTime(QDate(2026, 3, 5), QTime(10, 0), Qt::UTC));
     }
 
@@ -122,7 +130,8 @@ private Q_SLOTS:
     {
         QFETCH(Json, message);
         QVERIFY_THROWS_EXCEPTION(json::TypeError,
-            SocialMessagesResponse::fromJson(Json { { "data", Json::array({ Json { { "id", "ok" } }, message }) } }));
+            SocialMessagesResponse::fromJson(
+                Json { { "data", Json::array({ Json { { "id", "ok" } }, message }) } }));
     }
 
     void envelopeTakesTheInnerPage()
@@ -130,8 +139,10 @@ private Q_SLOTS:
         const Json messages = Json::array({ Json { { "id", "m2" }, { "message", "newest" } },
             Json { { "id", "m1" }, { "message", "older" } } });
         _host.onJson("GET", "/whatsapp/messaging/conversations/:id/messages", 200,
-            Json { { "data", { { "data", messages }, { "paging", { { "cursors", { { "after", "x" } } } } } } } });
-        const SocialMessagesResponse page = runTask(WhatsAppMessagingService::getMessages(QStringLiteral("+4915")));
+            Json { { "data",
+                { { "data", messages }, { "paging", { { "cursors", { { "after", "x" } } } } } } } });
+        const SocialMessagesResponse page
+            = runTask(WhatsAppMessagingService::getMessages(QStringLiteral("+4915")));
         QCOMPARE(page.data.size(), 2);
         QCOMPARE(page.data.first().message.value_or(QString()), QStringLiteral("newest"));
         const FakeRequest seen = _host.lastRequest();
@@ -139,15 +150,16 @@ private Q_SLOTS:
         QCOMPARE(seen.header("authorization"), QByteArray("Bearer at-1"));
 
         // A bare list under "data" is not a page: empty, not an error.
-        _host.onJson("GET", "/whatsapp/messaging/conversations/:id/messages", 200, Json { { "data", messages } });
+        _host.onJson(
+            "GET", "/whatsapp/messaging/conversations/:id/messages", 200, Json { { "data", messages } });
         QVERIFY(runTask(WhatsAppMessagingService::getMessages(QStringLiteral("+4915"))).data.isEmpty());
         // "data" holding the list itself is no page either.
         _host.onJson("GET", "/whatsapp/messaging/conversations", 200,
             Json { { "data", Json::array({ Json { { "id", "+4915" } } }) } });
         const SocialConversationsResponse wa = runTask(WhatsAppMessagingService::getConversations());
         QCOMPARE(wa.data.size(), 0); // the body's "data" is the list itself
-        _host.onJson("GET", "/whatsapp/messaging/conversations", 200,
-            Json { { "data", nullptr }, { "extra", 1 } });
+        _host.onJson(
+            "GET", "/whatsapp/messaging/conversations", 200, Json { { "data", nullptr }, { "extra", 1 } });
         QVERIFY(runTask(WhatsAppMessagingService::getConversations()).data.isEmpty());
     }
 
@@ -157,7 +169,10 @@ private Q_SLOTS:
             Json { { "data",
                 { { "data",
                     Json::array({ Json { { "id", "t1" }, { "unread_count", 2 },
-                        { "participants", { { "data", Json::array({ participant("ig-9", "Us"), participant("c", "Dana") }) } } } } }) } } } });
+                        { "participants",
+                            { { "data",
+                                Json::array({ participant("ig-9", "Us"),
+                                    participant("c", "Dana") }) } } } } }) } } } });
         const SocialConversationsResponse page = runTask(SocialMessagingService::getConversations(
             QStringLiteral("instagram"), QStringLiteral("page-1"), QStringLiteral("ig-9")));
         QCOMPARE(page.data.size(), 1);
@@ -172,7 +187,8 @@ private Q_SLOTS:
         QCOMPARE(seen.queryValue(QStringLiteral("igAccountId")), QStringLiteral("ig-9"));
         QCOMPARE(seen.queryValue(QStringLiteral("limit")), QStringLiteral("25"));
 
-        runTask(SocialMessagingService::getConversations(QStringLiteral("facebook"), QStringLiteral("page-1")));
+        runTask(
+            SocialMessagingService::getConversations(QStringLiteral("facebook"), QStringLiteral("page-1")));
         QVERIFY(!_host.lastRequest().hasQueryItem(QStringLiteral("igAccountId")));
     }
 
@@ -180,16 +196,20 @@ private Q_SLOTS:
     {
         _host.onJson("POST", "/social-messaging/conversations/:id/reply", 200, Json::object());
         runTask(SocialMessagingService::sendReply(QStringLiteral("t1"), QStringLiteral("Hi"),
-            QStringLiteral("instagram"), QStringLiteral("page-1"), QStringLiteral("c"), QStringLiteral("ig-9")));
+            QStringLiteral("instagram"), QStringLiteral("page-1"), QStringLiteral("c"),
+            QStringLiteral("ig-9")));
         QCOMPARE(QString::fromUtf8(json::dump(_host.lastRequest().json())),
-            QStringLiteral(R"({"platform":"instagram","pageId":"page-1","igAccountId":"ig-9","recipientId":"c","message":"Hi"})"));
+            QStringLiteral(
+                R"({"platform":"instagram","pageId":"page-1","igAccountId":"ig-9","recipientId":"c","message":"Hi"})"));
         runTask(SocialMessagingService::sendReply(QStringLiteral("t1"), QStringLiteral("Hi"),
             QStringLiteral("facebook"), QStringLiteral("page-1"), QStringLiteral("c")));
         QVERIFY(!_host.lastRequest().json().contains("igAccountId"));
 
-        _host.onJson("POST", "/whatsapp/messaging/conversations/:id/reply", 200, Json { { "ignored", true } });
+        _host.onJson(
+            "POST", "/whatsapp/messaging/conversations/:id/reply", 200, Json { { "ignored", true } });
         runTask(WhatsAppMessagingService::sendReply(QStringLiteral("+49 15"), QStringLiteral("Yo")));
-        QCOMPARE(QString::fromUtf8(json::dump(_host.lastRequest().json())), QStringLiteral(R"({"message":"Yo"})"));
+        QCOMPARE(
+            QString::fromUtf8(json::dump(_host.lastRequest().json())), QStringLiteral(R"({"message":"Yo"})"));
     }
 
     void idsStayOnePathSegment()
@@ -203,15 +223,18 @@ private Q_SLOTS:
 
     void failuresAreLoggedAndThrownOn()
     {
-        _host.onJson("GET", "/social-messaging/conversations/:id/messages", 500, Json { { "error", "boom" } });
+        _host.onJson(
+            "GET", "/social-messaging/conversations/:id/messages", 500, Json { { "error", "boom" } });
         QVERIFY_THROWS_EXCEPTION(HttpError,
-            runTask(SocialMessagingService::getMessages(QStringLiteral("t"), QStringLiteral("facebook"), QStringLiteral("p"))));
+            runTask(SocialMessagingService::getMessages(
+                QStringLiteral("t"), QStringLiteral("facebook"), QStringLiteral("p"))));
         QVERIFY(_lines.filter(QStringLiteral("[SocialMessagingService] getMessages error: ")).size() == 1);
 
         _host.onJson("GET", "/whatsapp/messaging/conversations", 200,
             Json { { "data", { { "data", Json::array({ Json { { "unread_count", "3" } } }) } } } });
         QVERIFY_THROWS_EXCEPTION(json::TypeError, runTask(WhatsAppMessagingService::getConversations()));
-        QVERIFY(_lines.filter(QStringLiteral("[WhatsAppMessagingService] getConversations error: ")).size() == 1);
+        QVERIFY(
+            _lines.filter(QStringLiteral("[WhatsAppMessagingService] getConversations error: ")).size() == 1);
     }
 };
 
