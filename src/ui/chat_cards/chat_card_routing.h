@@ -16,7 +16,12 @@ bool replacesText(const Message& message);
 // resolved bar.
 bool isResolvedInterrupt(const Message& message);
 
-// The leader's own turn (role "user").
+// The leader's own turn (role "user"). Its card (the attachments) stands
+// above the turn's text inside the bubble; every other card stands below.
 bool isLeaderTurn(const Message& message);
+inline bool cardAboveText(const Message& message)
+{
+    return isLeaderTurn(message);
+}
 
 } // namespace chat_cards

@@ -9,18 +9,22 @@ using RE = QRegularExpression;
 
 } // namespace
 
+// The patterns are compiled once; the pass over the lines is the same.
 ExtractedContentData extractContentFromText(const QString& text)
 {
-    const RE header(QStringLiteral(R"(^\*\*(News Article Added|Tweet Added|YouTube Video Added)\*\*\s*\n*)"));
-    const RE source(QStringLiteral(R"(^\*\*Source\*\*:?\s*(.+)$)"), RE::CaseInsensitiveOption);
-    const RE tweetAuthor(QStringLiteral(R"(^\*\*Tweet from @([\w_.-]+)\*\*)"), RE::CaseInsensitiveOption);
-    const RE why(QStringLiteral(R"(^\*\*Why This Matters\*\*:?\s*(.+)$)"), RE::CaseInsensitiveOption);
-    const RE context(QStringLiteral(R"(^\*\*Context\*\*:?\s*(.+)$)"), RE::CaseInsensitiveOption);
-    const RE relevance(
+    static const RE header(
+        QStringLiteral(R"(^\*\*(News Article Added|Tweet Added|YouTube Video Added)\*\*\s*\n*)"));
+    static const RE source(QStringLiteral(R"(^\*\*Source\*\*:?\s*(.+)$)"), RE::CaseInsensitiveOption);
+    static const RE tweetAuthor(
+        QStringLiteral(R"(^\*\*Tweet from @([\w_.-]+)\*\*)"), RE::CaseInsensitiveOption);
+    static const RE why(QStringLiteral(R"(^\*\*Why This Matters\*\*:?\s*(.+)$)"), RE::CaseInsensitiveOption);
+    static const RE context(QStringLiteral(R"(^\*\*Context\*\*:?\s*(.+)$)"), RE::CaseInsensitiveOption);
+    static const RE relevance(
         QStringLiteral(u"^\\*\\*Relevance\\*\\*:?\\s*\\d+\\s*/\\s*10(?:\\s*[-\u2013\u2014]\\s*(.+))?$"),
         RE::CaseInsensitiveOption);
-    const RE labelledUrl(QStringLiteral(R"(^\*\*URL\*\*:?\s*(https?:\/\/\S+)$)"), RE::CaseInsensitiveOption);
-    const RE bareUrl(QStringLiteral(R"(^https?:\/\/\S+$)"));
+    static const RE labelledUrl(
+        QStringLiteral(R"(^\*\*URL\*\*:?\s*(https?:\/\/\S+)$)"), RE::CaseInsensitiveOption);
+    static const RE bareUrl(QStringLiteral(R"(^https?:\/\/\S+$)"));
 
     QString body = text;
     if (const QRegularExpressionMatch m = header.match(body); m.hasMatch())
@@ -81,6 +85,17 @@ namespace content_card {
 
 namespace {
 
+bool mayHoldLabelledLines(const QString& text)
+{
+    static const char* const labels[]
+        = { "**source", "**tweet from @", "**why this matters", "**context", "**relevance" };
+    for (const char* label : labels) {
+        if (text.contains(QLatin1String(label), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 bool blankOrNoText(const Json& map, const char* key)
 {
     const auto it = map.find(key);
@@ -106,8 +121,13 @@ bool mergedHasCardData(const Json& merged, const ExtractedContentData& extracted
 
 std::optional<Input> inputFor(const QString& replyText, const Json& messageMetadata)
 {
-    const ExtractedContentData extracted = extractContentFromText(replyText);
     const Json& own = json::asObject(messageMetadata);
+    // A streamed reply asks on every token. The labelled lines all begin with
+    // "**"; a reply without their labels and without card data of its own is
+    // no card, and needs no pass over its lines.
+    if (!mayHoldLabelledLines(replyText) && !mergedHasCardData(own, ExtractedContentData {}))
+        return std::nullopt;
+    const ExtractedContentData extracted = extractContentFromText(replyText);
     Json merged = Json::object();
     if (extracted.sourceName)
         merged["sourceName"] = json::toStd(*extracted.sourceName);
