@@ -237,6 +237,39 @@ private Q_SLOTS:
         QVERIFY(chat_cards::updateCard(card, message));
     }
 
+    void malformedCardDataIsSkipped_data()
+    {
+        QTest::addColumn<Json>("metadata");
+        QTest::newRow("wrong types everywhere") << Json { { "relevanceScore", Json::object() },
+            { "sourceName", 5 }, { "sourceUrl", Json::array() }, { "publishedAt", 12 }, { "platform", 3 },
+            { "tweet", "not a map" }, { "mediaItems", Json::object() }, { "replyContext", Json::array() },
+            { "matchedMandateIds", "m1" }, { "matchedMandateConditions", Json::array({ 1, "x", nullptr }) },
+            { "mandateId", 7 } };
+        QTest::newRow("tweet of odd parts")
+            << Json { { "platform", "tweet" }, { "tweet", { { "text", 4 }, { "story", Json::array() } } },
+                   { "mediaItems", Json::array({ Json { { "type", 1 }, { "url", 2 } }, nullptr, "x" }) },
+                   { "replyContext", { { "author", Json::array({ 1 }) }, { "text", 9 } } },
+                   { "relevanceScore", "7" } };
+        QTest::newRow("video without a title")
+            << Json { { "videoThumbnailUrl", 1 }, { "relevanceScore", 3 } };
+        QTest::newRow("receipts and artifacts of junk") << Json { { "relevanceScore", 2 },
+            { "executionReceipts", Json::array({ 1, Json { { "label", "" } }, "x" }) },
+            { "artifacts", Json::array({ Json { { "artifactId", 3 } }, nullptr }) } };
+    }
+    void malformedCardDataIsSkipped()
+    {
+        QFETCH(Json, metadata);
+        auto parent = host(900);
+        parent->show();
+        QWidget* card = chat_cards::createCard(
+            reply(QStringLiteral("**Tweet from @x**\n\nbody"), metadata), parent.get());
+        QVERIFY(card);
+        QVERIFY(card->heightForWidth(600) > 0);
+        card->resize(600, card->heightForWidth(600));
+        QImage image(card->size(), QImage::Format_ARGB32_Premultiplied);
+        card->render(&image);
+    }
+
     void updateKeepsOnlyWhatIsUnchanged()
     {
         auto parent = host(900);
