@@ -48,6 +48,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include "chat_card_demos.h"
 #include "content_demos.h"
 #include "library_demos.h"
 #include "markdown_demos.h"
@@ -193,6 +194,14 @@ void GalleryWindow::buildPage()
         page->addSpacing(ZoomScope::px(_scope, 12));
         page->addWidget(new ElegantSectionLabel(title.toUpper()));
     };
+
+    if (chatCardsOnly()) {
+        section(QStringLiteral("Chat cards"));
+        addChatCardDemos(_page, page);
+        page->addStretch(1);
+        _scroll->setWidget(_page);
+        return;
+    }
 
     // Buttons
     section(QStringLiteral("Buttons"));
@@ -512,6 +521,8 @@ void GalleryWindow::buildPage()
     addTaskDemos(_page, page);
     section(QStringLiteral("Live camera"));
     addCameraDemos(_page, page);
+    section(QStringLiteral("Chat cards"));
+    addChatCardDemos(_page, page);
     page->addStretch(1);
     _scroll->setWidget(_page);
 }

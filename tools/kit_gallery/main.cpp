@@ -1,3 +1,4 @@
+#include "chat_card_demos.h"
 #include "gallery_window.h"
 
 #include "ui/style/app_theme.h"
@@ -8,7 +9,7 @@
 #include <QImage>
 #include <QTimer>
 
-// kit_gallery [--dark] [--zoom F] [--screenshot FILE] [--width W]
+// kit_gallery [--dark] [--zoom F] [--screenshot FILE] [--width W] [--cards]
 // With --screenshot it renders the whole page offscreen into FILE and quits.
 int main(int argc, char** argv)
 {
@@ -24,8 +25,10 @@ int main(int argc, char** argv)
         QStringLiteral("Render the page into a PNG and quit."), QStringLiteral("file"));
     const QCommandLineOption width(QStringLiteral("width"), QStringLiteral("Page width for --screenshot."),
         QStringLiteral("pixels"), QStringLiteral("1400"));
-    parser.addOptions({ dark, zoom, shot, width });
+    const QCommandLineOption cards(QStringLiteral("cards"), QStringLiteral("Show the chat cards alone."));
+    parser.addOptions({ dark, zoom, shot, width, cards });
     parser.process(app);
+    chatCardsOnly() = parser.isSet(cards);
 
     ThemeController::instance().setDark(parser.isSet(dark), false);
     GalleryWindow window;

@@ -1,0 +1,75 @@
+#include "ui/chat_cards/chat_card_fetch.h"
+
+#include "base/async.h"
+#include "base/debug_print.h"
+#include "base/json.h"
+#include "base/url_utils.h"
+#include "net/dio_client.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace {
+
+RequestOptions quietRequest()
+{
+    RequestOptions options;
+    options.suppressErrorToast = true;
+    return options;
+}
+
+bool isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+}
+
+QCoro::Task<> fetchImage(QUrl url, QPointer<QObject> context, ChatCardFetch::ImageDone done)
+{
+    QImage image;
+    try {
+        const HttpResponse response = co_await DioClient::instance().get(url.toString(), quietRequest());
+        image = QImage::fromData(response.rawBody());
+    } catch (...) {
+        debugPrint(QStringLiteral("[ChatCards] image fetch failed for ") + url_utils::loggable(url)
+            + QStringLiteral(": ") + describeException(std::current_exception()));
+    }
+    if (context)
+        done(image);
+}
+
+} // namespace
+
+namespace ChatCardFetch {
+
+void image(const QUrl& url, QObject* context, ImageDone done)
+{
+    if (!isWebAddress(url)) {
+        done(QImage());
+        return;
+    }
+    runDetached(fetchImage(url, QPointer<QObject>(context), std::move(done)));
+}
+
+QCoro::Task<std::optional<QString>> refreshVendorLink(QString refreshUrl)
+{
+    QString error;
+    try {
+        if (!isWebAddress(QUrl(refreshUrl)))
+            throw std::runtime_error("not a web address");
+        const HttpResponse response = co_await DioClient::instance().get(refreshUrl, quietRequest());
+        const Json* inner = json::find(response.body(), "data");
+        const Json& data = inner ? json::asObject(*inner) : json::emptyObject();
+        if (std::optional<QString> url = json::lenientString(data, "url"); url && !url->isEmpty())
+            co_return url;
+        co_return std::nullopt;
+    } catch (...) {
+        error = describeException(std::current_exception());
+    }
+    debugPrint(QStringLiteral("[ArtifactIO] refreshVendorLink(") + url_utils::loggable(QUrl(refreshUrl))
+        + QStringLiteral(") failed: ") + error);
+    co_return std::nullopt;
+}
+
+} // namespace ChatCardFetch

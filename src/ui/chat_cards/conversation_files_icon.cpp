@@ -1,0 +1,243 @@
+#include "ui/chat_cards/conversation_files_icon.h"
+
+#include "base/async.h"
+#include "data/chat/conversation_service.h"
+#include "ui/chat_cards/artifact_panel_port.h"
+#include "ui/chat_cards/bound_artifact_chips.h"
+#include "ui/chat_cards/card_parts.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/list_item_format.h"
+#include "ui/kit/overlays/elegant_popup.h"
+
+#include <QBoxLayout>
+#include <QPointer>
+
+#include <exception>
+
+namespace {
+
+constexpr TextSpec filesBadge { 10, 700, 0.2, 1.2 };
+constexpr TextSpec fileRowName { 14, 500, 0.2, 1.35 };
+constexpr TextSpec fileRowTime { 12, 300, 0.3, 1.35 };
+
+ConversationFilesModel::Lister& installedLister()
+{
+    static ConversationFilesModel::Lister lister;
+    return lister;
+}
+
+QWidget* filesSkeletonRow(QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    QBoxLayout* r = card_parts::row(row, 0);
+    r->setContentsMargins(8, 8, 8, 8);
+    const PressableStyle block { 4, ink(&AppTheme::bdrNeutral, 0.3), {}, 0, 0, 0, false };
+    auto* a = new CardPressable(block, row);
+    a->setFixedSize(16, 16);
+    auto* bar = new CardPressable(block, row);
+    bar->setFixedHeight(12);
+    auto* c = new CardPressable(block, row);
+    c->setFixedSize(40, 10);
+    r->addWidget(a);
+    r->addSpacing(12);
+    r->addWidget(bar, 1);
+    r->addSpacing(8);
+    r->addWidget(c);
+    return row;
+}
+
+} // namespace
+
+ConversationFilesModel::ConversationFilesModel(QObject* parent)
+    : QObject(parent)
+{ }
+
+void ConversationFilesModel::setState(ConversationFilesState state)
+{
+    _state = std::move(state);
+    Q_EMIT changed();
+}
+
+void ConversationFilesModel::setLister(Lister lister)
+{
+    installedLister() = std::move(lister);
+}
+
+QCoro::Task<QList<BoundArtifact>> ConversationFilesModel::list(QString conversationId)
+{
+    if (const Lister& lister = installedLister())
+        co_return co_await lister(conversationId);
+    co_return co_await ConversationArtifactService::list(conversationId);
+}
+
+ConversationFilesIcon::ConversationFilesIcon(const QString& conversationId, int popupWidth, QWidget* parent)
+    : KitWidget(parent)
+    , _conversationId(conversationId)
+    , _popupWidth(popupWidth)
+    , _model(new ConversationFilesModel(this))
+{
+    QBoxLayout* outer = card_parts::row(this, 0);
+    _button = new CardPressable(PressableStyle { 4, {}, {}, 0, 0.06, 0 }, this);
+    QBoxLayout* row = card_parts::row(_button, px(6));
+    row->setContentsMargins(px(8), px(6), px(8), px(6));
+    row->addWidget(card_parts::glyph(0xE12D, 18, ink(&AppTheme::txtSecondary)), 0, Qt::AlignVCenter);
+    auto* badge
+        = new CardPressable(PressableStyle { 9, fixedInk(AppTheme::accent), {}, 0, 0, 0, false }, _button);
+    badge->setMinimumSize(px(18), px(18));
+    badge->setFixedHeight(px(18));
+    QBoxLayout* b = card_parts::row(badge, 0);
+    b->setContentsMargins(px(6), 0, px(6), 0);
+    _count = card_parts::label(QString(), filesBadge, fixedInk(0xFFF5F8FA), 1);
+    _count->setAlignment(Qt::AlignHCenter);
+    b->addWidget(_count, 0, Qt::AlignVCenter);
+    row->addWidget(badge, 0, Qt::AlignVCenter);
+    _button->setToolTip(QStringLiteral("Files in this conversation"));
+    _button->setCursor(Qt::PointingHandCursor);
+    outer->addWidget(_button);
+    connect(_button, &CardPressable::activated, this, &ConversationFilesIcon::showPopup);
+    connect(_model, &ConversationFilesModel::changed, this, &ConversationFilesIcon::sync);
+    connect(&ArtifactPanelPort::instance(), &ArtifactPanelPort::conversationArtifactsRefreshed, this,
+        [this](const std::optional<QString>& id) {
+            if (!id || *id == _conversationId)
+                load();
+        });
+    sync();
+}
+
+QWidget* ConversationFilesIcon::create(const QString& conversationId, int popupWidth)
+{
+    return new ConversationFilesIcon(conversationId, popupWidth);
+}
+
+QSize ConversationFilesIcon::sizeHint() const
+{
+    if (_model->state().files.isEmpty())
+        return { 0, 0 };
+    return _button->sizeHint();
+}
+
+void ConversationFilesIcon::showEvent(QShowEvent* event)
+{
+    KitWidget::showEvent(event);
+    if (!_shown) {
+        _shown = true;
+        load();
+    }
+}
+
+void ConversationFilesIcon::setConversationId(const QString& conversationId)
+{
+    if (conversationId == _conversationId)
+        return;
+    _conversationId = conversationId;
+    load();
+}
+
+void ConversationFilesIcon::load()
+{
+    ConversationFilesState state = _model->state();
+    state.loading = true;
+    state.error.reset();
+    _model->setState(state);
+    ++_loads;
+    runDetached(doLoad(_conversationId));
+}
+
+QCoro::Task<> ConversationFilesIcon::doLoad(QString conversationId)
+{
+    QPointer<ConversationFilesIcon> self(this);
+    ConversationFilesState next;
+    next.loading = false;
+    try {
+        next.files = co_await ConversationFilesModel::list(conversationId);
+    } catch (...) {
+        next.error = describeException(std::current_exception());
+        next.files.clear();
+    }
+    if (!self)
+        co_return;
+    _model->setState(next);
+}
+
+void ConversationFilesIcon::sync()
+{
+    const int n = int(_model->state().files.size());
+    _count->setText(QString::number(n));
+    _button->setVisible(n > 0);
+    updateGeometry();
+}
+
+QWidget* ConversationFilesIcon::createPopupBody(
+    const ConversationFilesState& state, std::function<void(const BoundArtifact&)> chosen)
+{
+    auto* body = new QWidget;
+    QBoxLayout* col = card_parts::column(body, 0);
+    col->setContentsMargins(8, 8, 8, 8);
+    if (state.loading) {
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0)
+                col->addSpacing(8);
+            col->addWidget(filesSkeletonRow(body));
+        }
+        return body;
+    }
+    if (state.error || state.files.isEmpty()) {
+        auto* card = new ElegantCard(CardStyle { KitInsets::all(12), 6, ElegantElevation::standard }, body);
+        card->setChild(
+            card_parts::label(state.error ? QStringLiteral("Couldn't load this conversation's files.")
+                                          : QStringLiteral("No files in this conversation yet."),
+                KitText::smallLight, ink(&AppTheme::txtSecondary)));
+        col->addWidget(card);
+        return body;
+    }
+    for (const BoundArtifact& file : state.files) {
+        auto* row = new CardPressable(PressableStyle { 4, {}, {}, 0, 0.06, 0 }, body);
+        QBoxLayout* r = card_parts::row(row, 0);
+        r->setContentsMargins(8, 8, 8, 8);
+        r->addWidget(
+            card_parts::glyph(bound_artifacts::iconForKind(file.kind), 16, ink(&AppTheme::txtSecondary)));
+        r->addSpacing(12);
+        r->addWidget(card_parts::label(file.fileName, fileRowName, ink(&AppTheme::txtPrimary), 1), 1);
+        r->addSpacing(8);
+        r->addWidget(card_parts::label(
+            file.boundAt ? ListItemFormat::relativeTime(*file.boundAt) : QStringLiteral("Never"), fileRowTime,
+            ink(&AppTheme::txtTertiary), 1));
+        row->setCursor(Qt::PointingHandCursor);
+        QObject::connect(row, &CardPressable::activated, row, [chosen, file] { chosen(file); });
+        col->addWidget(row);
+    }
+    return body;
+}
+
+void ConversationFilesIcon::showPopup()
+{
+    // The popup's header follows the list while the popup is open.
+    auto* live = new QWidget;
+    QBoxLayout* holder = card_parts::column(live, 0);
+    auto handle = std::make_shared<ElegantPopupHandle>();
+    const QString conversationId = _conversationId;
+    auto chosen = [handle, conversationId](const BoundArtifact& file) {
+        handle->dismiss();
+        runDetached(ArtifactPanelPort::instance().openFromBoundArtifact(file, conversationId));
+    };
+    auto refill = [holder, live, chosen, model = QPointer<ConversationFilesModel>(_model)] {
+        if (!model)
+            return;
+        while (QLayoutItem* item = holder->takeAt(0)) {
+            if (QWidget* w = item->widget())
+                w->deleteLater();
+            delete item;
+        }
+        holder->addWidget(createPopupBody(model->state(), chosen));
+        live->updateGeometry();
+    };
+    refill();
+    connect(_model, &ConversationFilesModel::changed, live, refill);
+    ElegantPopupOptions options;
+    options.align = PopupAlign::end;
+    options.header = live;
+    options.menuWidth = _popupWidth;
+    *handle = showElegantPopup<int>(_button, {}, {}, options);
+}
