@@ -1,6 +1,6 @@
 #include "data/insights/ads_records.h"
 
-#include "data/insights/lenient_values.h"
+#include "base/lenient_json.h"
 
 #include <array>
 #include <cmath>

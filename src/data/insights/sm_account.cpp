@@ -1,6 +1,6 @@
 #include "data/insights/sm_account.h"
 
-#include "data/insights/lenient_values.h"
+#include "base/lenient_json.h"
 
 namespace {
 

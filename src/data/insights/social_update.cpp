@@ -1,6 +1,6 @@
 #include "data/insights/social_update.h"
 
-#include "data/insights/lenient_values.h"
+#include "base/lenient_json.h"
 
 #include <QRegularExpression>
 

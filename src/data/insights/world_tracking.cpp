@@ -1,8 +1,8 @@
 #include "data/insights/world_tracking.h"
 
 #include "base/debug_print.h"
+#include "base/lenient_json.h"
 #include "base/url_utils.h"
-#include "data/insights/lenient_values.h"
 #include "net/dio_client.h"
 
 #include <cmath>

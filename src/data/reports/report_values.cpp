@@ -1,5 +1,7 @@
 #include "data/reports/report_values.h"
 
+#include "base/lenient_json.h"
+
 #include <cmath>
 
 namespace report_values {
@@ -37,35 +39,12 @@ bool flag(const Json& object, const char* key)
 
 std::optional<double> asDouble(const Json* value)
 {
-    if (!value)
-        return std::nullopt;
-    if (value->is_number())
-        return value->get<double>();
-    if (value->is_string()) {
-        bool ok = false;
-        const double parsed = json::toQString(value->get<std::string>()).trimmed().toDouble(&ok);
-        return ok && std::isfinite(parsed) ? std::optional<double>(parsed) : std::nullopt;
-    }
-    return std::nullopt;
+    return lenient::real(value);
 }
 
 std::optional<qint64> asInt(const Json* value)
 {
-    if (!value)
-        return std::nullopt;
-    if (value->is_number_integer())
-        return value->get<qint64>();
-    if (value->is_number_float()) {
-        const double v = value->get<double>();
-        return std::isfinite(v) && std::fabs(v) < 9e18 ? std::optional<qint64>(static_cast<qint64>(v))
-                                                       : std::nullopt;
-    }
-    if (value->is_string()) {
-        bool ok = false;
-        const qint64 parsed = json::toQString(value->get<std::string>()).trimmed().toLongLong(&ok);
-        return ok ? std::optional<qint64>(parsed) : std::nullopt;
-    }
-    return std::nullopt;
+    return lenient::integer(value);
 }
 
 qint64 count(const Json* value)

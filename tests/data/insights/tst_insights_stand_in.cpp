@@ -1,5 +1,3 @@
-#include "base/debug_print.h"
-#include "config/env_config.h"
 #include "data/insights/ads_view_model.h"
 #include "data/insights/analytics_view_model.h"
 #include "data/insights/audit_service.h"
@@ -8,12 +6,7 @@
 #include "data/insights/reports_service.h"
 #include "data/insights/sm_account_service.h"
 #include "data/insights/world_tracking.h"
-#include "net/dio_client.h"
-#include "net/token_store.h"
-#include "platform/memory_preferences_store.h"
-#include "platform/secure_store.h"
-#include "stand_in_backend.h"
-#include "task_runner.h"
+#include "stand_in/stand_in_session.h"
 #include "test_environment.h"
 
 #include <QTest>
@@ -22,35 +15,16 @@
 // analytics and reports pages of a local build read.
 class TstInsightsStandIn : public QObject {
     Q_OBJECT
-    std::unique_ptr<StandInBackend> _backend;
-    std::shared_ptr<MemorySecureStore> _secure = std::make_shared<MemorySecureStore>();
+    std::unique_ptr<StandInSession> _session;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        setDebugPrint([](const QString&) {});
-        _backend = std::make_unique<StandInBackend>();
-        QVERIFY(_backend->start(0));
-        EnvConfig::overrideBaseUrlsForTesting(_backend->baseUrl(StandInBackend::Host::api).toString(),
-            _backend->baseUrl(StandInBackend::Host::auth).toString(),
-            _backend->baseUrl(StandInBackend::Host::sm).toString(),
-            _backend->baseUrl(StandInBackend::Host::ai).toString());
-        SecureStore::setInstance(_secure);
-        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
-        runTask(DioClient::instance().init());
-        StandInAccount* owner = _backend->accounts().byEmail(QStringLiteral("owner@vesk.local"));
-        QVERIFY(owner);
-        const auto tokens = _backend->accounts().issue(owner->id, QString());
-        runTask(_secure->write(TokenStore::accessTokenKey, tokens.accessToken));
-        runTask(_secure->write(TokenStore::refreshTokenKey, tokens.refreshToken));
-        runTask(_secure->write(TokenStore::expiresAtKey, QString::number(TokenStore::nowMs() + 3'600'000)));
+        _session = std::make_unique<StandInSession>();
+        QVERIFY(_session->start());
+        QVERIFY(_session->signIn());
     }
-    void cleanupTestCase()
-    {
-        EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
-        setDebugPrint({});
-        _backend.reset();
-    }
+    void cleanupTestCase() { _session.reset(); }
 
     void seededData()
     {

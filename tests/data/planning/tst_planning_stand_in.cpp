@@ -1,5 +1,3 @@
-#include "base/debug_print.h"
-#include "config/env_config.h"
 #include "data/planning/decision_repository.h"
 #include "data/planning/goal_service.h"
 #include "data/planning/input_stream_repository.h"
@@ -9,12 +7,7 @@
 #include "data/planning/sequences_service.h"
 #include "data/planning/strategy_service.h"
 #include "data/planning/subject_repository.h"
-#include "net/dio_client.h"
-#include "net/token_store.h"
-#include "platform/memory_preferences_store.h"
-#include "platform/secure_store.h"
-#include "stand_in_backend.h"
-#include "task_runner.h"
+#include "stand_in/stand_in_session.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -37,39 +30,17 @@ template<typename T> bool throwsFrom(QCoro::Task<T> task)
 class TstPlanningStandIn : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<StandInBackend> _backend;
-    std::shared_ptr<MemorySecureStore> _secure = std::make_shared<MemorySecureStore>();
+    std::unique_ptr<StandInSession> _session;
 
-    void signIn(const QString& email)
-    {
-        StandInAccount* account = _backend->accounts().byEmail(email);
-        QVERIFY(account);
-        const auto tokens = _backend->accounts().issue(account->id, QString());
-        runTask(_secure->write(TokenStore::accessTokenKey, tokens.accessToken));
-        runTask(_secure->write(TokenStore::refreshTokenKey, tokens.refreshToken));
-        runTask(_secure->write(TokenStore::expiresAtKey, QString::number(TokenStore::nowMs() + 3'600'000)));
-    }
+    void signIn(const QString& email) { QVERIFY(_session->signIn(email)); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        setDebugPrint([](const QString&) {});
-        _backend = std::make_unique<StandInBackend>();
-        QVERIFY(_backend->start(0));
-        EnvConfig::overrideBaseUrlsForTesting(_backend->baseUrl(StandInBackend::Host::api).toString(),
-            _backend->baseUrl(StandInBackend::Host::auth).toString(),
-            _backend->baseUrl(StandInBackend::Host::sm).toString(),
-            _backend->baseUrl(StandInBackend::Host::ai).toString());
-        SecureStore::setInstance(_secure);
-        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
-        runTask(DioClient::instance().init());
+        _session = std::make_unique<StandInSession>();
+        QVERIFY(_session->start());
     }
-    void cleanupTestCase()
-    {
-        EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
-        setDebugPrint({});
-        _backend.reset();
-    }
+    void cleanupTestCase() { _session.reset(); }
 
     void theOwnerSeesSeededWorkItems()
     {

@@ -1,4 +1,4 @@
-#include "data/insights/lenient_values.h"
+#include "base/lenient_json.h"
 
 #include <cmath>
 #include <limits>

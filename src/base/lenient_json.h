@@ -4,7 +4,7 @@
 
 #include <optional>
 
-// The lenient readers the outside-data records share: numbers that arrive
+// The lenient readers records share where the wire is loose: numbers that arrive
 // as numbers or as text, and any value read as its text.
 namespace lenient {
 
