@@ -6,5 +6,6 @@ void registerStandInRoutes(StandInBackend& backend)
     registerUserRoutes(backend);
     registerChatRoutes(backend);
     registerUpdateRoutes(backend);
+    registerDashboardRoutes(backend);
     registerFeatureRoutes(backend);
 }

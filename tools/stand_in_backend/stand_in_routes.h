@@ -2,12 +2,14 @@
 
 class StandInBackend;
 
-// The core's routes (sign-in and sessions, the user, chat, self-update), one
-// file each beside this one, registered by the stand-in itself.
+// The core's routes (sign-in and sessions, the user, chat, self-update, the
+// dashboard), one file each beside this one, registered by the stand-in
+// itself.
 void registerAuthRoutes(StandInBackend& backend);
 void registerUserRoutes(StandInBackend& backend);
 void registerChatRoutes(StandInBackend& backend);
 void registerUpdateRoutes(StandInBackend& backend);
+void registerDashboardRoutes(StandInBackend& backend);
 
 // The features' routes: a feature that needs the stand-in to answer adds
 // routes/<feature>_routes.cpp defining register<Feature>Routes(StandInBackend&)
