@@ -416,8 +416,11 @@ QCoro::Task<> WidgetOrchestrator::checkFreshness()
     _checkInFlight = true;
     const quint64 generation = _generation;
     try {
-        const std::optional<FreshnessStamps> beacon
-            = co_await (_beaconSource ? _beaconSource() : _dashboardService.getFreshness());
+        std::optional<FreshnessStamps> beacon;
+        if (_beaconSource)
+            beacon = co_await _beaconSource();
+        else
+            beacon = co_await _dashboardService.getFreshness();
         if (!guard)
             co_return;
         if (beacon && generation == _generation) {
