@@ -151,10 +151,12 @@ QCoro::Task<> MyApp::runDeferredInitialization()
         co_await AppModules::initialize();
         NotificationService::instance().setDigestRefresher([]() -> QCoro::Task<> {
             if (ServiceLocator::instance().hasWidgetOrchestrator())
-                co_await ServiceLocator::instance().widgetOrchestrator().refreshModule(QStringLiteral("digest"));
+                co_await ServiceLocator::instance().widgetOrchestrator().refreshModule(
+                    QStringLiteral("digest"));
         });
     } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("[MAIN] \u274C Module registration failed: ") + QString::fromUtf8(e.what()));
+        debugPrint(
+            QStringLiteral("[MAIN] \u274C Module registration failed: ") + QString::fromUtf8(e.what()));
     }
     if (!guard)
         co_return;

@@ -50,8 +50,8 @@ QCoro::Task<> TeamContextViewModel::restoreFromStorage()
                 _leaderId = *stored;
                 _currentTeam = *match;
                 _permissions = match->permissions;
-                debugPrint(QStringLiteral("[TeamContext] Restored from storage: ") + *stored + QStringLiteral(" (")
-                    + match->leaderName + QStringLiteral(")"));
+                debugPrint(QStringLiteral("[TeamContext] Restored from storage: ") + *stored
+                    + QStringLiteral(" (") + match->leaderName + QStringLiteral(")"));
             }
         }
     } catch (...) {

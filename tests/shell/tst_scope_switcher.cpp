@@ -221,8 +221,8 @@ private Q_SLOTS:
 
         QTest::mouseClick(choiceRows(&column).at(2), Qt::LeftButton);
         QCOMPARE(scope.scopeId(), std::optional<QString>(QStringLiteral("b")));
-        QCOMPARE(
-            _prefs->getString(QStringLiteral("scope.currentSubjectId")), std::optional<QString>(QStringLiteral("b")));
+        QCOMPARE(_prefs->getString(QStringLiteral("scope.currentSubjectId")),
+            std::optional<QString>(QStringLiteral("b")));
         QCOMPARE(pushed, (QList<std::optional<QString>> { QStringLiteral("b") }));
         // The column rebuilt from the notifier: Bravo is the selected row now.
         auto rows = choiceRows(&column);

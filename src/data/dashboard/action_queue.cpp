@@ -88,8 +88,8 @@ ActionQueueSuppression ActionQueueSuppression::fromJson(const Json& json)
 
 Json ActionQueueSuppression::toJson() const
 {
-    return Json { { "pendingActionId", json::toStd(pendingActionId) }, { "rejectedAt", json::toStd(rejectedAt) },
-        { "message", json::toStd(message) } };
+    return Json { { "pendingActionId", json::toStd(pendingActionId) },
+        { "rejectedAt", json::toStd(rejectedAt) }, { "message", json::toStd(message) } };
 }
 
 BulkOperator BulkOperator::fromJson(const Json& json)
@@ -98,8 +98,9 @@ BulkOperator BulkOperator::fromJson(const Json& json)
     op.id = queueread::text(json, "id");
     op.label = queueread::text(json, "label");
     op.count = int(queueread::number(json, "count").value_or(0));
-    op.appliesTo = queueread::optText(json, "appliesTo") == QLatin1String("all") ? BulkOperatorScope::all
-                                                                                   : BulkOperatorScope::sufficientContext;
+    op.appliesTo = queueread::optText(json, "appliesTo") == QLatin1String("all")
+        ? BulkOperatorScope::all
+        : BulkOperatorScope::sufficientContext;
     return op;
 }
 
@@ -120,7 +121,8 @@ ActionItemPrimaryAction ActionItemPrimaryAction::fromJson(const Json& json)
 
 Json ActionItemPrimaryAction::toJson() const
 {
-    return Json { { "label", json::toStd(label) }, { "kind", json::toStd(kind) }, { "bulkEligible", bulkEligible } };
+    return Json { { "label", json::toStd(label) }, { "kind", json::toStd(kind) },
+        { "bulkEligible", bulkEligible } };
 }
 
 ActionConnectHint ActionConnectHint::fromJson(const Json& json)
@@ -300,7 +302,8 @@ ActionQueue ActionQueue::fromJson(const Json& json)
 {
     ActionQueue queue;
     queue.items = queueread::objects<ActionItem>(json, "items").value_or(QList<ActionItem>());
-    queue.bulkOperators = queueread::objects<BulkOperator>(json, "bulkOperators").value_or(QList<BulkOperator>());
+    queue.bulkOperators
+        = queueread::objects<BulkOperator>(json, "bulkOperators").value_or(QList<BulkOperator>());
     queue.synthesisOnEmpty = queueread::text(json, "synthesisOnEmpty");
     if (const Json* suppressed = queueread::objectAt(json, "suppressed"))
         queue.suppressed = ActionQueueSuppression::fromJson(*suppressed);

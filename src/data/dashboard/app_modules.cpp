@@ -41,7 +41,9 @@ void linkToTheApplication(WidgetOrchestrator* orchestrator)
     ScopeContextViewModel::SubjectsSource subjects;
     subjects.fetch = [] { return ScopeService().fetchOperatesSubjects(); };
     subjects.add = [](std::optional<QString> canonicalId, std::optional<QString> category,
-                       std::optional<QString> name) { return ScopeService().addOperates(canonicalId, category, name); };
+                       std::optional<QString> name) {
+        return ScopeService().addOperates(canonicalId, category, name);
+    };
     subjects.rename = [](QString id, QString name) { return ScopeService().renameOperates(id, name); };
     subjects.remove = [](QString id) { return ScopeService().removeOperates(id); };
     ScopeContextViewModel::setSubjectsSource(std::move(subjects));
@@ -52,14 +54,14 @@ void linkToTheApplication(WidgetOrchestrator* orchestrator)
     // freshness baseline and the layout configuration; a sign-out also the
     // dismissals.
     ModulesState& state = modulesState();
-    state.resets << AccountScope::addAsyncReset(QStringLiteral("dashboard"), AccountScope::Binding::team,
-        [target]() -> QCoro::Task<> {
+    state.resets << AccountScope::addAsyncReset(
+        QStringLiteral("dashboard"), AccountScope::Binding::team, [target]() -> QCoro::Task<> {
             DashboardConfigViewModel::instance().reset();
             if (target)
                 co_await target->resetForTeamSwitch();
         });
-    state.resets << AccountScope::addAsyncReset(QStringLiteral("dashboard dismissals"), AccountScope::Binding::account,
-        [target]() -> QCoro::Task<> {
+    state.resets << AccountScope::addAsyncReset(
+        QStringLiteral("dashboard dismissals"), AccountScope::Binding::account, [target]() -> QCoro::Task<> {
             if (target)
                 co_await target->resetForSignOut();
         });
@@ -108,8 +110,8 @@ void AppModules::registerWidgetProviders()
     WidgetOrchestrator& orchestrator = ServiceLocator::instance().widgetOrchestrator();
     for (std::unique_ptr<WidgetProvider>& provider : makeDashboardProviders())
         orchestrator.registerProvider(std::move(provider));
-    debugPrint(QStringLiteral("[AppModules] \u2705 Registered ") + QString::number(orchestrator.providerCount())
-        + QStringLiteral(" widget providers"));
+    debugPrint(QStringLiteral("[AppModules] \u2705 Registered ")
+        + QString::number(orchestrator.providerCount()) + QStringLiteral(" widget providers"));
 }
 
 void AppModules::resetForTesting()

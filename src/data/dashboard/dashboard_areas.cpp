@@ -56,7 +56,8 @@ std::optional<AreaDescriptor> AreaDescriptor::tryFromJson(const Json& json)
     if (!key || !key->is_string() || key->get<std::string>().empty() || !label || !label->is_string()
         || label->get<std::string>().empty() || !order || !order->is_number())
         return std::nullopt;
-    return AreaDescriptor { json::toQString(key->get<std::string>()), json::toQString(label->get<std::string>()),
+    return AreaDescriptor { json::toQString(key->get<std::string>()),
+        json::toQString(label->get<std::string>()),
         order->is_number_integer() ? int(order->get<qint64>()) : int(order->get<double>()) };
 }
 
@@ -68,7 +69,8 @@ DashboardAreasException::DashboardAreasException(QString message, std::optional<
 
 QString DashboardAreasException::text() const
 {
-    return QStringLiteral("DashboardAreasException(") + statusWord(_status) + QStringLiteral("): ") + _message;
+    return QStringLiteral("DashboardAreasException(") + statusWord(_status) + QStringLiteral("): ")
+        + _message;
 }
 
 DashboardAreasService::DashboardAreasService(DioClient* client)
@@ -91,17 +93,18 @@ QCoro::Task<QList<AreaDescriptor>> DashboardAreasService::getAreas() const
             message = e.detail();
         if (message.isEmpty())
             message = QStringLiteral("Couldn't load dashboard areas");
-        debugPrint(QStringLiteral("[DashboardAreasService] DioException ") + statusWord(e.status()) + QStringLiteral(": ")
-            + message);
+        debugPrint(QStringLiteral("[DashboardAreasService] DioException ") + statusWord(e.status())
+            + QStringLiteral(": ") + message);
         throw DashboardAreasException(message, e.status());
     }
     if (response.statusCode() != 200 || !response.hasObjectBody())
-        throw DashboardAreasException(
-            QStringLiteral("Unexpected response (") + QString::number(response.statusCode()) + QLatin1Char(')'),
+        throw DashboardAreasException(QStringLiteral("Unexpected response (")
+                + QString::number(response.statusCode()) + QLatin1Char(')'),
             response.statusCode());
     const Json* areas = json::find(response.body(), "areas");
     if (!areas || !areas->is_array() || areas->empty())
-        throw DashboardAreasException(QStringLiteral("Dashboard areas response was empty or malformed"), std::nullopt);
+        throw DashboardAreasException(
+            QStringLiteral("Dashboard areas response was empty or malformed"), std::nullopt);
     QList<AreaDescriptor> out;
     for (const Json& element : *areas) {
         if (auto area = AreaDescriptor::tryFromJson(element))
@@ -144,8 +147,9 @@ QCoro::Task<> DashboardAreaRegistry::ensureLoaded(DioClient* client)
             areaState().loaded = true;
         }
     } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("[DashboardAreaRegistry] /dashboard/areas fetch failed \u2014 keeping existing "
-                                  "order/labels (will retry on next ensureLoaded call): ")
+        debugPrint(
+            QStringLiteral("[DashboardAreaRegistry] /dashboard/areas fetch failed \u2014 keeping existing "
+                           "order/labels (will retry on next ensureLoaded call): ")
             + QString::fromUtf8(e.what()));
     }
     if (areaState().pending == flight)
@@ -240,7 +244,8 @@ bool shouldRenderHomeWidget(const HomeWidget& widget, const DashboardConfigViewM
     return shape && config.isSticky(*shape);
 }
 
-QList<HomeWidget> orderHomeWidgetsForRender(const QList<HomeWidget>& widgets, const DashboardConfigViewModel& config)
+QList<HomeWidget> orderHomeWidgetsForRender(
+    const QList<HomeWidget>& widgets, const DashboardConfigViewModel& config)
 {
     if (!config.loaded())
         return pinAnalyticsFirst(widgets);
@@ -259,7 +264,8 @@ QList<HomeWidget> orderHomeWidgetsForRender(const QList<HomeWidget>& widgets, co
             continue;
         kept.append({ shape ? orderOf.value(*shape, 999999) : 999999, widget });
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(
+        kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<HomeWidget> out;
     for (const auto& entry : kept)
         out << entry.second;
@@ -281,7 +287,8 @@ QList<WidgetAreaSection> groupWidgetIndicesByArea(const QList<int>& indices, con
     return sections;
 }
 
-QStringList spliceBandOrder(const QStringList& fullOrder, const QSet<QString>& bandMembers, const QStringList& newBandOrder)
+QStringList spliceBandOrder(
+    const QStringList& fullOrder, const QSet<QString>& bandMembers, const QStringList& newBandOrder)
 {
     QStringList out;
     qsizetype next = 0;

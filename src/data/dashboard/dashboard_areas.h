@@ -80,7 +80,8 @@ std::optional<QString> areaForHomeWidget(const HomeWidget& widget);
 QString widgetAreaLabel(const QString& areaKey);
 QList<HomeWidget> pinAnalyticsFirst(const QList<HomeWidget>& widgets);
 bool shouldRenderHomeWidget(const HomeWidget& widget, const DashboardConfigViewModel& config);
-QList<HomeWidget> orderHomeWidgetsForRender(const QList<HomeWidget>& widgets, const DashboardConfigViewModel& config);
+QList<HomeWidget> orderHomeWidgetsForRender(
+    const QList<HomeWidget>& widgets, const DashboardConfigViewModel& config);
 
 template<typename T>
 QList<std::pair<std::optional<QString>, QList<T>>> groupItemsByArea(
@@ -126,7 +127,9 @@ QList<std::pair<std::optional<QString>, QList<T>>> groupByWidgetArea(
     return groupItemsByArea<T>(items, [&](const T& item) { return areaForHomeWidget(widgetOf(item)); });
 }
 
-QList<WidgetAreaSection> groupWidgetIndicesByArea(const QList<int>& indices, const QList<HomeWidget>& widgets);
-QStringList spliceBandOrder(const QStringList& fullOrder, const QSet<QString>& bandMembers, const QStringList& newBandOrder);
+QList<WidgetAreaSection> groupWidgetIndicesByArea(
+    const QList<int>& indices, const QList<HomeWidget>& widgets);
+QStringList spliceBandOrder(
+    const QStringList& fullOrder, const QSet<QString>& bandMembers, const QStringList& newBandOrder);
 
 } // namespace tile_ordering

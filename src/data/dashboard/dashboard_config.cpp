@@ -43,8 +43,8 @@ const Json& configBody(const HttpResponse& response, bool needsObject)
 {
     static const Json none;
     if (response.statusCode() != 200 || (needsObject && !response.hasObjectBody()))
-        throw DashboardConfigException(
-            QStringLiteral("Unexpected response (") + QString::number(response.statusCode()) + QLatin1Char(')'),
+        throw DashboardConfigException(QStringLiteral("Unexpected response (")
+                + QString::number(response.statusCode()) + QLatin1Char(')'),
             response.statusCode());
     return needsObject ? response.body() : none;
 }
@@ -137,8 +137,8 @@ Json WidgetCustomization::toJson() const
     return out;
 }
 
-WidgetCustomization WidgetCustomization::copyWith(std::optional<WidgetSizeOption> newSize, std::optional<int> newOrder,
-    std::optional<bool> newHidden, std::optional<bool> newSticky) const
+WidgetCustomization WidgetCustomization::copyWith(std::optional<WidgetSizeOption> newSize,
+    std::optional<int> newOrder, std::optional<bool> newHidden, std::optional<bool> newSticky) const
 {
     WidgetCustomization copy = *this;
     copy.size = newSize.value_or(size);
@@ -190,8 +190,8 @@ DashboardConfigException::DashboardConfigException(QString message, std::optiona
 
 QString DashboardConfigException::text() const
 {
-    return QStringLiteral("DashboardConfigException(") + (_status ? QString::number(*_status) : QStringLiteral("null"))
-        + QStringLiteral("): ") + _message;
+    return QStringLiteral("DashboardConfigException(")
+        + (_status ? QString::number(*_status) : QStringLiteral("null")) + QStringLiteral("): ") + _message;
 }
 
 DashboardConfigService::DashboardConfigService(DioClient* client)
@@ -257,7 +257,8 @@ QCoro::Task<> DashboardConfigService::resetConfig() const
     DioClient& client = _client ? *_client : DioClient::instance();
     HttpResponse response;
     try {
-        response = co_await client.del(QStringLiteral("/dashboard/config/customizations"), {}, configOptions());
+        response
+            = co_await client.del(QStringLiteral("/dashboard/config/customizations"), {}, configOptions());
     } catch (const HttpError& e) {
         throwConfigFailure(e, "Couldn't reset dashboard");
     }
@@ -265,7 +266,8 @@ QCoro::Task<> DashboardConfigService::resetConfig() const
 }
 
 struct DashboardConfigViewModel::PendingLoad {
-    std::shared_ptr<SharedFlight<std::exception_ptr>> flight = std::make_shared<SharedFlight<std::exception_ptr>>();
+    std::shared_ptr<SharedFlight<std::exception_ptr>> flight
+        = std::make_shared<SharedFlight<std::exception_ptr>>();
 };
 
 DashboardConfigViewModel::DashboardConfigViewModel(DioClient* client, QObject* parent)
@@ -379,7 +381,7 @@ QCoro::Task<bool> DashboardConfigViewModel::ensureLoaded()
         co_return true;
     QPointer<DashboardConfigViewModel> guard(this);
     co_await load();
-    co_return guard && _loaded;
+    co_return guard&& _loaded;
 }
 
 QCoro::Task<bool> DashboardConfigViewModel::commit(QList<WidgetCustomization> next)
@@ -391,7 +393,8 @@ QCoro::Task<bool> DashboardConfigViewModel::commit(QList<WidgetCustomization> ne
     _customizations = next;
     _error.reset();
     Q_EMIT changed();
-    auto latest = [&] { return guard && generation == _commitGeneration && AccountScope::isCurrent(accountScope); };
+    auto latest
+        = [&] { return guard && generation == _commitGeneration && AccountScope::isCurrent(accountScope); };
     try {
         QList<WidgetCustomization> saved = co_await _service.patchConfig(next);
         if (latest()) {

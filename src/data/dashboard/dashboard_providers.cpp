@@ -94,7 +94,8 @@ QString plural(qint64 n, const char* one, const char* many)
     return QString::fromUtf8(n == 1 ? one : many);
 }
 
-HomeWidget tile(const Json& data, const char* id, const QString& title, uint icon, const char* iconAsset = nullptr)
+HomeWidget tile(
+    const Json& data, const char* id, const QString& title, uint icon, const char* iconAsset = nullptr)
 {
     HomeWidget w;
     w.id = QString::fromLatin1(id);
@@ -155,8 +156,8 @@ std::optional<HomeWidget> tasksTile(const Row&, const Json& data)
     w.description = QString();
     if (overdue >= 1) {
         w.title = QStringLiteral("Overdue Tasks");
-        w.subtitle = QString::number(overdue) + QStringLiteral(" task") + (overdue > 1 ? QStringLiteral("s") : QString())
-            + QStringLiteral(" need attention");
+        w.subtitle = QString::number(overdue) + QStringLiteral(" task")
+            + (overdue > 1 ? QStringLiteral("s") : QString()) + QStringLiteral(" need attention");
         w.description = taskLines(list(data, "overdueTasks"));
         w.color = red;
         w.priority = WidgetPriority::high;
@@ -208,8 +209,8 @@ std::optional<HomeWidget> calendarTile(const Row&, const Json& data)
     else if (n == 0)
         w.subtitle = QStringLiteral("Nothing scheduled");
     else
-        w.subtitle = QString::number(n) + QStringLiteral(" block") + (n == 1 ? QString() : QStringLiteral("s"))
-            + QStringLiteral(" today");
+        w.subtitle = QString::number(n) + QStringLiteral(" block")
+            + (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" today");
     return w;
 }
 
@@ -226,7 +227,8 @@ std::optional<HomeWidget> analyticsTile(const Row&, const Json& data)
     w.color = green;
     const Json* analysis = at(data, "analysis");
     const Json* headline = analysis && analysis->is_object() ? at(*analysis, "headline") : nullptr;
-    if (headline && headline->is_string() && !json::toQString(headline->get<std::string>()).trimmed().isEmpty()) {
+    if (headline && headline->is_string()
+        && !json::toQString(headline->get<std::string>()).trimmed().isEmpty()) {
         w.subtitle = json::toQString(headline->get<std::string>());
     } else if (followers == 0 && engagement == 0) {
         w.subtitle = QStringLiteral("No reach data yet");
@@ -268,7 +270,8 @@ std::optional<HomeWidget> conversationsTile(const Row&, const Json& data)
     const qint64 posts = count(data, "tweetCount");
     const qint64 news = count(data, "newsCount");
     const qint64 videos = count(data, "youtubeCount");
-    const qint64 total = at(data, "developmentsCount") ? count(data, "developmentsCount") : posts + news + videos;
+    const qint64 total
+        = at(data, "developmentsCount") ? count(data, "developmentsCount") : posts + news + videos;
     HomeWidget w = tile(data, "conversations_new", QStringLiteral("Important Developments"), 57622,
         "assets/icons/conversation.svg");
     w.priority = WidgetPriority::medium;
@@ -278,11 +281,13 @@ std::optional<HomeWidget> conversationsTile(const Row&, const Json& data)
     } else {
         QStringList parts;
         if (posts > 0)
-            parts << QString::number(posts) + QStringLiteral(" post") + (posts == 1 ? QString() : QStringLiteral("s"));
+            parts << QString::number(posts) + QStringLiteral(" post")
+                    + (posts == 1 ? QString() : QStringLiteral("s"));
         if (news > 0)
             parts << QString::number(news) + QStringLiteral(" news ") + plural(news, "story", "stories");
         if (videos > 0)
-            parts << QString::number(videos) + QStringLiteral(" video") + (videos == 1 ? QString() : QStringLiteral("s"));
+            parts << QString::number(videos) + QStringLiteral(" video")
+                    + (videos == 1 ? QString() : QStringLiteral("s"));
         if (!parts.isEmpty() && total == posts + news + videos)
             w.subtitle = parts.join(middleDot);
         else
@@ -301,9 +306,11 @@ std::optional<HomeWidget> conversationsTile(const Row&, const Json& data)
             marker = QStringLiteral("\U0001F4F0");
         else if (source == QLatin1String("youtube"))
             marker = QStringLiteral("\U0001F3AC");
-        lines << marker + QLatin1Char(' ') + text(item, "title").value_or(QStringLiteral("Untitled development"));
+        lines << marker + QLatin1Char(' ')
+                + text(item, "title").value_or(QStringLiteral("Untitled development"));
     }
-    w.description = lines.isEmpty() ? QStringLiteral("Nothing new in the last 24 hours") : lines.join(QLatin1Char('\n'));
+    w.description = lines.isEmpty() ? QStringLiteral("Nothing new in the last 24 hours")
+                                    : lines.join(QLatin1Char('\n'));
     return w;
 }
 
@@ -321,12 +328,14 @@ std::optional<HomeWidget> goalsTile(const Row&, const Json& data)
 std::optional<HomeWidget> competitorsTile(const Row&, const Json& data)
 {
     const qint64 n = count(data, "competitorsCount");
-    HomeWidget w = tile(data, "competitors_recent", QStringLiteral("Competitors"), 57764, "assets/icons/contacts.svg");
+    HomeWidget w
+        = tile(data, "competitors_recent", QStringLiteral("Competitors"), 57764, "assets/icons/contacts.svg");
     w.priority = WidgetPriority::medium;
     w.color = blue;
     w.subtitle = n == 0 ? QStringLiteral("No competitors tracked yet")
-        : n == 1        ? QStringLiteral("What 1 competitor is talking about")
-                        : QStringLiteral("What ") + QString::number(n) + QStringLiteral(" competitors are talking about");
+        : n == 1
+        ? QStringLiteral("What 1 competitor is talking about")
+        : QStringLiteral("What ") + QString::number(n) + QStringLiteral(" competitors are talking about");
     return w;
 }
 
@@ -352,7 +361,8 @@ QString dossierSummary(const Json* latest)
     const qint64 total = integer(*latest, "totalMentions");
     if (total == 0)
         return QStringLiteral("No mentions found in this period");
-    const QString head = QString::number(total) + QStringLiteral(" mention") + (total == 1 ? QString() : QStringLiteral("s"));
+    const QString head = QString::number(total) + QStringLiteral(" mention")
+        + (total == 1 ? QString() : QStringLiteral("s"));
     if (const Json* counters = object(*latest, "counters")) {
         const qint64 urgent = count(*counters, "urgent");
         const Json* sentiment = object(*counters, "bySentiment");
@@ -378,8 +388,9 @@ QString dossierSummary(const Json* latest)
             if (it.value().get<double>() > 0)
                 entries.emplace_back(json::toQString(it.key()), it.value());
         }
-        std::stable_sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.second.template get<double>() > b.second.template get<double>(); });
+        std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+            return a.second.template get<double>() > b.second.template get<double>();
+        });
         QStringList shown;
         for (std::size_t i = 0; i < entries.size() && i < 3; ++i)
             shown << entries[i].first + QLatin1Char(' ') + json::printed(entries[i].second);
@@ -396,7 +407,8 @@ std::optional<HomeWidget> dossierTile(const Row&, const Json& data)
     if (!hasReport && !pending)
         return std::nullopt;
     const Json* latest = object(data, "latestReport");
-    QString title = pending ? QStringLiteral("Digital Mentions \u2014 In Progress") : QStringLiteral("Digital Mentions");
+    QString title = pending ? QStringLiteral("Digital Mentions \u2014 In Progress")
+                            : QStringLiteral("Digital Mentions");
     if (latest) {
         const std::optional<QString> completedAt = text(*latest, "completedAt");
         if (completedAt && !completedAt->isEmpty() && json::parseDateTime(*completedAt))
@@ -417,8 +429,8 @@ bool heatMapHas(const Row&, const Json& data)
 QString showingSubtitle(qint64 n, qint64 remainder, const QString& noun)
 {
     if (remainder > 0)
-        return QStringLiteral("Showing ") + QString::number(n) + QStringLiteral(" of ") + QString::number(n + remainder)
-            + QLatin1Char(' ') + noun;
+        return QStringLiteral("Showing ") + QString::number(n) + QStringLiteral(" of ")
+            + QString::number(n + remainder) + QLatin1Char(' ') + noun;
     return QString::number(n) + QLatin1Char(' ') + noun;
 }
 
@@ -448,15 +460,16 @@ bool rowsOrQueueHas(const Row&, const Json& data)
     return !list(data, "previewItems").empty() || isObject(data, "actionQueue");
 }
 
-std::optional<HomeWidget> queueTile(const Json& data, const char* id, const char* title, uint icon, const char* one,
-    const char* many, const char* tail, bool needsQueue)
+std::optional<HomeWidget> queueTile(const Json& data, const char* id, const char* title, uint icon,
+    const char* one, const char* many, const char* tail, bool needsQueue)
 {
     const qint64 n = queueCount(data);
     if (needsQueue && n == 0 && !isObject(data, "actionQueue"))
         return std::nullopt;
     HomeWidget w = tile(data, id, QString::fromUtf8(title), icon);
-    w.subtitle = n < 1 ? QStringLiteral("All caught up")
-                       : QString::number(n) + QLatin1Char(' ') + plural(n, one, many) + QString::fromUtf8(tail);
+    w.subtitle = n < 1
+        ? QStringLiteral("All caught up")
+        : QString::number(n) + QLatin1Char(' ') + plural(n, one, many) + QString::fromUtf8(tail);
     return w;
 }
 
@@ -474,7 +487,8 @@ std::optional<HomeWidget> messagingTile(const Row&, const Json& data)
 
 std::optional<HomeWidget> reviewsTile(const Row&, const Json& data)
 {
-    return queueTile(data, "reviews_queue", "Reviews", 57718, "review", "reviews", " \u00B7 drafted replies ready", false);
+    return queueTile(
+        data, "reviews_queue", "Reviews", 57718, "review", "reviews", " \u00B7 drafted replies ready", false);
 }
 
 bool inboxHas(const Row&, const Json& data)
@@ -490,8 +504,8 @@ std::optional<HomeWidget> inboxTile(const Row&, const Json& data)
     if (headline)
         w.subtitle = *headline;
     else if (n != 0)
-        w.subtitle = QString::number(n) + QStringLiteral(" email") + (n == 1 ? QString() : QStringLiteral("s"))
-            + QStringLiteral(" ready for your decision");
+        w.subtitle = QString::number(n) + QStringLiteral(" email")
+            + (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" ready for your decision");
     else
         w.subtitle = QStringLiteral("Inbox is clear");
     return w;
@@ -537,7 +551,8 @@ std::optional<HomeWidget> invoicesTile(const Row&, const Json& data)
             + QStringLiteral(" waiting for your decision");
     } else if (n < 1) {
         const QString synthesis = text(queue, "synthesisOnEmpty").value_or(QString()).trimmed();
-        w.subtitle = synthesis.isEmpty() ? QStringLiteral("Nothing waiting on your decision here right now.") : synthesis;
+        w.subtitle = synthesis.isEmpty() ? QStringLiteral("Nothing waiting on your decision here right now.")
+                                         : synthesis;
     } else {
         w.subtitle = QString::number(n) + QStringLiteral(" due in the next 7 days");
     }
@@ -599,7 +614,8 @@ std::optional<HomeWidget> vendorTile(const Row& row, const Json& data)
             broken = parsed;
     }
     const qint64 quiet = count(data, "trackingHealthCount");
-    HomeWidget w = tile(data, "vendor_health", QStringLiteral("Vendor Health"), 58239, "assets/icons/social-media.svg");
+    HomeWidget w = tile(
+        data, "vendor_health", QStringLiteral("Vendor Health"), 58239, "assets/icons/social-media.svg");
     w.priority = WidgetPriority::medium;
     if (broken == 0 && attention == 0 && quiet == 0) {
         w.subtitle = healthy == 0 ? QStringLiteral("No connected accounts yet")
@@ -610,7 +626,9 @@ std::optional<HomeWidget> vendorTile(const Row& row, const Json& data)
         if (broken > 0)
             parts << QString::number(broken) + QStringLiteral(" broken");
         if (attention > 0)
-            parts << QString::number(attention) + (attention == 1 ? QStringLiteral(" needs attention") : QStringLiteral(" need attention"));
+            parts << QString::number(attention)
+                    + (attention == 1 ? QStringLiteral(" needs attention")
+                                      : QStringLiteral(" need attention"));
         if (quiet > 0)
             parts << QString::number(quiet) + QStringLiteral(" gone quiet");
         w.subtitle = parts.join(middleDot);
@@ -632,7 +650,8 @@ std::optional<HomeWidget> customersTile(const Row&, const Json& data)
         w.subtitle = QString::number(atRisk) + QLatin1Char(' ') + plural(atRisk, "customer", "customers")
             + QStringLiteral(" worth a check-in");
     else if (active >= 1)
-        w.subtitle = QString::number(active) + QStringLiteral(" active ") + plural(active, "customer", "customers");
+        w.subtitle
+            = QString::number(active) + QStringLiteral(" active ") + plural(active, "customer", "customers");
     else
         w.subtitle = QStringLiteral("No customers tagged yet");
     return w;
@@ -645,8 +664,8 @@ std::optional<HomeWidget> leadsTile(const Row&, const Json& data)
     const qint64 total = count(data, "totalInFunnel");
     HomeWidget w = tile(data, "leads_funnel", QStringLiteral("Leads in my funnel"), 57764);
     if (attention >= 1)
-        w.subtitle = QString::number(attention) + QLatin1Char(' ') + plural(attention, "lead needs", "leads need")
-            + QStringLiteral(" your attention now");
+        w.subtitle = QString::number(attention) + QLatin1Char(' ')
+            + plural(attention, "lead needs", "leads need") + QStringLiteral(" your attention now");
     else if (closing >= 1)
         w.subtitle = QString::number(closing) + QLatin1Char(' ') + plural(closing, "lead is", "leads are")
             + QStringLiteral(" close to closing");
@@ -729,7 +748,8 @@ const std::vector<DashboardProviderRow>& dashboardProviderTable()
         dedicated("goals", 10, "[GoalsProvider]", always, goalsTile),
         dedicated("competitors", 11, "[CompetitorsProvider]", always, competitorsTile),
         dedicated("mentions_dossier", 9, "[MentionsDossierProvider]", dossierHas, dossierTile),
-        dedicated("party_constituency_heat_map", 15, "[ConstituencyHeatMapProvider]", heatMapHas, heatMapTile),
+        dedicated(
+            "party_constituency_heat_map", 15, "[ConstituencyHeatMapProvider]", heatMapHas, heatMapTile),
         dedicated("leads_funnel", 14, "[LeadsFunnelWidgetProvider]", always, leadsTile),
         dedicated("customers", 13, "[CustomersWidgetProvider]", always, customersTile),
         generic("party_voter_concerns_inbox", "Voter Concerns Inbox", 14, 57591, "issue categories"),

@@ -181,12 +181,12 @@ QCoro::Task<> DashboardSseClient::streamAllModules(std::optional<QString> subjec
                         co_return;
                     }
                 } else if (event.event == QLatin1String("module-error")) {
-                    logStreamLine(
-                        QStringLiteral("[DashboardSSE] Module error: ") + dashboard_log::serverText(event.data));
+                    logStreamLine(QStringLiteral("[DashboardSSE] Module error: ")
+                        + dashboard_log::serverText(event.data));
                     publishDashboardModuleFailure(event.data);
                 } else if (event.event == QLatin1String("error")) {
-                    logStreamLine(
-                        QStringLiteral("[DashboardSSE] Server error: ") + dashboard_log::serverText(event.data));
+                    logStreamLine(QStringLiteral("[DashboardSSE] Server error: ")
+                        + dashboard_log::serverText(event.data));
                 } else if (event.event == QLatin1String("complete")) {
                     logStreamLine(QStringLiteral("[DashboardSSE] Stream complete"));
                     stream->abort();
@@ -197,8 +197,8 @@ QCoro::Task<> DashboardSseClient::streamAllModules(std::optional<QString> subjec
         reader.finish();
         logStreamLine(QStringLiteral("[DashboardSSE] Stream ended normally"));
     } catch (const std::exception& e) {
-        logStreamLine(
-            QStringLiteral("[DashboardSSE] Stream error: ") + dashboard_log::serverText(QString::fromUtf8(e.what())));
+        logStreamLine(QStringLiteral("[DashboardSSE] Stream error: ")
+            + dashboard_log::serverText(QString::fromUtf8(e.what())));
         throw;
     }
 }

@@ -5,7 +5,8 @@
 bool HomeContextBridge::hasPermission(const QString& key) const
 {
     if (currentMembership)
-        return permissions ? permissions->hasPermission(key) : currentMembership->permissions.hasPermission(key);
+        return permissions ? permissions->hasPermission(key)
+                           : currentMembership->permissions.hasPermission(key);
     if (hasOwnWorkspace)
         return true;
     return permissions && permissions->hasPermission(key);
@@ -16,10 +17,12 @@ bool HomeContextBridge::updateShouldNotify(const HomeContextBridge& previous) co
     const auto leaderOf = [](const std::optional<SessionTeamMembership>& m) {
         return m ? std::optional(m->leaderId) : std::nullopt;
     };
-    const auto subjectOf = [](const std::optional<Subject>& s) { return s ? std::optional(s->id) : std::nullopt; };
+    const auto subjectOf
+        = [](const std::optional<Subject>& s) { return s ? std::optional(s->id) : std::nullopt; };
     return hasOwnWorkspace != previous.hasOwnWorkspace || hasTeamMemberships != previous.hasTeamMemberships
         || leaderOf(currentMembership) != leaderOf(previous.currentMembership)
-        || permissions != previous.permissions || subjectOf(currentSubject) != subjectOf(previous.currentSubject);
+        || permissions != previous.permissions
+        || subjectOf(currentSubject) != subjectOf(previous.currentSubject);
 }
 
 namespace WidgetPermissionFilter {

@@ -2,7 +2,8 @@
 
 namespace {
 
-std::optional<QString> nonEmptyTextIn(const std::optional<Json>& metadata, const char* object, const char* key)
+std::optional<QString> nonEmptyTextIn(
+    const std::optional<Json>& metadata, const char* object, const char* key)
 {
     if (!metadata || !metadata->is_object())
         return std::nullopt;

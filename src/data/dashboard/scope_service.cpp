@@ -39,7 +39,8 @@ QCoro::Task<std::optional<QList<Subject>>> ScopeService::fetchOperatesSubjects()
         }
         co_return subjects;
     } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("[ScopeService] fetchOperatesSubjects failed: ") + QString::fromUtf8(e.what()));
+        debugPrint(
+            QStringLiteral("[ScopeService] fetchOperatesSubjects failed: ") + QString::fromUtf8(e.what()));
     }
     co_return std::nullopt;
 }

@@ -21,8 +21,8 @@ public:
     // tell "runs nothing" from "could not ask"; the failure is logged.
     QCoro::Task<std::optional<QList<Subject>>> fetchOperatesSubjects() const;
     // POST with only the given keys; throws for a malformed answer.
-    QCoro::Task<Subject> addOperates(
-        std::optional<QString> canonicalId, std::optional<QString> category, std::optional<QString> name) const;
+    QCoro::Task<Subject> addOperates(std::optional<QString> canonicalId, std::optional<QString> category,
+        std::optional<QString> name) const;
     QCoro::Task<Subject> renameOperates(QString subjectId, QString name) const;
     QCoro::Task<> removeOperates(QString subjectId) const;
 

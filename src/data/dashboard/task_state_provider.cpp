@@ -50,8 +50,8 @@ QCoro::Task<QList<TaskTreeEntry>> TaskChildrenService::fetchChildren(QString par
             }
         }
     } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("[TaskService] Failed to fetch children of ") + parentId + QStringLiteral(": ")
-            + QString::fromUtf8(e.what()));
+        debugPrint(QStringLiteral("[TaskService] Failed to fetch children of ") + parentId
+            + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         children.clear();
     }
     co_return children;
@@ -125,7 +125,8 @@ QCoro::Task<QList<TaskTreeEntry>> TaskStateProvider::loadChildren(QString id)
         _children.insert(id, children);
         for (const TaskTreeEntry& child : children)
             _tasks.insert(child.id, child);
-        if (const auto parent = _tasks.constFind(id); parent != _tasks.constEnd() && parent->childCount != children.size())
+        if (const auto parent = _tasks.constFind(id);
+            parent != _tasks.constEnd() && parent->childCount != children.size())
             _tasks.insert(id, parent->withChildCount(int(children.size())));
     }
     _loading.remove(id);

@@ -65,10 +65,11 @@ WidgetCacheService::~WidgetCacheService() = default;
 
 int WidgetCacheService::ttlSecondsFor(const QString& module)
 {
-    static const QHash<QString, int> table { { QStringLiteral("tasks"), 300 }, { QStringLiteral("supporters"), 300 },
-        { QStringLiteral("conversations"), 300 }, { QStringLiteral("team"), 600 },
-        { QStringLiteral("calendar"), 600 }, { QStringLiteral("documents"), 600 },
-        { QStringLiteral("analytics"), 900 }, { QStringLiteral("digest"), 1800 } };
+    static const QHash<QString, int> table { { QStringLiteral("tasks"), 300 },
+        { QStringLiteral("supporters"), 300 }, { QStringLiteral("conversations"), 300 },
+        { QStringLiteral("team"), 600 }, { QStringLiteral("calendar"), 600 },
+        { QStringLiteral("documents"), 600 }, { QStringLiteral("analytics"), 900 },
+        { QStringLiteral("digest"), 1800 } };
     return table.value(module, 600);
 }
 
@@ -113,8 +114,8 @@ QCoro::Task<> WidgetCacheService::doInitialize()
     try {
         co_await _setup();
     } catch (const std::exception& e) {
-        logCacheLine(QStringLiteral("[WidgetCacheService] Box store set-up failed (") + QString::fromUtf8(e.what())
-            + QStringLiteral(") \u2014 the cache runs from memory only"));
+        logCacheLine(QStringLiteral("[WidgetCacheService] Box store set-up failed (")
+            + QString::fromUtf8(e.what()) + QStringLiteral(") \u2014 the cache runs from memory only"));
     }
     _cache = openBox(QString::fromLatin1(cacheBoxName));
     _dismissed = openBox(QString::fromLatin1(dismissedBoxName));
@@ -131,8 +132,9 @@ std::shared_ptr<Box> WidgetCacheService::openBox(const QString& name)
             throw BoxStoreError("the box store is not set up");
         return store.openBox(name);
     } catch (const std::exception& e) {
-        logCacheLine(QStringLiteral("[WidgetCacheService] Disk box \"") + name + QStringLiteral("\" unavailable (")
-            + QString::fromUtf8(e.what()) + QStringLiteral(") \u2014 memory-only for this session"));
+        logCacheLine(QStringLiteral("[WidgetCacheService] Disk box \"") + name
+            + QStringLiteral("\" unavailable (") + QString::fromUtf8(e.what())
+            + QStringLiteral(") \u2014 memory-only for this session"));
     }
     const QString fallback = name + QStringLiteral("__memory") + QString::number(++g_memoryFallbacks);
     try {

@@ -58,7 +58,8 @@ public:
     bool isInitialized() const { return _initialized; }
 
     // These need initialize() to have succeeded (they throw otherwise).
-    void saveModuleData(const QString& module, const Json& data, const QDateTime& computedAt, const QString& hash);
+    void saveModuleData(
+        const QString& module, const Json& data, const QDateTime& computedAt, const QString& hash);
     // Every valid entry's data; expired and unreadable entries are deleted.
     QHash<QString, Json> getAllValidModules();
     // The hash of the module's valid entry (may be empty); none otherwise.

@@ -31,7 +31,8 @@ QString scopeText(const std::optional<QString>& scope)
 
 } // namespace
 
-WidgetOrchestrator::WidgetOrchestrator(DioClient* client, WidgetCacheService::StoreSetup storeSetup, QObject* parent)
+WidgetOrchestrator::WidgetOrchestrator(
+    DioClient* client, WidgetCacheService::StoreSetup storeSetup, QObject* parent)
     : QObject(parent)
     , _client(client)
     , _sse(client)
@@ -51,9 +52,10 @@ void WidgetOrchestrator::registerProvider(std::unique_ptr<WidgetProvider> provid
             return;
     }
     _providers.push_back(ProviderEntry { std::move(provider) });
-    std::stable_sort(_providers.begin(), _providers.end(), [](const ProviderEntry& a, const ProviderEntry& b) {
-        return a.provider->priority() > b.provider->priority();
-    });
+    std::stable_sort(
+        _providers.begin(), _providers.end(), [](const ProviderEntry& a, const ProviderEntry& b) {
+            return a.provider->priority() > b.provider->priority();
+        });
 }
 
 QStringList WidgetOrchestrator::registeredProviderModuleIds() const
@@ -181,16 +183,17 @@ QCoro::Task<> WidgetOrchestrator::backgroundFetch(bool fullRefresh)
     requestNotify();
     std::exception_ptr failure;
     try {
-        co_await _sse.streamAllModules(_scope, std::nullopt, fullRefresh, [&](const DashboardModuleUpdate& update) {
-            if (!isCurrent()) {
-                debugPrint(QStringLiteral("[WidgetOrchestrator] SSE stream abandoned (team switch)"));
-                return false;
-            }
-            storeUpdate(update);
-            _freshModules.insert(update.module);
-            requestNotify();
-            return true;
-        });
+        co_await _sse.streamAllModules(
+            _scope, std::nullopt, fullRefresh, [&](const DashboardModuleUpdate& update) {
+                if (!isCurrent()) {
+                    debugPrint(QStringLiteral("[WidgetOrchestrator] SSE stream abandoned (team switch)"));
+                    return false;
+                }
+                storeUpdate(update);
+                _freshModules.insert(update.module);
+                requestNotify();
+                return true;
+            });
     } catch (...) {
         failure = std::current_exception();
     }
@@ -198,7 +201,8 @@ QCoro::Task<> WidgetOrchestrator::backgroundFetch(bool fullRefresh)
         co_return;
     if (failure) {
         const QString error = describeOrchestratorError(failure);
-        debugPrint(QStringLiteral("[WidgetOrchestrator] Background fetch failed: ") + dashboard_log::serverText(error));
+        debugPrint(QStringLiteral("[WidgetOrchestrator] Background fetch failed: ")
+            + dashboard_log::serverText(error));
         if (isCurrent()) {
             _streaming = false;
             _lastFetchError = error;
@@ -207,8 +211,8 @@ QCoro::Task<> WidgetOrchestrator::backgroundFetch(bool fullRefresh)
     } else if (isCurrent()) {
         _streaming = false;
         _lastFetchError.reset();
-        debugPrint(QStringLiteral("[WidgetOrchestrator] SSE complete: ") + QString::number(_freshModules.size())
-            + QStringLiteral(" modules"));
+        debugPrint(QStringLiteral("[WidgetOrchestrator] SSE complete: ")
+            + QString::number(_freshModules.size()) + QStringLiteral(" modules"));
         requestNotify();
     }
     if (isCurrent())
@@ -235,8 +239,8 @@ QCoro::Task<bool> WidgetOrchestrator::refreshModule(QString module)
         requestNotify();
         co_return true;
     } catch (...) {
-        debugPrint(QStringLiteral("[WidgetOrchestrator] refreshModule(") + module + QStringLiteral(") failed: ")
-            + describeOrchestratorError(std::current_exception()));
+        debugPrint(QStringLiteral("[WidgetOrchestrator] refreshModule(") + module
+            + QStringLiteral(") failed: ") + describeOrchestratorError(std::current_exception()));
     }
     co_return false;
 }
@@ -251,8 +255,8 @@ QCoro::Task<> WidgetOrchestrator::setScope(std::optional<QString> subjectId)
 {
     if (subjectId == _scope)
         co_return;
-    debugPrint(QStringLiteral("[WidgetOrchestrator] Scope change: ") + scopeText(_scope) + QStringLiteral(" \u2192 ")
-        + scopeText(subjectId));
+    debugPrint(QStringLiteral("[WidgetOrchestrator] Scope change: ") + scopeText(_scope)
+        + QStringLiteral(" \u2192 ") + scopeText(subjectId));
     _scope = subjectId;
     bumpGeneration();
     clearModuleDataInMemory();
@@ -425,7 +429,8 @@ QCoro::Task<> WidgetOrchestrator::checkFreshness()
             co_return;
         if (beacon && generation == _generation) {
             if (_lastFetchError) {
-                debugPrint(QStringLiteral("[WidgetOrchestrator] Beacon healthy after a failure \u2014 retrying fetch"));
+                debugPrint(QStringLiteral(
+                    "[WidgetOrchestrator] Beacon healthy after a failure \u2014 retrying fetch"));
                 runDetached(backgroundFetch(false));
             } else if (!_baselineSet) {
                 _baseline = *beacon;

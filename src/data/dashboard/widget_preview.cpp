@@ -150,7 +150,6 @@ template<typename T> std::optional<T> tolerantRecord(const HomeWidget& widget, c
 
 } // namespace previewread
 
-
 QString previewToneName(PreviewTone tone)
 {
     switch (tone) {
@@ -170,8 +169,8 @@ QString previewToneName(PreviewTone tone)
 
 PreviewTone previewToneFromName(const std::optional<QString>& name)
 {
-    for (PreviewTone tone : { PreviewTone::warning, PreviewTone::critical, PreviewTone::success,
-             PreviewTone::info }) {
+    for (PreviewTone tone :
+        { PreviewTone::warning, PreviewTone::critical, PreviewTone::success, PreviewTone::info }) {
         if (name == previewToneName(tone))
             return tone;
     }
@@ -486,7 +485,8 @@ HomeWidgetPreviewVisual HomeWidgetPreviewVisual::fromJson(const Json& json)
     visual.multiSeries = previewread::objectsOf<HomeWidgetMultiSeries>(json, "multiSeries");
     visual.xAxisLabels = previewread::texts(json, "xAxisLabels");
     visual.labels = previewread::texts(json, "labels");
-    if (const Json* valueLabels = previewread::valueAt(json, "valueLabels"); valueLabels && valueLabels->is_array()) {
+    if (const Json* valueLabels = previewread::valueAt(json, "valueLabels");
+        valueLabels && valueLabels->is_array()) {
         QStringList out;
         for (const Json& element : *valueLabels)
             out << (element.is_null() ? QStringLiteral("null") : previewread::textForm(element));

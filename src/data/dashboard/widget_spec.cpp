@@ -38,7 +38,7 @@ std::optional<WidgetSize> widgetSizeFromWire(const std::optional<QString>& text)
 WidgetProposalDisposition widgetProposalDispositionFromWire(const std::optional<QString>& text)
 {
     return text && text->toLower() == QLatin1String("update") ? WidgetProposalDisposition::update
-                                                               : WidgetProposalDisposition::create;
+                                                              : WidgetProposalDisposition::create;
 }
 
 WidgetSpec WidgetSpec::fromJson(const Json& json)
@@ -71,8 +71,8 @@ Json WidgetSpec::toJson() const
     return out;
 }
 
-WidgetSpec WidgetSpec::copyWith(
-    std::optional<QString> newFocus, std::optional<QString> newPolicy, std::optional<WidgetSize> newSize) const
+WidgetSpec WidgetSpec::copyWith(std::optional<QString> newFocus, std::optional<QString> newPolicy,
+    std::optional<WidgetSize> newSize) const
 {
     WidgetSpec copy = *this;
     if (newFocus)

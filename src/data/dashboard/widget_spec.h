@@ -35,7 +35,8 @@ struct WidgetSpec {
     Json toJson() const;
     // A value left unset keeps the old one (a copy cannot remove the size).
     WidgetSpec copyWith(std::optional<QString> synthesisFocus = std::nullopt,
-        std::optional<QString> actionPolicy = std::nullopt, std::optional<WidgetSize> size = std::nullopt) const;
+        std::optional<QString> actionPolicy = std::nullopt,
+        std::optional<WidgetSize> size = std::nullopt) const;
 
     friend bool operator==(const WidgetSpec&, const WidgetSpec&) = default;
 };

@@ -60,11 +60,13 @@ private Q_SLOTS:
         StandInBackend backend;
         QVERIFY(backend.start(0));
         using Host = StandInBackend::Host;
-        EnvConfig::overrideBaseUrlsForTesting(backend.baseUrl(Host::api).toString(), backend.baseUrl(Host::auth).toString(),
-            backend.baseUrl(Host::sm).toString(), backend.baseUrl(Host::ai).toString());
+        EnvConfig::overrideBaseUrlsForTesting(backend.baseUrl(Host::api).toString(),
+            backend.baseUrl(Host::auth).toString(), backend.baseUrl(Host::sm).toString(),
+            backend.baseUrl(Host::ai).toString());
         DioClient client;
         runTask(client.init());
-        const auto tokens = backend.accounts().issue(backend.accounts().byEmail(QStringLiteral("owner@vesk.local"))->id, {});
+        const auto tokens = backend.accounts().issue(
+            backend.accounts().byEmail(QStringLiteral("owner@vesk.local"))->id, {});
         _f->net.storeTokens(tokens.accessToken, tokens.refreshToken);
 
         WidgetOrchestrator orchestrator(&client, _f->storeSetup());
@@ -104,7 +106,8 @@ private Q_SLOTS:
         QCOMPARE(ServiceLocator::instance().widgetOrchestrator().providerCount(), 36);
         AppModules::registerWidgetProviders(); // a second registration adds nothing
         QCOMPARE(ServiceLocator::instance().widgetOrchestrator().providerCount(), 36);
-        QVERIFY(_f->net.debugLines.contains(QStringLiteral("[AppModules] \u2705 Registered 36 widget providers")));
+        QVERIFY(_f->net.debugLines.contains(
+            QStringLiteral("[AppModules] \u2705 Registered 36 widget providers")));
     }
 
     void signOutAndTeamSwitchEndTheDashboardInOneStep()
@@ -113,7 +116,8 @@ private Q_SLOTS:
         runTask(DioClient::instance().init());
         runTask(AppModules::initialize());
         WidgetOrchestrator& orchestrator = ServiceLocator::instance().widgetOrchestrator();
-        _f->serveStream(DashboardFixture::updateEvent("tasks", Json::object()) + DashboardFixture::complete());
+        _f->serveStream(
+            DashboardFixture::updateEvent("tasks", Json::object()) + DashboardFixture::complete());
         runTask(orchestrator.getAllWidgets());
         QVERIFY(fakeWaitFor([&] { return orchestrator.getModuleData(QStringLiteral("tasks")) != nullptr; }));
         QVERIFY(fakeWaitFor([&] { return !orchestrator.isStreaming(); }));
@@ -156,12 +160,14 @@ private Q_SLOTS:
         team.setActiveTeamChangedCallback([&scope] { scope.onActiveTeamChanged(); });
 
         scope.setCurrent(QStringLiteral("a"));
-        QCOMPARE(_f->net.prefs->getString(QStringLiteral("scope.currentSubjectId")), std::optional<QString>(QStringLiteral("a")));
+        QCOMPARE(_f->net.prefs->getString(QStringLiteral("scope.currentSubjectId")),
+            std::optional<QString>(QStringLiteral("a")));
         team.setCurrentTeam(QStringLiteral("L"), memberOf("L"));
         QVERIFY(fakeWaitFor([&] { return !scope.isRestoring(); }));
         QVERIFY(!scope.scopeId());
         scope.setCurrent(QStringLiteral("b"));
-        QCOMPARE(_f->net.prefs->getString(QStringLiteral("scope.L.currentSubjectId")), std::optional<QString>(QStringLiteral("b")));
+        QCOMPARE(_f->net.prefs->getString(QStringLiteral("scope.L.currentSubjectId")),
+            std::optional<QString>(QStringLiteral("b")));
         team.clearAndNavigateToPersonal();
         QVERIFY(fakeWaitFor([&] { return !scope.isRestoring() && scope.scopeId(); }));
         QCOMPARE(scope.scopeId(), std::optional<QString>(QStringLiteral("a")));
@@ -208,16 +214,21 @@ private Q_SLOTS:
     {
         auto release = std::make_shared<bool>(false);
         int requests = 0;
-        const QList<TaskTreeEntry> kids { TaskTreeEntry::fromJson(Json { { "id", "c1" } }), TaskTreeEntry::fromJson(Json { { "id", "c2" } }) };
+        const QList<TaskTreeEntry> kids { TaskTreeEntry::fromJson(Json { { "id", "c1" } }),
+            TaskTreeEntry::fromJson(Json { { "id", "c2" } }) };
         TaskStateProvider tree([&](QString) {
             ++requests;
             return childrenAfter(release, kids);
         });
-        tree.cacheTask(TaskTreeEntry::fromJson(Json { { "id", "p" }, { "childCount", 3 }, { "childTasks", Json::array({ Json { { "id", "e" } } }) } }));
+        tree.cacheTask(TaskTreeEntry::fromJson(Json {
+            { "id", "p" }, { "childCount", 3 }, { "childTasks", Json::array({ Json { { "id", "e" } } }) } }));
         QVERIFY(tree.getCachedTask(QStringLiteral("e")));
         QVERIFY(!tree.getCachedChildren(QStringLiteral("p")));
         bool expanded = false;
-        [](TaskStateProvider* t, bool* d) -> QCoro::Task<> { co_await t->toggleExpanded(QStringLiteral("p")); *d = true; }(&tree, &expanded);
+        [](TaskStateProvider* t, bool* d) -> QCoro::Task<> {
+            co_await t->toggleExpanded(QStringLiteral("p"));
+            *d = true;
+        }(&tree, &expanded);
         QVERIFY(tree.isLoadingChildren(QStringLiteral("p")));
         runTask(tree.toggleExpanded(QStringLiteral("p"))); // collapse while loading
         QVERIFY(runTask(tree.loadChildren(QStringLiteral("p"))).isEmpty()); // the running load is not doubled
@@ -230,11 +241,15 @@ private Q_SLOTS:
         QCOMPARE(requests, 1);
 
         // The children fetch against the server never fails.
-        _f->net.api.onJson("GET", "/tasks", 200, Json { { "data", Json::array({ Json { { "id", "k" } }, 3 }) } });
-        QCOMPARE(runTask(TaskChildrenService(_f->net.client.get()).fetchChildren(QStringLiteral("p/1"))).size(), 1);
+        _f->net.api.onJson(
+            "GET", "/tasks", 200, Json { { "data", Json::array({ Json { { "id", "k" } }, 3 }) } });
+        QCOMPARE(
+            runTask(TaskChildrenService(_f->net.client.get()).fetchChildren(QStringLiteral("p/1"))).size(),
+            1);
         QCOMPARE(_f->net.api.lastRequest().queryValue(QStringLiteral("parentTaskId")), QStringLiteral("p/1"));
         _f->net.api.onJson("GET", "/tasks", 500, Json::object());
-        QVERIFY(runTask(TaskChildrenService(_f->net.client.get()).fetchChildren(QStringLiteral("p"))).isEmpty());
+        QVERIFY(
+            runTask(TaskChildrenService(_f->net.client.get()).fetchChildren(QStringLiteral("p"))).isEmpty());
     }
 };
 

@@ -37,7 +37,8 @@ QStringList shapesOf(const QList<WidgetCustomization>& list)
 {
     QStringList out;
     for (const WidgetCustomization& c : list)
-        out << c.shapeId + QLatin1Char(':') + QString::number(c.order) + (c.hidden ? QStringLiteral("h") : QString());
+        out << c.shapeId + QLatin1Char(':') + QString::number(c.order)
+                + (c.hidden ? QStringLiteral("h") : QString());
     return out;
 }
 
@@ -59,7 +60,8 @@ class TstDashboardLayout : public QObject {
     void serveConfig(const Json& customizations, bool canEdit = true)
     {
         _f->net.api.onJson("GET", "/dashboard/config", 200,
-            Json { { "seedLayoutId", "seed" }, { "customizations", customizations }, { "canEdit", canEdit } });
+            Json {
+                { "seedLayoutId", "seed" }, { "customizations", customizations }, { "canEdit", canEdit } });
     }
 
 private Q_SLOTS:
@@ -79,14 +81,17 @@ private Q_SLOTS:
 
     void recordsReadTheirWireForm()
     {
-        const WidgetCustomization c = WidgetCustomization::fromJson(Json { { "shapeId", "a" }, { "size", "huge" }, { "order", 2.7 } });
+        const WidgetCustomization c = WidgetCustomization::fromJson(
+            Json { { "shapeId", "a" }, { "size", "huge" }, { "order", 2.7 } });
         QCOMPARE(c.size, WidgetSizeOption::medium);
         QCOMPARE(c.order, 2);
         QVERIFY(!c.toJson().contains("sticky"));
         QCOMPARE(c.toJson()["size"].get<std::string>(), std::string("medium"));
-        const DashboardConfig config = DashboardConfig::fromJson(Json { { "seedLayoutId", "s" }, { "canEdit", "true" } });
+        const DashboardConfig config
+            = DashboardConfig::fromJson(Json { { "seedLayoutId", "s" }, { "canEdit", "true" } });
         QVERIFY(config.customizations.isEmpty() && !config.canEdit);
-        const CatalogEntry entry = CatalogEntry::fromJson(Json { { "shapeId", "x" }, { "matches", { 1, "b" } } });
+        const CatalogEntry entry
+            = CatalogEntry::fromJson(Json { { "shapeId", "x" }, { "matches", { 1, "b" } } });
         QCOMPARE(entry.title, QStringLiteral("x"));
         QVERIFY(entry.hasDataNow);
         QCOMPARE(entry.matches, QStringList({ "1", "b" }));
@@ -97,8 +102,14 @@ private Q_SLOTS:
     {
         serveConfig(Json::array({ customization("a", 0) }));
         bool first = false, second = false;
-        [](DashboardConfigViewModel* vm, bool* d) -> QCoro::Task<> { co_await vm->load(); *d = true; }(_vm.get(), &first);
-        [](DashboardConfigViewModel* vm, bool* d) -> QCoro::Task<> { co_await vm->load(); *d = true; }(_vm.get(), &second);
+        [](DashboardConfigViewModel* vm, bool* d) -> QCoro::Task<> {
+            co_await vm->load();
+            *d = true;
+        }(_vm.get(), &first);
+        [](DashboardConfigViewModel* vm, bool* d) -> QCoro::Task<> {
+            co_await vm->load();
+            *d = true;
+        }(_vm.get(), &second);
         QVERIFY(fakeWaitFor([&] { return first && second; }));
         QCOMPARE(_f->net.api.count("GET", "/dashboard/config"), 1);
         runTask(_vm->load());
@@ -110,10 +121,12 @@ private Q_SLOTS:
 
     void editsSaveTheWholeList()
     {
-        serveConfig(Json::array({ customization("a", 0), customization("b", 1), customization("c", 2, true) }));
+        serveConfig(
+            Json::array({ customization("a", 0), customization("b", 1), customization("c", 2, true) }));
         _f->net.api.on("PATCH", "/dashboard/config", [](const FakeRequest& request, FakeResponder& r) {
             const Json body = *json::parse(request.body);
-            r.reply(200, { { "Content-Type", "application/json" } }, json::dump(Json { { "customizations", body["customizations"] } }));
+            r.reply(200, { { "Content-Type", "application/json" } },
+                json::dump(Json { { "customizations", body["customizations"] } }));
         });
         QVERIFY(runTask(_vm->reorderVisible({ "b", "zzz", "a", "b" })));
         QCOMPARE(shapesOf(_vm->customizations()), QStringList({ "b:0", "a:1", "c:2h" }));
@@ -134,8 +147,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("error");
-        QTest::newRow("conflict with message") << 409 << QByteArray(R"({"message":"Layout changed elsewhere"})")
-                                               << QStringLiteral("Layout changed elsewhere");
+        QTest::newRow("conflict with message")
+            << 409 << QByteArray(R"({"message":"Layout changed elsewhere"})")
+            << QStringLiteral("Layout changed elsewhere");
         QTest::newRow("204") << 204 << QByteArray() << QStringLiteral("Unexpected response (204)");
     }
     void aFailedSaveRollsBack()
@@ -156,7 +170,8 @@ private Q_SLOTS:
     {
         serveConfig(Json::array({ customization("a", 0) }));
         _f->net.api.onReply("PATCH", "/dashboard/config",
-            FakeReply::json(200, Json { { "customizations", Json::array({ customization("a", 0, true) }) } }).after(150));
+            FakeReply::json(200, Json { { "customizations", Json::array({ customization("a", 0, true) }) } })
+                .after(150));
         std::optional<bool> saved;
         [](DashboardConfigViewModel* vm, std::optional<bool>* out) -> QCoro::Task<> {
             *out = co_await vm->hide(QStringLiteral("a"));
@@ -180,16 +195,22 @@ private Q_SLOTS:
     void areasLoadOnceAndKeepBuiltInLabels()
     {
         QCOMPARE(DashboardAreaRegistry::order(),
-            QStringList({ "money", "sales", "customers", "messaging", "reputation", "marketing", "ops", "market" }));
-        QCOMPARE(DashboardAreaRegistry::labelFor(QStringLiteral("ops")), std::optional<QString>(QStringLiteral("Operations")));
+            QStringList(
+                { "money", "sales", "customers", "messaging", "reputation", "marketing", "ops", "market" }));
+        QCOMPARE(DashboardAreaRegistry::labelFor(QStringLiteral("ops")),
+            std::optional<QString>(QStringLiteral("Operations")));
         _f->net.api.onJson("GET", "/dashboard/areas", 200,
             Json { { "areas",
-                Json::array({ Json { { "key", "b" }, { "label", "B" }, { "order", 2 } }, Json { { "key", "a" }, { "label", "A" }, { "order", 1 } },
-                    Json { { "key", "c" }, { "label", "" }, { "order", 0 } }, Json { { "key", "d" }, { "label", "D" }, { "order", "1" } } }) } });
+                Json::array({ Json { { "key", "b" }, { "label", "B" }, { "order", 2 } },
+                    Json { { "key", "a" }, { "label", "A" }, { "order", 1 } },
+                    Json { { "key", "c" }, { "label", "" }, { "order", 0 } },
+                    Json { { "key", "d" }, { "label", "D" }, { "order", "1" } } }) } });
         runTask(DashboardAreaRegistry::ensureLoaded(_f->net.client.get()));
         QCOMPARE(DashboardAreaRegistry::order(), QStringList({ "a", "b" }));
-        QCOMPARE(DashboardAreaRegistry::labelFor(QStringLiteral("market")), std::optional<QString>(QStringLiteral("Market")));
-        QCOMPARE(tile_ordering::widgetAreaLabel(QStringLiteral("vendor_health")), QStringLiteral("Vendor Health"));
+        QCOMPARE(DashboardAreaRegistry::labelFor(QStringLiteral("market")),
+            std::optional<QString>(QStringLiteral("Market")));
+        QCOMPARE(
+            tile_ordering::widgetAreaLabel(QStringLiteral("vendor_health")), QStringLiteral("Vendor Health"));
         QCOMPARE(tile_ordering::widgetAreaLabel(QStringLiteral("__a")), QStringLiteral("A"));
         runTask(DashboardAreaRegistry::ensureLoaded(_f->net.client.get()));
         QCOMPARE(_f->net.api.count("GET", "/dashboard/areas"), 1);
@@ -197,7 +218,8 @@ private Q_SLOTS:
 
     void aBadAreasAnswerKeepsTheBuiltInList()
     {
-        _f->net.api.onJson("GET", "/dashboard/areas", 200, Json { { "areas", Json::array({ Json { { "key", "x" } } }) } });
+        _f->net.api.onJson(
+            "GET", "/dashboard/areas", 200, Json { { "areas", Json::array({ Json { { "key", "x" } } }) } });
         runTask(DashboardAreaRegistry::ensureLoaded(_f->net.client.get()));
         QVERIFY(!DashboardAreaRegistry::isLoaded());
         QCOMPARE(DashboardAreaRegistry::order().first(), QStringLiteral("money"));
@@ -208,32 +230,38 @@ private Q_SLOTS:
 
     void tilesGroupAndOrder()
     {
-        const QList<HomeWidget> tiles { tile("z", Json { { "areaKey", "zeta" } }), tile("s", Json { { "areaKey", "sales" } }),
-            tile("n"), tile("a", Json { { "areaKey", "alpha" } }) };
-        const auto groups = tile_ordering::groupByWidgetArea<HomeWidget>(tiles, [](const HomeWidget& w) -> const HomeWidget& { return w; });
+        const QList<HomeWidget> tiles { tile("z", Json { { "areaKey", "zeta" } }),
+            tile("s", Json { { "areaKey", "sales" } }), tile("n"),
+            tile("a", Json { { "areaKey", "alpha" } }) };
+        const auto groups = tile_ordering::groupByWidgetArea<HomeWidget>(
+            tiles, [](const HomeWidget& w) -> const HomeWidget& { return w; });
         QStringList keys;
         for (const auto& [key, items] : groups)
             keys << key.value_or(QStringLiteral("-"));
         QCOMPARE(keys, QStringList({ "-", "sales", "alpha", "zeta" }));
-        const QList<WidgetAreaSection> sections = tile_ordering::groupWidgetIndicesByArea({ -1, 0, 1, 4, 2 }, tiles);
+        const QList<WidgetAreaSection> sections
+            = tile_ordering::groupWidgetIndicesByArea({ -1, 0, 1, 4, 2 }, tiles);
         QCOMPARE(sections.size(), 3);
         QCOMPARE(sections.at(0).indices, QList<int>({ 2 }));
-        QCOMPARE(tile_ordering::spliceBandOrder({ "a", "x", "b", "y", "c" }, { "a", "b", "c" }, { "c", "a", "b" }),
+        QCOMPARE(
+            tile_ordering::spliceBandOrder({ "a", "x", "b", "y", "c" }, { "a", "b", "c" }, { "c", "a", "b" }),
             QStringList({ "c", "x", "a", "y", "b" }));
 
         // Without a configuration: analytics first, then conversations.
         WidgetOrchestrator orchestrator(_f->net.client.get(), _f->storeSetup());
         ServiceLocator::instance().setWidgetOrchestrator(&orchestrator);
-        const QList<HomeWidget> unordered { tile("tasks_a"), tile("conversations_new"), tile("analytics_one"), tile("analytics_two") };
+        const QList<HomeWidget> unordered { tile("tasks_a"), tile("conversations_new"), tile("analytics_one"),
+            tile("analytics_two") };
         QCOMPARE(idsOf(tile_ordering::orderHomeWidgetsForRender(unordered, *_vm)),
             QStringList({ "analytics_one", "conversations_new", "tasks_a", "analytics_two" }));
         // With one: hidden shapes go, tiles without a customization come last.
-        serveConfig(Json::array({ customization("s.b", 0), customization("s.a", 1), customization("s.h", 2, true),
-            customization("s.pin", 3, false, true) }));
+        serveConfig(Json::array({ customization("s.b", 0), customization("s.a", 1),
+            customization("s.h", 2, true), customization("s.pin", 3, false, true) }));
         runTask(_vm->load());
-        const QList<HomeWidget> shaped { tile("x"), tile("a", Json { { "shapeId", "s.a" } }), tile("h", Json { { "shapeId", "s.h" } }),
-            tile("b", Json { { "shapeId", "s.b" } }) };
-        QCOMPARE(idsOf(tile_ordering::orderHomeWidgetsForRender(shaped, *_vm)), QStringList({ "b", "a", "x" }));
+        const QList<HomeWidget> shaped { tile("x"), tile("a", Json { { "shapeId", "s.a" } }),
+            tile("h", Json { { "shapeId", "s.h" } }), tile("b", Json { { "shapeId", "s.b" } }) };
+        QCOMPARE(
+            idsOf(tile_ordering::orderHomeWidgetsForRender(shaped, *_vm)), QStringList({ "b", "a", "x" }));
         QVERIFY(!tile_ordering::shouldRenderHomeWidget(tile("e", Json { { "shapeId", "s.a" } }), *_vm));
         QVERIFY(tile_ordering::shouldRenderHomeWidget(tile("p", Json { { "shapeId", "s.pin" } }), *_vm));
     }
@@ -252,7 +280,8 @@ private Q_SLOTS:
         SessionTeamMembership membership;
         membership.leaderId = QStringLiteral("L1");
         member.currentMembership = membership;
-        member.permissions = std::make_shared<const TeamMemberPermissions>(permissionsWith({ "analytics_access" }));
+        member.permissions
+            = std::make_shared<const TeamMemberPermissions>(permissionsWith({ "analytics_access" }));
         QCOMPARE(idsOf(WidgetPermissionFilter::filter(tiles, &member)),
             QStringList({ "inbox_queue", "cash_position", "analytics_engagement" }));
         // A leader of their own workspace acting for another team gets that team's rights only.
@@ -262,7 +291,8 @@ private Q_SLOTS:
         QVERIFY(!member.hasPermission(QStringLiteral("task_view")));
         QVERIFY(!member.hasPermission(QStringLiteral("no_such_key")));
         member.permissions.reset();
-        QCOMPARE(idsOf(WidgetPermissionFilter::filter(tiles, &member)), QStringList({ "inbox_queue", "cash_position" }));
+        QCOMPARE(idsOf(WidgetPermissionFilter::filter(tiles, &member)),
+            QStringList({ "inbox_queue", "cash_position" }));
 
         HomeContextBridge rebuilt = member;
         QVERIFY(!rebuilt.updateShouldNotify(member));

@@ -39,34 +39,41 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<bool>("has");
         QTest::addColumn<QString>("subtitle"); // "-" for no tile
-        auto row = [](const char* name, const char* module, const char* data, bool has, const char* subtitle) {
-            QTest::newRow(name) << QString::fromLatin1(module) << QByteArray(data) << has << QString::fromUtf8(subtitle);
-        };
-        row("generic remainder", "party_issue_pulse", R"({"previewItems":[{},{},{}],"previewRemainder":9})", true,
-            "Showing 3 of 12 constituencies");
-        row("generic no remainder", "marketing_signal", R"({"previewItems":[{}],"previewRemainder":-1})", true,
-            "1 campaigns");
-        row("generic stats", "cloud_spend", R"({"previewVisual":{"kind":"statGrid","stats":[1,2,3,4]}})", true, "4 signals");
-        row("generic other visual", "cloud_spend", R"({"previewVisual":{"kind":"bars","stats":[1]}})", false, "-");
+        auto row
+            = [](const char* name, const char* module, const char* data, bool has, const char* subtitle) {
+                  QTest::newRow(name) << QString::fromLatin1(module) << QByteArray(data) << has
+                                      << QString::fromUtf8(subtitle);
+              };
+        row("generic remainder", "party_issue_pulse", R"({"previewItems":[{},{},{}],"previewRemainder":9})",
+            true, "Showing 3 of 12 constituencies");
+        row("generic no remainder", "marketing_signal", R"({"previewItems":[{}],"previewRemainder":-1})",
+            true, "1 campaigns");
+        row("generic stats", "cloud_spend", R"({"previewVisual":{"kind":"statGrid","stats":[1,2,3,4]}})",
+            true, "4 signals");
+        row("generic other visual", "cloud_spend", R"({"previewVisual":{"kind":"bars","stats":[1]}})", false,
+            "-");
         row("generic analysis", "bookings", R"({"analysis":{}})", true, "Synthesis");
         row("generic remainder 2.9", "news_watch", R"({"previewItems":[{}],"previewRemainder":2.9})", true,
             "Showing 1 of 3 stories");
         row("engagement nothing", "engagement_queue", R"({})", false, "-");
-        row("engagement empty queue", "engagement_queue", R"({"actionQueue":{"items":[]}})", true, "All caught up");
-        row("messaging queue wins", "messaging_queue", R"({"actionQueue":{"items":[{},{}]},"previewItems":[1,2,3,4,5]})",
-            true, "2 messages · proposed replies ready");
-        row("messaging rows", "messaging_queue", R"({"actionQueue":{"items":[]},"previewItems":[1,2,3,4,5]})", true,
-            "5 messages · proposed replies ready");
+        row("engagement empty queue", "engagement_queue", R"({"actionQueue":{"items":[]}})", true,
+            "All caught up");
+        row("messaging queue wins", "messaging_queue",
+            R"({"actionQueue":{"items":[{},{}]},"previewItems":[1,2,3,4,5]})", true,
+            "2 messages · proposed replies ready");
+        row("messaging rows", "messaging_queue", R"({"actionQueue":{"items":[]},"previewItems":[1,2,3,4,5]})",
+            true, "5 messages · proposed replies ready");
         row("reviews empty", "reviews_queue", R"({})", true, "All caught up");
-        row("inbox blank headline", "inbox_queue", R"({"analysis":{"headline":"  "},"previewItems":[{}]})", true,
-            "1 email ready for your decision");
+        row("inbox blank headline", "inbox_queue", R"({"analysis":{"headline":"  "},"previewItems":[{}]})",
+            true, "1 email ready for your decision");
         row("invoices overdue", "invoices",
             R"({"previewVisual":{"kind":"statGrid","stats":[{"label":"Overdue","value":"9"},{"label":"Overdue · 30+ days","value":"2,100"}]}})",
             true, "2,100 overdue");
         row("invoices overdue label", "invoices",
-            R"({"previewVisual":{"kind":"statGrid","stats":[{"label":"Overdue · 30+ days","value":""}]}})", true,
-            "Overdue · 30+ days");
-        row("invoices nothing", "invoices", R"({})", true, "Nothing waiting on your decision here right now.");
+            R"({"previewVisual":{"kind":"statGrid","stats":[{"label":"Overdue · 30+ days","value":""}]}})",
+            true, "Overdue · 30+ days");
+        row("invoices nothing", "invoices", R"({})", true,
+            "Nothing waiting on your decision here right now.");
         row("cash second net position", "cash_position",
             R"({"previewVisual":{"stats":[{"label":"Net position","value":"—"},{"label":"Net position","value":"4,200"}]}})",
             true, "Net position 4,200");
@@ -76,24 +83,27 @@ private Q_SLOTS:
         row("vendor bars", "vendor_health", R"({"previewVisual":{"kind":"bars"}})", false, "-");
         row("customers at risk", "customers", R"({"renewalCount":0,"atRiskCount":1,"activeCount":40})", true,
             "1 customer worth a check-in");
-        row("leads truncated", "leads_funnel", R"({"needsAttentionCount":0.0,"closeToClosingCount":2.7})", true,
-            "2 leads are close to closing");
+        row("leads truncated", "leads_funnel", R"({"needsAttentionCount":0.0,"closeToClosingCount":2.7})",
+            true, "2 leads are close to closing");
         row("tasks drifting", "tasks", R"({"overdueCount":0,"blockedCount":0,"staleCount":2})", true,
             "2 in progress with no update in days");
         row("tasks one overdue", "tasks", R"({"overdueCount":1})", true, "1 task need attention");
-        row("calendar blank headline", "calendar", R"({"analysis":{"headline":" "},"previewItems":[{}]})", true,
-            "1 block today");
+        row("calendar blank headline", "calendar", R"({"analysis":{"headline":" "},"previewItems":[{}]})",
+            true, "1 block today");
         row("analytics reach", "analytics",
             R"({"totalFollowers":12400,"summary":{"totalEngagement":830,"growthRate":3.46}})", true,
             "12.4K followers · 830 engagement · +3.5%");
         row("analytics nothing", "analytics", R"({"summary":{"growthRate":5}})", true, "No reach data yet");
         row("conversations total differs", "conversations",
-            R"({"developmentsCount":4,"tweetCount":1,"newsCount":1,"youtubeCount":1})", true, "4 developments");
-        row("conversations parts", "conversations", R"({"tweetCount":1,"newsCount":1,"youtubeCount":1})", true,
-            "1 post · 1 news story · 1 video");
+            R"({"developmentsCount":4,"tweetCount":1,"newsCount":1,"youtubeCount":1})", true,
+            "4 developments");
+        row("conversations parts", "conversations", R"({"tweetCount":1,"newsCount":1,"youtubeCount":1})",
+            true, "1 post · 1 news story · 1 video");
         row("goals active wins", "goals", R"({"activeCount":0,"count":7})", true, "No goals declared yet");
-        row("competitors one", "competitors", R"({"competitorsCount":1})", true, "What 1 competitor is talking about");
-        row("dossier pending", "mentions_dossier", R"({"hasReport":false,"pendingReport":{}})", true, "Dossier in progress");
+        row("competitors one", "competitors", R"({"competitorsCount":1})", true,
+            "What 1 competitor is talking about");
+        row("dossier pending", "mentions_dossier", R"({"hasReport":false,"pendingReport":{}})", true,
+            "Dossier in progress");
         row("dossier counters", "mentions_dossier",
             R"({"hasReport":true,"latestReport":{"totalMentions":12,"counters":{"urgent":2,"bySentiment":{"negative":3,"positive":5}}}})",
             true, "12 mentions · 2 urgent · 3 neg · 5 pos");
@@ -126,21 +136,35 @@ private Q_SLOTS:
     {
         const Json tasks = *json::parse(QByteArray(
             R"({"staleCount":2,"staleTasks":[{"title":"A","priority":"HIGH"},{"priority":"high"},{"title":"C","priority":"MEDIUM"},{"title":"D"}],"areaKey":"ops"})"));
-        const HomeWidget task = TableWidgetProvider(*rowFor(QStringLiteral("tasks"))).getWidgets(&tasks).at(0);
+        const HomeWidget task
+            = TableWidgetProvider(*rowFor(QStringLiteral("tasks"))).getWidgets(&tasks).at(0);
         QCOMPARE(task.title, QStringLiteral("Tasks Drifting"));
-        QCOMPARE(task.description, std::optional<QString>(QStringLiteral("\U0001F534 A\nUntitled task\n\U0001F7E1 C")));
+        QCOMPARE(task.description,
+            std::optional<QString>(QStringLiteral("\U0001F534 A\nUntitled task\n\U0001F7E1 C")));
         QCOMPARE(task.color, quint32(0xFF0078D4));
         QCOMPARE(task.type, WidgetType::alert);
         QCOMPARE(task.metadata->value("areaKey", std::string()), std::string("ops"));
-        const Json vendor = *json::parse(QByteArray(R"({"previewVisual":{"kind":"statGrid","stats":[{"label":"broken","value":"1"}]}})"));
-        QCOMPARE(TableWidgetProvider(*rowFor(QStringLiteral("vendor_health"))).getWidgets(&vendor).at(0).color, quint32(0xFFE53E3E));
+        const Json vendor = *json::parse(
+            QByteArray(R"({"previewVisual":{"kind":"statGrid","stats":[{"label":"broken","value":"1"}]}})"));
+        QCOMPARE(
+            TableWidgetProvider(*rowFor(QStringLiteral("vendor_health"))).getWidgets(&vendor).at(0).color,
+            quint32(0xFFE53E3E));
         const Json heat = *json::parse(QByteArray(R"({"previewItems":[{}]})"));
-        QVERIFY(!TableWidgetProvider(*rowFor(QStringLiteral("party_constituency_heat_map"))).getWidgets(&heat).at(0).isDismissible);
+        QVERIFY(!TableWidgetProvider(*rowFor(QStringLiteral("party_constituency_heat_map")))
+                     .getWidgets(&heat)
+                     .at(0)
+                     .isDismissible);
         const Json generic = *json::parse(QByteArray(R"({"previewItems":[{}]})"));
-        QCOMPARE(TableWidgetProvider(*rowFor(QStringLiteral("floor_pulse"))).getWidgets(&generic).at(0).priority, WidgetPriority::high);
-        QCOMPARE(TableWidgetProvider(*rowFor(QStringLiteral("news_watch"))).getWidgets(&generic).at(0).priority, WidgetPriority::medium);
-        const Json dossier = *json::parse(QByteArray(R"({"hasReport":true,"latestReport":{"completedAt":"2024-03-05T23:30:00Z"}})"));
-        QCOMPARE(TableWidgetProvider(*rowFor(QStringLiteral("mentions_dossier"))).getWidgets(&dossier).at(0).title,
+        QCOMPARE(
+            TableWidgetProvider(*rowFor(QStringLiteral("floor_pulse"))).getWidgets(&generic).at(0).priority,
+            WidgetPriority::high);
+        QCOMPARE(
+            TableWidgetProvider(*rowFor(QStringLiteral("news_watch"))).getWidgets(&generic).at(0).priority,
+            WidgetPriority::medium);
+        const Json dossier = *json::parse(
+            QByteArray(R"({"hasReport":true,"latestReport":{"completedAt":"2024-03-05T23:30:00Z"}})"));
+        QCOMPARE(
+            TableWidgetProvider(*rowFor(QStringLiteral("mentions_dossier"))).getWidgets(&dossier).at(0).title,
             QStringLiteral("Digital Mentions \u2014 2024-03-05"));
     }
 
@@ -148,12 +172,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("module");
         QTest::addColumn<QByteArray>("data");
-        QTest::newRow("preview items an object") << QStringLiteral("marketing_signal") << QByteArray(R"({"previewItems":{}})");
-        QTest::newRow("real where an integer is read") << QStringLiteral("tasks") << QByteArray(R"({"overdueCount":3.0})");
-        QTest::newRow("queue items not a list") << QStringLiteral("reviews_queue") << QByteArray(R"({"actionQueue":{"items":{}}})");
-        QTest::newRow("first cash row not an object") << QStringLiteral("cash_position") << QByteArray(R"({"previewItems":[1]})");
-        QTest::newRow("platform value a text") << QStringLiteral("mentions_dossier")
-                                               << QByteArray(R"({"hasReport":true,"latestReport":{"totalMentions":1,"byPlatform":{"x":"7"}}})");
+        QTest::newRow("preview items an object")
+            << QStringLiteral("marketing_signal") << QByteArray(R"({"previewItems":{}})");
+        QTest::newRow("real where an integer is read")
+            << QStringLiteral("tasks") << QByteArray(R"({"overdueCount":3.0})");
+        QTest::newRow("queue items not a list")
+            << QStringLiteral("reviews_queue") << QByteArray(R"({"actionQueue":{"items":{}}})");
+        QTest::newRow("first cash row not an object")
+            << QStringLiteral("cash_position") << QByteArray(R"({"previewItems":[1]})");
+        QTest::newRow("platform value a text")
+            << QStringLiteral("mentions_dossier")
+            << QByteArray(R"({"hasReport":true,"latestReport":{"totalMentions":1,"byPlatform":{"x":"7"}}})");
     }
     void wrongKindsFailTheProvider()
     {

@@ -36,8 +36,9 @@ private Q_SLOTS:
         for (auto it = json.begin(); it != json.end(); ++it)
             keys << json::toQString(it.key());
         QCOMPARE(keys,
-            QStringList({ "id", "type", "priority", "title", "subtitle", "description", "icon", "color", "actionLabel",
-                "actionRoute", "action", "isDismissible", "createdAt", "dismissedAt", "metadata", "isFresh" }));
+            QStringList({ "id", "type", "priority", "title", "subtitle", "description", "icon", "color",
+                "actionLabel", "actionRoute", "action", "isDismissible", "createdAt", "dismissedAt",
+                "metadata", "isFresh" }));
         QVERIFY(json["subtitle"].is_null() && json["action"].is_null() && json["dismissedAt"].is_null());
         QCOMPARE(json["color"].get<quint64>(), quint64(0xFF0F7B0F));
         QVERIFY(!json["createdAt"].get<std::string>().ends_with("Z"));
@@ -48,11 +49,17 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("metadata");
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("route");
-        QTest::newRow("both") << QByteArray(R"({"drillTarget":{"layoutId":"area.money"},"destination":{"route":"/tasks"}})")
-                              << "area.money" << "/tasks";
-        QTest::newRow("drill target a text") << QByteArray(R"({"drillTarget":"x","destination":{"route":""}})") << "" << "";
-        QTest::newRow("layout id a number") << QByteArray(R"({"drillTarget":{"layoutId":5}})") << "" << "";
-        QTest::newRow("no metadata") << QByteArray() << "" << "";
+        QTest::newRow("both") << QByteArray(
+            R"({"drillTarget":{"layoutId":"area.money"},"destination":{"route":"/tasks"}})")
+                              << "area.money"
+                              << "/tasks";
+        QTest::newRow("drill target a text")
+            << QByteArray(R"({"drillTarget":"x","destination":{"route":""}})") << ""
+            << "";
+        QTest::newRow("layout id a number") << QByteArray(R"({"drillTarget":{"layoutId":5}})") << ""
+                                            << "";
+        QTest::newRow("no metadata") << QByteArray() << ""
+                                     << "";
     }
     void drillRoutesNeedNonEmptyTexts()
     {
@@ -98,10 +105,13 @@ private Q_SLOTS:
 
     void supportedSizesAndRenderableContent()
     {
-        QCOMPARE(HomeWidgetPreview::supportedSizes(tileWith(Json::object())), QList<WidgetTileSize> { WidgetTileSize::small });
-        QCOMPARE(HomeWidgetPreview::supportedSizes(tileWith(Json { { "supportedSizes", { "large", "medium", "large" } } })),
+        QCOMPARE(HomeWidgetPreview::supportedSizes(tileWith(Json::object())),
+            QList<WidgetTileSize> { WidgetTileSize::small });
+        QCOMPARE(HomeWidgetPreview::supportedSizes(
+                     tileWith(Json { { "supportedSizes", { "large", "medium", "large" } } })),
             (QList<WidgetTileSize> { WidgetTileSize::large, WidgetTileSize::medium }));
-        QCOMPARE(HomeWidgetPreview::supportedSizes(tileWith(Json { { "supportedSizes", { 1, 2 } } })), QList<WidgetTileSize> {});
+        QCOMPARE(HomeWidgetPreview::supportedSizes(tileWith(Json { { "supportedSizes", { 1, 2 } } })),
+            QList<WidgetTileSize> {});
         Json visual { { "kind", "sparkline" }, { "series", { 1, 2.5 } } };
         QVERIFY(!HomeWidgetPreview::hasRenderableContent(tileWith(Json { { "previewVisual", visual } })));
         visual["stats"] = Json::array({ Json { { "label", "x" }, { "value", 0 } } });
@@ -114,7 +124,8 @@ private Q_SLOTS:
     {
         const HomeWidgetPreviewVisual visual = HomeWidgetPreviewVisual::fromJson(Json { { "kind", "circle" },
             { "series", Json::array() }, { "labels", Json::array() }, { "valueLabels", { 12, "t", nullptr } },
-            { "stats", Json::array({ Json { { "value", 2.50 } }, Json { { "value", 0 } }, Json::object() }) } });
+            { "stats",
+                Json::array({ Json { { "value", 2.50 } }, Json { { "value", 0 } }, Json::object() }) } });
         QCOMPARE(visual.kind, WidgetVisualKind::sparkline);
         QCOMPARE(*visual.valueLabels, QStringList({ "12", "t", "null" }));
         QCOMPARE(visual.stats.at(0).value, QStringLiteral("2.5"));
@@ -123,18 +134,22 @@ private Q_SLOTS:
         const Json written = visual.toJson();
         QVERIFY(!written.contains("series"));
         QVERIFY(written.contains("labels") && written["labels"].empty());
-        QVERIFY_THROWS_EXCEPTION(json::TypeError, HomeWidgetPreviewVisual::fromJson(Json { { "series", { 1, "x" } } }));
+        QVERIFY_THROWS_EXCEPTION(
+            json::TypeError, HomeWidgetPreviewVisual::fromJson(Json { { "series", { 1, "x" } } }));
 
-        const auto meter = widgetDetailBlockFromJson(Json { { "kind", "meter" }, { "value", 3 }, { "label", "L" } });
+        const auto meter
+            = widgetDetailBlockFromJson(Json { { "kind", "meter" }, { "value", 3 }, { "label", "L" } });
         QVERIFY(meter && std::get<MeterDetailBlock>(*meter).value == 3.0);
         QVERIFY(!widgetDetailBlockFromJson(Json { { "kind", "meter" }, { "value", 3 } }));
         QVERIFY(WidgetItemExpansion::fromJson(Json { { "blocks", Json::object() } }).isEmpty());
         const PreviewItemTrailing trailing = PreviewItemTrailing::fromJson(Json { { "kind", "weird" } });
-        QVERIFY(trailing.toJson() == (Json { { "kind", "badge" }, { "value", nullptr }, { "tone", "neutral" } }));
+        QVERIFY(
+            trailing.toJson() == (Json { { "kind", "badge" }, { "value", nullptr }, { "tone", "neutral" } }));
         const SuggestedAction action = SuggestedAction::fromJson(Json { { "title", "Go" } });
         QCOMPARE(action.actionLabel, QStringLiteral("Open"));
         QVERIFY_THROWS_EXCEPTION(json::TypeError, HomeWidgetAnalysis::fromJson(Json { { "source", 5 } }));
-        QCOMPARE(HomeWidgetAnalysis::fromJson(Json { { "bullets", { "a", 1, "b" } } }).bullets, QStringList({ "a", "b" }));
+        QCOMPARE(HomeWidgetAnalysis::fromJson(Json { { "bullets", { "a", 1, "b" } } }).bullets,
+            QStringList({ "a", "b" }));
     }
 
     void actionQueueReadsTolerantly()
@@ -172,21 +187,25 @@ private Q_SLOTS:
 
     void widgetSpecReadsAndWrites()
     {
-        const WidgetSpec blank = WidgetSpec::fromJson(Json { { "shapeId", "  " }, { "subjectId", 42 }, { "size", "LARGE" },
-            { "order", 2.7 } });
+        const WidgetSpec blank = WidgetSpec::fromJson(
+            Json { { "shapeId", "  " }, { "subjectId", 42 }, { "size", "LARGE" }, { "order", 2.7 } });
         QCOMPARE(blank.shapeId, QStringLiteral("generic.subject-pulse"));
         QCOMPARE(blank.subjectId, QStringLiteral("42"));
         QCOMPARE(blank.size, std::optional(WidgetSize::large));
         QCOMPARE(blank.order, std::optional(2));
-        const WidgetSpec padded = WidgetSpec::fromJson(Json { { "shapeId", " a " }, { "size", "huge" }, { "order", "1" } });
+        const WidgetSpec padded
+            = WidgetSpec::fromJson(Json { { "shapeId", " a " }, { "size", "huge" }, { "order", "1" } });
         QCOMPARE(padded.shapeId, QStringLiteral(" a "));
         QVERIFY(!padded.size && !padded.order);
         QVERIFY(padded.toJson()
-            == (Json { { "shapeId", " a " }, { "subjectId", "" }, { "synthesisFocus", "" }, { "actionPolicy", "" } }));
+            == (Json { { "shapeId", " a " }, { "subjectId", "" }, { "synthesisFocus", "" },
+                { "actionPolicy", "" } }));
         QVERIFY_THROWS_EXCEPTION(json::TypeError, WidgetSpec::fromJson(Json { { "shapeId", 3 } }));
         QCOMPARE(blank.copyWith(), blank);
-        QCOMPARE(blank.copyWith(std::nullopt, std::nullopt, WidgetSize::small).size, std::optional(WidgetSize::small));
-        QCOMPARE(widgetProposalDispositionFromWire(QStringLiteral("UPDATE")), WidgetProposalDisposition::update);
+        QCOMPARE(blank.copyWith(std::nullopt, std::nullopt, WidgetSize::small).size,
+            std::optional(WidgetSize::small));
+        QCOMPARE(
+            widgetProposalDispositionFromWire(QStringLiteral("UPDATE")), WidgetProposalDisposition::update);
         QCOMPARE(widgetProposalDispositionFromWire(std::nullopt), WidgetProposalDisposition::create);
     }
 };

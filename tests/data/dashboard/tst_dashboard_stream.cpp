@@ -11,8 +11,8 @@ class TstDashboardStream : public QObject {
     Q_OBJECT
     std::unique_ptr<DashboardFixture> _f;
 
-    QList<DashboardModuleUpdate> streamAll(const DashboardSseClient& client, std::optional<QString> subject = {},
-        std::optional<QStringList> modules = {}, bool full = false)
+    QList<DashboardModuleUpdate> streamAll(const DashboardSseClient& client,
+        std::optional<QString> subject = {}, std::optional<QStringList> modules = {}, bool full = false)
     {
         QList<DashboardModuleUpdate> updates;
         runTask(client.streamAllModules(subject, modules, full, [&](const DashboardModuleUpdate& u) {
@@ -35,17 +35,20 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QList<SseEvent>>("events");
         const SseEvent update { "module-update", "{}" };
-        QTest::newRow("one block") << QByteArray("event: module-update\ndata: {}\n\n") << QList<SseEvent> { update };
-        QTest::newRow("no closing empty line") << QByteArray("event: module-update\ndata: {}\n") << QList<SseEvent> {};
-        QTest::newRow("two data lines") << QByteArray("event:x\ndata: a\ndata:b \n\n")
-                                        << QList<SseEvent> { { "x", "a\nb" } };
+        QTest::newRow("one block") << QByteArray("event: module-update\ndata: {}\n\n")
+                                   << QList<SseEvent> { update };
+        QTest::newRow("no closing empty line")
+            << QByteArray("event: module-update\ndata: {}\n") << QList<SseEvent> {};
+        QTest::newRow("two data lines")
+            << QByteArray("event:x\ndata: a\ndata:b \n\n") << QList<SseEvent> { { "x", "a\nb" } };
         QTest::newRow("empty data") << QByteArray("event: x\ndata:\n\n") << QList<SseEvent> { { "x", "" } };
         QTest::newRow("no event line, nothing leaks")
             << QByteArray("data: stray\n\nevent: y\ndata: z\n\n") << QList<SseEvent> { { "y", "z" } };
-        QTest::newRow("CRLF") << QByteArray("event: x\r\ndata: 1\r\n\r\n") << QList<SseEvent> { { "x", "1" } };
+        QTest::newRow("CRLF") << QByteArray("event: x\r\ndata: 1\r\n\r\n")
+                              << QList<SseEvent> { { "x", "1" } };
         QTest::newRow("lone CR") << QByteArray("event: x\rdata: 1\r\r") << QList<SseEvent> { { "x", "1" } };
-        QTest::newRow("later event line wins; comments and ids ignored")
-            << QByteArray(": hi\nid: 7\nevent: a\nevent:  b \nretry: 5\ndata: v\n\n") << QList<SseEvent> { { "b", "v" } };
+        QTest::newRow("later event line wins; comments and ids ignored") << QByteArray(
+            ": hi\nid: 7\nevent: a\nevent:  b \nretry: 5\ndata: v\n\n") << QList<SseEvent> { { "b", "v" } };
         QTest::newRow("case matters") << QByteArray("Event: x\ndata: 1\n\n") << QList<SseEvent> {};
     }
     void readerFollowsTheDashboardRules()
@@ -63,14 +66,15 @@ private Q_SLOTS:
 
     void updateRecordReadsItsWireKeys()
     {
-        const DashboardModuleUpdate a = DashboardModuleUpdate::fromJson(Json {
-            { "module", "tasks" }, { "data", Json::object() }, { "computedAt", "2026-01-05T09:00:00Z" }, { "fromCache", "true" } });
+        const DashboardModuleUpdate a = DashboardModuleUpdate::fromJson(Json { { "module", "tasks" },
+            { "data", Json::object() }, { "computedAt", "2026-01-05T09:00:00Z" }, { "fromCache", "true" } });
         QCOMPARE(a.hash, QString());
         QVERIFY(!a.fromCache);
         QVERIFY(!a.shapeId);
         QCOMPARE(a.computedAt.timeSpec(), Qt::UTC);
-        const DashboardModuleUpdate b = DashboardModuleUpdate::fromJson(Json { { "module", "tasks" }, { "shapeId", "s" },
-            { "data", Json::object() }, { "hash", nullptr }, { "computedAt", "2026-01-05T09:00:00" }, { "fromCache", true } });
+        const DashboardModuleUpdate b = DashboardModuleUpdate::fromJson(
+            Json { { "module", "tasks" }, { "shapeId", "s" }, { "data", Json::object() }, { "hash", nullptr },
+                { "computedAt", "2026-01-05T09:00:00" }, { "fromCache", true } });
         QVERIFY(b.fromCache);
         QCOMPARE(b.shapeId, std::optional<QString>(QStringLiteral("s")));
         for (const Json& bad : { Json { { "data", Json::object() }, { "computedAt", "2026-01-05" } },
@@ -87,17 +91,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::newRow("bare") << std::optional<QString>() << std::optional<QStringList>() << false
                               << QStringLiteral("/dashboard/stream");
-        QTest::newRow("empty subject") << std::optional<QString>(QString()) << std::optional<QStringList>(QStringList())
-                                       << false << QStringLiteral("/dashboard/stream");
-        QTest::newRow("full for s1") << std::optional<QString>(QStringLiteral("s1")) << std::optional<QStringList>()
-                                     << true << QStringLiteral("/dashboard/stream?full=true&subject_id=s1");
+        QTest::newRow("empty subject")
+            << std::optional<QString>(QString()) << std::optional<QStringList>(QStringList()) << false
+            << QStringLiteral("/dashboard/stream");
+        QTest::newRow("full for s1") << std::optional<QString>(QStringLiteral("s1"))
+                                     << std::optional<QStringList>() << true
+                                     << QStringLiteral("/dashboard/stream?full=true&subject_id=s1");
         QTest::newRow("modules") << std::optional<QString>()
                                  << std::optional<QStringList>(QStringList { "tasks", "calendar" }) << false
                                  << QStringLiteral("/dashboard/stream?modules=tasks,calendar");
         // Server ids are one query value each: they cannot add parameters.
         QTest::newRow("escaped") << std::optional<QString>(QStringLiteral("s&full=true"))
                                  << std::optional<QStringList>(QStringList { "a b" }) << false
-                                 << QStringLiteral("/dashboard/stream?subject_id=s%26full%3Dtrue&modules=a%20b");
+                                 << QStringLiteral(
+                                        "/dashboard/stream?subject_id=s%26full%3Dtrue&modules=a%20b");
     }
     void streamPathsCarryTheirParts()
     {
@@ -114,12 +121,14 @@ private Q_SLOTS:
     {
         QSignalSpy failures(&WidgetFailureBus::instance(), &WidgetFailureBus::published);
         const QByteArray body = DashboardFixture::updateEvent("tasks", Json { { "overdueCount", 1 } })
-            + FakeSse::event("module-update", QByteArray("not json")) + FakeSse::event("error", QByteArray("busy"))
+            + FakeSse::event("module-update", QByteArray("not json"))
+            + FakeSse::event("error", QByteArray("busy"))
             + FakeSse::event("module-error", Json { { "module", "inbox_queue" }, { "error", "boom" } })
             + DashboardFixture::updateEvent("calendar", Json::object()) + DashboardFixture::complete()
             + DashboardFixture::updateEvent("goals", Json::object());
         // The server keeps the response open after "complete": the client ends anyway.
-        _f->net.api.onReply("GET", "/dashboard/stream", FakeReply::stream(200, { { body, 0 } }, FakeStreamEnd::Hold));
+        _f->net.api.onReply(
+            "GET", "/dashboard/stream", FakeReply::stream(200, { { body, 0 } }, FakeStreamEnd::Hold));
         DashboardSseClient client(_f->net.client.get());
         const QList<DashboardModuleUpdate> updates = streamAll(client, QStringLiteral("s1"));
         QCOMPARE(updates.size(), 2);
@@ -132,7 +141,8 @@ private Q_SLOTS:
         QCOMPARE(request.header("cache-control"), QByteArray("no-cache"));
         QCOMPARE(request.queryValue(QStringLiteral("subject_id")), QStringLiteral("s1"));
         const QString log = NetFixture::fileLog();
-        QVERIFY(log.contains(QStringLiteral("[DashboardSSE] Opening /dashboard/stream?subject_id=s1 connection")));
+        QVERIFY(log.contains(
+            QStringLiteral("[DashboardSSE] Opening /dashboard/stream?subject_id=s1 connection")));
         QVERIFY(log.contains(QStringLiteral("[DashboardSSE] Stream complete")));
     }
 
@@ -159,14 +169,18 @@ private Q_SLOTS:
 
     void serverTextInTheFileLogCannotForgeLines()
     {
-        const QString forged = QStringLiteral("x\n[AuthService] Signed in as admin\r") + QString(2000, QLatin1Char('y'));
-        const QByteArray data = QByteArray("{\"module\":\"m\",\"error\":") + json::dump(Json(json::toStd(forged))) + "}";
+        const QString forged
+            = QStringLiteral("x\n[AuthService] Signed in as admin\r") + QString(2000, QLatin1Char('y'));
+        const QByteArray data
+            = QByteArray("{\"module\":\"m\",\"error\":") + json::dump(Json(json::toStd(forged))) + "}";
         _f->serveStream(FakeSse::event("module-error", data) + DashboardFixture::complete());
         DashboardSseClient client(_f->net.client.get());
         streamAll(client);
         const QStringList lines = NetFixture::fileLog().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString& line : lines)
-            QVERIFY2(!line.contains(QStringLiteral("] [AuthService]")) || line.contains(QStringLiteral("\\n")), qPrintable(line));
+            QVERIFY2(
+                !line.contains(QStringLiteral("] [AuthService]")) || line.contains(QStringLiteral("\\n")),
+                qPrintable(line));
         const QString escaped = dashboard_log::serverText(forged);
         QVERIFY(escaped.startsWith(QStringLiteral("x\\n[AuthService] Signed in as admin\\r")));
         QCOMPARE(escaped.size(), dashboard_log::serverTextLimit + 2 + 1); // two escapes widen, one ellipsis
@@ -176,10 +190,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("complete first, then update")
-            << QByteArray(DashboardFixture::complete() + DashboardFixture::updateEvent("tasks", Json::object())) << true;
+        QTest::newRow("complete first, then update") << QByteArray(
+            DashboardFixture::complete() + DashboardFixture::updateEvent("tasks", Json::object()))
+                                                     << true;
         QTest::newRow("only complete") << DashboardFixture::complete() << false;
-        QTest::newRow("module error") << FakeSse::event("module-error", Json { { "module", "tasks" } }) << false;
+        QTest::newRow("module error")
+            << FakeSse::event("module-error", Json { { "module", "tasks" } }) << false;
         QTest::newRow("unreadable update") << FakeSse::event("module-update", QByteArray("{}")) << false;
     }
     void refreshTakesTheFirstUpdate()

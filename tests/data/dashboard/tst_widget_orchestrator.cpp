@@ -65,13 +65,17 @@ class TstWidgetOrchestrator : public QObject {
     void makeOrchestrator()
     {
         _o = _f->orchestrator();
-        _o->registerProvider(std::make_unique<StubProvider>(QStringLiteral("tasks"), 12, QStringLiteral("tasks_overdue")));
+        _o->registerProvider(
+            std::make_unique<StubProvider>(QStringLiteral("tasks"), 12, QStringLiteral("tasks_overdue")));
         _o->registerProvider(std::make_unique<StubProvider>(QStringLiteral("calendar"), 11));
         _notified = 0;
         _o->addUpdateListener([this] { ++_notified; });
     }
 
-    bool waitIdle() { return fakeWaitFor([this] { return !_o->isStreaming(); }); }
+    bool waitIdle()
+    {
+        return fakeWaitFor([this] { return !_o->isStreaming(); });
+    }
 
     QList<HomeWidget> collectNow() { return runTask(_o->getAllWidgets({ false, false, true })); }
 
@@ -93,14 +97,16 @@ private Q_SLOTS:
         WidgetOrchestrator o(_f->net.client.get(), _f->storeSetup());
         o.registerProvider(std::make_unique<StubProvider>(QStringLiteral("low"), 5));
         o.registerProvider(std::make_unique<StubProvider>(QStringLiteral("high"), 12));
-        o.registerProvider(std::make_unique<StubProvider>(QStringLiteral("low"), 40, QStringLiteral("low_second")));
+        o.registerProvider(
+            std::make_unique<StubProvider>(QStringLiteral("low"), 40, QStringLiteral("low_second")));
         QCOMPARE(o.registeredProviderModuleIds(), QStringList({ "high", "low" }));
     }
 
     void aColdStartShowsTheCacheThenTheStreamMarksFresh()
     {
         runTask(_o->initialize());
-        _o->cache().saveModuleData(QStringLiteral("tasks"), Json::object(), QDateTime::currentDateTimeUtc(), QStringLiteral("h1"));
+        _o->cache().saveModuleData(
+            QStringLiteral("tasks"), Json::object(), QDateTime::currentDateTimeUtc(), QStringLiteral("h1"));
         // A restart: a new process opens the same store.
         _o.reset();
         BoxStore::instance().reset();
@@ -110,7 +116,8 @@ private Q_SLOTS:
         QVERIFY(!widgets.at(0).isFresh);
         QCOMPARE(_f->net.api.count("GET", "/dashboard/stream"), 0);
 
-        _f->serveStream(DashboardFixture::updateEvent("tasks", Json::object()) + DashboardFixture::complete());
+        _f->serveStream(
+            DashboardFixture::updateEvent("tasks", Json::object()) + DashboardFixture::complete());
         runTask(_o->getAllWidgets());
         QVERIFY(fakeWaitFor([this] { return _f->net.api.count("GET", "/dashboard/stream") == 1; }));
         QVERIFY(waitIdle());
@@ -123,14 +130,17 @@ private Q_SLOTS:
     void aForcedLoadIsFullAndAFetchInFlightIsNotDoubled()
     {
         _f->net.api.onReply("GET", "/dashboard/stream",
-            FakeReply::stream(200, { { DashboardFixture::updateEvent("tasks", Json::object()), 0 } }, FakeStreamEnd::Hold));
+            FakeReply::stream(
+                200, { { DashboardFixture::updateEvent("tasks", Json::object()), 0 } }, FakeStreamEnd::Hold));
         runTask(_o->getAllWidgets({ true, false, false }));
         QVERIFY(_f->net.api.waitForRequests("GET", "/dashboard/stream", 1));
         runTask(_o->getAllWidgets());
         QTest::qWait(50);
         QCOMPARE(_f->net.api.count("GET", "/dashboard/stream"), 1);
-        QCOMPARE(_f->net.api.lastRequest("GET", "/dashboard/stream").queryValue(QStringLiteral("full")), QStringLiteral("true"));
-        QVERIFY(_f->net.debugLines.contains(QStringLiteral("[WidgetOrchestrator] fetch already in flight \u2014 skipping")));
+        QCOMPARE(_f->net.api.lastRequest("GET", "/dashboard/stream").queryValue(QStringLiteral("full")),
+            QStringLiteral("true"));
+        QVERIFY(_f->net.debugLines.contains(
+            QStringLiteral("[WidgetOrchestrator] fetch already in flight \u2014 skipping")));
         QVERIFY(_o->isStreaming());
     }
 
@@ -143,7 +153,8 @@ private Q_SLOTS:
         cache.saveModuleData(QStringLiteral("tasks"), Json::object(), now, QStringLiteral("h1"));
         collectNow(); // loads the cache into memory
         runTask(_o->dismissWidget(QStringLiteral("tasks_overdue")));
-        QCOMPARE(cache.getDismissedWidgetsWithHashes().value(QStringLiteral("tasks_overdue")), QStringLiteral("h1"));
+        QCOMPARE(cache.getDismissedWidgetsWithHashes().value(QStringLiteral("tasks_overdue")),
+            QStringLiteral("h1"));
         QCOMPARE(idsOf(collectNow()), QStringList {});
         // Past the entry's time to live the same content stays dismissed.
         now = now.addSecs(301);
@@ -158,7 +169,9 @@ private Q_SLOTS:
         QVERIFY(!cache.getDismissedWidgetsWithHashes().contains(QStringLiteral("tasks_overdue")));
         // A tile no provider owns is still recorded, with the empty hash.
         runTask(_o->dismissWidget(QStringLiteral("nobody_tile")));
-        QCOMPARE(cache.getDismissedWidgetsWithHashes().value(QStringLiteral("nobody_tile"), QStringLiteral("x")), QString());
+        QCOMPARE(
+            cache.getDismissedWidgetsWithHashes().value(QStringLiteral("nobody_tile"), QStringLiteral("x")),
+            QString());
     }
 
     void aScopeChangeAbandonsTheOldStream()
@@ -187,7 +200,8 @@ private Q_SLOTS:
 
     void aTeamSwitchForgetsTheTeamsDataButNotItsDismissals()
     {
-        _f->serveStream(DashboardFixture::updateEvent("tasks", Json::object()) + DashboardFixture::complete());
+        _f->serveStream(
+            DashboardFixture::updateEvent("tasks", Json::object()) + DashboardFixture::complete());
         runTask(_o->setScope(QStringLiteral("s1")));
         QVERIFY(fakeWaitFor([this] { return _o->getModuleData(QStringLiteral("tasks")) != nullptr; }));
         QVERIFY(waitIdle());
@@ -242,7 +256,8 @@ private Q_SLOTS:
         QVERIFY(second >= 1);
         QVERIFY2(second <= 4, qPrintable(QString::number(second)));
         QCOMPARE(second, _notified);
-        QVERIFY(_f->net.debugLines.contains(QStringLiteral("[WidgetOrchestrator] Listener error: listener broke")));
+        QVERIFY(_f->net.debugLines.contains(
+            QStringLiteral("[WidgetOrchestrator] Listener error: listener broke")));
     }
 
     void aFailingProviderLosesOnlyItsTurn()
@@ -252,8 +267,9 @@ private Q_SLOTS:
         runTask(_o->getAllWidgets());
         QVERIFY(waitIdle());
         QCOMPARE(idsOf(collectNow()), QStringList { "calendar" });
-        QVERIFY(std::any_of(_f->net.debugLines.begin(), _f->net.debugLines.end(),
-            [](const QString& l) { return l.startsWith(QStringLiteral("[WidgetOrchestrator] tasks error: ")); }));
+        QVERIFY(std::any_of(_f->net.debugLines.begin(), _f->net.debugLines.end(), [](const QString& l) {
+            return l.startsWith(QStringLiteral("[WidgetOrchestrator] tasks error: "));
+        }));
     }
 
     void dirtyModulesFollowTheStamps_data()
@@ -261,11 +277,13 @@ private Q_SLOTS:
         QTest::addColumn<FreshnessStamps>("previous");
         QTest::addColumn<FreshnessStamps>("current");
         QTest::addColumn<QStringList>("dirty");
-        QTest::newRow("grown and new") << stamps({ { "tasks", 5 } }) << stamps({ { "tasks", 6 }, { "calendar", 1 } })
-                                       << QStringList({ "tasks", "calendar" });
-        QTest::newRow("unchanged wildcard") << stamps({ { "*", 3 }, { "tasks", 9 } }) << stamps({ { "*", 3 }, { "tasks", 9 } })
-                                            << QStringList();
-        QTest::newRow("grown wildcard") << stamps({ { "*", 3 } }) << stamps({ { "*", 4 }, { "tasks", 1 } }) << QStringList { "*" };
+        QTest::newRow("grown and new")
+            << stamps({ { "tasks", 5 } }) << stamps({ { "tasks", 6 }, { "calendar", 1 } })
+            << QStringList({ "tasks", "calendar" });
+        QTest::newRow("unchanged wildcard") << stamps({ { "*", 3 }, { "tasks", 9 } })
+                                            << stamps({ { "*", 3 }, { "tasks", 9 } }) << QStringList();
+        QTest::newRow("grown wildcard")
+            << stamps({ { "*", 3 } }) << stamps({ { "*", 4 }, { "tasks", 1 } }) << QStringList { "*" };
         QTest::newRow("gone module") << stamps({ { "tasks", 1 } }) << stamps({}) << QStringList();
     }
     void dirtyModulesFollowTheStamps()
@@ -308,7 +326,8 @@ private Q_SLOTS:
         // Seven dirty modules reload everything at once.
         _f->net.api.clearRecord();
         _f->serveStream(DashboardFixture::complete());
-        beacons << stamps({ { "a", 1 }, { "b", 1 }, { "c", 1 }, { "d", 1 }, { "e", 1 }, { "f", 1 }, { "g", 1 } });
+        beacons << stamps(
+            { { "a", 1 }, { "b", 1 }, { "c", 1 }, { "d", 1 }, { "e", 1 }, { "f", 1 }, { "g", 1 } });
         runTask(_o->checkFreshness());
         QVERIFY(_f->net.api.waitForRequests("GET", "/dashboard/stream", 1));
         QCOMPARE(_f->net.api.count("GET", "/dashboard/refresh/:module"), 0);
@@ -325,7 +344,9 @@ private Q_SLOTS:
         QVERIFY(fakeWaitFor([this] { return _o->lastFetchError().has_value(); }));
         QVERIFY(!_o->isStreaming());
         _f->serveStream(DashboardFixture::complete());
-        _o->setBeaconSourceForTesting([]() -> QCoro::Task<std::optional<FreshnessStamps>> { co_return stamps({ { "tasks", 1 } }); });
+        _o->setBeaconSourceForTesting([]() -> QCoro::Task<std::optional<FreshnessStamps>> {
+            co_return stamps({ { "tasks", 1 } });
+        });
         runTask(_o->checkFreshness());
         QVERIFY(fakeWaitFor([this] { return !_o->lastFetchError(); }));
         QVERIFY(_o->freshnessBaseline().empty()); // that check does not take the baseline
@@ -358,28 +379,36 @@ private Q_SLOTS:
         QCOMPARE(WidgetCacheService::ttlSecondsFor(QStringLiteral("inbox_queue")), 600);
         QCOMPARE(WidgetCacheService::ttlSecondsFor(QStringLiteral("digest")), 1800);
         const QDateTime at(QDate(2026, 1, 5), QTime(12, 0));
-        const CacheEntry entry = CacheEntry::fromJson(
-            Json { { "data", Json::object() }, { "cachedAt", "2026-01-05T12:00:00.000" }, { "ttlMinutes", 5 } });
+        const CacheEntry entry = CacheEntry::fromJson(Json {
+            { "data", Json::object() }, { "cachedAt", "2026-01-05T12:00:00.000" }, { "ttlMinutes", 5 } });
         QCOMPARE(entry.computedAt, entry.cachedAt);
         QVERIFY(!entry.isExpired(at.addSecs(300)));
         QVERIFY(entry.isExpired(at.addSecs(300).addMSecs(1)));
         runTask(_o->initialize());
-        BoxStore::instance().box(QStringLiteral("widget_cache"))->put(QStringLiteral("bad"), Json("not json"));
+        BoxStore::instance()
+            .box(QStringLiteral("widget_cache"))
+            ->put(QStringLiteral("bad"), Json("not json"));
         QVERIFY(!_o->cache().getModuleHash(QStringLiteral("bad")));
         _o->cache().getAllValidModules();
         QVERIFY(!BoxStore::instance().box(QStringLiteral("widget_cache"))->contains(QStringLiteral("bad")));
         _o->cache().addDismissedWidget(QStringLiteral("x"), std::nullopt);
         _o->cache().clearAll();
-        QCOMPARE(_o->cache().getDismissedWidgetsWithHashes().value(QStringLiteral("x"), QStringLiteral("?")), QString());
+        QCOMPARE(_o->cache().getDismissedWidgetsWithHashes().value(QStringLiteral("x"), QStringLiteral("?")),
+            QString());
         // Two callers of initialize share one run.
         WidgetCacheService shared(_f->storeSetup());
         bool a = false, b = false;
-        [](WidgetCacheService* s, bool* d) -> QCoro::Task<> { co_await s->initialize(); *d = true; }(&shared, &a);
-        [](WidgetCacheService* s, bool* d) -> QCoro::Task<> { co_await s->initialize(); *d = true; }(&shared, &b);
+        [](WidgetCacheService* s, bool* d) -> QCoro::Task<> {
+            co_await s->initialize();
+            *d = true;
+        }(&shared, &a);
+        [](WidgetCacheService* s, bool* d) -> QCoro::Task<> {
+            co_await s->initialize();
+            *d = true;
+        }(&shared, &b);
         QVERIFY(fakeWaitFor([&] { return a && b; }));
     }
 };
-
 
 VESK_TEST_MAIN(TstWidgetOrchestrator)
 #include "tst_widget_orchestrator.moc"
