@@ -1,6 +1,7 @@
 #include "data/dashboard/app_modules.h"
 
 #include "app_state/account_scope.h"
+#include "app_state/buses/menu_counts_bus.h"
 #include "app_state/scope_context_view_model.h"
 #include "app_state/service_locator.h"
 #include "app_state/team_context_view_model.h"
@@ -51,12 +52,13 @@ void linkToTheApplication(WidgetOrchestrator* orchestrator)
 
     // Sign-out and a team switch end the dashboard's account state in one
     // step: the module data (memory and disk), the fetch generation, the
-    // freshness baseline and the layout configuration; a sign-out also the
-    // dismissals.
+    // freshness baseline, the layout configuration and the menu counts; a
+    // sign-out also the dismissals.
     ModulesState& state = modulesState();
     state.resets << AccountScope::addAsyncReset(
         QStringLiteral("dashboard"), AccountScope::Binding::team, [target]() -> QCoro::Task<> {
             DashboardConfigViewModel::instance().reset();
+            MenuCountsBus::instance().resetForTeamSwitch();
             if (target)
                 co_await target->resetForTeamSwitch();
         });

@@ -1,7 +1,9 @@
 #include "app_state/account_scope.h"
+#include "app_state/buses/menu_counts_bus.h"
 #include "app_state/scope_context_view_model.h"
 #include "app_state/service_locator.h"
 #include "app_state/team_context_view_model.h"
+#include "auth/data_cache.h"
 #include "config/env_config.h"
 #include "dashboard_fixture.h"
 #include "data/dashboard/app_modules.h"
@@ -140,6 +142,34 @@ private Q_SLOTS:
         runTask(disk.initialize());
         QVERIFY(disk.getDismissedWidgetsWithHashes().isEmpty());
         QVERIFY(disk.getAllValidModules().isEmpty());
+    }
+
+    void theDataCacheClearsByPrefix()
+    {
+        auto& prefs = *_f->net.prefs;
+        for (const char* key : { "team_tasks_a", "team_tasks_b", "all_user_tasks::x" }) {
+            prefs.setString(QString::fromLatin1(key) + QStringLiteral("_data"), QStringLiteral("1"));
+            prefs.setInt(QString::fromLatin1(key) + QStringLiteral("_data_time"), 5);
+        }
+        QCOMPARE(DataCache::clearByPrefix(QStringLiteral("team_tasks_")), 2);
+        QVERIFY(!prefs.contains(QStringLiteral("team_tasks_a_data"))
+            && !prefs.contains(QStringLiteral("team_tasks_b_data_time")));
+        QVERIFY(prefs.contains(QStringLiteral("all_user_tasks::x_data")));
+        QCOMPARE(DataCache::clearByPrefix(QStringLiteral("none_")), 0);
+    }
+
+    void menuCountsEndWithTheTeam()
+    {
+        MenuCountsBus& bus = MenuCountsBus::instance();
+        bus.setFetchForTesting([]() -> QCoro::Task<Json> {
+            co_return Json { { "status", "ok" }, { "data", { { "goals", 4 } } } };
+        });
+        runTask(bus.refresh());
+        QCOMPARE(bus.counts().goals, 4);
+        bus.resetForTeamSwitch();
+        QCOMPARE(bus.counts().goals, 0);
+        QVERIFY(!bus.isLoaded());
+        bus.setFetchForTesting({});
     }
 
     void theFocusIsKeptPerWorkspace()
