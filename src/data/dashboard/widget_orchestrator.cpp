@@ -245,6 +245,20 @@ QCoro::Task<bool> WidgetOrchestrator::refreshModule(QString module)
     co_return false;
 }
 
+std::optional<QString> WidgetOrchestrator::moduleForWidget(const QString& widgetId) const
+{
+    const WidgetProvider* owner = ownerOf(widgetId);
+    return owner ? std::optional(owner->moduleId()) : std::nullopt;
+}
+
+QCoro::Task<bool> WidgetOrchestrator::refreshWidget(QString widgetId)
+{
+    const std::optional<QString> module = moduleForWidget(widgetId);
+    if (!module)
+        co_return false;
+    co_return co_await refreshModule(*module);
+}
+
 void WidgetOrchestrator::bumpGeneration()
 {
     ++_generation;

@@ -68,8 +68,13 @@ public:
     // The tiles of the data held now (from the cache on a cold start), then
     // a background fetch unless skipped; its results reach the listeners.
     QCoro::Task<QList<HomeWidget>> getAllWidgets(Flags flags = {});
-    // Refetches one module; never throws.
+    // Refetches one module; never throws. True when an update was stored.
     QCoro::Task<bool> refreshModule(QString module);
+    // A tile's refresh: refetches the module of the provider that owns the
+    // tile ("tasks_overdue" is refreshed as "tasks"); false for a tile no
+    // provider owns.
+    QCoro::Task<bool> refreshWidget(QString widgetId);
+    std::optional<QString> moduleForWidget(const QString& widgetId) const;
     // A new focus subject starts a new generation and a full fetch.
     QCoro::Task<> setScope(std::optional<QString> subjectId);
     QCoro::Task<> dismissWidget(QString widgetId);

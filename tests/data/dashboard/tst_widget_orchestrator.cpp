@@ -237,8 +237,10 @@ private Q_SLOTS:
         QVERIFY(fakeWaitFor([&] { return done; }));
         QVERIFY(!stored);
         QVERIFY(!_o->getModuleData(QStringLiteral("tasks")));
-        // The path asks for the module itself.
+        // A tile's refresh asks for its module, not for the tile id.
+        QVERIFY(runTask(_o->refreshWidget(QStringLiteral("tasks_overdue"))));
         QCOMPARE(_f->net.api.lastRequest().path, QStringLiteral("/dashboard/refresh/tasks"));
+        QVERIFY(!runTask(_o->refreshWidget(QStringLiteral("nobody_tile"))));
     }
 
     void listenersAreToldOncePerFrameAndOneFailureStopsNoOne()
