@@ -59,8 +59,15 @@ void linkToTheApplication(WidgetOrchestrator* orchestrator)
         QStringLiteral("dashboard"), AccountScope::Binding::team, [target]() -> QCoro::Task<> {
             DashboardConfigViewModel::instance().reset();
             MenuCountsBus::instance().resetForTeamSwitch();
-            if (target)
-                co_await target->resetForTeamSwitch();
+            if (!target)
+                co_return;
+            co_await target->resetForTeamSwitch();
+            // The focus notifier may have restored the new workspace's focus
+            // before this reset ran (it follows the acting team at once);
+            // the engine takes it again so that tiles and chip agree.
+            const std::optional<QString> focus = ScopeContextViewModel::instance().currentSubjectId();
+            if (target && focus)
+                runDetached(target->setScope(focus));
         });
     state.resets << AccountScope::addAsyncReset(
         QStringLiteral("dashboard dismissals"), AccountScope::Binding::account, [target]() -> QCoro::Task<> {

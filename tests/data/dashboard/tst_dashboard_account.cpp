@@ -135,6 +135,12 @@ private Q_SLOTS:
         runTask(orchestrator.initialize());
         QCOMPARE(orchestrator.dismissedCount(), 1); // dismissals belong to the account, not the team
 
+        // A focus the notifier restored for the new team before the reset ran is taken again.
+        ScopeContextViewModel::instance().setScope(QStringLiteral("s9"));
+        runTask(AccountScope::end(ScopeEnd::teamSwitch));
+        QVERIFY(fakeWaitFor([&] { return orchestrator.scopeSubjectId() == QStringLiteral("s9"); }));
+        ScopeContextViewModel::instance().resetForSignOut();
+
         runTask(AccountScope::end(ScopeEnd::signOut));
         QCOMPARE(orchestrator.dismissedCount(), 0);
         BoxStore::instance().reset();

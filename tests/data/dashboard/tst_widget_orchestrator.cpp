@@ -1,6 +1,7 @@
 #include "dashboard_fixture.h"
 #include "platform/window_manager.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -245,19 +246,22 @@ private Q_SLOTS:
 
     void listenersAreToldOncePerFrameAndOneFailureStopsNoOne()
     {
-        int second = 0;
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> calls;
         _o->addUpdateListener([] { throw std::runtime_error("listener broke"); });
-        _o->addUpdateListener([&second] { ++second; });
+        _o->addUpdateListener([&calls, &clock] { calls << clock.elapsed(); });
         QByteArray body;
         for (int i = 0; i < 200; ++i)
             body += DashboardFixture::updateEvent("tasks", Json { { "n", i } });
         _f->serveStream(body + DashboardFixture::complete());
         runTask(_o->getAllWidgets());
         QVERIFY(waitIdle());
-        QTest::qWait(40);
-        QVERIFY(second >= 1);
-        QVERIFY2(second <= 4, qPrintable(QString::number(second)));
-        QCOMPARE(second, _notified);
+        QVERIFY(fakeWaitFor([&] { return calls.size() == _notified && !calls.isEmpty(); }));
+        QVERIFY2(calls.size() < 200 / 4, qPrintable(QString::number(calls.size())));
+        for (qsizetype i = 1; i < calls.size(); ++i)
+            QVERIFY2(calls.at(i) - calls.at(i - 1) >= WidgetOrchestrator::frameIntervalMs - 1,
+                qPrintable(QString::number(calls.at(i) - calls.at(i - 1))));
         QVERIFY(_f->net.debugLines.contains(
             QStringLiteral("[WidgetOrchestrator] Listener error: listener broke")));
     }
