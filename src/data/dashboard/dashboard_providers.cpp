@@ -789,8 +789,15 @@ bool TableWidgetProvider::hasWidgets(const Json* moduleData) const
 
 QList<HomeWidget> TableWidgetProvider::getWidgets(const Json* moduleData) const
 {
-    if (!moduleData || !moduleData->is_object())
-        return {};
+    if (!moduleData || !moduleData->is_object()) {
+        // These two build their tile from empty values (their hasWidgets
+        // answers false then, so the orchestrator never asks).
+        const QLatin1String module(_row.moduleId);
+        if (module != QLatin1String("analytics") && module != QLatin1String("conversations"))
+            return {};
+        const std::optional<HomeWidget> empty = _row.build(_row, json::emptyObject());
+        return empty ? QList<HomeWidget> { *empty } : QList<HomeWidget> {};
+    }
     std::optional<HomeWidget> widget = _row.build(_row, *moduleData);
     return widget ? QList<HomeWidget> { *widget } : QList<HomeWidget> {};
 }
