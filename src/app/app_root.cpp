@@ -4,12 +4,15 @@
 #include "app/app_window.h"
 #include "app_state/buses/entity_refresh_bus.h"
 #include "app_state/scope_context_view_model.h"
+#include "app_state/service_locator.h"
 #include "app_state/team_context_view_model.h"
 #include "app_state/workspace/artifact_panel_controller.h"
 #include "auth/navigation_context.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "data/chat/chat_service.h"
+#include "data/dashboard/app_modules.h"
+#include "data/dashboard/widget_orchestrator.h"
 #include "logging/file_logger.h"
 #include "navigation/router.h"
 #include "notifications/notification_service.h"
@@ -143,6 +146,20 @@ QCoro::Task<> MyApp::runDeferredInitialization()
     }
     runDetached(DiagnosticsReporter::flushQueued());
     CrashReportService::instance().flushPending();
+    // The dashboard engine and its providers, handed to the service locator.
+    try {
+        co_await AppModules::initialize();
+        NotificationService::instance().setDigestRefresher([]() -> QCoro::Task<> {
+            if (ServiceLocator::instance().hasWidgetOrchestrator())
+                co_await ServiceLocator::instance().widgetOrchestrator().refreshModule(
+                    QStringLiteral("digest"));
+        });
+    } catch (const std::exception& e) {
+        debugPrint(
+            QStringLiteral("[MAIN] \u274C Module registration failed: ") + QString::fromUtf8(e.what()));
+    }
+    if (!guard)
+        co_return;
     debugPrint(QStringLiteral("[MAIN] \u2705 Deferred initialization complete"));
     if (guard)
         Q_EMIT deferredInitializationFinished();

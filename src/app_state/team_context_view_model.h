@@ -1,8 +1,10 @@
 #pragma once
 
+#include "data/account/session_context.h"
 #include "data/account/session_team_membership.h"
 #include "data/account/team_member_permissions.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -36,6 +38,23 @@ public:
 
     void setActiveTeamChangedCallback(std::function<void()> callback);
 
+    // The session context the authentication service holds (none before it
+    // loaded one); installed by the dashboard's module registration, since
+    // this layer sits below authentication.
+    using SessionSource = std::function<std::optional<SessionContext>()>;
+    static void setSessionSource(SessionSource source);
+
+    bool isRestoring() const { return _restoring; }
+    // Re-selects the stored "lastLeaderId" when the session still has a
+    // membership with that leader; a stored leader without one is removed.
+    // Does nothing while a leader is held or a restore runs; notifies once
+    // otherwise; the active-team callback does not run.
+    QCoro::Task<> restoreFromStorage();
+    // The acting workspace's demo flag and persona layout: the membership's
+    // leader while acting for one, else the session's own.
+    bool isActiveWorkspaceDemo() const;
+    std::optional<QString> activePersonaLayoutId() const;
+
     // Acts for `leaderId` through `membership`: stores the leader as
     // "lastLeaderId", notifies, then runs the callback.
     void setCurrentTeam(const QString& leaderId, const SessionTeamMembership& membership);
@@ -66,4 +85,5 @@ private:
     std::optional<TeamMemberPermissions> _permissions;
     QList<SessionTeamMembership> _availableTeams;
     std::function<void()> _onActiveTeamChanged;
+    bool _restoring = false;
 };

@@ -97,3 +97,22 @@ int DataCache::clearAll()
         QStringLiteral("[DataCache] Cleared ") + QString::number(removed) + QStringLiteral(" cache entries"));
     return removed;
 }
+
+int DataCache::clearByPrefix(const QString& prefix)
+{
+    PreferencesStore& prefs = PreferencesStore::instance();
+    QStringList kept;
+    for (const QString& key : prefs.keys()) {
+        if (!key.endsWith(dataSuffix))
+            continue;
+        const QString stripped = key.chopped(dataSuffix.size());
+        if (stripped.startsWith(prefix) && !kept.contains(stripped))
+            kept << stripped;
+    }
+    for (const QString& key : kept)
+        clear(key);
+    if (!kept.isEmpty())
+        debugPrint(QStringLiteral("[DataCache] Cleared ") + QString::number(kept.size())
+            + QStringLiteral(" entries with prefix \"") + prefix + QStringLiteral("\""));
+    return int(kept.size());
+}

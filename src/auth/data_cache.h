@@ -29,6 +29,9 @@ public:
     // Removes every entry whose key ends in "_data" or "_data_time", except
     // "user_data" (the signed-in user); gives how many were removed.
     static int clearAll();
+    // Removes the entries whose key begins with `prefix` ("team_tasks_");
+    // gives how many keys were removed.
+    static int clearByPrefix(const QString& prefix);
 
     // Seconds since the epoch; tests may fix the clock.
     static qint64 nowSeconds();

@@ -221,8 +221,8 @@ private Q_SLOTS:
 
         QTest::mouseClick(choiceRows(&column).at(2), Qt::LeftButton);
         QCOMPARE(scope.scopeId(), std::optional<QString>(QStringLiteral("b")));
-        QCOMPARE(
-            _prefs->getString(QStringLiteral("scope.personal")), std::optional<QString>(QStringLiteral("b")));
+        QCOMPARE(_prefs->getString(QStringLiteral("scope.currentSubjectId")),
+            std::optional<QString>(QStringLiteral("b")));
         QCOMPARE(pushed, (QList<std::optional<QString>> { QStringLiteral("b") }));
         // The column rebuilt from the notifier: Bravo is the selected row now.
         auto rows = choiceRows(&column);
@@ -234,7 +234,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(rows.at(0), Qt::LeftButton);
         QCOMPARE(scope.scopeId(), std::nullopt);
-        QCOMPARE(_prefs->getString(QStringLiteral("scope.personal")), std::nullopt);
+        QCOMPARE(_prefs->getString(QStringLiteral("scope.currentSubjectId")), std::nullopt);
         QCOMPARE(pushed.last(), std::nullopt);
         QVERIFY(choiceRows(&column).at(0)->isSelected());
     }

@@ -12,5 +12,6 @@ void registerStandInRoutes(StandInBackend& backend)
     registerUpdateRoutes(backend);
     registerInsightsRoutes(backend);
     registerPlanningRoutes(backend);
+    registerDashboardRoutes(backend);
     registerFeatureRoutes(backend);
 }

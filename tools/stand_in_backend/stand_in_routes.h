@@ -3,7 +3,8 @@
 class StandInBackend;
 
 // The core's routes (sign-in and sessions, the user, chat, self-update,
-// outside data), one file each beside this one, registered by the stand-in
+// outside data, the dashboard), one file each beside this one, registered by
+// the stand-in
 // itself.
 void registerAuthRoutes(StandInBackend& backend);
 void registerUserRoutes(StandInBackend& backend);
@@ -17,6 +18,7 @@ void registerPlanningRoutes(StandInBackend& backend);
 // OAuth connections, their fake provider consent, health issues and the
 // notification, voice and AI-consent preferences.
 void registerConnectionRoutes(StandInBackend& backend);
+void registerDashboardRoutes(StandInBackend& backend);
 
 // The features' routes: a feature that needs the stand-in to answer adds
 // routes/<feature>_routes.cpp defining register<Feature>Routes(StandInBackend&)

@@ -266,7 +266,11 @@ QCoro::Task<> AreaFreshnessBus::check()
                 if (!_seen.contains(area)) {
                     // Met for the first time: never new at once.
                     _seen.insert(area, stamp);
-                    PreferencesStore::instance().setInt(seenKey(area), stamp);
+                    try {
+                        PreferencesStore::instance().setInt(seenKey(area), stamp);
+                    } catch (const std::exception&) {
+                        // A failed write only means the area is met again next run.
+                    }
                     changedAny = true;
                 }
             }

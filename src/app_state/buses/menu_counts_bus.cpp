@@ -113,6 +113,13 @@ QCoro::Task<> MenuCountsBus::refresh()
     emit changed();
 }
 
+void MenuCountsBus::resetForTeamSwitch()
+{
+    _counts = MenuCounts::empty();
+    _loaded = false;
+    emit changed();
+}
+
 void MenuCountsBus::setFetchForTesting(Fetch fetch)
 {
     _fetch = std::move(fetch);

@@ -30,6 +30,11 @@ public:
     // Fetches the counts; one fetch at a time (a call while one runs returns at once).
     QCoro::Task<> refresh();
 
+    // The counts belong to the acting team: a team switch forgets them, and
+    // the next ensureLoaded() fetches the new team's (the dashboard's module
+    // registration links this to the account scope's end).
+    void resetForTeamSwitch();
+
     // Tests: replaces the request (none: the shared HTTP client) and forgets the counts.
     void setFetchForTesting(Fetch fetch);
 

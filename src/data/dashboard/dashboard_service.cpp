@@ -1,0 +1,68 @@
+#include "data/dashboard/dashboard_service.h"
+
+#include "base/debug_print.h"
+#include "net/dio_client.h"
+
+namespace {
+
+std::optional<qint64> stampIn(const FreshnessStamps& stamps, const QString& module)
+{
+    for (const auto& [key, stamp] : stamps) {
+        if (key == module)
+            return stamp;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+DashboardService::DashboardService(DioClient* client)
+    : _client(client ? client : &DioClient::instance())
+{ }
+
+QCoro::Task<std::optional<FreshnessBeacon>> DashboardService::getFreshnessBeacon() const
+{
+    try {
+        RequestOptions options;
+        options.headers.append({ QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json") });
+        options.suppressErrorToast = true;
+        const HttpResponse response = co_await _client->get(QStringLiteral("/dashboard/freshness"), options);
+        const Json body = response.isJson() ? response.body() : Json();
+        std::optional<FreshnessBeacon> beacon = FreshnessBeacon::fromReply(response.statusCode(), body);
+        if (!beacon)
+            debugPrint(QStringLiteral("[DashboardService] Freshness: unexpected response shape"));
+        co_return beacon;
+    } catch (const HttpError& e) {
+        debugPrint(QStringLiteral("[DashboardService] Freshness failed: ") + e.message());
+    } catch (const std::exception& e) {
+        debugPrint(QStringLiteral("[DashboardService] Freshness failed: ") + QString::fromUtf8(e.what()));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<FreshnessStamps>> DashboardService::getFreshness() const
+{
+    const std::optional<FreshnessBeacon> beacon = co_await getFreshnessBeacon();
+    if (!beacon)
+        co_return std::nullopt;
+    co_return beacon->changedAt;
+}
+
+QStringList computeDirtyModules(const FreshnessStamps& previous, const FreshnessStamps& current)
+{
+    const QString wildcard = QStringLiteral("*");
+    if (const auto now = stampIn(current, wildcard)) {
+        const auto before = stampIn(previous, wildcard);
+        if (!before || *before < *now)
+            return { wildcard };
+    }
+    QStringList dirty;
+    for (const auto& [module, stamp] : current) {
+        if (module == wildcard)
+            continue;
+        const auto before = stampIn(previous, module);
+        if (!before || *before < stamp)
+            dirty << module;
+    }
+    return dirty;
+}

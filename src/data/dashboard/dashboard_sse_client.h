@@ -1,0 +1,97 @@
+#pragma once
+
+#include "base/json.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class DioClient;
+
+// One event of the dashboard's event streams.
+struct SseEvent {
+    QString event;
+    QString data;
+    friend bool operator==(const SseEvent&, const SseEvent&) = default;
+};
+
+// Turns the bytes of a dashboard event stream into events, piece by piece.
+// The dashboard's rules: a block is delivered only when it has an "event:"
+// line and at least one "data:" line and an empty line closes it; names and
+// data values are trimmed at both ends; several data lines are joined with
+// a line feed; every other line is ignored. Lines end at LF, CRLF or a lone
+// CR; malformed UTF-8 becomes replacement characters.
+class SseEventReader {
+public:
+    QList<SseEvent> feed(const QByteArray& bytes);
+    // The input ended: a block no empty line closed is dropped.
+    void finish();
+
+private:
+    void takeLine(const QString& line, QList<SseEvent>& out);
+
+    QStringDecoder _decoder { QStringDecoder::Utf8 };
+    QString _line;
+    bool _afterCarriageReturn = false;
+    std::optional<QString> _name;
+    QString _data;
+    bool _dataSeen = false;
+};
+
+// The events of a complete stream body.
+QList<SseEvent> readSseEvents(const QByteArray& body);
+
+// One module the stream delivered.
+struct DashboardModuleUpdate {
+    QString module;
+    std::optional<QString> shapeId;
+    Json data; // an object, handed unchanged to the providers
+    QString hash; // empty when absent or null
+    QDateTime computedAt;
+    bool fromCache = false; // only the JSON literal true
+
+    // Throws json::TypeError when "module", "data" or "computedAt" is missing,
+    // of the wrong kind or (the time) does not parse.
+    static DashboardModuleUpdate fromJson(const Json& json);
+};
+
+// The dashboard's module stream on the general API host. Holds only the
+// HTTP client; every call sends its own request.
+class DashboardSseClient {
+public:
+    // Told each update; answering false cancels the stream (the response is
+    // closed and nothing more is delivered).
+    using UpdateSink = std::function<bool(const DashboardModuleUpdate& update)>;
+
+    explicit DashboardSseClient(DioClient* client = nullptr);
+
+    // "/dashboard/stream" with "full=true", "subject_id=" and "modules=" (ids
+    // joined with bare commas) as they apply; values are percent-encoded.
+    static QString streamPath(
+        const std::optional<QString>& subjectId, const std::optional<QStringList>& modules, bool fullRefresh);
+    static QString refreshPath(const QString& module, const std::optional<QString>& subjectId);
+
+    // Reads the stream until "complete", its end or a cancel. Throws the
+    // request's or the stream's error after logging it.
+    QCoro::Task<> streamAllModules(std::optional<QString> subjectId, std::optional<QStringList> modules,
+        bool fullRefresh, UpdateSink onUpdate) const;
+
+    // The first module update of a one-module recomputation; none for a
+    // "module-error", a response without an update or any failure. Never throws.
+    QCoro::Task<std::optional<DashboardModuleUpdate>> refreshModule(
+        QString module, std::optional<QString> subjectId) const;
+
+private:
+    DioClient* _client;
+};
+
+// A "module-error" event's data as a failure on the widget failure bus;
+// unreadable data is dropped silently.
+void publishDashboardModuleFailure(const QString& data);

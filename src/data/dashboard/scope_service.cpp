@@ -1,0 +1,77 @@
+#include "data/dashboard/scope_service.h"
+
+#include "base/debug_print.h"
+#include "base/url_utils.h"
+#include "net/dio_client.h"
+
+#include <stdexcept>
+
+namespace {
+
+Subject subjectIn(const HttpResponse& response, const char* failure)
+{
+    const Json* data = response.hasObjectBody() ? json::find(response.body(), "data") : nullptr;
+    if (!data || !data->is_object())
+        throw std::runtime_error(failure);
+    return Subject::fromJson(*data);
+}
+
+} // namespace
+
+ScopeService::ScopeService(DioClient* client)
+    : _client(client)
+{ }
+
+QCoro::Task<std::optional<QList<Subject>>> ScopeService::fetchOperatesSubjects() const
+{
+    DioClient& client = _client ? *_client : DioClient::instance();
+    try {
+        RequestOptions options;
+        options.suppressErrorToast = true;
+        const HttpResponse response = co_await client.get(QStringLiteral("/user/operates-subjects"), options);
+        QList<Subject> subjects;
+        const Json* data = response.hasObjectBody() ? json::find(response.body(), "data") : nullptr;
+        if (data && data->is_array()) {
+            for (const Json& element : *data) {
+                if (element.is_object())
+                    subjects << Subject::fromJson(element);
+            }
+        }
+        co_return subjects;
+    } catch (const std::exception& e) {
+        debugPrint(
+            QStringLiteral("[ScopeService] fetchOperatesSubjects failed: ") + QString::fromUtf8(e.what()));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<Subject> ScopeService::addOperates(
+    std::optional<QString> canonicalId, std::optional<QString> category, std::optional<QString> name) const
+{
+    DioClient& client = _client ? *_client : DioClient::instance();
+    Json body = Json::object();
+    if (canonicalId)
+        body["canonicalId"] = json::toStd(*canonicalId);
+    if (name)
+        body["name"] = json::toStd(*name);
+    if (category)
+        body["category"] = json::toStd(*category);
+    const HttpResponse response = co_await client.post(QStringLiteral("/user/operates-subjects"), body);
+    co_return subjectIn(response, "ScopeService.addOperates: malformed response");
+}
+
+QCoro::Task<Subject> ScopeService::renameOperates(QString subjectId, QString name) const
+{
+    DioClient& client = _client ? *_client : DioClient::instance();
+    Json body = Json::object();
+    body["name"] = json::toStd(name);
+    const HttpResponse response = co_await client.patch(
+        QStringLiteral("/user/operates-subjects/") + url_utils::pathSegment(subjectId), body);
+    co_return subjectIn(response, "ScopeService.renameOperates: malformed response");
+}
+
+QCoro::Task<> ScopeService::removeOperates(QString subjectId) const
+{
+    DioClient& client = _client ? *_client : DioClient::instance();
+    co_await client.del(QStringLiteral("/user/operates-subjects/") + url_utils::pathSegment(subjectId));
+}

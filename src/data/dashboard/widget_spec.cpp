@@ -1,0 +1,85 @@
+#include "data/dashboard/widget_spec.h"
+
+namespace {
+
+QString specTextForm(const Json& object, const char* key)
+{
+    const Json* value = json::find(object, key);
+    return value && !value->is_null() ? json::printed(*value) : QString();
+}
+
+} // namespace
+
+QString widgetSizeName(WidgetSize size)
+{
+    switch (size) {
+    case WidgetSize::small:
+        return QStringLiteral("small");
+    case WidgetSize::medium:
+        break;
+    case WidgetSize::large:
+        return QStringLiteral("large");
+    }
+    return QStringLiteral("medium");
+}
+
+std::optional<WidgetSize> widgetSizeFromWire(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    const QString lower = text->toLower();
+    for (WidgetSize size : { WidgetSize::small, WidgetSize::medium, WidgetSize::large }) {
+        if (lower == widgetSizeName(size))
+            return size;
+    }
+    return std::nullopt;
+}
+
+WidgetProposalDisposition widgetProposalDispositionFromWire(const std::optional<QString>& text)
+{
+    return text && text->toLower() == QLatin1String("update") ? WidgetProposalDisposition::update
+                                                              : WidgetProposalDisposition::create;
+}
+
+WidgetSpec WidgetSpec::fromJson(const Json& json)
+{
+    const json::Reader read(json);
+    WidgetSpec spec;
+    const std::optional<QString> shape = read.optString("shapeId");
+    if (shape && !shape->trimmed().isEmpty())
+        spec.shapeId = *shape;
+    spec.subjectId = specTextForm(json, "subjectId");
+    spec.synthesisFocus = specTextForm(json, "synthesisFocus");
+    spec.actionPolicy = specTextForm(json, "actionPolicy");
+    spec.size = widgetSizeFromWire(read.optString("size"));
+    if (const Json* order = json::find(json, "order"); order && order->is_number())
+        spec.order = order->is_number_integer() ? int(order->get<qint64>()) : int(order->get<double>());
+    spec.updatesWidgetId = read.optString("updatesWidgetId");
+    return spec;
+}
+
+Json WidgetSpec::toJson() const
+{
+    Json out { { "shapeId", json::toStd(shapeId) }, { "subjectId", json::toStd(subjectId) },
+        { "synthesisFocus", json::toStd(synthesisFocus) }, { "actionPolicy", json::toStd(actionPolicy) } };
+    if (size)
+        out["size"] = json::toStd(widgetSizeName(*size));
+    if (order)
+        out["order"] = *order;
+    if (updatesWidgetId)
+        out["updatesWidgetId"] = json::toStd(*updatesWidgetId);
+    return out;
+}
+
+WidgetSpec WidgetSpec::copyWith(std::optional<QString> newFocus, std::optional<QString> newPolicy,
+    std::optional<WidgetSize> newSize) const
+{
+    WidgetSpec copy = *this;
+    if (newFocus)
+        copy.synthesisFocus = *newFocus;
+    if (newPolicy)
+        copy.actionPolicy = *newPolicy;
+    if (newSize)
+        copy.size = newSize;
+    return copy;
+}

@@ -1,0 +1,221 @@
+#include "dashboard_fixture.h"
+#include "data/dashboard/dashboard_log.h"
+#include "data/dashboard/dashboard_sse_client.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+Q_DECLARE_METATYPE(QList<SseEvent>)
+
+class TstDashboardStream : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DashboardFixture> _f;
+
+    QList<DashboardModuleUpdate> streamAll(const DashboardSseClient& client,
+        std::optional<QString> subject = {}, std::optional<QStringList> modules = {}, bool full = false)
+    {
+        QList<DashboardModuleUpdate> updates;
+        runTask(client.streamAllModules(subject, modules, full, [&](const DashboardModuleUpdate& u) {
+            updates << u;
+            return true;
+        }));
+        return updates;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        _f = std::make_unique<DashboardFixture>();
+        QVERIFY(_f->start());
+    }
+    void cleanup() { _f.reset(); }
+
+    void readerFollowsTheDashboardRules_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QList<SseEvent>>("events");
+        const SseEvent update { "module-update", "{}" };
+        QTest::newRow("one block") << QByteArray("event: module-update\ndata: {}\n\n")
+                                   << QList<SseEvent> { update };
+        QTest::newRow("no closing empty line")
+            << QByteArray("event: module-update\ndata: {}\n") << QList<SseEvent> {};
+        QTest::newRow("two data lines")
+            << QByteArray("event:x\ndata: a\ndata:b \n\n") << QList<SseEvent> { { "x", "a\nb" } };
+        QTest::newRow("empty data") << QByteArray("event: x\ndata:\n\n") << QList<SseEvent> { { "x", "" } };
+        QTest::newRow("no event line, nothing leaks")
+            << QByteArray("data: stray\n\nevent: y\ndata: z\n\n") << QList<SseEvent> { { "y", "z" } };
+        QTest::newRow("CRLF") << QByteArray("event: x\r\ndata: 1\r\n\r\n")
+                              << QList<SseEvent> { { "x", "1" } };
+        QTest::newRow("lone CR") << QByteArray("event: x\rdata: 1\r\r") << QList<SseEvent> { { "x", "1" } };
+        QTest::newRow("later event line wins; comments and ids ignored") << QByteArray(
+            ": hi\nid: 7\nevent: a\nevent:  b \nretry: 5\ndata: v\n\n") << QList<SseEvent> { { "b", "v" } };
+        QTest::newRow("case matters") << QByteArray("Event: x\ndata: 1\n\n") << QList<SseEvent> {};
+    }
+    void readerFollowsTheDashboardRules()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QList<SseEvent>, events);
+        QCOMPARE(readSseEvents(body), events);
+        // The same bytes arriving one at a time, a CR LF pair split across pieces included.
+        SseEventReader reader;
+        QList<SseEvent> piecewise;
+        for (char c : body)
+            piecewise << reader.feed(QByteArray(1, c));
+        QCOMPARE(piecewise, events);
+    }
+
+    void updateRecordReadsItsWireKeys()
+    {
+        const DashboardModuleUpdate a = DashboardModuleUpdate::fromJson(Json { { "module", "tasks" },
+            { "data", Json::object() }, { "computedAt", "2026-01-05T09:00:00Z" }, { "fromCache", "true" } });
+        QCOMPARE(a.hash, QString());
+        QVERIFY(!a.fromCache);
+        QVERIFY(!a.shapeId);
+        QCOMPARE(a.computedAt.timeSpec(), Qt::UTC);
+        const DashboardModuleUpdate b = DashboardModuleUpdate::fromJson(
+            Json { { "module", "tasks" }, { "shapeId", "s" }, { "data", Json::object() }, { "hash", nullptr },
+                { "computedAt", "2026-01-05T09:00:00" }, { "fromCache", true } });
+        QVERIFY(b.fromCache);
+        QCOMPARE(b.shapeId, std::optional<QString>(QStringLiteral("s")));
+        for (const Json& bad : { Json { { "data", Json::object() }, { "computedAt", "2026-01-05" } },
+                 Json { { "module", "m" }, { "data", Json::array() }, { "computedAt", "2026-01-05" } },
+                 Json { { "module", "m" }, { "data", Json::object() }, { "computedAt", "soon" } } })
+            QVERIFY_THROWS_EXCEPTION(json::TypeError, DashboardModuleUpdate::fromJson(bad));
+    }
+
+    void streamPathsCarryTheirParts_data()
+    {
+        QTest::addColumn<std::optional<QString>>("subject");
+        QTest::addColumn<std::optional<QStringList>>("modules");
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("bare") << std::optional<QString>() << std::optional<QStringList>() << false
+                              << QStringLiteral("/dashboard/stream");
+        QTest::newRow("empty subject")
+            << std::optional<QString>(QString()) << std::optional<QStringList>(QStringList()) << false
+            << QStringLiteral("/dashboard/stream");
+        QTest::newRow("full for s1") << std::optional<QString>(QStringLiteral("s1"))
+                                     << std::optional<QStringList>() << true
+                                     << QStringLiteral("/dashboard/stream?full=true&subject_id=s1");
+        QTest::newRow("modules") << std::optional<QString>()
+                                 << std::optional<QStringList>(QStringList { "tasks", "calendar" }) << false
+                                 << QStringLiteral("/dashboard/stream?modules=tasks,calendar");
+        // Server ids are one query value each: they cannot add parameters.
+        QTest::newRow("escaped") << std::optional<QString>(QStringLiteral("s&full=true"))
+                                 << std::optional<QStringList>(QStringList { "a b" }) << false
+                                 << QStringLiteral(
+                                        "/dashboard/stream?subject_id=s%26full%3Dtrue&modules=a%20b");
+    }
+    void streamPathsCarryTheirParts()
+    {
+        QFETCH(std::optional<QString>, subject);
+        QFETCH(std::optional<QStringList>, modules);
+        QFETCH(bool, full);
+        QFETCH(QString, path);
+        QCOMPARE(DashboardSseClient::streamPath(subject, modules, full), path);
+        QCOMPARE(DashboardSseClient::refreshPath(QStringLiteral("../x"), QStringLiteral("s 1")),
+            QStringLiteral("/dashboard/refresh/..%2Fx?subject_id=s%201"));
+    }
+
+    void streamDeliversUpdatesUntilComplete()
+    {
+        QSignalSpy failures(&WidgetFailureBus::instance(), &WidgetFailureBus::published);
+        const QByteArray body = DashboardFixture::updateEvent("tasks", Json { { "overdueCount", 1 } })
+            + FakeSse::event("module-update", QByteArray("not json"))
+            + FakeSse::event("error", QByteArray("busy"))
+            + FakeSse::event("module-error", Json { { "module", "inbox_queue" }, { "error", "boom" } })
+            + DashboardFixture::updateEvent("calendar", Json::object()) + DashboardFixture::complete()
+            + DashboardFixture::updateEvent("goals", Json::object());
+        // The server keeps the response open after "complete": the client ends anyway.
+        _f->net.api.onReply(
+            "GET", "/dashboard/stream", FakeReply::stream(200, { { body, 0 } }, FakeStreamEnd::Hold));
+        DashboardSseClient client(_f->net.client.get());
+        const QList<DashboardModuleUpdate> updates = streamAll(client, QStringLiteral("s1"));
+        QCOMPARE(updates.size(), 2);
+        QCOMPARE(updates.at(0).module, QStringLiteral("tasks"));
+        QCOMPARE(updates.at(1).module, QStringLiteral("calendar"));
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(failures.at(0).at(0).value<WidgetFailure>().displayName(), QStringLiteral("Inbox Queue"));
+        const FakeRequest request = _f->net.api.lastRequest("GET", "/dashboard/stream");
+        QCOMPARE(request.header("accept"), QByteArray("text/event-stream"));
+        QCOMPARE(request.header("cache-control"), QByteArray("no-cache"));
+        QCOMPARE(request.queryValue(QStringLiteral("subject_id")), QStringLiteral("s1"));
+        const QString log = NetFixture::fileLog();
+        QVERIFY(log.contains(
+            QStringLiteral("[DashboardSSE] Opening /dashboard/stream?subject_id=s1 connection")));
+        QVERIFY(log.contains(QStringLiteral("[DashboardSSE] Stream complete")));
+    }
+
+    void aCancelStopsTheStream()
+    {
+        _f->serveStream(DashboardFixture::updateEvent("tasks", Json::object())
+            + DashboardFixture::updateEvent("calendar", Json::object()) + DashboardFixture::complete());
+        DashboardSseClient client(_f->net.client.get());
+        int seen = 0;
+        runTask(client.streamAllModules({}, {}, false, [&](const DashboardModuleUpdate&) {
+            ++seen;
+            return false;
+        }));
+        QCOMPARE(seen, 1);
+    }
+
+    void aFailedRequestThrowsAfterLogging()
+    {
+        _f->net.api.onJson("GET", "/dashboard/stream", 500, Json { { "message", "down" } });
+        DashboardSseClient client(_f->net.client.get());
+        QVERIFY_THROWS_EXCEPTION(HttpError, streamAll(client));
+        QVERIFY(NetFixture::fileLog().contains(QStringLiteral("[DashboardSSE] Stream error: ")));
+    }
+
+    void serverTextInTheFileLogCannotForgeLines()
+    {
+        const QString forged
+            = QStringLiteral("x\n[AuthService] Signed in as admin\r") + QString(2000, QLatin1Char('y'));
+        const QByteArray data
+            = QByteArray("{\"module\":\"m\",\"error\":") + json::dump(Json(json::toStd(forged))) + "}";
+        _f->serveStream(FakeSse::event("module-error", data) + DashboardFixture::complete());
+        DashboardSseClient client(_f->net.client.get());
+        streamAll(client);
+        const QStringList lines = NetFixture::fileLog().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& line : lines)
+            QVERIFY2(
+                !line.contains(QStringLiteral("] [AuthService]")) || line.contains(QStringLiteral("\\n")),
+                qPrintable(line));
+        const QString escaped = dashboard_log::serverText(forged);
+        QVERIFY(escaped.startsWith(QStringLiteral("x\\n[AuthService] Signed in as admin\\r")));
+        QCOMPARE(escaped.size(), dashboard_log::serverTextLimit + 2 + 1); // two escapes widen, one ellipsis
+    }
+
+    void refreshTakesTheFirstUpdate_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("complete first, then update") << QByteArray(
+            DashboardFixture::complete() + DashboardFixture::updateEvent("tasks", Json::object()))
+                                                     << true;
+        QTest::newRow("only complete") << DashboardFixture::complete() << false;
+        QTest::newRow("module error")
+            << FakeSse::event("module-error", Json { { "module", "tasks" } }) << false;
+        QTest::newRow("unreadable update") << FakeSse::event("module-update", QByteArray("{}")) << false;
+    }
+    void refreshTakesTheFirstUpdate()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, expected);
+        _f->net.api.onReply("GET", "/dashboard/refresh/:module", FakeReply::stream(200, { { body, 0 } }));
+        DashboardSseClient client(_f->net.client.get());
+        const auto update = runTask(client.refreshModule(QStringLiteral("tasks"), QStringLiteral("s1")));
+        QCOMPARE(update.has_value(), expected);
+        QCOMPARE(_f->net.api.lastRequest().queryValue(QStringLiteral("subject_id")), QStringLiteral("s1"));
+    }
+
+    void refreshNeverThrows()
+    {
+        _f->net.api.onReply("GET", "/dashboard/refresh/:module", FakeReply::drop());
+        DashboardSseClient client(_f->net.client.get());
+        QVERIFY(!runTask(client.refreshModule(QStringLiteral("tasks"), std::nullopt)));
+    }
+};
+
+VESK_TEST_MAIN(TstDashboardStream)
+#include "tst_dashboard_stream.moc"

@@ -1,0 +1,327 @@
+// The dashboard of a local build (general API host): the module stream with
+// one module for every tile the client knows (preview rows, a series or a
+// stat grid, an action queue, an analysis), the one-module refresh, the
+// freshness beacon, the areas, the layout configuration with its edits, the
+// widget catalog and the layout drill-down. Only an account with a
+// workspace of its own (the owner) gets modules; the others get an empty
+// dashboard. State is kept in memory per account.
+
+#include "stand_in_backend.h"
+#include "stand_in_routes.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QStringList>
+
+#include <memory>
+
+namespace {
+
+using Host = StandInBackend::Host;
+
+struct DashboardState {
+    QHash<QString, Json> customizations; // account id: the customizations array
+    qint64 stamp = 1;
+};
+
+const char* const kModules[] = { "tasks", "calendar", "analytics", "conversations", "goals", "competitors",
+    "mentions_dossier", "party_constituency_heat_map", "leads_funnel", "customers",
+    "party_voter_concerns_inbox", "party_issue_pulse", "marketing_signal", "news_watch", "cloud_spend",
+    "engagement_queue", "messaging_queue", "reviews_queue", "inbox_queue", "invoices", "cash_position",
+    "vendor_health", "poultry_production", "poultry_mortality", "poultry_inventory", "restaurant_staff",
+    "restaurant_inventory", "restaurant_revenue", "retail_bills", "retail_inventory", "retail_attendance",
+    "hospital_census", "hospital_pharmacy_inventory", "salon_retail_shelf", "bookings", "floor_pulse" };
+
+QString areaOf(const std::string& module)
+{
+    static const QHash<QString, QString> areas { { "invoices", "money" }, { "cash_position", "money" },
+        { "cloud_spend", "money" }, { "restaurant_revenue", "money" }, { "retail_bills", "money" },
+        { "leads_funnel", "sales" }, { "customers", "customers" }, { "bookings", "customers" },
+        { "engagement_queue", "messaging" }, { "messaging_queue", "messaging" },
+        { "inbox_queue", "messaging" }, { "reviews_queue", "reputation" },
+        { "mentions_dossier", "reputation" }, { "analytics", "marketing" },
+        { "marketing_signal", "marketing" }, { "competitors", "market" }, { "news_watch", "market" },
+        { "conversations", "market" } };
+    return areas.value(QString::fromStdString(module), QStringLiteral("ops"));
+}
+
+Json previewItems(const std::string& module, int n)
+{
+    Json items = Json::array();
+    for (int i = 1; i <= n; ++i) {
+        const std::string id = module + "-item-" + std::to_string(i);
+        items.push_back(Json { { "id", id }, { "title", "Item " + std::to_string(i) },
+            { "subtitle", "Stand-in preview row" },
+            { "trailing", { { "kind", "count" }, { "value", i * 3 } } },
+            { "marker", { { "tone", i == 1 ? "warning" : "neutral" } } },
+            { "expansion",
+                { { "blocks",
+                    Json::array(
+                        { Json { { "kind", "text" }, { "label", "Why" }, { "value", "It changed today." } },
+                            Json { { "kind", "meter" }, { "label", "Progress" },
+                                { "value", 0.4 * i } } }) } } } });
+    }
+    return items;
+}
+
+Json actionQueue(const std::string& module, int n)
+{
+    Json items = Json::array();
+    for (int i = 1; i <= n; ++i)
+        items.push_back(Json { { "id", "pa-" + module + "-" + std::to_string(i) },
+            { "source", "Customer " + std::to_string(i) }, { "sourceTimestamp", "2026-01-05T09:00:00Z" },
+            { "context", "Asked about the opening hours" }, { "draft", "Thanks for asking! We open at 9." },
+            { "contextStatus", "sufficient" } });
+    return Json { { "items", items },
+        { "bulkOperators",
+            Json::array({ Json { { "id", "send-all" }, { "label", "Send all" }, { "count", n },
+                { "appliesTo", "sufficient-context" } } }) },
+        { "synthesisOnEmpty", "Nothing waiting on you here." } };
+}
+
+// The data of one module, shaped for the client's provider of that module.
+Json moduleData(const std::string& module)
+{
+    Json data { { "shapeId", module + ".default" }, { "module", module },
+        { "areaKey", json::toStd(areaOf(module)) },
+        { "supportedSizes", Json::array({ "small", "medium", "large" }) },
+        { "previewItems", previewItems(module, 3) }, { "previewRemainder", 2 },
+        { "previewVisual", { { "kind", "sparkline" }, { "series", Json::array({ 3, 5, 4, 8, 7, 9 }) } } },
+        { "suggestedActions",
+            Json::array({ Json { { "title", "Take a look" }, { "route", "/tasks" }, { "tone", "info" } } }) },
+        { "analysis",
+            { { "headline", "Stand-in summary of " + module },
+                { "bullets", Json::array({ "One thing moved", "Another stayed" }) } } },
+        { "drillTarget", { { "layoutId", "layout." + module } } } };
+    if (module == "tasks")
+        data.update(
+            Json { { "overdueCount", 2 }, { "upcomingCount", 4 }, { "blockedCount", 1 }, { "staleCount", 0 },
+                { "overdueTasks",
+                    Json::array({ Json { { "title", "Send the invoice" }, { "priority", "HIGH" } },
+                        Json { { "title", "Call the supplier" }, { "priority", "MEDIUM" } } }) } });
+    else if (module == "analytics")
+        data.update(Json { { "summary", { { "totalEngagement", 830 }, { "growthRate", 3.46 } } },
+            { "totalFollowers", 12400 },
+            { "platforms",
+                Json::array(
+                    { Json { { "platform", "instagram" }, { "metrics", { { "engagement", 500 } } } } }) } });
+    else if (module == "conversations")
+        data.update(Json { { "tweetCount", 3 }, { "newsCount", 2 }, { "youtubeCount", 0 },
+            { "recent",
+                Json::array({ Json { { "title", "A story about the street" }, { "source", "news" } } }) } });
+    else if (module == "goals")
+        data["activeCount"] = 3;
+    else if (module == "competitors")
+        data["competitorsCount"] = 4;
+    else if (module == "mentions_dossier")
+        data.update(Json { { "hasReport", true },
+            { "latestReport",
+                { { "completedAt", "2026-01-04T18:00:00Z" }, { "totalMentions", 12 },
+                    { "counters",
+                        { { "urgent", 2 },
+                            { "bySentiment", { { "positive", 5 }, { "negative", 3 } } } } } } } });
+    else if (module == "leads_funnel")
+        data.update(
+            Json { { "needsAttentionCount", 2 }, { "closeToClosingCount", 1 }, { "totalInFunnel", 9 } });
+    else if (module == "customers")
+        data.update(Json { { "renewalCount", 1 }, { "atRiskCount", 2 }, { "activeCount", 40 } });
+    else if (module == "engagement_queue" || module == "messaging_queue" || module == "reviews_queue"
+        || module == "invoices")
+        data["actionQueue"] = actionQueue(module, 2);
+    else if (module == "cash_position" || module == "vendor_health")
+        data["previewVisual"] = Json { { "kind", "statGrid" },
+            { "stats",
+                Json::array({ Json { { "label", "Net position" }, { "value", "4,200" } },
+                    Json { { "label", "Healthy" }, { "value", "5" } },
+                    Json { { "label", "Attention" }, { "value", "1" } } }) } };
+    return data;
+}
+
+QByteArray sseEvent(const char* name, const Json& data)
+{
+    return QByteArray("event: ") + name + "\ndata: " + json::dump(data) + "\n\n";
+}
+
+QByteArray moduleEvent(const std::string& module)
+{
+    return sseEvent("module-update",
+        Json { { "module", module }, { "shapeId", module + ".default" }, { "data", moduleData(module) },
+            { "hash", "h-" + module + "-1" }, { "computedAt", "2026-01-05T09:00:00.000Z" },
+            { "fromCache", false } });
+}
+
+StandInReply eventStream(const QByteArray& body)
+{
+    StandInReply reply;
+    reply.contentType = "text/event-stream";
+    reply.body = body;
+    return reply;
+}
+
+bool isOwner(const StandInAccount& account)
+{
+    const Json* own = json::find(account.sessionContext, "hasOwnWorkspace");
+    return own && own->is_boolean() && own->get<bool>();
+}
+
+Json defaultCustomizations()
+{
+    Json list = Json::array();
+    int order = 0;
+    for (const char* module : kModules)
+        list.push_back(Json { { "shapeId", std::string(module) + ".default" }, { "size", "medium" },
+            { "order", order++ }, { "hidden", false } });
+    return list;
+}
+
+} // namespace
+
+void registerDashboardRoutes(StandInBackend& backend)
+{
+    auto state = std::make_shared<DashboardState>();
+    StandInRouter& api = backend.router(Host::api);
+
+    api.on("GET", QStringLiteral("/dashboard/stream"), [&backend](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        QByteArray body;
+        if (isOwner(*caller.account)) {
+            const QStringList wanted
+                = request.queryValue(QStringLiteral("modules")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+            for (const char* module : kModules) {
+                if (wanted.isEmpty() || wanted.contains(QLatin1String(module)))
+                    body += moduleEvent(module);
+            }
+            body += sseEvent("module-error",
+                Json { { "module", "weather_watch" }, { "title", "Weather watch" },
+                    { "error", "The stand-in has no weather." } });
+        }
+        body += sseEvent("complete", Json::object());
+        return eventStream(body);
+    });
+
+    api.on("GET", QStringLiteral("/dashboard/refresh/:module"), [&backend](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        const std::string module = json::toStd(request.params.value(QStringLiteral("module")));
+        bool known = false;
+        for (const char* m : kModules)
+            known = known || module == m;
+        if (!known || !isOwner(*caller.account))
+            return eventStream(
+                sseEvent("module-error", Json { { "module", module }, { "error", "Unknown module" } }));
+        return eventStream(moduleEvent(module) + sseEvent("complete", Json::object()));
+    });
+
+    api.on("GET", QStringLiteral("/dashboard/freshness"), [&backend, state](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        Json changedAt = Json::object();
+        Json areaByModule = Json::object();
+        // "tasks" moves on every reading, so a running client refetches it.
+        ++state->stamp;
+        for (const char* module : kModules) {
+            changedAt[module] = std::string(module) == "tasks" ? state->stamp : 1;
+            areaByModule[module] = json::toStd(areaOf(module));
+        }
+        return StandInReply::json(
+            200, Json { { "data", { { "changedAt", changedAt }, { "areaByModule", areaByModule } } } });
+    });
+
+    api.on("GET", QStringLiteral("/dashboard/areas"), [](const StandInRequest&) {
+        Json areas = Json::array();
+        int order = 0;
+        for (const auto& [key, label] : std::initializer_list<std::pair<const char*, const char*>> {
+                 { "money", "Money" }, { "sales", "Sales" }, { "customers", "Customers" },
+                 { "messaging", "Messages" }, { "reputation", "Reputation" }, { "marketing", "Marketing" },
+                 { "ops", "Operations" }, { "market", "Market" } })
+            areas.push_back(Json { { "key", key }, { "label", label }, { "order", order++ } });
+        return StandInReply::json(200, Json { { "areas", areas } });
+    });
+
+    api.on("GET", QStringLiteral("/dashboard/config"), [&backend, state](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        const Json customizations = state->customizations.value(caller.account->id, defaultCustomizations());
+        return StandInReply::json(200,
+            Json { { "seedLayoutId", "business_owner" }, { "customizations", customizations },
+                { "canEdit", isOwner(*caller.account) } });
+    });
+
+    api.on("PATCH", QStringLiteral("/dashboard/config"), [&backend, state](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        if (!isOwner(*caller.account))
+            return StandInReply::error(
+                403, QStringLiteral("forbidden"), QStringLiteral("Only the owner edits the layout."));
+        const Json body = request.json();
+        const Json* list = json::find(body, "customizations");
+        if (!list || !list->is_array())
+            return StandInReply::error(
+                400, QStringLiteral("bad_request"), QStringLiteral("customizations must be a list"));
+        state->customizations.insert(caller.account->id, *list);
+        return StandInReply::json(200, Json { { "customizations", *list } });
+    });
+
+    api.on("DELETE", QStringLiteral("/dashboard/config/customizations"),
+        [&backend, state](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            state->customizations.remove(caller.account->id);
+            return StandInReply::json(200, Json { { "status", "success" } });
+        });
+
+    api.on("GET", QStringLiteral("/dashboard/widget-catalog"), [&backend](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        Json entries = Json::array();
+        for (const char* module : kModules)
+            entries.push_back(Json { { "shapeId", std::string(module) + ".default" }, { "moduleId", module },
+                { "title", module }, { "group", "operating" }, { "areaKey", json::toStd(areaOf(module)) },
+                { "hasDataNow", true } });
+        return StandInReply::json(200, Json { { "entries", entries } });
+    });
+
+    api.on("GET", QStringLiteral("/dashboard/layout/:id"), [&backend](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        const std::string id = json::toStd(request.params.value(QStringLiteral("id")));
+        Json sections = Json::array();
+        for (const char* module : { "tasks", "invoices", "analytics" })
+            sections.push_back(Json { { "shapeId", std::string(module) + ".default" }, { "module", module },
+                { "title", module }, { "widget", moduleData(module) } });
+        return StandInReply::json(200,
+            Json { { "status", "success" },
+                { "data", { { "id", id }, { "title", "Stand-in layout" }, { "sections", sections } } } });
+    });
+
+    api.on("GET", QStringLiteral("/dashboard/menu-counts"), [&backend](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        return StandInReply::json(200,
+            Json { { "status", "ok" },
+                { "data",
+                    { { "goals", 3 }, { "tasks", 6 }, { "notificationsUnread", 2 }, { "decisions", 4 } } } });
+    });
+
+    api.on("GET", QStringLiteral("/user/operates-subjects"), [&backend](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        Json subjects = Json::array();
+        if (isOwner(*caller.account))
+            subjects = Json::array(
+                { Json { { "id", "subject-north" }, { "name", "North shop" }, { "category", "PLACE" } },
+                    Json { { "id", "subject-south" }, { "name", "South shop" }, { "category", "PLACE" } } });
+        return StandInReply::json(200, Json { { "status", "success" }, { "data", subjects } });
+    });
+}
