@@ -84,6 +84,8 @@ public:
     // Layouts performed: in total, and of one block since it was created.
     int layoutCount() const { return _layoutCount; }
     int blockLayoutCount(int index) const;
+    // Copy controls and scroll bars placed or moved, in total.
+    int controlPlacements() const { return _controlPlacements; }
     // Copy controls and scroll bars currently placed.
     QList<CodeBlockCopyWrapper*> copyControls() const;
     QList<QScrollBar*> horizontalScrollBars() const;
@@ -146,6 +148,9 @@ private:
     void updateCursor(const QPointF& p);
 
     void syncAttachments();
+    void placeControls(size_t index);
+    void dropControls(Entry& entry);
+    void dropControl(MdItem* item, bool copyControl);
     void styleScrollBar(QScrollBar* bar) const;
     void imageArrived(const QString& src);
     bool fading() const;
@@ -166,9 +171,16 @@ private:
     mutable int _layoutCount = 0;
     mutable bool _progressScheduled = false;
     mutable bool _attachmentsDirty = true;
+    // Leading entries whose controls are in place; entries from
+    // _controlledEnd on have none.
+    mutable size_t _attached = 0;
+    size_t _controlledEnd = 0;
+    int _controlPlacements = 0;
     mutable std::vector<FragPos> _frags;
     mutable bool _fragsValid = false;
     mutable qreal _reportedHeight = -1;
+    mutable qreal _restEstimate = 0; // estimated height of the blocks not laid out
+    mutable bool _restValid = false;
     // Heights answered for other widths since the last change of content.
     struct HeightMemo {
         int width = 0;
