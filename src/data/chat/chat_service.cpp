@@ -127,7 +127,15 @@ void ChatService::touchMessage(const QString& id, MessageParts parts)
 {
     if (_listChanged)
         return; // every row is read again anyway
-    _touched[id] |= parts;
+    // A stream touches the same reply over and over: no hashing for that.
+    if (_lastTouched && _lastTouchedId == id) {
+        *_lastTouched |= parts;
+        return;
+    }
+    MessageParts& entry = _touched[id];
+    entry |= parts;
+    _lastTouched = &entry;
+    _lastTouchedId = id;
 }
 
 void ChatService::emitNotice()
@@ -144,6 +152,7 @@ void ChatService::emitNotice()
     _noticedCount = _messages.size();
     _noticedFirstId = _messages.isEmpty() ? QString() : _messages.constFirst().id;
     _noticedLastId = _messages.isEmpty() ? QString() : _messages.constLast().id;
+    _lastTouched = nullptr;
     if (reset) {
         _touched.clear();
         Q_EMIT messagesReset();

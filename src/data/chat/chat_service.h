@@ -384,6 +384,8 @@ private:
     // notification
     QTimer* _notifyTimer;
     QHash<QString, MessageParts> _touched; // since the last notice
+    MessageParts* _lastTouched = nullptr; // the entry of _lastTouchedId in _touched
+    QString _lastTouchedId = {};
     bool _listChanged = false;
     // The list as the last notice left it, to tell a change of its shape
     // that no caller recorded.

@@ -205,7 +205,8 @@ void MarkdownBlocksView::setMarkdown(const QString& markdown)
         dropControls(_entries[i]);
     _controlledEnd = qMin(_controlledEnd, size_t(first));
     _attached = qMin(_attached, size_t(first));
-    // The entries above `first` stay where they are.
+    // The entries above `first` stay where they are, and so does what they show.
+    _dirtyTop = qMin(_dirtyTop, size_t(first) < _laid ? _entries[size_t(first)].y : _laidBottom);
     _entries.erase(_entries.begin() + qsizetype(qMin(size_t(first), _entries.size())), _entries.end());
     for (size_t i = _entries.size(); i < blocks.size(); ++i) {
         Entry e;
@@ -224,7 +225,7 @@ void MarkdownBlocksView::setMarkdown(const QString& markdown)
     if (_anchor.frag >= fragCount || _focus.frag >= fragCount)
         clearSelection();
     updateGeometry();
-    update();
+    repaintFromDirtyTop();
     scheduleProgress();
 }
 
@@ -292,6 +293,8 @@ bool MarkdownBlocksView::layoutMore(qreal untilY, int budgetMs) const
     if (_laid != before) {
         _fragsValid = false;
         _attachmentsDirty = true;
+        // What lies above the first block laid out now is painted as it was.
+        _dirtyTop = qMin(_dirtyTop, _entries[before].y);
     }
     return _laid != before;
 }
@@ -462,6 +465,18 @@ void MarkdownBlocksView::progressStep()
         Q_EMIT layoutCompleted();
 }
 
+void MarkdownBlocksView::repaintFromDirtyTop() const
+{
+    auto* self = const_cast<MarkdownBlocksView*>(this);
+    if (_dirtyTop >= qreal(height())) {
+        _dirtyTop = std::numeric_limits<qreal>::max();
+        return;
+    }
+    const int top = qMax(0, int(std::floor(_dirtyTop)) - 1);
+    _dirtyTop = std::numeric_limits<qreal>::max();
+    self->update(QRect(0, top, width(), height() - top));
+}
+
 void MarkdownBlocksView::afterLayoutChange() const
 {
     auto* self = const_cast<MarkdownBlocksView*>(this);
@@ -470,7 +485,7 @@ void MarkdownBlocksView::afterLayoutChange() const
         self->updateGeometry();
     if (_attachmentsDirty)
         self->syncAttachments();
-    self->update();
+    self->repaintFromDirtyTop();
 }
 
 void MarkdownBlocksView::resizeEvent(QResizeEvent* event)

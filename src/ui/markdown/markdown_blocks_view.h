@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPointer>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -135,6 +136,9 @@ private:
     void scheduleProgress() const;
     void progressStep();
     void afterLayoutChange() const;
+    // Repaints from the top of the first block laid out or changed since
+    // the last repaint down.
+    void repaintFromDirtyTop() const;
 
     void ensureFragments() const;
     SelPos positionAt(const QPointF& p) const;
@@ -179,6 +183,7 @@ private:
     mutable std::vector<FragPos> _frags;
     mutable bool _fragsValid = false;
     mutable qreal _reportedHeight = -1;
+    mutable qreal _dirtyTop = std::numeric_limits<qreal>::max();
     mutable qreal _restEstimate = 0; // estimated height of the blocks not laid out
     mutable bool _restValid = false;
     // Heights answered for other widths since the last change of content.

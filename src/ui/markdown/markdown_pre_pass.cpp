@@ -135,7 +135,6 @@ void MarkdownPrePassRun::reset()
     _emitted.clear();
     _bufferLines.clear();
     _bufferBegin = 0;
-    _bufferText.clear();
     _bufferHasText = false;
     _inFence = false;
     _hasSpecial = false;
@@ -178,19 +177,9 @@ size_t MarkdownPrePassRun::update(const QString& data, const QSet<QString>& supp
         _lineStarts.push_back(int(at + 1));
 
     // Back to the state at the checkpoint's line.
-    const bool sameBuffer = cp.bufferBegin == _bufferBegin;
     _emitted.resize(cp.sections);
     _bufferLines.resize(size_t(cp.bufferEnd));
     _bufferBegin = cp.bufferBegin;
-    if (sameBuffer) {
-        _bufferText.truncate(cp.bufferChars);
-    } else {
-        _bufferText.clear();
-        for (qsizetype i = cp.bufferBegin; i < cp.bufferEnd; ++i) {
-            _bufferText += lineAt(_bufferLines[size_t(i)]);
-            _bufferText += QLatin1Char('\n');
-        }
-    }
     _bufferHasText = cp.bufferHasText;
     _inFence = cp.inFence;
     _hasSpecial = cp.hasSpecial;
@@ -211,12 +200,24 @@ QStringView MarkdownPrePassRun::lineAt(int index) const
 
 void MarkdownPrePassRun::appendToBuffer(int index)
 {
-    const QStringView line = lineAt(index);
     _bufferLines.push_back(index);
-    _bufferText += line;
-    _bufferText += QLatin1Char('\n');
-    if (!_bufferHasText && !MarkdownPrePass::isBlankText(line))
+    if (!_bufferHasText && !MarkdownPrePass::isBlankText(lineAt(index)))
         _bufferHasText = true;
+}
+
+// The open buffer's lines, each followed by a line break.
+QString MarkdownPrePassRun::bufferText() const
+{
+    qsizetype size = 0;
+    for (size_t i = size_t(_bufferBegin); i < _bufferLines.size(); ++i)
+        size += lineAt(_bufferLines[i]).size() + 1;
+    QString text;
+    text.reserve(size);
+    for (size_t i = size_t(_bufferBegin); i < _bufferLines.size(); ++i) {
+        text += lineAt(_bufferLines[i]);
+        text += QLatin1Char('\n');
+    }
+    return text;
 }
 
 void MarkdownPrePassRun::flush()
@@ -224,8 +225,7 @@ void MarkdownPrePassRun::flush()
     // A buffer of blank lines stays and goes with the next section.
     if (!_bufferHasText)
         return;
-    _emitted.push_back(MarkdownSection { MarkdownSection::Kind::markdown, std::move(_bufferText), {}, {} });
-    _bufferText = QString();
+    _emitted.push_back(MarkdownSection { MarkdownSection::Kind::markdown, bufferText(), {}, {} });
     _bufferBegin = qsizetype(_bufferLines.size());
     _bufferHasText = false;
 }
@@ -244,7 +244,7 @@ void MarkdownPrePassRun::run(int fromLine)
     _totalLines += _lastLines;
     for (int i = fromLine; i < count; ++i) {
         _checkpoints.push_back(Checkpoint { i, _maxDepends, _inFence, _hasSpecial, _bufferHasText,
-            _emitted.size(), _bufferBegin, qsizetype(_bufferLines.size()), _bufferText.size() });
+            _emitted.size(), _bufferBegin, qsizetype(_bufferLines.size()) });
         const QString line = lineAt(i).toString();
         if (isFenceLine(line)) {
             _inFence = !_inFence;
@@ -302,8 +302,18 @@ void MarkdownPrePassRun::run(int fromLine)
         }
         appendToBuffer(i);
     }
-    _result.sections = _emitted;
-    if (_bufferHasText)
-        _result.sections.push_back(MarkdownSection { MarkdownSection::Kind::markdown, _bufferText, {}, {} });
-    _result.hasSpecialSections = _hasSpecial;
+    _resultValid = false;
+}
+
+const ProcessedContent& MarkdownPrePassRun::result() const
+{
+    if (!_resultValid) {
+        _result.sections = _emitted;
+        if (_bufferHasText)
+            _result.sections.push_back(
+                MarkdownSection { MarkdownSection::Kind::markdown, bufferText(), {}, {} });
+        _result.hasSpecialSections = _hasSpecial;
+        _resultValid = true;
+    }
+    return _result;
 }

@@ -40,7 +40,11 @@ public:
     // Processes `data` and returns the index of the first section that may
     // differ from the previous result (0 when it started over).
     size_t update(const QString& data, const QSet<QString>& suppressedLinkCardUrls = {});
-    const ProcessedContent& result() const { return _result; }
+    // The sections (the last markdown section is put together on the first
+    // ask after an update, so a caller that needs only the flag pays
+    // nothing for it).
+    const ProcessedContent& result() const;
+    bool hasSpecialSections() const { return _hasSpecial; }
     // Lines processed by the last update and in all.
     int lastLines() const { return _lastLines; }
     qint64 totalLines() const { return _totalLines; }
@@ -55,13 +59,13 @@ private:
         size_t sections = 0;
         qsizetype bufferBegin = 0;
         qsizetype bufferEnd = 0;
-        qsizetype bufferChars = 0;
     };
 
     void reset();
     void run(int fromLine);
     QStringView lineAt(int index) const;
     void appendToBuffer(int index);
+    QString bufferText() const;
     void flush();
     void special(MarkdownSection section);
 
@@ -72,12 +76,12 @@ private:
     std::vector<MarkdownSection> _emitted;
     std::vector<int> _bufferLines; // lines of every buffer, the open one from _bufferBegin
     qsizetype _bufferBegin = 0;
-    QString _bufferText;
     bool _bufferHasText = false;
     bool _inFence = false;
     bool _hasSpecial = false;
     int _maxDepends = -1;
-    ProcessedContent _result;
+    mutable ProcessedContent _result;
+    mutable bool _resultValid = false;
     int _lastLines = 0;
     qint64 _totalLines = 0;
 };

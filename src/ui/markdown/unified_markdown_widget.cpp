@@ -171,11 +171,10 @@ void UnifiedMarkdownWidget::apply(bool rebuild)
         showDocument();
     } else {
         const size_t firstChanged = _prePass.update(_data, _suppressed);
-        const ProcessedContent& processed = _prePass.result();
-        if (!processed.hasSpecialSections)
+        if (!_prePass.hasSpecialSections())
             showSingle();
         else
-            showSections(processed.sections, firstChanged);
+            showSections(_prePass.result().sections, firstChanged);
     }
     updateGeometry();
     Q_EMIT contentChanged();
