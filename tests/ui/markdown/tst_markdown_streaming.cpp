@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -231,6 +232,43 @@ private Q_SLOTS:
         const QList<CodeBlockCopyWrapper*> controls = view->copyControls();
         for (qsizetype i = 1; i < controls.size(); ++i)
             QVERIFY(controls[i]->y() > controls[i - 1]->y());
+    }
+
+    // A streamed update repaints from the changed block down, not what is
+    // above it.
+    void updateRepaintsFromTheChangedBlock()
+    {
+        struct PaintSpy : QObject {
+            QRegion painted;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    painted += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } spy;
+        QString text;
+        for (int i = 0; i < 12; ++i)
+            text += QStringLiteral("Paragraph %1 with a few words.\n\n").arg(i);
+        QWidget window(&screen());
+        window.setGeometry(0, 0, 600, 900);
+        auto* view = new MarkdownBlocksView(&window);
+        view->setGeometry(0, 0, 600, 900);
+        window.show();
+        view->setMarkdown(text + QStringLiteral("The last one"));
+        view->completeLayout();
+        QApplication::processEvents();
+        const int lastTop = view->blockTop(view->blockCount() - 1);
+        QVERIFY(lastTop > 200);
+        QTest::qWait(50); // the first paint of the whole view
+        view->installEventFilter(&spy);
+        view->setMarkdown(text + QStringLiteral("The last one grows"));
+        QApplication::processEvents();
+        QVERIFY(!spy.painted.isEmpty());
+        QVERIFY2(spy.painted.boundingRect().top() >= lastTop - 2,
+            qPrintable(QStringLiteral("painted from %1, the block starts at %2")
+                           .arg(spy.painted.boundingRect().top())
+                           .arg(lastTop)));
     }
 
     // A width change does not lay out cells that still fit on one line; a
