@@ -1,8 +1,11 @@
 // The chat engine's hot paths: reading a reply stream and dispatching its
-// events, the notifications a long reply causes, and opening a long stored
-// conversation. Prints figures only.
+// events, the CPU time each streamed token costs (the reply fed one event
+// per read, as a server sends it) through the engine alone and through the
+// engine and the markdown widget, the notifications a long reply causes,
+// and opening a long stored conversation. Prints figures only.
 #include "base/debug_print.h"
 #include "config/env_config.h"
+#include "data/chat/chat_http_client.h"
 #include "data/chat/chat_service.h"
 #include "data/chat/chat_stream_reader.h"
 #include "data/chat/conversation.h"
@@ -12,14 +15,19 @@
 #include "platform/memory_preferences_store.h"
 #include "platform/secure_store.h"
 #include "test_environment.h"
+#include "ui/markdown/unified_markdown_widget.h"
+#include "ui/style/app_theme.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 namespace {
 
@@ -86,6 +94,43 @@ Json storedConversation(int count)
         { { "id", "c" }, { "title", "Long" }, { "messages", messages }, { "totalMessages", count } } } };
 }
 
+// The reply's answer alone: `tokens` synthesis tokens of a few characters
+// that together make markdown with paragraphs, lists and tables.
+QList<QByteArray> answerEvents(int tokens)
+{
+    static const char* const pieces[] = { "The ", "supp", "orter ", "base ", "grew ", "**stea", "dily** ",
+        "this ", "week.", "\n\n", "- Em", "ail ", "reach ", "up\n", "- Soc", "ial ", "flat\n\n", "| a | b |",
+        "\n|---|", "---|\n", "| 1 ", "| 2 |\n\n" };
+    QList<QByteArray> events;
+    events << sseLine(Json { { "type", "meta" }, { "conversationId", "bench-conversation" } });
+    for (int i = 0; i < tokens; ++i)
+        events << sseLine(Json { { "text", pieces[i % (sizeof(pieces) / sizeof(pieces[0]))] },
+            { "metadata", { { "type", "llm_token" }, { "isSynthesis", true } } } });
+    events << QByteArray("data: [DONE]\n\n");
+    return events;
+}
+
+// One event per read, each `delayMs` after the one before.
+QList<FakeStreamStep> perRead(const QList<QByteArray>& events, int delayMs)
+{
+    QList<FakeStreamStep> steps;
+    for (const QByteArray& e : events)
+        steps.append(FakeStreamStep { e, delayMs });
+    return steps;
+}
+
+double cpuMs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+const char* verdict(bool met)
+{
+    return met ? "met" : "NOT met";
+}
+
 template<typename Fn> double bestOf(int runs, Fn&& fn)
 {
     double best = 1e300;
@@ -103,7 +148,10 @@ template<typename Fn> double bestOf(int runs, Fn&& fn)
 int main(int argc, char** argv)
 {
     TestEnvironment environment;
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppTheme::loadFonts();
     setDebugPrint([](const QString&) {});
 
     FakeHost host;
@@ -142,10 +190,112 @@ int main(int argc, char** argv)
         while (service.isStreaming())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     });
-    std::printf(
-        "stream parsing + dispatch: %8.1f MB/s  (target >= 100; %.2f ms per turn, loopback included)\n",
+    std::printf("stream parsing + dispatch: %8.1f MB/s  (target >= 100; %.2f ms per turn, one write, "
+                "loopback included)\n",
         double(body.size()) / 1e6 / (turnMs / 1e3), turnMs);
-    std::printf("notifications per turn:    %8d       (10,000-token reply)\n", notifications);
+    std::printf("notifications per turn:    %8d       (10,000-token reply in one write)\n", notifications);
+
+    // 2b. CPU per token, the reply fed one event per read as a server sends
+    // it. The transport and the line reading alone are measured the same
+    // way, so that the engine's own share shows.
+    constexpr int streamedTokens = 2000;
+    const QList<QByteArray> answer = answerEvents(streamedTokens);
+    auto transportRun = [&] {
+        host.onReply("POST", "/bench/raw", FakeReply::stream(200, perRead(answer, 1)));
+        ChatHttpClient client;
+        ChatHttpRequest request;
+        request.method = "POST";
+        request.url = QUrl(url + QStringLiteral("/bench/raw"));
+        const double start = cpuMs();
+        ChatHttpStreamOpen open = QCoro::waitFor(client.openStream(std::move(request)));
+        bool ended = false;
+        qint64 seen = 0;
+        ChatStreamReader reader([&](const ChatStreamEvent&) { ++seen; }, [&] { ended = true; });
+        open.stream->listen([&](const QByteArray& piece) { reader.feed(piece); },
+            [&] {
+                reader.finish();
+                ended = true;
+            },
+            [&](const QString&) { ended = true; });
+        while (!ended)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return cpuMs() - start;
+    };
+    int changedNotices = 0;
+    auto engineRun = [&] {
+        ChatService service;
+        changedNotices = 0;
+        QObject::connect(&service, &ChatService::messagesChanged, &service,
+            [&](const QHash<QString, ChatService::MessageParts>&) { ++changedNotices; });
+        host.onReply("POST", "/conversation/respond", FakeReply::stream(200, perRead(answer, 1)));
+        const double start = cpuMs();
+        QCoro::waitFor(service.sendMessage(QStringLiteral("bench")));
+        while (service.isStreaming())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return cpuMs() - start;
+    };
+    // Interleaved runs, medians: the machine's load touches both alike.
+    std::vector<double> transportRuns;
+    std::vector<double> engineRuns;
+    for (int run = 0; run < 5; ++run) {
+        transportRuns.push_back(transportRun());
+        engineRuns.push_back(engineRun());
+    }
+    std::sort(transportRuns.begin(), transportRuns.end());
+    std::sort(engineRuns.begin(), engineRuns.end());
+    const double transportCpu = transportRuns[transportRuns.size() / 2];
+    const double engineCpu = engineRuns[engineRuns.size() / 2];
+    const double perTokenUs = engineCpu * 1e3 / streamedTokens;
+    const double transportUs = transportCpu * 1e3 / streamedTokens;
+    const double ownUs = std::max(0.0, perTokenUs - transportUs);
+    std::printf("CPU per token, one event per read: %.1f us through the engine (transport and reading alone "
+                "%.1f us; the engine's own %.1f us, target <= 20 us: %s); %d change notices for %d tokens\n",
+        perTokenUs, transportUs, ownUs, verdict(ownUs <= 20), changedNotices, streamedTokens);
+
+    // 2c. The same at 200 tokens a second, through the engine alone and
+    // through the engine and a markdown widget on screen that shows the reply.
+    {
+        constexpr int pacedTokens = 1000;
+        auto pacedRun = [&](bool withWidget, int* widgetUpdates) {
+            QWidget window;
+            window.resize(900, 800);
+            auto* column = new QVBoxLayout(&window);
+            auto* widget = new UnifiedMarkdownWidget(&window);
+            widget->setVariant(MarkdownWidgetVariant::conversation);
+            column->addWidget(widget);
+            column->addStretch(1);
+            window.show();
+            QCoreApplication::processEvents();
+            ChatService service;
+            if (withWidget) {
+                QObject::connect(&service, &ChatService::messagesChanged, widget,
+                    [&](const QHash<QString, ChatService::MessageParts>& changes) {
+                        const std::optional<QString>& id = service.streamingMessageId();
+                        if (id && changes.value(*id).testFlag(ChatService::MessagePart::text))
+                            widget->setData(service.messages().constLast().content);
+                    });
+            }
+            host.onReply("POST", "/conversation/respond",
+                FakeReply::stream(200, perRead(answerEvents(pacedTokens), 5)));
+            const double start = cpuMs();
+            QCoro::waitFor(service.sendMessage(QStringLiteral("bench")));
+            while (service.isStreaming())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            widget->flushPendingUpdate();
+            QCoreApplication::processEvents();
+            *widgetUpdates = widget->appliedUpdates();
+            return (cpuMs() - start) * 1e3 / pacedTokens;
+        };
+        int updates = 0;
+        const double engineUs = pacedRun(false, &updates);
+        const double withWidgetUs = pacedRun(true, &updates);
+        const double widgetUs = std::max(0.0, withWidgetUs - engineUs);
+        std::printf(
+            "CPU per token at 200 tokens/s: %.1f us through the engine, %.1f us with the markdown widget "
+            "on screen (both with the in-process host and transport); the widget's share %.1f us over %d "
+            "updates (target <= 250 us, a twentieth of the 5 ms between tokens: %s)\n",
+            engineUs, withWidgetUs, widgetUs, updates, verdict(widgetUs <= 250));
+    }
 
     // 3. Opening a stored conversation of 2,000 messages.
     const QByteArray stored = json::dump(storedConversation(2'000));

@@ -1,6 +1,9 @@
 // Prints how long the markdown component takes to show the first screen of
 // a 5,000-line document (headings, lists, tables, code) and to lay out all
-// of it, offscreen. A figure to watch, not a test.
+// of it, offscreen; what one streamed update of a reply costs at its start
+// and at about 160 KB; the progressive layout of 160 KB and of a document a
+// hundred times larger; and laying a 1,000-row table out again at a new
+// width. Figures to watch, each with its target; not a test.
 
 #include "ui/markdown/markdown_blocks_view.h"
 #include "ui/markdown/markdown_document.h"
@@ -11,10 +14,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextStream>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 // Under `valgrind --tool=callgrind --instr-atstart=no` only the first
 // screens are counted; outside valgrind these are no-ops.
@@ -69,6 +76,84 @@ QString document(int lines)
 double ms(const QElapsedTimer& t)
 {
     return t.nsecsElapsed() / 1.0e6;
+}
+
+const char* verdict(bool met)
+{
+    return met ? "met" : "NOT met";
+}
+
+// A reply as the assistant writes it, at least `size` characters long.
+QString reply(qsizetype size)
+{
+    QString text;
+    for (int section = 1; text.size() < size; ++section) {
+        text += QStringLiteral("## Part %1\n\nThe figures for this part show **steady growth** in `reach`, "
+                               "with [the details](https://example.com/p/%1) further down.\n\n")
+                    .arg(section);
+        for (int i = 0; i < 4; ++i)
+            text += QStringLiteral("- Point %1 of part %2, with enough words to wrap once\n")
+                        .arg(i)
+                        .arg(section);
+        text += QStringLiteral("\n| Channel | Reach | Change |\n|---|--:|:-:|\n");
+        for (int i = 0; i < 5; ++i)
+            text += QStringLiteral("| Channel %1 | %2 | +%3 %% |\n").arg(i).arg(100 * i + section).arg(i);
+        text += QStringLiteral("\n```python\ndef part_%1(x):\n    return x * %1\n```\n\n").arg(section);
+    }
+    return text;
+}
+
+double threadCpuMs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// The median CPU time of one streamed update of `widget`, from `start`
+// characters of `text` on: the change applied, laid out and the changed
+// part repainted, with the end of the reply in view.
+double streamedUpdateMs(
+    QScrollArea* area, UnifiedMarkdownWidget* widget, const QString& text, qsizetype start, int updates)
+{
+    widget->setData(text.left(start));
+    widget->flushPendingUpdate();
+    // A reply that streamed up to here was laid out as it came.
+    for (MarkdownBlocksView* view : widget->views())
+        view->completeLayout();
+    QApplication::processEvents();
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    std::vector<double> costs;
+    qsizetype end = start;
+    for (int i = 0; i < updates; ++i) {
+        end += 5; // a token of a few characters
+        const QString data = text.left(end);
+        const double before = threadCpuMs();
+        widget->setData(data);
+        widget->flushPendingUpdate();
+        QApplication::processEvents();
+        costs.push_back(threadCpuMs() - before);
+    }
+    std::sort(costs.begin(), costs.end());
+    return costs[costs.size() / 2];
+}
+
+// CPU time from the text given to the last block laid out, the event loop
+// running as it does on screen.
+double progressiveLayoutMs(const QString& text, QWidget* parent)
+{
+    auto* view = new MarkdownBlocksView(parent);
+    view->resize(900, 900);
+    view->show();
+    const double before = threadCpuMs();
+    view->setMarkdown(text);
+    view->heightForWidth(900);
+    while (!view->isLayoutComplete())
+        QApplication::processEvents();
+    const double elapsed = threadCpuMs() - before;
+    delete view;
+    return elapsed;
 }
 
 } // namespace
@@ -142,6 +227,92 @@ int main(int argc, char** argv)
             << " blocks\n";
         out.flush();
         delete fresh;
+    }
+
+    // A streamed reply: one update at the start and one at about 160 KB.
+    {
+        const QString text = reply(170 * 1024);
+        QScrollArea area;
+        area.resize(900, 900);
+        area.setWidgetResizable(true);
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        auto* widget = new UnifiedMarkdownWidget(page);
+        widget->setVariant(MarkdownWidgetVariant::conversation);
+        column->addWidget(widget);
+        column->addStretch(1);
+        area.setWidget(page);
+        area.show();
+        QApplication::processEvents();
+        const double atStart = streamedUpdateMs(&area, widget, text, 200, 60);
+        const double at160 = streamedUpdateMs(&area, widget, text, 160 * 1024, 60);
+        out << "streamed update at the start " << QString::number(atStart, 'f', 3)
+            << " ms (target <= 2 ms: " << verdict(atStart <= 2.0) << ")\n";
+        out << "streamed update at 160 KB    " << QString::number(at160, 'f', 3)
+            << " ms (target <= 2 ms and <= 2x the start: " << verdict(at160 <= 2.0 && at160 <= 2 * atStart)
+            << ")\n";
+        out.flush();
+    }
+
+    // Progressive layout: 160 KB and a document a hundred times larger.
+    {
+        QWidget window;
+        window.resize(900, 900);
+        window.show();
+        const QString small = reply(160 * 1024);
+        const double smallMs = progressiveLayoutMs(small, &window);
+        out << "progressive layout of 160 KB " << QString::number(smallMs, 'f', 1)
+            << " ms (target <= 300 ms: " << verdict(smallMs <= 300) << ")\n";
+        out.flush();
+        const int times = qEnvironmentVariableIntValue("VESK_BENCH_LARGE_TIMES") > 0
+            ? qEnvironmentVariableIntValue("VESK_BENCH_LARGE_TIMES")
+            : 100;
+        QString large;
+        large.reserve(small.size() * times);
+        for (int i = 0; i < times; ++i)
+            large += small;
+        const double largeMs = progressiveLayoutMs(large, &window);
+        const double ratio = largeMs / smallMs;
+        out << "progressive layout of " << QString::number(large.size() / 1024.0 / 1024.0, 'f', 1) << " MB "
+            << QString::number(largeMs, 'f', 0) << " ms, " << QString::number(ratio, 'f', 0)
+            << "x the 160 KB time for " << times << "x the text (target <= " << int(times * 1.5)
+            << "x: " << verdict(ratio <= times * 1.5) << ")\n";
+        out.flush();
+    }
+
+    // A 1,000-row table laid out again at a new width, and at one seen before.
+    {
+        QString table = QStringLiteral("| Name | Notes | Amount | Owner |\n|---|---|--:|---|\n");
+        for (int i = 0; i < 1000; ++i)
+            table += QStringLiteral("| Row %1 | a few words of notes | %2 | Team %3 |\n")
+                         .arg(i)
+                         .arg(i * 13)
+                         .arg(i % 7);
+        QWidget window;
+        window.resize(1200, 900);
+        window.show();
+        auto* view = new MarkdownBlocksView(&window);
+        view->resize(900, 900);
+        view->show();
+        view->setMarkdown(table);
+        view->completeLayout();
+        QElapsedTimer t;
+        t.start();
+        view->resize(960, 900);
+        view->completeLayout();
+        const double newWidth = ms(t);
+        t.restart();
+        view->resize(900, 900);
+        view->completeLayout();
+        const double seenWidth = ms(t);
+        t.restart();
+        view->resize(400, 900);
+        view->completeLayout();
+        const double wrapping = ms(t);
+        out << "table relayout, 1,000 rows: new width " << QString::number(newWidth, 'f', 2)
+            << " ms (target <= 16 ms: " << verdict(newWidth <= 16) << "), width seen before "
+            << QString::number(seenWidth, 'f', 2) << " ms (target <= 16 ms: " << verdict(seenWidth <= 16)
+            << "), narrow enough to wrap " << QString::number(wrapping, 'f', 1) << " ms\n";
     }
     return 0;
 }

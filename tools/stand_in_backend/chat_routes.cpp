@@ -1,6 +1,13 @@
 // Chat turns (assistant host) and the conversation family (general API
-// host): enough for a local build to hold a conversation. Replies echo the
-// leader's text, streamed the way the assistant streams them.
+// host): enough for a local build to show every kind of row. Every turn gets
+// the same scripted reply, streamed the way the assistant streams it:
+// reasoning with a tool step and its progress and result, markdown with a
+// table, a code block and a standalone link to a record (an entity card),
+// a produced artifact, execution receipts and suggestions. A turn whose text
+// holds "decide" stops after the reasoning at a question interrupt; one
+// whose text holds "fail once" is refused the first time it is sent, so the
+// retry of a failed turn can be tried. Conversations list and page their
+// messages; edits cut the conversation at the edited message.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
@@ -8,6 +15,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -27,6 +35,7 @@ struct StoredConversation {
 // Conversations per account, in memory for the life of the backend.
 struct ChatStore {
     QHash<QString, QList<StoredConversation>> byAccount;
+    QSet<QString> failedOnce; // turn texts refused once already
     int nextId = 1;
 
     StoredConversation* find(const QString& accountId, const QString& id)
@@ -72,25 +81,166 @@ QByteArray event(const Json& value)
     return "data: " + json::dump(value) + "\n\n";
 }
 
-// The streamed answer to one turn or interrupt reply.
-QByteArray streamFor(const QString& conversationId, const QString& userMessageId, const QString& answer)
+// The reply's markdown: a table, a code block and a line that is only a
+// link to a record, which the transcript shows as an entity card.
+QString scriptedMarkdown(const QString& command)
+{
+    return QStringLiteral("You said: ") + command
+        + QStringLiteral("\n\nHere is where the **supporter base** stands this week:\n\n"
+                         "| Channel | Reach | Change |\n"
+                         "|---|--:|:-:|\n"
+                         "| Email | 12,400 | +4 % |\n"
+                         "| Social | 8,950 | +2 % |\n"
+                         "| Events | 1,120 | +9 % |\n\n"
+                         "The growth figure comes from this calculation:\n\n"
+                         "```python\n"
+                         "def weekly_growth(current, previous):\n"
+                         "    return (current - previous) / previous\n"
+                         "```\n\n"
+                         "[Goal: Grow the supporter base](/goals/42)\n\n"
+                         "- Follow up with the town-hall sign-ups\n"
+                         "- Share the summary with the team\n");
+}
+
+// Pieces of a few characters, cut anywhere (inside words and markup), the
+// way a model's tokens fall.
+QStringList tokenPieces(const QString& text)
+{
+    QStringList pieces;
+    static const int sizes[] = { 3, 5, 2, 7, 4, 6 };
+    qsizetype at = 0;
+    for (int i = 0; at < text.size(); ++i) {
+        const qsizetype n = qMin<qsizetype>(sizes[i % 6], text.size() - at);
+        pieces << text.mid(at, n);
+        at += n;
+    }
+    return pieces;
+}
+
+Json artifactOf(const StandInBackend& backend, const QString& artifactId)
+{
+    return Json { { "artifactId", json::toStd(artifactId) }, { "kind", "markdown" },
+        { "fileName", "weekly-summary.md" }, { "role", "CREATED" },
+        { "summary", "The week's supporter figures by channel" },
+        { "downloadUrl",
+            json::toStd(backend.baseUrl(StandInBackend::Host::api).toString()
+                + QStringLiteral("/stand-in/artifacts/") + artifactId) },
+        { "boundAt", json::toStd(now()) } };
+}
+
+Json receipts()
+{
+    return Json::array({ { { "label", "Drafted the weekly summary" }, { "status", "EXECUTED" },
+                             { "entity", "weekly-summary.md" } },
+        { { "label", "Scheduled the follow-up e-mail" }, { "status", "DECLINED" },
+            { "reason", "Waiting for your go-ahead" } } });
+}
+
+const char* const kReasoning[] = { "Looking at this week's ", "supporter figures ", "by channel, ",
+    "then checking the goal they feed." };
+
+QString scriptedReasoning()
+{
+    QString reasoning;
+    for (const char* piece : kReasoning)
+        reasoning += QString::fromUtf8(piece);
+    return reasoning;
+}
+
+// The reasoning timeline as the stream builds it: the first status line in
+// a round of its own, then the reasoning with the tool step and the second
+// status line.
+Json storedTimeline()
+{
+    const Json reading
+        = { { "type", "status" }, { "message", "Reading your message" }, { "icon", "settings" } };
+    const Json tool = { { "type", "tool_execution" }, { "message", "Searching the supporter records" },
+        { "icon", "search" }, { "toolName", "search_records" }, { "toolCallId", "call-1" },
+        { "status", "ok" }, { "durationMs", 640 }, { "resultDigest", "3 channels, 22,470 reached" },
+        { "progressSources",
+            Json::array({ { { "key", "https://records.vesk.local/supporters" },
+                { "label", "records.vesk.local" }, { "state", "reading" },
+                { "url", "https://records.vesk.local/supporters" }, { "title", "Supporter records" } } }) } };
+    const Json writing
+        = { { "type", "status" }, { "message", "Writing the answer" }, { "icon", "settings" } };
+    return Json::array({ { { "roundIndex", 0 }, { "reasoning", "" }, { "steps", Json::array({ reading }) } },
+        { { "roundIndex", 1 }, { "reasoning", json::toStd(scriptedReasoning()) },
+            { "steps", Json::array({ tool, writing }) } } });
+}
+
+// What the stored reply keeps of the stream, so a reopened conversation
+// shows the same rows.
+Json storedReplyMetadata(const Json& artifact)
+{
+    return Json { { "role", "assistant" }, { "thinkingSegments", storedTimeline() },
+        { "thinkingDuration", 2400 }, { "artifacts", Json::array({ artifact }) },
+        { "executionReceipts", receipts() },
+        { "suggestedPrompts", Json::array({ "Tell me more", "What should I do next?" }) } };
+}
+
+Json questionInterrupt(const QString& interruptId)
+{
+    return Json { { "type", "interrupt" }, { "interruptId", json::toStd(interruptId) },
+        { "payloadKind", "question-card-v1" }, { "interruptStatus", "PENDING" },
+        { "payload",
+            { { "question", "Which channel should get next week's push?" }, { "kind", "radio" },
+                { "options",
+                    Json::array({ { { "value", "email" }, { "label", "Email" } },
+                        { { "value", "social" }, { "label", "Social" } },
+                        { { "value", "events" }, { "label", "Events" } } }) },
+                { "allowFreeText", true } } } };
+}
+
+// The streamed answer to one turn.
+QByteArray streamFor(const QString& conversationId, const QString& userMessageId, const QString& markdown,
+    const Json& artifact, const std::optional<Json>& interrupt)
 {
     QByteArray body = event(Json { { "type", "meta" }, { "conversationId", json::toStd(conversationId) },
         { "userMessageId", json::toStd(userMessageId) } });
     body += event(Json { { "metadata", { { "type", "status" }, { "message", "Reading your message" } } } });
-    body += event(Json {
-        { "text", "The leader wrote a message; " }, { "metadata", { { "type", "reasoning_token" } } } });
-    body += event(
-        Json { { "text", "answering it plainly." }, { "metadata", { { "type", "reasoning_token" } } } });
-    const QStringList words = answer.split(QLatin1Char(' '));
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString piece = i + 1 < words.size() ? words[i] + QLatin1Char(' ') : words[i];
+    for (const char* piece : kReasoning)
+        body += event(Json { { "text", piece }, { "metadata", { { "type", "reasoning_token" } } } });
+    body += event(Json { { "metadata",
+        { { "type", "tool_execution" }, { "toolName", "search_records" }, { "toolCallId", "call-1" },
+            { "message", "Searching the supporter records" }, { "data", { { "icon", "search" } } } } } });
+    body += event(Json { { "metadata",
+        { { "type", "tool_progress" },
+            { "data",
+                { { "stage", "reading" }, { "url", "https://records.vesk.local/supporters" },
+                    { "title", "Supporter records" }, { "toolCallId", "call-1" } } } } } });
+    body += event(Json { { "metadata",
+        { { "type", "tool_result" }, { "toolCallId", "call-1" }, { "status", "ok" }, { "durationMs", 640 },
+            { "resultDigest", "3 channels, 22,470 reached" } } } });
+    body += event(Json { { "metadata",
+        { { "type", "status" }, { "message", "Writing the answer" },
+            { "data", { { "thinkingDuration", 2400 } } } } } });
+    if (interrupt) {
+        // The interrupt takes the reply's place, with its reasoning.
+        body += event(Json { { "type", "interrupt" },
+            { "text", "Which channel should get next week's push?" }, { "metadata", *interrupt } });
+        body += "data: [DONE]\n\n";
+        return body;
+    }
+    for (const QString& piece : tokenPieces(markdown))
         body += event(Json { { "text", json::toStd(piece) },
             { "metadata", { { "type", "llm_token" }, { "isSynthesis", true } } } });
-    }
+    body += event(Json { { "metadata",
+        { { "type", "artifacts" }, { "artifacts", Json::array({ artifact }) },
+            { "executionReceipts", receipts() } } } });
     body += event(Json { { "metadata",
         { { "type", "suggestedPrompts" },
             { "suggestions", { "Tell me more", "What should I do next?" } } } } });
+    body += "data: [DONE]\n\n";
+    return body;
+}
+
+// The streamed answer to an interrupt reply.
+QByteArray streamForReply(const QString& conversationId, const QString& answer)
+{
+    QByteArray body = event(Json { { "type", "meta" }, { "conversationId", json::toStd(conversationId) } });
+    for (const QString& piece : tokenPieces(answer))
+        body += event(Json { { "text", json::toStd(piece) },
+            { "metadata", { { "type", "llm_token" }, { "isSynthesis", true } } } });
     body += "data: [DONE]\n\n";
     return body;
 }
@@ -152,6 +302,12 @@ void registerChatRoutes(StandInBackend& backend)
         if (caller.refusal)
             return *caller.refusal;
         const Json body = request.json();
+        if (text(body, "command").contains(QLatin1String("fail once"), Qt::CaseInsensitive)
+            && !store->failedOnce.contains(text(body, "command"))) {
+            store->failedOnce.insert(text(body, "command"));
+            return StandInReply::error(
+                503, QStringLiteral("unavailable"), QStringLiteral("The assistant is busy, try again"));
+        }
         const QString accountId = caller.account->id;
         QString conversationId = text(body, "conversationId");
         StoredConversation* conversation = store->find(accountId, conversationId);
@@ -169,15 +325,51 @@ void registerChatRoutes(StandInBackend& backend)
         }
         const bool interruptReply = body.value("isInterruptResponse", false);
         const QString command = text(body, "command");
+        if (interruptReply) {
+            // The interrupt is decided: the server reports it resolved from now on.
+            const std::string interruptId = json::toStd(text(body, "interruptId"));
+            for (Json& m : conversation->messages) {
+                Json& metadata = m["metadata"];
+                if (metadata.is_object() && metadata.value("interruptId", std::string()) == interruptId) {
+                    metadata["interruptStatus"] = "RESOLVED";
+                    metadata["resolution"]
+                        = command.contains(QLatin1String("REJECT")) ? "rejected" : "approved";
+                    metadata["resolvedAt"] = json::toStd(now());
+                }
+            }
+            const QString answer = QStringLiteral("Noted, carrying on with that decision.");
+            conversation->messages << message(QStringLiteral("msg-") + QString::number(store->nextId++),
+                conversationId, QStringLiteral("assistant"), answer);
+            conversation->updatedAt = now();
+            return sse(streamForReply(conversationId, answer));
+        }
         const QString userId = QStringLiteral("msg-") + QString::number(store->nextId++);
-        if (!interruptReply)
-            conversation->messages << message(userId, conversationId, QStringLiteral("user"), command);
-        const QString answer = interruptReply ? QStringLiteral("Noted, carrying on with that decision.")
-                                              : QStringLiteral("You said: ") + command;
-        conversation->messages << message(QStringLiteral("msg-") + QString::number(store->nextId++),
-            conversationId, QStringLiteral("assistant"), answer);
+        conversation->messages << message(userId, conversationId, QStringLiteral("user"), command);
+        const QString markdown = scriptedMarkdown(command);
+        const QString artifactId = QStringLiteral("art-") + QString::number(store->nextId++);
+        const Json artifact = artifactOf(backend, artifactId);
+        std::optional<Json> interrupt;
+        if (command.contains(QLatin1String("decide"), Qt::CaseInsensitive))
+            interrupt = questionInterrupt(QStringLiteral("int-") + QString::number(store->nextId++));
+        if (interrupt) {
+            Json stored = message(QStringLiteral("msg-") + QString::number(store->nextId++), conversationId,
+                QStringLiteral("assistant"), QStringLiteral("Which channel should get next week's push?"));
+            Json metadata = *interrupt;
+            metadata["thinkingSegments"] = storedTimeline();
+            metadata["thinkingDuration"] = 2400;
+            stored["metadata"] = std::move(metadata);
+            stored["messageType"] = "interrupt";
+            stored["interruptId"] = (*interrupt)["interruptId"];
+            conversation->messages << stored;
+        } else {
+            Json reply = message(QStringLiteral("msg-") + QString::number(store->nextId++), conversationId,
+                QStringLiteral("assistant"), markdown);
+            reply["metadata"] = storedReplyMetadata(artifact);
+            reply["reasoning"] = json::toStd(scriptedReasoning());
+            conversation->messages << reply;
+        }
         conversation->updatedAt = now();
-        return sse(streamFor(conversationId, userId, answer));
+        return sse(streamFor(conversationId, userId, markdown, artifact, interrupt));
     });
     ai.on("GET", QStringLiteral("/conversation/:id/run-status"), [&backend](const StandInRequest& request) {
         StandInBackend::Caller caller = backend.authenticate(request);
@@ -280,10 +472,32 @@ void registerChatRoutes(StandInBackend& backend)
         list.removeIf([&](const StoredConversation& c) { return c.id == id; });
         return StandInReply::json(200, Json { { "status", "success" } });
     });
-    api.on("GET", QStringLiteral("/conversations/:id/artifacts"), [&backend](const StandInRequest& request) {
-        StandInBackend::Caller caller = backend.authenticate(request);
-        if (caller.refusal)
-            return *caller.refusal;
-        return StandInReply::json(200, Json { { "artifacts", Json::array() } });
+    api.on("GET", QStringLiteral("/conversations/:id/artifacts"),
+        [&backend, store](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            Json artifacts = Json::array();
+            if (const StoredConversation* c
+                = store->find(caller.account->id, request.params.value(QStringLiteral("id")))) {
+                for (const Json& m : c->messages) {
+                    const Json* metadata = json::find(m, "metadata");
+                    const Json* list = metadata ? json::find(*metadata, "artifacts") : nullptr;
+                    if (list && list->is_array()) {
+                        for (const Json& a : *list)
+                            artifacts.push_back(a);
+                    }
+                }
+            }
+            return StandInReply::json(200, Json { { "artifacts", artifacts } });
+        });
+    // The content of a produced artifact (the same sample for each).
+    api.on("GET", QStringLiteral("/stand-in/artifacts/:id"), [](const StandInRequest&) {
+        StandInReply reply;
+        reply.contentType = "text/markdown; charset=utf-8";
+        reply.body
+            = QByteArrayLiteral("# Weekly summary\n\n| Channel | Reach |\n|---|--:|\n| Email | 12,400 |\n"
+                                "| Social | 8,950 |\n| Events | 1,120 |\n");
+        return reply;
     });
 }

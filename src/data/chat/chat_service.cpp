@@ -10,6 +10,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 using namespace chat_detail;
 
 namespace {
@@ -63,12 +65,7 @@ ChatService::ChatService(QObject* parent)
 {
     _notifyTimer->setSingleShot(true);
     _notifyTimer->setInterval(0);
-    connect(_notifyTimer, &QTimer::timeout, this, [this] {
-        if (_isDisposed)
-            return;
-        Q_EMIT messagesReset();
-        Q_EMIT changed();
-    });
+    connect(_notifyTimer, &QTimer::timeout, this, &ChatService::emitNotice);
     _reasoningTimer->setSingleShot(true);
     _reasoningTimer->setInterval(reasoningNotifyIntervalMs);
     connect(_reasoningTimer, &QTimer::timeout, this, [this] {
@@ -125,6 +122,46 @@ void ChatService::notifyListeners()
         return;
     if (!_notifyTimer->isActive())
         _notifyTimer->start();
+}
+
+void ChatService::touchMessage(const QString& id, MessageParts parts)
+{
+    if (_listChanged)
+        return; // every row is read again anyway
+    // A stream touches the same reply over and over: no hashing for that.
+    if (_lastTouched && _lastTouchedId == id) {
+        *_lastTouched |= parts;
+        return;
+    }
+    MessageParts& entry = _touched[id];
+    entry |= parts;
+    _lastTouched = &entry;
+    _lastTouchedId = id;
+}
+
+void ChatService::emitNotice()
+{
+    if (_isDisposed)
+        return;
+    // A change of the list's shape that no caller recorded (a message added
+    // or removed at either end, or one replaced there) still reads as one.
+    const bool shapeChanged = _messages.size() != _noticedCount
+        || (!_messages.isEmpty()
+            && (_messages.constFirst().id != _noticedFirstId || _messages.constLast().id != _noticedLastId));
+    const bool reset = _listChanged || shapeChanged;
+    _listChanged = false;
+    _noticedCount = _messages.size();
+    _noticedFirstId = _messages.isEmpty() ? QString() : _messages.constFirst().id;
+    _noticedLastId = _messages.isEmpty() ? QString() : _messages.constLast().id;
+    _lastTouched = nullptr;
+    if (reset) {
+        _touched.clear();
+        Q_EMIT messagesReset();
+    } else if (!_touched.isEmpty()) {
+        const QHash<QString, MessageParts> changes = std::exchange(_touched, {});
+        Q_EMIT messagesChanged(changes);
+    }
+    Q_EMIT changed();
 }
 
 void ChatService::notifyReasoningThrottled()
@@ -197,6 +234,7 @@ void ChatService::initializeNewChat()
     }
     _conversationId.reset();
     _messages.clear();
+    touchList();
     _workingSegmentsReady.clear();
     _editableMetadata.reset();
     cancelReasoningNotifyThrottle();
@@ -280,6 +318,7 @@ void ChatService::supersedePendingInterrupts()
         metadata["resolution"] = "superseded_by_new_message";
         metadata["resolvedAt"] = json::toStd(now);
         m.metadata = Message::shareMetadata(std::move(metadata));
+        touchMessage(m.id, MessagePart::metadata);
     }
 }
 
@@ -318,6 +357,7 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, ChatSendOptions
         history.push_back(Json { { "role", "user" }, { "content", jtext(trimmed) } });
 
         _messages.append(user);
+        touchList();
         notifyListeners();
 
         const QUrl url(DioClient::url(MicroserviceHost::ai, QStringLiteral("/conversation/respond")));
@@ -359,6 +399,7 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, ChatSendOptions
 
         _streamingMessageId = placeholderId;
         _messages.append(placeholder);
+        touchList();
         notifyListeners();
         listenToStream(open.stream, placeholderId, StreamKind::turn, turn);
         setSending(false);
@@ -467,6 +508,7 @@ void ChatService::finishStreaming()
         if (m.content.isEmpty() && m.reasoning && !m.reasoning->isEmpty())
             debugPrint(QStringLiteral("[ChatService] Keeping reply with reasoning but no content: ") + m.id);
         m.status = Status::ACTIVE;
+        touchMessage(m.id, MessagePart::status);
     }
     setNormalizedMessages(_messages);
     notifyListeners();
@@ -474,15 +516,22 @@ void ChatService::finishStreaming()
 
 void ChatService::removeEmptyPendingAiPlaceholders()
 {
-    _messages.removeIf([](const Message& m) {
+    const qsizetype removed = _messages.removeIf([](const Message& m) {
         return m.status == Status::PENDING && m.content.isEmpty() && (!m.reasoning || m.reasoning->isEmpty())
             && json::lenientString(m.metadataOrEmpty(), "type") != QLatin1String("interrupt");
     });
+    if (removed > 0) {
+        _replyIndexHint = -1;
+        touchList();
+    }
 }
 
 void ChatService::removeMessageById(const QString& id)
 {
-    _messages.removeIf([&](const Message& m) { return m.id == id; });
+    if (_messages.removeIf([&](const Message& m) { return m.id == id; }) > 0) {
+        _replyIndexHint = -1;
+        touchList();
+    }
 }
 
 // --- The reply ------------------------------------------------------------------

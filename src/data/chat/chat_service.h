@@ -119,7 +119,11 @@ struct InterruptResponseOptions {
 class ChatService : public QObject {
     Q_OBJECT
 public:
-    // The parts of one message a change touched.
+    // The parts of one message a change touched: `text` the content,
+    // `reasoning` the reasoning text, its rounds and thinking duration,
+    // `steps` the tool and status steps and their progress sources,
+    // `metadata` the rest of the metadata (suggestions, artifacts, receipts,
+    // interrupt fields), `status` the status.
     enum class MessagePart : quint8 {
         text = 0x1,
         reasoning = 0x2,
@@ -245,8 +249,13 @@ private:
     // its wait, so callers re-check their own guard afterwards.
     QCoro::Task<ChatHttpStreamOpen> openRespondStream(QUrl url, HttpHeaders headers, Json body);
 
-    // notification
+    // notification: every change of a message records what it touched
+    // (touchMessage) or that the list itself changed (touchList) before it
+    // notifies; a notice without either only tells changed().
     void notifyListeners();
+    void touchMessage(const QString& id, MessageParts parts);
+    void touchList() { _listChanged = true; }
+    void emitNotice();
     void notifyReasoningThrottled();
     void cancelReasoningNotifyThrottle();
     void setSending(bool value);
@@ -374,6 +383,15 @@ private:
 
     // notification
     QTimer* _notifyTimer;
+    QHash<QString, MessageParts> _touched; // since the last notice
+    MessageParts* _lastTouched = nullptr; // the entry of _lastTouchedId in _touched
+    QString _lastTouchedId = {};
+    bool _listChanged = false;
+    // The list as the last notice left it, to tell a change of its shape
+    // that no caller recorded.
+    qsizetype _noticedCount = 0;
+    QString _noticedFirstId = {};
+    QString _noticedLastId = {};
     QTimer* _reasoningTimer;
     bool _reasoningNotifyPending = false;
 

@@ -166,6 +166,7 @@ void ChatService::resolveOptimistically(
     Json merged = message.metadataOrEmpty();
     merged.update(overlay);
     message.metadata = Message::shareMetadata(std::move(merged));
+    touchMessage(message.id, MessagePart::metadata | MessagePart::status);
 }
 
 // --- Sending a reply ------------------------------------------------------------------------
@@ -282,6 +283,7 @@ QCoro::Task<bool> ChatService::sendInterruptResponseToApi(QString command, QStri
         QStringLiteral("temp-ai-"), QStringLiteral("assistant"), MessageDirection::INBOUND);
     _streamingMessageId = placeholder.id;
     _messages.append(placeholder);
+    touchList();
     notifyListeners();
 
     try {
@@ -359,10 +361,13 @@ QCoro::Task<> ChatService::stopGeneration()
             continue;
         if (m.content.isEmpty()) {
             _messages.removeAt(i);
+            _replyIndexHint = -1;
+            touchList();
         } else {
             Message& reply = _messages[i];
             reply.status = Status::ACTIVE;
             editMetadata(reply)["stoppedByUser"] = true;
+            touchMessage(reply.id, MessagePart::status | MessagePart::metadata);
         }
         break;
     }
@@ -437,6 +442,7 @@ QCoro::Task<bool> ChatService::editAndResume(QString messageId, QString newText)
         _messages.removeIf([&](const Message& m) { return !(m.createdAt < truncated.boundaryCreatedAt); });
     }
     _replyIndexHint = -1;
+    touchList();
     notifyListeners();
     setSending(false);
     co_return co_await sendMessageStreamed(trimmed);

@@ -88,6 +88,7 @@ void ChatService::processStreamEvent(const Json& event, const QString& placehold
         if (Message* reply = replyById(placeholderId)) {
             reply->status = Status::ACTIVE;
             editMetadata(*reply)["stoppedByUser"] = true;
+            touchMessage(reply->id, MessagePart::status | MessagePart::metadata);
         }
         clearWorkflowStatus();
         finishStreaming();
@@ -127,6 +128,7 @@ void ChatService::processStreamEvent(const Json& event, const QString& placehold
     } else if (is(kind, "content_reset")) {
         if (Message* reply = replyById(placeholderId)) {
             reply->content.clear();
+            touchMessage(reply->id, MessagePart::text);
             notifyListeners();
         }
     } else if (is(kind, "error")) {
@@ -157,6 +159,7 @@ void ChatService::handleMeta(const json::Reader& event)
         m.id = userMessageId;
         if (_conversationId)
             m.conversationId = *_conversationId;
+        touchList(); // a row's id changed
         notifyListeners();
         return;
     }
@@ -195,6 +198,7 @@ void ChatService::handleFinalMessage(const Json& rawEvent, const QString& placeh
     if (Message* reply = replyById(placeholderId); reply && reply->content.isEmpty() && !text.isEmpty()) {
         reply->content = text;
         refreshConversationId(*reply);
+        touchMessage(reply->id, MessagePart::text);
         notifyListeners();
     }
     captureArtifacts(rawEvent, objectAt(rawEvent, "metadata"), placeholderId);
@@ -216,6 +220,7 @@ void ChatService::handleSuggestedPrompts(const json::Reader& metadata, const QSt
     if (prompts.empty() || !reply)
         return;
     editMetadata(*reply)["suggestedPrompts"] = std::move(prompts);
+    touchMessage(reply->id, MessagePart::metadata);
     notifyListeners();
 }
 
@@ -300,6 +305,7 @@ void ChatService::handleInterrupt(
         else
             _messages.append(std::move(interrupt));
     }
+    touchList();
     clearWorkflowStatus();
     finishStreaming();
     notifyListeners();
@@ -321,8 +327,10 @@ void ChatService::handleStatusStep(const Json& metadata, const QString& placehol
                 { "timestamp", jtext(nowIso()) } });
     }
     if (const std::optional<qint64> duration = roundedNumber(find(data, "thinkingDuration"))) {
-        if (Message* reply = replyById(placeholderId))
+        if (Message* reply = replyById(placeholderId)) {
             editMetadata(*reply)["thinkingDuration"] = *duration;
+            touchMessage(reply->id, MessagePart::reasoning);
+        }
     }
     setWorkflowStatus(wording);
 }
@@ -342,6 +350,7 @@ void ChatService::handleProgress(const Json& metadata)
     progress.updatedAt = now;
     progress.messageType = QStringLiteral("progress");
     _messages.append(std::move(progress));
+    touchList();
     notifyListeners();
 }
 
@@ -449,6 +458,7 @@ void ChatService::handleToolProgress(const Json& metadata, const QString& placeh
         }
         if (!merged)
             sources.push_back(source);
+        touchMessage(reply->id, MessagePart::steps);
         notifyListeners();
 
         const QString toolCallId
@@ -487,6 +497,7 @@ void ChatService::handleToken(const ChatStreamToken& token, const QString& place
         if (Message* reply = replyById(placeholderId)) {
             reply->content += text;
             refreshConversationId(*reply);
+            touchMessage(reply->id, MessagePart::text);
             notifyListeners();
         }
         return;
@@ -505,6 +516,7 @@ void ChatService::handleErrorEvent(const Json& metadata, const QString& placehol
     if (Message* reply = replyById(placeholderId)) {
         reply->content = wording;
         refreshConversationId(*reply);
+        touchMessage(reply->id, MessagePart::text);
     }
     clearWorkflowStatus();
     finishStreaming();
@@ -524,6 +536,7 @@ void ChatService::handleTextFallback(
             const QString piece = event.string("text");
             reply->content += piece;
             refreshConversationId(*reply);
+            touchMessage(reply->id, MessagePart::text);
             notifyListeners();
         }
     }
@@ -552,6 +565,7 @@ void ChatService::captureArtifacts(const Json& event, const Json& metadata, cons
         receipts && receipts->is_array() && !receipts->empty()) {
         if (Message* reply = replyById(placeholderId)) {
             editMetadata(*reply)["executionReceipts"] = *receipts;
+            touchMessage(reply->id, MessagePart::metadata);
             notifyListeners();
         }
     }
@@ -595,6 +609,7 @@ void ChatService::captureArtifacts(const Json& event, const Json& metadata, cons
             stored.push_back(a.toJson());
         }
         editMetadata(*reply)["artifacts"] = std::move(stored);
+        touchMessage(reply->id, MessagePart::metadata);
         notifyListeners();
     }
 

@@ -134,8 +134,10 @@ QCoro::Task<> ChatService::loadMessages(ChatLoadOptions options)
             keptReply = _messages.at(i);
     }
     setNormalizedMessages(received);
-    if (keptReply && indexOfMessage(keptReply->id) < 0)
+    if (keptReply && indexOfMessage(keptReply->id) < 0) {
         _messages.append(*keptReply);
+        touchList();
+    }
     notifyListeners();
     resumeBroadcastPollingIfNeeded(received);
 }
@@ -203,10 +205,52 @@ QCoro::Task<bool> ChatService::loadOlderMessages()
 
 // --- Normalising ------------------------------------------------------------------------
 
+namespace {
+
+// What of `next` differs from `previous`, a message with the same id.
+ChatService::MessageParts changedParts(const Message& previous, const Message& next)
+{
+    using Part = ChatService::MessagePart;
+    ChatService::MessageParts parts;
+    if (previous.content != next.content)
+        parts |= Part::text;
+    if (previous.reasoning != next.reasoning)
+        parts |= Part::reasoning;
+    if (previous.status != next.status)
+        parts |= Part::status;
+    const bool sameMetadata = previous.metadata == next.metadata
+        || (previous.metadata && next.metadata && *previous.metadata == *next.metadata);
+    if (!sameMetadata)
+        parts |= Part::metadata | Part::reasoning | Part::steps;
+    if (previous.messageType != next.messageType || previous.interruptId != next.interruptId
+        || previous.attachments != next.attachments || previous.sentBy != next.sentBy
+        || previous.senderName != next.senderName || previous.type != next.type
+        || previous.direction != next.direction || previous.createdAt != next.createdAt
+        || previous.updatedAt != next.updatedAt || previous.conversationId != next.conversationId)
+        parts |= Part::metadata;
+    return parts;
+}
+
+} // namespace
+
 void ChatService::setNormalizedMessages(QList<Message> messages)
 {
-    _messages = applyBroadcastOrdering(processInterrupts(messages));
+    QList<Message> next = applyBroadcastOrdering(processInterrupts(messages));
     _replyIndexHint = -1;
+    // The same messages in the same order: only those that differ are told
+    // as changed in place; anything else is a new list.
+    bool sameShape = next.size() == _messages.size();
+    for (qsizetype i = 0; sameShape && i < next.size(); ++i)
+        sameShape = next.at(i).id == _messages.at(i).id && !next.at(i).id.isEmpty();
+    if (!sameShape) {
+        touchList();
+    } else {
+        for (qsizetype i = 0; i < next.size(); ++i) {
+            if (const MessageParts parts = changedParts(_messages.at(i), next.at(i)))
+                touchMessage(next.at(i).id, parts);
+        }
+    }
+    _messages = std::move(next);
 }
 
 QList<Message> ChatService::processInterrupts(const QList<Message>& messages)
@@ -334,6 +378,7 @@ QCoro::Task<> ChatService::checkRunStatusAndRehydrate()
     placeholder.createdAt = now;
     placeholder.updatedAt = now;
     _messages.append(std::move(placeholder));
+    touchList();
     notifyListeners();
     startRunStatusPoll(conversationId);
 }
@@ -500,12 +545,14 @@ QCoro::Task<> ChatService::resultPollTick(quint64 pollGeneration)
                     copy << received;
                     _messages = applyBroadcastOrdering(processInterrupts(copy));
                     _replyIndexHint = -1;
+                    touchList();
                 } else {
                     Message& local = _messages[i];
                     local.content = received.content;
                     if (received.metadata)
                         local.metadata = received.metadata;
                     local.updatedAt = received.updatedAt;
+                    touchMessage(local.id, MessagePart::text | MessagePart::metadata);
                 }
                 changed = true;
             }

@@ -181,6 +181,7 @@ void ChatService::appendReasoningChunk(const QString& messageId, const QString& 
         segment["reasoning"] = "";
     joinInPlace(segment["reasoning"].get_ref<std::string&>(), text, directConcat);
     refreshConversationId(*reply);
+    touchMessage(reply->id, MessagePart::reasoning);
     notifyReasoningThrottled();
 }
 
@@ -194,6 +195,7 @@ void ChatService::appendReasoningStep(const QString& messageId, const QString& w
         meta["reasoningSteps"] = Json::array();
     meta["reasoningSteps"].push_back(Json { { "message", jtext(wording) }, { "icon", jtext(icon) } });
     _stepSinceLastReasoningChunk.insert(messageId);
+    touchMessage(messageId, MessagePart::steps);
 }
 
 void ChatService::appendThinkingSegmentStep(const QString& messageId, qint64 roundIndex, Json step)
@@ -205,6 +207,7 @@ void ChatService::appendThinkingSegmentStep(const QString& messageId, qint64 rou
     if (!segment.contains("steps") || !segment["steps"].is_array())
         segment["steps"] = Json::array();
     segment["steps"].push_back(std::move(step));
+    touchMessage(messageId, MessagePart::steps);
     notifyListeners();
 }
 
@@ -264,6 +267,7 @@ void ChatService::mergeToolResult(const QString& messageId, std::optional<qint64
             + QStringLiteral(" — dropping"));
         return;
     }
+    touchMessage(messageId, MessagePart::steps);
     notifyListeners();
 }
 
@@ -287,6 +291,8 @@ void ChatService::attachProgressToStep(
             matched = true;
         }
     }
-    if (matched)
+    if (matched) {
+        touchMessage(messageId, MessagePart::steps);
         notifyListeners();
+    }
 }

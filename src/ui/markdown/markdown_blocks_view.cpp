@@ -51,6 +51,9 @@ struct MarkdownBlocksView::Entry {
     qreal estimate = -1;
     MdCollect collected;
     bool collectedValid = false;
+    // The controls placed over this entry's items: (item, is a copy
+    // control) pairs keyed into _copies and _bars.
+    std::vector<std::pair<MdItem*, bool>> controls;
 };
 
 struct MarkdownBlocksView::FragPos {
@@ -169,12 +172,18 @@ void MarkdownBlocksView::resetItems()
 {
     _heightMemo.clear();
     _cfg.reset();
+    // Controls are keyed by their items, which go now.
+    for (size_t i = 0; i < _controlledEnd && i < _entries.size(); ++i)
+        dropControls(_entries[i]);
+    _controlledEnd = 0;
+    _attached = 0;
     for (Entry& e : _entries) {
         e.item.reset();
         e.collectedValid = false;
         e.estimate = -1;
     }
     _laid = 0;
+    _restValid = false;
     _laidBottom = 0;
     _fragsValid = false;
     syncAttachments();
@@ -190,19 +199,22 @@ void MarkdownBlocksView::setMarkdown(const QString& markdown)
     const auto& blocks = _doc.blocks();
     if (size_t(first) == before && blocks.size() == before)
         return;
-    std::vector<Entry> next;
-    next.reserve(blocks.size());
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        if (i < size_t(first) && i < _entries.size()) {
-            next.push_back(std::move(_entries[i]));
-        } else {
-            Entry e;
-            e.block = blocks[i];
-            next.push_back(std::move(e));
-        }
+    // Entries from `first` on are new: the controls of the old ones go with
+    // their items.
+    for (size_t i = size_t(first); i < _entries.size() && i < _controlledEnd; ++i)
+        dropControls(_entries[i]);
+    _controlledEnd = qMin(_controlledEnd, size_t(first));
+    _attached = qMin(_attached, size_t(first));
+    // The entries above `first` stay where they are, and so does what they show.
+    _dirtyTop = qMin(_dirtyTop, size_t(first) < _laid ? _entries[size_t(first)].y : _laidBottom);
+    _entries.erase(_entries.begin() + qsizetype(qMin(size_t(first), _entries.size())), _entries.end());
+    for (size_t i = _entries.size(); i < blocks.size(); ++i) {
+        Entry e;
+        e.block = blocks[i];
+        _entries.push_back(std::move(e));
     }
-    _entries = std::move(next);
     _heightMemo.clear();
+    _restValid = false;
     if (_laid > size_t(first)) {
         _laid = size_t(first);
         _laidBottom = _laid == 0 ? 0 : _entries[_laid - 1].y + _entries[_laid - 1].height;
@@ -213,7 +225,7 @@ void MarkdownBlocksView::setMarkdown(const QString& markdown)
     if (_anchor.frag >= fragCount || _focus.frag >= fragCount)
         clearSelection();
     updateGeometry();
-    update();
+    repaintFromDirtyTop();
     scheduleProgress();
 }
 
@@ -229,7 +241,9 @@ void MarkdownBlocksView::setLayoutWidth(qreal width) const
         return;
     _layoutWidth = width;
     _laid = 0;
+    _restValid = false;
     _laidBottom = 0;
+    _attached = 0;
     for (const Entry& e : _entries) {
         const_cast<Entry&>(e).estimate = -1;
         const_cast<Entry&>(e).collectedValid = false;
@@ -249,6 +263,7 @@ void MarkdownBlocksView::layoutEntry(size_t index) const
     e.y = index == 0 ? 0 : _entries[index - 1].y + _entries[index - 1].height + _cfg->blockSpacing;
     e.height = e.item->size().height();
     e.collectedValid = false;
+    _attached = qMin(_attached, index);
     ++e.layouts;
     ++_layoutCount;
 }
@@ -269,6 +284,8 @@ bool MarkdownBlocksView::layoutMore(qreal untilY, int budgetMs) const
         } else if (_laidBottom >= untilY) {
             break;
         }
+        if (_restValid)
+            _restEstimate -= (_laid > 0 ? _cfg->blockSpacing : 0) + estimate(_laid);
         layoutEntry(_laid);
         _laidBottom = _entries[_laid].y + _entries[_laid].height;
         ++_laid;
@@ -276,6 +293,8 @@ bool MarkdownBlocksView::layoutMore(qreal untilY, int budgetMs) const
     if (_laid != before) {
         _fragsValid = false;
         _attachmentsDirty = true;
+        // What lies above the first block laid out now is painted as it was.
+        _dirtyTop = qMin(_dirtyTop, _entries[before].y);
     }
     return _laid != before;
 }
@@ -325,10 +344,18 @@ qreal MarkdownBlocksView::contentHeight() const
     if (_entries.empty())
         return 0;
     ensureConfig();
-    qreal h = _laidBottom;
-    for (size_t i = _laid; i < _entries.size(); ++i)
-        h += (i > 0 ? _cfg->blockSpacing : 0) + estimate(i);
-    return h;
+    if (_laid >= _entries.size())
+        return _laidBottom;
+    // The estimate of what is not laid out yet is summed once and then
+    // lowered as blocks are laid out, so a layout step costs its blocks.
+    if (!_restValid) {
+        qreal rest = 0;
+        for (size_t i = _laid; i < _entries.size(); ++i)
+            rest += (i > 0 ? _cfg->blockSpacing : 0) + estimate(i);
+        _restEstimate = rest;
+        _restValid = true;
+    }
+    return _laidBottom + qMax<qreal>(0, _restEstimate);
 }
 
 qreal MarkdownBlocksView::eagerHeight() const
@@ -438,6 +465,18 @@ void MarkdownBlocksView::progressStep()
         Q_EMIT layoutCompleted();
 }
 
+void MarkdownBlocksView::repaintFromDirtyTop() const
+{
+    auto* self = const_cast<MarkdownBlocksView*>(this);
+    if (_dirtyTop >= qreal(height())) {
+        _dirtyTop = std::numeric_limits<qreal>::max();
+        return;
+    }
+    const int top = qMax(0, int(std::floor(_dirtyTop)) - 1);
+    _dirtyTop = std::numeric_limits<qreal>::max();
+    self->update(QRect(0, top, width(), height() - top));
+}
+
 void MarkdownBlocksView::afterLayoutChange() const
 {
     auto* self = const_cast<MarkdownBlocksView*>(this);
@@ -446,7 +485,7 @@ void MarkdownBlocksView::afterLayoutChange() const
         self->updateGeometry();
     if (_attachmentsDirty)
         self->syncAttachments();
-    self->update();
+    self->repaintFromDirtyTop();
 }
 
 void MarkdownBlocksView::resizeEvent(QResizeEvent* event)
@@ -819,77 +858,93 @@ void MarkdownBlocksView::openImage(const QString& src)
 void MarkdownBlocksView::syncAttachments()
 {
     _attachmentsDirty = false;
-    QSet<MdItem*> seenCopies;
-    QSet<MdItem*> seenBars;
-    for (size_t i = 0; i < _laid; ++i) {
-        Entry& e = _entries[i];
-        if (!e.collectedValid) {
-            e.collected = MdCollect {};
-            e.item->collect(QPointF(0, 0), e.collected);
-            e.collectedValid = true;
-        }
-        for (const MdAttachment& a : e.collected.attachments) {
-            const QRectF rect = a.rect.translated(0, e.y);
-            if (a.kind == MdAttachment::Kind::copyControl) {
-                seenCopies.insert(a.item);
-                QPointer<CodeBlockCopyWrapper>& w = _copies[a.item];
-                if (!w) {
-                    w = new CodeBlockCopyWrapper(a.code, a.language, this);
-                    w->show();
-                }
-                w->placeOver(rect);
-            } else {
-                seenBars.insert(a.item);
-                QPointer<QScrollBar>& bar = _bars[a.item];
-                if (!bar) {
-                    bar = new QScrollBar(Qt::Horizontal, this);
-                    styleScrollBar(bar);
-                    MdItem* item = a.item;
-                    connect(bar, &QScrollBar::valueChanged, this, [this, item](int value) {
-                        item->setScrollOffset(value);
-                        for (size_t k = 0; k < _laid; ++k)
-                            _entries[k].collectedValid = false;
-                        _fragsValid = false;
-                        _attachmentsDirty = true;
-                        update();
-                    });
-                    bar->show();
-                }
-                const int range = qMax(0, int(std::ceil(a.contentWidth - a.viewportWidth)));
-                bar->setRange(0, range);
-                bar->setPageStep(int(a.viewportWidth));
-                bar->setSingleStep(int(px(24)));
-                bar->setGeometry(rect.toAlignedRect());
-                _barZones.insert(bar, a.area.translated(0, e.y));
-            }
-        }
+    // Entries not laid out at the current width show no controls until
+    // they are; entries above the first one laid out again keep theirs
+    // where they are, so a layout step touches only what it laid out.
+    for (size_t i = _laid; i < _controlledEnd && i < _entries.size(); ++i)
+        dropControls(_entries[i]);
+    _controlledEnd = qMin(_controlledEnd, _laid);
+    _attached = qMin(_attached, _laid);
+    for (size_t i = _attached; i < _laid; ++i)
+        placeControls(i);
+    _attached = _laid;
+    _controlledEnd = qMax(_controlledEnd, _laid);
+}
+
+void MarkdownBlocksView::placeControls(size_t index)
+{
+    Entry& e = _entries[index];
+    if (!e.collectedValid) {
+        e.collected = MdCollect {};
+        e.item->collect(QPointF(0, 0), e.collected);
+        e.collectedValid = true;
     }
-    // Controls of items that are gone: their items may already be destroyed,
-    // so they are cut off at once and deleted later.
-    for (auto it = _copies.begin(); it != _copies.end();) {
-        if (!seenCopies.contains(it.key())) {
-            if (it.value()) {
-                it.value()->hide();
-                it.value()->deleteLater();
+    std::vector<std::pair<MdItem*, bool>> placed;
+    for (const MdAttachment& a : e.collected.attachments) {
+        const QRectF rect = a.rect.translated(0, e.y);
+        placed.emplace_back(a.item, a.kind == MdAttachment::Kind::copyControl);
+        ++_controlPlacements;
+        if (a.kind == MdAttachment::Kind::copyControl) {
+            QPointer<CodeBlockCopyWrapper>& w = _copies[a.item];
+            if (!w) {
+                w = new CodeBlockCopyWrapper(a.code, a.language, this);
+                w->show();
             }
-            it = _copies.erase(it);
+            w->placeOver(rect);
         } else {
-            ++it;
-        }
-    }
-    for (auto it = _bars.begin(); it != _bars.end();) {
-        if (!seenBars.contains(it.key())) {
-            _barZones.remove(it.value());
-            if (it.value()) {
-                it.value()->disconnect(this);
-                it.value()->hide();
-                it.value()->deleteLater();
+            QPointer<QScrollBar>& bar = _bars[a.item];
+            if (!bar) {
+                bar = new QScrollBar(Qt::Horizontal, this);
+                styleScrollBar(bar);
+                MdItem* item = a.item;
+                // Entries above a change keep their index, and a bar goes
+                // with its entry: the index stays true while the bar lives.
+                connect(bar, &QScrollBar::valueChanged, this, [this, item, index](int value) {
+                    item->setScrollOffset(value);
+                    if (index < _entries.size())
+                        _entries[index].collectedValid = false;
+                    _fragsValid = false;
+                    update();
+                });
+                bar->show();
             }
-            it = _bars.erase(it);
-        } else {
-            ++it;
+            const int range = qMax(0, int(std::ceil(a.contentWidth - a.viewportWidth)));
+            bar->setRange(0, range);
+            bar->setPageStep(int(a.viewportWidth));
+            bar->setSingleStep(int(px(24)));
+            bar->setGeometry(rect.toAlignedRect());
+            _barZones.insert(bar, a.area.translated(0, e.y));
         }
     }
+    for (const auto& old : e.controls) {
+        if (std::find(placed.cbegin(), placed.cend(), old) == placed.cend())
+            dropControl(old.first, old.second);
+    }
+    e.controls = std::move(placed);
+}
+
+// Controls of items that are gone: their items may already be destroyed,
+// so they are cut off at once and deleted later.
+void MarkdownBlocksView::dropControl(MdItem* item, bool copyControl)
+{
+    if (copyControl) {
+        if (QPointer<CodeBlockCopyWrapper> w = _copies.take(item)) {
+            w->hide();
+            w->deleteLater();
+        }
+    } else if (QPointer<QScrollBar> bar = _bars.take(item)) {
+        _barZones.remove(bar);
+        bar->disconnect(this);
+        bar->hide();
+        bar->deleteLater();
+    }
+}
+
+void MarkdownBlocksView::dropControls(Entry& e)
+{
+    for (const auto& c : e.controls)
+        dropControl(c.first, c.second);
+    e.controls.clear();
 }
 
 void MarkdownBlocksView::styleScrollBar(QScrollBar* bar) const
@@ -961,6 +1016,7 @@ void MarkdownBlocksView::imageArrived(const QString& src)
     }
     if (first < _laid) {
         _laid = first;
+        _restValid = false;
         _laidBottom = first == 0 ? 0 : _entries[first - 1].y + _entries[first - 1].height;
         _fragsValid = false;
         _attachmentsDirty = true;

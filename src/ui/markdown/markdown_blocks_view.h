@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPointer>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -84,6 +85,8 @@ public:
     // Layouts performed: in total, and of one block since it was created.
     int layoutCount() const { return _layoutCount; }
     int blockLayoutCount(int index) const;
+    // Copy controls and scroll bars placed or moved, in total.
+    int controlPlacements() const { return _controlPlacements; }
     // Copy controls and scroll bars currently placed.
     QList<CodeBlockCopyWrapper*> copyControls() const;
     QList<QScrollBar*> horizontalScrollBars() const;
@@ -133,6 +136,9 @@ private:
     void scheduleProgress() const;
     void progressStep();
     void afterLayoutChange() const;
+    // Repaints from the top of the first block laid out or changed since
+    // the last repaint down.
+    void repaintFromDirtyTop() const;
 
     void ensureFragments() const;
     SelPos positionAt(const QPointF& p) const;
@@ -146,6 +152,9 @@ private:
     void updateCursor(const QPointF& p);
 
     void syncAttachments();
+    void placeControls(size_t index);
+    void dropControls(Entry& entry);
+    void dropControl(MdItem* item, bool copyControl);
     void styleScrollBar(QScrollBar* bar) const;
     void imageArrived(const QString& src);
     bool fading() const;
@@ -166,9 +175,17 @@ private:
     mutable int _layoutCount = 0;
     mutable bool _progressScheduled = false;
     mutable bool _attachmentsDirty = true;
+    // Leading entries whose controls are in place; entries from
+    // _controlledEnd on have none.
+    mutable size_t _attached = 0;
+    size_t _controlledEnd = 0;
+    int _controlPlacements = 0;
     mutable std::vector<FragPos> _frags;
     mutable bool _fragsValid = false;
     mutable qreal _reportedHeight = -1;
+    mutable qreal _dirtyTop = std::numeric_limits<qreal>::max();
+    mutable qreal _restEstimate = 0; // estimated height of the blocks not laid out
+    mutable bool _restValid = false;
     // Heights answered for other widths since the last change of content.
     struct HeightMemo {
         int width = 0;

@@ -361,10 +361,17 @@ bool blankLineBefore(const QString& text, int lineStart)
     return true;
 }
 
-bool hasReferenceDefinition(const QString& text)
+// Whether a line of `text` (which starts at a line start) is a link
+// reference definition.
+bool hasReferenceDefinition(QStringView text)
 {
     static const QRegularExpression definition(QStringLiteral("(?:^|\\n) {0,3}\\[[^\\]\\n]+\\]:"));
     return definition.match(text).hasMatch();
+}
+
+int lastLineStart(const QString& text)
+{
+    return int(text.lastIndexOf(QLatin1Char('\n')) + 1);
 }
 
 } // namespace
@@ -476,15 +483,31 @@ void MarkdownDocument::parseFrom(
 
 int MarkdownDocument::setText(const QString& rawText)
 {
-    const QString text = normalisedLineEnds(rawText);
+    // Line ends: a text that continues one without carriage returns needs a
+    // look at what it adds only.
+    const bool rawContinues = _stats.parses > 0 && !_rawHasCr && rawText.size() >= _text.size()
+        && QStringView(rawText).startsWith(_text);
+    _rawHasCr = rawContinues ? QStringView(rawText).mid(_text.size()).contains(QLatin1Char('\r'))
+                             : rawText.contains(QLatin1Char('\r'));
+    const QString text = _rawHasCr ? normalisedLineEnds(rawText) : rawText;
     if (text == _text && _stats.parses > 0)
         return int(_blocks.size());
+    // Reference definitions: only the lines after the last one looked at.
+    const bool textContinues = rawContinues && !_rawHasCr;
+    if (textContinues) {
+        if (!_hasReference)
+            _hasReference = hasReferenceDefinition(QStringView(text).mid(_referenceScanFrom));
+    } else {
+        _hasReference = hasReferenceDefinition(text);
+    }
+    _referenceScanFrom = lastLineStart(text);
 
     std::vector<MarkdownBlockPtr> blocks;
     std::vector<int> starts;
     int firstChanged = 0;
 
-    const bool continues = !_blocks.empty() && text.startsWith(_text) && !hasReferenceDefinition(text);
+    const bool continues = !_blocks.empty() && !_hasReference
+        && (textContinues || (text.size() >= _text.size() && QStringView(text).startsWith(_text)));
     if (continues) {
         // One node can give several blocks (a paragraph of images): start at
         // the first block of the last node.
@@ -500,7 +523,8 @@ int MarkdownDocument::setText(const QString& rawText)
         // after it without a blank line.
         const int lastStart = _starts[keep];
         if (keep > 0
-            && (!_text.mid(lastStart).contains(QLatin1Char('\n')) || !blankLineBefore(_text, lastStart)))
+            && (!QStringView(_text).mid(lastStart).contains(QLatin1Char('\n'))
+                || !blankLineBefore(_text, lastStart)))
             keep = firstOfNode(keep - 1);
         const int from = _starts[keep];
         blocks.assign(_blocks.begin(), _blocks.begin() + qsizetype(keep));

@@ -55,6 +55,9 @@ private:
         const QString& text, int from, std::vector<MarkdownBlockPtr>& blocks, std::vector<int>& starts);
 
     QString _text;
+    bool _rawHasCr = false; // the text as given held carriage returns
+    bool _hasReference = false; // the text holds a link reference definition
+    int _referenceScanFrom = 0; // the line the next look for one starts at
     std::vector<MarkdownBlockPtr> _blocks;
     std::vector<int> _starts;
     Stats _stats;

@@ -220,12 +220,29 @@ void MdText::applyFormats(const QList<QTextLayout::FormatRange>& formats, const 
     _layout.setFont(font);
     _layout.setFormats(formats);
     _width = -1;
+    _pendingWidth = -1;
+}
+
+void MdText::deferLayout(qreal width)
+{
+    _pendingWidth = _width >= 0 && qFuzzyCompare(_width, width) ? -1 : width;
+}
+
+namespace {
+qint64 textLayoutsDone = 0;
+} // namespace
+
+qint64 MdText::layoutsDone()
+{
+    return textLayoutsDone;
 }
 
 qreal MdText::layout(qreal width)
 {
+    _pendingWidth = -1;
     if (qFuzzyCompare(_width, width) && _width >= 0)
         return _height;
+    ++textLayoutsDone;
     _width = width;
     QTextOption option;
     option.setWrapMode(_wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
@@ -272,6 +289,7 @@ qreal MdText::longestWordWidth() const
 
 void MdText::draw(QPainter& painter, const QPointF& at, const MdPaintEnv& env) const
 {
+    settle();
     if (!_code.isEmpty()) {
         const QColor fill = env.cfg.inlineCodeFill(env.widget);
         const qreal pad = 2 * env.cfg.zoom;
@@ -307,6 +325,7 @@ void MdText::draw(QPainter& painter, const QPointF& at, const MdPaintEnv& env) c
 
 int MdText::lineAt(qreal y) const
 {
+    settle();
     const int count = _layout.lineCount();
     for (int i = 0; i < count; ++i) {
         const QTextLine line = _layout.lineAt(i);
@@ -330,6 +349,7 @@ QString MdText::hrefAt(const QPointF& local) const
 {
     if (_links.isEmpty())
         return {};
+    settle();
     const int li = lineAt(local.y());
     if (li < 0)
         return {};
@@ -947,21 +967,36 @@ public:
         }
     }
 
+    // Column widths and row heights depend on the width; what each cell
+    // measures does not, and is taken once. A cell that fits its column on
+    // one line gets the height it had on one line without a layout (it is
+    // laid out when drawn), and the last few widths are kept whole, so a
+    // width change costs the cells that wrap, and a width seen before
+    // nothing.
     void layout(const MdEnv& env, qreal width) override
     {
         const MarkdownConfig& c = env.cfg;
         const size_t columns = _cells.empty() ? 0 : _cells.front().size();
+        _pad = c.cellPaddingH;
+        _padV = c.cellPaddingV;
+        _zoom = c.zoom;
         _widths.assign(columns, 0);
         if (columns == 0) {
             _size = QSizeF(width, 0);
             return;
         }
-        const qreal pad = 2 * c.cellPaddingH;
-        std::vector<qreal> natural(columns, 0);
-        for (const auto& row : _cells) {
-            for (size_t i = 0; i < columns && i < row.size(); ++i)
-                natural[i] = qMax(natural[i], row[i]->singleLineWidth() + pad);
+        for (auto it = _byWidth.begin(); it != _byWidth.end(); ++it) {
+            if (qFuzzyCompare(it->width + 1, width + 1)) {
+                Laid laid = std::move(*it);
+                _byWidth.erase(it);
+                restore(laid);
+                _byWidth.push_back(std::move(laid));
+                return;
+            }
         }
+        const qreal pad = 2 * c.cellPaddingH;
+        measure(pad);
+        const std::vector<qreal>& natural = _natural;
         qreal sumNatural = 0;
         for (qreal n : natural)
             sumNatural += n;
@@ -973,11 +1008,7 @@ public:
             for (size_t i = 0; i < columns; ++i)
                 _widths[i] = natural[i] * width / sumNatural;
         } else {
-            std::vector<qreal> minimum(columns, 0);
-            for (const auto& row : _cells) {
-                for (size_t i = 0; i < columns && i < row.size(); ++i)
-                    minimum[i] = qMax(minimum[i], qMin(natural[i], row[i]->longestWordWidth() + pad));
-            }
+            const std::vector<qreal>& minimum = minimumWidths(pad);
             qreal sumMin = 0;
             for (qreal m : minimum)
                 sumMin += m;
@@ -990,7 +1021,6 @@ public:
         for (qreal w : _widths)
             _tableWidth += w;
         _scrollable = _tableWidth > width + 0.5;
-        _offset = qBound<qreal>(0, _offset, qMax<qreal>(0, _tableWidth - width));
 
         _rowTops.assign(_cells.size(), 0);
         _rowHeights.assign(_cells.size(), 0);
@@ -998,7 +1028,7 @@ public:
         for (size_t r = 0; r < _cells.size(); ++r) {
             qreal h = 0;
             for (size_t i = 0; i < columns && i < _cells[r].size(); ++i)
-                h = qMax(h, _cells[r][i]->layout(qMax<qreal>(1, _widths[i] - pad)));
+                h = qMax(h, cellHeight(r, i, qMax<qreal>(1, _widths[i] - pad)));
             _rowTops[r] = y;
             _rowHeights[r] = h + 2 * c.cellPaddingV;
             y += _rowHeights[r];
@@ -1012,9 +1042,12 @@ public:
         if (_note)
             y += c.imageCaptionGap + _note->layout(width);
         _size = QSizeF(width, y);
-        _pad = c.cellPaddingH;
-        _padV = c.cellPaddingV;
-        _zoom = c.zoom;
+        _offset = qBound<qreal>(0, _offset, qMax<qreal>(0, _tableWidth - width));
+
+        Laid laid { width, _widths, _rowTops, _rowHeights, _tableWidth, _tableHeight, _size, _scrollable };
+        if (_byWidth.size() >= kKeptWidths)
+            _byWidth.erase(_byWidth.begin());
+        _byWidth.push_back(std::move(laid));
     }
 
     void paint(QPainter& p, const QPointF& at, const MdPaintEnv& env) const override
@@ -1098,8 +1131,91 @@ public:
     bool isScrollable() const { return _scrollable; }
 
 private:
+    struct Laid {
+        qreal width = 0;
+        std::vector<qreal> widths;
+        std::vector<qreal> rowTops;
+        std::vector<qreal> rowHeights;
+        qreal tableWidth = 0;
+        qreal tableHeight = 0;
+        QSizeF size;
+        bool scrollable = false;
+    };
+    // What one cell measured: its width on one line (and the height it has
+    // there) once a layout showed it.
+    struct CellFit {
+        qreal oneLineWidth = -1;
+        qreal oneLineHeight = 0;
+    };
+    static constexpr size_t kKeptWidths = 4;
+
+    void measure(qreal pad)
+    {
+        if (!_natural.empty())
+            return;
+        const size_t columns = _cells.front().size();
+        _natural.assign(columns, 0);
+        for (const auto& row : _cells) {
+            for (size_t i = 0; i < columns && i < row.size(); ++i)
+                _natural[i] = qMax(_natural[i], row[i]->singleLineWidth() + pad);
+        }
+        _fits.assign(_cells.size(), std::vector<CellFit>(columns));
+    }
+
+    const std::vector<qreal>& minimumWidths(qreal pad)
+    {
+        if (_minimum.empty()) {
+            const size_t columns = _natural.size();
+            _minimum.assign(columns, 0);
+            for (const auto& row : _cells) {
+                for (size_t i = 0; i < columns && i < row.size(); ++i)
+                    _minimum[i] = qMax(_minimum[i], qMin(_natural[i], row[i]->longestWordWidth() + pad));
+            }
+        }
+        return _minimum;
+    }
+
+    qreal cellHeight(size_t r, size_t i, qreal width)
+    {
+        MdText& cell = *_cells[r][i];
+        CellFit& fit = _fits[r][i];
+        if (fit.oneLineWidth >= 0 && width + 0.01 >= fit.oneLineWidth) {
+            cell.deferLayout(width);
+            return fit.oneLineHeight;
+        }
+        const qreal h = cell.layout(width);
+        if (cell.lineCount() <= 1) {
+            fit.oneLineWidth = cell.naturalWidth();
+            fit.oneLineHeight = h;
+        }
+        return h;
+    }
+
+    void restore(const Laid& laid)
+    {
+        _widths = laid.widths;
+        _rowTops = laid.rowTops;
+        _rowHeights = laid.rowHeights;
+        _tableWidth = laid.tableWidth;
+        _tableHeight = laid.tableHeight;
+        _size = laid.size;
+        _scrollable = laid.scrollable;
+        _offset = qBound<qreal>(0, _offset, qMax<qreal>(0, _tableWidth - _size.width()));
+        const qreal pad = 2 * _pad;
+        for (size_t r = 0; r < _cells.size(); ++r) {
+            for (size_t i = 0; i < _cells[r].size() && i < _widths.size(); ++i)
+                _cells[r][i]->deferLayout(qMax<qreal>(1, _widths[i] - pad));
+        }
+        if (_note)
+            _note->deferLayout(laid.width);
+    }
+
     std::vector<std::vector<std::unique_ptr<MdText>>> _cells;
     std::unique_ptr<MdText> _note;
+    std::vector<qreal> _natural;
+    std::vector<qreal> _minimum;
+    std::vector<std::vector<CellFit>> _fits;
+    std::vector<Laid> _byWidth;
     std::vector<qreal> _widths;
     std::vector<qreal> _rowTops;
     std::vector<qreal> _rowHeights;

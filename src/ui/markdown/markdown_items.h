@@ -104,10 +104,33 @@ public:
 
     // Lays out at `width` and returns the height.
     qreal layout(qreal width);
-    qreal height() const { return _height; }
-    qreal width() const { return _width; }
+    // Text layouts performed by every MdText so far (diagnostics).
+    static qint64 layoutsDone();
+    // Lays out at `width` only when first drawn or asked for its geometry:
+    // for a caller that knows the height already (a table cell that fits
+    // on one line).
+    void deferLayout(qreal width);
+    qreal height() const
+    {
+        settle();
+        return _height;
+    }
+    qreal width() const
+    {
+        settle();
+        return _width;
+    }
     // The widest line as laid out.
-    qreal naturalWidth() const { return _natural; }
+    qreal naturalWidth() const
+    {
+        settle();
+        return _natural;
+    }
+    int lineCount() const
+    {
+        settle();
+        return _layout.lineCount();
+    }
     // Width on one line and width of the longest word, measured without a
     // layout (for table columns).
     qreal singleLineWidth() const;
@@ -133,6 +156,12 @@ private:
     };
     void applyFormats(const QList<QTextLayout::FormatRange>& formats, const QFont& font);
     int lineAt(qreal y) const;
+    // Performs a deferred layout.
+    void settle() const
+    {
+        if (_pendingWidth >= 0)
+            const_cast<MdText*>(this)->layout(_pendingWidth);
+    }
 
     QTextLayout _layout;
     QString _source;
@@ -146,6 +175,7 @@ private:
     qreal _height = 0;
     qreal _width = 0;
     qreal _natural = 0;
+    qreal _pendingWidth = -1;
     Qt::Alignment _alignment = Qt::AlignLeft;
     bool _wrap = true;
     bool _upper = false;

@@ -19,6 +19,16 @@ constexpr int kFrameMs = 16;
 constexpr qreal kSectionPadding = 4; // above and below a markdown section
 constexpr int kTocMaxLevel = 3;
 
+// Stops at the first character that is not white space.
+bool isBlankData(const QString& text)
+{
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 struct UnifiedMarkdownWidget::Shown {
@@ -155,16 +165,16 @@ void UnifiedMarkdownWidget::apply(bool rebuild)
     if (rebuild)
         clearShown();
 
-    if (_data.trimmed().isEmpty()) {
+    if (isBlankData(_data)) {
         clearShown();
     } else if (_toc) {
         showDocument();
     } else {
-        ProcessedContent processed = MarkdownPrePass::processSpecialSections(_data, _suppressed);
-        if (!processed.hasSpecialSections)
+        const size_t firstChanged = _prePass.update(_data, _suppressed);
+        if (!_prePass.hasSpecialSections())
             showSingle();
         else
-            showSections(processed.sections);
+            showSections(_prePass.result().sections, firstChanged);
     }
     updateGeometry();
     Q_EMIT contentChanged();
@@ -337,7 +347,7 @@ QWidget* UnifiedMarkdownWidget::buildSection(const MarkdownSection& section, Mar
     return new QWidget(this);
 }
 
-void UnifiedMarkdownWidget::showSections(const std::vector<MarkdownSection>& sections)
+void UnifiedMarkdownWidget::showSections(const std::vector<MarkdownSection>& sections, size_t firstChanged)
 {
     if (_path != Path::sections) {
         clearShown();
@@ -345,9 +355,10 @@ void UnifiedMarkdownWidget::showSections(const std::vector<MarkdownSection>& sec
     }
     _layout->setContentsMargins(0, 0, 0, 0);
 
-    // Keep the leading sections that did not change; a markdown section
-    // whose text only grew keeps its renderer, which re-parses its tail.
-    size_t keep = 0;
+    // Keep the leading sections that did not change (the pre-pass says
+    // which are the same as last time); a markdown section whose text only
+    // grew keeps its renderer, which re-parses its tail.
+    size_t keep = qMin(firstChanged, qMin(_shown.size(), sections.size()));
     while (keep < _shown.size() && keep < sections.size()) {
         Shown& old = _shown[keep];
         const MarkdownSection& next = sections[keep];

@@ -100,7 +100,7 @@ private:
     void dispose(QWidget* widget);
     void showDocument();
     void showSingle();
-    void showSections(const std::vector<MarkdownSection>& sections);
+    void showSections(const std::vector<MarkdownSection>& sections, size_t firstChanged);
     QWidget* buildSection(const MarkdownSection& section, MarkdownBlocksView** view);
     MarkdownBlocksView* newView(QWidget* parent, std::optional<QColor> textColor);
     void updateContents();
@@ -114,6 +114,7 @@ private:
     std::optional<QColor> _textColor;
     QMargins _padding;
     QSet<QString> _suppressed;
+    MarkdownPrePassRun _prePass;
     QPointer<MarkdownTocController> _toc;
     QPointer<MarkdownLinkHandler> _handler;
 

@@ -51,6 +51,7 @@ private Q_SLOTS:
         _backend.reset();
     }
 
+    // Every row kind of a scripted reply, live and after reopening.
     void conversationRoundTrip()
     {
         ChatService service;
@@ -60,22 +61,51 @@ private Q_SLOTS:
         const QString conversationId = service.conversationId().value_or(QString());
         QVERIFY(!conversationId.isEmpty());
         const Message reply = service.messages().last();
-        QCOMPARE(reply.content, QStringLiteral("You said: Plan my week"));
-        QVERIFY(reply.reasoning.has_value());
+        QVERIFY(reply.content.startsWith(QStringLiteral("You said: Plan my week\n\n")));
+        for (const char* part : { "| Channel | Reach | Change |", "```python",
+                 "\n\n[Goal: Grow the supporter base](/goals/42)\n\n" })
+            QVERIFY2(reply.content.contains(QString::fromUtf8(part)), part);
+        QVERIFY(reply.reasoning.has_value() && !reply.reasoning->isEmpty());
+        QCOMPARE(reply.thinkingRounds().size(), 2);
+        const QList<Json> steps = reply.reasoningSteps();
+        QCOMPARE(steps.size(), 3);
+        QCOMPARE(json::lenientString(steps[1], "toolCallId"), QStringLiteral("call-1"));
+        QCOMPARE(json::lenientString(steps[1], "status"), QStringLiteral("ok"));
+        QCOMPARE(reply.thinkingDuration(), std::optional<qint64>(2400));
+        QCOMPARE(reply.artifacts().size(), 1);
+        QCOMPARE(reply.artifacts().first().fileName, QStringLiteral("weekly-summary.md"));
+        QCOMPARE(reply.executionReceipts().value_or(QList<ExecutionReceipt>()).size(), 2);
         QCOMPARE(reply.suggestedPrompts().size(), 2);
+        QCOMPARE(reply.toolProgressSources().size(), 1);
 
-        // A second surface opens the same conversation from the server.
+        // A second surface opens the same conversation from the server and
+        // shows the same rows.
         ChatService reopened;
         QCoro::waitFor(reopened.initializeConversation(conversationId));
         QCOMPARE(reopened.messages().size(), 2);
         QCOMPARE(reopened.messages().first().content, QStringLiteral("Plan my week"));
+        const Message stored = reopened.messages().last();
+        QCOMPARE(stored.content, reply.content);
+        QCOMPARE(stored.reasoning, reply.reasoning);
+        QCOMPARE(stored.artifacts().size(), 1);
+        QCOMPARE(stored.executionReceipts().value_or(QList<ExecutionReceipt>()).size(), 2);
+        QCOMPARE(stored.thinkingRounds().size(), 2);
+        const QList<Json> storedSteps = stored.reasoningSteps();
+        QCOMPARE(storedSteps.size(), steps.size());
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            QCOMPARE(
+                json::lenientString(storedSteps[i], "message"), json::lenientString(steps[i], "message"));
+            QCOMPARE(json::lenientString(storedSteps[i], "status"), json::lenientString(steps[i], "status"));
+        }
+        QCOMPARE(stored.suggestedPrompts(), reply.suggestedPrompts());
         QVERIFY(!reopened.isStreaming());
 
         // Editing the first message cuts the conversation there and sends again.
         QVERIFY(QCoro::waitFor(
             reopened.editAndResume(reopened.messages().first().id, QStringLiteral("Plan my month"))));
         QVERIFY(fakeWaitFor([&] { return !reopened.isStreaming(); }));
-        QCOMPARE(reopened.messages().last().content, QStringLiteral("You said: Plan my month"));
+        QVERIFY(reopened.messages().last().content.startsWith(QStringLiteral("You said: Plan my month")));
+        QCOMPARE(reopened.messages().size(), 2);
 
         // The owner's two seeded conversations and the new one, each with its last message.
         auto list = QCoro::waitFor(ConversationService::getConversations(PaginationParams {}));
@@ -84,10 +114,57 @@ private Q_SLOTS:
             [&](const Conversation& c) { return c.id == conversationId; });
         QVERIFY(created != list.items.end());
         QVERIFY(created->messages && created->messages->size() == 1);
-        QCOMPARE(created->messages->first().content, QStringLiteral("You said: Plan my month"));
+        QVERIFY(created->messages->first().content.startsWith(QStringLiteral("You said: Plan my month")));
         QVERIFY(QCoro::waitFor(ConversationService::deleteConversation(conversationId)));
         list = QCoro::waitFor(ConversationService::getConversations(PaginationParams {}));
         QCOMPARE(list.items.size(), 2);
+    }
+
+    // "decide" ends the turn at a question; the answer resolves it on the server.
+    void keywordAsksAQuestion()
+    {
+        ChatService service;
+        QVERIFY(QCoro::waitFor(service.sendMessage(QStringLiteral("Help me decide the channel"))));
+        QVERIFY(fakeWaitFor([&] { return !service.isStreaming(); }));
+        const Message interrupt = service.messages().last();
+        QVERIFY(interrupt.isPendingInterrupt());
+        QCOMPARE(json::lenientString(interrupt.metadataOrEmpty(), "payloadKind"),
+            QStringLiteral("question-card-v1"));
+        QVERIFY(!interrupt.thinkingRounds().isEmpty());
+        const QString interruptId = interrupt.interruptId.value_or(QString());
+        QVERIFY(!interruptId.isEmpty());
+
+        ChatService reopened;
+        QCoro::waitFor(reopened.initializeConversation(service.conversationId().value_or(QString())));
+        QCOMPARE(reopened.messages().size(), 2);
+        QVERIFY(reopened.messages().last().isPendingInterrupt());
+
+        QVERIFY(QCoro::waitFor(reopened.sendQuestionResponse(interruptId, { QStringLiteral("email") })));
+        QVERIFY(fakeWaitFor([&] { return !reopened.isStreaming(); }));
+        QCOMPARE(
+            reopened.messages().last().content, QStringLiteral("Noted, carrying on with that decision."));
+        QCoro::waitFor(reopened.loadMessages());
+        bool resolved = false;
+        for (const Message& m : reopened.messages()) {
+            if (m.interruptId == interruptId)
+                resolved = json::lenientString(m.metadataOrEmpty(), "interruptStatus")
+                    == QLatin1String("RESOLVED");
+        }
+        QVERIFY(resolved);
+    }
+
+    // "fail once" is refused the first time; the retry goes through.
+    void failedTurnCanBeRetried()
+    {
+        ChatService service;
+        QVERIFY(!QCoro::waitFor(service.sendMessage(QStringLiteral("fail once, then plan"))));
+        QVERIFY(service.error().has_value());
+        QVERIFY(service.lastFailedSend().has_value());
+        QCoro::waitFor(service.retry());
+        QVERIFY(fakeWaitFor([&] { return !service.isStreaming() && !service.isSending(); }));
+        QVERIFY(!service.error());
+        QVERIFY(
+            service.messages().last().content.startsWith(QStringLiteral("You said: fail once, then plan")));
     }
 };
 

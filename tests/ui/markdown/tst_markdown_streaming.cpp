@@ -1,0 +1,326 @@
+#include "test_environment.h"
+
+#include "ui/markdown/code_block_copy_wrapper.h"
+#include "ui/markdown/markdown_blocks_view.h"
+#include "ui/markdown/markdown_document.h"
+#include "ui/markdown/markdown_items.h"
+#include "ui/markdown/markdown_pre_pass.h"
+#include "ui/markdown/unified_markdown_widget.h"
+#include "ui/style/app_theme.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QTest>
+#include <QVBoxLayout>
+
+// Streamed markdown shows what the whole text shows at once, and an update
+// costs what it changed: the pre-pass and the parser start from the last
+// open line or block, a layout step places only the controls of what it
+// laid out, and a table keeps what it measured across widths.
+
+namespace {
+
+// The documents streamed: each feature on its own and mixed.
+const char* const kDocuments[][2] = {
+    { "paragraphs",
+        "First paragraph with **bold** and `code` and a [link](https://example.com/a).\n\n"
+        "Second paragraph\nwith a soft break and a hard  \nbreak.\n\nThird." },
+    { "table",
+        "Intro line.\n\n| Channel | Reach | Change |\n|---|--:|:-:|\n| Email | 12,400 | +4 % |\n"
+        "| Social | 8,950 | +2 % |\n| **Events** | 1,120 | +9 % |\n\nAfter the table." },
+    { "code",
+        "Before.\n\n```python\ndef growth(a, b):\n    return (a - b) / b\n\n\nprint(growth(2, 1))\n```\n\n"
+        "~~~\nplain ~~~ fence\n~~~\n\nAfter." },
+    { "lists",
+        "- one\n- two\n  - two a\n  - two b\n- three\n\n1. first\n2. second\n\n   still second\n3. third\n\n"
+        "- [ ] open task\n- [x] done task\n\n> a quote\n> - with a list\n" },
+    { "special lines",
+        "Summary of the week.\n\n**Relevance**: 8/10\n\n**Why This Matters**: the base grew\nacross "
+        "every channel\n\n[Goal: Grow the supporter base](/goals/42)\n\nhttps://example.com/report\n\n"
+        "Closing words." },
+    { "link line then text", "Text above.\n\n[Task: Call back](/tasks/7)\nright under it.\n\nEnd." },
+    { "mixed",
+        "# Weekly review\n\nThe **supporter base** grew.\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n"
+        "```js\nlet x = 1;\n```\n\n- point\n- another point\n\n---\n\nDone." },
+    { "reference link", "See [the report][r] for details.\n\nMore text.\n\n[r]: https://example.com/r\n" },
+    { "carriage returns", "Line one\r\nline two\r\n\r\n| a | b |\r\n|---|---|\r\n| 1 | 2 |\r\n" },
+};
+
+// One shown window for all the renderers compared.
+QWidget& screen()
+{
+    static QWidget* window = [] {
+        auto* w = new QWidget;
+        w->resize(1400, 600);
+        w->show();
+        return w;
+    }();
+    return *window;
+}
+
+// A widget of a fixed width, shown, laid out completely.
+struct Shown {
+    std::unique_ptr<QWidget> holder;
+    UnifiedMarkdownWidget* widget;
+
+    Shown()
+        : holder(std::make_unique<QWidget>(&screen()))
+    {
+        holder->setGeometry(0, 0, 640, 480);
+        auto* layout = new QVBoxLayout(holder.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        widget = new UnifiedMarkdownWidget(holder.get());
+        layout->addWidget(widget);
+        layout->addStretch(1);
+        holder->show();
+    }
+    void set(const QString& text)
+    {
+        widget->setData(text);
+        widget->flushPendingUpdate();
+    }
+    // The path, each section and each renderer's blocks as shown, and the height.
+    QStringList described()
+    {
+        QApplication::processEvents();
+        QStringList out;
+        out << QStringLiteral("path %1").arg(int(widget->path()));
+        for (const MarkdownSection& s : widget->sections())
+            out << QStringLiteral("section %1 [%2] %3 %4").arg(int(s.kind)).arg(s.text, s.url, s.label);
+        for (MarkdownBlocksView* view : widget->views()) {
+            out << view->describeBlocks();
+            out << QStringLiteral("height %1").arg(view->heightForWidth(600));
+        }
+        return out;
+    }
+};
+
+QString table(int rows)
+{
+    QString text = QStringLiteral("| Name | Notes | Amount |\n|---|---|--:|\n");
+    for (int i = 0; i < rows; ++i)
+        text += QStringLiteral("| Row %1 | a few words of notes | %2 |\n").arg(i).arg(i * 13);
+    return text;
+}
+
+} // namespace
+
+class TestMarkdownStreaming : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { AppTheme::loadFonts(); }
+
+    void streamedEqualsOneShot_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("step");
+        for (const auto& doc : kDocuments) {
+            for (int step : { 1, 4, 11 })
+                QTest::addRow("%s, %d characters a time", doc[0], step) << QString::fromUtf8(doc[1]) << step;
+        }
+    }
+
+    // The renderer after every piece equals a renderer given the same text
+    // at once, and so does the end result.
+    void streamedEqualsOneShot()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, step);
+        Shown streamed;
+        for (qsizetype end = step; end < text.size() + step; end += step) {
+            const QString prefix = text.left(end);
+            streamed.set(prefix);
+            if (end % (step * 5) == 0 || end >= text.size()) {
+                Shown once;
+                once.set(prefix);
+                QCOMPARE(streamed.described(), once.described());
+            }
+        }
+        Shown once;
+        once.set(text);
+        QCOMPARE(streamed.described(), once.described());
+    }
+
+    // The pre-pass and the parser, kept between calls, give for every
+    // prefix what a fresh run gives.
+    void incrementalPrePassAndParseMatchFreshRuns()
+    {
+        for (const auto& doc : kDocuments) {
+            const QString text = QString::fromUtf8(doc[1]);
+            MarkdownPrePassRun run;
+            MarkdownDocument document;
+            for (qsizetype end = 1; end <= text.size(); ++end) {
+                const QString prefix = text.left(end);
+                run.update(prefix);
+                const ProcessedContent fresh = MarkdownPrePass::processSpecialSections(prefix);
+                QVERIFY2(run.result().sections == fresh.sections, doc[0]);
+                QCOMPARE(run.result().hasSpecialSections, fresh.hasSpecialSections);
+
+                document.setText(prefix);
+                const std::vector<MarkdownBlock> parsed = MarkdownDocument::parse(prefix);
+                QCOMPARE(document.blocks().size(), parsed.size());
+                for (size_t i = 0; i < parsed.size(); ++i)
+                    QVERIFY2(*document.blocks()[i] == parsed[i], doc[0]);
+            }
+        }
+    }
+
+    // A long text that grows: each update looks at the last line or two,
+    // and the parser starts at the last block.
+    void updatesLookOnlyAtTheTail()
+    {
+        QString text;
+        MarkdownPrePassRun run;
+        MarkdownDocument document;
+        for (int i = 0; i < 400; ++i) {
+            text += QStringLiteral("Paragraph %1 with **bold** words.\n\n").arg(i);
+            run.update(text);
+            document.setText(text);
+        }
+        const int paragraphStart = int(text.size());
+        text += QStringLiteral("A new paragraph, half writ");
+        run.update(text);
+        document.setText(text);
+        QVERIFY2(run.lastLines() <= 3, qPrintable(QString::number(run.lastLines())));
+        QVERIFY(document.stats().lastParseStart >= paragraphStart - 40);
+        text += QStringLiteral("ten.");
+        run.update(text);
+        QVERIFY(run.lastLines() <= 2);
+
+        // An open "Why This Matters" block is looked at again while it grows.
+        text += QStringLiteral("\n\n**Why This Matters**: one\ntwo\nthree");
+        run.update(text);
+        text += QStringLiteral(" more");
+        run.update(text);
+        QVERIFY(run.lastLines() >= 3 && run.lastLines() <= 5);
+        QCOMPARE(run.result().sections.back().kind, MarkdownSection::Kind::whyBox);
+        QVERIFY(run.result().sections.back().text.endsWith(QStringLiteral("three more")));
+    }
+
+    // Progressive layout places each control once; a streamed update places
+    // only the controls of what it changed.
+    void layoutStepsPlaceOnlyWhatTheyLaidOut()
+    {
+        QString text;
+        for (int i = 0; i < 80; ++i)
+            text += QStringLiteral("Step %1\n\n```\ncode %1\n```\n\n").arg(i);
+        QWidget window(&screen());
+        window.setGeometry(0, 0, 600, 400);
+        auto* view = new MarkdownBlocksView(&window);
+        view->resize(600, 100);
+        window.show();
+        view->setMarkdown(text);
+        view->heightForWidth(600);
+        QTRY_VERIFY(view->isLayoutComplete());
+        QApplication::processEvents();
+        QCOMPARE(view->copyControls().size(), 80);
+        QCOMPARE(view->controlPlacements(), 80);
+
+        const int before = view->controlPlacements();
+        QString streamed = text + QStringLiteral("```\nstream");
+        for (int i = 0; i < 20; ++i) {
+            streamed += QStringLiteral(" tok");
+            view->setMarkdown(streamed);
+            view->completeLayout();
+        }
+        QCOMPARE(view->copyControls().size(), 81);
+        QVERIFY2(view->controlPlacements() - before <= 2 * 20,
+            qPrintable(QString::number(view->controlPlacements() - before)));
+        // Every control sits over its own code box.
+        const QList<CodeBlockCopyWrapper*> controls = view->copyControls();
+        for (qsizetype i = 1; i < controls.size(); ++i)
+            QVERIFY(controls[i]->y() > controls[i - 1]->y());
+    }
+
+    // A streamed update repaints from the changed block down, not what is
+    // above it.
+    void updateRepaintsFromTheChangedBlock()
+    {
+        struct PaintSpy : QObject {
+            QRegion painted;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    painted += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } spy;
+        QString text;
+        for (int i = 0; i < 12; ++i)
+            text += QStringLiteral("Paragraph %1 with a few words.\n\n").arg(i);
+        QWidget window(&screen());
+        window.setGeometry(0, 0, 600, 900);
+        auto* view = new MarkdownBlocksView(&window);
+        view->setGeometry(0, 0, 600, 900);
+        window.show();
+        view->setMarkdown(text + QStringLiteral("The last one"));
+        view->completeLayout();
+        QApplication::processEvents();
+        const int lastTop = view->blockTop(view->blockCount() - 1);
+        QVERIFY(lastTop > 200);
+        QTest::qWait(50); // the first paint of the whole view
+        view->installEventFilter(&spy);
+        view->setMarkdown(text + QStringLiteral("The last one grows"));
+        QApplication::processEvents();
+        QVERIFY(!spy.painted.isEmpty());
+        QVERIFY2(spy.painted.boundingRect().top() >= lastTop - 2,
+            qPrintable(QStringLiteral("painted from %1, the block starts at %2")
+                           .arg(spy.painted.boundingRect().top())
+                           .arg(lastTop)));
+    }
+
+    // A width change does not lay out cells that still fit on one line; a
+    // width seen before costs nothing; the result equals a fresh layout.
+    void tableKeepsItsMeasuresAcrossWidths()
+    {
+        const QString text = table(300);
+        QWidget window(&screen());
+        window.setGeometry(0, 0, 900, 400);
+        auto* view = new MarkdownBlocksView(&window);
+        view->resize(700, 400);
+        window.show();
+        view->setMarkdown(text);
+        view->completeLayout();
+        const int heightAt700 = view->heightForWidth(700);
+
+        qint64 layouts = MdText::layoutsDone();
+        view->resize(800, 400);
+        view->completeLayout();
+        QCOMPARE(MdText::layoutsDone() - layouts, qint64(0));
+
+        layouts = MdText::layoutsDone();
+        view->resize(700, 400);
+        view->completeLayout();
+        QCOMPARE(MdText::layoutsDone() - layouts, qint64(0));
+        QCOMPARE(view->heightForWidth(700), heightAt700);
+
+        // Painting the first screen lays out the cells drawn there only.
+        layouts = MdText::layoutsDone();
+        QImage image(700, 300, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        view->render(&image, QPoint(), QRegion(0, 0, 700, 300));
+        QVERIFY(MdText::layoutsDone() - layouts < 3 * 40);
+
+        // The same widths laid out by a fresh renderer give the same result.
+        auto* fresh = new MarkdownBlocksView(&window);
+        fresh->resize(700, 400);
+        fresh->setMarkdown(text);
+        fresh->completeLayout();
+        QCOMPARE(fresh->heightForWidth(700), heightAt700);
+        QCOMPARE(fresh->describeBlocks(), view->describeBlocks());
+
+        // Narrow enough to wrap: the cells that wrap are laid out again, and
+        // the heights still match a fresh layout.
+        view->resize(160, 400);
+        view->completeLayout();
+        fresh->resize(160, 400);
+        fresh->completeLayout();
+        QCOMPARE(view->heightForWidth(160), fresh->heightForWidth(160));
+        QVERIFY(view->heightForWidth(160) > heightAt700);
+    }
+};
+
+VESK_TEST_MAIN(TestMarkdownStreaming)
+#include "tst_markdown_streaming.moc"
