@@ -2,6 +2,7 @@
 // a 5,000-line document (headings, lists, tables, code) and to lay out all
 // of it, offscreen. A figure to watch, not a test.
 
+#include "bench_report.h"
 #include "ui/markdown/markdown_blocks_view.h"
 #include "ui/markdown/markdown_document.h"
 #include "ui/markdown/markdown_pre_pass.h"
@@ -136,11 +137,12 @@ int main(int argc, char** argv)
         fresh->completeLayout();
         const double blocking = ms(sync);
 
-        out << (paper ? "paper   " : "standard") << ": first screen " << QString::number(firstScreen, 'f', 1)
-            << " ms (target <= 100 ms), whole layout " << QString::number(total, 'f', 1) << " ms, "
-            << "blocking full layout " << QString::number(blocking, 'f', 1) << " ms, " << view->blockCount()
-            << " blocks\n";
+        out << (paper ? "paper   " : "standard") << ": whole layout " << QString::number(total, 'f', 1)
+            << " ms, blocking full layout " << QString::number(blocking, 'f', 1) << " ms, "
+            << view->blockCount() << " blocks\n";
         out.flush();
+        bench::report(paper ? "paper first screen" : "standard first screen", firstScreen, "ms",
+            bench::targets::markdownFirstScreenMs, bench::Better::lower, 1);
         delete fresh;
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "ui/kit/kit_widget.h"
 
+#include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -132,8 +133,23 @@ void KitWidget::updateCursor()
         setCursor(isEnabled() ? Qt::PointingHandCursor : _disabledCursor);
 }
 
+namespace {
+constexpr qreal kitFocusRingRadius = 6;
+} // namespace
+
 bool KitWidget::event(QEvent* event)
 {
+    if (event->type() == QEvent::Paint && showsFocusRing()) {
+        // Every control that took focus from the keyboard shows it: the
+        // kit's ring when the widget's own paint drew none.
+        KitPaint::forgetLastFocusRingWidget();
+        const bool handled = QWidget::event(event);
+        if (KitPaint::lastFocusRingWidget() != this) {
+            QPainter painter(this);
+            KitPaint::focusRing(painter, this, QRectF(rect()), pxf(kitFocusRingRadius));
+        }
+        return handled;
+    }
     switch (event->type()) {
     case QEvent::HoverEnter:
         if (!_hovered) {

@@ -1,3 +1,4 @@
+#include "base/debug_print.h"
 #include "features/sign_in/account_deletion_page.h"
 #include "features/sign_in/account_deletion_view_model.h"
 #include "features/sign_in/collect_email_page.h"
@@ -10,13 +11,17 @@
 #include "features/sign_in/reset_password_view_model.h"
 #include "features/sign_in/revealing_notice.h"
 #include "features/sign_in/social_sign_in_tile.h"
+#include "shell/auth_layout.h"
 #include "sign_in_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QTest>
@@ -253,6 +258,79 @@ private Q_SLOTS:
         QVERIFY(!page.appleTile()->isActionable());
         QVERIFY(!page.appleTile()->hasShadow());
         QVERIFY(page.microsoftTile()->hasShadow());
+        // Inert, it is no Tab stop.
+        QCOMPARE(page.appleTile()->focusPolicy(), Qt::NoFocus);
+    }
+
+    void everyTabStopIsVisibleAndTheTilesShowFocus()
+    {
+        LoginScreen page(_f->services());
+        page.resize(800, 1000);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_VERIFY(page.emailField()->isEditorFocused());
+        // Walk the Tab chain once round: every stop is a visible, enabled control.
+        QList<QWidget*> stops;
+        QWidget* first = QApplication::focusWidget();
+        for (int i = 0; i < 40; ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            QVERIFY2(focused->isVisible(), focused->metaObject()->className());
+            if (i > 0 && focused == first)
+                break;
+            if (!stops.contains(focused))
+                stops << focused;
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        QStringList names;
+        for (QWidget* stop : stops)
+            names << QString::fromLatin1(stop->metaObject()->className());
+        QVERIFY2(stops.contains(page.xTile()), qPrintable(names.join(QLatin1Char(' '))));
+        QVERIFY(stops.contains(page.microsoftTile()));
+        QVERIFY(!stops.contains(page.appleTile()));
+
+        // A tile that took focus from the keyboard draws a ring.
+        page.microsoftTile()->clearFocus();
+        const QImage plain = page.microsoftTile()->grab().toImage();
+        page.microsoftTile()->setFocus(Qt::TabFocusReason);
+        const QImage ringed = page.microsoftTile()->grab().toImage();
+        QVERIFY(plain != ringed);
+    }
+
+    void disclosureFollowsALiveThemeSwitch()
+    {
+        ThemeController::instance().setDark(false, false);
+        LoginScreen page(_f->services());
+        const QString light = page.disclosure()->text();
+        ThemeController::instance().setDark(true, false);
+        QCoreApplication::processEvents();
+        const QString dark = page.disclosure()->text();
+        QVERIFY(dark != light);
+        QCOMPARE(dark, page.disclosureMarkup());
+        QVERIFY(dark.contains(AppTheme::txtTertiary(&page).name(QColor::HexArgb), Qt::CaseInsensitive));
+        ThemeController::instance().setDark(false, false);
+    }
+
+    void tilesDrawTheirShippedIcons()
+    {
+        // The pictures come with the client: no tile falls back to a letter.
+        for (const char* asset :
+            { "assets/icons/x.svg", "assets/icons/apple.svg", "assets/icons/microsoft.svg" })
+            QVERIFY2(KitIcons::svgExists(QString::fromLatin1(asset)), asset);
+    }
+
+    void contactUsOpensTheContactLocationAndLogs()
+    {
+        QStringList lines;
+        setDebugPrint([&lines](const QString& line) { lines << line; });
+        LoginScreen page(_f->services());
+        QVERIFY(page.layoutFrame()->hasHelpAction());
+        QVERIFY(page.layoutFrame()->helpButton());
+        QTest::mouseClick(page.layoutFrame()->helpButton(), Qt::LeftButton);
+        setDebugPrint({});
+        QVERIFY(lines.contains(QStringLiteral("[LoginScreen] Contact us: opening /contact")));
+        QCOMPARE(_f->went, QStringList { QStringLiteral("/contact") });
     }
 
     // --- Password reset by code ----------------------------------------------
