@@ -132,6 +132,8 @@ TeamSelectorPage::TeamSelectorPage(const SessionContext& session, TeamContextVie
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
+    // No Tab stop of its own: focus goes to the controls inside.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);

@@ -260,6 +260,8 @@ TeamSwitcherPopup::TeamSwitcherPopup(
     column->addWidget(searchBox);
 
     _scroll = new QScrollArea(this);
+    // No Tab stop of its own: focus goes to the controls inside.
+    _scroll->setFocusPolicy(Qt::NoFocus);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -9,12 +9,15 @@
 #include "navigation/router_navigator.h"
 #include "platform/memory_preferences_store.h"
 #include "shell/app_router.h"
+#include "shell/app_scaffold.h"
+#include "shell/desktop_shell.h"
 #include "shell/not_found_page.h"
 #include "test_environment.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 class TstAppRouter : public QObject {
     Q_OBJECT
@@ -25,7 +28,11 @@ class TstAppRouter : public QObject {
     {
         _window = std::make_unique<QWidget>();
         _window->resize(width, 700);
-        return AppRouter::createRouter(_window.get()).router;
+        const AppRouter::Built built = AppRouter::createRouter(_window.get());
+        auto* layout = new QVBoxLayout(_window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(built.frame);
+        return built.router;
     }
 
 private Q_SLOTS:
@@ -108,6 +115,36 @@ private Q_SLOTS:
         QFETCH(QString, breakpointHome);
         QFETCH(QString, expected);
         QCOMPARE(AppRouter::notFoundHomeFor(from, home, breakpointHome), expected);
+    }
+
+    void narrowPagesKeepAWayToNavigate()
+    {
+        RouteRegistry::setPage(QStringLiteral("/unified-home"), [](const RouteState&) { return new QLabel; });
+        RouteRegistry::setPage(QStringLiteral("/tasks"),
+            [](const RouteState&) { return new AppScaffold(QStringLiteral("Tasks"), new QLabel); });
+        SessionTeamMembership membership;
+        membership.leaderId = QStringLiteral("L1");
+        membership.permissions = TeamMemberPermissions::all(true);
+        TeamContextViewModel::instance().setCurrentTeam(membership.leaderId, membership);
+        authState().setAuthenticated(true);
+        Router* router = build(800);
+        _window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+        QCOMPARE(router->currentLocation(), QStringLiteral("/unified-home"));
+        auto* shell = _window->findChild<DesktopShellV2*>();
+        QVERIFY(shell);
+        QVERIFY(!shell->showsChrome());
+        // A page without an app bar of its own: the shell's menu button.
+        QTRY_VERIFY(shell->narrowMenuButton()->isVisible());
+        // A scaffolded page brings its own bar and drawer button.
+        router->go(QStringLiteral("/tasks"));
+        QCOMPARE(router->currentLocation(), QStringLiteral("/tasks"));
+        QTRY_VERIFY(!shell->narrowMenuButton()->isVisible());
+        // Wide, the rail and menus are there instead.
+        router->go(QStringLiteral("/unified-home"));
+        _window->resize(1280, 800);
+        QTRY_VERIFY(shell->showsChrome());
+        QVERIFY(!shell->narrowMenuButton()->isVisible());
     }
 
     void firstLocationReadsTheWindowWidth_data()

@@ -483,13 +483,14 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&page);
         QVERIFY(QTest::qWaitForWindowActive(&page));
         TeamSelectorCard* first = page.cards().at(0);
+        page.cards().at(1)->setFocus(Qt::MouseFocusReason);
+        QVERIFY(!page.cards().at(1)->showsFocus());
         first->setFocus(Qt::TabFocusReason);
         QVERIFY(first->showsFocus());
         page.cards().at(1)->setFocus(Qt::TabFocusReason);
         QVERIFY(!first->showsFocus());
         QVERIFY(page.cards().at(1)->showsFocus());
         // Focus from a click shows no ring.
-        page.cards().at(1)->clearFocus();
         first->setFocus(Qt::MouseFocusReason);
         QVERIFY(!first->showsFocus());
     }

@@ -19,6 +19,7 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QStackedLayout>
@@ -129,9 +130,15 @@ QWidget* LoginScreen::buildForm()
     _disclosure->setFont(small);
     _disclosure->setText(disclosureMarkup());
     // The colours are written into the text: a theme switch writes it again.
-    connect(&ThemeController::instance(), &ThemeController::changed, _disclosure,
-        [this] { _disclosure->setText(disclosureMarkup()); });
-    _disclosure->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(&ThemeController::instance(), &ThemeController::changed, _disclosure, [this] {
+        _disclosure->setText(disclosureMarkup());
+        _disclosure->setStyleSheet(disclosureFocusStyle());
+    });
+    _disclosure->setStyleSheet(disclosureFocusStyle());
+    // One Tab stop that shows its focus; Enter or Space opens the policy.
+    _disclosure->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    _disclosure->setFocusPolicy(Qt::TabFocus);
+    _disclosure->installEventFilter(this);
     connect(
         _disclosure, &QLabel::linkActivated, _model, [this](const QString&) { _model->openPrivacyPolicy(); });
     column->addWidget(_disclosure);
@@ -196,6 +203,25 @@ void LoginScreen::openContact()
         runDetached(router->push(QStringLiteral("/contact")));
     else
         _services.navigationFor(this).navigate(QStringLiteral("/contact"));
+}
+
+QString LoginScreen::disclosureFocusStyle() const
+{
+    return QStringLiteral("QLabel { border: 2px solid transparent; border-radius: 6px; padding: 2px; }"
+                          "QLabel:focus { border-color: %1; }")
+        .arg(colourName(AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.7)));
+}
+
+bool LoginScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _disclosure && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            _model->openPrivacyPolicy();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString LoginScreen::disclosureMarkup() const

@@ -49,7 +49,11 @@ public:
     // The message the error notice shows (empty: none).
     QString errorMessage() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QString disclosureFocusStyle() const;
     QWidget* buildForm();
     QWidget* buildFooter();
     void openContact();

@@ -72,6 +72,9 @@ void KitTooltip::installForToolTips()
         return;
     g_toolTips = new KitTooltip(qApp);
     qApp->installEventFilter(g_toolTips);
+    // A bubble drawn in the previous theme's colours goes.
+    QObject::connect(&ThemeController::instance(), &ThemeController::changed, g_toolTips,
+        [] { g_toolTips->hideBubble(); });
 }
 
 QLabel* KitTooltip::shownToolTipBubble()

@@ -20,6 +20,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
@@ -264,34 +265,46 @@ private Q_SLOTS:
 
     void everyTabStopIsVisibleAndTheTilesShowFocus()
     {
-        LoginScreen page(_f->services());
+        SignInServices services = _f->services();
+        QList<QUrl> opened;
+        services.openExternal = [&opened](const QUrl& url) {
+            opened << url;
+            return true;
+        };
+        LoginScreen page(services);
         page.resize(800, 1000);
         page.show();
         QApplication::setActiveWindow(&page);
         QVERIFY(QTest::qWaitForWindowActive(&page));
-        QTRY_VERIFY(page.emailField()->isEditorFocused());
-        // Walk the Tab chain once round: every stop is a visible, enabled control.
+        // The stops Tab goes through: each a control that shows its focus
+        // (no scroll area, no inert tile), the disclosure once.
         QList<QWidget*> stops;
-        QWidget* first = QApplication::focusWidget();
-        for (int i = 0; i < 40; ++i) {
-            QWidget* focused = QApplication::focusWidget();
-            QVERIFY(focused);
-            QVERIFY2(focused->isVisible(), focused->metaObject()->className());
-            if (i > 0 && focused == first)
-                break;
-            if (!stops.contains(focused))
-                stops << focused;
-            QTest::keyClick(focused, Qt::Key_Tab);
+        for (QWidget* w = page.nextInFocusChain(); w && w != &page; w = w->nextInFocusChain()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
+                stops << w;
         }
-        QStringList names;
         for (QWidget* stop : stops)
-            names << QString::fromLatin1(stop->metaObject()->className());
-        QVERIFY2(stops.contains(page.xTile()), qPrintable(names.join(QLatin1Char(' '))));
+            QVERIFY2(!qobject_cast<QAbstractScrollArea*>(stop), stop->metaObject()->className());
+        QVERIFY(stops.contains(page.xTile()));
         QVERIFY(stops.contains(page.microsoftTile()));
         QVERIFY(!stops.contains(page.appleTile()));
+        QCOMPARE(stops.count(page.disclosure()), 1);
+        QVERIFY(!(page.disclosure()->textInteractionFlags() & Qt::LinksAccessibleByKeyboard));
+
+        // The disclosure shows focus and opens the policy from the keyboard.
+        page.disclosure()->setFocus(Qt::TabFocusReason);
+        QVERIFY(page.disclosure()->styleSheet().contains(QStringLiteral("QLabel:focus")));
+        const QImage unfocusedLabel = [&] {
+            page.emailField()->editor()->setFocus(Qt::TabFocusReason);
+            return page.disclosure()->grab().toImage();
+        }();
+        page.disclosure()->setFocus(Qt::TabFocusReason);
+        QVERIFY(page.disclosure()->grab().toImage() != unfocusedLabel);
+        QTest::keyClick(page.disclosure(), Qt::Key_Return);
+        QTRY_COMPARE(opened, QList<QUrl> { SignInServices::privacyPolicyUrl() });
 
         // A tile that took focus from the keyboard draws a ring.
-        page.microsoftTile()->clearFocus();
+        page.emailField()->editor()->setFocus(Qt::MouseFocusReason);
         const QImage plain = page.microsoftTile()->grab().toImage();
         page.microsoftTile()->setFocus(Qt::TabFocusReason);
         const QImage ringed = page.microsoftTile()->grab().toImage();

@@ -332,6 +332,8 @@ ElegantPopupMenu::ElegantPopupMenu(
         _menuWidth = std::max(_menuWidth, row->naturalWidth());
     }
     _scroll = new QScrollArea(this);
+    // No Tab stop of its own: focus goes to the controls inside.
+    _scroll->setFocusPolicy(Qt::NoFocus);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
