@@ -306,6 +306,7 @@ private Q_SLOTS:
         // A tile that took focus from the keyboard draws a ring.
         page.emailField()->editor()->setFocus(Qt::MouseFocusReason);
         const QImage plain = page.microsoftTile()->grab().toImage();
+        QTest::keyClick(page.emailField()->editor(), Qt::Key_Shift);
         page.microsoftTile()->setFocus(Qt::TabFocusReason);
         const QImage ringed = page.microsoftTile()->grab().toImage();
         QVERIFY(plain != ringed);

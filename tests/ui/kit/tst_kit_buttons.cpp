@@ -59,6 +59,7 @@ private Q_SLOTS:
         // Focus from the keyboard: the kit's ring around a widget that draws none.
         button->setFocus(Qt::MouseFocusReason);
         QCOMPARE(accentPixels(tile->grab().toImage()), 0);
+        QTest::keyClick(button, Qt::Key_Shift); // the last input was the keyboard
         tile->setFocus(Qt::TabFocusReason);
         QVERIFY(tile->hasFocus());
         QVERIFY(tile->ringWanted());
@@ -67,6 +68,14 @@ private Q_SLOTS:
         button->setFocus(Qt::MouseFocusReason);
         tile->setFocus(Qt::MouseFocusReason);
         QCOMPARE(accentPixels(tile->grab().toImage()), 0);
+        // Nor does focus that Qt moves on by itself after a click (a Tab
+        // reason, but the last input was the pointer).
+        button->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(button, Qt::LeftButton);
+        tile->setFocus(Qt::TabFocusReason);
+        QCOMPARE(accentPixels(tile->grab().toImage()), 0);
+        tile->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(tile, Qt::Key_Shift);
         // A widget with its own ring keeps it (and gets no second one).
         button->setFocus(Qt::TabFocusReason);
         button->grab();
