@@ -4,6 +4,7 @@
 // engine and the markdown widget, the notifications a long reply causes,
 // and opening a long stored conversation. Prints figures only.
 #include "base/debug_print.h"
+#include "bench_report.h"
 #include "config/env_config.h"
 #include "data/chat/chat_http_client.h"
 #include "data/chat/chat_service.h"
@@ -190,10 +191,10 @@ int main(int argc, char** argv)
         while (service.isStreaming())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     });
-    std::printf("stream parsing + dispatch: %8.1f MB/s  (target >= 100; %.2f ms per turn, one write, "
-                "loopback included)\n",
-        double(body.size()) / 1e6 / (turnMs / 1e3), turnMs);
-    std::printf("notifications per turn:    %8d       (10,000-token reply in one write)\n", notifications);
+    std::printf("whole turn: %.2f ms (loopback included)\n", turnMs);
+    bench::report("stream parsing + dispatch", double(body.size()) / 1e6 / (turnMs / 1e3), "MB/s",
+        bench::targets::streamMBps, bench::Better::higher, 1);
+    std::printf("notifications per turn:    %8d       (10,000-token reply)\n", notifications);
 
     // 2b. CPU per token, the reply fed one event per read as a server sends
     // it. The transport and the line reading alone are measured the same
@@ -306,8 +307,9 @@ int main(int argc, char** argv)
         if (ordered.size() != 2'000)
             std::fprintf(stderr, "unexpected message count %lld\n", qlonglong(ordered.size()));
     });
-    std::printf("open 2,000 messages:       %8.2f ms   (read + normalise; target <= 50; %.2f MB)\n",
-        readNormaliseMs, double(stored.size()) / 1e6);
+    std::printf("stored conversation: %.2f MB\n", double(stored.size()) / 1e6);
+    bench::report(
+        "open 2,000 messages (read + normalise)", readNormaliseMs, "ms", bench::targets::openConversationMs);
 
     host.onReply("GET", "/conversations/:id", FakeReply::text(200, stored, "application/json"));
     host.onJson("GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", false } } } });

@@ -5,6 +5,7 @@
 // a PNG (frame-NNN.png), to compare the look before and after a change;
 // KIT_LIST_BENCH_DARK=1 runs it in the dark theme.
 
+#include "bench_report.h"
 #include "ui/kit/centered_list_view.h"
 #include "ui/kit/clean_chat_list_item.h"
 #include "ui/kit/clean_notification_list_item.h"
@@ -104,7 +105,9 @@ int main(int argc, char** argv)
     std::sort(times.begin(), times.end());
     const auto at = [&](double q) { return times[size_t(q * (times.size() - 1))]; };
     std::printf("kit_list_bench: 1000 list items, %d frames at 1280x900, scroll 48 px/frame\n", frames);
-    std::printf("frame ms: median %.2f  p95 %.2f  max %.2f  (rows built at the end: %lld)\n", at(0.5),
-        at(0.95), times.back(), static_cast<long long>(list->builtRows().size()));
+    std::printf("rows built at the end: %lld\n", static_cast<long long>(list->builtRows().size()));
+    bench::report("kit list frame, median", at(0.5), "ms", bench::targets::frameMs);
+    bench::report("kit list frame, p95", at(0.95), "ms", bench::targets::frameMs);
+    bench::report("kit list frame, max", times.back(), "ms", bench::targets::frameMs);
     return 0;
 }

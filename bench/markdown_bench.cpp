@@ -5,6 +5,7 @@
 // hundred times larger; and laying a 1,000-row table out again at a new
 // width. Figures to watch, each with its target; not a test.
 
+#include "bench_report.h"
 #include "ui/markdown/markdown_blocks_view.h"
 #include "ui/markdown/markdown_document.h"
 #include "ui/markdown/markdown_pre_pass.h"
@@ -221,11 +222,12 @@ int main(int argc, char** argv)
         fresh->completeLayout();
         const double blocking = ms(sync);
 
-        out << (paper ? "paper   " : "standard") << ": first screen " << QString::number(firstScreen, 'f', 1)
-            << " ms (target <= 100 ms), whole layout " << QString::number(total, 'f', 1) << " ms, "
-            << "blocking full layout " << QString::number(blocking, 'f', 1) << " ms, " << view->blockCount()
-            << " blocks\n";
+        out << (paper ? "paper   " : "standard") << ": whole layout " << QString::number(total, 'f', 1)
+            << " ms, blocking full layout " << QString::number(blocking, 'f', 1) << " ms, "
+            << view->blockCount() << " blocks\n";
         out.flush();
+        bench::report(paper ? "paper first screen" : "standard first screen", firstScreen, "ms",
+            bench::targets::markdownFirstScreenMs, bench::Better::lower, 1);
         delete fresh;
     }
 

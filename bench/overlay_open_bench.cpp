@@ -3,6 +3,7 @@
 // opener's call until the window's first frame with the overlay in place is
 // painted. Prints the median and maximum of N runs in milliseconds.
 
+#include "bench_report.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/overlays/elegant_sheet.h"
@@ -88,9 +89,11 @@ int main(int argc, char** argv)
             { QStringLiteral("The note and its history go for good.") });
     });
     std::printf("overlay open, %d runs, 1280x800 window, offscreen (call to first painted frame)\n", runs);
-    std::printf(
-        "  sheet  (dialog form, blurred backdrop): median %.2f ms, max %.2f ms\n", sheet.median, sheet.max);
-    std::printf("  confirm dialog:                          median %.2f ms, max %.2f ms\n", dialog.median,
-        dialog.max);
+    bench::report(
+        "sheet (dialog form, blurred backdrop), median", sheet.median, "ms", bench::targets::overlayOpenMs);
+    bench::report(
+        "sheet (dialog form, blurred backdrop), max", sheet.max, "ms", bench::targets::overlayOpenMs);
+    bench::report("confirm dialog, median", dialog.median, "ms", bench::targets::overlayOpenMs);
+    bench::report("confirm dialog, max", dialog.max, "ms", bench::targets::overlayOpenMs);
     return 0;
 }

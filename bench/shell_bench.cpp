@@ -5,6 +5,7 @@
 // milliseconds and the idle CPU share over a few seconds.
 
 #include "app_state/auth_state.h"
+#include "bench_report.h"
 #include "config/env_config.h"
 #include "navigation/navigation_history.h"
 #include "navigation/route_registry.h"
@@ -109,9 +110,10 @@ int main(int argc, char** argv)
             settle(150);
         }
         std::sort(costs.begin(), costs.end());
-        std::printf("shell page switch beyond the page's build, %s (1280x800, %d runs): median %.1f ms, max "
-                    "%.1f ms\n",
-            what, switches, costs[costs.size() / 2], costs.back());
+        std::printf("shell page switch beyond the page's build, %s (1280x800, %d runs)\n", what, switches);
+        bench::report(
+            "  median", costs[costs.size() / 2], "ms", bench::targets::pageSwitchMs, bench::Better::lower, 1);
+        bench::report("  max", costs.back(), "ms", bench::targets::pageSwitchMs, bench::Better::lower, 1);
     };
     measure(QStringLiteral("/tasks"), QStringLiteral("/goals"), "menu column");
     measure(QStringLiteral("/conversation/a"), QStringLiteral("/conversation/b"), "conversation sidebar");
@@ -122,8 +124,8 @@ int main(int argc, char** argv)
     wall.start();
     settle(5000);
     const double share = (cpuSeconds() - cpuBefore) / (wall.nsecsElapsed() / 1e9) * 100.0;
-    std::printf(
-        "shell idle CPU (rail, sidebar, top bar) over %.1f s: %.2f %%\n", wall.nsecsElapsed() / 1e9, share);
+    std::printf("shell idle CPU (rail, sidebar, top bar) over %.1f s\n", wall.nsecsElapsed() / 1e9);
+    bench::report("  share of one core", share, "%", bench::targets::idleCpuPercent);
 
     authState().setAuthenticated(false);
     settle(100);

@@ -16,9 +16,9 @@ packages=(
   libmpv-dev qt6-multimedia-dev libqrencode-dev qt6-httpserver-dev libsimdjson-dev
   libgl-dev libxkbcommon-dev
   # bundled fonts
-  fonts-inter fonts-noto-core fonts-dejavu-core
+  fonts-inter fonts-noto-core fonts-dejavu-core fonts-noto-color-emoji
   # tests: a real Secret Service, an X server for screenshots
-  dbus dbus-x11 gnome-keyring xvfb xauth imagemagick xdotool ccache
+  dbus dbus-x11 gnome-keyring xvfb xauth openbox imagemagick xdotool ccache
 )
 
 missing=()

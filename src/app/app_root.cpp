@@ -1,5 +1,6 @@
 #include "app/app_root.h"
 
+#include "app/app_links.h"
 #include "app/app_registration.h"
 #include "app/app_window.h"
 #include "app_state/buses/entity_refresh_bus.h"
@@ -25,6 +26,7 @@
 #include "system/connectivity_service.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/toast.h"
+#include "ui/markdown/markdown_link_handler.h"
 #include "ui/style/theme_provider.h"
 #include "ui/style/zoom_provider.h"
 #include "update/update_service.h"
@@ -80,6 +82,9 @@ void MyApp::createRouter()
     _router = built.router;
     _window->setContent(built.frame);
     NotificationService::instance().setRouter(_router);
+    // Links tapped in any markdown view: in-app record pages through this
+    // router, documents to the panel, the rest outside the application.
+    app_links::install(_router, MarkdownLinkHandler::instance());
 }
 
 void MyApp::build()

@@ -2,12 +2,14 @@
 
 #include "base/after_frame.h"
 #include "config/brand_config.h"
+#include "ui/kit/circular_loader.h"
 #include "ui/style/app_theme.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QVBoxLayout>
 
 AppWindow::AppWindow(QWidget* parent)
     : QWidget(parent)
@@ -36,6 +38,24 @@ void AppWindow::setContent(QWidget* content)
     _content = content;
     if (_content)
         _layout->addWidget(_content);
+}
+
+void AppWindow::showWaiting()
+{
+    if (isWaiting())
+        return;
+    auto* waiting = new QWidget;
+    waiting->setObjectName(QStringLiteral("StartupWaiting"));
+    auto* column = new QVBoxLayout(waiting);
+    column->addStretch(1);
+    column->addWidget(new CircularLoader(waiting), 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    setContent(waiting);
+}
+
+bool AppWindow::isWaiting() const
+{
+    return _content && _content->objectName() == QLatin1String("StartupWaiting");
 }
 
 void AppWindow::afterFirstFrame(QObject* context, std::function<void()> fn)

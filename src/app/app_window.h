@@ -16,6 +16,12 @@ public:
 
     void setContent(QWidget* content);
     QWidget* content() const { return _content; }
+    // Shows the start-up's waiting state (a progress ring on the theme's
+    // ground) as the content until the root puts the application frame in,
+    // so the window is never blank while start-up waits (a slow token
+    // refresh, for one).
+    void showWaiting();
+    bool isWaiting() const;
 
     // Runs `fn` once after the first frame: at once (after the current
     // frame) when it has already been painted.

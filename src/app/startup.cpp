@@ -21,6 +21,7 @@
 #include "platform/secure_store.h"
 #include "system/ai_consent_display_marker.h"
 #include "system/app_version.h"
+#include "ui/kit/kit_tooltip.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/scroll_bar_style.h"
@@ -70,6 +71,10 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
     EnvConfig::init();
     AiConsentDisplayMarker::warm();
 
+    // The window shows as soon as the window manager is ready; until the
+    // root's frame replaces it, it shows the waiting state.
+    if (window)
+        window->showWaiting();
     WindowManager& windows = WindowManager::instance();
     try {
         co_await windows.initialize();
@@ -146,11 +151,15 @@ int runMain(int argc, char** argv, const StartupHooks& hooks)
 {
     debugPrint(QStringLiteral("[MAIN] \U0001F680 App starting..."));
     VeskApplication app(argc, argv);
+    if (hooks.onApplicationCreated)
+        hooks.onApplicationCreated();
     VeskApplication::setApplicationName(QStringLiteral("vesk"));
     VeskApplication::setOrganizationName(QStringLiteral("Vesk"));
     installQtMessageRouting();
     AppTheme::loadFonts();
     VeskApplication::setStyle(new ScrollBarStyle);
+    // One tooltip style: every widget's tooltip is the kit's bubble.
+    KitTooltip::installForToolTips();
     HiveBootstrap::setFileLogSink([](const QString& line) { FileLogger::logNow(line); });
 
     // The native window that the window manager takes over.

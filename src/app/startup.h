@@ -4,6 +4,9 @@
 
 // What a caller of the start-up may observe (the start-up benchmark).
 struct StartupHooks {
+    // Called once the application object exists, before anything is shown
+    // (an observer installs its event filters here).
+    std::function<void()> onApplicationCreated;
     // Called once the first frame of the main window has been painted.
     std::function<void()> onFirstFrame;
 };

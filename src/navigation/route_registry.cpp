@@ -156,12 +156,13 @@ std::optional<Route> buildRoute(const Node& node, const AppRouteContext& context
     const RouteRegistry::Registered* registered = RouteRegistry::find(node.full);
     Route::Redirect redirect = pageRedirectFor(row, node.full, context);
     const bool unbuiltLeaf = !registered && children.empty();
-    const bool servedUnbuilt
-        = unbuiltLeaf && row.placement == RoutePlacement::shell && context.unbuiltShellPage;
+    const Route::Builder& unbuiltPage
+        = row.placement == RoutePlacement::shell ? context.unbuiltShellPage : context.unbuiltRootPage;
+    const bool servedUnbuilt = unbuiltLeaf && unbuiltPage;
     if (unbuiltLeaf && !servedUnbuilt)
         return std::nullopt;
     Route::Builder builder = registered ? registered->builder
-        : servedUnbuilt                 ? context.unbuiltShellPage
+        : servedUnbuilt                 ? unbuiltPage
                                         : Route::Builder {};
     Route route = Route::page(row.pattern, std::move(builder), std::move(children));
     if (redirect)

@@ -47,6 +47,10 @@ struct AppRouteContext {
     // The page of a declared shell location whose feature has not registered
     // its page yet (a leaf only); unset: such locations match nothing.
     Route::Builder unbuiltShellPage;
+    // The same for a declared location outside the shell (a full-window page),
+    // so that "/contact" or "/onboarding/walker" stay matchable (the redirect
+    // rule sees their pattern) before their pages exist.
+    Route::Builder unbuiltRootPage;
 };
 
 struct AppRouteSet {
@@ -55,7 +59,8 @@ struct AppRouteSet {
 };
 
 // The declared routes that have a page, a redirect or served children (and,
-// with `unbuiltShellPage`, every declared shell leaf), in declaration order,
+// with `unbuiltShellPage` and `unbuiltRootPage`, every declared leaf of that
+// placement), in declaration order,
 // followed by the extra routes of each placement.
 AppRouteSet buildAppRoutes(const AppRouteContext& context);
 

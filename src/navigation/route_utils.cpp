@@ -1,36 +1,14 @@
 #include "navigation/route_utils.h"
 
 #include "base/debug_print.h"
+#include "base/link_classification.h"
 #include "base/url_utils.h"
 #include "navigation/route_location.h"
 
 #include <QWidget>
 #include <QWindow>
 
-#include <cmath>
-
 namespace ResponsiveUtils {
-
-LayoutBreakpoint breakpointForWidth(double width)
-{
-    if (!std::isfinite(width))
-        return LayoutBreakpoint::compact;
-    if (width >= expandedMinWidth)
-        return LayoutBreakpoint::expanded;
-    if (width >= mediumMinWidth)
-        return LayoutBreakpoint::medium;
-    return LayoutBreakpoint::compact;
-}
-
-LayoutBreakpoint getBreakpoint(const QWidget* widget)
-{
-    return breakpointForWidth(widget ? widget->width() : 0);
-}
-
-bool isExpanded(const QWidget* widget)
-{
-    return getBreakpoint(widget) == LayoutBreakpoint::expanded;
-}
 
 double windowWidth(const QWidget* widget)
 {
@@ -118,4 +96,59 @@ std::optional<QString> drillRouteFor(
     if (!pairs.isEmpty())
         location += QLatin1Char('?') + pairs.join(QLatin1Char('&'));
     return location;
+}
+
+namespace {
+
+// The page of each record kind a link can name.
+const char* recordPageOf(LinkKind kind)
+{
+    switch (kind) {
+    case LinkKind::task:
+        return "/tasks/";
+    case LinkKind::goal:
+        return "/goals/";
+    case LinkKind::decision:
+        return "/decisions/";
+    case LinkKind::note:
+        return "/notes/";
+    case LinkKind::subject:
+        return "/subjects/";
+    case LinkKind::strategy:
+        return "/strategies/";
+    case LinkKind::report:
+        return "/reports/";
+    case LinkKind::inputStream:
+        return "/input-streams/";
+    case LinkKind::playbook:
+        return "/playbooks/";
+    case LinkKind::contact:
+        return "/contacts/";
+    case LinkKind::calendarEvent:
+        return "/calendar/";
+    case LinkKind::teamMember:
+        return "/team/member/";
+    case LinkKind::broadcast:
+        return "/broadcast/";
+    default:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<QString> inAppLinkLocation(const QString& href)
+{
+    const QString trimmed = href.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('/')) || trimmed.startsWith(QLatin1String("//")))
+        return std::nullopt;
+    const LinkClassification link = classifyLink(trimmed);
+    const char* page = link.isEntity() ? recordPageOf(link.kind) : nullptr;
+    if (!page || !link.entityId)
+        return std::nullopt;
+    const QString id = route_location::decodePathComponent(*link.entityId);
+    if (id.isEmpty())
+        return std::nullopt;
+    return QString::fromLatin1(page) + url_utils::pathSegment(id);
 }

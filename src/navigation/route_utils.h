@@ -12,18 +12,13 @@
 
 class QWidget;
 
-enum class LayoutBreakpoint { compact, medium, expanded };
-
-// Width classes in logical pixels: 840 and wider is expanded, 600 and wider
-// medium, anything else (an invalid width too) compact.
+// The window's own width against the expanded width (840 logical pixels).
+// It ignores any narrower or zoomed pane: sheets and the route table's
+// breakpoint redirects measure the window itself. Pages and components ask
+// layout_breakpoint (ui/style) about the width they are laid out in.
 namespace ResponsiveUtils {
 inline constexpr double expandedMinWidth = 840;
-inline constexpr double mediumMinWidth = 600;
 
-LayoutBreakpoint breakpointForWidth(double width);
-// The class of the width `widget` is laid out in.
-LayoutBreakpoint getBreakpoint(const QWidget* widget);
-bool isExpanded(const QWidget* widget);
 // The logical width of the window showing `widget` (0 without one).
 double windowWidth(const QWidget* widget);
 bool isWindowExpanded(const QWidget* widget);
@@ -61,3 +56,11 @@ struct DrillTile {
 // "/insight/<layoutId>" with subjectId and title as query pairs.
 std::optional<QString> drillRouteFor(
     const DrillTile& tile, const std::function<bool(const QString&)>& resolves);
+
+// The in-app location of a link in an assistant reply or a document, or none.
+// Only links to a record (classifyLink gives its kind and id) lead anywhere:
+// the location is rebuilt from the kind's page and the id as one encoded
+// path segment ("/tasks/7"), so a link never names a query, a page that acts
+// when it opens (sending, switching team) or any other location. Whether the
+// location is shown is still the route table's decision (Router::canMatch).
+std::optional<QString> inAppLinkLocation(const QString& href);

@@ -30,10 +30,14 @@ QString AppRouter::conversationLocationFor(const QString& text)
 AppRouter::Built AppRouter::createRouter(QWidget* parent)
 {
     debugPrint(QStringLiteral("[AppRouter] 🚀 Normal app launch, initial route: /login"));
-    // The frame exists first so that home routing can measure its window.
+    // The whole frame exists, inside `parent`, before the router resolves its
+    // first location: home routing measures the window the frame sits in,
+    // and an unparented widget would report its default width.
     auto* holder = new QWidget;
     auto* holderLayout = new QStackedLayout(holder);
     holderLayout->setContentsMargins(0, 0, 0, 0);
+    auto* gate = new ForceUpdateGate(holder);
+    auto* frame = new WindowsCaptionOverlay(gate, parent);
     QPointer<QWidget> context(holder);
     auto navigation = [context] { return NavigationContext::forWidget(context.data()); };
 
@@ -47,15 +51,22 @@ AppRouter::Built AppRouter::createRouter(QWidget* parent)
     routeContext.production = [] { return EnvConfig::isProduction(); };
     // The acting-team notifier does not tell demo workspaces apart yet: none counts as a demo.
     routeContext.demoWorkspace = [] { return false; };
-    // Until a feature registers its page, its shell locations show the
-    // not-found page inside the shell, so the rail and menus stay at hand.
-    const auto goHome = [navigation] {
-        const NavigationContext ctx = navigation();
+    // Until a feature registers its page, its locations show the not-found
+    // page (inside the shell for shell locations, so the rail and menus stay
+    // at hand); "Go home" never leads back to the page it is on.
+    const auto goHomeFrom = [navigation](const QString& from) {
         if (Router* router = appRouter())
-            router->go(RoleBasedNavigation::getHomeRouteSync(ctx));
+            router->go(notFoundHomeFor(from, RoleBasedNavigation::getHomeRouteSync(navigation()),
+                RoleBasedNavigation::homeForBreakpoint(navigation())));
     };
-    routeContext.unbuiltShellPage
-        = [goHome](const RouteState& state) { return NotFoundPage::inShell(state.location, goHome); };
+    routeContext.unbuiltShellPage = [goHomeFrom](const RouteState& state) {
+        const QString from = state.location;
+        return NotFoundPage::inShell(from, [goHomeFrom, from] { goHomeFrom(from); });
+    };
+    routeContext.unbuiltRootPage = [goHomeFrom](const RouteState& state) -> QWidget* {
+        const QString from = state.location;
+        return new NotFoundPage(from, [goHomeFrom, from] { goHomeFrom(from); });
+    };
     AppRouteSet routes = buildAppRoutes(routeContext);
 
     RouterOptions options;
@@ -74,11 +85,14 @@ AppRouter::Built AppRouter::createRouter(QWidget* parent)
                 runDetached(FileLogger::log(redirect_rule::signedOutLogLine(fullPath, signedIn)));
             });
     };
-    options.errorBuilder
-        = [goHome](const RouteState& state) -> QWidget* { return new NotFoundPage(state.location, goHome); };
+    options.errorBuilder = [goHomeFrom](const RouteState& state) -> QWidget* {
+        const QString from = state.location;
+        return new NotFoundPage(from, [goHomeFrom, from] { goHomeFrom(from); });
+    };
     options.defaultTransition = {};
 
     auto* router = new Router(std::move(options));
+    router->setParent(frame);
     setAppRouter(router);
     router->refreshOn(&authState(), &AuthState::changed);
     holderLayout->addWidget(router->rootNavigator());
@@ -97,9 +111,17 @@ AppRouter::Built AppRouter::createRouter(QWidget* parent)
         }
     });
     NavigationHistory::instance().attach(router);
-
-    auto* gate = new ForceUpdateGate(holder);
-    auto* frame = new WindowsCaptionOverlay(gate, parent);
-    router->setParent(frame);
     return { router, frame };
+}
+
+QString AppRouter::notFoundHomeFor(const QString& from, const QString& home, const QString& breakpointHome)
+{
+    const QString fromPath = route_location::split(from).path;
+    // The role's home, else the width's, else the home page itself: the
+    // first that is not the location that could not be shown.
+    for (const QString& candidate : { home, breakpointHome }) {
+        if (!candidate.isEmpty() && route_location::split(candidate).path != fromPath)
+            return candidate;
+    }
+    return QStringLiteral("/unified-home");
 }

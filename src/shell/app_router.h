@@ -23,6 +23,10 @@ public:
 
     static QString initialLocation() { return QStringLiteral("/login"); }
     static QString shellNavigatorKey() { return QStringLiteral("shell"); }
+    // Where "Go home" on the not-found page for `from` leads: the home route
+    // `home`, or, when that is `from` itself (an unbuilt home page such as
+    // "/onboarding/walker"), the width's home, else "/unified-home".
+    static QString notFoundHomeFor(const QString& from, const QString& home, const QString& breakpointHome);
     // The location the floating composer opens for typed text.
     static QString conversationLocationFor(const QString& text);
 };

@@ -143,6 +143,8 @@ private:
 QScrollArea* plainScrollArea(QWidget* parent)
 {
     auto* area = new QScrollArea(parent);
+    // No Tab stop of its own: focus goes to the controls inside.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -183,6 +183,8 @@ AppSidebar::AppSidebar(AppSidebarOptions options, QWidget* parent)
 
     // List.
     _scroll = new QScrollArea(this);
+    // No Tab stop of its own: focus goes to the controls inside.
+    _scroll->setFocusPolicy(Qt::NoFocus);
     _scroll->setObjectName(QStringLiteral("sidebarList"));
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);

@@ -145,6 +145,8 @@ AuthLayout::AuthLayout(const Options& options, QWidget* content, QWidget* footer
     outer->addWidget(_topBar);
 
     _scroll = new QScrollArea(this);
+    // No Tab stop of its own: focus goes to the controls inside.
+    _scroll->setFocusPolicy(Qt::NoFocus);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

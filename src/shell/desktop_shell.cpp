@@ -9,10 +9,13 @@
 #include "navigation/router_navigator.h"
 #include "navigation/shell_chrome_state.h"
 #include "reports/actions/diagnostics_actions.h"
+#include "shell/app_drawer.h"
+#include "shell/app_scaffold.h"
 #include "shell/debug_console.h"
 #include "shell/desktop_main_pane_top_bar.h"
 #include "shell/left_rail.h"
 #include "shell/menu_list_column.h"
+#include "shell/shell_icon_button.h"
 #include "shell/shell_routing.h"
 #include "shell/shell_slots.h"
 #include "shell/update_notices.h"
@@ -74,8 +77,12 @@ DesktopShellV2::DesktopShellV2(RouterNavigator* navigator, QWidget* parent)
     auto* bare = new QVBoxLayout(_bareRoot);
     bare->setContentsMargins(0, 0, 0, 0);
     bare->setSpacing(0);
-    if (Router* router = routerFor(this))
-        connect(router, &Router::locationChanged, this, &DesktopShellV2::onLocationChanged);
+    auto* menu
+        = new ShellIconButton(KitIcon::menu, QStringLiteral("Menu"), ShellIconButtonStyles::appBar, this);
+    connect(menu, &ShellIconButton::activated, this, [this] { runDetached(openAppDrawer(this)); });
+    menu->hide();
+    _narrowMenu = menu;
+    followRouter();
     connect(&ModalPresence::instance(), &ModalPresence::changed, this, &DesktopShellV2::applyClearance);
     connect(&ShellChromeState::instance(), &ShellChromeState::consoleChanged, this,
         &DesktopShellV2::rebuildConsole);
@@ -119,7 +126,29 @@ void DesktopShellV2::applyClearance()
 
 void DesktopShellV2::resizeEvent(QResizeEvent*)
 {
+    followRouter();
     applyLayout();
+}
+
+void DesktopShellV2::showEvent(QShowEvent* event)
+{
+    followRouter();
+    QWidget::showEvent(event);
+}
+
+void DesktopShellV2::followRouter()
+{
+    // A shell built while the router resolves its first location is not on
+    // the router's stack yet: it connects once it can find the router.
+    Router* router = routerFor(this);
+    if (!router || router == _followed)
+        return;
+    if (_followed)
+        disconnect(_followed, nullptr, this, nullptr);
+    _followed = router;
+    connect(router, &Router::locationChanged, this, &DesktopShellV2::onLocationChanged);
+    connect(router, &Router::stackChanged, this, &DesktopShellV2::updateNarrowMenu);
+    onLocationChanged();
 }
 
 void DesktopShellV2::onLocationChanged()
@@ -236,9 +265,27 @@ void DesktopShellV2::applyLayout()
     if (_chromeRoot)
         _chromeRoot->setGeometry(rect());
     _bareRoot->setGeometry(rect());
+    updateNarrowMenu();
     if (_progressCard && _chromeRoot) {
         _progressCard->move(width() - 16 - _progressCard->width(), height() - 80 - _progressCard->height());
         _progressCard->raise();
+    }
+}
+
+void DesktopShellV2::updateNarrowMenu()
+{
+    if (!_narrowMenu)
+        return;
+    Router* router = routerFor(this);
+    const QString location = router ? router->currentLocation() : QString();
+    QWidget* page = _navigator ? _navigator->currentPage() : nullptr;
+    const bool framed = page && (qobject_cast<AppScaffold*>(page) || page->findChild<AppScaffold*>());
+    const bool wanted = !_chrome && page && !framed && !shell_mode::showsPageAlone(location);
+    _narrowMenu->setVisible(wanted);
+    if (wanted) {
+        const int inset = ZoomScope::px(this, 6);
+        _narrowMenu->move(inset, inset);
+        _narrowMenu->raise();
     }
 }
 

@@ -39,6 +39,9 @@ public:
     ZoomScope* mainPane() const { return _zoom; }
     QWidget* consoleStrip() const { return _console; }
     RouterNavigator* navigator() const { return _navigator; }
+    // Narrow: the menu button that opens the navigation drawer over a page
+    // that draws no app bar of its own (one not framed by AppScaffold).
+    QWidget* narrowMenuButton() const { return _narrowMenu; }
     // The page's bottom clearance for the composer: 0 while a modal is open or
     // without a composer, else 88 until the composer reports its height.
     int bottomClearance() const;
@@ -49,14 +52,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void followRouter();
     void onLocationChanged();
     void applyLayout();
     void rebuildMiddleColumn();
     void rebuildConsole();
     void applyMiddleCollapsed(bool animate);
     void applyClearance();
+    void updateNarrowMenu();
 
     QPointer<RouterNavigator> _navigator;
     bool _chrome = false;
@@ -67,6 +73,8 @@ private:
 
     QWidget* _chromeRoot = nullptr;
     QWidget* _bareRoot = nullptr;
+    QWidget* _narrowMenu = nullptr;
+    QPointer<Router> _followed;
     DesktopMainPaneTopBar* _topBar = nullptr;
     LeftRail* _rail = nullptr;
     QWidget* _middleBox = nullptr;

@@ -154,6 +154,8 @@ MobileRailPanel::MobileRailPanel(OverlayHost* host, bool leftEdge, const QList<M
     auto* outer = new QVBoxLayout(_panel);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(_panel);
+    // No Tab stop of its own: focus goes to the controls inside.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,6 +1,6 @@
 #include "shell/right_tooltip.h"
 
-#include "ui/style/app_theme.h"
+#include "ui/kit/kit_tooltip.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -61,33 +61,13 @@ void RightTooltip::show()
 {
     if (!_watched || _message.isEmpty() || !_watched->isVisible())
         return;
-    QWidget* window = _watched->window();
     auto* label = qobject_cast<QLabel*>(_bubble.data());
     if (!label) {
-        label = new QLabel(window);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->setTextFormat(Qt::PlainText);
+        label = KitTooltip::makeBubble(_watched->window());
         _bubble = label;
     }
-    label->setText(_message);
-    QFont font = AppTheme::text(_watched, TextRole::labelSmall).font;
-    font.setPixelSize(12);
-    font.setWeight(QFont::Medium);
-    label->setFont(font);
-    const QColor fill = AppTheme::withAlpha(AppTheme::txtPrimary(_watched), 0.92);
-    label->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 4px; padding: 4px 8px; }")
-            .arg(fill.name(QColor::HexArgb), AppTheme::bg(_watched).name(QColor::HexArgb)));
-    label->adjustSize();
-    const QRect anchor(_watched->mapTo(window, QPoint(0, 0)), _watched->size());
-    QPoint at;
-    if (_side == Side::right)
-        at = QPoint(anchor.right() + 1 + 8, anchor.center().y() - label->height() / 2);
-    else
-        at = QPoint(anchor.center().x() - label->width() / 2, anchor.top() - 8 - label->height());
-    label->move(at);
-    label->raise();
-    label->show();
+    KitTooltip::place(
+        label, _watched, _message, _side == Side::right ? KitTooltip::Side::right : KitTooltip::Side::above);
 }
 
 void RightTooltip::hide()

@@ -7,9 +7,10 @@
 class QTimer;
 class QWidget;
 
-// The rail's tooltip: shown 8 pixels right of the watched widget (or above it)
-// after the pointer has rested on it for 400 ms, hidden when the pointer
-// leaves. It ignores the pointer. An empty message shows nothing.
+// The rail's tooltip: the kit's bubble (KitTooltip), shown 8 pixels right of
+// the watched widget (or above it) after the pointer has rested on it for
+// 400 ms, hidden when the pointer leaves. It ignores the pointer. An empty
+// message shows nothing.
 class RightTooltip : public QObject {
     Q_OBJECT
 public:

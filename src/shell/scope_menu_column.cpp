@@ -31,6 +31,8 @@ ScopeMenuColumn::ScopeMenuColumn(ScopeContextViewModel* scope, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     Zoom::setMargins(this, outer, 0, 0, 1, 0);
     auto* scroll = new QScrollArea(this);
+    // No Tab stop of its own: focus goes to the controls inside.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -2,6 +2,7 @@
 
 #include "navigation/route_registry.h"
 #include "shell/compact_assistant_page.h"
+#include "shell/placeholder_page.h"
 
 void registerShellPageRoutes(std::function<FloatingComposerSession*()> session)
 {
@@ -9,5 +10,8 @@ void registerShellPageRoutes(std::function<FloatingComposerSession*()> session)
         CompactAssistantPage::Hooks hooks;
         hooks.session = session;
         return new CompactAssistantPage(std::move(hooks));
+    });
+    RouteRegistry::setPage(QStringLiteral("/automation"), [](const RouteState&) {
+        return new PlaceholderPage(QStringLiteral("Automation"), KitIcon::sparkles);
     });
 }

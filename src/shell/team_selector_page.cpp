@@ -15,6 +15,7 @@
 #include "ui/style/clean_container.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -78,7 +79,32 @@ TeamSelectorCard::TeamSelectorCard(const SessionTeamMembership& membership, QWid
     row->addLayout(texts, 1);
     row->addWidget(
         new KitIconView(KitIcon::chevronRight, 20, ink(&AppTheme::txtTertiary)), 0, Qt::AlignVCenter);
-    outer->addWidget(new CleanContainer(body, options));
+    _container = new CleanContainer(body, options);
+    outer->addWidget(_container);
+}
+
+void TeamSelectorCard::focusInEvent(QFocusEvent* event)
+{
+    // Keyboard focus shows as the accent border of the card.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+        CleanContainerOptions options = _container->options();
+        options.borderColor = QColor::fromRgba(AppTheme::accent);
+        _container->setOptions(options);
+    }
+    QWidget::focusInEvent(event);
+}
+
+void TeamSelectorCard::focusOutEvent(QFocusEvent* event)
+{
+    CleanContainerOptions options = _container->options();
+    options.borderColor.reset();
+    _container->setOptions(options);
+    QWidget::focusOutEvent(event);
+}
+
+bool TeamSelectorCard::showsFocus() const
+{
+    return _container->options().borderColor.has_value();
 }
 
 void TeamSelectorCard::mouseReleaseEvent(QMouseEvent* event)
@@ -106,6 +132,8 @@ TeamSelectorPage::TeamSelectorPage(const SessionContext& session, TeamContextVie
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
+    // No Tab stop of its own: focus goes to the controls inside.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class CleanContainer;
 class TeamContextViewModel;
 
 // A card of the selector page: the initial on brand blue at 10 %, the
@@ -16,6 +17,8 @@ class TeamSelectorCard : public QWidget {
 public:
     explicit TeamSelectorCard(const SessionTeamMembership& membership, QWidget* parent = nullptr);
     const SessionTeamMembership& membership() const { return _membership; }
+    // Whether the card shows keyboard focus (its accent border).
+    bool showsFocus() const;
 
 Q_SIGNALS:
     void activated();
@@ -23,9 +26,12 @@ Q_SIGNALS:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     SessionTeamMembership _membership;
+    CleanContainer* _container = nullptr;
 };
 
 // The page on which a user without a workspace of their own picks the team

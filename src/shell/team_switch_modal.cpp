@@ -34,7 +34,7 @@ constexpr qreal gap = 12;
 constexpr InitialBoxStyle cardInitial { 44, 10, { 18, 600, 0, 1.0 } };
 constexpr TextSpec nameSpec = KitText::bodyLarge.withWeight(600).withLineHeight(1.4);
 constexpr TextSpec emailSpec = KitText::small;
-constexpr TeamBadgeStyle badgeStyle { { 10, 600, 0.2, 1.2 }, KitInsets::symmetric(6, 2), 4, 0.10 };
+constexpr TeamBadgeStyle badgeStyle { { 11, 600, 0.2, 1.2 }, KitInsets::symmetric(6, 2), 4, 0.10 };
 constexpr qreal badgeGap = 6;
 constexpr qreal checkSize = 16;
 constexpr TextSpec currentSpec = KitText::captionSemiBold;
@@ -149,7 +149,8 @@ void TeamSwitchCard::paintEvent(QPaintEvent*)
         bx += paintTeamBadge(p, this, badgeStyle, label, colour, QPointF(bx, by), bh) + pxf(badgeGap);
     };
     badge(team_switching::roleBadgeText(_membership), AppTheme::txtSecondary(this));
-    badge(team_switching::permissionBadgeText(_membership, permissionsSuffix), AppTheme::txtTertiary(this));
+    badge(team_switching::permissionBadgeText(_membership, permissionsSuffix),
+        team_switching::popupBadgeColour(this));
     if (_current) {
         const QColor green = QColor::fromRgba(team_switching::currentMark);
         const QString label = QStringLiteral("Current");

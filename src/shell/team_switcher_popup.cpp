@@ -33,7 +33,7 @@ constexpr qreal rowCheckSize = 18;
 constexpr InitialBoxStyle rowInitial { 32, 8, { 14, 600, 0, 1.0 } };
 constexpr TextSpec rowNameSpec = KitText::small.withWeight(600);
 constexpr TextSpec rowEmailSpec { 12, 400, 0.2, 1.3 };
-constexpr TeamBadgeStyle rowBadgeStyle {};
+constexpr TeamBadgeStyle rowBadgeStyle = team_switching::popupBadgeStyle;
 constexpr qreal rowBadgeGap = 4;
 constexpr qreal lineGap = 2;
 constexpr KitInsets bandPadding = KitInsets::symmetric(16, 12);
@@ -142,8 +142,9 @@ void TeamSwitcherRow::paintEvent(QPaintEvent*)
     const auto badge = [&](const QString& text, const QColor& colour) {
         bx += paintTeamBadge(p, this, rowBadgeStyle, text, colour, QPointF(bx, y), badgeH) + pxf(rowBadgeGap);
     };
-    badge(team_switching::roleBadgeText(_membership), AppTheme::txtSecondary(this));
-    badge(team_switching::permissionBadgeText(_membership, permsSuffix), AppTheme::txtTertiary(this));
+    badge(team_switching::roleBadgeText(_membership), team_switching::popupBadgeColour(this));
+    badge(team_switching::permissionBadgeText(_membership, permsSuffix),
+        team_switching::popupBadgeColour(this));
     if (showsFocusRing())
         KitPaint::focusRing(p, this, QRectF(rect()), pxf(rowRadius));
 }
@@ -259,6 +260,8 @@ TeamSwitcherPopup::TeamSwitcherPopup(
     column->addWidget(searchBox);
 
     _scroll = new QScrollArea(this);
+    // No Tab stop of its own: focus goes to the controls inside.
+    _scroll->setFocusPolicy(Qt::NoFocus);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

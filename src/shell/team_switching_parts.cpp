@@ -55,6 +55,11 @@ void fillBrandGradient(QPainter& painter, const QPainterPath& shape, const QRect
     painter.fillPath(shape, gradient);
 }
 
+QColor popupBadgeColour(const QWidget* context)
+{
+    return AppTheme::txtSecondary(context);
+}
+
 } // namespace team_switching
 
 TeamInitialBox::TeamInitialBox(

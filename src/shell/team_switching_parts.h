@@ -78,11 +78,18 @@ private:
 };
 
 struct TeamBadgeStyle {
-    TextSpec text { 9, 600, 0.2, 1.2 };
+    TextSpec text { 11, 600, 0.2, 1.2 };
     KitInsets padding = KitInsets::symmetric(6, 2);
     qreal radius = 4;
     qreal fillAlpha = 0.10;
 };
+
+namespace team_switching {
+// The badges of a popup row: 11-pixel text, both in the secondary text
+// colour, so that they read at 4.5:1 or better on the card in either theme.
+inline constexpr TeamBadgeStyle popupBadgeStyle {};
+QColor popupBadgeColour(const QWidget* context);
+} // namespace team_switching
 
 // Paints a badge of `style` whose top left is at `topLeft` and returns its
 // width; `widget` gives the zoom and the fonts.

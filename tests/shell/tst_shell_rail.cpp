@@ -3,10 +3,15 @@
 #include "shell/left_rail.h"
 #include "shell/right_tooltip.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_tooltip.h"
 #include "ui/style/app_theme.h"
 
 #include <QEnterEvent>
+#include <QHelpEvent>
 #include <QHoverEvent>
+#include <QLabel>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -87,6 +92,39 @@ private slots:
         QVERIFY(second->bubble()->testAttribute(Qt::WA_TransparentForMouseEvents));
         hover(conversation, false);
         QVERIFY(!second->isShowing());
+    }
+
+    void topBarTooltipsAreTheRailsBubble()
+    {
+        KitTooltip::installForToolTips();
+        QWidget window;
+        window.resize(800, 400);
+        auto* rail = new LeftRail(&window);
+        rail->setGeometry(0, 0, LeftRail::railWidth, 400);
+        // A top-bar action: a kit icon button with a plain tooltip.
+        auto* action = new ElegantIconButton(KitIcon::settings, QStringLiteral("Toggle console"), &window);
+        action->setGeometry(300, 10, 36, 36);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QHelpEvent ask(QEvent::ToolTip, QPoint(5, 5), action->mapToGlobal(QPoint(5, 5)));
+        QVERIFY(QCoreApplication::sendEvent(action, &ask));
+        QLabel* bubble = KitTooltip::shownToolTipBubble();
+        QVERIFY(bubble);
+        QCOMPARE(bubble->text(), QStringLiteral("Toggle console"));
+        QVERIFY(!QToolTip::isVisible());
+        // Below the action, in the rail's look.
+        QVERIFY(bubble->y() > action->geometry().bottom());
+        QWidget* icon = rail->iconFor(ShellMode::conversation);
+        hover(icon, true);
+        RightTooltip* railTip = tooltipOf(icon);
+        QTRY_VERIFY(railTip->isShowing());
+        QCOMPARE(railTip->bubble()->styleSheet(), bubble->styleSheet());
+        QCOMPARE(railTip->bubble()->font(), bubble->font());
+        hover(icon, false);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(action, &leave);
+        QVERIFY(!KitTooltip::shownToolTipBubble());
     }
 
     void selectionWinsOverHover()

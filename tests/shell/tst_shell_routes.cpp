@@ -305,23 +305,6 @@ private slots:
         QCOMPARE(shell_mode::modeForPath(location), mode);
     }
 
-    void breakpoints_data()
-    {
-        QTest::addColumn<double>("width");
-        QTest::addColumn<int>("breakpoint");
-        QTest::newRow("840") << 840.0 << int(LayoutBreakpoint::expanded);
-        QTest::newRow("839.9") << 839.9 << int(LayoutBreakpoint::medium);
-        QTest::newRow("600") << 600.0 << int(LayoutBreakpoint::medium);
-        QTest::newRow("599.9") << 599.9 << int(LayoutBreakpoint::compact);
-        QTest::newRow("nan") << std::nan("") << int(LayoutBreakpoint::compact);
-    }
-    void breakpoints()
-    {
-        QFETCH(double, width);
-        QFETCH(int, breakpoint);
-        QCOMPARE(int(ResponsiveUtils::breakpointForWidth(width)), breakpoint);
-    }
-
     void drillRoutes_data()
     {
         QTest::addColumn<QString>("metadata");

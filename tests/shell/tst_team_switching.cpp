@@ -23,6 +23,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 
 SessionTeamMembership membership(const QString& leaderId, const QString& name, const QString& email = {})
@@ -111,6 +113,34 @@ private Q_SLOTS:
         m.role = QStringLiteral("OWNER-ISH");
         QCOMPARE(team_switching::roleBadgeText(m), QStringLiteral("OWNER-ISH"));
         QCOMPARE(team_switching::permissionBadgeText(m, QStringLiteral(" perms")), QStringLiteral("0 perms"));
+    }
+
+    void popupBadgesAreLegible()
+    {
+        // Relative luminance contrast of the badge text over its tint on the card.
+        const auto luminance = [](const QColor& c) {
+            const auto channel
+                = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const auto over = [](const QColor& top, qreal alpha, const QColor& below) {
+            return QColor::fromRgbF(top.redF() * alpha + below.redF() * (1 - alpha),
+                top.greenF() * alpha + below.greenF() * (1 - alpha),
+                top.blueF() * alpha + below.blueF() * (1 - alpha));
+        };
+        QVERIFY(team_switching::popupBadgeStyle.text.size >= 11);
+        for (bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            QWidget context;
+            const QColor text = team_switching::popupBadgeColour(&context);
+            const QColor fill
+                = over(text, team_switching::popupBadgeStyle.fillAlpha, AppTheme::bgCard(&context));
+            const QColor shown = over(text, text.alphaF(), fill);
+            const qreal a = luminance(shown) + 0.05;
+            const qreal b = luminance(fill) + 0.05;
+            QVERIFY2(std::max(a, b) / std::min(a, b) >= 4.5, dark ? "dark" : "light");
+        }
+        ThemeController::instance().setDark(false, false);
     }
 
     void pillTexts_data()
@@ -440,6 +470,29 @@ private Q_SLOTS:
         QCOMPARE(_prefs->getString(TeamContextViewModel::lastLeaderIdKey),
             std::optional<QString>(QStringLiteral("L2")));
         QCOMPARE(nav.locations, QStringList { "/team-member-home" });
+    }
+
+    void selectorCardsShowKeyboardFocus()
+    {
+        TeamContextViewModel team;
+        SessionContext session;
+        session.teamMemberships = twoTeams;
+        TeamSelectorPage page(session, &team);
+        page.resize(600, 800);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        TeamSelectorCard* first = page.cards().at(0);
+        page.cards().at(1)->setFocus(Qt::MouseFocusReason);
+        QVERIFY(!page.cards().at(1)->showsFocus());
+        first->setFocus(Qt::TabFocusReason);
+        QVERIFY(first->showsFocus());
+        page.cards().at(1)->setFocus(Qt::TabFocusReason);
+        QVERIFY(!first->showsFocus());
+        QVERIFY(page.cards().at(1)->showsFocus());
+        // Focus from a click shows no ring.
+        first->setFocus(Qt::MouseFocusReason);
+        QVERIFY(!first->showsFocus());
     }
 
     void selectorPageWithoutTeamsOrMountDoesNotNavigate()

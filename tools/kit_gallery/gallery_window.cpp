@@ -57,9 +57,11 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -530,11 +532,31 @@ void GalleryWindow::buildPage()
 QImage GalleryWindow::renderPage(int width)
 {
     _page->setFixedWidth(width);
-    _page->adjustSize();
-    const int height
-        = _page->heightForWidth(width) > 0 ? _page->heightForWidth(width) : _page->sizeHint().height();
-    _page->resize(width, height);
-    QApplication::processEvents();
+    // The page settles over several turns of the event loop (markdown lays
+    // out in steps, lists load their first page, reveal boxes animate): wait
+    // until its height has held still for a while before rendering.
+    const auto naturalHeight = [this, width] {
+        const int forWidth = _page->heightForWidth(width);
+        return forWidth > 0 ? forWidth : _page->sizeHint().height();
+    };
+    int height = -1;
+    int stillPasses = 0;
+    QElapsedTimer settling;
+    settling.start();
+    while (stillPasses < 5 && settling.elapsed() < 5000) {
+        _page->adjustSize();
+        const int now = naturalHeight();
+        if (now != height) {
+            height = now;
+            _page->resize(width, height);
+            stillPasses = 0;
+        } else {
+            ++stillPasses;
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(40);
+    }
     QImage image(_page->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(AppTheme::bg(_page));
     _page->render(&image);

@@ -5,6 +5,7 @@
 #include "navigation/route_utils.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
+#include "shell/app_scaffold.h"
 #include "ui/kit/page_width_band.h"
 
 namespace unified_home {
@@ -64,7 +65,9 @@ QWidget* build(const RouteState& state, bool windowExpanded)
     case Choice::narrowHome:
         if (narrowBuilder())
             return narrowBuilder()(state);
-        return desktopHome();
+        // Until the narrow home exists, the desktop home in the narrow
+        // scaffold, whose app bar opens the navigation drawer.
+        return new AppScaffold(QStringLiteral("Home"), new DesktopHomePage);
     case Choice::desktopHome:
         break;
     }

@@ -23,7 +23,8 @@ void setNarrowPageBuilder(Route::Builder builder);
 
 // The page for `state`. Without a conversation page the conversation choice
 // builds nothing (the router shows its error page); without a narrow page
-// narrow windows get the desktop home too. The desktop home is shown in the
+// narrow windows get the desktop home in the narrow scaffold (its app bar
+// and drawer). The desktop home is shown in the
 // page-width band.
 QWidget* build(const RouteState& state, bool windowExpanded);
 

@@ -115,6 +115,8 @@ AccountDeletionPage::AccountDeletionPage(SignInServices services, QWidget* paren
     _chrome = PageChromeRegistry::instance().push(chrome);
 
     auto* scroll = new QScrollArea(this);
+    // No Tab stop of its own: focus goes to the controls inside.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* body = new QWidget;

@@ -1,6 +1,7 @@
 #include "features/sign_in/login_screen.h"
 
 #include "base/async.h"
+#include "base/debug_print.h"
 #include "features/sign_in/forgot_password_screen.h"
 #include "features/sign_in/login_view_model.h"
 #include "features/sign_in/revealing_notice.h"
@@ -18,6 +19,7 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QStackedLayout>
@@ -119,23 +121,27 @@ QWidget* LoginScreen::buildForm()
     column->addWidget(_forgot, 0, Qt::AlignRight);
     column->addSpacing(px(fieldGap));
 
-    auto* disclosure = new QLabel(form);
-    disclosure->setWordWrap(true);
-    disclosure->setAlignment(Qt::AlignHCenter);
-    disclosure->setTextFormat(Qt::RichText);
-    QFont small = disclosure->font();
+    _disclosure = new QLabel(form);
+    _disclosure->setWordWrap(true);
+    _disclosure->setAlignment(Qt::AlignHCenter);
+    _disclosure->setTextFormat(Qt::RichText);
+    QFont small = _disclosure->font();
     small.setPixelSize(px(disclosureText));
-    disclosure->setFont(small);
-    disclosure->setText(
-        QStringLiteral("<span style=\"color:%1\">Vesk uses third-party AI to process your "
-                       "information. For more detail, see our </span><a href=\"privacy\" "
-                       "style=\"color:%2; font-weight:600; text-decoration:underline\">Privacy "
-                       "Policy</a><span style=\"color:%1\">.</span>")
-            .arg(colourName(AppTheme::txtTertiary(this)), colourName(AppTheme::txtSecondary(this))));
-    disclosure->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    _disclosure->setFont(small);
+    _disclosure->setText(disclosureMarkup());
+    // The colours are written into the text: a theme switch writes it again.
+    connect(&ThemeController::instance(), &ThemeController::changed, _disclosure, [this] {
+        _disclosure->setText(disclosureMarkup());
+        _disclosure->setStyleSheet(disclosureFocusStyle());
+    });
+    _disclosure->setStyleSheet(disclosureFocusStyle());
+    // One Tab stop that shows its focus; Enter or Space opens the policy.
+    _disclosure->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    _disclosure->setFocusPolicy(Qt::TabFocus);
+    _disclosure->installEventFilter(this);
     connect(
-        disclosure, &QLabel::linkActivated, _model, [this](const QString&) { _model->openPrivacyPolicy(); });
-    column->addWidget(disclosure);
+        _disclosure, &QLabel::linkActivated, _model, [this](const QString&) { _model->openPrivacyPolicy(); });
+    column->addWidget(_disclosure);
 
     _error = new RevealingNotice(AuthNotice::Kind::error, fieldGap, form);
     column->addWidget(_error);
@@ -180,7 +186,8 @@ QWidget* LoginScreen::buildFooter()
     tiles->setSpacing(px(tileGap));
     tiles->addStretch(1);
     _xTile = new SocialSignInTile(QStringLiteral("assets/icons/x.svg"), 22, QStringLiteral("X"), footer);
-    _appleTile = new SocialSignInTile({}, 26, QString(QChar(0xF8FF)), footer);
+    _appleTile
+        = new SocialSignInTile(QStringLiteral("assets/icons/apple.svg"), 24, QStringLiteral("A"), footer);
     _appleTile->setActionable(false);
     _microsoftTile
         = new SocialSignInTile(QStringLiteral("assets/icons/microsoft.svg"), 20, QStringLiteral("M"), footer);
@@ -197,10 +204,39 @@ QWidget* LoginScreen::buildFooter()
 void LoginScreen::openContact()
 {
     // Pushed over the sign-in page, so that going back returns here.
+    debugPrint(QStringLiteral("[LoginScreen] Contact us: opening /contact"));
     if (Router* router = Router::of(this))
         runDetached(router->push(QStringLiteral("/contact")));
     else
         _services.navigationFor(this).navigate(QStringLiteral("/contact"));
+}
+
+QString LoginScreen::disclosureFocusStyle() const
+{
+    return QStringLiteral("QLabel { border: 2px solid transparent; border-radius: 6px; padding: 2px; }"
+                          "QLabel:focus { border-color: %1; }")
+        .arg(colourName(AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.7)));
+}
+
+bool LoginScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _disclosure && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            _model->openPrivacyPolicy();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString LoginScreen::disclosureMarkup() const
+{
+    return QStringLiteral("<span style=\"color:%1\">Vesk uses third-party AI to process your "
+                          "information. For more detail, see our </span><a href=\"privacy\" "
+                          "style=\"color:%2; font-weight:600; text-decoration:underline\">Privacy "
+                          "Policy</a><span style=\"color:%1\">.</span>")
+        .arg(colourName(AppTheme::txtTertiary(this)), colourName(AppTheme::txtSecondary(this)));
 }
 
 ForgotPasswordScreen* LoginScreen::resetView() const

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class AuthLayout;
+class QLabel;
 class CleanButton;
 class ElegantTextField;
 class ForgotPasswordScreen;
@@ -39,12 +40,20 @@ public:
     SocialSignInTile* microsoftTile() const { return _microsoftTile; }
     AuthLayout* layoutFrame() const { return _layout; }
     RevealingNotice* errorNotice() const { return _error; }
+    // The AI disclosure with its privacy-policy link.
+    QLabel* disclosure() const { return _disclosure; }
+    // Its rich text in the theme's colours now.
+    QString disclosureMarkup() const;
     // The reset view while it is shown.
     ForgotPasswordScreen* resetView() const;
     // The message the error notice shows (empty: none).
     QString errorMessage() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QString disclosureFocusStyle() const;
     QWidget* buildForm();
     QWidget* buildFooter();
     void openContact();
@@ -61,6 +70,7 @@ private:
     TextActionButton* _cancelSignIn = nullptr;
     TextActionButton* _forgot = nullptr;
     RevealingNotice* _error = nullptr;
+    QLabel* _disclosure = nullptr;
     CleanButton* _signIn = nullptr;
     SocialSignInTile* _xTile = nullptr;
     SocialSignInTile* _appleTile = nullptr;

@@ -27,6 +27,8 @@ void SocialSignInTile::setActionable(bool actionable)
         return;
     _actionable = actionable;
     setClickable(actionable);
+    // An inert tile is no Tab stop: focus on it would show nothing and do nothing.
+    setFocusPolicy(actionable ? Qt::StrongFocus : Qt::NoFocus);
     update();
 }
 
@@ -49,9 +51,12 @@ void SocialSignInTile::paintEvent(QPaintEvent*)
         box.shadows = AppTheme::shadowThemed(this);
     const qreal inset = pxf(shadowRoom);
     paintDecoration(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), box);
+    if (showsFocusRing())
+        KitPaint::focusRing(painter, this, QRectF(rect()).adjusted(inset, inset, -inset, -inset), pxf(12));
     const qreal side = pxf(_pictureHeight);
     const QRectF picture((width() - side) / 2, (height() - side) / 2, side, side);
-    const QColor tint = _asset.isEmpty() ? AppTheme::txtTertiary(this) : AppTheme::txtPrimary(this);
+    // An inert tile (Apple: not offered on this platform) is drawn muted.
+    const QColor tint = _actionable ? AppTheme::txtPrimary(this) : AppTheme::txtTertiary(this);
     if (_asset.isEmpty() || !KitIcons::paintSvg(painter, picture, _asset, tint)) {
         const TextSpec face { _pictureHeight * 0.8, 600, 0, 1.0 };
         painter.setFont(KitPaint::font(this, face));

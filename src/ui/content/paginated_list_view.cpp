@@ -122,7 +122,8 @@ int PaginatedListBase::rowWidthFor(int listWidth, int windowWidth)
 
 QRect PaginatedListBase::bandRect(const QRect& full) const
 {
-    const int width = KitPaint::isExpanded(this) ? rowWidthFor(full.width(), kExpandedWidth) : full.width();
+    const int width
+        = layout_breakpoint::isExpanded(this) ? rowWidthFor(full.width(), kExpandedWidth) : full.width();
     return QRect(full.x() + (full.width() - width) / 2, full.y(), width, full.height());
 }
 

@@ -156,7 +156,7 @@ TemplateLibraryCore::TemplateLibraryCore(TemplateLibrarySettings settings, QWidg
 
     connect(_search, &KitTextController::textChanged, this, [this] { rebuild(); });
     connect(_page, &SetupListPage::refreshRequested, this, &TemplateLibraryCore::refresh);
-    _expanded = KitPaint::isExpanded(this);
+    _expanded = layout_breakpoint::isExpanded(this);
 }
 
 TemplateLibraryCore::~TemplateLibraryCore() = default;
@@ -308,7 +308,7 @@ QList<ElegantCard*> TemplateLibraryCore::cards() const
 void TemplateLibraryCore::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const bool expanded = KitPaint::isExpanded(this);
+    const bool expanded = layout_breakpoint::isExpanded(this);
     if (expanded != _expanded) {
         _expanded = expanded;
         rebuild();
@@ -351,7 +351,7 @@ QWidget* TemplateLibraryCore::buildGrid(const QList<int>& shown)
         _cards << card;
         cards << card;
     }
-    const int columns = KitPaint::isExpanded(this) ? kColumnsExpanded : kColumnsCompact;
+    const int columns = layout_breakpoint::isExpanded(this) ? kColumnsExpanded : kColumnsCompact;
     auto* grid = new TemplateLibraryGrid(columns, cards);
     grid->setObjectName(QStringLiteral("templateGrid"));
     return grid;

@@ -78,7 +78,7 @@ int CenteredListView::rowWidthFor(int available) const
 {
     const qreal z = ZoomScope::factorAt(this);
     const int inner = available - int(std::lround((_padding.left + _padding.right) * z));
-    if (!KitPaint::isExpanded(this))
+    if (!layout_breakpoint::isExpanded(this))
         return qMax(0, inner);
     const qreal gutters = 192 * z;
     const qreal maxW = _maxContentWidth * z;
@@ -142,7 +142,7 @@ void CenteredListView::relayout()
     const int viewW = viewport()->width();
     const int padLeft = ZoomScope::px(this, _padding.left);
     const int rowWidth
-        = qMin(rowWidthFor(available), qMax(0, viewW - (KitPaint::isExpanded(this) ? 0 : padLeft)));
+        = qMin(rowWidthFor(available), qMax(0, viewW - (layout_breakpoint::isExpanded(this) ? 0 : padLeft)));
     if (rowWidth != _measuredWidth) {
         _measuredWidth = rowWidth;
         std::fill(_heights.begin(), _heights.end(), -1);
@@ -191,7 +191,8 @@ void CenteredListView::relayout()
     offset = bar->value();
 
     const int from = offset - viewH, to = offset + 2 * viewH;
-    const int left = KitPaint::isExpanded(this) ? qMax(0, (qMin(available, viewW) - rowWidth) / 2) : padLeft;
+    const int left
+        = layout_breakpoint::isExpanded(this) ? qMax(0, (qMin(available, viewW) - rowWidth) / 2) : padLeft;
     for (auto it = _rows.begin(); it != _rows.end();) {
         const int i = it.key();
         const int top = _offsets[size_t(i)];

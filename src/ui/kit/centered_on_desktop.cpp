@@ -68,7 +68,7 @@ QLayoutItem* KitCenteredLayout::takeAt(int index)
 
 int KitCenteredLayout::itemWidthFor(int width) const
 {
-    if (_onlyWhenExpanded && !KitPaint::isExpanded(parentWidget()))
+    if (_onlyWhenExpanded && !layout_breakpoint::isExpanded(parentWidget()))
         return width;
     const qreal z = zoom();
     return qMin(width, int(bandWidth(width, _maxWidth * z, _margin * z)));

@@ -102,7 +102,7 @@ void ElegantCommandDeck::setSearchController(KitTextController* controller)
 
 bool ElegantCommandDeck::usesInlineSearch() const
 {
-    return _settings.inlineSearch && _settings.searchController && KitPaint::isExpanded(this);
+    return _settings.inlineSearch && _settings.searchController && layout_breakpoint::isExpanded(this);
 }
 
 bool ElegantCommandDeck::searchActive() const
@@ -181,7 +181,7 @@ void ElegantCommandDeck::rebuild()
     _searchPanel = _filterPanel = nullptr;
     _searchDivider = _filterDivider = _filterGap = nullptr;
 
-    const bool expanded = KitPaint::isExpanded(this);
+    const bool expanded = layout_breakpoint::isExpanded(this);
     _builtExpanded = expanded;
     const QString hint = _settings.searchHint.isEmpty() ? QStringLiteral("Search") : _settings.searchHint;
 
@@ -290,9 +290,9 @@ void ElegantCommandDeck::rebuild()
 void ElegantCommandDeck::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (KitPaint::isExpanded(this) != _builtExpanded)
+    if (layout_breakpoint::isExpanded(this) != _builtExpanded)
         afterFrame(this, [this] {
-            if (KitPaint::isExpanded(this) != _builtExpanded)
+            if (layout_breakpoint::isExpanded(this) != _builtExpanded)
                 rebuild();
         });
 }

@@ -191,7 +191,7 @@ void ElegantListControls::rebuild()
     _card = nullptr;
     _body = nullptr;
 
-    _framed = !_settings.embedded && KitPaint::isExpanded(this);
+    _framed = !_settings.embedded && layout_breakpoint::isExpanded(this);
     const qreal available = availableWidth(width() > 0 ? width() : px(1000));
     _wide = available >= _settings.wideBreakpoint * ZoomScope::factorAt(this);
 
@@ -280,7 +280,7 @@ QSize ElegantListControls::minimumSizeHint() const
 void ElegantListControls::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const bool framed = !_settings.embedded && KitPaint::isExpanded(this);
+    const bool framed = !_settings.embedded && layout_breakpoint::isExpanded(this);
     const bool wide = availableWidth(width()) >= _settings.wideBreakpoint * ZoomScope::factorAt(this);
     if ((wide != _wide || framed != _framed) && !_rebuildPending) {
         _rebuildPending = true;

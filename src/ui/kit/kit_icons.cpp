@@ -15,6 +15,14 @@
 
 #include <cmath>
 
+// The SVG icons that ship with the client ("assets/icons/..."), compiled
+// into the kit; a static library's resources are registered by hand
+// (outside any namespace).
+static void initKitAssetResources()
+{
+    Q_INIT_RESOURCE(kit_assets);
+}
+
 namespace {
 
 // Outlines on a 24 × 24 grid with 2-unit round strokes.
@@ -460,6 +468,11 @@ bool iconFontHas(char32_t codePoint, QFont& font)
 
 QString resolveAsset(const QString& assetPath)
 {
+    static const bool registered = [] {
+        initKitAssetResources();
+        return true;
+    }();
+    Q_UNUSED(registered);
     if (assetPath.isEmpty())
         return {};
     if (assetPath.startsWith(QLatin1Char(':')) || QFileInfo(assetPath).isAbsolute())

@@ -322,22 +322,23 @@ QPainterPath roundedRect(const QRectF& rect, qreal radius)
     return path;
 }
 
-bool isExpanded(const QWidget* context)
+namespace {
+const QWidget* g_lastFocusRingWidget = nullptr;
+} // namespace
+
+const QWidget* lastFocusRingWidget()
 {
-    if (!context)
-        return false;
-    for (const QWidget* w = context; w; w = w->parentWidget()) {
-        if (auto scope = qobject_cast<const ZoomScope*>(w)) {
-            if (!qFuzzyCompare(scope->factor(), 1.0))
-                return scope->width() / scope->factor() >= expandedBreakpoint;
-            break;
-        }
-    }
-    return context->window()->width() >= expandedBreakpoint;
+    return g_lastFocusRingWidget;
+}
+
+void forgetLastFocusRingWidget()
+{
+    g_lastFocusRingWidget = nullptr;
 }
 
 void focusRing(QPainter& painter, const QWidget* context, const QRectF& rect, qreal radius)
 {
+    g_lastFocusRingWidget = context;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.7));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/kit_style.h"
+#include "ui/style/layout_breakpoint.h"
 
 #include <QFont>
 #include <QRectF>
@@ -36,12 +37,6 @@ qreal textWidth(const QWidget* context, const TextSpec& spec, const QString& tex
 
 QPainterPath roundedRect(const QRectF& rect, qreal radius);
 
-// Whether the window (or the zoomed pane) `context` sits in is of the
-// expanded width class: at least 840 logical pixels. Inside a zoom scope
-// with a factor other than 1 the scope's width divided by the factor counts.
-bool isExpanded(const QWidget* context);
-inline constexpr qreal expandedBreakpoint = 840;
-
 // The state tint of `overlay` at `context` (AppTheme::subtleOverlay of the
 // state's opacity); transparent when neither hovered nor pressed.
 QColor interactionOverlay(const QWidget* context, bool hovered, bool pressed,
@@ -56,5 +51,9 @@ void stateOverlay(QPainter& painter, const KitWidget* widget, const QRectF& rect
 
 // A focus ring drawn around `rect` for keyboard focus.
 void focusRing(QPainter& painter, const QWidget* context, const QRectF& rect, qreal radius);
+// The widget focusRing() last painted for (KitWidget draws the kit's ring
+// around a focused clickable widget whose own paint drew none).
+const QWidget* lastFocusRingWidget();
+void forgetLastFocusRingWidget();
 
 } // namespace KitPaint

@@ -1,9 +1,11 @@
 #include "ui/kit/kit_widget.h"
 
+#include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QCache>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -29,9 +31,54 @@ QCache<const KitWidget*, CachedPaint>& paintCache()
 
 } // namespace
 
+namespace {
+
+// Whether the user's last input was the keyboard: focus that Qt moves on by
+// itself with a Tab reason (the focused widget went away after a click) is
+// no keyboard focus and shows no ring.
+class LastInputWatch : public QObject {
+public:
+    static bool keyboard() { return watch()._keyboard; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            _keyboard = true;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin:
+            _keyboard = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static LastInputWatch& watch()
+    {
+        static LastInputWatch* instance = [] {
+            auto* w = new LastInputWatch;
+            if (QCoreApplication* app = QCoreApplication::instance()) {
+                w->setParent(app);
+                app->installEventFilter(w);
+            }
+            return w;
+        }();
+        return *instance;
+    }
+    bool _keyboard = true;
+};
+
+} // namespace
+
 KitWidget::KitWidget(QWidget* parent)
     : QWidget(parent)
 {
+    LastInputWatch::keyboard(); // installed with the first kit widget
     setAttribute(Qt::WA_Hover);
     connect(&ThemeController::instance(), &ThemeController::changed, this, [this] {
         invalidatePaintCache();
@@ -132,8 +179,23 @@ void KitWidget::updateCursor()
         setCursor(isEnabled() ? Qt::PointingHandCursor : _disabledCursor);
 }
 
+namespace {
+constexpr qreal kitFocusRingRadius = 6;
+} // namespace
+
 bool KitWidget::event(QEvent* event)
 {
+    if (event->type() == QEvent::Paint && showsFocusRing()) {
+        // Every control that took focus from the keyboard shows it: the
+        // kit's ring when the widget's own paint drew none.
+        KitPaint::forgetLastFocusRingWidget();
+        const bool handled = QWidget::event(event);
+        if (KitPaint::lastFocusRingWidget() != this) {
+            QPainter painter(this);
+            KitPaint::focusRing(painter, this, QRectF(rect()), pxf(kitFocusRingRadius));
+        }
+        return handled;
+    }
     switch (event->type()) {
     case QEvent::HoverEnter:
         if (!_hovered) {
@@ -215,7 +277,8 @@ void KitWidget::keyPressEvent(QKeyEvent* event)
 
 void KitWidget::focusInEvent(QFocusEvent* event)
 {
-    _keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    _keyboardFocus = (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        && LastInputWatch::keyboard();
     update();
     QWidget::focusInEvent(event);
 }

@@ -42,7 +42,9 @@ protected:
     void setDisabledCursor(Qt::CursorShape shape);
     // Called when the press/hover flags changed (default: update()).
     virtual void interactionChanged() { update(); }
-    // Whether keyboard focus arrived by keyboard (focus ring wanted).
+    // Whether keyboard focus arrived by keyboard (focus ring wanted). A
+    // widget whose paint draws no ring (KitPaint::focusRing) then gets the
+    // kit's ring around its rect after its paint.
     bool showsFocusRing() const { return hasFocus() && _keyboardFocus; }
 
     // Paints the widget's own drawing through an image kept between paints:

@@ -150,7 +150,7 @@ void PageIntroCard::dismiss()
 
 bool PageIntroCard::usesWideLayout() const
 {
-    return !_inSheet && KitPaint::isExpanded(this);
+    return !_inSheet && layout_breakpoint::isExpanded(this);
 }
 
 QWidget* PageIntroCard::dismissButton() const

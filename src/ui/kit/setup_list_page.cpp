@@ -108,7 +108,7 @@ void SetupListPage::refresh()
     const State s = state();
     const bool showControls = _controls && _showControls && s == State::list;
     _controlsSlot->setVisible(showControls);
-    if (KitPaint::isExpanded(this))
+    if (layout_breakpoint::isExpanded(this))
         _controlsSlot->layout()->setContentsMargins(0, px(20), 0, px(12));
     else
         _controlsSlot->layout()->setContentsMargins(px(16), px(16), px(16), px(8));

@@ -55,7 +55,7 @@ MarkdownLinkHandler::Outcome MarkdownLinkHandler::decide(const QString& rawHref,
     const QUrl url(href, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     const bool web = url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-    if (web && _formatCheck && source && KitPaint::isExpanded(source)) {
+    if (web && _formatCheck && source && layout_breakpoint::isExpanded(source)) {
         const QString format = _formatCheck(url);
         if (!format.isEmpty()) {
             Q_EMIT documentRequested(

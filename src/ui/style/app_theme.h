@@ -234,8 +234,9 @@ QString monoFontFamily(); // code
 QStringList monoFontFamilies(); // the mono face followed by its fallbacks, for QFont::setFamilies
 QString iconFontFamily(); // the outline icon font; glyphs by code point
 
-// Registers the bundled faces with the font database. Idempotent; true when
-// every face loaded. Call once at start-up, after the QGuiApplication exists.
+// Registers the bundled faces with the font database and makes the sans face
+// (14 pixels) the application's font. Idempotent; true when every face
+// loaded. Call once at start-up, after the QGuiApplication exists.
 bool loadFonts();
 
 } // namespace AppTheme

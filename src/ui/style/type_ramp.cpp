@@ -4,6 +4,7 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <array>
@@ -146,6 +147,12 @@ bool loadFonts()
         else
             ++loaded;
     }
+    // Plain toolkit widgets (labels, menus, tooltips, text fields) take the
+    // ramp's face too, at the small body size, instead of the system face.
+    QFont base(kSansFamily);
+    base.setPixelSize(14);
+    base.setStyleStrategy(QFont::PreferAntialias);
+    QGuiApplication::setFont(base);
     return loaded == int(std::size(kFontFiles));
 }
 

@@ -3,6 +3,7 @@
 #include "features/home/desktop_home_page.h"
 #include "features/home/home_module.h"
 #include "navigation/route_registry.h"
+#include "shell/app_scaffold.h"
 #include "test_environment.h"
 #include "ui/kit/page_width_band.h"
 #include "ui/style/app_theme.h"
@@ -190,6 +191,20 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> narrow(unified_home::build(home, false));
         QCOMPARE(narrow->objectName(), QStringLiteral("narrow"));
         unified_home::setNarrowPageBuilder({});
+
+        // Without the narrow home, a narrow window still gets a way to
+        // navigate: the narrow scaffold's app bar, whose button opens the drawer.
+        QWidget window;
+        window.resize(800, 700);
+        auto* fallback = unified_home::build(home, false);
+        fallback->setParent(&window);
+        auto* scaffold = qobject_cast<AppScaffold*>(fallback);
+        QVERIFY(scaffold);
+        QVERIFY(scaffold->findChild<DesktopHomePage*>());
+        window.show();
+        QTRY_VERIFY(!scaffold->isExpandedLayout());
+        QVERIFY(scaffold->appBar());
+        QVERIFY(scaffold->leadingButton());
 
         RouteRegistry::clearForTesting();
         homeModule().registerRoutes();

@@ -1,3 +1,4 @@
+#include "base/debug_print.h"
 #include "features/sign_in/account_deletion_page.h"
 #include "features/sign_in/account_deletion_view_model.h"
 #include "features/sign_in/collect_email_page.h"
@@ -10,13 +11,18 @@
 #include "features/sign_in/reset_password_view_model.h"
 #include "features/sign_in/revealing_notice.h"
 #include "features/sign_in/social_sign_in_tile.h"
+#include "shell/auth_layout.h"
 #include "sign_in_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QTest>
@@ -254,6 +260,92 @@ private Q_SLOTS:
         QVERIFY(!page.appleTile()->isActionable());
         QVERIFY(!page.appleTile()->hasShadow());
         QVERIFY(page.microsoftTile()->hasShadow());
+        // Inert, it is no Tab stop.
+        QCOMPARE(page.appleTile()->focusPolicy(), Qt::NoFocus);
+    }
+
+    void everyTabStopIsVisibleAndTheTilesShowFocus()
+    {
+        SignInServices services = _f->services();
+        QList<QUrl> opened;
+        services.openExternal = [&opened](const QUrl& url) {
+            opened << url;
+            return true;
+        };
+        LoginScreen page(services);
+        page.resize(800, 1000);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        // The stops Tab goes through: each a control that shows its focus
+        // (no scroll area, no inert tile), the disclosure once.
+        QList<QWidget*> stops;
+        for (QWidget* w = page.nextInFocusChain(); w && w != &page; w = w->nextInFocusChain()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
+                stops << w;
+        }
+        for (QWidget* stop : stops)
+            QVERIFY2(!qobject_cast<QAbstractScrollArea*>(stop), stop->metaObject()->className());
+        QVERIFY(stops.contains(page.xTile()));
+        QVERIFY(stops.contains(page.microsoftTile()));
+        QVERIFY(!stops.contains(page.appleTile()));
+        QCOMPARE(stops.count(page.disclosure()), 1);
+        QVERIFY(!(page.disclosure()->textInteractionFlags() & Qt::LinksAccessibleByKeyboard));
+
+        // The disclosure shows focus and opens the policy from the keyboard.
+        page.disclosure()->setFocus(Qt::TabFocusReason);
+        QVERIFY(page.disclosure()->styleSheet().contains(QStringLiteral("QLabel:focus")));
+        const QImage unfocusedLabel = [&] {
+            page.emailField()->editor()->setFocus(Qt::TabFocusReason);
+            return page.disclosure()->grab().toImage();
+        }();
+        page.disclosure()->setFocus(Qt::TabFocusReason);
+        QVERIFY(page.disclosure()->grab().toImage() != unfocusedLabel);
+        QTest::keyClick(page.disclosure(), Qt::Key_Return);
+        QTRY_COMPARE(opened, QList<QUrl> { SignInServices::privacyPolicyUrl() });
+
+        // A tile that took focus from the keyboard draws a ring.
+        page.emailField()->editor()->setFocus(Qt::MouseFocusReason);
+        const QImage plain = page.microsoftTile()->grab().toImage();
+        QTest::keyClick(page.emailField()->editor(), Qt::Key_Shift);
+        page.microsoftTile()->setFocus(Qt::TabFocusReason);
+        const QImage ringed = page.microsoftTile()->grab().toImage();
+        QVERIFY(plain != ringed);
+    }
+
+    void disclosureFollowsALiveThemeSwitch()
+    {
+        ThemeController::instance().setDark(false, false);
+        LoginScreen page(_f->services());
+        const QString light = page.disclosure()->text();
+        ThemeController::instance().setDark(true, false);
+        QCoreApplication::processEvents();
+        const QString dark = page.disclosure()->text();
+        QVERIFY(dark != light);
+        QCOMPARE(dark, page.disclosureMarkup());
+        QVERIFY(dark.contains(AppTheme::txtTertiary(&page).name(QColor::HexArgb), Qt::CaseInsensitive));
+        ThemeController::instance().setDark(false, false);
+    }
+
+    void tilesDrawTheirShippedIcons()
+    {
+        // The pictures come with the client: no tile falls back to a letter.
+        for (const char* asset :
+            { "assets/icons/x.svg", "assets/icons/apple.svg", "assets/icons/microsoft.svg" })
+            QVERIFY2(KitIcons::svgExists(QString::fromLatin1(asset)), asset);
+    }
+
+    void contactUsOpensTheContactLocationAndLogs()
+    {
+        QStringList lines;
+        setDebugPrint([&lines](const QString& line) { lines << line; });
+        LoginScreen page(_f->services());
+        QVERIFY(page.layoutFrame()->hasHelpAction());
+        QVERIFY(page.layoutFrame()->helpButton());
+        QTest::mouseClick(page.layoutFrame()->helpButton(), Qt::LeftButton);
+        setDebugPrint({});
+        QVERIFY(lines.contains(QStringLiteral("[LoginScreen] Contact us: opening /contact")));
+        QCOMPARE(_f->went, QStringList { QStringLiteral("/contact") });
     }
 
     // --- Password reset by code ----------------------------------------------

@@ -7,12 +7,80 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 
+#include <QPainter>
 #include <QSignalSpy>
+
+namespace {
+
+// A clickable kit widget that paints a plain fill and no focus ring of its own.
+class PlainTile : public KitWidget {
+public:
+    PlainTile()
+    {
+        setClickable(true);
+        setFixedSize(48, 48);
+    }
+    bool ringWanted() const { return showsFocusRing(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(Qt::white));
+    }
+};
+
+int accentPixels(const QImage& image)
+{
+    int count = 0;
+    const QColor accent = QColor::fromRgba(AppTheme::accent);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += near(image.pixelColor(x, y), accent, 60) ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
 
 class TestKitButtons : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() { useTheme(false); }
+
+    void keyboardFocusAlwaysShows()
+    {
+        KitHost host(200, 200);
+        auto* tile = host.add(new PlainTile);
+        auto* button = host.add(new PrimaryButton(QStringLiteral("Go")));
+        host.show();
+        QApplication::setActiveWindow(host.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
+        // Focus from the keyboard: the kit's ring around a widget that draws none.
+        button->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(accentPixels(tile->grab().toImage()), 0);
+        QTest::keyClick(button, Qt::Key_Shift); // the last input was the keyboard
+        tile->setFocus(Qt::TabFocusReason);
+        QVERIFY(tile->hasFocus());
+        QVERIFY(tile->ringWanted());
+        QVERIFY(accentPixels(tile->grab().toImage()) > 20);
+        // Focus from the mouse shows no ring.
+        button->setFocus(Qt::MouseFocusReason);
+        tile->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(accentPixels(tile->grab().toImage()), 0);
+        // Nor does focus that Qt moves on by itself after a click (a Tab
+        // reason, but the last input was the pointer).
+        button->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(button, Qt::LeftButton);
+        tile->setFocus(Qt::TabFocusReason);
+        QCOMPARE(accentPixels(tile->grab().toImage()), 0);
+        tile->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(tile, Qt::Key_Shift);
+        // A widget with its own ring keeps it (and gets no second one).
+        button->setFocus(Qt::TabFocusReason);
+        button->grab();
+        QCOMPARE(KitPaint::lastFocusRingWidget(), static_cast<const QWidget*>(button));
+    }
 
     void clickAndKeysActivate_data()
     {

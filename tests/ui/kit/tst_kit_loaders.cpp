@@ -4,8 +4,10 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_progress_ring.h"
 #include "ui/kit/elegant_waveform.h"
+#include "ui/kit/onboarding_step_list_skeleton.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/shimmer_text.h"
+#include "ui/style/clean_container.h"
 
 #include <QPainter>
 
@@ -86,6 +88,32 @@ private Q_SLOTS:
         ring.setRingTooltip(tooltip);
         QCOMPARE(ring.effectiveTooltip(), shown);
         QVERIFY(ring.toolTip().isEmpty()); // shown by the ring's own 500 ms timer
+    }
+
+    void stepListSkeletonHasItsRowsAndBlocks()
+    {
+        QWidget window;
+        window.resize(600, 800);
+        auto* skeleton = new OnboardingStepListSkeleton(5, &window);
+        skeleton->setGeometry(0, 0, 600, skeleton->sizeHint().height());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(skeleton->rowCount(), 5);
+        for (int i = 0; i < skeleton->rowCount(); ++i) {
+            const QList<ShimmerLoader*> blocks = skeleton->blocksOf(i);
+            QCOMPARE(blocks.size(), 4);
+            const QList<QSizeF> sizes = { { 40, 40 }, { 120, 16 }, { 80, 12 }, { 24, 24 } };
+            for (int b = 0; b < 4; ++b)
+                QCOMPARE(blocks[b]->blockRect().size(), sizes[b]);
+            QCOMPARE(skeleton->row(i)->options().padding, QMarginsF(16, 16, 16, 16));
+            // The trailing square sits at the row's end, the column after the leading one.
+            QVERIFY(blocks[3]->geometry().right() > blocks[1]->geometry().right());
+            QCOMPARE(blocks[1]->x() - blocks[0]->geometry().right() - 1, 12);
+            QCOMPARE(blocks[2]->y() - blocks[1]->geometry().bottom() - 1, 4);
+        }
+        // 12 pixels between rows; nothing scrolls.
+        QCOMPARE(skeleton->row(1)->y() - skeleton->row(0)->geometry().bottom() - 1, 12);
+        QCOMPARE(OnboardingStepListSkeleton(0).rowCount(), 0);
     }
 
     void circularLoaderSpinsAndSizesByWidth()

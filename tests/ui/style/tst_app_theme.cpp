@@ -9,6 +9,7 @@
 #include <QBoxLayout>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QSet>
 #include <QTest>
 #include <QWidget>
@@ -598,6 +599,10 @@ private slots:
     {
         QVERIFY(AppTheme::loadFonts());
         QVERIFY(AppTheme::loadFonts()); // idempotent
+        // Plain toolkit widgets get the ramp's face, not the system's.
+        QCOMPARE(QGuiApplication::font().family(), AppTheme::fontFamily());
+        QLabel plain(QStringLiteral("Plain label"));
+        QCOMPARE(QFontInfo(plain.font()).family(), AppTheme::fontFamily());
         const QStringList families = QFontDatabase::families();
         for (const QString& family : { AppTheme::fontFamily(), AppTheme::serifFontFamily(),
                  AppTheme::monoFontFamily(), AppTheme::iconFontFamily() })

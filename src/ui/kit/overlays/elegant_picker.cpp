@@ -156,6 +156,8 @@ DialogEntry* createPicker(const QWidget* context, const QString& title, const QS
         list->addWidget(row);
     }
     card->scroll = new QScrollArea(card);
+    // No Tab stop of its own: focus goes to the controls inside.
+    card->scroll->setFocusPolicy(Qt::NoFocus);
     card->scroll->setFrameShape(QFrame::NoFrame);
     card->scroll->setWidgetResizable(true);
     card->scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

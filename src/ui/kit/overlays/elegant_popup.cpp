@@ -59,11 +59,12 @@ ElegantPopupHandle showPopupRows(QWidget* anchor, const QList<PopupRowData>& row
         QRect anchorRect = openedAt;
         if (anchorRef && anchorRef->isVisible())
             anchorRect = QRect(anchorRef->mapTo(host->hostedWindow(), QPoint(0, 0)), anchorRef->size());
+        const int width = menuRef ? menuRef->menuWidth() : options.menuWidth;
         const QPoint topLeft
-            = popup_geometry::anchoredMenu(anchorRect, area, options.menuWidth, itemCount, options.align);
+            = popup_geometry::anchoredMenu(anchorRect, area, width, itemCount, options.align);
         int height = menuRef ? menuRef->naturalCardHeight() : 0;
         height = std::min(height, int(area.height() * style.maxHeightFraction));
-        return QRect(topLeft, QSize(options.menuWidth, height));
+        return QRect(topLeft, QSize(width, height));
     };
     QPointF origin(0, 0);
     if (options.align == PopupAlign::end)

@@ -170,6 +170,20 @@ qreal PopupMenuRow::hoverValue() const
     return _hover->value();
 }
 
+int PopupMenuRow::naturalWidth() const
+{
+    const PopupStyle& s = popupStyle();
+    qreal width = 2 * (s.rowMargin + s.rowPadding) + s.iconBox + s.iconGap;
+    // In logical pixels, as the menu's width is.
+    const qreal zoom = std::max(0.01, this->zoom());
+    width += KitPaint::textWidth(this, rowLabelSpec(true), _data.label) / zoom;
+    if (!_data.trailingHint.isEmpty())
+        width += s.hintGap + KitPaint::textWidth(this, hintSpec, _data.trailingHint) / zoom;
+    // Room for the check of a selected row.
+    width += s.checkSize + 8;
+    return int(std::ceil(width)) + 2;
+}
+
 QSize PopupMenuRow::sizeHint() const
 {
     return QSize(px(popupStyle().defaultWidth), px(popupStyle().rowHeight));
@@ -315,8 +329,11 @@ ElegantPopupMenu::ElegantPopupMenu(
         connect(row, &PopupMenuRow::activated, this, [this, i] { activate(i); });
         list->addWidget(row);
         _rows << row;
+        _menuWidth = std::max(_menuWidth, row->naturalWidth());
     }
     _scroll = new QScrollArea(this);
+    // No Tab stop of its own: focus goes to the controls inside.
+    _scroll->setFocusPolicy(Qt::NoFocus);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -69,6 +69,8 @@ public:
     QList<PopupMenuRow*> rows() const { return _rows; }
     bool isMultiSelect() const { return _multiSelect; }
     bool isGroupSelected(int group) const { return _selected.contains(group); }
+    // The width asked for, widened to the widest row's natural width so no
+    // label or hint is cut.
     int menuWidth() const { return _menuWidth; }
     // Natural height of the card.
     int naturalCardHeight() const;
@@ -103,6 +105,8 @@ public:
     QColor labelColour() const;
     QColor iconColour() const;
     qreal hoverValue() const;
+    // The width (logical pixels) that shows the label, its hint and its check whole.
+    int naturalWidth() const;
 
     QSize sizeHint() const override;
 

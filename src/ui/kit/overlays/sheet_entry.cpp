@@ -178,6 +178,8 @@ SheetChrome::SheetChrome(const SheetSpec& spec, std::function<void()> onClose, Q
     const bool scrolls = form == SheetForm::draggable || (padded && spec.scrollable);
     if (scrolls) {
         _scroll = new QScrollArea(this);
+        // No Tab stop of its own: focus goes to the controls inside.
+        _scroll->setFocusPolicy(Qt::NoFocus);
         _scroll->setFrameShape(QFrame::NoFrame);
         _scroll->setWidgetResizable(true);
         _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -157,6 +157,34 @@ private Q_SLOTS:
         handle.dismiss();
     }
 
+    void menuWidensSoNoLabelIsCut()
+    {
+        TestWindow window(1000, 600);
+        auto anchor = new QPushButton(QStringLiteral("View"), &window);
+        anchor->setGeometry(100, 100, 80, 30);
+        anchor->show();
+        ElegantPopupItem<QString> dark { QStringLiteral("dark"), QStringLiteral("Toggle Dark Mode") };
+        dark.trailingHint = QStringLiteral("Ctrl+Shift+D");
+        ElegantPopupItem<QString> panel { QStringLiteral("panel"), QStringLiteral("Toggle Document Panel") };
+        panel.trailingHint = QStringLiteral("Ctrl+.");
+        ElegantPopupOptions options;
+        options.menuWidth = 200;
+        ElegantPopupHandle handle = showElegantPopup<QString>(anchor, { dark, panel }, {}, options);
+        PopupEntry* popup = topPopup(window);
+        QVERIFY(popup);
+        ElegantPopupMenu* menu = menuOf(popup);
+        for (PopupMenuRow* row : menu->rows())
+            QVERIFY2(row->naturalWidth() <= menu->menuWidth(), qPrintable(row->data().label));
+        QVERIFY(menu->menuWidth() > 200);
+        QCOMPARE(popup->cardGeometry().width(), menu->menuWidth());
+        // A wide enough menu keeps the width it asked for.
+        handle.dismiss();
+        options.menuWidth = 420;
+        ElegantPopupHandle wide = showElegantPopup<QString>(anchor, { dark, panel }, {}, options);
+        QTRY_COMPARE(menuOf(topPopup(window))->menuWidth(), 420);
+        wide.dismiss();
+    }
+
     void multiSelectTogglesAndStaysOpen()
     {
         TestWindow window(800, 600);

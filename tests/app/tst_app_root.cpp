@@ -1,0 +1,170 @@
+// The application root as the entry points build it: its router's first
+// location by window width, the links of markdown views and the start-up's
+// waiting state.
+#include "app/app_links.h"
+#include "app/app_root.h"
+#include "app/app_window.h"
+#include "app_state/auth_state.h"
+#include "app_state/team_context_view_model.h"
+#include "base/debug_print.h"
+#include "navigation/router.h"
+#include "platform/memory_preferences_store.h"
+#include "test_environment.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/markdown/markdown_link_handler.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+SessionTeamMembership team()
+{
+    SessionTeamMembership membership;
+    membership.leaderId = QStringLiteral("L1");
+    membership.operatorId = membership.leaderId;
+    membership.leaderName = QStringLiteral("Ann Lee");
+    // Every page is open to this member: the links below are not guarded away.
+    membership.permissions = TeamMemberPermissions::all(true);
+    return membership;
+}
+
+} // namespace
+
+class TstAppRoot : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppWindow> _window;
+    std::unique_ptr<MyApp> _root;
+
+    Router* startSignedIn(int width, int height)
+    {
+        TeamContextViewModel::instance().setCurrentTeam(QStringLiteral("L1"), team());
+        authState().setAuthenticated(true);
+        _window = std::make_unique<AppWindow>();
+        _window->resize(width, height);
+        _root = std::make_unique<MyApp>(_window.get());
+        return appRouter();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
+        setDebugPrint([](const QString&) {});
+    }
+    void cleanup()
+    {
+        _root.reset();
+        _window.reset();
+        authState().setAuthenticated(false);
+        TeamContextViewModel::instance().clearAndNavigateToPersonal();
+    }
+
+    void signedInMemberLandsHomeByTheWindowsWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("home");
+        QTest::newRow("1280 x 800") << 1280 << 800 << "/dashboard";
+        QTest::newRow("1000 x 700") << 1000 << 700 << "/dashboard";
+        QTest::newRow("800 x 700") << 800 << 700 << "/unified-home";
+    }
+    void signedInMemberLandsHomeByTheWindowsWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QString, home);
+        Router* router = startSignedIn(width, height);
+        QVERIFY(router);
+        QCOMPARE(router->currentLocation(), home);
+    }
+
+    void markdownLinksGoThroughTheRouter_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("location");
+        const int route = int(MarkdownLinkHandler::Outcome::route);
+        const int inert = int(MarkdownLinkHandler::Outcome::inert);
+        QTest::newRow("task") << "/tasks/7" << route << "/tasks/7";
+        QTest::newRow("task with a query: the page alone") << "/tasks/7?delete=1" << route << "/tasks/7";
+        QTest::newRow("task edit: the record's page") << "/tasks/7/edit" << route << "/tasks/7";
+        QTest::newRow("contact") << "/contacts/c%201" << route << "/contacts/c%201";
+        QTest::newRow("a new conversation that sends") << "/conversation/new?query=hi" << inert << "";
+        QTest::newRow("a team switch") << "/switching?target=x" << inert << "";
+        QTest::newRow("settings page") << "/settings" << inert << "";
+        QTest::newRow("unknown") << "/nowhere/7" << inert << "";
+    }
+    void markdownLinksGoThroughTheRouter()
+    {
+        QFETCH(QString, href);
+        QFETCH(int, outcome);
+        QFETCH(QString, location);
+        Router* router = startSignedIn(1280, 800);
+        const QString before = router->currentLocation();
+        QWidget source(_window.get());
+        QCOMPARE(int(MarkdownLinkHandler::instance().handle(href, &source)), outcome);
+        QTRY_COMPARE(router->currentLocation(), location.isEmpty() ? before : location);
+    }
+
+    void documentLinksWaitForThePanel()
+    {
+        Router* router = startSignedIn(1280, 800);
+        QVERIFY(router);
+        QWidget source(_window.get());
+        // Without the panel's opener a document link is a web link.
+        MarkdownLinkHandler::instance().setExternalLauncher([](const QUrl&) { return true; });
+        QCOMPARE(MarkdownLinkHandler::instance().handle(QStringLiteral("https://cdn.test/a.csv"), &source),
+            MarkdownLinkHandler::Outcome::external);
+        QList<QUrl> opened;
+        app_links::setDocumentOpener(
+            [&opened](const MarkdownDocumentRequest& request) { opened << request.url; });
+        QCOMPARE(MarkdownLinkHandler::instance().handle(QStringLiteral("https://cdn.test/a.csv"), &source),
+            MarkdownLinkHandler::Outcome::document);
+        QCOMPARE(opened, QList<QUrl> { QUrl(QStringLiteral("https://cdn.test/a.csv")) });
+        app_links::setDocumentOpener({});
+        MarkdownLinkHandler::instance().setExternalLauncher({});
+    }
+
+    void documentFormats_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("extension") << "https://cdn.test/files/Report.PDF"
+                                   << "pdf";
+        QTest::newRow("format query") << "https://cdn.test/download?format=xlsx"
+                                      << "xlsx";
+        QTest::newRow("ext query") << "https://cdn.test/download?ext=csv"
+                                   << "csv";
+        QTest::newRow("signed pdf") << "https://cdn.test/files/9/pdf?sig=abc"
+                                    << "pdf";
+        QTest::newRow("unsigned pdf segment") << "https://cdn.test/files/9/pdf"
+                                              << "";
+        QTest::newRow("web page") << "https://example.test/about"
+                                  << "";
+        QTest::newRow("image") << "https://cdn.test/a.png"
+                               << "";
+    }
+    void documentFormats()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, format);
+        QCOMPARE(app_links::documentFormatOf(QUrl(url)), format);
+    }
+
+    void waitingStateUntilTheFrameArrives()
+    {
+        AppWindow window;
+        window.showWaiting();
+        QVERIFY(window.isWaiting());
+        QVERIFY(window.content()->findChild<CircularLoader*>());
+        auto* frame = new QWidget;
+        window.setContent(frame);
+        QVERIFY(!window.isWaiting());
+        QCOMPARE(window.content(), frame);
+    }
+};
+
+VESK_TEST_MAIN(TstAppRoot)
+#include "tst_app_root.moc"

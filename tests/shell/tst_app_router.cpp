@@ -1,0 +1,173 @@
+// The application's router as AppRouter builds it: declared locations whose
+// pages are not built stay matchable, "Go home" never loops, and the first
+// location is worked out from the window the frame sits in.
+#include "app_state/auth_state.h"
+#include "app_state/team_context_view_model.h"
+#include "base/debug_print.h"
+#include "navigation/route_registry.h"
+#include "navigation/router.h"
+#include "navigation/router_navigator.h"
+#include "platform/memory_preferences_store.h"
+#include "shell/app_router.h"
+#include "shell/app_scaffold.h"
+#include "shell/desktop_shell.h"
+#include "shell/not_found_page.h"
+#include "test_environment.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+class TstAppRouter : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> _window;
+
+    Router* build(int width)
+    {
+        _window = std::make_unique<QWidget>();
+        _window->resize(width, 700);
+        const AppRouter::Built built = AppRouter::createRouter(_window.get());
+        auto* layout = new QVBoxLayout(_window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(built.frame);
+        return built.router;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
+        setDebugPrint([](const QString&) {});
+    }
+    void init()
+    {
+        RouteRegistry::clearForTesting();
+        RouteRegistry::setPage(QStringLiteral("/login"), [](const RouteState&) { return new QLabel; });
+    }
+    void cleanup()
+    {
+        _window.reset();
+        authState().setAuthenticated(false);
+        TeamContextViewModel::instance().clearAndNavigateToPersonal();
+        RouteRegistry::clearForTesting();
+    }
+
+    void unbuiltRootLocationsShowTheNotFoundPage_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("landed");
+        QTest::newRow("help leads to contact") << "/help"
+                                               << "/contact";
+        QTest::newRow("contact") << "/contact"
+                                 << "/contact";
+        QTest::newRow("onboarding walker") << "/onboarding/walker"
+                                           << "/onboarding/walker";
+    }
+    void unbuiltRootLocationsShowTheNotFoundPage()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, landed);
+        Router* router = build(1280);
+        QCOMPARE(router->currentLocation(), QStringLiteral("/login"));
+        router->go(location);
+        QCOMPARE(router->currentLocation(), landed);
+        auto* page = qobject_cast<NotFoundPage*>(router->rootNavigator()->currentPage());
+        QVERIFY(page);
+        QCOMPARE(page->location(), landed);
+    }
+
+    void signedOutStillCannotSeeOtherUnbuiltPages()
+    {
+        Router* router = build(1280);
+        router->go(QStringLiteral("/support/enter"));
+        QCOMPARE(router->currentLocation(), QStringLiteral("/login"));
+    }
+
+    void goHomeNeverLeadsBackToItself_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("breakpointHome");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("unbuilt onboarding home") << "/onboarding/walker"
+                                                 << "/onboarding/walker"
+                                                 << "/dashboard"
+                                                 << "/dashboard";
+        QTest::newRow("unbuilt onboarding home with a query") << "/onboarding/walker?step=2"
+                                                              << "/onboarding/walker"
+                                                              << "/unified-home"
+                                                              << "/unified-home";
+        QTest::newRow("another page") << "/nowhere"
+                                      << "/dashboard"
+                                      << "/dashboard"
+                                      << "/dashboard";
+        QTest::newRow("the width's home itself") << "/dashboard"
+                                                 << "/dashboard"
+                                                 << "/dashboard"
+                                                 << "/unified-home";
+    }
+    void goHomeNeverLeadsBackToItself()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, home);
+        QFETCH(QString, breakpointHome);
+        QFETCH(QString, expected);
+        QCOMPARE(AppRouter::notFoundHomeFor(from, home, breakpointHome), expected);
+    }
+
+    void narrowPagesKeepAWayToNavigate()
+    {
+        RouteRegistry::setPage(QStringLiteral("/unified-home"), [](const RouteState&) { return new QLabel; });
+        RouteRegistry::setPage(QStringLiteral("/tasks"),
+            [](const RouteState&) { return new AppScaffold(QStringLiteral("Tasks"), new QLabel); });
+        SessionTeamMembership membership;
+        membership.leaderId = QStringLiteral("L1");
+        membership.permissions = TeamMemberPermissions::all(true);
+        TeamContextViewModel::instance().setCurrentTeam(membership.leaderId, membership);
+        authState().setAuthenticated(true);
+        Router* router = build(800);
+        _window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+        QCOMPARE(router->currentLocation(), QStringLiteral("/unified-home"));
+        auto* shell = _window->findChild<DesktopShellV2*>();
+        QVERIFY(shell);
+        QVERIFY(!shell->showsChrome());
+        // A page without an app bar of its own: the shell's menu button.
+        QTRY_VERIFY(shell->narrowMenuButton()->isVisible());
+        // A scaffolded page brings its own bar and drawer button.
+        router->go(QStringLiteral("/tasks"));
+        QCOMPARE(router->currentLocation(), QStringLiteral("/tasks"));
+        QTRY_VERIFY(!shell->narrowMenuButton()->isVisible());
+        // Wide, the rail and menus are there instead.
+        router->go(QStringLiteral("/unified-home"));
+        _window->resize(1280, 800);
+        QTRY_VERIFY(shell->showsChrome());
+        QVERIFY(!shell->narrowMenuButton()->isVisible());
+    }
+
+    void firstLocationReadsTheWindowWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("home");
+        QTest::newRow("1280") << 1280 << "/dashboard";
+        QTest::newRow("840") << 840 << "/dashboard";
+        QTest::newRow("800") << 800 << "/unified-home";
+    }
+    void firstLocationReadsTheWindowWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, home);
+        SessionTeamMembership membership;
+        membership.leaderId = QStringLiteral("L1");
+        membership.leaderName = QStringLiteral("Ann Lee");
+        TeamContextViewModel::instance().setCurrentTeam(membership.leaderId, membership);
+        authState().setAuthenticated(true);
+        Router* router = build(width);
+        QCOMPARE(router->currentLocation(), home);
+    }
+};
+
+VESK_TEST_MAIN(TstAppRouter)
+#include "tst_app_router.moc"
