@@ -14,6 +14,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/markdown/markdown_link_handler.h"
+#include "ui/style/layout_breakpoint.h"
 
 #include <QBoxLayout>
 #include <QPointer>
@@ -215,7 +216,7 @@ ImageLinkCard::ImageLinkCard(const QString& url, const QString& label, QWidget* 
 
 void ImageLinkCard::open()
 {
-    if (KitPaint::isExpanded(this)) {
+    if (layout_breakpoint::isExpanded(this)) {
         runDetached(openInPanel(_title, "ImageLinkCard", false));
         return;
     }
@@ -244,12 +245,12 @@ VideoLinkCard::VideoLinkCard(const QString& url, const QString& label, QWidget* 
 
 bool VideoLinkCard::computeLeaves() const
 {
-    return !KitPaint::isExpanded(this);
+    return !layout_breakpoint::isExpanded(this);
 }
 
 void VideoLinkCard::open()
 {
-    if (KitPaint::isExpanded(this))
+    if (layout_breakpoint::isExpanded(this))
         runDetached(openInPanel(_title, "VideoLinkCard", true));
     else
         launch("VideoLinkCard");
@@ -282,7 +283,7 @@ FileLinkCard::FileLinkCard(
 
 bool FileLinkCard::panelWouldOpen() const
 {
-    return KitPaint::isExpanded(this) && documentFormatFromUrl(_url).has_value();
+    return layout_breakpoint::isExpanded(this) && documentFormatFromUrl(_url).has_value();
 }
 
 void FileLinkCard::open()

@@ -12,6 +12,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/toast.h"
+#include "ui/style/layout_breakpoint.h"
 
 #include <QBoxLayout>
 #include <QPointer>
@@ -201,7 +202,7 @@ void MessageAttachmentsView::openAttachment(int index)
 
 bool MessageAttachmentsView::tryOpenInPanel(const Attachment& a)
 {
-    if (!KitPaint::isExpanded(this))
+    if (!layout_breakpoint::isExpanded(this))
         return false;
     const std::optional<QString> format = documentFormatDetect(a.fileName);
     if (!format)

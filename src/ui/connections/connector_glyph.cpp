@@ -5,6 +5,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/provider_icons.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/layout_breakpoint.h"
 
 #include <QHash>
 #include <QPainter>
@@ -79,13 +80,14 @@ const ConnectorIconTileStyle& ConnectorIconTile::_iconTileStyle(bool expanded)
 
 QSize ConnectorIconTile::sizeHint() const
 {
-    const int side = px(_iconTileStyle(KitPaint::isExpanded(this)).containerSize + 2 * tileShadowRoom);
+    const int side
+        = px(_iconTileStyle(layout_breakpoint::isExpanded(this)).containerSize + 2 * tileShadowRoom);
     return QSize(side, side);
 }
 
 void ConnectorIconTile::paintEvent(QPaintEvent*)
 {
-    const ConnectorIconTileStyle& style = _iconTileStyle(KitPaint::isExpanded(this));
+    const ConnectorIconTileStyle& style = _iconTileStyle(layout_breakpoint::isExpanded(this));
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal room = pxf(tileShadowRoom);
