@@ -18,6 +18,7 @@
 #include "platform/memory_preferences_store.h"
 #include "platform/secure_store.h"
 #include "test_environment.h"
+#include "ui/markdown/unified_markdown_widget.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
@@ -27,34 +28,49 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 namespace {
 
-// Times every event the application delivers at the top level while armed:
-// the work of one event-loop turn (a layout pass, a paint of the window).
+// Times the work of each frame while armed: the paint of the window, and the
+// timers and queued calls of the view and everything it owns (the engine's
+// coalesced notices, the transcript's layout pass). Nesting does not matter:
+// the loopback host may deliver them from a loop of its own.
 class TimingApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool armed = false;
+    QObject* root = nullptr;
     std::vector<double> durations;
-    int depth = 0;
+    // Runs after each paint of the root window.
+    std::function<void()> afterPaint;
 
     bool notify(QObject* receiver, QEvent* event) override
     {
-        if (!armed || depth > 0) {
-            ++depth;
-            const bool result = QApplication::notify(receiver, event);
-            --depth;
-            return result;
-        }
+        if (!armed || !watched(receiver, event))
+            return QApplication::notify(receiver, event);
         QElapsedTimer timer;
         timer.start();
-        ++depth;
+        const bool painted = event->type() == QEvent::UpdateRequest && receiver == root;
         const bool result = QApplication::notify(receiver, event);
-        --depth;
         durations.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (painted && afterPaint)
+            afterPaint();
         return result;
+    }
+
+private:
+    bool watched(QObject* receiver, QEvent* event) const
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::UpdateRequest && type != QEvent::Timer && type != QEvent::MetaCall)
+            return false;
+        for (QObject* o = receiver; o; o = o->parent()) {
+            if (o == root)
+                return true;
+        }
+        return false;
     }
 };
 
@@ -174,6 +190,33 @@ int main(int argc, char** argv)
     std::printf("open 2,000 messages to first paint:    %8.1f ms   (target <= 200: %s)\n", openMs,
         verdict(openMs <= 200));
 
+    // The same reply with no view at all, for comparison.
+    auto replySteps = [](int count) {
+        QList<FakeStreamStep> steps;
+        steps << FakeStreamStep { sseLine(Json { { "type", "meta" }, { "conversationId", "c" } }), 0 };
+        for (int i = 0; i < count; ++i) {
+            const char* word = (i % 40 == 39) ? "point.\n\n" : (i % 9 == 0 ? "**bold** " : "word ");
+            steps << FakeStreamStep {
+                sseLine(Json {
+                    { "text", word }, { "metadata", { { "type", "llm_token" }, { "isSynthesis", true } } } }),
+                5
+            };
+        }
+        steps << FakeStreamStep { "data: [DONE]\n\n", 5 };
+        return steps;
+    };
+    double engineCpuPerToken = 0;
+    {
+        ChatService service;
+        QCoro::waitFor(service.initializeConversation(QStringLiteral("c")));
+        host.onReply("POST", "/conversation/respond", FakeReply::stream(200, replySteps(400)));
+        const double before = cpuMs();
+        QCoro::waitFor(service.sendMessage(QStringLiteral("Plan next week")));
+        while (service.isSending() || service.isStreaming())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        engineCpuPerToken = (cpuMs() - before) / 400;
+    }
+
     // 2. and 3. A reply at 200 tokens a second with the transcript on screen.
     ChatViewInputs inputs;
     inputs.conversationId = QStringLiteral("c");
@@ -186,15 +229,7 @@ int main(int argc, char** argv)
     view.transcript()->flushLayout();
 
     constexpr int tokens = 400;
-    QList<FakeStreamStep> steps;
-    steps << FakeStreamStep { sseLine(Json { { "type", "meta" }, { "conversationId", "c" } }), 0 };
-    for (int i = 0; i < tokens; ++i) {
-        const char* word = (i % 40 == 39) ? "point.\n\n" : (i % 9 == 0 ? "**bold** " : "word ");
-        steps << FakeStreamStep { sseLine(Json { { "text", word },
-                                      { "metadata", { { "type", "llm_token" }, { "isSynthesis", true } } } }),
-            5 };
-    }
-    steps << FakeStreamStep { "data: [DONE]\n\n", 5 };
+    const QList<FakeStreamStep> steps = replySteps(tokens);
     host.onReply("POST", "/conversation/respond", FakeReply::stream(200, steps));
 
     QElapsedTimer clock;
@@ -209,33 +244,36 @@ int main(int argc, char** argv)
             firstTokenAt = double(clock.nsecsElapsed()) / 1e6;
     });
     app.durations.clear();
+    app.root = &view;
     app.armed = true;
     const double cpuBefore = cpuMs();
     runDetached(chat->sendMessage(QStringLiteral("Plan next week")));
+    app.afterPaint = [&] {
+        if (firstTokenAt < 0 || firstPaintAt >= 0 || chat->messages().isEmpty())
+            return;
+        MessageRow* row = view.transcript()->rowFor(chat->messages().last().id);
+        if (row && row->isVisible() && row->markdown() && !row->markdown()->data().isEmpty())
+            firstPaintAt = double(clock.nsecsElapsed()) / 1e6;
+    };
     while (chat->isSending() || chat->isStreaming() || firstTokenAt < 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        if (firstTokenAt >= 0 && firstPaintAt < 0 && !view.transcript()->hasPendingLayout()) {
-            MessageRow* row = view.transcript()->rowFor(chat->messages().last().id);
-            if (row && row->isVisible() && row->markdown()) {
-                row->repaint();
-                firstPaintAt = double(clock.nsecsElapsed()) / 1e6;
-            }
-        }
         if (clock.elapsed() > 30'000)
             break;
     }
+    app.afterPaint = nullptr;
     const double cpuAfter = cpuMs();
     app.armed = false;
     const double p99 = percentile(app.durations, 0.99);
     const double worst = percentile(app.durations, 1.0);
     std::printf(
-        "stream 200 tokens/s, frame time p99:   %8.2f ms   (worst %.2f; %zu events; target < 16: %s)\n", p99,
-        worst, app.durations.size(), verdict(p99 < 16));
+        "stream 200 tokens/s, frame time p99:   %8.2f ms   (worst %.2f; %zu frame events; target < 16: %s)\n",
+        p99, worst, app.durations.size(), verdict(p99 < 16));
     const double delay = firstPaintAt - firstTokenAt;
     std::printf("first token to painted:                %8.2f ms   (target <= one frame, 16: %s)\n", delay,
         verdict(delay >= 0 && delay <= 16));
-    std::printf("CPU per token, transcript on screen:   %8.3f ms   (%d tokens)\n",
-        (cpuAfter - cpuBefore) / tokens, tokens);
+    std::printf("CPU per token, transcript on screen:   %8.3f ms   (%d tokens; the engine alone %.3f ms; the "
+                "loopback host runs in the same process)\n",
+        (cpuAfter - cpuBefore) / tokens, tokens, engineCpuPerToken);
 
     // 4. Scrolling the whole transcript from its end to its start.
     TranscriptView* transcript = view.transcript();

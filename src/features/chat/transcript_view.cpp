@@ -162,7 +162,22 @@ void TranscriptView::setBottomPadding(int padding)
 void TranscriptView::onReset()
 {
     _structureDirty = true;
-    scheduleLayout();
+    scheduleLayout(newestGotText());
+}
+
+bool TranscriptView::newestGotText()
+{
+    if (!_source || _source->messageCount() == 0)
+        return false;
+    const qsizetype last = _source->messageCount() - 1;
+    const QString key = _source->idAt(last);
+    ChatService* chat = _source->chatService();
+    const bool hasText
+        = chat ? !chat->messages().at(last).content.isEmpty() : !_source->messageAt(last).text.isEmpty();
+    const bool got = hasText && (!_newestHadText || key != _newestKey);
+    _newestHadText = hasText;
+    _newestKey = key;
+    return got;
 }
 
 void TranscriptView::onChanged(const QHash<QString, ChatService::MessageParts>& changes)
@@ -175,7 +190,7 @@ void TranscriptView::onChanged(const QHash<QString, ChatService::MessageParts>& 
             || it.value().testFlag(ChatService::MessagePart::metadata))
             _heightByKey.remove(it.key());
     }
-    scheduleLayout();
+    scheduleLayout(newestGotText());
 }
 
 void TranscriptView::onStateChanged()
@@ -218,8 +233,12 @@ void TranscriptView::onStateChanged()
 
 // --- Pacing ----------------------------------------------------------------------
 
-void TranscriptView::scheduleLayout()
+void TranscriptView::scheduleLayout(bool urgent)
 {
+    if (urgent) {
+        _pace->start(0);
+        return;
+    }
     if (_pace->isActive())
         return;
     const qint64 since = _sinceLastPass.isValid() ? _sinceLastPass.elapsed() : frameMs;

@@ -100,7 +100,9 @@ private:
     void onReset();
     void onChanged(const QHash<QString, ChatService::MessageParts>& changes);
     void onStateChanged();
-    void scheduleLayout();
+    void scheduleLayout(bool urgent = false);
+    // The newest message just got its first text: paint it without waiting for the frame.
+    bool newestGotText();
     void layoutPass();
     void rebuildEntries();
     int columnWidth() const;
@@ -151,4 +153,6 @@ private:
     int _createdRows = 0;
     int _lastMeasured = 0;
     bool _inPass = false;
+    bool _newestHadText = false;
+    QString _newestKey;
 };
