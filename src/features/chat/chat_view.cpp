@@ -721,3 +721,9 @@ ChatService* ChatView::chatService() const
 {
     return _chat.data();
 }
+
+void ChatView::setMaxContentWidth(std::optional<int> width)
+{
+    _inputs.maxContentWidth = width;
+    _transcript->setMaxContentWidth(width);
+}

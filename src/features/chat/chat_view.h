@@ -67,6 +67,8 @@ public:
     ChatService* chatService() const;
     TranscriptView* transcript() const { return _transcript; }
     const ChatViewInputs& inputs() const { return _inputs; }
+    // The transcript column's width limit (none: the full width).
+    void setMaxContentWidth(std::optional<int> width);
 
     enum class Face { skeleton, empty, error, transcript };
     Face face() const { return _face; }

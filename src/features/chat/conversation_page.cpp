@@ -22,6 +22,7 @@ namespace {
 constexpr int conversationTitleLimit = 25;
 constexpr int headerHeight = 56;
 constexpr int expandMs = 300;
+constexpr int chatColumnWidth = 920;
 
 // The header's title and chevron: one line, a click folds the details.
 class ConversationTitleButton : public KitWidget {
@@ -37,10 +38,11 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(4);
-        row->addWidget(_label, 1);
+        row->addWidget(_label, 0, Qt::AlignVCenter);
         _chevron = new KitIconView(KitIcon::chevronDown, 16, ink(&AppTheme::txtSecondary), this);
         _chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(_chevron);
+        row->addWidget(_chevron, 0, Qt::AlignVCenter);
+        row->addStretch(1);
     }
     void setState(const QString& title, bool chevron, bool expanded)
     {
@@ -168,7 +170,7 @@ ConversationPage::ConversationPage(Inputs inputs, ChatServices services, QWidget
     auto* back = new MessageActionButton(KitIcon::chevronLeft, QStringLiteral("Back"), _header);
     back->setObjectName(QStringLiteral("conversationBack"));
     connect(back, &MessageActionButton::activated, this, &ConversationPage::goBack);
-    headerRow->addWidget(back);
+    headerRow->addWidget(back, 0, Qt::AlignVCenter);
     auto* title = new ConversationTitleButton(_header, [this] { toggleExpanded(); });
     _titleButton = title;
     headerRow->addWidget(title, 1);
@@ -194,7 +196,9 @@ ConversationPage::ConversationPage(Inputs inputs, ChatServices services, QWidget
     _expand->setDuration(expandMs);
     _expand->setEasingCurve(QEasingCurve::InOutCubic);
     connect(_expand, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        const int full = _details->layout()->totalHeightForWidth(std::max(1, width()));
+        const QLayout* column = _details->layout();
+        const int full = column->hasHeightForWidth() ? column->totalHeightForWidth(std::max(1, width()))
+                                                     : column->totalSizeHint().height();
         _details->setMaximumHeight(int(full * value.toDouble()));
     });
 
@@ -305,6 +309,7 @@ void ConversationPage::goBack()
 void ConversationPage::renderHeader()
 {
     const bool expandedWindow = _services.isExpanded(this);
+    _chat->setMaxContentWidth(expandedWindow ? std::optional<int>(chatColumnWidth) : std::nullopt);
     _header->setVisible(!expandedWindow);
     if (expandedWindow) {
         _details->setMaximumHeight(0);

@@ -28,8 +28,8 @@ constexpr int bubblePadX = 16;
 constexpr int bubblePadY = 12;
 constexpr int bubbleRadius = 18;
 constexpr int userInsetLeft = 60;
-constexpr int footerHeight = 28;
-constexpr int rowGap = 8;
+constexpr int footerHeight = 26;
+constexpr int rowGap = 6;
 constexpr int editorMaxWidth = 480;
 constexpr int editorMinWidthRow = 220;
 
@@ -600,7 +600,7 @@ MessageRow::Geometry MessageRow::arrange(int width) const
     if (_kind == RowKind::nothing || (_blank && _failure.isEmpty() && !_editing))
         return g;
     const int gap = px(rowGap);
-    int y = _state.index == 0 ? px(4) : (_kind == RowKind::userBubble ? px(18) : px(10));
+    int y = _state.index == 0 ? px(4) : (_kind == RowKind::userBubble ? px(12) : px(6));
     if (!_failure.isEmpty()) {
         const QSizeF text = KitPaint::measureText(this, KitText::small, _failure, width);
         g.bubble = QRectF(0, y, width, text.height());
@@ -786,7 +786,7 @@ void MessageRow::paintEvent(QPaintEvent*)
             g.stopped.width(), AppTheme::txtTertiary(this), 1);
     if (!g.footer.isNull() && _hovered && !_editing) {
         const qreal line = KitPaint::lineHeight(this, rowMetaSpec);
-        const qreal y = g.footer.top() + (px(28) - line) / 2 + pxf(2);
+        const qreal y = g.footer.top() + (px(footerHeight) - line) / 2 + pxf(2);
         if (_kind == RowKind::userBubble) {
             KitPaint::drawText(painter, this, rowMetaSpec, _time, QPointF(g.footer.left(), y),
                 g.footer.width(), AppTheme::txtTertiary(this), 1, Qt::AlignRight);

@@ -21,6 +21,13 @@ constexpr int reasoningIconColumn = 20;
 constexpr int reasoningQuietHeight = 24;
 constexpr int reasoningRowHeight = 22;
 
+// A column's height at `width`, also when nothing in it wraps.
+int reasoningColumnHeight(const QLayout* column, int width)
+{
+    return column->hasHeightForWidth() ? column->totalHeightForWidth(width)
+                                       : column->totalSizeHint().height();
+}
+
 std::function<QDateTime()>& reasoningClock()
 {
     static std::function<QDateTime()> clock;
@@ -196,7 +203,7 @@ public:
         update();
     }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
+    int heightForWidth(int width) const override { return reasoningColumnHeight(layout(), width); }
     QSize sizeHint() const override { return { px(200), heightForWidth(px(300)) }; }
 
 protected:
@@ -383,7 +390,7 @@ QStringList ReasoningBox::rowIdentities() const
 
 int ReasoningBox::heightForWidth(int width) const
 {
-    return _column->totalHeightForWidth(width);
+    return reasoningColumnHeight(_column, width);
 }
 
 QSize ReasoningBox::sizeHint() const
