@@ -7,7 +7,9 @@
 #include "features/chat/message_routing.h"
 #include "features/chat/reasoning_text.h"
 #include "features/chat/transcript_layout.h"
+#include "test_environment.h"
 
+#include <QApplication>
 #include <QTest>
 
 using namespace reasoning_text;
@@ -312,5 +314,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestChatTranscriptRules)
+VESK_TEST_MAIN(TestChatTranscriptRules)
 #include "tst_chat_transcript_rules.moc"
