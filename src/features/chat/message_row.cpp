@@ -600,7 +600,8 @@ MessageRow::Geometry MessageRow::arrange(int width) const
     if (_kind == RowKind::nothing || (_blank && _failure.isEmpty() && !_editing))
         return g;
     const int gap = px(rowGap);
-    int y = _state.index == 0 ? px(4) : (_kind == RowKind::userBubble ? px(12) : px(6));
+    // The same spacing whatever the index: a page put above must not change a row.
+    int y = _kind == RowKind::userBubble ? px(12) : px(6);
     if (!_failure.isEmpty()) {
         const QSizeF text = KitPaint::measureText(this, KitText::small, _failure, width);
         g.bubble = QRectF(0, y, width, text.height());

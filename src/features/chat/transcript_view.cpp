@@ -286,7 +286,15 @@ int TranscriptView::maxScrollOffset() const
 
 TranscriptLayout::Anchor TranscriptView::anchor() const
 {
-    return _layout.anchorAt(_scrollY - topPadding);
+    // Status rows come and go: the anchor is a message row, if need be the
+    // first one below the top of the screen.
+    const int y = _scrollY - topPadding;
+    int row = _layout.rowAt(y);
+    while (row >= 0 && row < _layout.count() && _entries[size_t(row)].special != 0)
+        ++row;
+    if (row < 0 || row >= _layout.count())
+        return _layout.anchorAt(y);
+    return { _layout.idAt(row), y - _layout.top(row) };
 }
 
 void TranscriptView::setScrollValue(int value)

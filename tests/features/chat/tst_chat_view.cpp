@@ -175,6 +175,39 @@ private Q_SLOTS:
         QTRY_VERIFY(!view->showsJumpButton());
     }
 
+    void olderPageArrivesAboveWithoutMovingTheReader()
+    {
+        const Json all = storedConversation(100);
+        _f->host.on("GET", "/conversations/:id", [all](const FakeRequest& request, FakeResponder& r) {
+            const bool first = request.queryValue(QStringLiteral("page")).toInt() <= 1;
+            Json messages = Json::array();
+            for (int i = first ? 50 : 0; i < (first ? 100 : 50); ++i)
+                messages.push_back(all.at(size_t(i)));
+            r.json(200,
+                Json { { "data", { { "id", "c1" }, { "messages", messages }, { "totalMessages", 100 } } } });
+        });
+        ChatViewInputs inputs;
+        inputs.conversationId = QStringLiteral("c1");
+        ChatView view(inputs, _f->services());
+        view.resize(700, 600);
+        view.show();
+        QTRY_VERIFY(view.face() == ChatView::Face::transcript && view.chatService()->messages().size() == 50);
+        TranscriptView* transcript = view.transcript();
+        transcript->flushLayout();
+        QVERIFY(view.chatService()->hasMoreMessages());
+        // The reader goes up to the oldest loaded message: the next page is fetched.
+        transcript->scrollToOffset(40);
+        const QString watched = transcript->visibleRowIds().value(1);
+        const std::optional<int> top = transcript->rowViewportTop(watched);
+        QVERIFY(top);
+        QTRY_COMPARE(view.chatService()->messages().size(), qsizetype(100));
+        QTest::qWait(30);
+        transcript->flushLayout();
+        QCOMPARE(transcript->rowCount(), 100);
+        QCOMPARE(transcript->rowViewportTop(watched).value_or(-1), *top);
+        QVERIFY(transcript->scrollOffset() > 1000);
+    }
+
     void longConversationKeepsFewRowWidgets()
     {
         auto view = openConversation(storedConversation(2000));
