@@ -654,10 +654,26 @@ void ChatView::rebuildPrompts()
     const QList<Message>& messages = _chat->messages();
     const bool busy = _chat->isStreaming() || _chat->isSending() || _chat->isLoading();
     const bool composerOwns = _services.composer().chatService() == _chat;
-    const bool lastPending = !messages.isEmpty() && messages.last().isPendingInterrupt();
     QStringList labels;
     QStringList prompts;
-    if (!_inputs.presets.isEmpty() && !_hasDraft && !lastPending && !busy && !composerOwns) {
+    try {
+        const bool lastPending = !messages.isEmpty() && messages.last().isPendingInterrupt();
+        collectPrompts(labels, prompts,
+            !_inputs.presets.isEmpty() && !_hasDraft && !lastPending && !busy && !composerOwns);
+    } catch (const std::exception&) {
+        // A last message whose metadata cannot be read gets no chips.
+        labels.clear();
+        prompts.clear();
+    }
+    if (labels == _promptLabels && _prompts->isVisible() == !labels.isEmpty())
+        return;
+    applyPrompts(labels, prompts);
+}
+
+void ChatView::collectPrompts(QStringList& labels, QStringList& prompts, bool wanted) const
+{
+    const QList<Message>& messages = _chat->messages();
+    if (wanted) {
         if (messages.isEmpty()) {
             for (qsizetype i = 0; i < std::min<qsizetype>(3, _inputs.presets.size()); ++i) {
                 labels << _inputs.presets.at(i).label;
@@ -678,8 +694,10 @@ void ChatView::rebuildPrompts()
             }
         }
     }
-    if (labels == _promptLabels && _prompts->isVisible() == !labels.isEmpty())
-        return;
+}
+
+void ChatView::applyPrompts(const QStringList& labels, const QStringList& prompts)
+{
     _promptLabels = labels;
     while (QLayoutItem* item = _promptsColumn->takeAt(0)) {
         delete item->widget();

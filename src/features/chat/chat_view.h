@@ -120,6 +120,8 @@ private:
     void render();
     void placeOverlays();
     void rebuildPrompts();
+    void collectPrompts(QStringList& labels, QStringList& prompts, bool wanted) const;
+    void applyPrompts(const QStringList& labels, const QStringList& prompts);
     void updateBottomPadding();
 
     ChatViewInputs _inputs;

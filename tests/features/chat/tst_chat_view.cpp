@@ -265,6 +265,24 @@ private Q_SLOTS:
         QVERIFY(view.rowFor(QStringLiteral("d")));
     }
 
+    void unreadableMessageShowsItsErrorInItsRow()
+    {
+        ListSource source;
+        const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-100);
+        Json broken = storedRecord(QStringLiteral("x"), "assistant", QStringLiteral("Approve?"), t0,
+            Json { { "type", "interrupt" }, { "interruptStatus", 7 } });
+        source.messages = { reply(QStringLiteral("a"), QStringLiteral("fine"), t0), Message::fromJson(broken),
+            reply(QStringLiteral("b"), QStringLiteral("also fine"), t0.addSecs(2)) };
+        TranscriptView view;
+        view.resize(700, 600);
+        view.setSource(&source, std::make_shared<MessageRowContext>());
+        view.show();
+        view.flushLayout();
+        QCOMPARE(view.rowIds(), QStringList({ "a", "x", "b" }));
+        QVERIFY(view.rowFor(QStringLiteral("x"))->failureText().startsWith(QStringLiteral("Error: ")));
+        QCOMPARE(view.rowFor(QStringLiteral("b"))->markdown()->data(), QStringLiteral("also fine"));
+    }
+
     void duplicateInterruptRowsShowOnce()
     {
         ListSource source;
