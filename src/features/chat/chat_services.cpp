@@ -1,0 +1,62 @@
+#include "features/chat/chat_services.h"
+
+#include "app_state/workspace/app_state.h"
+#include "app_state/workspace/artifact_panel_controller.h"
+#include "app_state/workspace/floating_composer_metrics.h"
+#include "auth/auth_service.h"
+#include "base/debug_print.h"
+#include "data/chat/chat_service.h"
+#include "data/chat_records/bound_artifact.h"
+#include "navigation/route_utils.h"
+
+FloatingComposerSession& ChatServices::composer() const
+{
+    return composerSession ? *composerSession : AppState::composerSession();
+}
+
+ArtifactPanelController& ChatServices::panel() const
+{
+    return artifactPanel ? *artifactPanel : ArtifactPanelController::instance();
+}
+
+FloatingComposerMetrics& ChatServices::metrics() const
+{
+    return composerMetrics ? *composerMetrics : FloatingComposerMetrics::instance();
+}
+
+ChatService* ChatServices::newChatService(QObject* parent) const
+{
+    return createChatService ? createChatService(parent) : new ChatService(parent);
+}
+
+std::optional<QString> ChatServices::userId() const
+{
+    if (currentUserId)
+        return currentUserId();
+    const auto& context = AuthService::instance().sessionContext();
+    if (!context || context->userId.isEmpty())
+        return std::nullopt;
+    return context->userId;
+}
+
+bool ChatServices::isExpanded(const QWidget* context) const
+{
+    if (windowExpanded)
+        return windowExpanded(context);
+    return ResponsiveUtils::isWindowExpanded(context);
+}
+
+void ChatServices::openProducedArtifact(
+    const BoundArtifact& artifact, const std::optional<QString>& conversationId) const
+{
+    if (openArtifact) {
+        openArtifact(artifact, conversationId);
+        return;
+    }
+    // The side panel's viewers are not part of this build yet.
+    static bool logged = false;
+    if (!logged) {
+        logged = true;
+        debugPrint(QStringLiteral("[ChatWidget] no artifact panel to open ") + artifact.fileName);
+    }
+}

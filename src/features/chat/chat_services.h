@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class ArtifactPanelController;
+class ChatService;
+class FloatingComposerSession;
+class FloatingComposerMetrics;
+class QObject;
+class QWidget;
+struct BoundArtifact;
+struct Message;
+
+// What the chat screens use besides their own widgets. A default-constructed
+// value uses the application's shared services; tests replace single members.
+struct ChatServices {
+    FloatingComposerSession* composerSession = nullptr; // null: AppState::composerSession()
+    ArtifactPanelController* artifactPanel = nullptr; // null: ArtifactPanelController::instance()
+    FloatingComposerMetrics* composerMetrics = nullptr; // null: FloatingComposerMetrics::instance()
+    // A new, empty engine owned by `parent`; unset: a ChatService.
+    std::function<ChatService*(QObject* parent)> createChatService;
+    // The signed-in user's id; unset: the session context's.
+    std::function<std::optional<QString>()> currentUserId;
+    // Puts text on the clipboard; unset: the system clipboard.
+    std::function<void(const QString&)> copyText;
+    // The card of an interrupt waiting for a decision; unset (or null): the
+    // interrupt's text. The approval and strategist cards plug in here.
+    std::function<QWidget*(const Message& message, ChatService* chat, QWidget* parent)> interruptCard;
+    // The caution above a new chat; unset: none is shown.
+    std::function<QWidget*(QWidget* parent)> warningBanner;
+    // Opens an artifact a reply produced in the side panel; unset: logged once.
+    std::function<void(const BoundArtifact& artifact, const std::optional<QString>& conversationId)>
+        openArtifact;
+    // Whether the window is of the expanded width class; unset: measured.
+    std::function<bool(const QWidget* context)> windowExpanded;
+
+    // Timings (tests shorten them).
+    int refreshIntervalMs = 30'000;
+    int minRefreshGapMs = 10'000;
+    int autoSendDelayMs = 100;
+
+    FloatingComposerSession& composer() const;
+    ArtifactPanelController& panel() const;
+    FloatingComposerMetrics& metrics() const;
+    ChatService* newChatService(QObject* parent) const;
+    std::optional<QString> userId() const;
+    bool isExpanded(const QWidget* context) const;
+    void openProducedArtifact(
+        const BoundArtifact& artifact, const std::optional<QString>& conversationId) const;
+};

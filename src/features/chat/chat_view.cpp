@@ -1,0 +1,747 @@
+#include "features/chat/chat_view.h"
+
+#include "app_state/workspace/artifact_panel_controller.h"
+#include "app_state/workspace/floating_composer_metrics.h"
+#include "app_state/workspace/floating_composer_session.h"
+#include "base/after_frame.h"
+#include "base/async.h"
+#include "base/debug_print.h"
+#include "config/brand_config.h"
+#include "data/chat/chat_service.h"
+#include "features/chat/conversation_data_source.h"
+#include "features/chat/message_row.h"
+#include "features/chat/transcript_view.h"
+#include "platform/window_manager.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+
+#include <QCoro/QCoroTimer>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int jumpSize = 36;
+constexpr int jumpMargin = 16;
+constexpr int emptyMonogram = 120;
+
+// The two placeholder exchanges shown while a conversation loads.
+class ChatSkeleton : public KitWidget {
+public:
+    explicit ChatSkeleton(std::optional<int> maxWidth, QWidget* parent)
+        : KitWidget(parent)
+        , _maxWidth(maxWidth)
+    {
+        setObjectName(QStringLiteral("chatSkeleton"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(rect(), AppTheme::bg(this));
+        const QColor fill = AppTheme::shimmerBg(this);
+        const qreal full = width() - pxf(32);
+        const qreal w = _maxWidth ? std::min<qreal>(full, pxf(*_maxWidth)) : full;
+        const qreal left = (width() - w) / 2;
+        qreal y = pxf(24);
+        auto block = [&](qreal x, qreal bw, qreal h, qreal radius) {
+            painter.fillPath(KitPaint::roundedRect(QRectF(x, y, bw, h), radius), fill);
+        };
+        const QList<QList<qreal>> exchanges = { { 0.42, 0.86, 0.70, 0.44 }, { 0.28, 0.78, 0.52 } };
+        for (const QList<qreal>& exchange : exchanges) {
+            block(left + w - w * exchange.at(0), w * exchange.at(0), pxf(44), pxf(22));
+            y += pxf(44 + 28);
+            block(left, pxf(96), pxf(10), pxf(5));
+            y += pxf(10 + 14);
+            for (qsizetype i = 1; i < exchange.size(); ++i) {
+                block(left, w * exchange.at(i), pxf(13), pxf(6));
+                y += pxf(13 + 10);
+            }
+            y += pxf(32);
+        }
+    }
+
+private:
+    std::optional<int> _maxWidth;
+};
+
+// The brand's monogram, faint, in the middle of an empty chat.
+class ChatEmptyState : public KitWidget {
+public:
+    explicit ChatEmptyState(QWidget* parent)
+        : KitWidget(parent)
+    {
+        setObjectName(QStringLiteral("chatEmpty"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(rect(), AppTheme::bg(this));
+        const bool dark = AppTheme::isDark(this);
+        const QColor tint = AppTheme::withAlpha(AppTheme::txtPrimary(this), dark ? 0.15 : 0.12);
+        const qreal side = pxf(emptyMonogram);
+        const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
+        if (!KitIcons::paintSvg(painter, box, BrandConfig::asset(QStringLiteral("monogram.svg")), tint))
+            KitIcons::paint(painter, box, KitIcon::sparkles, tint);
+    }
+};
+
+// A full-width bar over the transcript: what failed, and "Retry".
+class ChatErrorBar : public KitWidget {
+public:
+    ChatErrorBar(KitLabel** text, QWidget* parent, std::function<void()> onRetry)
+        : KitWidget(parent)
+    {
+        setObjectName(QStringLiteral("chatErrorBar"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(px(16), px(8), px(8), px(8));
+        row->setSpacing(px(8));
+        *text = new KitLabel({}, KitText::small, ink(&AppTheme::txtPrimary), this);
+        (*text)->setMaxLines(3);
+        row->addWidget(*text, 1);
+        auto* retry = new TextActionButton(QStringLiteral("Retry"), this);
+        retry->setObjectName(QStringLiteral("errorBarRetry"));
+        connect(retry, &TextActionButton::activated, this, std::move(onRetry));
+        row->addWidget(retry, 0, Qt::AlignVCenter);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(pxf(16), pxf(4), -pxf(16), -pxf(4));
+        painter.fillPath(
+            KitPaint::roundedRect(QRectF(rect()).adjusted(0, 0, 0, 0), pxf(10)), AppTheme::errorBg(this));
+        Q_UNUSED(box);
+    }
+};
+
+// The round button that brings the reader back to the newest message.
+class ChatJumpButton : public KitWidget {
+public:
+    ChatJumpButton(QWidget* parent, std::function<void()> onTap)
+        : KitWidget(parent)
+        , _onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("jumpToBottom"));
+        setClickable(true);
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QStringLiteral("Jump to the newest message"));
+        setFixedSize(px(jumpSize), px(jumpSize));
+    }
+
+protected:
+    void clicked() override
+    {
+        if (_onTap)
+            _onTap();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF circle = QRectF(rect()).adjusted(pxf(1), pxf(1), -pxf(1), -pxf(2));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::withAlpha(QColor(Qt::black), 0.08));
+        painter.drawEllipse(circle.translated(0, pxf(1)));
+        painter.setBrush(AppTheme::bgCard(this));
+        painter.setPen(QPen(AppTheme::withAlpha(AppTheme::bdrNeutral(this), 0.4), 0.5));
+        painter.drawEllipse(circle);
+        QPainterPath shape;
+        shape.addEllipse(circle);
+        KitPaint::stateOverlay(painter, this, shape, KitOverlay::iconButton);
+        const qreal glyph = pxf(18);
+        KitIcons::paint(painter,
+            QRectF(circle.center().x() - glyph / 2, circle.center().y() - glyph / 2 + pxf(2), glyph, glyph),
+            KitIcon::chevronDown, AppTheme::txtSecondary(this));
+    }
+
+private:
+    std::function<void()> _onTap;
+};
+
+} // namespace
+
+ChatView::ChatView(ChatViewInputs inputs, ChatServices services, QWidget* parent)
+    : QWidget(parent)
+    , _inputs(std::move(inputs))
+    , _services(std::move(services))
+{
+    setObjectName(QStringLiteral("chatView"));
+    _lastRefresh = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+    _chat = _services.newChatService(this);
+    _source = new ChatServiceConversationDataSource(_chat, this);
+    _rowContext = std::make_shared<MessageRowContext>();
+    _rowContext->chat = _chat;
+    _rowContext->currentUserId = _services.userId();
+    _rowContext->copyText = _services.copyText;
+    _rowContext->interruptCard = _services.interruptCard;
+    buildWidgets();
+    connect(_chat, &ChatService::changed, this, &ChatView::onChatChanged);
+    connect(_chat, &ChatService::artifactsArrived, this, &ChatView::onArtifactsArrived);
+    connect(
+        &_services.metrics(), &FloatingComposerMetrics::heightChanged, this, &ChatView::updateBottomPadding);
+    connect(&WindowManager::instance(), &WindowManager::lifecycleStateChanged, this,
+        [this, since = std::make_shared<QDateTime>(QDateTime::currentDateTime())](const QString& state) {
+            const QDateTime now = QDateTime::currentDateTime();
+            if (state == QLatin1String("resumed"))
+                applicationResumed(since->secsTo(now));
+            if (state == QLatin1String("resumed") || state == QLatin1String("paused")
+                || state == QLatin1String("hidden"))
+                *since = now;
+        });
+    render();
+}
+
+ChatView::~ChatView()
+{
+    ++_refreshGeneration;
+    detachSession();
+    if (_transcript)
+        _transcript->setSource(nullptr, nullptr);
+    if (_source)
+        _source->dispose();
+    if (_chat)
+        _chat->dispose();
+}
+
+void ChatView::buildWidgets()
+{
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
+    if (_services.warningBanner) {
+        _warning = _services.warningBanner(this);
+        if (_warning)
+            _column->addWidget(_warning);
+    }
+    _errorBar = new ChatErrorBar(&_errorBarText, this, [this] { retry(); });
+    _errorBar->hide();
+    auto* barBox = new QHBoxLayout;
+    barBox->setContentsMargins(16, 8, 16, 0);
+    barBox->addWidget(_errorBar);
+    _column->addLayout(barBox);
+
+    _area = new QWidget(this);
+    _stack = new QStackedLayout(_area);
+    _stack->setStackingMode(QStackedLayout::StackOne);
+    _transcript = new TranscriptView(_area);
+    _transcript->setMaxContentWidth(_inputs.maxContentWidth);
+    _transcript->setSource(_source, _rowContext);
+    _skeleton = new ChatSkeleton(_inputs.maxContentWidth, _area);
+    _empty = new ChatEmptyState(_area);
+    _errorState = new QWidget(_area);
+    _errorState->setObjectName(QStringLiteral("chatErrorState"));
+    {
+        auto* box = new QVBoxLayout(_errorState);
+        box->setContentsMargins(24, 24, 24, 24);
+        box->addStretch(1);
+        _errorStateText = new KitLabel({}, KitText::body, ink(&AppTheme::txtSecondary), _errorState);
+        _errorStateText->setAlignment(Qt::AlignHCenter);
+        box->addWidget(_errorStateText);
+        box->addSpacing(16);
+        auto* retryButton = new PrimaryButton(QStringLiteral("Retry"), _errorState);
+        retryButton->setObjectName(QStringLiteral("errorStateRetry"));
+        retryButton->setFillWidth(true);
+        connect(retryButton, &PrimaryButton::activated, this, &ChatView::retry);
+        box->addWidget(retryButton);
+        box->addStretch(1);
+    }
+    _stack->addWidget(_transcript);
+    _stack->addWidget(_skeleton);
+    _stack->addWidget(_empty);
+    _stack->addWidget(_errorState);
+    _column->addWidget(_area, 1);
+
+    _jump = new ChatJumpButton(_area, [this] { jumpToBottom(); });
+    _jump->hide();
+
+    _prompts = new QWidget(this);
+    _prompts->setObjectName(QStringLiteral("chatPrompts"));
+    _promptsColumn = new QVBoxLayout(_prompts);
+    _promptsColumn->setContentsMargins(16, 0, 16, 8);
+    _promptsColumn->setSpacing(6);
+    _column->addWidget(_prompts);
+    _prompts->hide();
+
+    connect(_transcript, &TranscriptView::scrolled, this, &ChatView::onScrolled);
+    connect(_transcript, &TranscriptView::nearTop, this, [this] {
+        if (_chat && _chat->hasMoreMessages() && !_chat->isLoadingOlder() && !_olderLoading)
+            runDetached(doLoadOlder());
+    });
+    updateBottomPadding();
+}
+
+// --- Set-up and life cycle -------------------------------------------------------
+
+void ChatView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!_started) {
+        _started = true;
+        start();
+        return;
+    }
+    // Put back on the screen: take the composer and the panel again after
+    // the frame, unless another chat took the composer meanwhile.
+    _deactivated = false;
+    QPointer<ChatView> guard(this);
+    afterFrame(this, [guard] {
+        if (!guard || !guard->isVisible() || guard->_deactivated)
+            return;
+        ChatService* bound = guard->_services.composer().chatService();
+        if (bound && bound != guard->_chat)
+            return;
+        guard->_services.panel().setActiveConversation(guard->_inputs.conversationId);
+        guard->attachSession();
+    });
+}
+
+void ChatView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!_started)
+        return;
+    _deactivated = true;
+    _services.panel().setActiveConversation(std::nullopt);
+    detachSession();
+}
+
+void ChatView::start()
+{
+    runDetached(initializeChat());
+    QPointer<ChatView> guard(this);
+    afterFrame(this, [guard] {
+        if (!guard || !guard->isVisible())
+            return;
+        guard->_services.panel().setActiveConversation(guard->_inputs.conversationId);
+        guard->attachSession();
+        if (guard->_inputs.initialDraft && !guard->_inputs.initialDraft->isEmpty()
+            && guard->_services.composer().chatService() == guard->_chat)
+            guard->_services.composer().setDraft(*guard->_inputs.initialDraft);
+    });
+}
+
+QCoro::Task<> ChatView::initializeChat()
+{
+    QPointer<ChatView> guard(this);
+    QPointer<ChatService> chat = _chat;
+    if (!chat)
+        co_return;
+    if (!_inputs.conversationId) {
+        chat->initializeNewChat();
+        if (_inputs.initialScreenSnapshot)
+            chat->seedScreenSnapshot(_inputs.initialScreenSnapshot);
+        if (_inputs.initialDraft && !_inputs.initialDraft->trimmed().isEmpty())
+            _hasDraft = true;
+        render();
+        applyAutoSend(true);
+        co_return;
+    }
+    co_await chat->initializeConversation(*_inputs.conversationId);
+    if (!guard || !chat)
+        co_return;
+    _lastRefresh = QDateTime::currentDateTime();
+    startRefreshLoop();
+    // A reader who scrolled while the load finished keeps the place.
+    if (!chat->messages().isEmpty() && _transcript->isStuckToBottom())
+        _transcript->scrollToBottom(false);
+    if (chat->messages().isEmpty())
+        applyAutoSend(false);
+}
+
+void ChatView::applyAutoSend(bool newChat)
+{
+    bool due = _inputs.initialQuery && !_inputs.initialQuery->isEmpty();
+    for (const Attachment& attachment : std::as_const(_inputs.initialAttachments))
+        due = due || attachment.isUploaded();
+    if (!due)
+        return;
+    QPointer<ChatView> guard(this);
+    QTimer::singleShot(_services.autoSendDelayMs, this, [guard, newChat] {
+        if (!guard || !guard->_chat)
+            return;
+        std::optional<Json> snapshot;
+        if (newChat) {
+            snapshot = guard->_inputs.initialScreenSnapshot;
+            QString described = QStringLiteral("NULL");
+            if (snapshot && snapshot->is_object()) {
+                const Json modules = snapshot->value("modules", Json::array());
+                described = json::toQString(snapshot->value("source", std::string())) + QLatin1Char('/')
+                    + QString::number(modules.is_array() ? modules.size() : 0) + QStringLiteral(" modules");
+            }
+            debugPrint(
+                QStringLiteral("[SnapshotDebug] ChatWidget: auto-firing initialQuery with screenSnapshot=")
+                + described);
+        }
+        guard->handleSendMessage(
+            guard->_inputs.initialQuery.value_or(QString()), guard->_inputs.initialAttachments, snapshot);
+    });
+}
+
+void ChatView::handleSendMessage(
+    const QString& text, const QList<Attachment>& attachments, std::optional<Json> screenSnapshot)
+{
+    if (_warningVisible) {
+        _warningVisible = false;
+        render();
+    }
+    runDetached(doSend(text, attachments, std::move(screenSnapshot)));
+}
+
+QCoro::Task<> ChatView::doSend(
+    QString text, QList<Attachment> attachments, std::optional<Json> screenSnapshot)
+{
+    QPointer<ChatView> guard(this);
+    QPointer<ChatService> chat = _chat;
+    if (!chat)
+        co_return;
+    ChatSendOptions options;
+    options.attachments = std::move(attachments);
+    options.screenSnapshot = std::move(screenSnapshot);
+    if (const auto& open = _services.panel().openArtifact())
+        options.activeArtifactId = open->id;
+    const bool sent = co_await chat->sendMessage(text, std::move(options));
+    if (!guard || !sent)
+        co_return;
+    _lastRefresh = QDateTime::currentDateTime();
+    _transcript->scrollToBottom();
+}
+
+bool ChatView::refreshMessages()
+{
+    if (!_chat || _chat->isStreaming() || _chat->isSending() || _chat->isLoading())
+        return false;
+    if (_chat->pollingStatus() || !_chat->conversationId())
+        return false;
+    if (_lastRefresh.msecsTo(QDateTime::currentDateTime()) < _services.minRefreshGapMs)
+        return false;
+    if (_transcript->maxScrollOffset() > 0 && _transcript->distanceFromBottom() > refreshNearBottom)
+        return false;
+    runDetached(doRefresh());
+    return true;
+}
+
+QCoro::Task<> ChatView::doRefresh()
+{
+    QPointer<ChatView> guard(this);
+    QPointer<ChatService> chat = _chat;
+    _lastRefresh = QDateTime::currentDateTime();
+    const qsizetype before = chat->messages().size();
+    co_await chat->loadMessages();
+    if (!guard || !chat)
+        co_return;
+    if (chat->messages().size() > before)
+        _transcript->scrollToBottom();
+}
+
+QCoro::Task<> ChatView::doLoadOlder()
+{
+    QPointer<ChatView> guard(this);
+    QPointer<ChatService> chat = _chat;
+    _olderLoading = true;
+    // The transcript keeps its anchor row in place while the page is put above it.
+    co_await chat->loadOlderMessages();
+    if (!guard)
+        co_return;
+    _olderLoading = false;
+}
+
+void ChatView::startRefreshLoop()
+{
+    if (!_inputs.conversationId)
+        return;
+    scheduleRefresh(++_refreshGeneration);
+}
+
+void ChatView::scheduleRefresh(quint64 generation)
+{
+    QPointer<ChatView> guard(this);
+    QTimer::singleShot(_services.refreshIntervalMs, this, [guard, generation] {
+        if (!guard || guard->_refreshGeneration != generation)
+            return;
+        const AppLifecycleState state = WindowManager::instance().lifecycleState();
+        if (guard->isVisible() && state == AppLifecycleState::resumed)
+            guard->refreshMessages();
+        guard->scheduleRefresh(generation);
+    });
+}
+
+void ChatView::applicationResumed(qint64 awaySeconds)
+{
+    if (awaySeconds > 30)
+        refreshMessages();
+}
+
+// --- The composer ----------------------------------------------------------------
+
+void ChatView::attachSession()
+{
+    FloatingComposerSession& session = _services.composer();
+    FloatingComposerSession::PickFromLibrary pick;
+    session.attach(_chat, _inputs.conversationId, pick);
+    if (!_sessionListening) {
+        _sessionListening = true;
+        _sessionConnection
+            = connect(&session, &FloatingComposerSession::changed, this, &ChatView::onSessionChanged);
+    }
+    onSessionChanged();
+}
+
+void ChatView::detachSession()
+{
+    if (_sessionListening) {
+        disconnect(_sessionConnection);
+        _sessionListening = false;
+    }
+    if (_chat)
+        _services.composer().detach(_chat);
+}
+
+void ChatView::onSessionChanged()
+{
+    const bool hasText = !_services.composer().draft().trimmed().isEmpty();
+    if (hasText != _hasDraft || (hasText && _warningVisible)) {
+        _hasDraft = hasText;
+        if (hasText)
+            _warningVisible = false;
+        render();
+    } else {
+        rebuildPrompts();
+    }
+}
+
+void ChatView::handlePresetTap(const QString& prompt)
+{
+    _services.composer().setDraft(prompt);
+}
+
+// --- State -----------------------------------------------------------------------
+
+void ChatView::retry()
+{
+    if (_chat)
+        runDetached(_chat->retry());
+}
+
+void ChatView::jumpToBottom()
+{
+    _transcript->scrollToBottom(true);
+}
+
+void ChatView::onChatChanged()
+{
+    if (!_chat)
+        return;
+    const std::optional<QString>& polling = _chat->pollingStatus();
+    if (polling && !_lastPolling)
+        _transcript->scrollToBottom();
+    _lastPolling = polling;
+    if (_chat->conversationId() && _chat->conversationId() != _knownConversationId) {
+        _knownConversationId = _chat->conversationId();
+        Q_EMIT conversationIdChanged(*_knownConversationId);
+    }
+    render();
+}
+
+void ChatView::onScrolled(int offset, int maxOffset)
+{
+    const bool show = maxOffset > 0 && offset < maxOffset - jumpDistance;
+    if (show != _jumpShown) {
+        _jumpShown = show;
+        _jump->setVisible(show && _face == Face::transcript);
+        placeOverlays();
+    }
+}
+
+void ChatView::onArtifactsArrived(const QList<BoundArtifact>& artifacts)
+{
+    if (artifacts.isEmpty())
+        return;
+    const std::optional<QString> target
+        = _chat && _chat->conversationId() ? _chat->conversationId() : _inputs.conversationId;
+    ArtifactPanelController& panel = _services.panel();
+    if (target && !panel.activeConversationId())
+        panel.setActiveConversation(target);
+    _services.openProducedArtifact(artifacts.first(), target);
+}
+
+void ChatView::updateBottomPadding()
+{
+    const double composer = _services.metrics().height();
+    const bool expanded = _services.isExpanded(this);
+    _transcript->setBottomPadding(
+        !expanded && composer > 0 ? int(composer) + 40 : TranscriptView::defaultBottomPadding);
+}
+
+bool ChatView::showsErrorBar() const
+{
+    return _errorBar && !_errorBar->isHidden();
+}
+
+QString ChatView::errorText() const
+{
+    return _chat && _chat->error() ? *_chat->error() : QString();
+}
+
+bool ChatView::showsPrompts() const
+{
+    return _prompts && !_prompts->isHidden();
+}
+
+QStringList ChatView::promptLabels() const
+{
+    return showsPrompts() ? _promptLabels : QStringList();
+}
+
+void ChatView::render()
+{
+    if (!_chat)
+        return;
+    const QList<Message>& messages = _chat->messages();
+    const bool hasMessages = !messages.isEmpty();
+    _chatEmpty = !hasMessages;
+    const std::optional<QString>& error = _chat->error();
+    Face face = Face::transcript;
+    // A reload of a shown conversation keeps it on screen.
+    if (_chat->isLoading() && !hasMessages)
+        face = Face::skeleton;
+    else if (error && !hasMessages)
+        face = Face::error;
+    else if (!hasMessages)
+        face = Face::empty;
+    if (face != _face) {
+        _face = face;
+        QWidget* shown = face == Face::skeleton ? _skeleton
+            : face == Face::empty               ? _empty
+            : face == Face::error               ? _errorState
+                                                : static_cast<QWidget*>(_transcript);
+        _stack->setCurrentWidget(shown);
+    }
+    if (face == Face::error)
+        _errorStateText->setText(error ? *error : QStringLiteral("Something went wrong"));
+    const bool bar = error.has_value() && hasMessages;
+    if (bar)
+        _errorBarText->setText(*error);
+    _errorBar->setVisible(bar);
+    if (_warning)
+        _warning->setVisible(_warningVisible && !hasMessages);
+    if (_warningVisible && hasMessages && _inputs.conversationId)
+        _warningVisible = false;
+    _jump->setVisible(_jumpShown && face == Face::transcript);
+    rebuildPrompts();
+    placeOverlays();
+}
+
+void ChatView::rebuildPrompts()
+{
+    if (!_chat)
+        return;
+    const QList<Message>& messages = _chat->messages();
+    const bool busy = _chat->isStreaming() || _chat->isSending() || _chat->isLoading();
+    const bool composerOwns = _services.composer().chatService() == _chat;
+    QStringList labels;
+    QStringList prompts;
+    try {
+        const bool lastPending = !messages.isEmpty() && messages.last().isPendingInterrupt();
+        collectPrompts(labels, prompts,
+            !_inputs.presets.isEmpty() && !_hasDraft && !lastPending && !busy && !composerOwns);
+    } catch (const std::exception&) {
+        // A last message whose metadata cannot be read gets no chips.
+        labels.clear();
+        prompts.clear();
+    }
+    if (labels == _promptLabels && _prompts->isVisible() == !labels.isEmpty())
+        return;
+    applyPrompts(labels, prompts);
+}
+
+void ChatView::collectPrompts(QStringList& labels, QStringList& prompts, bool wanted) const
+{
+    const QList<Message>& messages = _chat->messages();
+    if (wanted) {
+        if (messages.isEmpty()) {
+            for (qsizetype i = 0; i < std::min<qsizetype>(3, _inputs.presets.size()); ++i) {
+                labels << _inputs.presets.at(i).label;
+                prompts << _inputs.presets.at(i).prompt;
+            }
+        } else {
+            const Message& last = messages.last();
+            const QStringList suggested
+                = last.role() == QLatin1String("assistant") ? last.suggestedPrompts() : QStringList();
+            if (!suggested.isEmpty()) {
+                labels = suggested;
+                prompts = suggested;
+            } else {
+                for (qsizetype i = 0; i < std::min<qsizetype>(3, _inputs.presets.size()); ++i) {
+                    labels << _inputs.presets.at(i).label;
+                    prompts << _inputs.presets.at(i).prompt;
+                }
+            }
+        }
+    }
+}
+
+void ChatView::applyPrompts(const QStringList& labels, const QStringList& prompts)
+{
+    _promptLabels = labels;
+    while (QLayoutItem* item = _promptsColumn->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        auto* chip = new TextActionButton(labels.at(i), _prompts);
+        chip->setObjectName(QStringLiteral("prompt"));
+        const QString prompt = prompts.at(i);
+        connect(chip, &TextActionButton::activated, this, [this, prompt] { handlePresetTap(prompt); });
+        _promptsColumn->addWidget(chip, 0, Qt::AlignLeft);
+    }
+    _prompts->setVisible(!labels.isEmpty());
+}
+
+void ChatView::placeOverlays()
+{
+    if (!_jump || !_area)
+        return;
+    const int side = _jump->width();
+    _jump->move(_area->width() - jumpMargin - side, _area->height() - jumpMargin - side);
+    _jump->raise();
+}
+
+void ChatView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateBottomPadding();
+    placeOverlays();
+}
+
+void ChatView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), AppTheme::bg(this));
+}
+
+ChatService* ChatView::chatService() const
+{
+    return _chat.data();
+}
+
+void ChatView::setMaxContentWidth(std::optional<int> width)
+{
+    _inputs.maxContentWidth = width;
+    _transcript->setMaxContentWidth(width);
+}

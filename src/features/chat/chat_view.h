@@ -1,0 +1,163 @@
+#pragma once
+
+#include "base/json.h"
+#include "data/attachments/attachment.h"
+#include "features/chat/chat_services.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class ChatService;
+class ChatServiceConversationDataSource;
+class KitLabel;
+class PrimaryButton;
+class QStackedLayout;
+class QVBoxLayout;
+class TranscriptView;
+struct BoundArtifact;
+struct MessageRowContext;
+
+// A prompt starter: shown while a chat is empty (and as chips after), tapped
+// into the composer as a draft.
+struct ChatPreset {
+    QString id;
+    QString label;
+    QString prompt;
+};
+
+// What a host gives the chat view. A host that shows another conversation
+// makes a new view.
+struct ChatViewInputs {
+    std::optional<QString> conversationId; // none: a new chat
+    std::optional<QString> initialQuery; // sent by the view itself once
+    std::optional<QString> initialDraft; // put into the composer, not sent
+    QList<Attachment> initialAttachments;
+    std::optional<Json> initialScreenSnapshot; // the page the leader came from
+    QList<ChatPreset> presets;
+    std::optional<int> maxContentWidth;
+};
+
+// The full chat surface of one conversation with the assistant: its own
+// ChatService, the transcript, the jump-to-bottom button, the loading, empty
+// and error states, the prompt starters, and the binding of the shell's
+// floating composer to this chat while the view is on screen.
+//
+// - It opens the conversation (or starts a new chat) and sends the initial
+//   query by itself when one is due.
+// - Every 30 seconds, while idle, it reloads the conversation when the reader
+//   is near the end (at most every 10 seconds after a load or send).
+// - A failure while messages are shown (a failed turn, a failed edit) is a
+//   bar with "Retry" over the transcript, which stays; only a chat without
+//   messages shows the error state in its place.
+class ChatView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int jumpDistance = 200;
+    static constexpr int refreshNearBottom = 200;
+
+    explicit ChatView(ChatViewInputs inputs, ChatServices services = {}, QWidget* parent = nullptr);
+    ~ChatView() override;
+
+    ChatService* chatService() const;
+    TranscriptView* transcript() const { return _transcript; }
+    const ChatViewInputs& inputs() const { return _inputs; }
+    // The transcript column's width limit (none: the full width).
+    void setMaxContentWidth(std::optional<int> width);
+
+    enum class Face { skeleton, empty, error, transcript };
+    Face face() const { return _face; }
+    bool showsErrorBar() const;
+    QString errorText() const;
+    bool showsJumpButton() const { return _jumpShown; }
+    bool showsWarning() const { return _warningVisible && _chatEmpty; }
+    bool showsPrompts() const;
+    QStringList promptLabels() const;
+    QDateTime lastRefresh() const { return _lastRefresh; }
+
+    // The send of the view's own entry points (the automatic first turn).
+    void handleSendMessage(const QString& text, const QList<Attachment>& attachments,
+        std::optional<Json> screenSnapshot = std::nullopt);
+    // Reloads the conversation when the rules allow it; true when it did.
+    bool refreshMessages();
+    void handlePresetTap(const QString& prompt);
+    void retry();
+    void jumpToBottom();
+    // The application came back after `awaySeconds` away.
+    void applicationResumed(qint64 awaySeconds);
+
+Q_SIGNALS:
+    // The conversation's id became known or changed.
+    void conversationIdChanged(const QString& id);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildWidgets();
+    void start();
+    QCoro::Task<> initializeChat();
+    QCoro::Task<> doSend(QString text, QList<Attachment> attachments, std::optional<Json> screenSnapshot);
+    QCoro::Task<> doRefresh();
+    QCoro::Task<> doLoadOlder();
+    void applyAutoSend(bool newChat);
+    void scheduleRefresh(quint64 generation);
+    void startRefreshLoop();
+    void attachSession();
+    void detachSession();
+    void onChatChanged();
+    void onScrolled(int offset, int maxOffset);
+    void onArtifactsArrived(const QList<BoundArtifact>& artifacts);
+    void onSessionChanged();
+    void render();
+    void placeOverlays();
+    void rebuildPrompts();
+    void collectPrompts(QStringList& labels, QStringList& prompts, bool wanted) const;
+    void applyPrompts(const QStringList& labels, const QStringList& prompts);
+    void updateBottomPadding();
+
+    ChatViewInputs _inputs;
+    ChatServices _services;
+    QPointer<ChatService> _chat;
+    ChatServiceConversationDataSource* _source = nullptr;
+    std::shared_ptr<MessageRowContext> _rowContext;
+
+    QVBoxLayout* _column = nullptr;
+    QWidget* _warning = nullptr;
+    QWidget* _errorBar = nullptr;
+    KitLabel* _errorBarText = nullptr;
+    QWidget* _area = nullptr;
+    QStackedLayout* _stack = nullptr;
+    TranscriptView* _transcript = nullptr;
+    QWidget* _skeleton = nullptr;
+    QWidget* _empty = nullptr;
+    QWidget* _errorState = nullptr;
+    KitLabel* _errorStateText = nullptr;
+    QWidget* _jump = nullptr;
+    QWidget* _prompts = nullptr;
+    QVBoxLayout* _promptsColumn = nullptr;
+    QStringList _promptLabels;
+
+    Face _face = Face::skeleton;
+    bool _started = false;
+    bool _deactivated = false;
+    bool _warningVisible = true;
+    bool _chatEmpty = true;
+    bool _hasDraft = false;
+    bool _jumpShown = false;
+    bool _sessionListening = false;
+    bool _olderLoading = false;
+    std::optional<QString> _lastPolling;
+    std::optional<QString> _knownConversationId;
+    QDateTime _lastRefresh;
+    quint64 _refreshGeneration = 0;
+    QMetaObject::Connection _sessionConnection;
+};

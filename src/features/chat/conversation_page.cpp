@@ -1,0 +1,340 @@
+#include "features/chat/conversation_page.h"
+
+#include "app_state/workspace/conversation_handoff.h"
+#include "base/async.h"
+#include "data/chat/chat_service.h"
+#include "features/chat/message_actions.h"
+#include "navigation/route_state.h"
+#include "navigation/router.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/style/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int conversationTitleLimit = 25;
+constexpr int headerHeight = 56;
+constexpr int expandMs = 300;
+constexpr int chatColumnWidth = 920;
+
+// The header's title and chevron: one line, a click folds the details.
+class ConversationTitleButton : public KitWidget {
+public:
+    ConversationTitleButton(QWidget* parent, std::function<void()> onTap)
+        : KitWidget(parent)
+        , _onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("conversationTitle"));
+        _label = new KitLabel({}, KitText::subtitle, ink(&AppTheme::txtPrimary), this);
+        _label->setMaxLines(1);
+        _label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        row->addWidget(_label, 0, Qt::AlignVCenter);
+        _chevron = new KitIconView(KitIcon::chevronDown, 16, ink(&AppTheme::txtSecondary), this);
+        _chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(_chevron, 0, Qt::AlignVCenter);
+        row->addStretch(1);
+    }
+    void setState(const QString& title, bool chevron, bool expanded)
+    {
+        _label->setText(title);
+        _chevron->setVisible(chevron);
+        _chevron->setIcon(expanded ? KitIcon::chevronUp : KitIcon::chevronDown);
+        setClickable(chevron);
+        setCursor(chevron ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+    QString text() const { return _label->text(); }
+
+protected:
+    void clicked() override
+    {
+        if (_onTap)
+            _onTap();
+    }
+
+private:
+    std::function<void()> _onTap;
+    KitLabel* _label;
+    KitIconView* _chevron;
+};
+
+// A header bar with a thin rule under it.
+class ConversationHeaderBar : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), AppTheme::bg(this));
+        painter.fillRect(QRect(0, height() - 1, width(), 1), AppTheme::bdrHairline(this));
+    }
+};
+
+class ConversationDetailsPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), AppTheme::bgCard(this));
+        painter.fillRect(QRect(0, height() - 1, width(), 1), AppTheme::bdrHairline(this));
+    }
+};
+
+} // namespace
+
+ConversationPage::Inputs ConversationPage::Inputs::fromRoute(const RouteState& state)
+{
+    Inputs inputs;
+    const QString id = state.pathParameter(QStringLiteral("id"));
+    if (!id.isEmpty() && id != QLatin1String("new"))
+        inputs.conversationId = id;
+    inputs.from = state.queryValue(QStringLiteral("from"));
+    inputs.query = state.queryValue(QStringLiteral("query"));
+    const ConversationHandoff handoff = ConversationHandoff::fromExtra(state.extra);
+    inputs.draft = handoff.draftText;
+    if (handoff.attachments)
+        inputs.attachments = *handoff.attachments;
+    if (handoff.screenSnapshot)
+        inputs.screenSnapshot = handoff.screenSnapshot->toJson();
+    return inputs;
+}
+
+QList<ChatPreset> ConversationPage::presets()
+{
+    return {
+        { QStringLiteral("generate_tweet"), QStringLiteral("Generate a Tweet"),
+            QStringLiteral(
+                "Generate an appropriate tweet abiding by my narrative and emulating my writing style.") },
+        { QStringLiteral("get_supporters"), QStringLiteral("Get Supporters List"),
+            QStringLiteral("Get the list of my supporters and show them in a tabular format.") },
+        { QStringLiteral("assign_task"), QStringLiteral("Assign task to"),
+            QStringLiteral("Assign a task to my team member.") },
+    };
+}
+
+QString ConversationPage::truncateTitle(const QString& title)
+{
+    return title.size() > conversationTitleLimit ? title.left(conversationTitleLimit) + QStringLiteral("...")
+                                                 : title;
+}
+
+QString ConversationPage::formatDate(const std::optional<QDateTime>& date, const QDateTime& now)
+{
+    if (!date || !date->isValid())
+        return QStringLiteral("Unknown");
+    const QDateTime local = date->toLocalTime();
+    const qint64 days = local.secsTo(now) / 86400;
+    const QString time = QString::number(local.time().hour()) + QLatin1Char(':')
+        + QStringLiteral("%1").arg(local.time().minute(), 2, 10, QLatin1Char('0'));
+    if (days == 0)
+        return QStringLiteral("Today at ") + time;
+    if (days == 1)
+        return QStringLiteral("Yesterday at ") + time;
+    if (days > 1 && days < 7)
+        return QString::number(days) + QStringLiteral(" days ago");
+    return QString::number(local.date().day()) + QLatin1Char('/') + QString::number(local.date().month())
+        + QLatin1Char('/') + QString::number(local.date().year());
+}
+
+ConversationPage::ConversationPage(Inputs inputs, ChatServices services, QWidget* parent)
+    : QWidget(parent)
+    , _inputs(std::move(inputs))
+    , _services(std::move(services))
+{
+    setObjectName(QStringLiteral("conversationPage"));
+    _headerService = _services.newChatService(this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    _header = new ConversationHeaderBar(this);
+    _header->setFixedHeight(headerHeight);
+    auto* headerRow = new QHBoxLayout(_header);
+    headerRow->setContentsMargins(8, 0, 8, 0);
+    headerRow->setSpacing(4);
+    auto* back = new MessageActionButton(KitIcon::chevronLeft, QStringLiteral("Back"), _header);
+    back->setObjectName(QStringLiteral("conversationBack"));
+    connect(back, &MessageActionButton::activated, this, &ConversationPage::goBack);
+    headerRow->addWidget(back, 0, Qt::AlignVCenter);
+    auto* title = new ConversationTitleButton(_header, [this] { toggleExpanded(); });
+    _titleButton = title;
+    headerRow->addWidget(title, 1);
+    column->addWidget(_header);
+
+    _details = new ConversationDetailsPanel(this);
+    _details->setObjectName(QStringLiteral("conversationDetails"));
+    auto* detailsColumn = new QVBoxLayout(_details);
+    detailsColumn->setContentsMargins(16, 16, 16, 16);
+    detailsColumn->setSpacing(0);
+    _detailsTitle = new KitLabel({}, KitText::subtitle, ink(&AppTheme::txtPrimary), _details);
+    detailsColumn->addWidget(_detailsTitle);
+    detailsColumn->addSpacing(12);
+    _detailsSource = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary), _details);
+    detailsColumn->addWidget(_detailsSource);
+    detailsColumn->addSpacing(8);
+    _detailsCreated = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary), _details);
+    detailsColumn->addWidget(_detailsCreated);
+    _details->setMaximumHeight(0);
+    column->addWidget(_details);
+
+    _expand = new QVariantAnimation(this);
+    _expand->setDuration(expandMs);
+    _expand->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(_expand, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const QLayout* column = _details->layout();
+        const int full = column->hasHeightForWidth() ? column->totalHeightForWidth(std::max(1, width()))
+                                                     : column->totalSizeHint().height();
+        _details->setMaximumHeight(int(full * value.toDouble()));
+    });
+
+    ChatViewInputs chatInputs;
+    chatInputs.conversationId = _inputs.conversationId;
+    chatInputs.initialQuery = _inputs.query;
+    chatInputs.initialDraft = _inputs.draft;
+    chatInputs.initialAttachments = _inputs.attachments;
+    chatInputs.initialScreenSnapshot = _inputs.screenSnapshot;
+    chatInputs.presets = presets();
+    _chat = new ChatView(std::move(chatInputs), _services, this);
+    column->addWidget(_chat, 1);
+    renderHeader();
+}
+
+ConversationPage::~ConversationPage()
+{
+    if (_chrome)
+        PageChromeRegistry::instance().pop(_chrome);
+    if (_headerService)
+        _headerService->dispose();
+}
+
+void ConversationPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!_loadStarted) {
+        _loadStarted = true;
+        runDetached(loadConversation());
+    }
+    renderHeader();
+}
+
+void ConversationPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    renderHeader();
+}
+
+QCoro::Task<> ConversationPage::loadConversation()
+{
+    if (!_inputs.conversationId)
+        co_return;
+    QPointer<ConversationPage> guard(this);
+    QPointer<ChatService> service = _headerService;
+    co_await service->initializeConversation(*_inputs.conversationId);
+    if (!guard || !service || service->messages().isEmpty())
+        co_return;
+    Loaded loaded;
+    loaded.title = service->conversationTitle().value_or(*_inputs.conversationId);
+    loaded.source = QStringLiteral("OTHERS");
+    loaded.createdAt = QDateTime::currentDateTime();
+    _loaded = loaded;
+    // Only the title was wanted; the chat view holds the messages.
+    service->dispose();
+    renderHeader();
+}
+
+QString ConversationPage::title() const
+{
+    if (_loaded)
+        return _loaded->title;
+    return _inputs.conversationId ? QStringLiteral("Chat") : QStringLiteral("New Chat");
+}
+
+QString ConversationPage::sourceText() const
+{
+    return QStringLiteral("Source: ") + (_loaded ? _loaded->source : QStringLiteral("Direct message"));
+}
+
+QString ConversationPage::createdText() const
+{
+    return QStringLiteral("Created: ")
+        + formatDate(_loaded ? std::optional<QDateTime>(_loaded->createdAt) : std::nullopt,
+            QDateTime::currentDateTime());
+}
+
+bool ConversationPage::showsHeader() const
+{
+    return !_header->isHidden();
+}
+
+void ConversationPage::toggleExpanded()
+{
+    if (!_inputs.conversationId)
+        return;
+    _expanded = !_expanded;
+    _expand->stop();
+    _expand->setStartValue(_expanded ? 0.0 : 1.0);
+    _expand->setEndValue(_expanded ? 1.0 : 0.0);
+    _expand->start();
+    renderHeader();
+}
+
+void ConversationPage::goBack()
+{
+    Router* router = appRouter();
+    if (!router)
+        return;
+    if (router->canPop()) {
+        router->pop();
+        return;
+    }
+    router->go(_inputs.from == QLatin1String("notifications") ? QStringLiteral("/notifications")
+                                                              : QStringLiteral("/content"));
+}
+
+void ConversationPage::renderHeader()
+{
+    const bool expandedWindow = _services.isExpanded(this);
+    _chat->setMaxContentWidth(expandedWindow ? std::optional<int>(chatColumnWidth) : std::nullopt);
+    _header->setVisible(!expandedWindow);
+    if (expandedWindow) {
+        _details->setMaximumHeight(0);
+        _details->hide();
+    } else {
+        _details->show();
+    }
+    if (auto* button = static_cast<ConversationTitleButton*>(_titleButton))
+        button->setState(truncateTitle(title()), _inputs.conversationId.has_value(), _expanded);
+    _detailsTitle->setText(this->title());
+    _detailsSource->setText(sourceText());
+    _detailsCreated->setText(createdText());
+    publishChrome();
+}
+
+void ConversationPage::publishChrome()
+{
+    if (!isVisible())
+        return;
+    const bool expandedWindow = _services.isExpanded(this);
+    PageChrome chrome;
+    if (expandedWindow)
+        chrome.title = truncateTitle(title());
+    if (!_chrome)
+        _chrome = PageChromeRegistry::instance().push(chrome);
+    else
+        PageChromeRegistry::instance().replace(_chrome, chrome);
+}

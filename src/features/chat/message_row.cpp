@@ -1,0 +1,800 @@
+#include "features/chat/message_row.h"
+
+#include "base/async.h"
+#include "base/debug_print.h"
+#include "data/chat/chat_service.h"
+#include "data/chat/execution_receipt.h"
+#include "features/chat/message_actions.h"
+#include "features/chat/reasoning_box.h"
+#include "ui/chat_cards/chat_card_factory.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/markdown/unified_markdown_widget.h"
+#include "ui/style/app_theme.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLine>
+
+#include <cmath>
+
+namespace {
+
+constexpr TextSpec bubbleSpec { 16, 400, 0.2, 1.5 };
+constexpr TextSpec rowMetaSpec { 12, 400, 0.2, 1.3 };
+constexpr TextSpec stoppedSpec { 12, 400, 0.2, 1.3, true };
+constexpr int bubblePadX = 16;
+constexpr int bubblePadY = 12;
+constexpr int bubbleRadius = 18;
+constexpr int userInsetLeft = 60;
+constexpr int footerHeight = 26;
+constexpr int rowGap = 6;
+constexpr int editorMaxWidth = 480;
+constexpr int editorMinWidthRow = 220;
+
+QString resolvedWord(const Message& message)
+{
+    const Json& metadata = message.metadataOrEmpty();
+    auto textOf = [&](const char* key) -> QString {
+        auto it = metadata.find(key);
+        return it != metadata.end() && it->is_string() ? json::toQString(it->get<std::string>()) : QString();
+    };
+    QString word = textOf("resolutionKind");
+    if (word.isEmpty())
+        word = textOf("interruptStatus");
+    if (word.isEmpty())
+        return QStringLiteral("Resolved");
+    word = word.toLower();
+    word[0] = word[0].toUpper();
+    return word;
+}
+
+bool stoppedByUser(const Message& message)
+{
+    const Json& metadata = message.metadataOrEmpty();
+    auto it = metadata.find("stoppedByUser");
+    return it != metadata.end() && it->is_boolean() && it->get<bool>();
+}
+
+QString replyText(const Message& message)
+{
+    const std::optional<QList<ExecutionReceipt>> receipts = message.executionReceipts();
+    return receipts && !receipts->isEmpty() ? stripExecutionReceiptSection(message.content) : message.content;
+}
+
+bool keepsReasoningWrap(const Message& message)
+{
+    const Json& metadata = message.metadataOrEmpty();
+    auto it = metadata.find("payloadKind");
+    if (it == metadata.end() || !it->is_string())
+        return true;
+    const std::string kind = it->get<std::string>();
+    return kind != "question-card-v1" && kind != "strategy-draft-v1" && kind != "strategy-draft-v2";
+}
+
+} // namespace
+
+// --- CachedTextLayout ------------------------------------------------------------
+
+void CachedTextLayout::setText(const QString& text, const QFont& font, qreal lineHeight)
+{
+    if (text == _text && font == _font && lineHeight == _lineHeight)
+        return;
+    _text = text;
+    _font = font;
+    _lineHeight = lineHeight;
+    _layout.reset();
+    _width = -1;
+}
+
+void CachedTextLayout::ensure(qreal width) const
+{
+    width = std::max<qreal>(1, width);
+    if (_layout && _width == width)
+        return;
+    ++_layouts;
+    QString shown = _text;
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    _layout = std::make_unique<QTextLayout>(shown, _font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    _layout->setTextOption(option);
+    _layout->beginLayout();
+    qreal y = 0;
+    _natural = 0;
+    const QFontMetricsF metrics(_font);
+    const qreal lead = std::max<qreal>(0, (_lineHeight - metrics.height()) / 2);
+    for (;;) {
+        QTextLine line = _layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y + lead));
+        _natural = std::max(_natural, line.naturalTextWidth());
+        y += _lineHeight;
+    }
+    _layout->endLayout();
+    _width = width;
+    _size = QSizeF(_natural, _text.isEmpty() ? 0 : y);
+}
+
+QSizeF CachedTextLayout::size(qreal width) const
+{
+    ensure(width);
+    return _size;
+}
+
+qreal CachedTextLayout::naturalWidth(qreal width) const
+{
+    ensure(width);
+    return _natural;
+}
+
+void CachedTextLayout::draw(
+    QPainter& painter, const QPointF& topLeft, qreal width, const QColor& colour) const
+{
+    ensure(width);
+    painter.setPen(colour);
+    _layout->draw(&painter, topLeft);
+}
+
+// --- MessageRow ------------------------------------------------------------------
+
+struct MessageRow::Geometry {
+    int height = 0;
+    QRect reasoning;
+    QRect markdown;
+    QRect card;
+    QRect interrupt;
+    QRect resolvedLine;
+    QRectF bubble;
+    QRect editor;
+    QRect footer;
+    QRect stopped;
+};
+
+MessageRow::MessageRow(std::shared_ptr<const MessageRowContext> context, QWidget* parent)
+    : KitWidget(parent)
+    , _context(std::move(context))
+{
+    setAttribute(Qt::WA_Hover);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+MessageRow::~MessageRow() = default;
+
+int MessageRow::estimateHeight(const ConversationMessage& row, int width)
+{
+    if (row.message) {
+        try {
+            const RowKind kind = message_routing::route(*row.message);
+            if (kind == RowKind::nothing)
+                return 0;
+            if (kind == RowKind::resolvedInterrupt)
+                return 40;
+            if (kind == RowKind::interruptCard)
+                return 120;
+        } catch (const std::exception&) {
+            return 40;
+        }
+    }
+    // About 7.5 logical pixels a character, 24 a line, plus spacing.
+    const int usable = std::max(120, width - userInsetLeft);
+    const int perLine = std::max(12, int(usable / 7.5));
+    int lines = 0;
+    for (const QStringView& paragraph : QStringView(row.text).split(u'\n'))
+        lines += 1 + int(paragraph.size() / perLine);
+    return 24 * std::max(1, lines) + 2 * bubblePadY + footerHeight + 2 * rowGap;
+}
+
+bool MessageRow::canEdit() const
+{
+    return _kind == RowKind::userBubble && _row.message
+        && message_routing::isEditable(*_row.message, _state.chatBusy);
+}
+
+void MessageRow::setMessage(const ConversationMessage& row, const MessageRowState& state)
+{
+    const bool first = !_hasRow;
+    const bool textChanged = first || row.text != _row.text;
+    const bool metadataChanged = first || row.metadata.get() != _row.metadata.get()
+        || (row.message && _row.message && row.message->status != _row.message->status);
+    const bool stateChanged = first || state != _state;
+    if (!first && !textChanged && !metadataChanged && !stateChanged && row.id == _row.id)
+        return;
+    _row = row;
+    _state = state;
+    _hasRow = true;
+    _failure.clear();
+
+    if (!row.message) {
+        // A row of another source: its text, plain.
+        if (_kind != RowKind::assistantReply || first)
+            clearParts();
+        _kind = RowKind::assistantReply;
+        _bubbleText.setText(
+            row.text, KitPaint::font(this, bubbleSpec), KitPaint::lineHeight(this, bubbleSpec));
+        updateGeometry();
+        update();
+        return;
+    }
+    const Message& message = *row.message;
+    RowKind kind = RowKind::nothing;
+    try {
+        kind = message_routing::route(message);
+    } catch (const std::exception& error) {
+        clearParts();
+        _kind = RowKind::assistantReply;
+        _failure = QStringLiteral("Error: ") + QString::fromUtf8(error.what());
+        updateGeometry();
+        update();
+        return;
+    }
+    const bool kindChanged = first || kind != _kind;
+    if (kindChanged) {
+        if (_editing)
+            _editing = false;
+        clearParts();
+    }
+    _kind = kind;
+    try {
+        build(
+            message, kindChanged, textChanged || kindChanged, metadataChanged || kindChanged || stateChanged);
+    } catch (const std::exception& error) {
+        const bool user = kind == RowKind::userBubble;
+        clearParts();
+        _failure = user ? QStringLiteral("Error rendering message: ") + message.content
+                        : QStringLiteral("Error: ") + QString::fromUtf8(error.what());
+        _failureIsUser = user;
+    }
+    if (width() > 0)
+        apply(arrange(width()));
+    updateGeometry();
+    update();
+}
+
+void MessageRow::clearParts()
+{
+    auto drop = [](auto*& widget) {
+        if (widget) {
+            widget->hide();
+            widget->deleteLater();
+            widget = nullptr;
+        }
+    };
+    drop(_reasoning);
+    drop(_markdown);
+    drop(_card);
+    drop(_interrupt);
+    drop(_resolvedLine);
+    drop(_copy);
+    drop(_edit);
+    drop(_editor);
+    _markdownText.clear();
+    _reasoningHasContent = false;
+    _bubbleText.setText({}, font(), 1);
+    _time.clear();
+    _stopped = false;
+    _blank = false;
+}
+
+void MessageRow::build(const Message& message, bool kindChanged, bool textChanged, bool metadataChanged)
+{
+    Q_UNUSED(kindChanged);
+    switch (_kind) {
+    case RowKind::nothing:
+        return;
+    case RowKind::userBubble:
+        buildUser(message, textChanged);
+        break;
+    case RowKind::assistantReply:
+        buildAssistant(message, textChanged, metadataChanged);
+        break;
+    case RowKind::interruptCard:
+        buildInterrupt(message, metadataChanged);
+        break;
+    case RowKind::resolvedInterrupt:
+        buildResolved(message, metadataChanged);
+        break;
+    }
+}
+
+void MessageRow::buildUser(const Message& message, bool textChanged)
+{
+    _blank = message_routing::isBlank(message, true, std::nullopt, false) && !chat_cards::drawsCard(message);
+    if (textChanged)
+        _bubbleText.setText(
+            message.content, KitPaint::font(this, bubbleSpec), KitPaint::lineHeight(this, bubbleSpec));
+    syncCard(message, textChanged);
+    _time = message_routing::userTimeLabel(message, _context->currentUserId);
+    if (!_copy) {
+        _copy = new CopyMessageButton(this, _context->copyText);
+        _copy->hide();
+    }
+    _copy->setText(message.content);
+    if (!_edit) {
+        _edit = new MessageActionButton(KitIcon::pencil, QStringLiteral("Edit"), this);
+        _edit->setObjectName(QStringLiteral("editMessage"));
+        _edit->hide();
+        connect(_edit, &MessageActionButton::activated, this, &MessageRow::startEdit);
+    }
+    // While editing, the leader's text stays as typed.
+    syncFooter();
+}
+
+void MessageRow::buildAssistant(const Message& message, bool textChanged, bool metadataChanged)
+{
+    _streaming = message.status == Status::PENDING;
+    const bool cards = chat_cards::drawsCard(message);
+    _blank = message_routing::isBlank(message, false, _state.statusMessage, cards);
+    syncReasoning(message, _streaming, metadataChanged);
+    if (textChanged) {
+        const QString text = replyText(message);
+        if (text != _markdownText) {
+            _markdownText = text;
+            if (!text.isEmpty() && !_markdown) {
+                _markdown = new UnifiedMarkdownWidget(this);
+                _markdown->setVariant(MarkdownWidgetVariant::conversation);
+                _markdown->setObjectName(QStringLiteral("content_") + message.id);
+                _markdown->show();
+            }
+            if (_markdown) {
+                QSet<QString> suppressed;
+                for (const BoundArtifact& artifact : message.artifacts()) {
+                    if (artifact.downloadUrl && !artifact.downloadUrl->isEmpty())
+                        suppressed.insert(*artifact.downloadUrl);
+                }
+                if (suppressed != _markdown->suppressedLinkCardUrls())
+                    _markdown->setSuppressedLinkCardUrls(suppressed);
+                _markdown->setData(text);
+                // The view already paces rows to one update a frame.
+                _markdown->flushPendingUpdate();
+                ++_markdownUpdates;
+            }
+        }
+    }
+    if (metadataChanged || textChanged)
+        syncCard(message, metadataChanged);
+    _stopped = !_streaming && stoppedByUser(message);
+    _time = message_routing::timeLabel(message);
+    if (!_copy) {
+        _copy = new CopyMessageButton(this, _context->copyText);
+        _copy->hide();
+    }
+    _copy->setText(message.content);
+    syncFooter();
+}
+
+void MessageRow::buildInterrupt(const Message& message, bool metadataChanged)
+{
+    if (keepsReasoningWrap(message))
+        syncReasoning(message, false, metadataChanged);
+    if (_interrupt && !metadataChanged)
+        return;
+    if (_interrupt) {
+        _interrupt->deleteLater();
+        _interrupt = nullptr;
+    }
+    if (_context->interruptCard)
+        _interrupt = _context->interruptCard(message, _context->chat, this);
+    if (!_interrupt) {
+        // Until the approval cards land, the interrupt's own words, never an empty hole.
+        auto* label = new KitLabel(message.content.trimmed().isEmpty()
+                ? QStringLiteral("The assistant is waiting for your decision.")
+                : message.content,
+            KitText::body.withSize(15), ink(&AppTheme::txtPrimary), this);
+        label->setObjectName(QStringLiteral("interruptText"));
+        _interrupt = label;
+    }
+    _interrupt->show();
+}
+
+void MessageRow::buildResolved(const Message& message, bool metadataChanged)
+{
+    syncReasoning(message, false, metadataChanged);
+    syncCard(message, metadataChanged);
+    if (_card) {
+        if (_resolvedLine) {
+            _resolvedLine->deleteLater();
+            _resolvedLine = nullptr;
+        }
+        return;
+    }
+    if (!_resolvedLine) {
+        _resolvedLine = new KitLabel({}, rowMetaSpec, ink(&AppTheme::txtSecondary), this);
+        _resolvedLine->setObjectName(QStringLiteral("resolvedLine"));
+        _resolvedLine->setMaxLines(3);
+        _resolvedLine->show();
+    }
+    QString line = resolvedWord(message);
+    if (!message.content.trimmed().isEmpty())
+        line += QStringLiteral(" \u00B7 ") + message.content.trimmed();
+    _resolvedLine->setText(line);
+}
+
+void MessageRow::syncReasoning(const Message& message, bool streaming, bool force)
+{
+    const bool hasContent = !message.content.isEmpty();
+    if (!force && _reasoningHasContent == hasContent)
+        return;
+    _reasoningHasContent = hasContent;
+    const bool wanted = _kind == RowKind::assistantReply
+        ? message_routing::showsReasoning(message, streaming, _state.statusMessage)
+        : [&] {
+              for (const ThinkingRound& round : message.thinkingRounds()) {
+                  if ((round.reasoning && !round.reasoning->trimmed().isEmpty()) || !round.steps.isEmpty())
+                      return true;
+              }
+              return false;
+          }();
+    if (!wanted) {
+        if (_reasoning) {
+            _reasoning->deleteLater();
+            _reasoning = nullptr;
+        }
+        return;
+    }
+    reasoning_text::Inputs inputs;
+    inputs.rounds = message.thinkingRounds();
+    inputs.durationLabel = message.thinkingDurationLabel();
+    if (_kind == RowKind::assistantReply) {
+        inputs.sources = message.toolProgressSources();
+        inputs.statusMessage = _state.statusMessage;
+        inputs.streaming = streaming;
+        inputs.hasContent = hasContent;
+    } else {
+        inputs.hasContent = true;
+    }
+    if (!_reasoning) {
+        _reasoning = new ReasoningBox(this);
+        _reasoning->show();
+    }
+    _reasoning->setInputs(std::move(inputs));
+}
+
+void MessageRow::syncCard(const Message& message, bool force)
+{
+    if (!chat_cards::drawsCard(message)) {
+        if (_card) {
+            _card->deleteLater();
+            _card = nullptr;
+        }
+        return;
+    }
+    if (_card && (!force || chat_cards::updateCard(_card, message)))
+        return;
+    if (_card)
+        _card->deleteLater();
+    _card = chat_cards::createCard(message, this);
+    if (_card)
+        _card->show();
+}
+
+void MessageRow::syncFooter()
+{
+    const bool footer = (_kind == RowKind::userBubble || (_kind == RowKind::assistantReply && !_streaming))
+        && !_editing && !_blank;
+    const bool hasText = !_row.text.trimmed().isEmpty();
+    if (_copy)
+        _copy->setVisible(footer && _hovered && hasText);
+    if (_edit)
+        _edit->setVisible(footer && _hovered && canEdit());
+}
+
+void MessageRow::setHovered(bool hovered)
+{
+    if (_hovered == hovered)
+        return;
+    _hovered = hovered;
+    syncFooter();
+    if (width() > 0)
+        apply(arrange(width()));
+    update();
+}
+
+void MessageRow::enterEvent(QEnterEvent* event)
+{
+    setHovered(true);
+    KitWidget::enterEvent(event);
+}
+
+void MessageRow::leaveEvent(QEvent* event)
+{
+    setHovered(false);
+    KitWidget::leaveEvent(event);
+}
+
+void MessageRow::startEdit()
+{
+    if (!canEdit() || _editing)
+        return;
+    if (!_editor) {
+        _editor = new UserMessageEditor(this);
+        connect(_editor, &UserMessageEditor::submitRequested, this, &MessageRow::submitEdit);
+        connect(_editor, &UserMessageEditor::cancelRequested, this, &MessageRow::cancelEdit);
+    }
+    _editor->setText(_row.text);
+    _editing = true;
+    _editor->show();
+    syncFooter();
+    updateGeometry();
+    partsChanged();
+    QPointer<MessageRow> guard(this);
+    QTimer::singleShot(0, this, [guard] {
+        if (guard && guard->_editor && guard->_editing)
+            guard->_editor->focusField();
+    });
+}
+
+void MessageRow::cancelEdit()
+{
+    if (_submitting || !_editing)
+        return;
+    _editing = false;
+    if (_editor)
+        _editor->hide();
+    syncFooter();
+    updateGeometry();
+    partsChanged();
+}
+
+void MessageRow::submitEdit(const QString& text)
+{
+    if (_submitting || text.trimmed().isEmpty())
+        return;
+    runDetached(doSubmitEdit(text.trimmed()));
+}
+
+QCoro::Task<> MessageRow::doSubmitEdit(QString text)
+{
+    QPointer<MessageRow> guard(this);
+    QPointer<ChatService> chat = _context->chat;
+    if (!chat)
+        co_return;
+    _submitting = true;
+    if (_editor)
+        _editor->setSubmitting(true);
+    const QString id = _row.id;
+    const bool ok = co_await chat->editAndResume(id, text);
+    if (!guard)
+        co_return;
+    _submitting = false;
+    if (_editor)
+        _editor->setSubmitting(false);
+    if (ok) {
+        _editing = false;
+        if (_editor)
+            _editor->hide();
+        syncFooter();
+        updateGeometry();
+        partsChanged();
+    } else {
+        Q_EMIT editFailed();
+    }
+}
+
+void MessageRow::partsChanged()
+{
+    if (width() > 0)
+        apply(arrange(width()));
+    Q_EMIT geometryDirty();
+}
+
+bool MessageRow::event(QEvent* event)
+{
+    // A part changed its size on its own (markdown laid out more, a card or
+    // the reasoning box changed): the view measures this row again.
+    if (event->type() == QEvent::LayoutRequest)
+        partsChanged();
+    return KitWidget::event(event);
+}
+
+MessageRow::Geometry MessageRow::arrange(int width) const
+{
+    Geometry g;
+    if (!_hasRow || width <= 0)
+        return g;
+    if (_kind == RowKind::nothing || (_blank && _failure.isEmpty() && !_editing))
+        return g;
+    const int gap = px(rowGap);
+    // The same spacing whatever the index: a page put above must not change a row.
+    int y = _kind == RowKind::userBubble ? px(12) : px(6);
+    if (!_failure.isEmpty()) {
+        const QSizeF text = KitPaint::measureText(this, KitText::small, _failure, width);
+        g.bubble = QRectF(0, y, width, text.height());
+        g.height = y + int(std::ceil(text.height())) + gap;
+        return g;
+    }
+    auto place = [&](QWidget* widget, int x, int w) {
+        const int h = widget->hasHeightForWidth() ? widget->heightForWidth(w) : widget->sizeHint().height();
+        QRect r(x, y, w, std::max(0, h));
+        y += r.height();
+        return r;
+    };
+    switch (_kind) {
+    case RowKind::userBubble: {
+        const int maxBubble = std::max(px(120), width - px(userInsetLeft));
+        if (_card) {
+            g.card = place(_card, width - maxBubble, maxBubble);
+            y += px(6);
+        }
+        if (_editing && _editor) {
+            const int w = std::clamp(width, px(editorMinWidthRow), std::min(width, px(editorMaxWidth)));
+            g.editor = place(_editor, width - w, w);
+            y += gap;
+            break;
+        }
+        if (!_bubbleText.text().isEmpty()) {
+            const qreal textMax = maxBubble - pxf(2 * bubblePadX);
+            const qreal natural = _bubbleText.naturalWidth(textMax);
+            const qreal w = std::ceil(natural) + pxf(2 * bubblePadX);
+            const qreal h = _bubbleText.size(textMax).height() + pxf(2 * bubblePadY);
+            g.bubble = QRectF(width - w, y, w, h);
+            y += int(std::ceil(h));
+        }
+        g.footer = QRect(0, y, width, px(footerHeight));
+        y += g.footer.height();
+        break;
+    }
+    case RowKind::assistantReply:
+        if (_reasoning)
+            g.reasoning = place(_reasoning, 0, width);
+        if (_markdown)
+            g.markdown = place(_markdown, 0, width);
+        if (!_row.message && !_bubbleText.text().isEmpty()) {
+            const QSizeF text = _bubbleText.size(width);
+            g.bubble = QRectF(0, y, width, text.height());
+            y += int(std::ceil(text.height()));
+        }
+        if (_card) {
+            y += _markdown ? gap : 0;
+            g.card = place(_card, 0, width);
+        }
+        if (_stopped) {
+            g.stopped = QRect(0, y + px(4), width, int(std::ceil(KitPaint::lineHeight(this, stoppedSpec))));
+            y = g.stopped.bottom() + 1;
+        }
+        if (!_streaming && _row.message) {
+            g.footer = QRect(0, y, width, px(footerHeight));
+            y += g.footer.height();
+        }
+        break;
+    case RowKind::interruptCard:
+        if (_reasoning)
+            g.reasoning = place(_reasoning, 0, width);
+        if (_interrupt && _interrupt->objectName() == QLatin1String("interruptText")) {
+            // The plain stand-in sits on a card of its own.
+            const int padX = px(16);
+            const int padY = px(12);
+            const int top = y;
+            y += padY;
+            const QRect text = place(_interrupt, padX, width - 2 * padX);
+            y += padY;
+            g.interrupt = text;
+            g.stopped = QRect();
+            g.resolvedLine = QRect();
+            g.card = QRect();
+            g.bubble = QRectF(0, top, width, y - top);
+        } else if (_interrupt) {
+            g.interrupt = place(_interrupt, 0, width);
+        }
+        break;
+    case RowKind::resolvedInterrupt:
+        if (_reasoning)
+            g.reasoning = place(_reasoning, 0, width);
+        if (_card)
+            g.card = place(_card, 0, width);
+        if (_resolvedLine)
+            g.resolvedLine = place(_resolvedLine, px(2), width - px(2));
+        break;
+    case RowKind::nothing:
+        break;
+    }
+    g.height = y + gap;
+    return g;
+}
+
+int MessageRow::heightForWidth(int width) const
+{
+    return arrange(width).height;
+}
+
+QSize MessageRow::sizeHint() const
+{
+    const int w = width() > 0 ? width() : px(600);
+    return { w, heightForWidth(w) };
+}
+
+void MessageRow::apply(const Geometry& g)
+{
+    auto set = [](QWidget* widget, const QRect& rect) {
+        if (widget && widget->geometry() != rect)
+            widget->setGeometry(rect);
+    };
+    set(_reasoning, g.reasoning);
+    set(_markdown, g.markdown);
+    set(_card, g.card);
+    set(_interrupt, g.interrupt);
+    set(_resolvedLine, g.resolvedLine);
+    set(_editor, g.editor);
+    if (_editor)
+        _editor->setVisible(_editing);
+    // The actions row: copy and edit by the time, on the message's side.
+    if (!g.footer.isNull()) {
+        const bool right = _kind == RowKind::userBubble;
+        const int side = _copy ? _copy->width() : px(28);
+        const int top = g.footer.top() + px(2);
+        int x = right
+            ? g.footer.right() + 1 - int(std::ceil(KitPaint::textWidth(this, rowMetaSpec, _time))) - px(6)
+            : g.footer.left() - px(4);
+        if (right) {
+            if (_edit && canEdit()) {
+                x -= side;
+                _edit->move(x, top);
+                x -= px(2);
+            }
+            if (_copy) {
+                x -= side;
+                _copy->move(x, top);
+            }
+        } else if (_copy) {
+            _copy->move(x, top);
+        }
+    }
+}
+
+void MessageRow::resizeEvent(QResizeEvent*)
+{
+    apply(arrange(width()));
+}
+
+void MessageRow::paintEvent(QPaintEvent*)
+{
+    const Geometry g = arrange(width());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!_failure.isEmpty()) {
+        const QColor colour = _failureIsUser ? AppTheme::txtSecondary(this) : QColor(0xD3, 0x2F, 0x2F);
+        KitPaint::drawText(
+            painter, this, KitText::small, _failure, g.bubble.topLeft(), g.bubble.width(), colour);
+        return;
+    }
+    if (_kind == RowKind::userBubble && !g.bubble.isNull()) {
+        const QRectF box = g.bubble.adjusted(0.5, 0.5, -0.5, -0.5);
+        const QPainterPath shape = KitPaint::roundedRect(box, pxf(bubbleRadius));
+        painter.fillPath(shape.translated(0, pxf(1)), AppTheme::withAlpha(QColor(Qt::black), 0.03));
+        painter.fillPath(shape, AppTheme::chatBubbleUser(this));
+        painter.setPen(QPen(AppTheme::withAlpha(AppTheme::warmBorderSubtleClr(this), 0.5), 0.5));
+        painter.drawPath(shape);
+        const qreal textMax = std::max(pxf(120), qreal(width() - px(userInsetLeft))) - pxf(2 * bubblePadX);
+        _bubbleText.draw(painter, g.bubble.topLeft() + QPointF(pxf(bubblePadX), pxf(bubblePadY)), textMax,
+            AppTheme::txtPrimary(this));
+    } else if (!_row.message && !g.bubble.isNull()) {
+        _bubbleText.draw(painter, g.bubble.topLeft(), g.bubble.width(), AppTheme::txtPrimary(this));
+    }
+    if (_kind == RowKind::interruptCard && !g.bubble.isNull()) {
+        const QRectF box = g.bubble.adjusted(0.5, 0.5, -0.5, -0.5);
+        const QPainterPath shape = KitPaint::roundedRect(box, pxf(14));
+        painter.fillPath(shape, AppTheme::hitlCardBg(this));
+        painter.setPen(QPen(AppTheme::hitlBorderColor(this), 0.5));
+        painter.drawPath(shape);
+    }
+    if (!g.stopped.isNull())
+        KitPaint::drawText(painter, this, stoppedSpec, QStringLiteral("Stopped"), g.stopped.topLeft(),
+            g.stopped.width(), AppTheme::txtTertiary(this), 1);
+    if (!g.footer.isNull() && _hovered && !_editing) {
+        const qreal line = KitPaint::lineHeight(this, rowMetaSpec);
+        const qreal y = g.footer.top() + (px(footerHeight) - line) / 2 + pxf(2);
+        if (_kind == RowKind::userBubble) {
+            KitPaint::drawText(painter, this, rowMetaSpec, _time, QPointF(g.footer.left(), y),
+                g.footer.width(), AppTheme::txtTertiary(this), 1, Qt::AlignRight);
+        } else {
+            const qreal x = (_copy && _copy->isVisible()) ? _copy->geometry().right() + pxf(6) : 0;
+            KitPaint::drawText(painter, this, rowMetaSpec, _time, QPointF(x, y), g.footer.width() - x,
+                AppTheme::txtTertiary(this), 1);
+        }
+    }
+}

@@ -1,0 +1,479 @@
+#include "features/chat/reasoning_box.h"
+
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/kit/shimmer_text.h"
+#include "ui/markdown/unified_markdown_widget.h"
+#include "ui/style/app_theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr TextSpec reasoningQuietSpec { 13, 400, 0.1, 1.4 };
+constexpr TextSpec reasoningRowSpec { 12.5, 400, 0.1, 1.4 };
+constexpr int reasoningIconColumn = 20;
+constexpr int reasoningQuietHeight = 24;
+constexpr int reasoningRowHeight = 22;
+
+// A column's height at `width`, also when nothing in it wraps.
+int reasoningColumnHeight(const QLayout* column, int width)
+{
+    return column->hasHeightForWidth() ? column->totalHeightForWidth(width)
+                                       : column->totalSizeHint().height();
+}
+
+std::function<QDateTime()>& reasoningClock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+QDateTime reasoningNow()
+{
+    return reasoningClock() ? reasoningClock()() : QDateTime::currentDateTime();
+}
+
+KitIcon reasoningIconFor(const QString& name)
+{
+    static const QHash<QString, char32_t> table = {
+        { QStringLiteral("thinking"), 0xE412 },
+        { QStringLiteral("search"), 0xE151 },
+        { QStringLiteral("social"), 0xE0EF },
+        { QStringLiteral("profile"), 0xE461 },
+        { QStringLiteral("team"), 0xE1A4 },
+        { QStringLiteral("post"), 0xE152 },
+        { QStringLiteral("calendar"), 0xE063 },
+        { QStringLiteral("analytics"), 0xE2A3 },
+        { QStringLiteral("task"), 0xE4C3 },
+        { QStringLiteral("contact"), 0xE116 },
+        { QStringLiteral("news"), 0xE348 },
+        { QStringLiteral("settings"), 0xE154 },
+    };
+    return static_cast<KitIcon>(table.value(name, 0xE154));
+}
+
+} // namespace
+
+// The one line of the box: live (shimmering) or settled text and, when the
+// box unfolds, a chevron; the whole row takes the click.
+class ReasoningQuietRow : public KitWidget {
+public:
+    explicit ReasoningQuietRow(ReasoningBox* box)
+        : KitWidget(box)
+        , _box(box)
+    {
+        _shimmer = new ShimmerText({}, this);
+        _shimmer->setTextSpec(reasoningQuietSpec);
+        _shimmer->hide();
+        setFixedHeight(px(reasoningQuietHeight));
+    }
+
+    void setState(const QString& text, bool live, bool expandable, bool expanded)
+    {
+        _text = text;
+        _live = live;
+        _expandable = expandable;
+        _expanded = expanded;
+        setClickable(expandable);
+        setCursor(expandable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        _shimmer->setVisible(live);
+        if (live)
+            _shimmer->setText(text);
+        placeShimmer();
+        update();
+    }
+    QString text() const { return _text; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { placeShimmer(); }
+    void clicked() override
+    {
+        if (_expandable)
+            _box->toggleExpanded();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal chevron = _expandable ? pxf(14) : 0;
+        const qreal textWidth = std::max<qreal>(0, width() - chevron - pxf(4));
+        const qreal line = KitPaint::lineHeight(this, reasoningQuietSpec);
+        const qreal y = (height() - line) / 2;
+        qreal used = 0;
+        if (!_live) {
+            KitPaint::drawText(painter, this, reasoningQuietSpec, _text, QPointF(0, y), textWidth,
+                AppTheme::txtTertiary(this), 1);
+            used = std::min(textWidth, KitPaint::textWidth(this, reasoningQuietSpec, _text));
+        } else {
+            used = std::min(textWidth, KitPaint::textWidth(this, reasoningQuietSpec, _text));
+        }
+        if (_expandable) {
+            const QRectF icon(used + pxf(4), (height() - chevron) / 2, chevron, chevron);
+            KitIcons::paint(painter, icon, _expanded ? KitIcon::chevronUp : KitIcon::chevronDown,
+                AppTheme::txtTertiary(this));
+        }
+    }
+
+private:
+    void placeShimmer()
+    {
+        const int chevron = _expandable ? px(18) : 0;
+        const int w = std::max(0,
+            std::min(width() - chevron, int(KitPaint::textWidth(this, reasoningQuietSpec, _text)) + px(2)));
+        const int h = _shimmer->heightForWidth(w);
+        _shimmer->setGeometry(0, (height() - h) / 2, w, h);
+    }
+
+    ReasoningBox* _box;
+    ShimmerText* _shimmer;
+    QString _text;
+    bool _live = false;
+    bool _expandable = false;
+    bool _expanded = false;
+};
+
+// One row of the unfolded timeline: an icon, one line, and for reasoning,
+// batches and steps with details a chevron that shows them below.
+class ReasoningTimelineRow : public KitWidget {
+public:
+    explicit ReasoningTimelineRow(QWidget* parent)
+        : KitWidget(parent)
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(px(reasoningIconColumn), px(reasoningRowHeight), 0, 0);
+        column->setSpacing(0);
+        _details = new QWidget(this);
+        _detailsColumn = new QVBoxLayout(_details);
+        _detailsColumn->setContentsMargins(0, 0, 0, px(4));
+        _detailsColumn->setSpacing(px(2));
+        column->addWidget(_details);
+        _details->hide();
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    void setEntry(const reasoning_text::TimelineEntry& entry, bool live)
+    {
+        using Kind = reasoning_text::TimelineEntry::Kind;
+        _entry = entry;
+        _live = live;
+        switch (entry.kind) {
+        case Kind::reasoning:
+            _icon = reasoningIconFor(QStringLiteral("thinking"));
+            _title = reasoning_text::firstLine(entry.text);
+            _expandable = true;
+            break;
+        case Kind::soloStep: {
+            const ThinkingStep& step = entry.steps.first();
+            _icon = reasoningIconFor(step.icon.value_or(QStringLiteral("settings")));
+            _title = step.message;
+            _expandable = reasoning_text::hasDigest(step);
+            break;
+        }
+        case Kind::batch: {
+            bool inFlight = false;
+            for (const ThinkingStep& step : entry.steps)
+                inFlight = inFlight || reasoning_text::isInFlight(step);
+            _icon = reasoningIconFor(QStringLiteral("settings"));
+            _title = live && inFlight ? reasoning_text::liveBatchLabel(entry.steps)
+                                      : reasoning_text::settledBatchLabel(entry.steps);
+            _expandable = true;
+            break;
+        }
+        }
+        setClickable(_expandable);
+        if (_expanded)
+            fillDetails();
+        updateGeometry();
+        update();
+    }
+    void setSourceRow(const QString& text)
+    {
+        _icon = reasoningIconFor(QStringLiteral("settings"));
+        _title = text;
+        _expandable = false;
+        setClickable(false);
+        update();
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return reasoningColumnHeight(layout(), width); }
+    QSize sizeHint() const override { return { px(200), heightForWidth(px(300)) }; }
+
+protected:
+    void clicked() override
+    {
+        if (!_expandable)
+            return;
+        _expanded = !_expanded;
+        if (_expanded)
+            fillDetails();
+        _details->setVisible(_expanded);
+        updateGeometry();
+        update();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor muted = AppTheme::withAlpha(AppTheme::warmTextMutedClr(this), 0.45);
+        const qreal rowH = pxf(reasoningRowHeight);
+        const qreal iconSize = pxf(13);
+        KitIcons::paint(painter, QRectF(0, (rowH - iconSize) / 2, iconSize, iconSize), _icon, muted);
+        const qreal chevron = _expandable ? pxf(12) : 0;
+        const qreal glyph = statusGlyphWidth();
+        const qreal textW = std::max<qreal>(0, width() - pxf(reasoningIconColumn) - chevron - glyph - pxf(8));
+        const qreal line = KitPaint::lineHeight(this, reasoningRowSpec);
+        KitPaint::drawText(painter, this, reasoningRowSpec, _title,
+            QPointF(pxf(reasoningIconColumn), (rowH - line) / 2), textW, AppTheme::warmTextMutedClr(this), 1);
+        qreal x = pxf(reasoningIconColumn)
+            + std::min(textW, KitPaint::textWidth(this, reasoningRowSpec, _title)) + pxf(4);
+        if (glyph > 0) {
+            const ThinkingStep& step = _entry.steps.first();
+            const bool error = step.status == QLatin1String("error");
+            if (!reasoning_text::isInFlight(step) || error)
+                KitIcons::paint(painter, QRectF(x, (rowH - pxf(11)) / 2, pxf(11), pxf(11)),
+                    error ? KitIcon::close : KitIcon::check, AppTheme::warmTextMutedClr(this));
+            x += glyph;
+        }
+        if (_expandable)
+            KitIcons::paint(painter, QRectF(x, (rowH - chevron) / 2, chevron, chevron),
+                _expanded ? KitIcon::chevronUp : KitIcon::chevronDown, muted);
+    }
+
+private:
+    qreal statusGlyphWidth() const
+    {
+        return _entry.kind == reasoning_text::TimelineEntry::Kind::soloStep && !_entry.steps.isEmpty()
+            ? pxf(15)
+            : 0;
+    }
+    void clearDetails()
+    {
+        while (QLayoutItem* item = _detailsColumn->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+    }
+    void addLine(const QString& text, bool mono = false)
+    {
+        TextSpec spec = reasoningRowSpec;
+        spec.mono = mono;
+        auto* label = new KitLabel(text, spec, ink(&AppTheme::warmTextMutedClr), _details);
+        _detailsColumn->addWidget(label);
+    }
+    void fillDetails()
+    {
+        using Kind = reasoning_text::TimelineEntry::Kind;
+        clearDetails();
+        if (_entry.kind == Kind::reasoning) {
+            if (_live) {
+                addLine(_entry.text);
+            } else {
+                auto* markdown
+                    = new UnifiedMarkdownWidget(_entry.text, MarkdownWidgetVariant::reasoning, _details);
+                markdown->setTextColor(AppTheme::warmTextMutedClr(this));
+                _detailsColumn->addWidget(markdown);
+            }
+            return;
+        }
+        for (const ThinkingStep& step : _entry.steps) {
+            if (_entry.kind == Kind::batch)
+                addLine(step.message);
+            if (_entry.kind == Kind::soloStep) {
+                if (step.argsDigest && !step.argsDigest->isEmpty())
+                    addLine(QStringLiteral("Request\n") + *step.argsDigest, true);
+                if (step.resultDigest && !step.resultDigest->isEmpty())
+                    addLine(QStringLiteral("Result\n") + *step.resultDigest, true);
+                if (step.durationMs)
+                    addLine(QStringLiteral("Took ") + reasoning_text::formatDurationMs(*step.durationMs));
+                for (const Json& source : step.progressSources) {
+                    const Json label = source.value("label", Json());
+                    const Json title = source.value("title", Json());
+                    QString line = label.is_string() ? json::toQString(label.get<std::string>()) : QString();
+                    if (title.is_string() && !title.get<std::string>().empty())
+                        line += QLatin1Char(' ') + json::toQString(title.get<std::string>());
+                    addLine(line, true);
+                }
+            }
+        }
+    }
+
+    reasoning_text::TimelineEntry _entry;
+    bool _live = false;
+    KitIcon _icon = KitIcon::none;
+    QString _title;
+    bool _expandable = false;
+    bool _expanded = false;
+    QWidget* _details;
+    QVBoxLayout* _detailsColumn;
+};
+
+void ReasoningBox::setClockForTesting(std::function<QDateTime()> clock)
+{
+    reasoningClock() = std::move(clock);
+}
+
+ReasoningBox::ReasoningBox(QWidget* parent)
+    : KitWidget(parent)
+{
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, px(4));
+    _column->setSpacing(0);
+    _quiet = new ReasoningQuietRow(this);
+    _column->addWidget(_quiet);
+    _panel = new QWidget(this);
+    _panelColumn = new QVBoxLayout(_panel);
+    _panelColumn->setContentsMargins(0, px(2), 0, px(4));
+    _panelColumn->setSpacing(0);
+    _column->addWidget(_panel);
+    _panel->hide();
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+ReasoningBox::~ReasoningBox() = default;
+
+void ReasoningBox::setInputs(reasoning_text::Inputs inputs)
+{
+    const bool wasLive = _inputs.isLive();
+    _inputs = std::move(inputs);
+    const bool live = _inputs.isLive();
+    if (!wasLive && live)
+        startElapsed();
+    if (wasLive && !live) {
+        stopElapsed();
+        _expanded = false;
+    }
+    // A box made live starts its clock at once.
+    if (live && !_start)
+        startElapsed();
+    rebuildTimeline();
+}
+
+bool ReasoningBox::isTicking() const
+{
+    return _ticker && _ticker->isActive();
+}
+
+void ReasoningBox::toggleExpanded()
+{
+    if (!isExpandable())
+        return;
+    _expanded = !_expanded;
+    rebuildTimeline();
+}
+
+QString ReasoningBox::quietText() const
+{
+    return reasoning_text::quietRowText(_inputs, elapsedSeconds());
+}
+
+QStringList ReasoningBox::rowIdentities() const
+{
+    QStringList ids;
+    if (!_expanded)
+        return ids;
+    for (int i = 0; i < _panelColumn->count(); ++i) {
+        if (auto* row = _panelColumn->itemAt(i)->widget())
+            ids << row->objectName();
+    }
+    return ids;
+}
+
+int ReasoningBox::heightForWidth(int width) const
+{
+    return reasoningColumnHeight(_column, width);
+}
+
+QSize ReasoningBox::sizeHint() const
+{
+    return { px(300), heightForWidth(px(300)) };
+}
+
+void ReasoningBox::startElapsed()
+{
+    if (!_start)
+        _start = reasoningNow();
+    if (!_ticker) {
+        _ticker = new QTimer(this);
+        _ticker->setInterval(1000);
+        connect(_ticker, &QTimer::timeout, this, &ReasoningBox::tick);
+    }
+    _ticker->start();
+}
+
+void ReasoningBox::stopElapsed()
+{
+    if (_ticker)
+        _ticker->stop();
+    _start.reset();
+}
+
+std::optional<qint64> ReasoningBox::elapsedSeconds() const
+{
+    if (!_start || !_inputs.isLive())
+        return std::nullopt;
+    return _start->msecsTo(reasoningNow()) / 1000;
+}
+
+void ReasoningBox::tick()
+{
+    _quiet->setState(quietText(), _inputs.isLive(), isExpandable(), _expanded);
+}
+
+void ReasoningBox::rebuildTimeline()
+{
+    const bool live = _inputs.isLive();
+    _quiet->setState(quietText(), live, isExpandable(), _expanded);
+    const bool showPanel = _expanded && isExpandable();
+    if (!showPanel) {
+        if (_panel->isVisible()) {
+            _panel->hide();
+            updateGeometry();
+        }
+        return;
+    }
+    // Rows keep their own unfolded state by identity across updates.
+    QHash<QString, QPointer<ReasoningTimelineRow>> kept;
+    while (QLayoutItem* item = _panelColumn->takeAt(0))
+        delete item;
+    auto rowFor = [&](const QString& identity) {
+        ReasoningTimelineRow* row = _rows.value(identity);
+        if (!row) {
+            row = new ReasoningTimelineRow(_panel);
+            row->setObjectName(identity);
+        }
+        kept.insert(identity, row);
+        _panelColumn->addWidget(row);
+        row->show();
+        return row;
+    };
+    const QList<reasoning_text::TimelineEntry> entries = reasoning_text::timelineEntries(_inputs.rounds);
+    if (entries.isEmpty()) {
+        for (qsizetype i = 0; i < _inputs.sources.size(); ++i) {
+            const Json& source = _inputs.sources.at(i);
+            const Json key = source.value("key", Json());
+            const QString identity = QStringLiteral("source_log_")
+                + (key.is_string() ? json::toQString(key.get<std::string>()) : QString::number(i));
+            rowFor(identity)->setSourceRow(reasoning_text::sourceRowText(source));
+        }
+    } else {
+        for (const reasoning_text::TimelineEntry& entry : entries)
+            rowFor(entry.identity)->setEntry(entry, live);
+    }
+    for (auto it = _rows.begin(); it != _rows.end(); ++it) {
+        if (!kept.contains(it.key()) && it.value())
+            it.value()->deleteLater();
+    }
+    _rows = kept;
+    _panel->show();
+    updateGeometry();
+}

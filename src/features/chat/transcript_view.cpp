@@ -1,0 +1,732 @@
+#include "features/chat/transcript_view.h"
+
+#include "features/chat/conversation_data_source.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/style/app_theme.h"
+
+#include <QEasingCurve>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+namespace {
+
+const QString olderRowKey = QStringLiteral("\x01older");
+const QString pollingRowKey = QStringLiteral("\x01polling");
+constexpr int overscan = 400;
+constexpr int scrollToBottomMs = 300;
+constexpr int nearTopDistance = 100;
+constexpr TextSpec pollingSpec { 14, 300, 0.2, 1.4 };
+
+} // namespace
+
+// The older-page row (a spinner while a page loads, a small gap otherwise)
+// and the polling line ("Waiting for results..." beside a spinner).
+class TranscriptStatusRow : public KitWidget {
+public:
+    TranscriptStatusRow(bool polling, QWidget* parent)
+        : KitWidget(parent)
+        , _polling(polling)
+    {
+        _spinner = new CircularLoader(this, CircularLoaderStyle { polling ? 16.0 : 20.0, 2 });
+        _spinner->hide();
+    }
+    void setState(bool spinning, const QString& text)
+    {
+        _text = text;
+        _spinner->setVisible(spinning);
+        _spinner->setColour(_polling ? AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.6)
+                                     : AppTheme::withAlpha(AppTheme::txtSecondary(this), 0.5));
+        place();
+        update();
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override
+    {
+        if (_polling)
+            return px(16 + 16);
+        return _spinner->isVisibleTo(this) ? px(20 + 24) : px(8);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!_polling)
+            return;
+        QPainter painter(this);
+        const qreal x = _spinner->geometry().right() + pxf(8);
+        const qreal line = KitPaint::lineHeight(this, pollingSpec);
+        KitPaint::drawText(painter, this, pollingSpec, _text, QPointF(x, (height() - line) / 2), width() - x,
+            AppTheme::withAlpha(AppTheme::txtPrimary(this), 0.5), 1);
+    }
+
+private:
+    void place()
+    {
+        const QSize s = _spinner->sizeHint();
+        if (_polling) {
+            const int textW = int(KitPaint::textWidth(this, pollingSpec, _text));
+            const int total = s.width() + px(8) + textW;
+            _spinner->setGeometry((width() - total) / 2, (height() - s.height()) / 2, s.width(), s.height());
+        } else {
+            _spinner->setGeometry(
+                (width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());
+        }
+    }
+
+    bool _polling;
+    CircularLoader* _spinner;
+    QString _text;
+};
+
+TranscriptView::TranscriptView(QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , _pace(new QTimer(this))
+    , _scrollAnimation(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("transcript"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAutoFillBackground(false);
+    _pace->setSingleShot(true);
+    _pace->setTimerType(Qt::PreciseTimer);
+    connect(_pace, &QTimer::timeout, this, &TranscriptView::layoutPass);
+    _scrollAnimation->setDuration(scrollToBottomMs);
+    _scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    _scrollAnimation->setStartValue(0.0);
+    _scrollAnimation->setEndValue(1.0);
+    connect(_scrollAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const int from = _scrollAnimation->property("from").toInt();
+        const int to = maxScrollOffset();
+        setScrollValue(from + int(std::lround((to - from) * value.toDouble())));
+        _stick = true;
+        layoutPass();
+    });
+    verticalScrollBar()->setSingleStep(40);
+}
+
+TranscriptView::~TranscriptView() = default;
+
+void TranscriptView::setSource(
+    ConversationDataSource* source, std::shared_ptr<const MessageRowContext> context)
+{
+    if (_source)
+        disconnect(_source, nullptr, this, nullptr);
+    for (QWidget* w : std::as_const(_live))
+        delete w;
+    for (QWidget* w : std::as_const(_kept))
+        delete w;
+    _live.clear();
+    _kept.clear();
+    _keptOrder.clear();
+    _heightByKey.clear();
+    _estimateByKey.clear();
+    _source = source;
+    _context = std::move(context);
+    _structureDirty = true;
+    _stick = true;
+    if (source) {
+        connect(source, &ConversationDataSource::messagesReset, this, &TranscriptView::onReset);
+        connect(source, &ConversationDataSource::messagesChanged, this, &TranscriptView::onChanged);
+        connect(source, &ConversationDataSource::changed, this, &TranscriptView::onStateChanged);
+        onStateChanged();
+    }
+    scheduleLayout();
+}
+
+void TranscriptView::setMaxContentWidth(std::optional<int> width)
+{
+    if (_maxContentWidth == width)
+        return;
+    _maxContentWidth = width;
+    scheduleLayout();
+}
+
+void TranscriptView::setBottomPadding(int padding)
+{
+    if (_bottomPadding == padding)
+        return;
+    _bottomPadding = padding;
+    scheduleLayout();
+}
+
+// --- Notices ---------------------------------------------------------------------
+
+void TranscriptView::onReset()
+{
+    _structureDirty = true;
+    scheduleLayout(newestGotText());
+}
+
+bool TranscriptView::newestGotText()
+{
+    if (!_source || _source->messageCount() == 0)
+        return false;
+    const qsizetype last = _source->messageCount() - 1;
+    const QString key = _source->idAt(last);
+    ChatService* chat = _source->chatService();
+    const bool hasText
+        = chat ? !chat->messages().at(last).content.isEmpty() : !_source->messageAt(last).text.isEmpty();
+    const bool got = hasText && (!_newestHadText || key != _newestKey);
+    _newestHadText = hasText;
+    _newestKey = key;
+    return got;
+}
+
+void TranscriptView::onChanged(const QHash<QString, ChatService::MessageParts>& changes)
+{
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        // Only rows with a widget need their data again; the others are read when shown.
+        if (_live.contains(it.key()) || _kept.contains(it.key()))
+            _dirty.insert(it.key());
+        else if (it.value().testFlag(ChatService::MessagePart::text)
+            || it.value().testFlag(ChatService::MessagePart::metadata))
+            _heightByKey.remove(it.key());
+    }
+    scheduleLayout(newestGotText());
+}
+
+void TranscriptView::onStateChanged()
+{
+    if (!_source)
+        return;
+    ChatService* chat = _source->chatService();
+    const bool busy = chat && (chat->isSending() || chat->isStreaming());
+    const std::optional<QString> status = _source->statusMessage();
+    const bool older = _source->isLoadingOlder() || _source->hasMoreOlder();
+    const std::optional<QString> polling = _source->pollingMessage();
+    if (older != _olderRow || polling.has_value() != _polling.has_value())
+        _structureDirty = true;
+    if (polling != _polling && _live.contains(pollingRowKey))
+        _dirty.insert(pollingRowKey);
+    if (_source->isLoadingOlder() && _live.contains(olderRowKey))
+        _dirty.insert(olderRowKey);
+    if (busy != _busy) {
+        for (auto it = _live.begin(); it != _live.end(); ++it)
+            _dirty.insert(it.key());
+    }
+    if (status != _statusMessage) {
+        // The live status line belongs to the newest message only.
+        for (auto it = _entries.rbegin(); it != _entries.rend(); ++it) {
+            if (it->special == 0) {
+                _dirty.insert(it->key);
+                break;
+            }
+        }
+    }
+    const bool changed
+        = busy != _busy || status != _statusMessage || older != _olderRow || polling != _polling;
+    _busy = busy;
+    _statusMessage = status;
+    _olderRow = older;
+    _polling = polling;
+    if (changed || _structureDirty)
+        scheduleLayout();
+}
+
+// --- Pacing ----------------------------------------------------------------------
+
+void TranscriptView::scheduleLayout(bool urgent)
+{
+    if (urgent) {
+        _pace->start(0);
+        return;
+    }
+    if (_pace->isActive())
+        return;
+    const qint64 since = _sinceLastPass.isValid() ? _sinceLastPass.elapsed() : frameMs;
+    _pace->start(int(std::max<qint64>(0, frameMs - since)));
+}
+
+bool TranscriptView::hasPendingLayout() const
+{
+    return _pace->isActive();
+}
+
+void TranscriptView::flushLayout()
+{
+    if (_pace->isActive() || _structureDirty || !_dirty.isEmpty() || !_remeasure.isEmpty())
+        layoutPass();
+}
+
+// --- Geometry --------------------------------------------------------------------
+
+int TranscriptView::columnWidth() const
+{
+    const int available = std::max(0, viewport()->width() - 2 * sidePadding);
+    return _maxContentWidth ? std::min(available, *_maxContentWidth) : available;
+}
+
+int TranscriptView::columnLeft() const
+{
+    return (viewport()->width() - columnWidth()) / 2;
+}
+
+int TranscriptView::contentHeight() const
+{
+    return topPadding + _layout.totalHeight() + _bottomPadding;
+}
+
+int TranscriptView::scrollOffset() const
+{
+    return _scrollY;
+}
+
+int TranscriptView::maxScrollOffset() const
+{
+    return std::max(0, contentHeight() - viewport()->height());
+}
+
+TranscriptLayout::Anchor TranscriptView::anchor() const
+{
+    // Status rows come and go: the anchor is a message row, if need be the
+    // first one below the top of the screen.
+    const int y = _scrollY - topPadding;
+    int row = _layout.rowAt(y);
+    while (row >= 0 && row < _layout.count() && _entries[size_t(row)].special != 0)
+        ++row;
+    if (row < 0 || row >= _layout.count())
+        return _layout.anchorAt(y);
+    return { _layout.idAt(row), y - _layout.top(row) };
+}
+
+void TranscriptView::setScrollValue(int value)
+{
+    value = std::clamp(value, 0, maxScrollOffset());
+    _scrollY = value;
+    _settingScroll = true;
+    verticalScrollBar()->setValue(value);
+    _settingScroll = false;
+}
+
+void TranscriptView::syncScrollBar()
+{
+    QScrollBar* bar = verticalScrollBar();
+    _settingScroll = true;
+    bar->setPageStep(viewport()->height());
+    bar->setRange(0, maxScrollOffset());
+    bar->setValue(_scrollY);
+    _settingScroll = false;
+}
+
+void TranscriptView::scrollToBottom(bool animated)
+{
+    _stick = true;
+    if (!animated || !isVisible()) {
+        _scrollAnimation->stop();
+        setScrollValue(maxScrollOffset());
+        layoutPass();
+        return;
+    }
+    _scrollAnimation->stop();
+    _scrollAnimation->setProperty("from", _scrollY);
+    _scrollAnimation->start();
+}
+
+void TranscriptView::scrollToOffset(int offset)
+{
+    _scrollAnimation->stop();
+    setScrollValue(offset);
+    _stick = distanceFromBottom() <= stickThreshold;
+    _anchor = anchor();
+    layoutPass();
+}
+
+void TranscriptView::scrollContentsBy(int, int)
+{
+    if (_settingScroll)
+        return;
+    // The reader moved the list.
+    _scrollAnimation->stop();
+    _scrollY = verticalScrollBar()->value();
+    _stick = distanceFromBottom() <= stickThreshold;
+    _anchor = anchor();
+    layoutPass();
+}
+
+void TranscriptView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    layoutPass();
+}
+
+void TranscriptView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), AppTheme::bg(this));
+}
+
+// --- Rows ------------------------------------------------------------------------
+
+QStringList TranscriptView::rowIds() const
+{
+    QStringList ids;
+    for (const Entry& entry : _entries) {
+        if (entry.special == 0)
+            ids << entry.key;
+    }
+    return ids;
+}
+
+MessageRow* TranscriptView::rowFor(const QString& id) const
+{
+    QWidget* w = _live.value(id);
+    if (!w)
+        w = _kept.value(id);
+    return qobject_cast<MessageRow*>(w);
+}
+
+QList<MessageRow*> TranscriptView::liveRows() const
+{
+    QList<MessageRow*> rows;
+    for (QWidget* w : _live) {
+        if (auto* row = qobject_cast<MessageRow*>(w))
+            rows << row;
+    }
+    return rows;
+}
+
+QStringList TranscriptView::visibleRowIds() const
+{
+    QStringList ids;
+    const int top = _scrollY - topPadding;
+    const int bottom = top + viewport()->height();
+    for (int i = 0; i < _layout.count(); ++i) {
+        if (_layout.heightAt(i) > 0 && _layout.bottom(i) > top && _layout.top(i) < bottom
+            && _entries[size_t(i)].special == 0)
+            ids << _layout.idAt(i);
+    }
+    return ids;
+}
+
+std::optional<int> TranscriptView::rowViewportTop(const QString& id) const
+{
+    QWidget* w = _live.value(id);
+    if (!w || !w->isVisible())
+        return std::nullopt;
+    return w->y();
+}
+
+void TranscriptView::rebuildEntries()
+{
+    _structureDirty = false;
+    std::vector<Entry> entries;
+    if (!_source) {
+        _entries.clear();
+        _layout.reset({}, {});
+        return;
+    }
+    const qsizetype count = _source->messageCount();
+    entries.reserve(size_t(count) + 2);
+    if (_olderRow)
+        entries.push_back({ olderRowKey, -1, 1 });
+    // Keys are unique: a message without an id, or a second one with the same
+    // id, gets a key of its place. Of several interrupt messages with one
+    // interrupt id only the newest shows.
+    QHash<QString, int> seen;
+    seen.reserve(count);
+    QSet<qsizetype> lateInterrupts;
+    {
+        QSet<QString> interruptIds;
+        for (qsizetype i = count - 1; i >= 0; --i) {
+            const std::optional<QString> key = _source->interruptKeyAt(i);
+            if (!key)
+                continue;
+            if (interruptIds.contains(*key))
+                lateInterrupts.insert(i);
+            interruptIds.insert(*key);
+        }
+    }
+    std::vector<std::pair<QDateTime, qsizetype>> order;
+    order.reserve(size_t(count));
+    bool sorted = true;
+    QDateTime last;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!lateInterrupts.isEmpty() && lateInterrupts.contains(i))
+            continue;
+        const QDateTime at = _source->createdAtAt(i);
+        if (!order.empty() && at.isValid() && last.isValid() && at < last)
+            sorted = false;
+        if (at.isValid())
+            last = at;
+        order.emplace_back(at, i);
+    }
+    if (!sorted) {
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+            if (!a.first.isValid() || !b.first.isValid())
+                return false;
+            return a.first < b.first;
+        });
+    }
+    for (const auto& [at, i] : order) {
+        QString key = _source->idAt(i);
+        if (key.isEmpty())
+            key = QStringLiteral("\x02") + QString::number(i);
+        const int n = seen[key]++;
+        if (n > 0)
+            key += QStringLiteral("\x02") + QString::number(n);
+        entries.push_back({ key, i, 0 });
+    }
+    if (_polling)
+        entries.push_back({ pollingRowKey, -1, 2 });
+
+    const int width = columnWidth();
+    std::vector<QString> keys;
+    std::vector<int> heights;
+    keys.reserve(entries.size());
+    heights.reserve(entries.size());
+    std::vector<bool> measured;
+    measured.reserve(entries.size());
+    for (const Entry& entry : entries) {
+        keys.push_back(entry.key);
+        auto known = _heightByKey.constFind(entry.key);
+        if (known != _heightByKey.constEnd()) {
+            heights.push_back(*known);
+            measured.push_back(true);
+            continue;
+        }
+        measured.push_back(false);
+        if (entry.special != 0) {
+            heights.push_back(entry.special == 1 ? 8 : 32);
+            continue;
+        }
+        auto estimate = _estimateByKey.constFind(entry.key);
+        if (estimate == _estimateByKey.constEnd())
+            estimate = _estimateByKey.insert(
+                entry.key, MessageRow::estimateHeight(_source->messageAt(entry.index), width));
+        heights.push_back(*estimate);
+    }
+    _entries = std::move(entries);
+    _layout.reset(keys, heights);
+    for (size_t i = 0; i < measured.size(); ++i) {
+        if (measured[i])
+            _layout.setHeight(int(i), heights[i], true);
+    }
+    // Rows that left the list.
+    const QStringList liveKeys = _live.keys();
+    for (const QString& key : liveKeys) {
+        if (_layout.indexOf(key) < 0) {
+            QWidget* w = _live.take(key);
+            w->hide();
+            w->deleteLater();
+        } else {
+            _dirty.insert(key); // its index or message may have changed
+        }
+    }
+    const QStringList keptKeys = _kept.keys();
+    for (const QString& key : keptKeys) {
+        if (_layout.indexOf(key) < 0) {
+            _kept.take(key)->deleteLater();
+            _keptOrder.removeAll(key);
+        } else {
+            _dirty.insert(key);
+        }
+    }
+}
+
+MessageRowState TranscriptView::stateFor(const Entry& entry) const
+{
+    MessageRowState state;
+    state.index = int(entry.index);
+    state.total = _source ? int(_source->messageCount()) : 0;
+    state.chatBusy = _busy;
+    if (_source && _source->chatService() && entry.index == state.total - 1)
+        state.statusMessage = _statusMessage;
+    return state;
+}
+
+void TranscriptView::bindRow(QWidget* widget, const Entry& entry)
+{
+    if (entry.special == 1) {
+        static_cast<TranscriptStatusRow*>(widget)->setState(_source && _source->isLoadingOlder(), {});
+        return;
+    }
+    if (entry.special == 2) {
+        static_cast<TranscriptStatusRow*>(widget)->setState(true, _polling.value_or(QString()));
+        return;
+    }
+    auto* row = static_cast<MessageRow*>(widget);
+    ConversationMessage message = _source->messageAt(entry.index);
+    row->setMessage(message, stateFor(entry));
+}
+
+QWidget* TranscriptView::ensureWidget(int index)
+{
+    const Entry& entry = _entries[size_t(index)];
+    if (QWidget* w = _live.value(entry.key)) {
+        if (_dirty.remove(entry.key)) {
+            bindRow(w, entry);
+            _remeasure.insert(entry.key);
+        }
+        return w;
+    }
+    QWidget* w = _kept.take(entry.key);
+    if (w) {
+        _keptOrder.removeAll(entry.key);
+        if (_dirty.remove(entry.key) || !_layout.isMeasured(index)) {
+            bindRow(w, entry);
+            _remeasure.insert(entry.key);
+        }
+    } else {
+        if (entry.special != 0) {
+            w = new TranscriptStatusRow(entry.special == 2, viewport());
+        } else {
+            auto* row = new MessageRow(_context, viewport());
+            connect(row, &MessageRow::geometryDirty, this, [this, row] {
+                const QString key = _live.key(row);
+                if (!key.isEmpty()) {
+                    _remeasure.insert(key);
+                    scheduleLayout();
+                }
+            });
+            connect(row, &MessageRow::editFailed, this, &TranscriptView::editFailed);
+            w = row;
+        }
+        ++_createdRows;
+        _dirty.remove(entry.key);
+        bindRow(w, entry);
+        _remeasure.insert(entry.key);
+    }
+    _live.insert(entry.key, w);
+    return w;
+}
+
+void TranscriptView::releaseWidget(const QString& key)
+{
+    QWidget* w = _live.take(key);
+    if (!w)
+        return;
+    w->hide();
+    _kept.insert(key, w);
+    _keptOrder.append(key);
+    while (_keptOrder.size() > keptRows) {
+        // Rows with an edit in progress are kept with their text.
+        qsizetype victim = -1;
+        for (qsizetype i = 0; i < _keptOrder.size(); ++i) {
+            auto* row = qobject_cast<MessageRow*>(_kept.value(_keptOrder.at(i)));
+            if (!row || !row->isEditing()) {
+                victim = i;
+                break;
+            }
+        }
+        if (victim < 0)
+            break;
+        const QString gone = _keptOrder.takeAt(victim);
+        if (QWidget* old = _kept.take(gone))
+            old->deleteLater();
+    }
+}
+
+void TranscriptView::layoutPass()
+{
+    if (_inPass)
+        return;
+    _inPass = true;
+    _pace->stop();
+    _sinceLastPass.start();
+    ++_passes;
+    _lastMeasured = 0;
+
+    // What the reader looks at, before anything moves.
+    if (!_stick && !_anchor.isValid())
+        _anchor = anchor();
+    const TranscriptLayout::Anchor anchorBefore = _stick ? TranscriptLayout::Anchor {} : _anchor;
+
+    const int width = columnWidth();
+    if (width != _measureWidth) {
+        _measureWidth = width;
+        _heightByKey.clear();
+        _estimateByKey.clear();
+        _structureDirty = true;
+        for (auto it = _live.begin(); it != _live.end(); ++it)
+            _remeasure.insert(it.key());
+        for (auto it = _kept.begin(); it != _kept.end(); ++it)
+            _dirty.insert(it.key());
+    }
+    if (_structureDirty)
+        rebuildEntries();
+
+    auto restore = [&] {
+        if (_stick)
+            setScrollValue(maxScrollOffset());
+        else
+            setScrollValue(_layout.positionOf(anchorBefore, _scrollY - topPadding) + topPadding);
+    };
+    restore();
+
+    std::vector<int> range;
+    for (int iteration = 0; iteration < 4; ++iteration) {
+        const int top = _scrollY - topPadding - overscan;
+        const int bottom = _scrollY - topPadding + viewport()->height() + overscan;
+        const int first = std::max(0, _layout.rowAt(top));
+        int last = first;
+        range.clear();
+        bool changed = false;
+        for (int i = first; i >= 0 && i < _layout.count(); ++i) {
+            if (_layout.top(i) > bottom && i > first)
+                break;
+            last = i;
+            range.push_back(i);
+            QWidget* w = ensureWidget(i);
+            const QString& key = _entries[size_t(i)].key;
+            if (_remeasure.remove(key) || !_layout.isMeasured(i)) {
+                const int h = w->heightForWidth(width);
+                ++_lastMeasured;
+                _heightByKey.insert(key, h);
+                changed = _layout.setHeight(i, h, true) || changed;
+            }
+        }
+        Q_UNUSED(last);
+        restore();
+        if (!changed)
+            break;
+    }
+    // Rows that left the screen.
+    QSet<QString> inRange;
+    for (int i : range)
+        inRange.insert(_entries[size_t(i)].key);
+    const QStringList liveKeys = _live.keys();
+    for (const QString& key : liveKeys) {
+        if (!inRange.contains(key))
+            releaseWidget(key);
+    }
+    _remeasure.clear();
+    syncScrollBar();
+    positionWidgets();
+    if (!_stick)
+        _anchor = anchor();
+    _inPass = false;
+
+    Q_EMIT scrolled(_scrollY, maxScrollOffset());
+    const bool closeToTop = _scrollY < nearTopDistance && maxScrollOffset() > 0;
+    if (closeToTop && !_nearTopSent)
+        Q_EMIT nearTop();
+    _nearTopSent = closeToTop;
+}
+
+void TranscriptView::positionWidgets()
+{
+    const int left = columnLeft();
+    const int width = columnWidth();
+    for (auto it = _live.begin(); it != _live.end(); ++it) {
+        const int index = _layout.indexOf(it.key());
+        if (index < 0)
+            continue;
+        const QRect r(left, topPadding + _layout.top(index) - _scrollY, width, _layout.heightAt(index));
+        QWidget* w = it.value();
+        if (w->geometry() != r)
+            w->setGeometry(r);
+        if (!w->isVisible() && r.height() > 0)
+            w->show();
+        else if (r.height() == 0 && w->isVisible())
+            w->hide();
+    }
+    viewport()->update();
+}

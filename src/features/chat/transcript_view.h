@@ -1,0 +1,158 @@
+#pragma once
+
+#include "features/chat/message_row.h"
+#include "features/chat/transcript_layout.h"
+
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ConversationDataSource;
+class QTimer;
+class QVariantAnimation;
+
+// The one transcript list: a virtualised view over a data source's messages.
+//
+// - Only rows on screen (and a margin around it) exist as widgets; a few rows
+//   that left the screen are kept for coming back, the rest are only a
+//   height. Rows not yet shown count with an estimate.
+// - Notices are paced to one layout pass a frame (the first at once). A
+//   messagesChanged() notice touches only the rows it names; messagesReset()
+//   re-reads the list, and rows whose message did not change stay as they are.
+// - The scroll position is kept as (row id, offset into it): when rows above
+//   grow, shrink or arrive, what the reader looks at stays where it is. While
+//   the reader is at the bottom the view sticks to it, also while a reply
+//   grows; once the reader scrolls up it stays put.
+class TranscriptView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int sidePadding = 16;
+    static constexpr int topPadding = 16;
+    static constexpr int defaultBottomPadding = 76;
+    static constexpr int frameMs = 16;
+    // Closer than this to the end counts as "at the bottom".
+    static constexpr int stickThreshold = 4;
+    static constexpr int keptRows = 24;
+
+    explicit TranscriptView(QWidget* parent = nullptr);
+    ~TranscriptView() override;
+
+    void setSource(ConversationDataSource* source, std::shared_ptr<const MessageRowContext> context);
+    ConversationDataSource* source() const { return _source; }
+    void setMaxContentWidth(std::optional<int> width);
+    void setBottomPadding(int padding);
+
+    // --- Scrolling (content pixels) ----------------------------------------------
+    int scrollOffset() const;
+    int maxScrollOffset() const;
+    int distanceFromBottom() const { return maxScrollOffset() - scrollOffset(); }
+    bool isStuckToBottom() const { return _stick; }
+    // Animated over 300 ms (ease out) unless `animated` is false; the view
+    // sticks to the bottom again.
+    void scrollToBottom(bool animated = true);
+    // Moves to a content offset as the reader would.
+    void scrollToOffset(int offset);
+    TranscriptLayout::Anchor anchor() const;
+    // The screen position (viewport y) of a row's top, or none when it has no widget on screen.
+    std::optional<int> rowViewportTop(const QString& id) const;
+
+    // --- What is shown ---------------------------------------------------------------
+    int rowCount() const { return _layout.count(); }
+    QStringList rowIds() const;
+    MessageRow* rowFor(const QString& id) const;
+    QList<MessageRow*> liveRows() const;
+    // The rows whose widgets are on screen, top to bottom.
+    QStringList visibleRowIds() const;
+    int createdRows() const { return _createdRows; }
+    int layoutPasses() const { return _passes; }
+    // Rows measured (laid out at the current width) in the last pass.
+    int lastPassMeasured() const { return _lastMeasured; }
+    bool hasPendingLayout() const;
+    // Runs the pending pass now (tests and benchmarks).
+    void flushLayout();
+
+Q_SIGNALS:
+    // The position or the range changed.
+    void scrolled(int offset, int maxOffset);
+    // The reader came within 100 pixels of the top.
+    void nearTop();
+    // A row's edit was refused or failed.
+    void editFailed();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Entry {
+        QString key;
+        qsizetype index = -1; // in the source; -1 for the status rows
+        int special = 0; // 0: a message; 1: older-page row; 2: polling row
+    };
+
+    void onReset();
+    void onChanged(const QHash<QString, ChatService::MessageParts>& changes);
+    void onStateChanged();
+    void scheduleLayout(bool urgent = false);
+    // The newest message just got its first text: paint it without waiting for the frame.
+    bool newestGotText();
+    void layoutPass();
+    void rebuildEntries();
+    int columnWidth() const;
+    int columnLeft() const;
+    int contentHeight() const;
+    QWidget* ensureWidget(int row);
+    void bindRow(QWidget* widget, const Entry& entry);
+    MessageRowState stateFor(const Entry& entry) const;
+    void releaseWidget(const QString& key);
+    void setScrollValue(int value);
+    void syncScrollBar();
+    void positionWidgets();
+
+    QPointer<ConversationDataSource> _source;
+    std::shared_ptr<const MessageRowContext> _context;
+    std::optional<int> _maxContentWidth;
+    int _bottomPadding = defaultBottomPadding;
+
+    std::vector<Entry> _entries;
+    TranscriptLayout _layout;
+    QHash<QString, int> _heightByKey; // measured at _measureWidth
+    QHash<QString, int> _estimateByKey;
+    int _measureWidth = -1;
+
+    QHash<QString, QWidget*> _live; // rows placed in the view
+    QHash<QString, QWidget*> _kept; // rows that left it, kept a while
+    QStringList _keptOrder;
+
+    bool _structureDirty = true;
+    QSet<QString> _dirty; // rows whose data changed
+    QSet<QString> _remeasure; // rows whose height may have changed
+    bool _stick = true;
+    int _scrollY = 0;
+    bool _settingScroll = false;
+    TranscriptLayout::Anchor _anchor;
+    bool _nearTopSent = false;
+
+    // The state last read from the source.
+    std::optional<QString> _statusMessage;
+    bool _busy = false;
+    bool _olderRow = false;
+    std::optional<QString> _polling;
+
+    QTimer* _pace;
+    QElapsedTimer _sinceLastPass;
+    QVariantAnimation* _scrollAnimation;
+    int _passes = 0;
+    int _createdRows = 0;
+    int _lastMeasured = 0;
+    bool _inPass = false;
+    bool _newestHadText = false;
+    QString _newestKey;
+};

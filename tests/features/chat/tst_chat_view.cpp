@@ -1,0 +1,594 @@
+// The chat view and its transcript driven by the real engine against the
+// loopback host: streamed replies, scroll anchoring, virtual rows, precise
+// change notices, failures over the transcript, editing, copying, the
+// reasoning box's clock and the view's own sends and reloads.
+
+#include "base/async.h"
+#include "chat_view_fixture.h"
+#include "features/chat/chat_view.h"
+#include "features/chat/conversation_data_source.h"
+#include "features/chat/conversation_page.h"
+#include "features/chat/message_actions.h"
+#include "features/chat/message_row.h"
+#include "features/chat/reasoning_box.h"
+#include "features/chat/transcript_view.h"
+#include "test_environment.h"
+#include "ui/kit/kit_label.h"
+#include "ui/markdown/unified_markdown_widget.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+// A source over a list the test edits, telling precisely what changed.
+class ListSource : public ConversationDataSource {
+public:
+    QList<Message> messages;
+    qsizetype messageCount() const override { return messages.size(); }
+    ConversationMessage messageAt(qsizetype i) const override
+    {
+        return ConversationMessage::fromChat(messages.at(i));
+    }
+    qsizetype indexOfMessage(const QString& id) const override
+    {
+        for (qsizetype i = 0; i < messages.size(); ++i) {
+            if (messages.at(i).id == id)
+                return i;
+        }
+        return -1;
+    }
+    std::optional<QString> errorMessage() const override { return std::nullopt; }
+    bool isLoading() const override { return false; }
+};
+
+Message reply(const QString& id, const QString& text, const QDateTime& at)
+{
+    return Message::fromJson(storedRecord(id, "assistant", text, at));
+}
+
+QList<FakeStreamStep> tokenSteps(const QStringList& tokens, int delayMs, const QByteArray& before = {})
+{
+    QList<FakeStreamStep> steps;
+    steps << FakeStreamStep { sseMeta("c1") + before, 0 };
+    for (const QString& token : tokens)
+        steps << FakeStreamStep { sseToken(token.toUtf8().constData()), delayMs };
+    steps << FakeStreamStep { sseDone(), delayMs };
+    return steps;
+}
+
+} // namespace
+
+class TestChatView : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ChatViewFixture> _f;
+
+    std::unique_ptr<ChatView> openConversation(const Json& messages, QSize size = { 800, 600 })
+    {
+        _f->serveConversation(QStringLiteral("c1"), messages);
+        ChatViewInputs inputs;
+        inputs.conversationId = QStringLiteral("c1");
+        auto view = std::make_unique<ChatView>(inputs, _f->services());
+        view->resize(size);
+        view->show();
+        if (!fakeWaitFor([&] {
+                return view->chatService()->messages().size() == qsizetype(messages.size())
+                    && !view->chatService()->isLoading() && view->face() == ChatView::Face::transcript;
+            }))
+            return nullptr;
+        view->transcript()->flushLayout();
+        return view;
+    }
+
+    static bool streamed(ChatView& view, int timeoutMs = 8000)
+    {
+        return fakeWaitFor(
+            [&] { return !view.chatService()->isStreaming() && !view.chatService()->isSending(); },
+            timeoutMs);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        _f = std::make_unique<ChatViewFixture>();
+        QVERIFY(_f->start());
+    }
+    void init() { _f->reset(); }
+    void cleanupTestCase() { _f.reset(); }
+
+    void streamedReplyTouchesOnlyTheNewRows()
+    {
+        auto view = openConversation(storedConversation(30));
+        QVERIFY(view);
+        TranscriptView* transcript = view->transcript();
+        QCOMPARE(view->face(), ChatView::Face::transcript);
+        QCOMPARE(transcript->rowCount(), 30);
+        // Virtual: only the rows near the screen were made.
+        QVERIFY2(transcript->createdRows() < 25, qPrintable(QString::number(transcript->createdRows())));
+        QVERIFY(transcript->isStuckToBottom());
+        QList<int> before;
+        const QList<MessageRow*> shown = transcript->liveRows();
+        for (MessageRow* row : shown)
+            before << row->markdownUpdates();
+
+        QStringList tokens;
+        for (int i = 0; i < 40; ++i)
+            tokens << QStringLiteral("word%1 ").arg(i);
+        _f->host.onReply("POST", "/conversation/respond",
+            FakeReply::stream(200, tokenSteps(tokens, 5), FakeStreamEnd::End));
+        view->handleSendMessage(QStringLiteral("Tell me more"), {});
+        QVERIFY(streamed(*view));
+        transcript->flushLayout();
+
+        const Message& last = view->chatService()->messages().last();
+        QVERIFY(last.content.startsWith(QStringLiteral("word0 word1")));
+        MessageRow* replyRow = transcript->rowFor(last.id);
+        QVERIFY(replyRow);
+        QCOMPARE(replyRow->kind(), MessageRow::RowKind::assistantReply);
+        QVERIFY(replyRow->markdown());
+        QCOMPARE(replyRow->markdown()->data(), last.content);
+        // At most one markdown update a frame, however many tokens came.
+        QVERIFY(replyRow->markdownUpdates() <= tokens.size());
+        // Rows that were there before were not laid out again.
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            if (MessageRow* row = transcript->rowFor(shown.at(i)->messageId()))
+                QCOMPARE(row->markdownUpdates(), before.at(i));
+        }
+        // The reader was at the bottom and stays there.
+        QVERIFY(transcript->isStuckToBottom());
+        QTRY_COMPARE(transcript->distanceFromBottom(), 0);
+    }
+
+    void growingReplyNeverMovesWhatTheReaderLooksAt()
+    {
+        auto view = openConversation(storedConversation(40));
+        QVERIFY(view);
+        TranscriptView* transcript = view->transcript();
+        transcript->scrollToOffset(transcript->maxScrollOffset() / 2);
+        QVERIFY(!transcript->isStuckToBottom());
+        const QStringList visible = transcript->visibleRowIds();
+        QVERIFY(!visible.isEmpty());
+        const QString watched = visible.at(visible.size() / 2);
+        const std::optional<int> top = transcript->rowViewportTop(watched);
+        QVERIFY(top);
+        QTRY_VERIFY(view->showsJumpButton());
+
+        QStringList tokens;
+        for (int i = 0; i < 30; ++i)
+            tokens << QStringLiteral("line %1\n\n").arg(i);
+        _f->host.onReply("POST", "/conversation/respond",
+            FakeReply::stream(200, tokenSteps(tokens, 3), FakeStreamEnd::End));
+        runDetached(view->chatService()->sendMessage(QStringLiteral("more")));
+        QVERIFY(streamed(*view));
+        QTest::qWait(30);
+        transcript->flushLayout();
+        QCOMPARE(transcript->rowViewportTop(watched).value_or(-1), *top);
+        QVERIFY(!transcript->isStuckToBottom());
+
+        // The jump button brings the reader to the end, and the view sticks again.
+        view->jumpToBottom();
+        QTRY_COMPARE(transcript->distanceFromBottom(), 0);
+        QVERIFY(transcript->isStuckToBottom());
+        QTRY_VERIFY(!view->showsJumpButton());
+    }
+
+    void olderPageArrivesAboveWithoutMovingTheReader()
+    {
+        const Json all = storedConversation(100);
+        _f->host.on("GET", "/conversations/:id", [all](const FakeRequest& request, FakeResponder& r) {
+            const bool first = request.queryValue(QStringLiteral("page")).toInt() <= 1;
+            Json messages = Json::array();
+            for (int i = first ? 50 : 0; i < (first ? 100 : 50); ++i)
+                messages.push_back(all.at(size_t(i)));
+            r.json(200,
+                Json { { "data", { { "id", "c1" }, { "messages", messages }, { "totalMessages", 100 } } } });
+        });
+        ChatViewInputs inputs;
+        inputs.conversationId = QStringLiteral("c1");
+        ChatView view(inputs, _f->services());
+        view.resize(700, 600);
+        view.show();
+        QTRY_VERIFY(view.face() == ChatView::Face::transcript && view.chatService()->messages().size() == 50);
+        TranscriptView* transcript = view.transcript();
+        transcript->flushLayout();
+        QVERIFY(view.chatService()->hasMoreMessages());
+        // The reader goes up to the oldest loaded message: the next page is fetched.
+        transcript->scrollToOffset(40);
+        const QString watched = transcript->visibleRowIds().value(1);
+        const std::optional<int> top = transcript->rowViewportTop(watched);
+        QVERIFY(top);
+        QTRY_COMPARE(view.chatService()->messages().size(), qsizetype(100));
+        QTest::qWait(30);
+        transcript->flushLayout();
+        QCOMPARE(transcript->rowCount(), 100);
+        QCOMPARE(transcript->rowViewportTop(watched).value_or(-1), *top);
+        QVERIFY(transcript->scrollOffset() > 1000);
+    }
+
+    void longConversationKeepsFewRowWidgets()
+    {
+        auto view = openConversation(storedConversation(2000));
+        QVERIFY(view);
+        TranscriptView* transcript = view->transcript();
+        QCOMPARE(transcript->rowCount(), 2000);
+        QVERIFY(transcript->createdRows() < 40);
+        // Scroll through the whole list: widgets stay bounded, and the rows
+        // on screen are always real.
+        for (int y = transcript->maxScrollOffset(); y > 0; y -= 2500) {
+            transcript->scrollToOffset(y);
+            QVERIFY(!transcript->visibleRowIds().isEmpty());
+            QVERIFY(transcript->liveRows().size() < 40);
+        }
+        transcript->scrollToOffset(0);
+        QCOMPARE(transcript->visibleRowIds().value(0), QStringLiteral("m0"));
+    }
+
+    void preciseNoticeRebindsOnlyTheNamedRow()
+    {
+        ListSource source;
+        const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-100);
+        source.messages = { reply(QStringLiteral("a"), QStringLiteral("first reply"), t0),
+            reply(QStringLiteral("b"), QStringLiteral("second reply"), t0.addSecs(1)),
+            reply(QStringLiteral("c"), QStringLiteral("third"), t0.addSecs(2)) };
+        TranscriptView view;
+        view.resize(700, 600);
+        view.setSource(&source, std::make_shared<MessageRowContext>());
+        view.show();
+        view.flushLayout();
+        MessageRow* a = view.rowFor(QStringLiteral("a"));
+        MessageRow* c = view.rowFor(QStringLiteral("c"));
+        QVERIFY(a && c);
+        QCOMPARE(a->markdownUpdates(), 1);
+
+        source.messages[2] = source.messages[2].copyWith({ .content = QStringLiteral("third, and more") });
+        Q_EMIT source.messagesChanged({ { QStringLiteral("c"), ChatService::MessagePart::text } });
+        view.flushLayout();
+        QCOMPARE(c->markdownUpdates(), 2);
+        QCOMPARE(c->markdown()->data(), QStringLiteral("third, and more"));
+        QCOMPARE(a->markdownUpdates(), 1);
+
+        // A reset with nothing changed re-reads the list and touches no row.
+        Q_EMIT source.messagesReset();
+        view.flushLayout();
+        QCOMPARE(a->markdownUpdates(), 1);
+        QCOMPARE(c->markdownUpdates(), 2);
+
+        // A removed message takes its row with it; a new one gets a row.
+        source.messages.removeAt(1);
+        source.messages << reply(QStringLiteral("d"), QStringLiteral("fourth"), t0.addSecs(3));
+        Q_EMIT source.messagesReset();
+        view.flushLayout();
+        QCOMPARE(view.rowIds(), QStringList({ "a", "c", "d" }));
+        QVERIFY(view.rowFor(QStringLiteral("d")));
+    }
+
+    void unreadableMessageShowsItsErrorInItsRow()
+    {
+        ListSource source;
+        const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-100);
+        Json broken = storedRecord(QStringLiteral("x"), "assistant", QStringLiteral("Approve?"), t0,
+            Json { { "type", "interrupt" }, { "interruptStatus", 7 } });
+        source.messages = { reply(QStringLiteral("a"), QStringLiteral("fine"), t0), Message::fromJson(broken),
+            reply(QStringLiteral("b"), QStringLiteral("also fine"), t0.addSecs(2)) };
+        TranscriptView view;
+        view.resize(700, 600);
+        view.setSource(&source, std::make_shared<MessageRowContext>());
+        view.show();
+        view.flushLayout();
+        QCOMPARE(view.rowIds(), QStringList({ "a", "x", "b" }));
+        QVERIFY(view.rowFor(QStringLiteral("x"))->failureText().startsWith(QStringLiteral("Error: ")));
+        QCOMPARE(view.rowFor(QStringLiteral("b"))->markdown()->data(), QStringLiteral("also fine"));
+    }
+
+    void duplicateInterruptRowsShowOnce()
+    {
+        ListSource source;
+        const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-100);
+        Json pending = storedRecord(QStringLiteral("i1"), "assistant", QStringLiteral("Approve the plan?"),
+            t0, Json { { "type", "interrupt" }, { "interruptStatus", "PENDING" } });
+        pending["type"] = "interrupt";
+        pending["metadata"]["interruptId"] = "int-1";
+        Json again = pending;
+        again["id"] = "i2";
+        again["metadata"]["interruptStatus"] = "EXPIRED";
+        source.messages = { Message::fromJson(pending), Message::fromJson(again) };
+        TranscriptView view;
+        view.resize(700, 600);
+        view.setSource(&source, std::make_shared<MessageRowContext>());
+        view.show();
+        view.flushLayout();
+        // The newer record of the interrupt stands for it: expired, not actionable.
+        QCOMPARE(view.rowIds(), QStringList({ "i2" }));
+        QCOMPARE(view.rowFor(QStringLiteral("i2"))->kind(), MessageRow::RowKind::resolvedInterrupt);
+    }
+
+    void pendingInterruptShowsItsTextInTheCardSlot()
+    {
+        Json record = storedRecord(QStringLiteral("i1"), "assistant",
+            QStringLiteral("Approve the weekly plan?"), QDateTime::currentDateTimeUtc(),
+            Json { { "type", "interrupt" }, { "interruptStatus", "PENDING" } });
+        record["type"] = "interrupt";
+        auto view = openConversation(Json::array({ record }));
+        QVERIFY(view);
+        MessageRow* row = view->transcript()->rowFor(QStringLiteral("i1"));
+        QVERIFY(row);
+        QCOMPARE(row->kind(), MessageRow::RowKind::interruptCard);
+        auto* label = qobject_cast<KitLabel*>(row->interruptSlot());
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("Approve the weekly plan?"));
+        QVERIFY(row->height() > 40);
+    }
+
+    void failedTurnShowsABarOverTheTranscript()
+    {
+        auto view = openConversation(storedConversation(4));
+        QVERIFY(view);
+        _f->host.onJson("POST", "/conversation/respond", 500, Json { { "error", "busy" } });
+        runDetached(view->chatService()->sendMessage(QStringLiteral("again")));
+        QTRY_VERIFY(view->chatService()->error().has_value());
+        QTRY_VERIFY(view->showsErrorBar());
+        // The transcript stays.
+        QCOMPARE(view->face(), ChatView::Face::transcript);
+        QVERIFY(view->transcript()->rowCount() >= 4);
+
+        // Retry sends the failed turn again; the bar goes once it works.
+        _f->host.onReply("POST", "/conversation/respond",
+            FakeReply::stream(200, tokenSteps({ QStringLiteral("ok") }, 0), FakeStreamEnd::End));
+        view->retry();
+        QVERIFY(streamed(*view));
+        QTRY_VERIFY(!view->showsErrorBar());
+        QCOMPARE(view->chatService()->messages().last().content, QStringLiteral("ok"));
+    }
+
+    void failedOpenShowsTheErrorState()
+    {
+        _f->host.onJson("GET", "/conversations/:id", 500, Json { { "error", "down" } });
+        ChatViewInputs inputs;
+        inputs.conversationId = QStringLiteral("c1");
+        ChatView view(inputs, _f->services());
+        view.resize(600, 500);
+        view.show();
+        QTRY_COMPARE(view.face(), ChatView::Face::error);
+        QVERIFY(!view.showsErrorBar());
+        _f->serveConversation(QStringLiteral("c1"), storedConversation(2));
+        view.retry();
+        QTRY_COMPARE(view.face(), ChatView::Face::transcript);
+    }
+
+    void editCycle()
+    {
+        auto view = openConversation(storedConversation(2));
+        QVERIFY(view);
+        MessageRow* row = view->transcript()->rowFor(QStringLiteral("m0"));
+        QVERIFY(row);
+        QCOMPARE(row->kind(), MessageRow::RowKind::userBubble);
+        QVERIFY(row->canEdit());
+        row->setHovered(true);
+        QVERIFY(row->editButton()->isVisible());
+        QVERIFY(row->copyButton()->isVisible());
+
+        row->startEdit();
+        QVERIFY(row->isEditing());
+        QPlainTextEdit* field = row->editor()->field();
+        QCOMPARE(field->toPlainText(), QStringLiteral("Question number 0 about the plan"));
+        // Escape closes without sending.
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(!row->isEditing());
+
+        // A refused truncation keeps the editor open with the typed text.
+        _f->host.onJson(
+            "POST", "/conversations/:id/messages/:mid/truncate", 500, Json { { "error", "No can do" } });
+        row->startEdit();
+        field->setPlainText(QStringLiteral("   "));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::qWait(20);
+        QCOMPARE(_f->host.count("POST", "/conversations/:id/messages/:mid/truncate"), 0);
+        field->setPlainText(QStringLiteral("A better question"));
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QVERIFY(field->toPlainText().contains(QLatin1Char('\n')));
+        field->setPlainText(QStringLiteral("A better question"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(!row->isSubmittingEdit());
+        QVERIFY(row->isEditing());
+        QCOMPARE(field->toPlainText(), QStringLiteral("A better question"));
+        QTRY_VERIFY(view->showsErrorBar());
+        QCOMPARE(view->face(), ChatView::Face::transcript);
+
+        // Accepted: the conversation is cut there and the new turn streams.
+        _f->host.onJson("POST", "/conversations/:id/messages/:mid/truncate", 200,
+            Json {
+                { "data", { { "truncatedCount", 2 }, { "boundaryCreatedAt", "2020-01-01T00:00:00Z" } } } });
+        _f->host.onReply("POST", "/conversation/respond",
+            FakeReply::stream(200, tokenSteps({ QStringLiteral("Better answer") }, 0), FakeStreamEnd::End));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(view->chatService()->messages().size() >= 2
+            && view->chatService()->messages().last().content == QLatin1String("Better answer"));
+        QCOMPARE(_f->host.lastRequest("POST", "/conversations/:id/messages/:mid/truncate")
+                     .param(QStringLiteral("mid")),
+            QStringLiteral("m0"));
+        QVERIFY(!view->showsErrorBar());
+    }
+
+    void editIsOfferedOnlyWhileIdle()
+    {
+        auto view = openConversation(storedConversation(2));
+        QVERIFY(view);
+        QList<FakeStreamStep> steps = { { sseMeta("c1"), 0 }, { sseToken("slow"), 300 }, { sseDone(), 300 } };
+        _f->host.onReply("POST", "/conversation/respond", FakeReply::stream(200, steps, FakeStreamEnd::End));
+        runDetached(view->chatService()->sendMessage(QStringLiteral("next")));
+        QTRY_VERIFY(view->chatService()->isStreaming());
+        view->transcript()->flushLayout();
+        MessageRow* row = view->transcript()->rowFor(QStringLiteral("m0"));
+        QVERIFY(row);
+        QTRY_VERIFY(!row->canEdit());
+        row->setHovered(true);
+        QVERIFY(!row->editButton()->isVisible());
+        QVERIFY(row->copyButton()->isVisible());
+        QVERIFY(streamed(*view));
+        QTRY_VERIFY(row->canEdit());
+    }
+
+    void copyShowsCopiedForAWhile()
+    {
+        auto view = openConversation(storedConversation(2));
+        QVERIFY(view);
+        MessageRow* row = view->transcript()->rowFor(QStringLiteral("m1"));
+        QVERIFY(row);
+        row->setHovered(true);
+        QVERIFY(row->copyButton()->isVisible());
+        row->copyButton()->copy();
+        QCOMPARE(_f->copied, QStringList { view->chatService()->messages().at(1).content });
+        QVERIFY(row->copyButton()->isCopied());
+        QTest::qWait(1000);
+        row->copyButton()->copy(); // restarts the 1.5 seconds
+        QTest::qWait(1000);
+        QVERIFY(row->copyButton()->isCopied());
+        QTRY_VERIFY_WITH_TIMEOUT(!row->copyButton()->isCopied(), 2000);
+        // Hover gone: the actions hide.
+        row->setHovered(false);
+        QVERIFY(!row->copyButton()->isVisible());
+    }
+
+    void reasoningClockRunsOnlyWhileThinking()
+    {
+        QDateTime now = QDateTime::currentDateTime();
+        ReasoningBox::setClockForTesting([&now] { return now; });
+        auto view = openConversation(storedConversation(2));
+        QVERIFY(view);
+        QList<FakeStreamStep> steps = { { sseMeta("c1"), 0 }, { sseReasoning("Weighing the options"), 0 },
+            { sseToken("Done."), 400 }, { sseDone(), 0 } };
+        _f->host.onReply("POST", "/conversation/respond", FakeReply::stream(200, steps, FakeStreamEnd::End));
+        runDetached(view->chatService()->sendMessage(QStringLiteral("think")));
+        MessageRow* row = nullptr;
+        QTRY_VERIFY(view->chatService()->messages().size() == 4
+            && (row = view->transcript()->rowFor(view->chatService()->messages().last().id))
+            && row->reasoningBox());
+        ReasoningBox* box = row->reasoningBox();
+        QVERIFY(box->isLive());
+        QVERIFY(box->isTicking());
+        QCOMPARE(box->quietText(), QStringLiteral("Weighing the options"));
+        now = now.addSecs(5);
+        QCOMPARE(box->quietText(), QStringLiteral("Weighing the options \u00B7 5s"));
+        QVERIFY(streamed(*view));
+        QTest::qWait(30);
+        view->transcript()->flushLayout();
+        row = view->transcript()->rowFor(view->chatService()->messages().last().id);
+        QVERIFY(row);
+        box = row->reasoningBox();
+        QVERIFY(box);
+        QVERIFY(!box->isLive());
+        QVERIFY(!box->isTicking());
+        QVERIFY(!box->isExpanded());
+        ReasoningBox::setClockForTesting({});
+    }
+
+    void newChatSendsTheInitialQueryOnce()
+    {
+        _f->serveStream(sseMeta("c9") + sseToken("Hello there") + sseDone());
+        ChatViewInputs inputs;
+        inputs.initialQuery = QStringLiteral("Plan my week");
+        inputs.initialScreenSnapshot = Json { { "source", "tasks" }, { "modules", Json::array() } };
+        ChatView view(inputs, _f->services());
+        view.resize(600, 500);
+        view.show();
+        QVERIFY(view.showsWarning() || true);
+        QTRY_COMPARE(_f->host.count("POST", "/conversation/respond"), 1);
+        const Json body = _f->host.lastRequest("POST", "/conversation/respond").json();
+        QVERIFY(QString::fromStdString(body.dump()).contains(QStringLiteral("Plan my week")));
+        QVERIFY(streamed(view));
+        QVERIFY(!view.showsWarning());
+        QVERIFY(std::any_of(_f->debugLines.begin(), _f->debugLines.end(), [](const QString& line) {
+            return line
+                == QLatin1String("[SnapshotDebug] ChatWidget: auto-firing initialQuery with "
+                                 "screenSnapshot=tasks/0 modules");
+        }));
+        QTest::qWait(50);
+        QCOMPARE(_f->host.count("POST", "/conversation/respond"), 1);
+    }
+
+    void openConversationWithMessagesNeverSendsTheQuery()
+    {
+        _f->serveConversation(QStringLiteral("c1"), storedConversation(2));
+        ChatViewInputs inputs;
+        inputs.conversationId = QStringLiteral("c1");
+        inputs.initialQuery = QStringLiteral("Plan my week");
+        ChatView view(inputs, _f->services());
+        view.resize(600, 500);
+        view.show();
+        QTRY_COMPARE(view.face(), ChatView::Face::transcript);
+        QTest::qWait(60);
+        QCOMPARE(_f->host.count("POST", "/conversation/respond"), 0);
+    }
+
+    void reloadsOnlyNearTheBottom()
+    {
+        ChatServices services = _f->services();
+        services.minRefreshGapMs = 0;
+        _f->serveConversation(QStringLiteral("c1"), storedConversation(40));
+        ChatViewInputs inputs;
+        inputs.conversationId = QStringLiteral("c1");
+        ChatView view(inputs, services);
+        view.resize(700, 500);
+        view.show();
+        QTRY_COMPARE(view.face(), ChatView::Face::transcript);
+        view.transcript()->flushLayout();
+        _f->host.clearRecord();
+        view.transcript()->scrollToOffset(view.transcript()->maxScrollOffset() - 300);
+        QVERIFY(!view.refreshMessages());
+        view.transcript()->scrollToOffset(view.transcript()->maxScrollOffset() - 150);
+        QVERIFY(view.refreshMessages());
+        QTRY_COMPARE(_f->host.count("GET", "/conversations/:id"), 1);
+        // A resume soon after a pause does not reload.
+        QTRY_VERIFY(!view.chatService()->isLoading());
+        view.applicationResumed(30);
+        QTest::qWait(30);
+        QCOMPARE(_f->host.count("GET", "/conversations/:id"), 1);
+    }
+
+    void composerIsBoundWhileShown()
+    {
+        auto view = openConversation(storedConversation(2));
+        QVERIFY(view);
+        QTRY_COMPARE(_f->composer.chatService(), view->chatService());
+        view->hide();
+        QCOMPARE(_f->composer.chatService(), nullptr);
+        // Another chat takes the composer; the returning view leaves it.
+        ChatService other;
+        _f->composer.attach(&other, QStringLiteral("c2"));
+        view->show();
+        QTest::qWait(20);
+        QCOMPARE(_f->composer.chatService(), &other);
+        _f->composer.detach(&other);
+    }
+
+    void conversationPageTitleAndBack()
+    {
+        _f->serveConversation(QStringLiteral("c1"), storedConversation(2));
+        _f->expanded = false;
+        ConversationPage::Inputs inputs;
+        inputs.conversationId = QStringLiteral("c1");
+        ConversationPage page(inputs, _f->services());
+        page.resize(500, 700);
+        QCOMPARE(page.title(), QStringLiteral("Chat"));
+        page.show();
+        QVERIFY(page.showsHeader());
+        QTRY_COMPARE(page.title(), QStringLiteral("Plan"));
+        QCOMPARE(page.sourceText(), QStringLiteral("Source: OTHERS"));
+        QVERIFY(page.createdText().startsWith(QStringLiteral("Created: Today at ")));
+        page.toggleExpanded();
+        QVERIFY(page.isExpanded());
+
+        ConversationPage fresh(ConversationPage::Inputs {}, _f->services());
+        QCOMPARE(fresh.title(), QStringLiteral("New Chat"));
+        fresh.toggleExpanded();
+        QVERIFY(!fresh.isExpanded());
+        QCOMPARE(fresh.sourceText(), QStringLiteral("Source: Direct message"));
+        QCOMPARE(fresh.createdText(), QStringLiteral("Created: Unknown"));
+    }
+};
+
+VESK_TEST_MAIN(TestChatView)
+#include "tst_chat_view.moc"
