@@ -14,6 +14,8 @@
 #include "data/chat/chat_service.h"
 #include "data/dashboard/app_modules.h"
 #include "data/dashboard/widget_orchestrator.h"
+#include "features/chat/conversation_page.h"
+#include "features/home/home_module.h"
 #include "logging/file_logger.h"
 #include "navigation/router.h"
 #include "notifications/notification_service.h"
@@ -23,7 +25,11 @@
 #include "reports/diagnostics_reporter.h"
 #include "shell/app_router.h"
 #include "shell/shell_slots.h"
+#include "shell/top_bar_actions.h"
 #include "system/connectivity_service.h"
+#include "ui/chat_cards/chat_card_intents.h"
+#include "ui/chat_cards/conversation_files_icon.h"
+#include "ui/chat_cards/link_cards.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/markdown/markdown_link_handler.h"
@@ -78,6 +84,10 @@ void MyApp::createRouter()
     // Every page the application has registers its route before the table
     // is built: the shell's own, then each feature module's.
     registerApplicationRoutes();
+    // On a wide window "/unified-home?conversationId=..." shows the conversation.
+    unified_home::setConversationPageBuilder([](const RouteState& state) -> QWidget* {
+        return new ConversationPage(ConversationPage::Inputs::fromRoute(state));
+    });
     const AppRouter::Built built = AppRouter::createRouter(_window);
     _router = built.router;
     _window->setContent(built.frame);
@@ -85,6 +95,18 @@ void MyApp::createRouter()
     // Links tapped in any markdown view: in-app record pages through this
     // router, documents to the panel, the rest outside the application.
     app_links::install(_router, MarkdownLinkHandler::instance());
+    // The chat cards: standalone links in replies become link cards, record
+    // cards ask for their pages through the same router, and the top bar
+    // shows a conversation's files.
+    LinkCardRouter::install(MarkdownLinkHandler::instance());
+    QPointer<Router> router(_router);
+    QObject::disconnect(&ChatCardIntents::instance(), &ChatCardIntents::routeRequested, nullptr, nullptr);
+    QObject::connect(&ChatCardIntents::instance(), &ChatCardIntents::routeRequested, _router,
+        [router](const QString& location) {
+            if (router && router->canMatch(location))
+                runDetached(router->push(location));
+        });
+    ConversationFilesSlot::setFactory(&ConversationFilesIcon::create);
 }
 
 void MyApp::build()

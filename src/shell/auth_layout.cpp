@@ -341,6 +341,10 @@ bool AuthLayout::eventFilter(QObject* watched, QEvent* event)
 
 void AuthLayout::goBack()
 {
+    if (_options.onBack) {
+        _options.onBack();
+        return;
+    }
     Router* router = Router::of(this);
     if (!router)
         router = appRouter();

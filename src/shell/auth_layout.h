@@ -33,6 +33,8 @@ public:
         QString subtitle;
         std::function<void()> onHelp; // unset: no help action
         bool showBack = false;
+        // Replaces the back button's step (pop, else "/login").
+        std::function<void()> onBack;
     };
 
     AuthLayout(

@@ -1,0 +1,102 @@
+#include "features/contact/contact_pages.h"
+
+#include "auth/role_based_navigation.h"
+#include "data/account/user.h"
+#include "features/contact/contact_form.h"
+#include "navigation/router.h"
+#include "shell/app_scaffold.h"
+#include "shell/auth_layout.h"
+#include "shell/shell_routing.h"
+#include "ui/kit/overlays/toast.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+ContactFormViewModel::Effects effectsOver(QWidget* page, std::function<void()> close)
+{
+    const QPointer<QWidget> guard(page);
+    ContactFormViewModel::Effects effects;
+    effects.successToast = [guard](QString title) {
+        if (guard)
+            showSuccess(guard, title);
+    };
+    effects.errorToast = [guard](QString title) {
+        if (guard)
+            showError(guard, title);
+    };
+    effects.close = std::move(close);
+    return effects;
+}
+
+QWidget* fill(QWidget* page, QWidget* child)
+{
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(child);
+    return child;
+}
+
+} // namespace
+
+ContactUsPage::ContactUsPage(ContactServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services))
+    , _navigation(_services.navigationFor(this))
+    , _signedInAtOpen(_services.user().has_value())
+{
+    const QPointer<ContactUsPage> self(this);
+    _form = new ContactFormContent(_services, effectsOver(this, [self] {
+        if (self)
+            self->leave();
+    }));
+    AuthLayout::Options options;
+    options.title = QStringLiteral("Get in touch");
+    options.subtitle = QStringLiteral(
+        "Drop your email and we'll reach out shortly. Add a line about what's on your mind if you'd like the "
+        "first reply to actually be useful.");
+    options.showBack = true;
+    options.onBack = [self] {
+        if (self)
+            self->leave();
+    };
+    _layout = new AuthLayout(options, _form, nullptr, this);
+    fill(this, _layout);
+    // The platform's back key leaves through the same step.
+    auto* back = new QShortcut(QKeySequence::Back, this);
+    connect(back, &QShortcut::activated, this, &ContactUsPage::leave);
+}
+
+QString ContactUsPage::fallbackLocation() const
+{
+    return _signedInAtOpen ? RoleBasedNavigation::homeForBreakpoint(_navigation) : QStringLiteral("/login");
+}
+
+void ContactUsPage::leave()
+{
+    Router* router = ShellRouting::routerFor(this);
+    if (router && router->canPop()) {
+        router->pop();
+        return;
+    }
+    _navigation.navigate(fallbackLocation());
+}
+
+SettingsContactPage::SettingsContactPage(ContactServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* band = new QWidget;
+    auto* column = new QVBoxLayout(band);
+    column->setContentsMargins(0, 0, 0, 0);
+    _form = new ContactFormContent(std::move(services), effectsOver(this, {}), band);
+    _form->setMaximumWidth(600);
+    column->addWidget(_form, 0, Qt::AlignHCenter | Qt::AlignTop);
+    column->addStretch(1);
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.scrollable = true;
+    fill(this, new AppScaffold(QStringLiteral("Contact us"), band, options));
+}
