@@ -49,7 +49,7 @@ ContactFormContent::ContactFormContent(
     _name = makeAuthField(
         QStringLiteral("Name (optional)"), KitIcon::user, ElegantTextField::Keyboard::text, this);
     _phone = makeAuthField(
-        QStringLiteral("Phone (optional)"), KitIcon::phone, ElegantTextField::Keyboard::phone, this);
+        QStringLiteral("Phone (optional)"), KitIcon::contact, ElegantTextField::Keyboard::phone, this);
     _message = new ElegantTextField(this, AuthStyles::field);
     _message->setLabel(QStringLiteral("What's on your mind? (optional)"));
     _message->setKeyboard(ElegantTextField::Keyboard::multiline);
