@@ -15,6 +15,38 @@ int statusOf(QNetworkReply* reply)
     return v.isValid() ? v.toInt() : 0;
 }
 
+// Keeps at most `limit` bytes of a reply's body as it arrives; past that it
+// keeps the first `limit` bytes and aborts the reply, so a hostile answer
+// never grows without bound in memory.
+class ReplyBodyLimit : public QObject {
+public:
+    ReplyBodyLimit(QNetworkReply* reply, qint64 limit)
+        : QObject(reply)
+        , _limit(limit)
+    {
+        connect(reply, &QNetworkReply::readyRead, this, [this, reply] { take(reply); });
+        take(reply);
+    }
+    void take(QNetworkReply* reply)
+    {
+        if (_overflow)
+            return;
+        _body += reply->readAll();
+        if (_body.size() > _limit) {
+            _body.truncate(_limit);
+            _overflow = true;
+            reply->abort();
+        }
+    }
+    const QByteArray& body() const { return _body; }
+    bool overflowed() const { return _overflow; }
+
+private:
+    qint64 _limit;
+    QByteArray _body;
+    bool _overflow = false;
+};
+
 } // namespace
 
 // --- ChatHttpStream --------------------------------------------------------
@@ -151,6 +183,7 @@ QCoro::Task<ChatHttpResult> ChatHttpClient::send(ChatHttpRequest request)
     if (_closed)
         throw ChatHttpError(ChatHttpError::Kind::cancelled, QStringLiteral("The client was closed"));
     QPointer<QNetworkReply> reply = start(request);
+    QPointer<ReplyBodyLimit> body = new ReplyBodyLimit(reply, maxBodyBytes);
     bool timedOut = false;
     QTimer* timer = nullptr;
     if (request.timeout) {
@@ -168,6 +201,12 @@ QCoro::Task<ChatHttpResult> ChatHttpClient::send(ChatHttpRequest request)
         throw ChatHttpError(ChatHttpError::Kind::cancelled, QStringLiteral("The client was closed"));
     if (timer)
         timer->stop();
+    body->take(reply);
+    if (body->overflowed()) {
+        reply->deleteLater();
+        throw ChatHttpError(ChatHttpError::Kind::connection,
+            QStringLiteral("The answer is larger than %1 MiB").arg(maxBodyBytes / (1024 * 1024)));
+    }
     const int status = statusOf(reply);
     const QNetworkReply::NetworkError error = reply->error();
     if (timedOut || error == QNetworkReply::TimeoutError) {
@@ -183,7 +222,7 @@ QCoro::Task<ChatHttpResult> ChatHttpClient::send(ChatHttpRequest request)
         throw ChatHttpError(
             cancelled ? ChatHttpError::Kind::cancelled : ChatHttpError::Kind::connection, detail);
     }
-    ChatHttpResult result { status, reply->readAll() };
+    ChatHttpResult result { status, body->body() };
     reply->deleteLater();
     co_return result;
 }
@@ -219,13 +258,17 @@ QCoro::Task<ChatHttpStreamOpen> ChatHttpClient::openStream(ChatHttpRequest reque
         throw ChatHttpError(ChatHttpError::Kind::connection, detail);
     }
     if (stream->_status != 200) {
-        // The whole body of a refusal is read for the error text.
-        while (stream && stream->_reply && !stream->_finished)
+        // The body of a refusal is read for the error text, at most its
+        // first megabyte.
+        QPointer<ReplyBodyLimit> refusal
+            = stream->_reply ? new ReplyBodyLimit(stream->_reply, maxRefusalBytes) : nullptr;
+        while (stream && stream->_reply && !stream->_finished && !(refusal && refusal->overflowed()))
             co_await qCoro(stream->_reply.data(), &QNetworkReply::finished);
         if (!stream)
             throw ChatHttpError(ChatHttpError::Kind::cancelled, QStringLiteral("The client was closed"));
-        ChatHttpStreamOpen refused { stream->_status,
-            stream->_reply ? stream->_reply->readAll() : QByteArray(), {} };
+        if (refusal && stream->_reply)
+            refusal->take(stream->_reply);
+        ChatHttpStreamOpen refused { stream->_status, refusal ? refusal->body() : QByteArray(), {} };
         stream->cancel();
         stream->deleteLater();
         co_return refused;

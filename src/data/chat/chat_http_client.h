@@ -113,6 +113,11 @@ struct ChatHttpStreamOpen {
 class ChatHttpClient : public QObject {
     Q_OBJECT
 public:
+    // The longest answer send() keeps; a longer one fails the request.
+    static constexpr qint64 maxBodyBytes = 32LL * 1024 * 1024;
+    // The most of a refused stream's body kept for its error text.
+    static constexpr qint64 maxRefusalBytes = 1024 * 1024;
+
     explicit ChatHttpClient(QObject* parent = nullptr);
     ~ChatHttpClient() override;
 

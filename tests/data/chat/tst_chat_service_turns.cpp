@@ -553,6 +553,35 @@ private Q_SLOTS:
         }
     }
 
+    // Hostile sizes stay bounded: an answer past the cap fails the request,
+    // a refusal's body is kept only up to its first megabyte.
+    void oversizeAnswersStayBounded()
+    {
+        ChatHttpClient client;
+        ChatHttpRequest request;
+        request.method = "GET";
+        request.url = _f->host.url(QStringLiteral("/huge"));
+        request.timeout = std::chrono::seconds(30);
+        _f->host.onReply(
+            "GET", "/huge", FakeReply::text(200, QByteArray(ChatHttpClient::maxBodyBytes + 4096, 'x')));
+        const std::exception_ptr failure = failureOf(client.send(request));
+        QVERIFY(failure);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ChatHttpError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("larger than")), e.what());
+        }
+
+        _f->host.onReply(
+            "POST", "/conversation/respond", FakeReply::html(502, QByteArray(5 * 1024 * 1024, '<')));
+        ChatHttpRequest stream;
+        stream.method = "POST";
+        stream.url = _f->host.url(QStringLiteral("/conversation/respond"));
+        const ChatHttpStreamOpen refused = QCoro::waitFor(client.openStream(stream));
+        QCOMPARE(refused.status, 502);
+        QCOMPARE(refused.body.size(), ChatHttpClient::maxRefusalBytes);
+    }
+
     // A line longer than any reply has ends the turn with an error.
     void overlongStreamLineEndsTheTurn()
     {
