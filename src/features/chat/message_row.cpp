@@ -7,6 +7,7 @@
 #include "features/chat/message_actions.h"
 #include "features/chat/reasoning_box.h"
 #include "ui/chat_cards/chat_card_factory.h"
+#include "ui/chat_cards/chat_card_routing.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/markdown/unified_markdown_widget.h"
@@ -331,8 +332,9 @@ void MessageRow::buildAssistant(const Message& message, bool textChanged, bool m
     const bool cards = chat_cards::drawsCard(message);
     _blank = message_routing::isBlank(message, false, _state.statusMessage, cards);
     syncReasoning(message, _streaming, metadataChanged);
-    if (textChanged) {
-        const QString text = replyText(message);
+    if (textChanged || metadataChanged) {
+        // A content card or a decided interrupt's bar shows the text itself.
+        const QString text = chat_cards::replacesText(message) ? QString() : replyText(message);
         if (text != _markdownText) {
             _markdownText = text;
             if (!text.isEmpty() && !_markdown) {

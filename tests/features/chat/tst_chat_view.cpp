@@ -13,6 +13,7 @@
 #include "features/chat/reasoning_box.h"
 #include "features/chat/transcript_view.h"
 #include "test_environment.h"
+#include "ui/chat_cards/chat_card_routing.h"
 #include "ui/kit/kit_label.h"
 #include "ui/markdown/unified_markdown_widget.h"
 
@@ -281,6 +282,25 @@ private Q_SLOTS:
         QCOMPARE(view.rowIds(), QStringList({ "a", "x", "b" }));
         QVERIFY(view.rowFor(QStringLiteral("x"))->failureText().startsWith(QStringLiteral("Error: ")));
         QCOMPARE(view.rowFor(QStringLiteral("b"))->markdown()->data(), QStringLiteral("also fine"));
+    }
+
+    // A reply drawn as a content card shows its text in the card only.
+    void contentCardReplacesTheReplyText()
+    {
+        ListSource source;
+        const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-100);
+        source.messages = { Message::fromJson(
+            storedRecord(QStringLiteral("c"), "assistant", QStringLiteral("Prices climb"), t0,
+                Json { { "sourceName", "Wire" }, { "relevanceScore", 7 } })) };
+        QVERIFY(chat_cards::replacesText(source.messages.first()));
+        TranscriptView view;
+        view.resize(700, 600);
+        view.setSource(&source, std::make_shared<MessageRowContext>());
+        view.show();
+        view.flushLayout();
+        MessageRow* row = view.rowFor(QStringLiteral("c"));
+        QVERIFY(row);
+        QVERIFY(!row->markdown() || row->markdown()->data().isEmpty());
     }
 
     void duplicateInterruptRowsShowOnce()
