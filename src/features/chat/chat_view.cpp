@@ -8,10 +8,12 @@
 #include "base/debug_print.h"
 #include "config/brand_config.h"
 #include "data/chat/chat_service.h"
+#include "data/chat_payloads/screen_snapshot.h"
 #include "features/chat/conversation_data_source.h"
 #include "features/chat/message_row.h"
 #include "features/chat/transcript_view.h"
 #include "platform/window_manager.h"
+#include "ui/chat_cards/context_accordions.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
@@ -229,6 +231,10 @@ void ChatView::buildWidgets()
         if (_warning)
             _column->addWidget(_warning);
     }
+    _contextBox = new QVBoxLayout;
+    _contextBox->setContentsMargins(16, 8, 16, 0);
+    _contextBox->setSpacing(8);
+    _column->addLayout(_contextBox);
     _errorBar = new ChatErrorBar(&_errorBarText, this, [this] { retry(); });
     _errorBar->hide();
     auto* barBox = new QHBoxLayout;
@@ -555,7 +561,34 @@ void ChatView::onChatChanged()
         _knownConversationId = _chat->conversationId();
         Q_EMIT conversationIdChanged(*_knownConversationId);
     }
+    syncContextCards();
     render();
+}
+
+void ChatView::syncContextCards()
+{
+    if (_chat->screenSnapshot() != _shownSnapshot) {
+        _shownSnapshot = _chat->screenSnapshot();
+        delete _snapshotCard;
+        _snapshotCard = nullptr;
+        if (_shownSnapshot && _shownSnapshot->is_object()) {
+            try {
+                _snapshotCard = new ScreenSnapshotAccordion(ScreenSnapshot::fromJson(*_shownSnapshot), this);
+                _contextBox->insertWidget(0, _snapshotCard);
+            } catch (const std::exception&) {
+                _snapshotCard = nullptr; // an unreadable snapshot shows no card
+            }
+        }
+    }
+    if (_chat->setupSessionContext() != _shownSetup) {
+        _shownSetup = _chat->setupSessionContext();
+        delete _setupCard;
+        _setupCard = nullptr;
+        if (_shownSetup) {
+            _setupCard = new SetupSessionContextAccordion(*_shownSetup, this);
+            _contextBox->addWidget(_setupCard);
+        }
+    }
 }
 
 void ChatView::onScrolled(int offset, int maxOffset)

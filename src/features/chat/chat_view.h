@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "data/attachments/attachment.h"
+#include "data/chat/conversation.h"
 #include "features/chat/chat_services.h"
 
 #include <QCoro/QCoroTask>
@@ -87,6 +88,9 @@ public:
     bool refreshMessages();
     void handlePresetTap(const QString& prompt);
     void retry();
+    // The accordions of the conversation's snapshot and setup facts.
+    QWidget* snapshotCard() const { return _snapshotCard; }
+    QWidget* setupCard() const { return _setupCard; }
     void jumpToBottom();
     // The application came back after `awaySeconds` away.
     void applicationResumed(qint64 awaySeconds);
@@ -102,6 +106,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void syncContextCards();
     void buildWidgets();
     void start();
     QCoro::Task<> initializeChat();
@@ -132,6 +137,12 @@ private:
 
     QVBoxLayout* _column = nullptr;
     QWidget* _warning = nullptr;
+    // The page snapshot and setup facts the conversation started from.
+    QVBoxLayout* _contextBox = nullptr;
+    QWidget* _snapshotCard = nullptr;
+    QWidget* _setupCard = nullptr;
+    std::optional<Json> _shownSnapshot;
+    std::optional<SetupSessionContext> _shownSetup;
     QWidget* _errorBar = nullptr;
     KitLabel* _errorBarText = nullptr;
     QWidget* _area = nullptr;

@@ -527,6 +527,9 @@ private Q_SLOTS:
         }));
         QTest::qWait(50);
         QCOMPARE(_f->host.count("POST", "/conversation/respond"), 1);
+        // The page the chat started from shows as its accordion above the transcript.
+        QTRY_VERIFY(view.snapshotCard());
+        QVERIFY(!view.setupCard());
     }
 
     void openConversationWithMessagesNeverSendsTheQuery()
