@@ -13,6 +13,7 @@
 #include "features/chat/message_row.h"
 #include "features/chat/transcript_view.h"
 #include "platform/window_manager.h"
+#include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/chat_cards/context_accordions.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
@@ -611,6 +612,8 @@ void ChatView::onArtifactsArrived(const QList<BoundArtifact>& artifacts)
     if (target && !panel.activeConversationId())
         panel.setActiveConversation(target);
     _services.openProducedArtifact(artifacts.first(), target);
+    // The files icon and the bound-file chips read the conversation's list again.
+    ArtifactPanelPort::instance().bumpConversationArtifactsRefresh(target);
 }
 
 void ChatView::updateBottomPadding()
