@@ -29,7 +29,7 @@ struct ChatServices {
     // The card of an interrupt waiting for a decision; unset (or null): the
     // interrupt's text. The approval and strategist cards plug in here.
     std::function<QWidget*(const Message& message, ChatService* chat, QWidget* parent)> interruptCard;
-    // The caution above a new chat; unset: none is shown.
+    // The caution above a new chat; unset: the chat cards' warning banner.
     std::function<QWidget*(QWidget* parent)> warningBanner;
     // Opens an artifact a reply produced in the side panel; unset: logged once.
     std::function<void(const BoundArtifact& artifact, const std::optional<QString>& conversationId)>

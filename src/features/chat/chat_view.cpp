@@ -227,11 +227,9 @@ void ChatView::buildWidgets()
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
-    if (_services.warningBanner) {
-        _warning = _services.warningBanner(this);
-        if (_warning)
-            _column->addWidget(_warning);
-    }
+    _warning = _services.warningBanner ? _services.warningBanner(this) : new ChatWarningBanner(true, this);
+    if (_warning)
+        _column->addWidget(_warning);
     _contextBox = new QVBoxLayout;
     _contextBox->setContentsMargins(16, 8, 16, 0);
     _contextBox->setSpacing(8);

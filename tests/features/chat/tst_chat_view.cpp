@@ -14,6 +14,7 @@
 #include "features/chat/transcript_view.h"
 #include "test_environment.h"
 #include "ui/chat_cards/chat_card_routing.h"
+#include "ui/chat_cards/context_accordions.h"
 #include "ui/kit/kit_label.h"
 #include "ui/markdown/unified_markdown_widget.h"
 
@@ -530,6 +531,18 @@ private Q_SLOTS:
         // The page the chat started from shows as its accordion above the transcript.
         QTRY_VERIFY(view.snapshotCard());
         QVERIFY(!view.setupCard());
+    }
+
+    // A new chat shows the caution above it until the first message.
+    void newChatShowsTheWarningBanner()
+    {
+        ChatView view(ChatViewInputs {}, _f->services());
+        view.resize(600, 500);
+        view.show();
+        auto* banner = view.findChild<ChatWarningBanner*>();
+        QVERIFY(banner);
+        QTRY_VERIFY(banner->isVisible());
+        QVERIFY(view.showsWarning());
     }
 
     void openConversationWithMessagesNeverSendsTheQuery()
