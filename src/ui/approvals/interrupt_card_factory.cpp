@@ -5,6 +5,7 @@
 #include "data/chat/message.h"
 #include "ui/approvals/approval_card.h"
 #include "ui/approvals/chat_interrupt_card.h"
+#include "ui/approvals/multi_item_card.h"
 #include "ui/approvals/proposal_payload.h"
 
 #include <QPointer>
@@ -20,9 +21,18 @@ QWidget* createInterruptCard(const Message& message, ChatService* chat, QWidget*
             return nullptr;
         return new HitlInterruptCard(message, *kind, chat, parent);
     }
-    if (message.isMultiItemInterrupt())
-        return nullptr;
     QPointer<ChatService> engine(chat);
+    if (message.isMultiItemInterrupt()) {
+        return new MultiItemHitlCard(
+            proposal_payload::interruptKey(message), message.multiItemHitlItems(),
+            message.multiItemHeader().value_or(message.content), message.multiItemMandateContext(),
+            [engine](const QString& interruptId, const QString& reply) {
+                // A reply refused while a turn runs is dropped; the card stays as it was.
+                if (engine)
+                    runDetached(engine->sendInterruptResponse(interruptId, reply));
+            },
+            parent);
+    }
     return new ChatInterruptCard(
         message.content, proposal_payload::interruptKey(message),
         [engine](const QString& interruptId, const QString& action) {

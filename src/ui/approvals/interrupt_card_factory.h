@@ -7,10 +7,9 @@ struct Message;
 namespace approvals {
 
 // The card of an interrupt waiting for a decision, for the transcript's
-// interrupt slot: the approval card of its payload kind, the plain card of
-// an interrupt without a kind (or of an unknown one) that is no multi-item
-// interrupt; nullptr when this library draws no card for it (the question
-// card, the strategy drafts, multi-item interrupts).
+// interrupt slot: the approval card of its payload kind, the multi-item card
+// of an interrupt with items, else the plain card; nullptr when this library
+// draws no card for it (the question card and the strategy drafts).
 QWidget* createInterruptCard(const Message& message, ChatService* chat, QWidget* parent);
 
 } // namespace approvals

@@ -39,5 +39,6 @@ void registerDefaultPayloadKinds()
     registered = true;
     PayloadKindRegistry& registry = PayloadKindRegistry::instance();
     approval_kinds::registerGoalProposal(registry);
+    approval_kinds::registerMandateProposal(registry);
     approval_kinds::registerInputStreamProposal(registry);
 }

@@ -63,5 +63,6 @@ void registerDefaultPayloadKinds();
 
 namespace approval_kinds {
 void registerGoalProposal(PayloadKindRegistry& registry);
+void registerMandateProposal(PayloadKindRegistry& registry);
 void registerInputStreamProposal(PayloadKindRegistry& registry);
 } // namespace approval_kinds

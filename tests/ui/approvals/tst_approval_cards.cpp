@@ -14,10 +14,14 @@
 #include "ui/approvals/goal_proposal.h"
 #include "ui/approvals/input_stream_proposal.h"
 #include "ui/approvals/interrupt_card_factory.h"
+#include "ui/approvals/mandate_proposal.h"
+#include "ui/approvals/multi_item_card.h"
 #include "ui/approvals/payload_kind_registry.h"
+#include "ui/approvals/pending_approval_group.h"
 #include "ui/approvals/proposal_card.h"
 #include "ui/approvals/proposal_fields.h"
 #include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_select.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 
@@ -52,6 +56,23 @@ Json streamEntry(const char* name, const char* source)
     return Json { { "spec",
         { { "name", name }, { "provider", "youtube" }, { "source", source }, { "kind", "POLL" },
             { "cadenceMinutes", 120 }, { "tags", Json::array() } } } };
+}
+
+Message groupMember(
+    const char* id, const char* status, const char* resolutionKind = nullptr, const char* headline = nullptr)
+{
+    Message message;
+    message.id = QString::fromLatin1(id);
+    message.messageType = QStringLiteral("interrupt");
+    Json metadata = { { "type", "interrupt" } };
+    if (status)
+        metadata["interruptStatus"] = status;
+    if (resolutionKind)
+        metadata["resolutionKind"] = resolutionKind;
+    if (headline)
+        metadata["headline"] = headline;
+    message.metadata = Message::shareMetadata(metadata);
+    return message;
 }
 
 } // namespace
@@ -211,6 +232,21 @@ private Q_SLOTS:
                    "YouTube — Check every 2 hours" }
             << QStringLiteral(
                    R"({"kind":"confirm-proposal-v1","proposalId":"p1","editedPayload":[{"name":"A","provider":"youtube","source":"@a","kind":"POLL","cadenceMinutes":120,"tags":[]},{"name":"B","provider":"youtube","source":" ","kind":"POLL","cadenceMinutes":120,"tags":[]}]})");
+        const QString rule = QStringLiteral(
+            R"({"name":"Flag refunds","condition":"a refund is asked","action":"tell me","boundTo":["inbox"],"actionType":"NOTIFY","priority":"HIGH","requiresApproval":true})");
+        QTest::newRow("standing rule")
+            << "mandate-proposal-v1" << QStringLiteral(R"({"spec":%1})").arg(rule)
+            << QStringList { "Here's the rule I drafted", "Flag refunds", "a refund is asked", "High",
+                   "Yes, ask me first" }
+            << QStringLiteral(
+                   R"({"kind":"confirm-proposal-v1","proposalId":"p1","editedPayload":[{"name":"Flag refunds","condition":"a refund is asked","action":"tell me","boundTo":["inbox"],"actionType":"NOTIFY","priority":"HIGH","requiresApproval":true,"anchorSubjectIds":[],"boundToAddenda":[]}]})");
+        QTest::newRow("standing rule extension, list with a bad spec")
+            << "mandate-proposal-v1"
+            << QStringLiteral(
+                   R"([{"spec":[]},{"spec":{"name":"R","boundToAddenda":[3]},"disposition":"EXTEND","extendsMandateName":"Refunds"}])")
+            << QStringList { "Here's what I'd add to the rule", "This extends \"Refunds\". Adds: 3" }
+            << QStringLiteral(
+                   R"({"kind":"confirm-proposal-v1","proposalId":"p1","editedPayload":[{"name":"R","condition":"","action":"","boundTo":[],"actionType":"NOTIFY","priority":"MEDIUM","requiresApproval":false,"anchorSubjectIds":[],"boundToAddenda":["3"]}]})");
         QTest::newRow("stream payload empty")
             << "input-stream-proposal-v1" << QStringLiteral(R"([{"disposition":"update"}])")
             << QStringList { "I drafted a stream but the payload looks empty — sorry, please try again." }
@@ -306,6 +342,22 @@ private Q_SLOTS:
         QCOMPARE(approve(*card, *chat),
             QStringLiteral(
                 R"({"kind":"confirm-proposal-v1","proposalId":"p1","editedPayload":[{"name":"Lay more","anchorSubjectId":"s1","touches":[],"metricName":"Eggs","metricDirection":"lower_is_better","targetKind":"numeric","targetValue":1200.0,"horizonKind":"ongoing","derivation":{}}]})"));
+    }
+
+    void ruleEditsAndPicks()
+    {
+        MandateSpec spec;
+        spec.name = QStringLiteral("R");
+        spec.action = QStringLiteral("tell me");
+        MandateProposalCard card(
+            spec, MandateProposalDisposition::create, std::nullopt, std::nullopt, QString(), nullptr);
+        card.setEditing(true);
+        card.findChild<ChipPicker*>(QStringLiteral("priorityPicker"))->pick(3);
+        field(&card, QStringLiteral("Then…"))->setText(QStringLiteral("   "));
+        const MandateSpec edited = card.composeEditedSpec();
+        QCOMPARE(edited.priority, MandateSpecPriority::URGENT);
+        QCOMPARE(edited.action, QString());
+        QCOMPARE(edited.name, QStringLiteral("R"));
     }
 
     void goalTargetValueThatIsNoNumberKeepsTheProposedOne()
@@ -487,9 +539,9 @@ private Q_SLOTS:
             = [](const Message& m, HitlPayloadController&, const QString& text) -> ResumeEventPtr {
             return std::make_shared<RefineProposalEventV1>(resume_events::proposalIdOf(m), text);
         };
-        PayloadKindRegistry::instance().registerKind(ChatPayloadKind::mandateProposalV1, entry);
+        PayloadKindRegistry::instance().registerKind(ChatPayloadKind::documentProposalV1, entry);
         auto chat = openWith(
-            Json { { "payloadKind", "mandate-proposal-v1" }, { "payload", { { "spec", goalSpec } } } });
+            Json { { "payloadKind", "document-proposal-v1" }, { "payload", { { "spec", goalSpec } } } });
         auto card = cardFor(*chat);
         QVERIFY(card->findChild<QWidget*>(QStringLiteral("refineButton")));
         card->promptForInstructions
@@ -547,6 +599,98 @@ private Q_SLOTS:
         card->setNoteText(QStringLiteral("   "));
         card->saveDraft();
         QVERIFY(!HitlDraftCache::load(QStringLiteral("p1")));
+    }
+
+    // --- The pending approval group --------------------------------------------------
+
+    void groupMovesOnToTheNextWaitingMember()
+    {
+        int built = 0;
+        PendingApprovalGroup group(
+            { groupMember("a", "PENDING"), groupMember("b", "PENDING"), groupMember("c", "pending") },
+            [&built](const Message& m, QWidget* parent) {
+                ++built;
+                return new KitLabel(m.id, KitText::body, ink(&AppTheme::txtPrimary), parent);
+            });
+        QCOMPARE(group.summary(), QStringLiteral("3 things waiting for you"));
+        QCOMPARE(group.switcherLabels(), (QStringList { "1", "2", "3" }));
+        QCOMPARE(group.activeId(), QStringLiteral("a"));
+        QCOMPARE(built, 3);
+
+        group.setMembers({ groupMember("a", "RESOLVED", "approved"), groupMember("b", "PENDING"),
+            groupMember("c", "PENDING") });
+        QCOMPARE(group.activeId(), QStringLiteral("b"));
+        QCOMPARE(group.switcherLabels(), (QStringList { "1 ✓", "2", "3" }));
+        QCOMPARE(group.summary(), QStringLiteral("2 of 3 still waiting"));
+        QCOMPARE(built, 4); // only the answered member was built again
+
+        // A refine keeps the view on its member.
+        group.setMembers({ groupMember("a", "RESOLVED", "approved"), groupMember("b", "RESOLVED", "refining"),
+            groupMember("c", "PENDING") });
+        QCOMPARE(group.activeId(), QStringLiteral("b"));
+
+        // Answering the last waiting member wraps round to an earlier one.
+        group.choose(2);
+        group.setMembers({ groupMember("a", "PENDING"), groupMember("b", "RESOLVED", "refining"),
+            groupMember("c", "RESOLVED", "rejected") });
+        QCOMPARE(group.activeId(), QStringLiteral("a"));
+        QCOMPARE(group.switcherLabels(), (QStringList { "1", "2 ✓", "3 ✕" }));
+    }
+
+    void groupOfFiveUsesASelectWithCutLabels()
+    {
+        const QByteArray sixty(60, 'x');
+        PendingApprovalGroup group({ groupMember("a", "PENDING", nullptr, sixty.constData()),
+                                       groupMember("b", "PENDING"), groupMember("c", "RESOLVED", "expired"),
+                                       groupMember("d", "PENDING"), groupMember("e", "PENDING") },
+            nullptr);
+        const QStringList labels = group.switcherLabels();
+        QCOMPARE(labels[0], QStringLiteral("1. ") + QString(47, u'x') + QStringLiteral("…"));
+        QCOMPARE(labels[1], QStringLiteral("2. Approval 2"));
+        QCOMPARE(labels[2], QStringLiteral("3. Approval 3 — lapsed"));
+        QVERIFY(group.findChild<ElegantSelect*>());
+    }
+
+    void multiItemDecisions()
+    {
+        const Json items
+            = Json::array({ { { "id", "a" }, { "summary", "Reply to Asha" }, { "defaultAction", "approve" } },
+                { { "id", "b" }, { "summary", "Post the recap" } }, { { "id", "c" } } });
+        auto chat = openWith(Json { { "items", items }, { "header", "Three actions from your rule" },
+            { "mandateContext", { { "name", "Refunds" } } } });
+        auto* card = qobject_cast<MultiItemHitlCard*>(
+            approvals::createInterruptCard(chat->messages().first(), chat.get(), nullptr));
+        QVERIFY(card);
+        std::unique_ptr<QWidget> owner(card);
+        QVERIFY(showsText(card, QStringLiteral("APPROVAL NEEDED  ·  3 ITEMS")));
+        QVERIFY(showsText(card, QStringLiteral("From rule: Refunds")));
+        QVERIFY(showsText(card, QStringLiteral("(no summary)")));
+        QVERIFY(!card->allDecided());
+        QVERIFY(!card->findChild<CleanButton*>(QStringLiteral("submitDecisions"))->isEnabled());
+
+        card->setDecision(QStringLiteral("b"), QStringLiteral("rework"));
+        card->findChild<ElegantTextField*>(QStringLiteral("feedback_1"))
+            ->setText(QStringLiteral("  shorter  "));
+        card->setDecision(QStringLiteral("c"), QStringLiteral("reject"));
+        QVERIFY(card->allDecided());
+        QCOMPARE(card->replyText(),
+            QStringLiteral(
+                R"({"type":"multi_item_decisions","decisions":{"a":{"decision":"approve"},"b":{"decision":"rework","feedback":"shorter"},"c":{"decision":"reject"}}})"));
+        _f->serveStream(token("Ok") + done());
+        card->submit();
+        QVERIFY(_f->host.waitForRequests("POST", "/conversation/respond", 1));
+        waitIdle(*chat);
+        QCOMPARE(dumped(sentBody()["command"]), dumped(Json(card->replyText().toStdString())));
+
+        // "Approve all" overwrites every choice; blank feedback is left out.
+        card->findChild<ElegantTextField*>(QStringLiteral("feedback_1"))->setText(QStringLiteral("   "));
+        QCOMPARE(card->replyText(),
+            QStringLiteral(
+                R"({"type":"multi_item_decisions","decisions":{"a":{"decision":"approve"},"b":{"decision":"rework"},"c":{"decision":"reject"}}})"));
+        card->setBlanket(QStringLiteral("approve"));
+        QCOMPARE(card->replyText(),
+            QStringLiteral(
+                R"({"type":"multi_item_decisions","decisions":{"a":{"decision":"approve"},"b":{"decision":"approve"},"c":{"decision":"approve"}}})"));
     }
 
     // --- The other cards ------------------------------------------------------------
