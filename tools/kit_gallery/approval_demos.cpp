@@ -123,6 +123,29 @@ int main(int argc, char** argv)
                         sampleStream("Feed prices", "news", "", 1440),
                         sampleStream("Egg market chatter", "reddit", "r/poultry", 90) }) } }),
         nullptr, page));
+    section(QStringLiteral("Standing rule proposal"));
+    column->addWidget(approvals::createInterruptCard(
+        sampleInterrupt("r1", {},
+            { { "payloadKind", "mandate-proposal-v1" },
+                { "payload",
+                    { { "spec",
+                        { { "name", "Flag refund requests" },
+                            { "condition", "A customer asks for a refund in the inbox" },
+                            { "action", "Draft a reply and tell me" }, { "boundTo", { "Inbox", "WhatsApp" } },
+                            { "actionType", "DRAFT" }, { "priority", "HIGH" },
+                            { "requiresApproval", true } } } } } }),
+        nullptr, page));
+    section(QStringLiteral("Multi-item interrupt"));
+    column->addWidget(approvals::createInterruptCard(
+        sampleInterrupt("mi", QStringLiteral("Your refund rule lined up two actions."),
+            { { "items",
+                  Json::array(
+                      { { { "id", "a" }, { "summary", "Reply to Asha about her refund" },
+                            { "detail", "Offer store credit first." }, { "defaultAction", "approve" } },
+                          { { "id", "b" }, { "summary", "Escalate the duplicate charge" },
+                              { "defaultAction", "rework" } } }) },
+                { "mandateContext", { { "name", "Flag refund requests" } } } }),
+        nullptr, page));
     section(QStringLiteral("Plain interrupt"));
     column->addWidget(approvals::createInterruptCard(
         sampleInterrupt(

@@ -4,6 +4,7 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
 
 #include <QGraphicsOpacityEffect>
@@ -41,6 +42,32 @@ protected:
 
 private:
     bool _tinted;
+};
+
+// The keep chip: a tone chip that toggles the row.
+class KeepChip : public KitWidget {
+public:
+    KeepChip(bool kept, std::function<void()> onTap, QWidget* parent)
+        : KitWidget(parent)
+        , _onTap(std::move(onTap))
+    {
+        setClickable(true);
+        setCursor(Qt::PointingHandCursor);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new ElegantToneChip(kept ? QStringLiteral("Keep") : QStringLiteral("Drop"),
+            kept ? ElegantTone::success : ElegantTone::neutral, false, this));
+    }
+
+protected:
+    void clicked() override
+    {
+        if (_onTap)
+            _onTap();
+    }
+
+private:
+    std::function<void()> _onTap;
 };
 
 } // namespace
@@ -131,9 +158,9 @@ void BatchProposalTable::rebuildRows()
             text->addWidget(subtitle);
         }
         rowLayout->addLayout(text, 1);
-        auto* chip = new TextLinkButton(kept ? QStringLiteral("Keep") : QStringLiteral("Drop"), box, 13);
+        auto* chip = new KeepChip(
+            kept, [this, i] { toggleKeep(i); }, box);
         chip->setObjectName(QStringLiteral("keepChip_%1").arg(i));
-        connect(chip, &TextLinkButton::activated, this, [this, i] { toggleKeep(i); });
         rowLayout->addWidget(chip, 0, Qt::AlignVCenter);
         if (!kept) {
             auto* faded = new QGraphicsOpacityEffect(box);

@@ -33,6 +33,10 @@ protected:
     }
 };
 
+// Decision pills a size below the submit button.
+constexpr CleanButtonStyle multiItemPillStyle { KitInsets::symmetric(14, 7), 16,
+    TextSpec { 13, 500, 0.2, 1.2 } };
+
 QString itemIdOf(const Json& item)
 {
     return proposal_payload::text(item, "id").value_or(QString());
@@ -151,9 +155,11 @@ void MultiItemHitlCard::rebuild()
         layout->addSpacing(10);
         auto* blanket = new QHBoxLayout;
         blanket->setSpacing(8);
-        auto* all = new CleanButton(QStringLiteral("Approve all"), CleanButtonVariant::primary, _body);
+        auto* all = new CleanButton(
+            QStringLiteral("Approve all"), CleanButtonVariant::primary, _body, multiItemPillStyle);
         all->setObjectName(QStringLiteral("approveAll"));
-        auto* none = new CleanButton(QStringLiteral("Decline all"), CleanButtonVariant::secondary, _body);
+        auto* none = new CleanButton(
+            QStringLiteral("Decline all"), CleanButtonVariant::secondary, _body, multiItemPillStyle);
         none->setObjectName(QStringLiteral("declineAll"));
         connect(all, &CleanButton::activated, this, [this] { setBlanket(QStringLiteral("approve")); });
         connect(none, &CleanButton::activated, this, [this] { setBlanket(QStringLiteral("reject")); });
@@ -170,6 +176,7 @@ void MultiItemHitlCard::rebuild()
         layout->addSpacing(12);
         const QString summary = proposal_payload::text(item, "summary").value_or(QString());
         auto* title = new QHBoxLayout;
+        title->setSpacing(6);
         title->addWidget(new KitLabel(QStringLiteral("%1.").arg(i + 1),
                              KitText::small.withSize(13).withWeight(500), ink(&AppTheme::txtTertiary), _body),
             0, Qt::AlignTop);
@@ -194,7 +201,8 @@ void MultiItemHitlCard::rebuild()
         for (const auto& choice : choices) {
             const bool picked = decision == QLatin1String(choice.value);
             auto* pill = new CleanButton(QString::fromLatin1(choice.label),
-                picked ? CleanButtonVariant::primary : CleanButtonVariant::outline, _body);
+                picked ? CleanButtonVariant::primary : CleanButtonVariant::outline, _body,
+                multiItemPillStyle);
             pill->setObjectName(QStringLiteral("decision_%1_%2").arg(i).arg(QLatin1String(choice.value)));
             const QString value = QString::fromLatin1(choice.value);
             connect(pill, &CleanButton::activated, this, [this, id, value] { setDecision(id, value); });

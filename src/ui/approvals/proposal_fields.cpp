@@ -15,6 +15,9 @@
 namespace proposal_fields {
 namespace {
 
+// Chips are pills a size below the action buttons.
+constexpr CleanButtonStyle chipStyle { KitInsets::symmetric(14, 7), 16, TextSpec { 13, 500, 0.2, 1.2 } };
+
 // The short accent bar under a hero title.
 class HeroAccentBar : public KitWidget {
 public:
@@ -233,8 +236,9 @@ ChipPicker::ChipPicker(const QStringList& labels, int picked, QWidget* parent)
     auto* flow = new KitFlowLayout(this, 8, 8);
     flow->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < labels.size(); ++i) {
-        auto* chip = new CleanButton(
-            labels[i], i == picked ? CleanButtonVariant::primary : CleanButtonVariant::outline, this);
+        auto* chip = new CleanButton(labels[i],
+            i == picked ? CleanButtonVariant::primary : CleanButtonVariant::outline, this,
+            proposal_fields::chipStyle);
         chip->setObjectName(QStringLiteral("chip_%1").arg(i));
         connect(chip, &CleanButton::activated, this, [this, i] { pick(i); });
         flow->addWidget(chip);
