@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/approvals/interrupt_card_factory.h"
+
 #include <QString>
 
 #include <functional>
@@ -26,9 +28,11 @@ struct ChatServices {
     std::function<std::optional<QString>()> currentUserId;
     // Puts text on the clipboard; unset: the system clipboard.
     std::function<void(const QString&)> copyText;
-    // The card of an interrupt waiting for a decision; unset (or null): the
-    // interrupt's text. The approval and strategist cards plug in here.
-    std::function<QWidget*(const Message& message, ChatService* chat, QWidget* parent)> interruptCard;
+    // The card of an interrupt waiting for a decision: by default the approval
+    // cards; unset, or a null card: the interrupt's text. The strategist cards
+    // plug in here too.
+    std::function<QWidget*(const Message& message, ChatService* chat, QWidget* parent)> interruptCard
+        = approvals::createInterruptCard;
     // The caution above a new chat; unset: the chat cards' warning banner.
     std::function<QWidget*(QWidget* parent)> warningBanner;
     // Opens an artifact a reply produced in the side panel; unset: logged once.

@@ -326,7 +326,7 @@ private Q_SLOTS:
         QCOMPARE(view.rowFor(QStringLiteral("i2"))->kind(), MessageRow::RowKind::resolvedInterrupt);
     }
 
-    void pendingInterruptShowsItsTextInTheCardSlot()
+    void pendingInterruptShowsThePlainApprovalCard()
     {
         Json record = storedRecord(QStringLiteral("i1"), "assistant",
             QStringLiteral("Approve the weekly plan?"), QDateTime::currentDateTimeUtc(),
@@ -337,9 +337,13 @@ private Q_SLOTS:
         MessageRow* row = view->transcript()->rowFor(QStringLiteral("i1"));
         QVERIFY(row);
         QCOMPARE(row->kind(), MessageRow::RowKind::interruptCard);
-        auto* label = qobject_cast<KitLabel*>(row->interruptSlot());
-        QVERIFY(label);
-        QCOMPARE(label->text(), QStringLiteral("Approve the weekly plan?"));
+        // An interrupt without a payload kind gets the plain approval card.
+        QWidget* card = row->interruptSlot();
+        QVERIFY(card);
+        QCOMPARE(card->objectName(), QStringLiteral("chatInterruptCard"));
+        auto* text = card->findChild<UnifiedMarkdownWidget*>(QStringLiteral("interruptText"));
+        QVERIFY(text);
+        QCOMPARE(text->data(), QStringLiteral("Approve the weekly plan?"));
         QVERIFY(row->height() > 40);
     }
 

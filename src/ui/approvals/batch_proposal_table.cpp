@@ -1,0 +1,172 @@
+#include "ui/approvals/batch_proposal_table.h"
+
+#include "ui/approvals/proposal_fields.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_widget.h"
+#include "ui/style/app_theme.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+QHash<QString, std::shared_ptr<QList<bool>>>& keepMemory()
+{
+    static QHash<QString, std::shared_ptr<QList<bool>>> memory;
+    return memory;
+}
+
+// A row with the accent tint of the odd positions.
+class BatchRowBox : public QWidget {
+public:
+    BatchRowBox(bool tinted, QWidget* parent)
+        : QWidget(parent)
+        , _tinted(tinted)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!_tinted)
+            return;
+        QPainter painter(this);
+        QColor tint = QColor::fromRgba(AppTheme::accent);
+        tint.setAlphaF(0.04);
+        painter.fillRect(rect(), tint);
+    }
+
+private:
+    bool _tinted;
+};
+
+// The keep chip: a tone chip that toggles the row.
+class KeepChip : public KitWidget {
+public:
+    KeepChip(bool kept, std::function<void()> onTap, QWidget* parent)
+        : KitWidget(parent)
+        , _onTap(std::move(onTap))
+    {
+        setClickable(true);
+        setCursor(Qt::PointingHandCursor);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new ElegantToneChip(kept ? QStringLiteral("Keep") : QStringLiteral("Drop"),
+            kept ? ElegantTone::success : ElegantTone::neutral, false, this));
+    }
+
+protected:
+    void clicked() override
+    {
+        if (_onTap)
+            _onTap();
+    }
+
+private:
+    std::function<void()> _onTap;
+};
+
+} // namespace
+
+BatchProposalTable::BatchProposalTable(const QString& title, QList<BatchProposalRow> rows,
+    std::shared_ptr<QList<bool>> keepFlags, QWidget* parent)
+    : QWidget(parent)
+    , _rows(std::move(rows))
+    , _keep(keepFlags ? std::move(keepFlags) : std::make_shared<QList<bool>>())
+    , _rowsBox(new QWidget(this))
+{
+    setObjectName(QStringLiteral("batchProposalTable"));
+    while (_keep->size() < _rows.size())
+        _keep->append(true);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(new KitLabel(title, KitText::subtitle, ink(&AppTheme::txtPrimary), this));
+    auto* rowsLayout = new QVBoxLayout(_rowsBox);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(0);
+    column->addWidget(_rowsBox);
+    rebuildRows();
+}
+
+std::shared_ptr<QList<bool>> BatchProposalTable::keepFlagsFor(const QString& interruptKey, qsizetype rows)
+{
+    auto& flags = keepMemory()[interruptKey];
+    if (!flags || flags->size() != rows)
+        flags = std::make_shared<QList<bool>>(rows, true);
+    return flags;
+}
+
+QList<qint64> BatchProposalTable::droppedOf(const QList<bool>& keepFlags)
+{
+    QList<qint64> dropped;
+    for (qsizetype i = 0; i < keepFlags.size(); ++i) {
+        if (!keepFlags[i])
+            dropped.append(i);
+    }
+    return dropped;
+}
+
+QList<qint64> BatchProposalTable::droppedIndices() const
+{
+    return droppedOf(*_keep);
+}
+
+bool BatchProposalTable::allDropped() const
+{
+    return droppedIndices().size() == _keep->size();
+}
+
+void BatchProposalTable::toggleKeep(qsizetype position)
+{
+    if (position < 0 || position >= _keep->size())
+        return;
+    (*_keep)[position] = !(*_keep)[position];
+    rebuildRows();
+}
+
+void BatchProposalTable::rebuildRows()
+{
+    auto* layout = static_cast<QVBoxLayout*>(_rowsBox->layout());
+    KitLayouts::clear(layout, KitLayouts::Removal::later);
+    for (qsizetype i = 0; i < _rows.size(); ++i) {
+        const BatchProposalRow& row = _rows[i];
+        const bool kept = _keep->value(i, true);
+        auto* box = new BatchRowBox(i % 2 == 1, _rowsBox);
+        box->setObjectName(QStringLiteral("batchRow_%1").arg(i));
+        auto* rowLayout = new QHBoxLayout(box);
+        rowLayout->setContentsMargins(12, 16, 12, 16);
+        rowLayout->setSpacing(8);
+        auto* text = new QVBoxLayout;
+        text->setSpacing(2);
+        auto* titleRow = new QHBoxLayout;
+        titleRow->setSpacing(6);
+        auto* title = new KitLabel(row.title, KitText::subtitle, ink(&AppTheme::txtPrimary), box);
+        title->setMaxLines(1);
+        titleRow->addWidget(title, 1);
+        if (row.tag)
+            titleRow->addWidget(new ElegantToneChip(*row.tag, ElegantTone::neutral, false, box));
+        text->addLayout(titleRow);
+        if (row.subtitle) {
+            auto* subtitle
+                = new KitLabel(*row.subtitle, KitText::smallLight, ink(&AppTheme::txtTertiary), box);
+            subtitle->setMaxLines(2);
+            text->addWidget(subtitle);
+        }
+        rowLayout->addLayout(text, 1);
+        auto* chip = new KeepChip(
+            kept, [this, i] { toggleKeep(i); }, box);
+        chip->setObjectName(QStringLiteral("keepChip_%1").arg(i));
+        rowLayout->addWidget(chip, 0, Qt::AlignVCenter);
+        if (!kept) {
+            auto* faded = new QGraphicsOpacityEffect(box);
+            faded->setOpacity(0.45);
+            box->setGraphicsEffect(faded);
+        }
+        layout->addWidget(box);
+    }
+}

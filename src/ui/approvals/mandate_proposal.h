@@ -1,0 +1,28 @@
+#pragma once
+
+#include "data/planning/mandate_spec.h"
+#include "ui/approvals/proposal_card.h"
+
+// One proposed standing rule: name, condition and action as text; urgency,
+// way of acting and asking first as picks.
+class MandateProposalCard : public ProposalCard {
+    Q_OBJECT
+public:
+    MandateProposalCard(MandateSpec spec, MandateProposalDisposition disposition,
+        std::optional<QString> existingName, std::optional<QString> extendsName, QString memoryKey,
+        QWidget* parent);
+
+    MandateSpec composeEditedSpec() const;
+
+protected:
+    QWidget* buildFrame() override;
+
+private:
+    MandateSpec _editedSpec;
+    MandateProposalDisposition _disposition;
+    std::optional<QString> _existingName;
+    std::optional<QString> _extendsName;
+    QString _name;
+    QString _condition;
+    QString _action;
+};
