@@ -9,6 +9,7 @@
 // retry of a failed turn can be tried. Conversations list and page their
 // messages; edits cut the conversation at the edited message.
 
+#include "approval_interrupts.h"
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
 
@@ -216,8 +217,11 @@ QByteArray streamFor(const QString& conversationId, const QString& userMessageId
             { "data", { { "thinkingDuration", 2400 } } } } } });
     if (interrupt) {
         // The interrupt takes the reply's place, with its reasoning.
-        body += event(Json { { "type", "interrupt" },
-            { "text", "Which channel should get next week's push?" }, { "metadata", *interrupt } });
+        const QString text = interrupt->value("payloadKind", std::string()) == "question-card-v1"
+            ? QStringLiteral("Which channel should get next week's push?")
+            : approval_interrupts::interruptTextFor(*interrupt);
+        body += event(
+            Json { { "type", "interrupt" }, { "text", json::toStd(text) }, { "metadata", *interrupt } });
         body += "data: [DONE]\n\n";
         return body;
     }
@@ -328,14 +332,24 @@ void registerChatRoutes(StandInBackend& backend)
         if (interruptReply) {
             // The interrupt is decided: the server reports it resolved from now on.
             const std::string interruptId = json::toStd(text(body, "interruptId"));
+            bool approval = false;
             for (Json& m : conversation->messages) {
                 Json& metadata = m["metadata"];
                 if (metadata.is_object() && metadata.value("interruptId", std::string()) == interruptId) {
+                    approval = metadata.value("payloadKind", std::string()) != "question-card-v1";
                     metadata["interruptStatus"] = "RESOLVED";
-                    metadata["resolution"]
-                        = command.contains(QLatin1String("REJECT")) ? "rejected" : "approved";
+                    metadata["resolution"] = approval
+                        ? json::toStd(approval_interrupts::resolutionOf(body))
+                        : (command.contains(QLatin1String("REJECT")) ? "rejected" : "approved");
                     metadata["resolvedAt"] = json::toStd(now());
                 }
+            }
+            if (approval) {
+                const QString answer = approval_interrupts::resolutionAnswerFor(body);
+                conversation->messages << message(QStringLiteral("msg-") + QString::number(store->nextId++),
+                    conversationId, QStringLiteral("assistant"), answer);
+                conversation->updatedAt = now();
+                return sse(approval_interrupts::resolutionStreamFor(conversationId, body));
             }
             const QString answer = QStringLiteral("Noted, carrying on with that decision.");
             conversation->messages << message(QStringLiteral("msg-") + QString::number(store->nextId++),
@@ -349,11 +363,18 @@ void registerChatRoutes(StandInBackend& backend)
         const QString artifactId = QStringLiteral("art-") + QString::number(store->nextId++);
         const Json artifact = artifactOf(backend, artifactId);
         std::optional<Json> interrupt;
-        if (command.contains(QLatin1String("decide"), Qt::CaseInsensitive))
+        QString interruptText = QStringLiteral("Which channel should get next week's push?");
+        if (command.contains(QLatin1String("decide"), Qt::CaseInsensitive)) {
             interrupt = questionInterrupt(QStringLiteral("int-") + QString::number(store->nextId++));
+        } else if (std::optional<Json> proposal = approval_interrupts::approvalInterruptFor(
+                       command, QStringLiteral("int-") + QString::number(store->nextId++))) {
+            // "goal", "stream", "streams" or "plain": an approval card.
+            interruptText = approval_interrupts::interruptTextFor(*proposal);
+            interrupt = std::move(proposal);
+        }
         if (interrupt) {
             Json stored = message(QStringLiteral("msg-") + QString::number(store->nextId++), conversationId,
-                QStringLiteral("assistant"), QStringLiteral("Which channel should get next week's push?"));
+                QStringLiteral("assistant"), interruptText);
             Json metadata = *interrupt;
             metadata["thinkingSegments"] = storedTimeline();
             metadata["thinkingDuration"] = 2400;

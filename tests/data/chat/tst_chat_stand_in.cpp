@@ -153,6 +153,28 @@ private Q_SLOTS:
         QVERIFY(resolved);
     }
 
+    // "goal" raises a goal proposal; approving it resolves it on the server.
+    void keywordRaisesAnApprovalCard()
+    {
+        ChatService service;
+        QVERIFY(QCoro::waitFor(service.sendMessage(QStringLiteral("Set a goal for repeat bookings"))));
+        QVERIFY(fakeWaitFor([&] { return !service.isStreaming(); }));
+        const Message interrupt = service.messages().last();
+        QVERIFY(interrupt.isPendingInterrupt());
+        QCOMPARE(json::lenientString(interrupt.metadataOrEmpty(), "payloadKind"),
+            QStringLiteral("goal-proposal-v1"));
+        const QString interruptId = interrupt.interruptId.value_or(QString());
+        QVERIFY(QCoro::waitFor(service.sendInterruptResponse(interruptId, QStringLiteral("approve"))));
+        QVERIFY(fakeWaitFor([&] { return !service.isStreaming(); }));
+        QCoro::waitFor(service.loadMessages());
+        QString status;
+        for (const Message& m : service.messages()) {
+            if (m.interruptId == interruptId)
+                status = json::lenientString(m.metadataOrEmpty(), "interruptStatus").value_or(QString());
+        }
+        QCOMPARE(status, QStringLiteral("RESOLVED"));
+    }
+
     // "fail once" is refused the first time; the retry goes through.
     void failedTurnCanBeRetried()
     {
