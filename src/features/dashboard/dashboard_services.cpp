@@ -1,0 +1,26 @@
+#include "features/dashboard/dashboard_services.h"
+
+#include "app_state/service_locator.h"
+#include "data/dashboard/dashboard_config.h"
+
+QCoro::Task<WidgetOrchestrator*> DashboardServices::waitForOrchestrator() const
+{
+    if (orchestrator)
+        co_return co_await orchestrator();
+    co_return co_await ServiceLocator::instance().widgetOrchestratorAsync();
+}
+
+DashboardConfigViewModel& DashboardServices::configuration() const
+{
+    return config ? *config : DashboardConfigViewModel::instance();
+}
+
+bool DashboardServices::open(const QString& text) const
+{
+    return openLink ? openLink(text) : dashboard_links::open(text);
+}
+
+dashboard_links::RouteMatcher DashboardServices::matcher() const
+{
+    return routeMatcher ? routeMatcher : dashboard_links::appRouteMatcher();
+}
