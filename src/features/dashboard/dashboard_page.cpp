@@ -1,5 +1,6 @@
 #include "features/dashboard/dashboard_page.h"
 
+#include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/dashboard_view_model.h"
 #include "ui/kit/clean_button.h"
@@ -10,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -88,6 +91,30 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
             _viewModel->openRoute(actions.at(suggestion).route);
     });
     connect(_grid, &DashboardTileGrid::menuRequested, this, &DashboardPage::showTileMenu);
+    connect(_grid, &DashboardTileGrid::queueDecisionRequested, this, [this](int index, int item, bool send) {
+        if (index >= _shownIds.size() || index >= _grid->tileCount())
+            return;
+        const QList<ActionItem>& items = _grid->tileLayout(index).queueItems();
+        if (item >= 0 && item < items.size())
+            _viewModel->decideAction(_shownIds.at(index), items.at(item).id, send);
+    });
+    connect(_grid, &DashboardTileGrid::bulkRequested, this, [this](int index, int op) {
+        if (index >= _shownIds.size() || index >= _grid->tileCount())
+            return;
+        const QString id = _shownIds.at(index);
+        const QStringList ids = _viewModel->bulkPick(id, op);
+        const QList<BulkOperator> operators = _grid->tileLayout(index).bulkOperators();
+        if (ids.isEmpty() || op >= operators.size())
+            return;
+        QMessageBox box(QMessageBox::Question, operators.at(op).label,
+            action_queue_bulk::confirmText(int(ids.size())), QMessageBox::NoButton, this);
+        box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        QPushButton* send
+            = box.addButton(QStringLiteral("Send ") + QString::number(ids.size()), QMessageBox::AcceptRole);
+        box.exec();
+        if (box.clickedButton() == send)
+            _viewModel->sendBulk(id, ids);
+    });
     render();
     _viewModel->load();
 }

@@ -2,6 +2,7 @@
 
 #include "app_state/service_locator.h"
 #include "data/dashboard/dashboard_config.h"
+#include "features/dashboard/action_queue_decisions.h"
 
 QCoro::Task<WidgetOrchestrator*> DashboardServices::waitForOrchestrator() const
 {
@@ -23,4 +24,12 @@ bool DashboardServices::open(const QString& text) const
 dashboard_links::RouteMatcher DashboardServices::matcher() const
 {
     return routeMatcher ? routeMatcher : dashboard_links::appRouteMatcher();
+}
+
+const ActionQueueDecisions& DashboardServices::actionDecisions() const
+{
+    if (decisions)
+        return *decisions;
+    static const ActionQueueDecisions shared;
+    return shared;
 }

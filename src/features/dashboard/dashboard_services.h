@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class ActionQueueDecisions;
 class DashboardConfigViewModel;
 class WidgetOrchestrator;
 
@@ -19,9 +20,12 @@ struct DashboardServices {
     DashboardConfigViewModel* config = nullptr;
     std::function<bool(const QString& text)> openLink;
     dashboard_links::RouteMatcher routeMatcher;
+    const ActionQueueDecisions* decisions = nullptr; // null: one over the shared client
+    std::function<bool(const QString& key)> hasPermission; // null: the acting member's (PermissionUtils)
 
     QCoro::Task<WidgetOrchestrator*> waitForOrchestrator() const;
     DashboardConfigViewModel& configuration() const;
     bool open(const QString& text) const;
     dashboard_links::RouteMatcher matcher() const;
+    const ActionQueueDecisions& actionDecisions() const;
 };

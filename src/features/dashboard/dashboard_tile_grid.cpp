@@ -187,7 +187,8 @@ void DashboardTileGrid::mouseMoveEvent(QMouseEvent* event)
     const HitAt hit = hitAt(event->position().toPoint());
     if (hit.tile != _hover.tile || !(hit.hit == _hover.hit)) {
         _hover = hit;
-        const bool clickable = hit.tile >= 0 && hit.hit.kind != WidgetTileHit::Kind::chart;
+        const bool clickable = hit.tile >= 0 && hit.hit.kind != WidgetTileHit::Kind::chart
+            && hit.hit.kind != WidgetTileHit::Kind::none;
         viewport()->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
         viewport()->update();
     }
@@ -223,6 +224,14 @@ void DashboardTileGrid::mouseReleaseEvent(QMouseEvent* event)
         break;
     case WidgetTileHit::Kind::tile:
         Q_EMIT tileActivated(hit.tile);
+        break;
+    case WidgetTileHit::Kind::queueSend:
+    case WidgetTileHit::Kind::queueHold:
+        Q_EMIT queueDecisionRequested(
+            hit.tile, hit.hit.index, hit.hit.kind == WidgetTileHit::Kind::queueSend);
+        break;
+    case WidgetTileHit::Kind::bulk:
+        Q_EMIT bulkRequested(hit.tile, hit.hit.index);
         break;
     case WidgetTileHit::Kind::chart:
     case WidgetTileHit::Kind::none:

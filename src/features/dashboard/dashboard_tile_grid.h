@@ -45,6 +45,8 @@ Q_SIGNALS:
     void footerActivated(int index);
     void suggestionActivated(int index, int suggestion);
     void menuRequested(int index, const QPoint& globalPos);
+    void queueDecisionRequested(int index, int item, bool send);
+    void bulkRequested(int index, int bulkOperator);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -6,6 +6,7 @@
 #include "data/dashboard/dashboard_areas.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/widget_orchestrator.h"
+#include "features/dashboard/action_queue_decisions.h"
 #include "navigation/route_utils.h"
 
 #include <QPointer>
@@ -160,6 +161,8 @@ void DashboardViewModel::applyWidgets(QList<HomeWidget> widgets)
     else
         ordered = tile_ordering::pinAnalyticsFirst(widgets);
     _state.widgets = std::move(ordered);
+    _state.canDecideActions = action_queue_rights::canDecide(_services.hasPermission);
+    _state.canSendActions = action_queue_rights::canSend(_services.hasPermission);
     Q_EMIT changed();
 }
 
@@ -199,6 +202,9 @@ WidgetTileInputs DashboardViewModel::tileInputs(const HomeWidget& widget) const
     inputs.isRefreshing = _state.refreshing.contains(widget.id);
     inputs.canRefresh = true;
     inputs.canDismiss = true;
+    inputs.canDecideActions = _state.canDecideActions;
+    inputs.canSendActions = _state.canSendActions;
+    inputs.hiddenActionIds = _state.decidedActions;
     const std::optional<QString> shape = shapeIdFor(widget);
     // Without a stored size a tile opens at medium unless it names the sizes
     // it supports and medium is not among them.
@@ -370,4 +376,101 @@ QCoro::Task<> DashboardViewModel::doSetSize(QString shapeId, WidgetTileSize size
         co_return;
     if (!ok)
         Q_EMIT message(configError(QStringLiteral("Couldn't resize widget")));
+}
+
+bool DashboardViewModel::decideAction(const QString& widgetId, const QString& pendingActionId, bool send)
+{
+    if (pendingActionId.isEmpty() || _state.decidedActions.contains(pendingActionId))
+        return false;
+    if (send ? !action_queue_rights::canSend(_services.hasPermission)
+             : !action_queue_rights::canDecide(_services.hasPermission))
+        return false;
+    runDetached(doDecide(widgetId, pendingActionId, send));
+    return true;
+}
+
+QCoro::Task<> DashboardViewModel::doDecide(QString widgetId, QString pendingActionId, bool send)
+{
+    QPointer<DashboardViewModel> self(this);
+    _state.decidedActions.insert(pendingActionId);
+    Q_EMIT changed();
+    const ActionQueueDecisions& decisions = _services.actionDecisions();
+    try {
+        if (send)
+            co_await decisions.approve(pendingActionId);
+        else
+            co_await decisions.hold(pendingActionId);
+    } catch (const std::exception& error) {
+        debugPrint(QStringLiteral("[V2Dashboard] decision failed: ") + QString::fromUtf8(error.what()));
+        if (!self)
+            co_return;
+        _state.decidedActions.remove(pendingActionId);
+        Q_EMIT changed();
+        Q_EMIT message(send ? QStringLiteral("Could not send. Please try again.")
+                            : QStringLiteral("Couldn't put that off. Please try again."));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    refreshTile(widgetId);
+}
+
+QStringList DashboardViewModel::bulkPick(const QString& widgetId, int operatorIndex) const
+{
+    if (!action_queue_rights::canSend(_services.hasPermission))
+        return {};
+    const std::optional<HomeWidget> tile = widget(widgetId);
+    const std::optional<ActionQueue> queue = tile ? HomeWidgetPreview::actionQueue(*tile) : std::nullopt;
+    if (!queue || operatorIndex < 0 || operatorIndex >= queue->bulkOperators.size())
+        return {};
+    QList<ActionItem> visible;
+    for (const ActionItem& item : queue->items) {
+        if (!_state.decidedActions.contains(item.id) && item.messageMode() != QStringLiteral("window-closed"))
+            visible << item;
+    }
+    QStringList ids;
+    for (const ActionItem& item :
+        action_queue_bulk::pickForOperator(queue->bulkOperators.at(operatorIndex), visible, {}))
+        if (!item.id.isEmpty())
+            ids << item.id;
+    return ids;
+}
+
+void DashboardViewModel::sendBulk(const QString& widgetId, const QStringList& pendingActionIds)
+{
+    if (pendingActionIds.isEmpty() || !action_queue_rights::canSend(_services.hasPermission))
+        return;
+    runDetached(doSendBulk(widgetId, pendingActionIds));
+}
+
+QCoro::Task<> DashboardViewModel::doSendBulk(QString widgetId, QStringList ids)
+{
+    QPointer<DashboardViewModel> self(this);
+    for (const QString& id : ids)
+        _state.decidedActions.insert(id);
+    Q_EMIT changed();
+    BulkApproveOutcome outcome;
+    try {
+        outcome = co_await _services.actionDecisions().bulkApprove(ids);
+    } catch (const std::exception& error) {
+        debugPrint(QStringLiteral("[V2Dashboard] bulk send failed: ") + QString::fromUtf8(error.what()));
+        if (!self)
+            co_return;
+        for (const QString& id : ids)
+            _state.decidedActions.remove(id);
+        Q_EMIT changed();
+        Q_EMIT message(QStringLiteral("Could not send those replies. Please try again."));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    // Left out by the server: shown again to retry. Unknown: kept hidden
+    // until the module's next update says what went out.
+    for (const QString& id : outcome.failed)
+        _state.decidedActions.remove(id);
+    Q_EMIT changed();
+    const QString title = outcome.toastTitle();
+    if (!title.isEmpty())
+        Q_EMIT message(title);
+    refreshTile(widgetId);
 }

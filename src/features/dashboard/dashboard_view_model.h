@@ -20,6 +20,9 @@ struct DashboardState {
     bool loading = true;
     std::optional<QString> error;
     QSet<QString> refreshing; // tiles with a refresh of their own under way
+    QSet<QString> decidedActions; // pending actions decided here, hidden until the next update
+    bool canDecideActions = false; // the acting member's rights, read on each update
+    bool canSendActions = false;
 
     friend bool operator==(const DashboardState&, const DashboardState&) = default;
 };
@@ -48,6 +51,13 @@ public:
     bool openRow(const QString& widgetId, int row);
     bool openRoute(const QString& text);
 
+    // A queue row's send (approve) or not-now (hold); only with the right,
+    // the row hidden at once and shown again when the decision fails.
+    bool decideAction(const QString& widgetId, const QString& pendingActionId, bool send);
+    // The ids a bulk operator of the tile takes now (empty without the right).
+    QStringList bulkPick(const QString& widgetId, int operatorIndex) const;
+    void sendBulk(const QString& widgetId, const QStringList& pendingActionIds);
+
     // The tiles shown (content, or pinned once the configuration is loaded).
     QList<HomeWidget> visibleWidgets() const;
     std::optional<QString> shapeIdFor(const HomeWidget& widget) const;
@@ -64,6 +74,8 @@ private:
     QCoro::Task<> doToggleSticky(QString shapeId, bool sticky);
     QCoro::Task<> doSetSize(QString shapeId, WidgetTileSize size);
     QCoro::Task<> refreshFromOrchestrator();
+    QCoro::Task<> doDecide(QString widgetId, QString pendingActionId, bool send);
+    QCoro::Task<> doSendBulk(QString widgetId, QStringList ids);
     void applyWidgets(QList<HomeWidget> widgets);
     QString configError(const QString& fallback) const;
 

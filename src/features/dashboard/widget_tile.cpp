@@ -1,5 +1,6 @@
 #include "features/dashboard/widget_tile.h"
 
+#include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/dashboard_links.h"
 #include "features/dashboard/tile_charts.h"
 #include "ui/kit/kit_icons.h"
@@ -59,6 +60,13 @@ double wrappedHeight(const QFont& font, const QString& text, double width)
 {
     const QFontMetricsF metrics(font);
     return metrics.boundingRect(QRectF(0, 0, width, 10000), Qt::TextWordWrap, text).height();
+}
+
+// The send (0) and not-now (1) buttons of a queue row, from the right.
+QRectF queueButtonRect(const QRectF& row, int which)
+{
+    const QRectF send(row.right() - 12 - 64, row.center().y() - 12, 64, 24);
+    return which == 0 ? send : send.translated(-64 - 8, 0);
 }
 
 } // namespace
@@ -331,14 +339,23 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
     }
     _queue = HomeWidgetPreview::actionQueue(_inputs.widget);
     if (_queue && _queue->hasRenderableContent()) {
+        for (const ActionItem& item : _queue->items) {
+            if (!_inputs.hiddenActionIds.contains(item.id)
+                && item.messageMode() != QStringLiteral("window-closed"))
+                _queueItems << item;
+        }
         y += 8;
         add(Block::Kind::queueHeading, 28);
-        if (_queue->items.isEmpty()) {
+        if (_queueItems.isEmpty()) {
             const QString text = _queue->suppressed ? _queue->suppressed->message : _queue->synthesisOnEmpty;
             add(Block::Kind::queueItem, wrappedHeight(tileFont(14), text, inner) + 12, -1);
         }
-        for (int i = 0; i < std::min<qsizetype>(_queue->items.size(), 3); ++i)
-            add(Block::Kind::queueItem, queueItemHeight, i);
+        if (_inputs.canSendActions && !_queueItems.isEmpty()) {
+            for (int i = 0; i < _queue->bulkOperators.size(); ++i)
+                add(Block::Kind::bulk, 30, i);
+        }
+        for (int i = 0; i < std::min<qsizetype>(_queueItems.size(), 3); ++i)
+            add(Block::Kind::queueItem, queueItemHeight, i), y += 4;
     } else {
         _queue.reset();
         _suggestions = HomeWidgetPreview::suggestedActions(_inputs.widget);
@@ -689,14 +706,46 @@ void WidgetTileLayout::paintBlock(
             painter.drawText(r, Qt::TextWordWrap, text);
             break;
         }
-        const ActionItem& item = _queue->items.at(block.index);
+        const ActionItem& item = _queueItems.at(block.index);
         painter.setPen(QPen(AppTheme::bdrHairline(context), 1));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(r.adjusted(0, 2, 0, -2), 8, 8);
+        painter.drawRoundedRect(r, 8, 8);
         const QString text = item.context.value_or(item.draft.value_or(item.source));
+        const QRectF send = queueButtonRect(r, 0);
+        const QRectF hold = queueButtonRect(r, 1);
+        const double textRight = _inputs.canDecideActions ? hold.left() - 8 : r.right() - 12;
         painter.setPen(AppTheme::txtPrimary(context));
-        painter.drawText(r.adjusted(12, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(font).elidedText(text, Qt::ElideRight, r.width() - 24));
+        painter.drawText(QRectF(r.left() + 12, r.top(), textRight - r.left() - 12, r.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(font).elidedText(text, Qt::ElideRight, textRight - r.left() - 12));
+        const QFont button = tileFont(12, QFont::DemiBold);
+        painter.setFont(button);
+        if (_inputs.canSendActions) {
+            const bool hovered = hover.kind == WidgetTileHit::Kind::queueSend && hover.index == block.index;
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(hovered ? accent(context).darker(110) : accent(context));
+            painter.drawRoundedRect(send, 12, 12);
+            painter.setPen(Qt::white);
+            painter.drawText(send, Qt::AlignCenter, item.primaryAction.label);
+        }
+        if (_inputs.canDecideActions) {
+            const bool hovered = hover.kind == WidgetTileHit::Kind::queueHold && hover.index == block.index;
+            painter.setPen(QPen(AppTheme::bdrMedium(context), 1));
+            painter.setBrush(hovered ? AppTheme::subtleOverlay(context, 0.06) : Qt::transparent);
+            painter.drawRoundedRect(hold, 12, 12);
+            painter.setPen(AppTheme::txtSecondary(context));
+            painter.drawText(hold, Qt::AlignCenter, QStringLiteral("Not now"));
+        }
+        break;
+    }
+    case Block::Kind::bulk: {
+        const BulkOperator& op = _queue->bulkOperators.at(block.index);
+        const int count = int(action_queue_bulk::pickForOperator(op, _queueItems, {}).size());
+        const QFont font = tileFont(13, QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(count > 0 ? accent(context) : AppTheme::txtTertiary(context));
+        painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
+            op.label + QStringLiteral(" (") + QString::number(count) + QStringLiteral(") ›"));
         break;
     }
     case Block::Kind::suggestion: {
@@ -753,6 +802,15 @@ WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
             return { WidgetTileHit::Kind::footer, -1 };
         case Block::Kind::suggestion:
             return { WidgetTileHit::Kind::suggestion, block.index };
+        case Block::Kind::bulk:
+            return { WidgetTileHit::Kind::bulk, block.index };
+        case Block::Kind::queueItem:
+            if (block.index >= 0 && _inputs.canSendActions && queueButtonRect(block.rect, 0).contains(point))
+                return { WidgetTileHit::Kind::queueSend, block.index };
+            if (block.index >= 0 && _inputs.canDecideActions
+                && queueButtonRect(block.rect, 1).contains(point))
+                return { WidgetTileHit::Kind::queueHold, block.index };
+            return { WidgetTileHit::Kind::none, -1 };
         case Block::Kind::bars: {
             const int columns = _visual && _visual->labels ? int(_visual->labels->size()) : 0;
             return { WidgetTileHit::Kind::chart, tile_charts::barColumnAt(block.rect, columns, point.x()) };

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QList>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -27,6 +28,9 @@ struct WidgetTileInputs {
     bool canResizeAndPin = false; // the page knows the tile's shape
     bool isSticky = false;
     bool canReorder = false;
+    bool canDecideActions = false; // the acting member may decide on pending actions
+    bool canSendActions = false; // ... and send them
+    QSet<QString> hiddenActionIds; // decided here, gone until the next update
 };
 
 // The tile body's choice: compact or rich, the row cap and the visual.
@@ -88,7 +92,7 @@ QString sizeLabel(WidgetTileSize size);
 
 // Where a point of a laid-out tile lands.
 struct WidgetTileHit {
-    enum class Kind { none, tile, row, footer, suggestion, more, chart };
+    enum class Kind { none, tile, row, footer, suggestion, more, chart, queueSend, queueHold, bulk };
     Kind kind = Kind::none;
     int index = -1;
     friend bool operator==(const WidgetTileHit&, const WidgetTileHit&) = default;
@@ -112,6 +116,12 @@ public:
     QRectF moreButtonRect() const { return _moreRect; }
     const QList<HomeWidgetPreviewItem>& shownRows() const { return _rows.shown; }
     const QList<SuggestedAction>& suggestions() const { return _suggestions; }
+    // The action queue's items shown (decided ones left out) and its operators.
+    const QList<ActionItem>& queueItems() const { return _queueItems; }
+    QList<BulkOperator> bulkOperators() const
+    {
+        return _queue ? _queue->bulkOperators : QList<BulkOperator>();
+    }
 
     // `painter` is translated to the tile's top left.
     void paint(QPainter& painter, const QWidget* context, WidgetTileHit hover) const;
@@ -133,6 +143,7 @@ private:
             analysis,
             queueHeading,
             queueItem,
+            bulk,
             suggestion
         };
         Kind kind;
@@ -155,6 +166,7 @@ private:
     std::optional<HomeWidgetAnalysis> _analysis;
     std::optional<ActionQueue> _queue;
     QList<SuggestedAction> _suggestions;
+    QList<ActionItem> _queueItems;
     QList<StageBreakdownEntry> _stages;
     QList<Block> _blocks;
 };

@@ -1,6 +1,7 @@
 #include "app_state/service_locator.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/dashboard_fixture.h"
+#include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/dashboard_page.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/dashboard_view_model.h"
@@ -43,6 +44,7 @@ class TstDashboardPage : public QObject {
     std::unique_ptr<DashboardFixture> _f;
     std::unique_ptr<WidgetOrchestrator> _o;
     std::unique_ptr<DashboardConfigViewModel> _config;
+    std::unique_ptr<ActionQueueDecisions> _decisions;
     QStringList _opened;
 
     DashboardServices services()
@@ -51,6 +53,7 @@ class TstDashboardPage : public QObject {
         WidgetOrchestrator* o = _o.get();
         s.orchestrator = [o]() -> QCoro::Task<WidgetOrchestrator*> { co_return o; };
         s.config = _config.get();
+        s.decisions = _decisions.get();
         s.openLink = [this](const QString& text) {
             _opened << text;
             return true;
@@ -74,12 +77,14 @@ private Q_SLOTS:
         runTask(_o->initialize());
         ServiceLocator::instance().setWidgetOrchestrator(_o.get());
         _config = std::make_unique<DashboardConfigViewModel>(_f->net.client.get());
+        _decisions = std::make_unique<ActionQueueDecisions>(_f->net.client.get());
         _opened.clear();
     }
     void cleanup()
     {
         ServiceLocator::instance().resetForTesting();
         _config.reset();
+        _decisions.reset();
         _o.reset();
         _f.reset();
     }
@@ -133,6 +138,102 @@ private Q_SLOTS:
         page.viewModel()->refresh();
         QVERIFY(fakeWaitFor([&] { return calls == 2 && !page.viewModel()->state().loading; }));
         QCOMPARE(page.viewModel()->state().error, DashboardViewModel::unavailableText());
+    }
+
+    void decisionsEncodeIdsAndBulkAnswersWithoutTheirListAreUnknown()
+    {
+        const ActionQueueDecisions decisions(_f->net.client.get());
+        QCOMPARE(ActionQueueDecisions::decisionPath(QStringLiteral("a/b c?x"), QStringLiteral("approve")),
+            QStringLiteral("/pending-actions/a%2Fb%20c%3Fx/approve"));
+        _f->net.api.onReply("POST", "/pending-actions/bulk-approve",
+            FakeReply::json(200, Json { { "data", Json { { "approvedActionIds", { "p1", "p3" } } } } }));
+        BulkApproveOutcome partial = runTask(decisions.bulkApprove({ "p1", "p2", "p3", "" }));
+        QCOMPARE(partial.approved, QStringList({ "p1", "p3" }));
+        QCOMPARE(partial.failed, QStringList({ "p2" }));
+        QCOMPARE(partial.toastTitle(), QStringLiteral("2 replies sent, 1 could not be sent"));
+        // A 2xx answer that does not list what it approved is not a failure to resend.
+        for (const Json& body :
+            { Json { { "ok", true } }, Json { { "data", Json { { "approvedActionIds", "p1" } } } } }) {
+            _f->net.api.onReply("POST", "/pending-actions/bulk-approve", FakeReply::json(200, body));
+            const BulkApproveOutcome unknown = runTask(decisions.bulkApprove({ "p1", "p2" }));
+            QVERIFY(unknown.failed.isEmpty() && unknown.approved.isEmpty());
+            QCOMPARE(unknown.unknown, QStringList({ "p1", "p2" }));
+            QCOMPARE(unknown.toastTitle(), QStringLiteral("2 unknown, check before retrying"));
+        }
+        QCOMPARE(action_queue_bulk::confirmText(1), QStringLiteral("1 draft ready to send."));
+    }
+
+    void bulkPicksFollowTheOperatorScope()
+    {
+        const auto item
+            = [](const char* id, ActionItemContextStatus status, const char* mode, bool eligible) {
+                  ActionItem a;
+                  a.id = QString::fromLatin1(id);
+                  a.contextStatus = status;
+                  a.primaryAction.bulkEligible = eligible;
+                  if (mode)
+                      a.payload = Json { { "messageMode", mode } };
+                  return a;
+              };
+        const QList<ActionItem> visible { item("ok", ActionItemContextStatus::sufficient, nullptr, true),
+            item("cold", ActionItemContextStatus::coldStart, nullptr, true),
+            item("tmpl", ActionItemContextStatus::sufficient, "template-required", true),
+            item("solo", ActionItemContextStatus::sufficient, "freeform", false),
+            item("phased", ActionItemContextStatus::sufficient, nullptr, true) };
+        const QHash<QString, QString> phases { { QStringLiteral("phased"), QStringLiteral("sending") } };
+        BulkOperator op;
+        const auto ids = [&](const BulkOperator& o) {
+            QStringList out;
+            for (const ActionItem& a : action_queue_bulk::pickForOperator(o, visible, phases))
+                out << a.id;
+            return out;
+        };
+        QCOMPARE(ids(op), QStringList({ "ok" }));
+        op.appliesTo = BulkOperatorScope::all;
+        QCOMPARE(ids(op), QStringList({ "ok", "cold", "tmpl" }));
+    }
+
+    void queueControlsNeedTheMembersRights()
+    {
+        const Json queue {
+            { "items", Json::array({ Json { { "id", "pa 1" }, { "context", "Reply to Dana" } } }) },
+            { "bulkOperators",
+                Json::array({ Json { { "id", "all" }, { "label", "Send all" }, { "appliesTo", "all" } } }) }
+        };
+        _f->serveStream(
+            DashboardFixture::updateEvent("tasks", Json { { "meta", { { "actionQueue", queue } } } })
+            + DashboardFixture::complete());
+        QSet<QString> granted;
+        DashboardServices s = services();
+        s.hasPermission = [&granted](const QString& key) { return granted.contains(key); };
+        DashboardPage page(std::move(s));
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(fakeWaitFor([&] { return page.grid()->tileCount() == 1; }));
+        DashboardViewModel* vm = page.viewModel();
+        // No right: no buttons, and the actions refuse.
+        QVERIFY(!page.grid()->tileAt(0).canDecideActions);
+        QVERIFY(!vm->decideAction(QStringLiteral("tasks"), QStringLiteral("pa 1"), true));
+        QVERIFY(vm->bulkPick(QStringLiteral("tasks"), 0).isEmpty());
+        // Approval alone: "Not now" but no send.
+        granted = { QStringLiteral("content_approval") };
+        vm->refresh();
+        QVERIFY(fakeWaitFor(
+            [&] { return page.grid()->tileCount() == 1 && page.grid()->tileAt(0).canDecideActions; }));
+        QVERIFY(!page.grid()->tileAt(0).canSendActions);
+        QVERIFY(!vm->decideAction(QStringLiteral("tasks"), QStringLiteral("pa 1"), true));
+        granted << QStringLiteral("messaging_management");
+        vm->refresh();
+        QVERIFY(fakeWaitFor(
+            [&] { return page.grid()->tileCount() == 1 && page.grid()->tileAt(0).canSendActions; }));
+        QCOMPARE(vm->bulkPick(QStringLiteral("tasks"), 0), QStringList({ "pa 1" }));
+        _f->net.api.onReply("POST", "/pending-actions/:id/approve", FakeReply::json(200, Json::object()));
+        QVERIFY(vm->decideAction(QStringLiteral("tasks"), QStringLiteral("pa 1"), true));
+        QVERIFY(vm->state().decidedActions.contains(QStringLiteral("pa 1")));
+        QVERIFY(page.grid()->tileLayout(0).queueItems().isEmpty());
+        QVERIFY(fakeWaitFor([&] { return _f->net.api.count("POST", "/pending-actions/:id/approve") == 1; }));
+        const FakeRequest sent = _f->net.api.lastRequest("POST", "/pending-actions/:id/approve");
+        QCOMPARE(sent.rawPath, QStringLiteral("/pending-actions/pa%201/approve"));
     }
 
     void aFailedStreamKeepsAClearError()
