@@ -1,10 +1,12 @@
 #include "features/dashboard/dashboard_view_model.h"
 
 #include "app_state/service_locator.h"
+#include "auth/permission_utils.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "data/dashboard/dashboard_areas.h"
 #include "data/dashboard/dashboard_config.h"
+#include "data/dashboard/home_context.h"
 #include "data/dashboard/widget_orchestrator.h"
 #include "features/dashboard/action_queue_decisions.h"
 #include "navigation/route_utils.h"
@@ -154,6 +156,14 @@ QCoro::Task<> DashboardViewModel::refreshFromOrchestrator()
 
 void DashboardViewModel::applyWidgets(QList<HomeWidget> widgets)
 {
+    // A member acting for a leader sees only the tiles their rights allow.
+    widgets.removeIf([this](const HomeWidget& widget) {
+        const std::optional<QString> key = WidgetPermissionFilter::getRequiredPermission(widget.id);
+        if (!key)
+            return false;
+        return _services.hasPermission ? !_services.hasPermission(*key)
+                                       : !PermissionUtils::hasPermission(*key);
+    });
     const DashboardConfigViewModel& config = _services.configuration();
     QList<HomeWidget> ordered;
     if (ServiceLocator::instance().hasWidgetOrchestrator())

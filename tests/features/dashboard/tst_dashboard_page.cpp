@@ -74,6 +74,7 @@ private Q_SLOTS:
         _o = _f->orchestrator();
         _o->registerProvider(std::make_unique<MetaProvider>(QStringLiteral("tasks")));
         _o->registerProvider(std::make_unique<MetaProvider>(QStringLiteral("calendar")));
+        _o->registerProvider(std::make_unique<MetaProvider>(QStringLiteral("inbox")));
         runTask(_o->initialize());
         ServiceLocator::instance().setWidgetOrchestrator(_o.get());
         _config = std::make_unique<DashboardConfigViewModel>(_f->net.client.get());
@@ -201,7 +202,10 @@ private Q_SLOTS:
                 Json::array({ Json { { "id", "all" }, { "label", "Send all" }, { "appliesTo", "all" } } }) }
         };
         _f->serveStream(
-            DashboardFixture::updateEvent("tasks", Json { { "meta", { { "actionQueue", queue } } } })
+            DashboardFixture::updateEvent("inbox", Json { { "meta", { { "actionQueue", queue } } } })
+            + DashboardFixture::updateEvent("tasks",
+                Json { { "meta",
+                    { { "previewItems", Json::array({ Json { { "id", "t" }, { "title", "T" } } }) } } } })
             + DashboardFixture::complete());
         QSet<QString> granted;
         DashboardServices s = services();
@@ -211,24 +215,25 @@ private Q_SLOTS:
         page.show();
         QVERIFY(fakeWaitFor([&] { return page.grid()->tileCount() == 1; }));
         DashboardViewModel* vm = page.viewModel();
-        // No right: no buttons, and the actions refuse.
+        // No right: the tasks tile is not shown, no buttons, and the actions refuse.
+        QCOMPARE(page.grid()->tileAt(0).widget.id, QStringLiteral("inbox"));
         QVERIFY(!page.grid()->tileAt(0).canDecideActions);
-        QVERIFY(!vm->decideAction(QStringLiteral("tasks"), QStringLiteral("pa 1"), true));
-        QVERIFY(vm->bulkPick(QStringLiteral("tasks"), 0).isEmpty());
+        QVERIFY(!vm->decideAction(QStringLiteral("inbox"), QStringLiteral("pa 1"), true));
+        QVERIFY(vm->bulkPick(QStringLiteral("inbox"), 0).isEmpty());
         // Approval alone: "Not now" but no send.
         granted = { QStringLiteral("content_approval") };
         vm->refresh();
         QVERIFY(fakeWaitFor(
             [&] { return page.grid()->tileCount() == 1 && page.grid()->tileAt(0).canDecideActions; }));
         QVERIFY(!page.grid()->tileAt(0).canSendActions);
-        QVERIFY(!vm->decideAction(QStringLiteral("tasks"), QStringLiteral("pa 1"), true));
+        QVERIFY(!vm->decideAction(QStringLiteral("inbox"), QStringLiteral("pa 1"), true));
         granted << QStringLiteral("messaging_management");
         vm->refresh();
         QVERIFY(fakeWaitFor(
             [&] { return page.grid()->tileCount() == 1 && page.grid()->tileAt(0).canSendActions; }));
-        QCOMPARE(vm->bulkPick(QStringLiteral("tasks"), 0), QStringList({ "pa 1" }));
+        QCOMPARE(vm->bulkPick(QStringLiteral("inbox"), 0), QStringList({ "pa 1" }));
         _f->net.api.onReply("POST", "/pending-actions/:id/approve", FakeReply::json(200, Json::object()));
-        QVERIFY(vm->decideAction(QStringLiteral("tasks"), QStringLiteral("pa 1"), true));
+        QVERIFY(vm->decideAction(QStringLiteral("inbox"), QStringLiteral("pa 1"), true));
         QVERIFY(vm->state().decidedActions.contains(QStringLiteral("pa 1")));
         QVERIFY(page.grid()->tileLayout(0).queueItems().isEmpty());
         QVERIFY(fakeWaitFor([&] { return _f->net.api.count("POST", "/pending-actions/:id/approve") == 1; }));

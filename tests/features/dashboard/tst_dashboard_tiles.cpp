@@ -1,3 +1,4 @@
+#include "fake_wait.h"
 #include "features/dashboard/dashboard_links.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/tile_charts.h"
@@ -238,6 +239,7 @@ private Q_SLOTS:
         }
         grid.resize(1280, 800);
         grid.show();
+        QVERIFY(fakeWaitFor([&] { return grid.viewport()->width() > 1000; }));
         grid.setTiles(tiles);
         QCOMPARE(grid.columns(), DashboardTileGrid::columnsFor(grid.viewport()->width()));
         QVERIFY(grid.columns() >= 3);
