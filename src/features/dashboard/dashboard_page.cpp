@@ -3,6 +3,8 @@
 #include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/dashboard_view_model.h"
+#include "navigation/route_utils.h"
+#include "shell/app_scaffold.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -32,6 +35,7 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     layout->setSpacing(0);
 
     auto* header = new QWidget;
+    _header = header;
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(DashboardTileGrid::margin, 20, DashboardTileGrid::margin, 4);
     auto* titles = new QVBoxLayout;
@@ -207,4 +211,18 @@ void DashboardPage::showTileMenu(int index, const QPoint& globalPos)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPos);
+}
+
+void DashboardPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // On a narrow window the shell's menu button and window controls float
+    // over the page's top edge: the heading moves below them.
+    bool inScaffold = false;
+    for (const QWidget* w = parentWidget(); w && !inScaffold; w = w->parentWidget())
+        inScaffold = qobject_cast<const AppScaffold*>(w) != nullptr;
+    const bool narrow
+        = !inScaffold && ResponsiveUtils::windowWidth(this) > 0 && !ResponsiveUtils::isWindowExpanded(this);
+    _header->layout()->setContentsMargins(
+        DashboardTileGrid::margin, narrow ? 56 : 20, DashboardTileGrid::margin, 4);
 }

@@ -26,6 +26,9 @@ public:
     // The menu the tile at `index` offers now (the caller owns it).
     QMenu* buildTileMenu(int index);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void render();
     void showTileMenu(int index, const QPoint& globalPos);
@@ -37,5 +40,6 @@ private:
     CleanButton* _retry;
     CleanButton* _refresh;
     QLabel* _subtitle;
+    QWidget* _header = nullptr;
     QList<QString> _shownIds;
 };
