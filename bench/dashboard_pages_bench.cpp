@@ -1,0 +1,112 @@
+// The dashboard grid: 40 tiles of mixed bodies laid out and painted for the
+// first frame once their models are ready, then the window resized frame by
+// frame between a wide and a narrow width.
+#include "bench_report.h"
+#include "features/dashboard/dashboard_tile_grid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+
+#include <algorithm>
+
+namespace {
+
+Json rowsJson(int count)
+{
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i)
+        list.push_back(Json { { "id", "r" + std::to_string(i) },
+            { "title", "Follow up with supplier " + std::to_string(i) }, { "subtitle", "Due tomorrow" },
+            { "trailing", { { "kind", "badge" }, { "value", "3d" }, { "tone", "warning" } } } });
+    return list;
+}
+
+Json visualJson(int i)
+{
+    switch (i % 4) {
+    case 0:
+        return Json { { "kind", "sparkline" }, { "series", { 3, 5, 4, 8, 6, 9, 12 } } };
+    case 1:
+        return Json { { "kind", "bars" }, { "labels", { "Mon", "Tue", "Wed", "Thu", "Fri" } },
+            { "series", { 4, 7, 2, 9, 5 } } };
+    case 2:
+        return Json { { "kind", "multiLine" }, { "xAxisLabels", { "1", "2", "3", "4", "5", "6" } },
+            { "multiSeries",
+                Json::array({ Json { { "label", "instagram" }, { "points", { 0, 10, 12, 15, 14, 20 } } },
+                    Json { { "label", "facebook" }, { "points", { 5, 6, 6, 7, 9, 8 } } } }) } };
+    default:
+        return Json { { "kind", "statGrid" },
+            { "stats",
+                Json::array({ Json { { "label", "Revenue" }, { "value", "$12.4K" }, { "delta", "+8%" } },
+                    Json { { "label", "Orders" }, { "value", "183" } },
+                    Json { { "label", "Refunds" }, { "value", "2" } } }) } };
+    }
+}
+
+QList<WidgetTileInputs> tiles()
+{
+    QList<WidgetTileInputs> out;
+    for (int i = 0; i < 40; ++i) {
+        HomeWidget widget;
+        widget.id = QStringLiteral("module") + QString::number(i);
+        widget.title = QStringLiteral("Tile ") + QString::number(i);
+        widget.subtitle = QStringLiteral("Something worth a look");
+        widget.metadata = Json {
+            { "previewItems", rowsJson(4) }, { "previewVisual", visualJson(i) },
+            { "analysis",
+                { { "headline", "Orders are up this week" }, { "bullets", { "Two suppliers are late" } } } }
+        };
+        WidgetTileInputs inputs { widget };
+        inputs.size = i % 6 == 0 ? WidgetTileSize::large
+                                 : (i % 3 == 0 ? WidgetTileSize::small : WidgetTileSize::medium);
+        inputs.canRefresh = true;
+        inputs.canDismiss = true;
+        out << inputs;
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const QList<WidgetTileInputs> models = tiles();
+
+    DashboardTileGrid grid;
+    grid.resize(1280, 800);
+    grid.show();
+    QCoreApplication::processEvents();
+    QPixmap frame(grid.size());
+
+    QElapsedTimer timer;
+    timer.start();
+    grid.setTiles(models);
+    grid.render(&frame);
+    const double firstFrameMs = timer.nsecsElapsed() / 1e6;
+    bench::report("dashboard: 40 tiles laid out and first frame painted", firstFrameMs, "ms", 100);
+
+    // Resizing: every frame a new width (a new layout) and a full paint.
+    const int frames = 120;
+    double worst = 0;
+    timer.restart();
+    for (int i = 0; i < frames; ++i) {
+        QElapsedTimer one;
+        one.start();
+        const int width = 800 + (i * 37) % 480;
+        grid.resize(width, 800);
+        grid.relayout();
+        QPixmap resized(grid.size());
+        grid.render(&resized);
+        worst = std::max(worst, one.nsecsElapsed() / 1e6);
+    }
+    const double average = timer.nsecsElapsed() / 1e6 / frames;
+    bench::report("dashboard: resize frame (average)", average, "ms", bench::targets::frameMs);
+    bench::report("dashboard: resize frame (worst)", worst, "ms", bench::targets::frameMs);
+    bench::report(
+        "dashboard: resize frames per second", 1000.0 / average, "fps", 60, bench::Better::higher, 1);
+    return 0;
+}

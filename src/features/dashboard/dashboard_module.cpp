@@ -1,0 +1,21 @@
+#include "features/dashboard/dashboard_module.h"
+
+#include "features/dashboard/dashboard_page.h"
+#include "features/home/home_module.h"
+#include "navigation/route_registry.h"
+#include "shell/app_scaffold.h"
+
+FeatureModule dashboardModule()
+{
+    FeatureModule module;
+    module.name = QStringLiteral("dashboard");
+    module.registerRoutes = [] {
+        RouteRegistry::setPage(
+            QStringLiteral("/dashboard"), [](const RouteState&) { return new DashboardPage; });
+        // Narrow windows are sent from "/dashboard" to the unified home: it
+        // shows the same tiles, one column wide, in the narrow scaffold.
+        unified_home::setNarrowPageBuilder(
+            [](const RouteState&) { return new AppScaffold(QStringLiteral("Home"), new DashboardPage); });
+    };
+    return module;
+}

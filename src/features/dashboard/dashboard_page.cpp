@@ -1,0 +1,228 @@
+#include "features/dashboard/dashboard_page.h"
+
+#include "features/dashboard/action_queue_decisions.h"
+#include "features/dashboard/dashboard_tile_grid.h"
+#include "features/dashboard/dashboard_view_model.h"
+#include "navigation/route_utils.h"
+#include "shell/app_scaffold.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/overlays/toast.h"
+#include "ui/style/app_theme.h"
+
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
+    : QWidget(parent)
+    , _viewModel(new DashboardViewModel(std::move(services), this))
+    , _grid(new DashboardTileGrid)
+    , _stack(new QStackedWidget)
+    , _status(new QLabel)
+    , _retry(new CleanButton(QStringLiteral("Refresh"), CleanButtonVariant::outline))
+    , _refresh(new CleanButton(QStringLiteral("Refresh"), CleanButtonVariant::ghost))
+    , _subtitle(new QLabel)
+{
+    setObjectName(QStringLiteral("dashboardPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QWidget;
+    _header = header;
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(DashboardTileGrid::margin, 20, DashboardTileGrid::margin, 4);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto* title = new QLabel(QStringLiteral("Dashboard"));
+    QFont titleFont(AppTheme::fontFamily());
+    titleFont.setPixelSize(24);
+    titleFont.setWeight(QFont::DemiBold);
+    title->setFont(titleFont);
+    QFont subFont(AppTheme::fontFamily());
+    subFont.setPixelSize(13);
+    _subtitle->setFont(subFont);
+    _subtitle->setForegroundRole(QPalette::PlaceholderText);
+    titles->addWidget(title);
+    titles->addWidget(_subtitle);
+    headerLayout->addLayout(titles, 1);
+    _refresh->setIcon(KitIcon::refresh);
+    _refresh->setToolTip(QStringLiteral("Refresh the dashboard"));
+    headerLayout->addWidget(_refresh, 0, Qt::AlignVCenter);
+    layout->addWidget(header);
+
+    auto* statusPage = new QWidget;
+    auto* statusLayout = new QVBoxLayout(statusPage);
+    statusLayout->addStretch(1);
+    _status->setAlignment(Qt::AlignCenter);
+    _status->setWordWrap(true);
+    _status->setFont(subFont);
+    statusLayout->addWidget(_status);
+    statusLayout->addWidget(_retry, 0, Qt::AlignHCenter);
+    statusLayout->addStretch(2);
+    _stack->addWidget(statusPage);
+    _stack->addWidget(_grid);
+    layout->addWidget(_stack, 1);
+
+    connect(_refresh, &CleanButton::activated, _viewModel, &DashboardViewModel::refresh);
+    connect(_retry, &CleanButton::activated, _viewModel, &DashboardViewModel::refresh);
+    connect(_viewModel, &DashboardViewModel::changed, this, &DashboardPage::render);
+    connect(_viewModel, &DashboardViewModel::message, this,
+        [this](const QString& text) { showToast(this, text); });
+    connect(_grid, &DashboardTileGrid::tileActivated, this, [this](int index) {
+        if (index < _shownIds.size())
+            _viewModel->openTile(_shownIds.at(index));
+    });
+    connect(_grid, &DashboardTileGrid::footerActivated, this, [this](int index) {
+        if (index < _shownIds.size())
+            _viewModel->openTile(_shownIds.at(index));
+    });
+    connect(_grid, &DashboardTileGrid::rowActivated, this, [this](int index, int row) {
+        if (index < _shownIds.size())
+            _viewModel->openRow(_shownIds.at(index), row);
+    });
+    connect(_grid, &DashboardTileGrid::suggestionActivated, this, [this](int index, int suggestion) {
+        if (index >= _grid->tileCount())
+            return;
+        const QList<SuggestedAction>& actions = _grid->tileLayout(index).suggestions();
+        if (suggestion >= 0 && suggestion < actions.size())
+            _viewModel->openRoute(actions.at(suggestion).route);
+    });
+    connect(_grid, &DashboardTileGrid::menuRequested, this, &DashboardPage::showTileMenu);
+    connect(_grid, &DashboardTileGrid::queueDecisionRequested, this, [this](int index, int item, bool send) {
+        if (index >= _shownIds.size() || index >= _grid->tileCount())
+            return;
+        const QList<ActionItem>& items = _grid->tileLayout(index).queueItems();
+        if (item >= 0 && item < items.size())
+            _viewModel->decideAction(_shownIds.at(index), items.at(item).id, send);
+    });
+    connect(_grid, &DashboardTileGrid::bulkRequested, this, [this](int index, int op) {
+        if (index >= _shownIds.size() || index >= _grid->tileCount())
+            return;
+        const QString id = _shownIds.at(index);
+        const QStringList ids = _viewModel->bulkPick(id, op);
+        const QList<BulkOperator> operators = _grid->tileLayout(index).bulkOperators();
+        if (ids.isEmpty() || op >= operators.size())
+            return;
+        QMessageBox box(QMessageBox::Question, operators.at(op).label,
+            action_queue_bulk::confirmText(int(ids.size())), QMessageBox::NoButton, this);
+        box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        QPushButton* send
+            = box.addButton(QStringLiteral("Send ") + QString::number(ids.size()), QMessageBox::AcceptRole);
+        box.exec();
+        if (box.clickedButton() == send)
+            _viewModel->sendBulk(id, ids);
+    });
+    render();
+    _viewModel->load();
+}
+
+void DashboardPage::render()
+{
+    const DashboardState& state = _viewModel->state();
+    _refresh->setLoading(state.loading && state.loaded);
+    const QList<HomeWidget> visible = _viewModel->visibleWidgets();
+    QList<WidgetTileInputs> tiles;
+    QList<QString> ids;
+    for (const HomeWidget& widget : visible) {
+        tiles << _viewModel->tileInputs(widget);
+        ids << widget.id;
+    }
+    _shownIds = ids;
+    _grid->setTiles(std::move(tiles));
+    _subtitle->setText(state.loading && !state.loaded ? QStringLiteral("Getting your dashboard ready…")
+            : state.loading                           ? QStringLiteral("Catching up on the latest…")
+                                                      : QStringLiteral("What needs you today"));
+    if (state.error && visible.isEmpty()) {
+        _status->setText(*state.error);
+        _retry->show();
+        _stack->setCurrentIndex(0);
+    } else if (visible.isEmpty()) {
+        _status->setText(state.loading
+                ? QStringLiteral("Gathering your tiles…")
+                : QStringLiteral("Nothing needs you right now. New tiles appear here as things happen."));
+        _retry->setVisible(!state.loading);
+        _stack->setCurrentIndex(0);
+    } else {
+        _stack->setCurrentIndex(1);
+    }
+}
+
+QMenu* DashboardPage::buildTileMenu(int index)
+{
+    if (index < 0 || index >= _grid->tileCount() || index >= _shownIds.size())
+        return nullptr;
+    const WidgetTileInputs& inputs = _grid->tileAt(index);
+    const QString id = _shownIds.at(index);
+    auto* menu = new QMenu(this);
+    menu->setMinimumWidth(240);
+    if (inputs.canResizeAndPin) {
+        menu->addSection(QStringLiteral("Size"));
+        auto* group = new QActionGroup(menu);
+        for (WidgetTileSize size : { WidgetTileSize::small, WidgetTileSize::medium, WidgetTileSize::large }) {
+            QAction* action = menu->addAction(widget_tile::sizeLabel(size));
+            action->setCheckable(true);
+            action->setChecked(size == inputs.size);
+            group->addAction(action);
+            connect(action, &QAction::triggered, this, [this, id, size, current = inputs.size] {
+                if (size != current)
+                    _viewModel->setSize(id, size);
+            });
+        }
+        menu->addSeparator();
+    }
+    for (const TileMenuEntry& entry : widget_tile::menuEntries(inputs)) {
+        if (entry.separatorAbove || entry.action == TileMenuAction::dismissTemporary)
+            menu->addSeparator();
+        QAction* action = menu->addAction(entry.label);
+        connect(action, &QAction::triggered, this, [this, id, kind = entry.action] {
+            switch (kind) {
+            case TileMenuAction::refresh:
+                _viewModel->refreshTile(id);
+                break;
+            case TileMenuAction::toggleSticky:
+                _viewModel->toggleSticky(id);
+                break;
+            case TileMenuAction::dismissTemporary:
+                _viewModel->dismiss(id, false);
+                break;
+            case TileMenuAction::dismissPersistent:
+                _viewModel->dismiss(id, true);
+                break;
+            case TileMenuAction::reorderDashboard:
+            case TileMenuAction::openDigest:
+                break;
+            }
+        });
+    }
+    return menu;
+}
+
+void DashboardPage::showTileMenu(int index, const QPoint& globalPos)
+{
+    QMenu* menu = buildTileMenu(index);
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
+void DashboardPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // On a narrow window the shell's menu button and window controls float
+    // over the page's top edge: the heading moves below them.
+    bool inScaffold = false;
+    for (const QWidget* w = parentWidget(); w && !inScaffold; w = w->parentWidget())
+        inScaffold = qobject_cast<const AppScaffold*>(w) != nullptr;
+    const bool narrow
+        = !inScaffold && ResponsiveUtils::windowWidth(this) > 0 && !ResponsiveUtils::isWindowExpanded(this);
+    _header->layout()->setContentsMargins(
+        DashboardTileGrid::margin, narrow ? 56 : 20, DashboardTileGrid::margin, 4);
+}

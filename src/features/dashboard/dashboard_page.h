@@ -1,0 +1,45 @@
+#pragma once
+
+#include "features/dashboard/dashboard_services.h"
+
+#include <QWidget>
+
+class CleanButton;
+class DashboardTileGrid;
+class DashboardViewModel;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+
+// The desktop dashboard: a heading with the refresh button over the tile
+// grid, or the loading, empty and failure views in its place. Tile actions
+// go to the view model; the tile menu is built anew on each request.
+class DashboardPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit DashboardPage(DashboardServices services = {}, QWidget* parent = nullptr);
+
+    DashboardViewModel* viewModel() const { return _viewModel; }
+    DashboardTileGrid* grid() const { return _grid; }
+    QLabel* statusLabel() const { return _status; }
+    CleanButton* refreshButton() const { return _refresh; }
+    // The menu the tile at `index` offers now (the caller owns it).
+    QMenu* buildTileMenu(int index);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void render();
+    void showTileMenu(int index, const QPoint& globalPos);
+
+    DashboardViewModel* _viewModel;
+    DashboardTileGrid* _grid;
+    QStackedWidget* _stack;
+    QLabel* _status;
+    CleanButton* _retry;
+    CleanButton* _refresh;
+    QLabel* _subtitle;
+    QWidget* _header = nullptr;
+    QList<QString> _shownIds;
+};

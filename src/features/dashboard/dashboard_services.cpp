@@ -1,0 +1,35 @@
+#include "features/dashboard/dashboard_services.h"
+
+#include "app_state/service_locator.h"
+#include "data/dashboard/dashboard_config.h"
+#include "features/dashboard/action_queue_decisions.h"
+
+QCoro::Task<WidgetOrchestrator*> DashboardServices::waitForOrchestrator() const
+{
+    if (orchestrator)
+        co_return co_await orchestrator();
+    co_return co_await ServiceLocator::instance().widgetOrchestratorAsync();
+}
+
+DashboardConfigViewModel& DashboardServices::configuration() const
+{
+    return config ? *config : DashboardConfigViewModel::instance();
+}
+
+bool DashboardServices::open(const QString& text) const
+{
+    return openLink ? openLink(text) : dashboard_links::open(text);
+}
+
+dashboard_links::RouteMatcher DashboardServices::matcher() const
+{
+    return routeMatcher ? routeMatcher : dashboard_links::appRouteMatcher();
+}
+
+const ActionQueueDecisions& DashboardServices::actionDecisions() const
+{
+    if (decisions)
+        return *decisions;
+    static const ActionQueueDecisions shared;
+    return shared;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "features/dashboard/dashboard_links.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <functional>
+
+class ActionQueueDecisions;
+class DashboardConfigViewModel;
+class WidgetOrchestrator;
+
+// What the dashboard pages use besides their own widgets. A default value
+// uses the application's: the service locator's orchestrator (waited for),
+// the layout configuration, the router and the desktop; tests replace
+// single members.
+struct DashboardServices {
+    std::function<QCoro::Task<WidgetOrchestrator*>()> orchestrator;
+    DashboardConfigViewModel* config = nullptr;
+    std::function<bool(const QString& text)> openLink;
+    dashboard_links::RouteMatcher routeMatcher;
+    const ActionQueueDecisions* decisions = nullptr; // null: one over the shared client
+    std::function<bool(const QString& key)> hasPermission; // null: the acting member's (PermissionUtils)
+
+    QCoro::Task<WidgetOrchestrator*> waitForOrchestrator() const;
+    DashboardConfigViewModel& configuration() const;
+    bool open(const QString& text) const;
+    dashboard_links::RouteMatcher matcher() const;
+    const ActionQueueDecisions& actionDecisions() const;
+};

@@ -1,0 +1,279 @@
+#include "features/dashboard/dashboard_tile_grid.h"
+
+#include "features/dashboard/tile_charts.h"
+#include "ui/style/app_theme.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <algorithm>
+
+DashboardTileGrid::DashboardTileGrid(QWidget* parent)
+    : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(40);
+}
+
+void DashboardTileGrid::setTiles(QList<WidgetTileInputs> tiles)
+{
+    _tiles = std::move(tiles);
+    _laidOutWidth = -1;
+    _hover = {};
+    relayout();
+}
+
+int DashboardTileGrid::columnsFor(int width)
+{
+    const int inner = width - 2 * margin;
+    return std::clamp((inner + gap) / (minColumnWidth + gap), 1, 4);
+}
+
+void DashboardTileGrid::relayout()
+{
+    const int width = viewport()->width();
+    _columns = columnsFor(width);
+    const int inner = std::max(width - 2 * margin, 1);
+    const int columnWidth = std::max((inner - (_columns - 1) * gap) / _columns, 1);
+    const bool widthChanged = width != _laidOutWidth;
+    _laidOutWidth = width;
+    QList<int> heights(_columns, margin);
+    if (widthChanged || _layouts.size() != _tiles.size())
+        _layouts.clear();
+    _rects.clear();
+    for (int i = 0; i < _tiles.size(); ++i) {
+        const int span = _tiles.at(i).size == WidgetTileSize::large ? std::min(2, _columns) : 1;
+        // The run of `span` columns whose bottom is highest up.
+        int best = 0;
+        int bestTop = INT_MAX;
+        for (int c = 0; c + span <= _columns; ++c) {
+            const int top = *std::max_element(heights.begin() + c, heights.begin() + c + span);
+            if (top < bestTop) {
+                bestTop = top;
+                best = c;
+            }
+        }
+        const int tileWidth = span * columnWidth + (span - 1) * gap;
+        if (_layouts.size() <= i)
+            _layouts << WidgetTileLayout(_tiles.at(i), tileWidth, this);
+        const QRect rect(margin + best * (columnWidth + gap), bestTop, tileWidth, _layouts.at(i).height());
+        _rects << rect;
+        for (int c = best; c < best + span; ++c)
+            heights[c] = rect.bottom() + 1 + gap;
+    }
+    _contentHeight = *std::max_element(heights.begin(), heights.end()) - gap + margin;
+    updateScrollBar();
+    syncChildren();
+    viewport()->update();
+}
+
+QRect DashboardTileGrid::tileRect(int index) const
+{
+    return index >= 0 && index < _rects.size() ? _rects.at(index) : QRect();
+}
+
+void DashboardTileGrid::updateScrollBar()
+{
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(viewport()->height());
+    bar->setRange(0, std::max(0, _contentHeight - viewport()->height()));
+}
+
+QList<int> DashboardTileGrid::visibleTiles() const
+{
+    QList<int> out;
+    const QRect visible(0, verticalScrollBar()->value(), viewport()->width(), viewport()->height());
+    for (int i = 0; i < _rects.size(); ++i) {
+        if (_rects.at(i).intersects(visible))
+            out << i;
+    }
+    return out;
+}
+
+int DashboardTileGrid::liveChildCount() const
+{
+    return int(std::count_if(
+        _buttons.begin(), _buttons.end(), [](const QPointer<QToolButton>& b) { return !b.isNull(); }));
+}
+
+void DashboardTileGrid::syncChildren()
+{
+    const QList<int> visible = visibleTiles();
+    _buttons.resize(_tiles.size());
+    for (int i = 0; i < _buttons.size(); ++i) {
+        const bool wanted
+            = visible.contains(i) && i < _layouts.size() && !_layouts.at(i).moreButtonRect().isEmpty();
+        if (!wanted && _buttons.at(i)) {
+            _buttons[i]->hide();
+            _spareButtons << _buttons.at(i).data();
+            _buttons[i] = nullptr;
+        }
+    }
+    const int scroll = verticalScrollBar()->value();
+    for (int i : visible) {
+        if (i >= _layouts.size() || _layouts.at(i).moreButtonRect().isEmpty())
+            continue;
+        if (!_buttons.at(i)) {
+            QToolButton* button = _spareButtons.isEmpty() ? nullptr : _spareButtons.takeLast();
+            if (!button) {
+                button = new QToolButton(viewport());
+                button->setAutoRaise(true);
+                button->setCursor(Qt::PointingHandCursor);
+                button->setToolTip(QStringLiteral("More options"));
+                button->setAccessibleName(QStringLiteral("More options"));
+                button->setStyleSheet(
+                    QStringLiteral("QToolButton { background: transparent; border: none; }"));
+                connect(button, &QToolButton::clicked, this, [this, button] {
+                    const int index = int(_buttons.indexOf(button));
+                    if (index >= 0)
+                        Q_EMIT menuRequested(index, button->mapToGlobal(QPoint(0, button->height())));
+                });
+            }
+            _buttons[i] = button;
+        }
+        const QRect more = _layouts.at(i).moreButtonRect().toRect().translated(_rects.at(i).topLeft());
+        _buttons.at(i)->setGeometry(more.translated(0, -scroll));
+        _buttons.at(i)->show();
+    }
+}
+
+void DashboardTileGrid::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), AppTheme::bg(this));
+    const int scroll = verticalScrollBar()->value();
+    const QRect visible = event->rect().translated(0, scroll);
+    for (int i = 0; i < _rects.size(); ++i) {
+        if (!_rects.at(i).intersects(visible))
+            continue;
+        painter.save();
+        painter.translate(_rects.at(i).topLeft() - QPoint(0, scroll));
+        _layouts.at(i).paint(painter, this, _hover.tile == i ? _hover.hit : WidgetTileHit {});
+        painter.restore();
+    }
+}
+
+void DashboardTileGrid::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void DashboardTileGrid::scrollContentsBy(int, int)
+{
+    syncChildren();
+    viewport()->update();
+}
+
+DashboardTileGrid::HitAt DashboardTileGrid::hitAt(const QPoint& viewportPos) const
+{
+    const QPoint content = viewportPos + QPoint(0, verticalScrollBar()->value());
+    for (int i = 0; i < _rects.size(); ++i) {
+        if (_rects.at(i).contains(content))
+            return { i, _layouts.at(i).hitTest(QPointF(content - _rects.at(i).topLeft())) };
+    }
+    return {};
+}
+
+void DashboardTileGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    const HitAt hit = hitAt(event->position().toPoint());
+    if (hit.tile != _hover.tile || !(hit.hit == _hover.hit)) {
+        _hover = hit;
+        const bool clickable = hit.tile >= 0 && hit.hit.kind != WidgetTileHit::Kind::chart
+            && hit.hit.kind != WidgetTileHit::Kind::none;
+        viewport()->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        viewport()->update();
+    }
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void DashboardTileGrid::leaveEvent(QEvent* event)
+{
+    _hover = {};
+    viewport()->update();
+    QAbstractScrollArea::leaveEvent(event);
+}
+
+void DashboardTileGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mouseReleaseEvent(event);
+    const HitAt hit = hitAt(event->position().toPoint());
+    if (hit.tile < 0)
+        return;
+    switch (hit.hit.kind) {
+    case WidgetTileHit::Kind::row:
+        Q_EMIT rowActivated(hit.tile, hit.hit.index);
+        break;
+    case WidgetTileHit::Kind::footer:
+        Q_EMIT footerActivated(hit.tile);
+        break;
+    case WidgetTileHit::Kind::suggestion:
+        Q_EMIT suggestionActivated(hit.tile, hit.hit.index);
+        break;
+    case WidgetTileHit::Kind::more:
+        Q_EMIT menuRequested(hit.tile, event->globalPosition().toPoint());
+        break;
+    case WidgetTileHit::Kind::tile:
+        Q_EMIT tileActivated(hit.tile);
+        break;
+    case WidgetTileHit::Kind::queueSend:
+    case WidgetTileHit::Kind::queueHold:
+        Q_EMIT queueDecisionRequested(
+            hit.tile, hit.hit.index, hit.hit.kind == WidgetTileHit::Kind::queueSend);
+        break;
+    case WidgetTileHit::Kind::bulk:
+        Q_EMIT bulkRequested(hit.tile, hit.hit.index);
+        break;
+    case WidgetTileHit::Kind::chart:
+    case WidgetTileHit::Kind::none:
+        break;
+    }
+}
+
+bool DashboardTileGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const HitAt hit = hitAt(help->pos());
+        if (hit.tile >= 0 && hit.hit.kind == WidgetTileHit::Kind::chart && hit.hit.index >= 0) {
+            const auto visual = HomeWidgetPreview::previewVisual(_tiles.at(hit.tile).widget);
+            if (visual) {
+                const auto columns = tile_charts::barColumns(visual->labels.value_or(QStringList()),
+                    visual->series, visual->multiSeries, visual->valueLabels);
+                QStringList seriesLabels;
+                for (const HomeWidgetMultiSeries& s : visual->multiSeries)
+                    seriesLabels << s.label;
+                if (hit.hit.index < columns.size()) {
+                    const tile_charts::BarColumn& column = columns.at(hit.hit.index);
+                    QToolTip::showText(help->globalPos(),
+                        tile_charts::barTooltip(column.label, column.valueText, column.stack, seriesLabels),
+                        viewport());
+                    return true;
+                }
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void DashboardTileGrid::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        _laidOutWidth = -1;
+        _layouts.clear();
+        relayout();
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "features/dashboard/widget_tile.h"
+
+#include <QAbstractScrollArea>
+#include <QList>
+#include <QPointer>
+#include <QRect>
+
+class QToolButton;
+
+// The dashboard's tiles in one painted grid: columns follow the width (a
+// large tile spans two), each tile goes under the shortest column, only the
+// tiles on screen hold child widgets (their menu buttons, recycled while
+// scrolling), and a resize lays the tiles out again without rebuilding them.
+class DashboardTileGrid : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int minColumnWidth = 300;
+    static constexpr int gap = 16;
+    static constexpr int margin = 24;
+
+    explicit DashboardTileGrid(QWidget* parent = nullptr);
+
+    void setTiles(QList<WidgetTileInputs> tiles);
+    int tileCount() const { return int(_tiles.size()); }
+    const WidgetTileInputs& tileAt(int index) const { return _tiles.at(index); }
+
+    // For a grid `width` wide.
+    static int columnsFor(int width);
+    int columns() const { return _columns; }
+    QRect tileRect(int index) const; // in content coordinates
+    const WidgetTileLayout& tileLayout(int index) const { return _layouts.at(index); }
+    int contentHeight() const { return _contentHeight; }
+    // Tiles whose menu button exists now (on screen).
+    int liveChildCount() const;
+    QList<int> visibleTiles() const;
+
+    // Lays out at the viewport's width now (tests and benchmarks).
+    void relayout();
+
+Q_SIGNALS:
+    void tileActivated(int index);
+    void rowActivated(int index, int row);
+    void footerActivated(int index);
+    void suggestionActivated(int index, int suggestion);
+    void menuRequested(int index, const QPoint& globalPos);
+    void queueDecisionRequested(int index, int item, bool send);
+    void bulkRequested(int index, int bulkOperator);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct HitAt {
+        int tile = -1;
+        WidgetTileHit hit;
+    };
+    HitAt hitAt(const QPoint& viewportPos) const;
+    void syncChildren();
+    void updateScrollBar();
+
+    QList<WidgetTileInputs> _tiles;
+    QList<WidgetTileLayout> _layouts;
+    QList<QRect> _rects;
+    int _columns = 1;
+    int _laidOutWidth = -1;
+    int _contentHeight = 0;
+    HitAt _hover;
+    QList<QPointer<QToolButton>> _buttons; // one per tile index on screen, else null
+    QList<QToolButton*> _spareButtons;
+};

@@ -1,0 +1,486 @@
+#include "features/dashboard/dashboard_view_model.h"
+
+#include "app_state/service_locator.h"
+#include "auth/permission_utils.h"
+#include "base/async.h"
+#include "base/debug_print.h"
+#include "data/dashboard/dashboard_areas.h"
+#include "data/dashboard/dashboard_config.h"
+#include "data/dashboard/home_context.h"
+#include "data/dashboard/widget_orchestrator.h"
+#include "features/dashboard/action_queue_decisions.h"
+#include "navigation/route_utils.h"
+
+#include <QPointer>
+
+namespace {
+
+WidgetSizeOption sizeOptionOf(WidgetTileSize size)
+{
+    switch (size) {
+    case WidgetTileSize::small:
+        return WidgetSizeOption::small;
+    case WidgetTileSize::medium:
+        return WidgetSizeOption::medium;
+    case WidgetTileSize::large:
+        return WidgetSizeOption::large;
+    }
+    return WidgetSizeOption::medium;
+}
+
+WidgetTileSize tileSizeOf(WidgetSizeOption size)
+{
+    switch (size) {
+    case WidgetSizeOption::small:
+        return WidgetTileSize::small;
+    case WidgetSizeOption::medium:
+        return WidgetTileSize::medium;
+    case WidgetSizeOption::large:
+        return WidgetTileSize::large;
+    }
+    return WidgetTileSize::medium;
+}
+
+} // namespace
+
+QString DashboardViewModel::unavailableText()
+{
+    return QStringLiteral("I couldn't get your dashboard ready. Refresh to try again.");
+}
+
+QString DashboardViewModel::failedText()
+{
+    return QStringLiteral("Something went wrong on my end. Refresh to try again.");
+}
+
+DashboardViewModel::DashboardViewModel(DashboardServices services, QObject* parent)
+    : StateViewModel(parent)
+    , _services(std::move(services))
+{
+    connect(&_services.configuration(), &DashboardConfigViewModel::changed, this,
+        [this] { applyWidgets(_state.widgets); });
+}
+
+DashboardViewModel::~DashboardViewModel()
+{
+    if (_orchestrator && _listenerId)
+        _orchestrator->removeUpdateListener(_listenerId);
+}
+
+void DashboardViewModel::load()
+{
+    runDetached(doLoad(false));
+    runDetached(_services.configuration().load());
+}
+
+void DashboardViewModel::refresh()
+{
+    _state.error.reset();
+    _state.loading = true;
+    Q_EMIT changed();
+    runDetached(doLoad(true));
+}
+
+QCoro::Task<> DashboardViewModel::doLoad(bool fullRefresh)
+{
+    QPointer<DashboardViewModel> self(this);
+    const quint64 attempt = ++_attempt;
+    try {
+        WidgetOrchestrator* orchestrator = co_await _services.waitForOrchestrator();
+        if (!self || attempt != _attempt)
+            co_return;
+        if (!orchestrator)
+            throw WidgetOrchestratorUnavailable(QStringLiteral("no orchestrator"));
+        if (_orchestrator != orchestrator) {
+            if (_orchestrator && _listenerId)
+                _orchestrator->removeUpdateListener(_listenerId);
+            _orchestrator = orchestrator;
+            _listenerId = orchestrator->addUpdateListener([self] {
+                if (self)
+                    runDetached(self->refreshFromOrchestrator());
+            });
+        }
+        WidgetFetchFlags flags;
+        flags.fullRefresh = fullRefresh;
+        QList<HomeWidget> widgets = co_await orchestrator->getAllWidgets(flags);
+        if (!self || attempt != _attempt)
+            co_return;
+        _state.loaded = true;
+        _state.loading = orchestrator->isStreaming();
+        _state.error.reset();
+        applyWidgets(std::move(widgets));
+    } catch (const WidgetOrchestratorUnavailable&) {
+        if (!self)
+            co_return;
+        _state.error = unavailableText();
+        _state.loaded = true;
+        _state.loading = false;
+        Q_EMIT changed();
+    } catch (const std::exception& error) {
+        if (!self)
+            co_return;
+        if (fullRefresh)
+            debugPrint(
+                QStringLiteral("[V2Dashboard] manual refresh failed: ") + QString::fromUtf8(error.what()));
+        _state.error = failedText();
+        _state.loaded = true;
+        _state.loading = false;
+        Q_EMIT changed();
+    }
+}
+
+QCoro::Task<> DashboardViewModel::refreshFromOrchestrator()
+{
+    QPointer<DashboardViewModel> self(this);
+    QPointer<WidgetOrchestrator> orchestrator = _orchestrator;
+    if (!orchestrator)
+        co_return;
+    WidgetFetchFlags flags;
+    flags.skipBackgroundFetch = true;
+    QList<HomeWidget> widgets;
+    try {
+        widgets = co_await orchestrator->getAllWidgets(flags);
+    } catch (const std::exception& error) {
+        debugPrint(QStringLiteral("[V2Dashboard] update read failed: ") + QString::fromUtf8(error.what()));
+        co_return;
+    }
+    if (!self || !orchestrator)
+        co_return;
+    _state.loaded = true;
+    _state.loading = orchestrator->isStreaming();
+    // A stream failure after a first answer keeps the tiles and says so.
+    if (orchestrator->lastFetchError() && widgets.isEmpty())
+        _state.error = failedText();
+    applyWidgets(std::move(widgets));
+}
+
+void DashboardViewModel::applyWidgets(QList<HomeWidget> widgets)
+{
+    // A member acting for a leader sees only the tiles their rights allow.
+    widgets.removeIf([this](const HomeWidget& widget) {
+        const std::optional<QString> key = WidgetPermissionFilter::getRequiredPermission(widget.id);
+        if (!key)
+            return false;
+        return _services.hasPermission ? !_services.hasPermission(*key)
+                                       : !PermissionUtils::hasPermission(*key);
+    });
+    const DashboardConfigViewModel& config = _services.configuration();
+    QList<HomeWidget> ordered;
+    if (ServiceLocator::instance().hasWidgetOrchestrator())
+        ordered = tile_ordering::orderHomeWidgetsForRender(widgets, config);
+    else
+        ordered = tile_ordering::pinAnalyticsFirst(widgets);
+    _state.widgets = std::move(ordered);
+    _state.canDecideActions = action_queue_rights::canDecide(_services.hasPermission);
+    _state.canSendActions = action_queue_rights::canSend(_services.hasPermission);
+    Q_EMIT changed();
+}
+
+std::optional<QString> DashboardViewModel::shapeIdFor(const HomeWidget& widget) const
+{
+    if (widget.metadata && widget.metadata->is_object()) {
+        const auto it = widget.metadata->find("shapeId");
+        if (it != widget.metadata->end() && it->is_string() && !it->get<std::string>().empty())
+            return QString::fromStdString(it->get<std::string>());
+    }
+    if (_orchestrator)
+        return _orchestrator->getShapeIdForModule(widget.id);
+    return std::nullopt;
+}
+
+QList<HomeWidget> DashboardViewModel::visibleWidgets() const
+{
+    const DashboardConfigViewModel& config = _services.configuration();
+    QList<HomeWidget> out;
+    for (const HomeWidget& widget : _state.widgets) {
+        if (HomeWidgetPreview::hasRenderableContent(widget)) {
+            out << widget;
+            continue;
+        }
+        const std::optional<QString> shape = shapeIdFor(widget);
+        if (config.loaded() && shape && config.isSticky(*shape))
+            out << widget;
+    }
+    return out;
+}
+
+WidgetTileInputs DashboardViewModel::tileInputs(const HomeWidget& widget) const
+{
+    const DashboardConfigViewModel& config = _services.configuration();
+    WidgetTileInputs inputs;
+    inputs.widget = widget;
+    inputs.isRefreshing = _state.refreshing.contains(widget.id);
+    inputs.canRefresh = true;
+    inputs.canDismiss = true;
+    inputs.canDecideActions = _state.canDecideActions;
+    inputs.canSendActions = _state.canSendActions;
+    inputs.hiddenActionIds = _state.decidedActions;
+    const std::optional<QString> shape = shapeIdFor(widget);
+    // Without a stored size a tile opens at medium unless it names the sizes
+    // it supports and medium is not among them.
+    const bool listsSizes
+        = widget.metadata && widget.metadata->is_object() && widget.metadata->contains("supportedSizes");
+    const QList<WidgetTileSize> supported = HomeWidgetPreview::supportedSizes(widget);
+    inputs.size = !listsSizes || supported.contains(WidgetTileSize::medium) ? WidgetTileSize::medium
+                                                                            : supported.value(0);
+    if (shape) {
+        inputs.canResizeAndPin = config.canEdit();
+        inputs.isSticky = config.isSticky(*shape);
+        if (const auto customization = config.findByShapeId(*shape))
+            inputs.size = tileSizeOf(customization->size);
+    }
+    return inputs;
+}
+
+std::optional<HomeWidget> DashboardViewModel::widget(const QString& widgetId) const
+{
+    for (const HomeWidget& widget : _state.widgets) {
+        if (widget.id == widgetId)
+            return widget;
+    }
+    return std::nullopt;
+}
+
+bool DashboardViewModel::openRoute(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return false;
+    return _services.open(text);
+}
+
+bool DashboardViewModel::openTile(const QString& widgetId)
+{
+    const std::optional<HomeWidget> tile = widget(widgetId);
+    if (!tile)
+        return false;
+    if (_orchestrator)
+        runDetached(_orchestrator->handleWidgetTap(widgetId));
+    const dashboard_links::RouteMatcher matcher = _services.matcher();
+    const auto resolves = [&matcher](const QString& route) {
+        return dashboard_links::resolve(route, matcher).kind == DashboardLinkTarget::Kind::inApp;
+    };
+    std::optional<QString> route = drillRouteFor(
+        DrillTile { tile->id, tile->title, tile->metadata.value_or(Json::object()) }, resolves);
+    if (!route && tile->actionRoute)
+        route = tile->actionRoute;
+    return route && openRoute(*route);
+}
+
+bool DashboardViewModel::openRow(const QString& widgetId, int row)
+{
+    const std::optional<HomeWidget> tile = widget(widgetId);
+    if (!tile)
+        return false;
+    const QList<HomeWidgetPreviewItem> items = widget_tile::rows(*tile, INT_MAX).shown;
+    if (row < 0 || row >= items.size() || !items.at(row).route)
+        return false;
+    return openRoute(*items.at(row).route);
+}
+
+void DashboardViewModel::refreshTile(const QString& widgetId)
+{
+    runDetached(doRefreshTile(widgetId));
+}
+
+QCoro::Task<> DashboardViewModel::doRefreshTile(QString widgetId)
+{
+    QPointer<DashboardViewModel> self(this);
+    QPointer<WidgetOrchestrator> orchestrator = _orchestrator;
+    if (!orchestrator || _state.refreshing.contains(widgetId))
+        co_return;
+    _state.refreshing.insert(widgetId);
+    Q_EMIT changed();
+    try {
+        co_await orchestrator->refreshWidget(widgetId);
+    } catch (const std::exception& error) {
+        debugPrint(QStringLiteral("[V2Dashboard] tile refresh failed: ") + QString::fromUtf8(error.what()));
+    }
+    if (!self)
+        co_return;
+    _state.refreshing.remove(widgetId);
+    Q_EMIT changed();
+}
+
+QString DashboardViewModel::configError(const QString& fallback) const
+{
+    return _services.configuration().error().value_or(fallback);
+}
+
+void DashboardViewModel::dismiss(const QString& widgetId, bool persistent)
+{
+    runDetached(doDismiss(widgetId, persistent));
+}
+
+QCoro::Task<> DashboardViewModel::doDismiss(QString widgetId, bool persistent)
+{
+    QPointer<DashboardViewModel> self(this);
+    const std::optional<HomeWidget> tile = widget(widgetId);
+    if (!tile || !tile->isDismissible)
+        co_return;
+    if (persistent) {
+        const std::optional<QString> shape = shapeIdFor(*tile);
+        if (!shape) {
+            Q_EMIT message(QStringLiteral("Widget metadata not loaded yet — try again in a moment."));
+            co_return;
+        }
+        const bool ok = co_await _services.configuration().hide(*shape);
+        if (!self)
+            co_return;
+        if (!ok) {
+            Q_EMIT message(configError(QStringLiteral("Couldn't remove widget")));
+            co_await refreshFromOrchestrator();
+            co_return;
+        }
+    } else if (_orchestrator) {
+        co_await _orchestrator->dismissWidget(widgetId);
+        if (!self)
+            co_return;
+    }
+    QList<HomeWidget> rest = _state.widgets;
+    rest.removeIf([&](const HomeWidget& w) { return w.id == widgetId; });
+    applyWidgets(std::move(rest));
+}
+
+void DashboardViewModel::toggleSticky(const QString& widgetId)
+{
+    const std::optional<HomeWidget> tile = widget(widgetId);
+    if (!tile)
+        return;
+    const std::optional<QString> shape = shapeIdFor(*tile);
+    if (!shape)
+        return;
+    runDetached(doToggleSticky(*shape, !_services.configuration().isSticky(*shape)));
+}
+
+QCoro::Task<> DashboardViewModel::doToggleSticky(QString shapeId, bool sticky)
+{
+    QPointer<DashboardViewModel> self(this);
+    const bool ok = co_await _services.configuration().setSticky(shapeId, sticky);
+    if (!self)
+        co_return;
+    if (ok) {
+        Q_EMIT message(sticky
+                ? QStringLiteral("Pinned. It stays on your dashboard even when there is nothing to report.")
+                : QStringLiteral("Unpinned. It will drop out of view while it has nothing to report."));
+    } else {
+        Q_EMIT message(configError(QStringLiteral("Couldn't pin widget")));
+    }
+}
+
+void DashboardViewModel::setSize(const QString& widgetId, WidgetTileSize size)
+{
+    const std::optional<HomeWidget> tile = widget(widgetId);
+    if (!tile)
+        return;
+    const std::optional<QString> shape = shapeIdFor(*tile);
+    if (!shape)
+        return;
+    runDetached(doSetSize(*shape, size));
+}
+
+QCoro::Task<> DashboardViewModel::doSetSize(QString shapeId, WidgetTileSize size)
+{
+    QPointer<DashboardViewModel> self(this);
+    const bool ok = co_await _services.configuration().setSize(shapeId, sizeOptionOf(size));
+    if (!self)
+        co_return;
+    if (!ok)
+        Q_EMIT message(configError(QStringLiteral("Couldn't resize widget")));
+}
+
+bool DashboardViewModel::decideAction(const QString& widgetId, const QString& pendingActionId, bool send)
+{
+    if (pendingActionId.isEmpty() || _state.decidedActions.contains(pendingActionId))
+        return false;
+    if (send ? !action_queue_rights::canSend(_services.hasPermission)
+             : !action_queue_rights::canDecide(_services.hasPermission))
+        return false;
+    runDetached(doDecide(widgetId, pendingActionId, send));
+    return true;
+}
+
+QCoro::Task<> DashboardViewModel::doDecide(QString widgetId, QString pendingActionId, bool send)
+{
+    QPointer<DashboardViewModel> self(this);
+    _state.decidedActions.insert(pendingActionId);
+    Q_EMIT changed();
+    const ActionQueueDecisions& decisions = _services.actionDecisions();
+    try {
+        if (send)
+            co_await decisions.approve(pendingActionId);
+        else
+            co_await decisions.hold(pendingActionId);
+    } catch (const std::exception& error) {
+        debugPrint(QStringLiteral("[V2Dashboard] decision failed: ") + QString::fromUtf8(error.what()));
+        if (!self)
+            co_return;
+        _state.decidedActions.remove(pendingActionId);
+        Q_EMIT changed();
+        Q_EMIT message(send ? QStringLiteral("Could not send. Please try again.")
+                            : QStringLiteral("Couldn't put that off. Please try again."));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    refreshTile(widgetId);
+}
+
+QStringList DashboardViewModel::bulkPick(const QString& widgetId, int operatorIndex) const
+{
+    if (!action_queue_rights::canSend(_services.hasPermission))
+        return {};
+    const std::optional<HomeWidget> tile = widget(widgetId);
+    const std::optional<ActionQueue> queue = tile ? HomeWidgetPreview::actionQueue(*tile) : std::nullopt;
+    if (!queue || operatorIndex < 0 || operatorIndex >= queue->bulkOperators.size())
+        return {};
+    QList<ActionItem> visible;
+    for (const ActionItem& item : queue->items) {
+        if (!_state.decidedActions.contains(item.id) && item.messageMode() != QStringLiteral("window-closed"))
+            visible << item;
+    }
+    QStringList ids;
+    for (const ActionItem& item :
+        action_queue_bulk::pickForOperator(queue->bulkOperators.at(operatorIndex), visible, {}))
+        if (!item.id.isEmpty())
+            ids << item.id;
+    return ids;
+}
+
+void DashboardViewModel::sendBulk(const QString& widgetId, const QStringList& pendingActionIds)
+{
+    if (pendingActionIds.isEmpty() || !action_queue_rights::canSend(_services.hasPermission))
+        return;
+    runDetached(doSendBulk(widgetId, pendingActionIds));
+}
+
+QCoro::Task<> DashboardViewModel::doSendBulk(QString widgetId, QStringList ids)
+{
+    QPointer<DashboardViewModel> self(this);
+    for (const QString& id : ids)
+        _state.decidedActions.insert(id);
+    Q_EMIT changed();
+    BulkApproveOutcome outcome;
+    try {
+        outcome = co_await _services.actionDecisions().bulkApprove(ids);
+    } catch (const std::exception& error) {
+        debugPrint(QStringLiteral("[V2Dashboard] bulk send failed: ") + QString::fromUtf8(error.what()));
+        if (!self)
+            co_return;
+        for (const QString& id : ids)
+            _state.decidedActions.remove(id);
+        Q_EMIT changed();
+        Q_EMIT message(QStringLiteral("Could not send those replies. Please try again."));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    // Left out by the server: shown again to retry. Unknown: kept hidden
+    // until the module's next update says what went out.
+    for (const QString& id : outcome.failed)
+        _state.decidedActions.remove(id);
+    Q_EMIT changed();
+    const QString title = outcome.toastTitle();
+    if (!title.isEmpty())
+        Q_EMIT message(title);
+    refreshTile(widgetId);
+}

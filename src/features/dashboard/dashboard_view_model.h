@@ -1,0 +1,86 @@
+#pragma once
+
+#include "base/view_model.h"
+#include "data/dashboard/home_widget.h"
+#include "data/dashboard/widget_orchestrator.h"
+#include "features/dashboard/dashboard_services.h"
+#include "features/dashboard/widget_tile.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+struct DashboardState {
+    QList<HomeWidget> widgets; // in render order
+    bool loaded = false;
+    bool loading = true;
+    std::optional<QString> error;
+    QSet<QString> refreshing; // tiles with a refresh of their own under way
+    QSet<QString> decidedActions; // pending actions decided here, hidden until the next update
+    bool canDecideActions = false; // the acting member's rights, read on each update
+    bool canSendActions = false;
+
+    friend bool operator==(const DashboardState&, const DashboardState&) = default;
+};
+
+// The desktop dashboard's state: the orchestrator's tiles in render order,
+// re-read on each of its updates, the failure texts, and every tile action
+// (drill-down, links, refresh, dismiss, pin, resize).
+class DashboardViewModel : public StateViewModel<DashboardState> {
+    Q_OBJECT
+public:
+    static QString unavailableText();
+    static QString failedText();
+
+    explicit DashboardViewModel(DashboardServices services = {}, QObject* parent = nullptr);
+    ~DashboardViewModel() override;
+
+    void load();
+    void refresh();
+    void refreshTile(const QString& widgetId);
+    void dismiss(const QString& widgetId, bool persistent);
+    void toggleSticky(const QString& widgetId);
+    void setSize(const QString& widgetId, WidgetTileSize size);
+    // A tile tap: its declared destination when the route table has it,
+    // else its layout page; false when it leads nowhere.
+    bool openTile(const QString& widgetId);
+    bool openRow(const QString& widgetId, int row);
+    bool openRoute(const QString& text);
+
+    // A queue row's send (approve) or not-now (hold); only with the right,
+    // the row hidden at once and shown again when the decision fails.
+    bool decideAction(const QString& widgetId, const QString& pendingActionId, bool send);
+    // The ids a bulk operator of the tile takes now (empty without the right).
+    QStringList bulkPick(const QString& widgetId, int operatorIndex) const;
+    void sendBulk(const QString& widgetId, const QStringList& pendingActionIds);
+
+    // The tiles shown (content, or pinned once the configuration is loaded).
+    QList<HomeWidget> visibleWidgets() const;
+    std::optional<QString> shapeIdFor(const HomeWidget& widget) const;
+    WidgetTileInputs tileInputs(const HomeWidget& widget) const;
+    std::optional<HomeWidget> widget(const QString& widgetId) const;
+
+Q_SIGNALS:
+    void message(const QString& text);
+
+private:
+    QCoro::Task<> doLoad(bool fullRefresh);
+    QCoro::Task<> doRefreshTile(QString widgetId);
+    QCoro::Task<> doDismiss(QString widgetId, bool persistent);
+    QCoro::Task<> doToggleSticky(QString shapeId, bool sticky);
+    QCoro::Task<> doSetSize(QString shapeId, WidgetTileSize size);
+    QCoro::Task<> refreshFromOrchestrator();
+    QCoro::Task<> doDecide(QString widgetId, QString pendingActionId, bool send);
+    QCoro::Task<> doSendBulk(QString widgetId, QStringList ids);
+    void applyWidgets(QList<HomeWidget> widgets);
+    QString configError(const QString& fallback) const;
+
+    DashboardServices _services;
+    QPointer<WidgetOrchestrator> _orchestrator;
+    int _listenerId = 0;
+    quint64 _attempt = 0;
+};

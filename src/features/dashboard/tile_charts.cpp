@@ -1,0 +1,373 @@
+#include "features/dashboard/tile_charts.h"
+
+#include "ui/style/app_theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tile_charts {
+namespace {
+
+const QList<QRgb>& barHues()
+{
+    static const QList<QRgb> hues { 0xFFD97548, 0xFF5B8FB9, 0xFF5B9A6B, 0xFF8B6CAE, 0xFFBF7B3F, 0xFFC05746 };
+    return hues;
+}
+
+// A smooth line through the points that never swings past them (the
+// control points are clamped to each segment's vertical span).
+QPainterPath smoothPath(const QList<QPointF>& points, double smoothness)
+{
+    QPainterPath path;
+    if (points.isEmpty())
+        return path;
+    path.moveTo(points.first());
+    for (int i = 1; i < points.size(); ++i) {
+        const QPointF p0 = points.at(std::max(0, i - 2));
+        const QPointF p1 = points.at(i - 1);
+        const QPointF p2 = points.at(i);
+        const QPointF p3 = points.at(std::min(int(points.size()) - 1, i + 1));
+        QPointF c1 = p1 + (p2 - p0) * smoothness;
+        QPointF c2 = p2 - (p3 - p1) * smoothness;
+        const double lo = std::min(p1.y(), p2.y());
+        const double hi = std::max(p1.y(), p2.y());
+        c1.setY(std::clamp(c1.y(), lo, hi));
+        c2.setY(std::clamp(c2.y(), lo, hi));
+        path.cubicTo(c1, c2, p2);
+    }
+    return path;
+}
+
+} // namespace
+
+Range miniChartRange(const QList<double>& values)
+{
+    if (values.isEmpty())
+        return {};
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    const double spread = *hi - *lo;
+    const double pad = spread > 0 ? spread * 0.1 : std::max(*hi * 0.05, 1.0);
+    return { *lo - pad, *hi + pad };
+}
+
+QString platformLabel(const QString& label)
+{
+    const QString key = label.toLower();
+    if (key == u"twitter")
+        return QStringLiteral("X");
+    if (key == u"facebook")
+        return QStringLiteral("Facebook");
+    if (key == u"instagram")
+        return QStringLiteral("Instagram");
+    if (key == u"linkedin")
+        return QStringLiteral("LinkedIn");
+    if (key == u"youtube")
+        return QStringLiteral("YouTube");
+    return label;
+}
+
+QColor platformColour(const QString& label)
+{
+    const QString key = label.toLower();
+    if (key == u"twitter")
+        return QColor::fromRgba(0xFF1DA1F2);
+    if (key == u"facebook")
+        return QColor::fromRgba(0xFF4267B2);
+    if (key == u"instagram")
+        return QColor::fromRgba(0xFFE1306C);
+    if (key == u"linkedin")
+        return QColor::fromRgba(0xFF0077B5);
+    if (key == u"youtube")
+        return QColor::fromRgba(0xFFFF0000);
+    return QColor::fromRgba(0xFF0078D4);
+}
+
+QList<NormalizedSeries> normalizeTrend(const QList<HomeWidgetMultiSeries>& series)
+{
+    QList<NormalizedSeries> out;
+    for (const HomeWidgetMultiSeries& one : series) {
+        const auto base = std::find_if(one.points.begin(), one.points.end(), [](double v) { return v > 0; });
+        if (base == one.points.end())
+            continue;
+        NormalizedSeries normalized { platformLabel(one.label), platformColour(one.label), one.points, {} };
+        for (double v : one.points)
+            normalized.indexed << (v == 0 ? 100.0 : v / *base * 100.0);
+        out << normalized;
+    }
+    return out;
+}
+
+QString formatNumber(double value)
+{
+    if (value >= 1000000)
+        return QString::number(value / 1000000, 'f', 1) + u'M';
+    if (value >= 1000)
+        return QString::number(value / 1000, 'f', 1) + u'K';
+    return QString::number(value, 'f', 0);
+}
+
+int trendLabelStride(int labelCount)
+{
+    return std::max(labelCount / 5, 1);
+}
+
+QList<BarSegment> barSegments(const QList<double>& stack)
+{
+    double total = 0;
+    for (double v : stack)
+        total += std::abs(v);
+    QList<BarSegment> out;
+    for (int i = 0; i < stack.size(); ++i) {
+        const double v = std::abs(stack.at(i));
+        if (v <= 0)
+            continue;
+        const int share
+            = total > 0 ? int(std::lround(v / total * 1000)) : int(std::lround(1000.0 / stack.size()));
+        out << BarSegment { std::max(share, 1), i };
+    }
+    return out;
+}
+
+double barHeight(double fraction, double available)
+{
+    if (fraction <= 0 || available <= 0)
+        return 0;
+    return std::clamp(available * fraction, std::min(2.0, available), available);
+}
+
+QString barTooltip(const QString& category, const QString& valueText, const QList<double>& stack,
+    const QStringList& seriesLabels)
+{
+    QStringList lines { category + QStringLiteral(" — ") + valueText };
+    if (seriesLabels.size() >= 2) {
+        for (int i = 0; i < std::min(stack.size(), seriesLabels.size()); ++i) {
+            if (stack.at(i) != 0)
+                lines << seriesLabels.at(i) + QStringLiteral(": ") + QString::number(stack.at(i), 'f', 2);
+        }
+    }
+    return lines.join(u'\n');
+}
+
+QList<BarColumn> barColumns(const QStringList& labels, const QList<double>& series,
+    const QList<HomeWidgetMultiSeries>& multiSeries, const std::optional<QStringList>& valueLabels)
+{
+    QList<BarColumn> columns;
+    double tallest = 0;
+    for (int i = 0; i < labels.size(); ++i) {
+        BarColumn column;
+        column.label = labels.at(i);
+        if (!multiSeries.isEmpty()) {
+            for (const HomeWidgetMultiSeries& one : multiSeries)
+                column.stack << (i < one.points.size() ? one.points.at(i) : 0.0);
+        } else {
+            column.stack << (i < series.size() ? series.at(i) : 0.0);
+        }
+        double total = 0;
+        for (double v : column.stack)
+            total += std::abs(v);
+        column.fraction = total;
+        tallest = std::max(tallest, total);
+        column.valueText = valueLabels && i < valueLabels->size() ? valueLabels->at(i) : formatNumber(total);
+        columns << column;
+    }
+    for (BarColumn& column : columns)
+        column.fraction = tallest > 0 ? column.fraction / tallest : 0;
+    return columns;
+}
+
+void paintMiniChart(QPainter& painter, const QRectF& rect, const QList<double>& values, const QColor& colour)
+{
+    if (values.size() < 2 || rect.width() <= 0 || rect.height() <= 0)
+        return;
+    const Range range = miniChartRange(values);
+    const double span = range.max - range.min;
+    QList<QPointF> points;
+    for (int i = 0; i < values.size(); ++i) {
+        const double x = rect.left() + rect.width() * i / (values.size() - 1);
+        const double y = rect.bottom() - rect.height() * (values.at(i) - range.min) / span;
+        points << QPointF(x, y);
+    }
+    const QPainterPath line = smoothPath(points, 0.3);
+    QPainterPath area = line;
+    area.lineTo(rect.bottomRight());
+    area.lineTo(rect.bottomLeft());
+    area.closeSubpath();
+    QLinearGradient fill(rect.topLeft(), rect.bottomLeft());
+    fill.setColorAt(0, AppTheme::withAlpha(colour, 0.18));
+    fill.setColorAt(1, AppTheme::withAlpha(colour, 0));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(area, fill);
+    QPen pen(colour, 2);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.drawPath(line);
+    painter.restore();
+}
+
+void paintTrendChart(QPainter& painter, const QRectF& rect, const QList<HomeWidgetMultiSeries>& series,
+    const QStringList& xLabels, const QWidget* context)
+{
+    const QList<NormalizedSeries> normalized = normalizeTrend(series);
+    if (normalized.isEmpty() || xLabels.size() < 2)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont small = painter.font();
+    small.setPixelSize(11);
+    QFont legendFont = painter.font();
+    legendFont.setPixelSize(12);
+    // Legend above the plot.
+    painter.setFont(legendFont);
+    const QFontMetricsF legendMetrics(legendFont);
+    double x = rect.left();
+    double y = rect.top();
+    for (const NormalizedSeries& one : normalized) {
+        const double width = 12 + legendMetrics.horizontalAdvance(one.label);
+        if (x + width > rect.right() && x > rect.left()) {
+            x = rect.left();
+            y += legendMetrics.height() + 4;
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(one.colour);
+        painter.drawEllipse(QRectF(x, y + legendMetrics.height() / 2 - 4, 8, 8));
+        painter.setPen(AppTheme::txtSecondary(context));
+        painter.drawText(QPointF(x + 12, y + legendMetrics.ascent()), one.label);
+        x += width + 12;
+    }
+    const QRectF plot(rect.left() + 36, y + legendMetrics.height() + 8, rect.width() - 36,
+        rect.bottom() - (y + legendMetrics.height() + 8) - 24);
+    if (plot.height() <= 0 || plot.width() <= 0) {
+        painter.restore();
+        return;
+    }
+    double lo = normalized.first().indexed.first();
+    double hi = lo;
+    for (const NormalizedSeries& one : normalized) {
+        for (double v : one.indexed) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    const double pad = std::max(0.25 * (hi - lo), 0.5);
+    const double yMin = lo - pad;
+    const double yMax = hi + pad;
+    const double step = std::max((hi - lo) / 3, 1.0);
+    const auto toY = [&](double v) { return plot.bottom() - plot.height() * (v - yMin) / (yMax - yMin); };
+    const auto toX = [&](double i) { return plot.left() + plot.width() * i / (xLabels.size() - 1); };
+    painter.setFont(small);
+    for (double v = std::ceil(yMin / step) * step; v <= yMax; v += step) {
+        painter.setPen(QPen(AppTheme::subtleOverlay(context, 0.06), 1));
+        painter.drawLine(QPointF(plot.left(), toY(v)), QPointF(plot.right(), toY(v)));
+        painter.setPen(AppTheme::txtTertiary(context));
+        painter.drawText(QRectF(rect.left(), toY(v) - 8, 32, 16), Qt::AlignRight | Qt::AlignVCenter,
+            QString::number(v, 'f', 0));
+    }
+    const int stride = trendLabelStride(int(xLabels.size()));
+    for (int i = 0; i < xLabels.size(); i += stride) {
+        painter.drawText(
+            QRectF(toX(i) - 30, plot.bottom() + 6, 60, 16), Qt::AlignHCenter | Qt::AlignTop, xLabels.at(i));
+    }
+    for (const NormalizedSeries& one : normalized) {
+        QList<QPointF> points;
+        for (int j = 0; j < one.indexed.size() && j < xLabels.size(); ++j)
+            points << QPointF(toX(j), toY(one.indexed.at(j)));
+        QPen pen(one.colour, 3);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(smoothPath(points, 0.25));
+    }
+    painter.restore();
+}
+
+int barColumnAt(const QRectF& rect, int columnCount, double x)
+{
+    if (columnCount <= 0 || x < rect.left() || x >= rect.right())
+        return -1;
+    return std::clamp(int((x - rect.left()) / (rect.width() / columnCount)), 0, columnCount - 1);
+}
+
+void paintBarBreakdown(QPainter& painter, const QRectF& rect, const QList<BarColumn>& columns,
+    const QList<HomeWidgetMultiSeries>& multiSeries, const QColor& colour, int hovered,
+    const QWidget* context)
+{
+    if (columns.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    double top = rect.top();
+    const QList<QRgb>& hues = barHues();
+    if (multiSeries.size() >= 2) {
+        font.setPixelSize(12);
+        painter.setFont(font);
+        const QFontMetricsF metrics(font);
+        double x = rect.left();
+        for (int i = 0; i < multiSeries.size(); ++i) {
+            const double width = 15 + metrics.horizontalAdvance(multiSeries.at(i).label);
+            if (x + width > rect.right() && x > rect.left()) {
+                x = rect.left();
+                top += metrics.height() + 6;
+            }
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor::fromRgba(hues.at(i % hues.size())));
+            painter.drawRoundedRect(QRectF(x, top + metrics.height() / 2 - 4.5, 9, 9), 2, 2);
+            painter.setPen(AppTheme::txtSecondary(context));
+            painter.drawText(QPointF(x + 15, top + metrics.ascent()), multiSeries.at(i).label);
+            x += width + 16;
+        }
+        top += metrics.height() + 8;
+    }
+    font.setPixelSize(11);
+    const QFontMetricsF metrics(font);
+    const double columnWidth = rect.width() / columns.size();
+    const double barArea = rect.bottom() - top - 2 * metrics.height() - 10;
+    for (int c = 0; c < columns.size(); ++c) {
+        const BarColumn& column = columns.at(c);
+        const QRectF cell(rect.left() + c * columnWidth + 2, top, columnWidth - 4, rect.bottom() - top);
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(AppTheme::txtPrimary(context));
+        painter.drawText(QRectF(cell.left(), cell.top(), cell.width(), metrics.height()), Qt::AlignCenter,
+            metrics.elidedText(column.valueText, Qt::ElideRight, cell.width()));
+        const double height = barHeight(column.fraction, barArea);
+        const double barWidth = std::min(34.0, cell.width());
+        const double barBottom = cell.top() + metrics.height() + 4 + barArea;
+        const QList<BarSegment> segments = barSegments(column.stack);
+        int totalShare = 0;
+        for (const BarSegment& s : segments)
+            totalShare += s.share;
+        const double gaps = 2.0 * std::max<qsizetype>(segments.size() - 1, 0);
+        double y = barBottom - height;
+        for (const BarSegment& segment : segments) {
+            const double h = std::max(0.0, (height - gaps) * segment.share / std::max(totalShare, 1));
+            const QRectF bar(cell.center().x() - barWidth / 2, y, barWidth, h);
+            const QColor fill = column.stack.size() == 1
+                ? colour
+                : QColor::fromRgba(hues.at(segment.stackIndex % hues.size()));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(c == hovered ? fill.lighter(112) : fill);
+            if (segment.stackIndex == 0 && h > 4) {
+                QPainterPath path;
+                path.addRoundedRect(bar, 4, 4);
+                path.addRect(bar.adjusted(0, 4, 0, 0));
+                painter.drawPath(path.simplified());
+            } else {
+                painter.drawRect(bar);
+            }
+            y += h + 2;
+        }
+        font.setWeight(QFont::Normal);
+        painter.setFont(font);
+        painter.setPen(c == hovered ? AppTheme::txtPrimary(context) : AppTheme::txtTertiary(context));
+        painter.drawText(QRectF(cell.left(), barBottom + 6, cell.width(), metrics.height()), Qt::AlignCenter,
+            metrics.elidedText(column.label, Qt::ElideRight, cell.width()));
+    }
+    painter.restore();
+}
+
+} // namespace tile_charts

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "data/dashboard/widget_preview.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+class QRectF;
+class QWidget;
+
+// The small charts of a rich tile, drawn with QPainter from their inputs.
+namespace tile_charts {
+
+struct Range {
+    double min = 0;
+    double max = 0;
+    friend bool operator==(const Range&, const Range&) = default;
+};
+
+// The sparkline's y range: padded by a tenth of the spread, or by the larger
+// of 5 % of the value and 1 for a flat line.
+Range miniChartRange(const QList<double>& values);
+
+struct NormalizedSeries {
+    QString label;
+    QColor colour;
+    QList<double> raw;
+    QList<double> indexed;
+};
+
+// Each series indexed to 100 at its first positive value; a value of 0 reads
+// as 100 (kept as it is: the zero points sit on the base line); a series
+// with no positive value is left out.
+QList<NormalizedSeries> normalizeTrend(const QList<HomeWidgetMultiSeries>& series);
+QString platformLabel(const QString& label);
+QColor platformColour(const QString& label);
+// 1.5K, 2.0M, 999; negative values are never abbreviated.
+QString formatNumber(double value);
+// Every how many positions the trend chart's bottom axis is labelled.
+int trendLabelStride(int labelCount);
+
+// One bar segment per non-zero stack value, top first: its share out of
+// about 1000 (at least 1) and the index of the stack value it stands for.
+struct BarSegment {
+    int share = 0;
+    int stackIndex = 0;
+    friend bool operator==(const BarSegment&, const BarSegment&) = default;
+};
+QList<BarSegment> barSegments(const QList<double>& stack);
+// The bar's height in an area of `available` pixels.
+double barHeight(double fraction, double available);
+QString barTooltip(const QString& category, const QString& valueText, const QList<double>& stack,
+    const QStringList& seriesLabels);
+
+// The columns of a bar breakdown: one per label, stacked by series.
+struct BarColumn {
+    QString label;
+    QString valueText;
+    QList<double> stack;
+    double fraction = 0;
+};
+QList<BarColumn> barColumns(const QStringList& labels, const QList<double>& series,
+    const QList<HomeWidgetMultiSeries>& multiSeries, const std::optional<QStringList>& valueLabels);
+
+void paintMiniChart(QPainter& painter, const QRectF& rect, const QList<double>& values, const QColor& colour);
+void paintTrendChart(QPainter& painter, const QRectF& rect, const QList<HomeWidgetMultiSeries>& series,
+    const QStringList& xLabels, const QWidget* context);
+void paintBarBreakdown(QPainter& painter, const QRectF& rect, const QList<BarColumn>& columns,
+    const QList<HomeWidgetMultiSeries>& multiSeries, const QColor& colour, int hovered,
+    const QWidget* context);
+// The bar column under `x` in a chart drawn in `rect`, or -1.
+int barColumnAt(const QRectF& rect, int columnCount, double x);
+
+} // namespace tile_charts

@@ -1,0 +1,256 @@
+#include "app_state/service_locator.h"
+#include "data/dashboard/dashboard_config.h"
+#include "data/dashboard/dashboard_fixture.h"
+#include "features/dashboard/action_queue_decisions.h"
+#include "features/dashboard/dashboard_page.h"
+#include "features/dashboard/dashboard_tile_grid.h"
+#include "features/dashboard/dashboard_view_model.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+// One tile per module, its metadata taken from the module's "meta".
+class MetaProvider : public WidgetProvider {
+public:
+    explicit MetaProvider(QString module)
+        : _module(std::move(module))
+    { }
+    QString moduleId() const override { return _module; }
+    int priority() const override { return 10; }
+    bool hasWidgets(const Json* data) const override { return data != nullptr; }
+    QList<HomeWidget> getWidgets(const Json* data) const override
+    {
+        HomeWidget widget;
+        widget.id = _module;
+        widget.title = QStringLiteral("Title ") + _module;
+        if (data && data->contains("meta"))
+            widget.metadata = data->at("meta");
+        return { widget };
+    }
+    void onWidgetTapped(const QString&) const override { }
+    void onWidgetDismissed(const QString&) const override { }
+
+private:
+    QString _module;
+};
+
+} // namespace
+
+class TstDashboardPage : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DashboardFixture> _f;
+    std::unique_ptr<WidgetOrchestrator> _o;
+    std::unique_ptr<DashboardConfigViewModel> _config;
+    std::unique_ptr<ActionQueueDecisions> _decisions;
+    QStringList _opened;
+
+    DashboardServices services()
+    {
+        DashboardServices s;
+        WidgetOrchestrator* o = _o.get();
+        s.orchestrator = [o]() -> QCoro::Task<WidgetOrchestrator*> { co_return o; };
+        s.config = _config.get();
+        s.decisions = _decisions.get();
+        s.openLink = [this](const QString& text) {
+            _opened << text;
+            return true;
+        };
+        s.routeMatcher = [](const QString& location) -> std::optional<QString> {
+            if (location.startsWith(u"/insight/"))
+                return QStringLiteral("/insight/:layoutId");
+            return std::nullopt;
+        };
+        return s;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        _f = std::make_unique<DashboardFixture>();
+        QVERIFY(_f->start());
+        _o = _f->orchestrator();
+        _o->registerProvider(std::make_unique<MetaProvider>(QStringLiteral("tasks")));
+        _o->registerProvider(std::make_unique<MetaProvider>(QStringLiteral("calendar")));
+        _o->registerProvider(std::make_unique<MetaProvider>(QStringLiteral("inbox")));
+        runTask(_o->initialize());
+        ServiceLocator::instance().setWidgetOrchestrator(_o.get());
+        _config = std::make_unique<DashboardConfigViewModel>(_f->net.client.get());
+        _decisions = std::make_unique<ActionQueueDecisions>(_f->net.client.get());
+        _opened.clear();
+    }
+    void cleanup()
+    {
+        ServiceLocator::instance().resetForTesting();
+        _config.reset();
+        _decisions.reset();
+        _o.reset();
+        _f.reset();
+    }
+
+    void streamedModulesBecomeTilesAndDrillDownEncodesTheLayout()
+    {
+        const Json rows
+            = Json::array({ Json { { "id", "r1" }, { "title", "Call the bank" }, { "route", "/tasks/1" } } });
+        _f->serveStream(
+            DashboardFixture::updateEvent("tasks",
+                Json { { "meta",
+                    { { "previewItems", rows }, { "drillTarget", { { "layoutId", "ops/week 1" } } } } } })
+            + DashboardFixture::updateEvent("calendar", Json { { "meta", Json::object() } })
+            + DashboardFixture::complete());
+        DashboardPage page(services());
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(
+            fakeWaitFor([&] { return page.grid()->tileCount() == 1 && !page.viewModel()->state().loading; }));
+        // The calendar tile has nothing to report and is not pinned: not shown.
+        QCOMPARE(page.grid()->tileAt(0).widget.id, QStringLiteral("tasks"));
+        QVERIFY(page.grid()->tileLayout(0).body().rich);
+        QVERIFY(page.viewModel()->openTile(QStringLiteral("tasks")));
+        QCOMPARE(_opened.last(), QStringLiteral("/insight/ops%2Fweek%201?title=Title+tasks"));
+        QVERIFY(page.viewModel()->openRow(QStringLiteral("tasks"), 0));
+        QCOMPARE(_opened.last(), QStringLiteral("/tasks/1"));
+        QVERIFY(!page.viewModel()->openRow(QStringLiteral("tasks"), 5));
+        std::unique_ptr<QMenu> menu(page.buildTileMenu(0));
+        QVERIFY(menu);
+        QStringList labels;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                labels << action->text();
+        QVERIFY(labels.contains(QStringLiteral("Refresh widget")));
+        QVERIFY(labels.contains(QStringLiteral("Remove from dashboard")));
+    }
+
+    void aMissingEngineShowsItsTextAndRefreshRetries()
+    {
+        DashboardServices s = services();
+        int calls = 0;
+        s.orchestrator = [&calls]() -> QCoro::Task<WidgetOrchestrator*> {
+            ++calls;
+            throw WidgetOrchestratorUnavailable(QStringLiteral("timed out"));
+            co_return nullptr;
+        };
+        DashboardPage page(std::move(s));
+        QVERIFY(fakeWaitFor([&] { return page.viewModel()->state().loaded; }));
+        QCOMPARE(page.viewModel()->state().error, DashboardViewModel::unavailableText());
+        QCOMPARE(page.statusLabel()->text(), DashboardViewModel::unavailableText());
+        page.viewModel()->refresh();
+        QVERIFY(fakeWaitFor([&] { return calls == 2 && !page.viewModel()->state().loading; }));
+        QCOMPARE(page.viewModel()->state().error, DashboardViewModel::unavailableText());
+    }
+
+    void decisionsEncodeIdsAndBulkAnswersWithoutTheirListAreUnknown()
+    {
+        const ActionQueueDecisions decisions(_f->net.client.get());
+        QCOMPARE(ActionQueueDecisions::decisionPath(QStringLiteral("a/b c?x"), QStringLiteral("approve")),
+            QStringLiteral("/pending-actions/a%2Fb%20c%3Fx/approve"));
+        _f->net.api.onReply("POST", "/pending-actions/bulk-approve",
+            FakeReply::json(200, Json { { "data", Json { { "approvedActionIds", { "p1", "p3" } } } } }));
+        BulkApproveOutcome partial = runTask(decisions.bulkApprove({ "p1", "p2", "p3", "" }));
+        QCOMPARE(partial.approved, QStringList({ "p1", "p3" }));
+        QCOMPARE(partial.failed, QStringList({ "p2" }));
+        QCOMPARE(partial.toastTitle(), QStringLiteral("2 replies sent, 1 could not be sent"));
+        // A 2xx answer that does not list what it approved is not a failure to resend.
+        for (const Json& body :
+            { Json { { "ok", true } }, Json { { "data", Json { { "approvedActionIds", "p1" } } } } }) {
+            _f->net.api.onReply("POST", "/pending-actions/bulk-approve", FakeReply::json(200, body));
+            const BulkApproveOutcome unknown = runTask(decisions.bulkApprove({ "p1", "p2" }));
+            QVERIFY(unknown.failed.isEmpty() && unknown.approved.isEmpty());
+            QCOMPARE(unknown.unknown, QStringList({ "p1", "p2" }));
+            QCOMPARE(unknown.toastTitle(), QStringLiteral("2 unknown, check before retrying"));
+        }
+        QCOMPARE(action_queue_bulk::confirmText(1), QStringLiteral("1 draft ready to send."));
+    }
+
+    void bulkPicksFollowTheOperatorScope()
+    {
+        const auto item
+            = [](const char* id, ActionItemContextStatus status, const char* mode, bool eligible) {
+                  ActionItem a;
+                  a.id = QString::fromLatin1(id);
+                  a.contextStatus = status;
+                  a.primaryAction.bulkEligible = eligible;
+                  if (mode)
+                      a.payload = Json { { "messageMode", mode } };
+                  return a;
+              };
+        const QList<ActionItem> visible { item("ok", ActionItemContextStatus::sufficient, nullptr, true),
+            item("cold", ActionItemContextStatus::coldStart, nullptr, true),
+            item("tmpl", ActionItemContextStatus::sufficient, "template-required", true),
+            item("solo", ActionItemContextStatus::sufficient, "freeform", false),
+            item("phased", ActionItemContextStatus::sufficient, nullptr, true) };
+        const QHash<QString, QString> phases { { QStringLiteral("phased"), QStringLiteral("sending") } };
+        BulkOperator op;
+        const auto ids = [&](const BulkOperator& o) {
+            QStringList out;
+            for (const ActionItem& a : action_queue_bulk::pickForOperator(o, visible, phases))
+                out << a.id;
+            return out;
+        };
+        QCOMPARE(ids(op), QStringList({ "ok" }));
+        op.appliesTo = BulkOperatorScope::all;
+        QCOMPARE(ids(op), QStringList({ "ok", "cold", "tmpl" }));
+    }
+
+    void queueControlsNeedTheMembersRights()
+    {
+        const Json queue {
+            { "items", Json::array({ Json { { "id", "pa 1" }, { "context", "Reply to Dana" } } }) },
+            { "bulkOperators",
+                Json::array({ Json { { "id", "all" }, { "label", "Send all" }, { "appliesTo", "all" } } }) }
+        };
+        _f->serveStream(
+            DashboardFixture::updateEvent("inbox", Json { { "meta", { { "actionQueue", queue } } } })
+            + DashboardFixture::updateEvent("tasks",
+                Json { { "meta",
+                    { { "previewItems", Json::array({ Json { { "id", "t" }, { "title", "T" } } }) } } } })
+            + DashboardFixture::complete());
+        QSet<QString> granted;
+        DashboardServices s = services();
+        s.hasPermission = [&granted](const QString& key) { return granted.contains(key); };
+        DashboardPage page(std::move(s));
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(fakeWaitFor([&] { return page.grid()->tileCount() == 1; }));
+        DashboardViewModel* vm = page.viewModel();
+        // No right: the tasks tile is not shown, no buttons, and the actions refuse.
+        QCOMPARE(page.grid()->tileAt(0).widget.id, QStringLiteral("inbox"));
+        QVERIFY(!page.grid()->tileAt(0).canDecideActions);
+        QVERIFY(!vm->decideAction(QStringLiteral("inbox"), QStringLiteral("pa 1"), true));
+        QVERIFY(vm->bulkPick(QStringLiteral("inbox"), 0).isEmpty());
+        // Approval alone: "Not now" but no send.
+        granted = { QStringLiteral("content_approval") };
+        vm->refresh();
+        QVERIFY(fakeWaitFor(
+            [&] { return page.grid()->tileCount() == 1 && page.grid()->tileAt(0).canDecideActions; }));
+        QVERIFY(!page.grid()->tileAt(0).canSendActions);
+        QVERIFY(!vm->decideAction(QStringLiteral("inbox"), QStringLiteral("pa 1"), true));
+        granted << QStringLiteral("messaging_management");
+        vm->refresh();
+        QVERIFY(fakeWaitFor(
+            [&] { return page.grid()->tileCount() == 1 && page.grid()->tileAt(0).canSendActions; }));
+        QCOMPARE(vm->bulkPick(QStringLiteral("inbox"), 0), QStringList({ "pa 1" }));
+        _f->net.api.onReply("POST", "/pending-actions/:id/approve", FakeReply::json(200, Json::object()));
+        QVERIFY(vm->decideAction(QStringLiteral("inbox"), QStringLiteral("pa 1"), true));
+        QVERIFY(vm->state().decidedActions.contains(QStringLiteral("pa 1")));
+        QVERIFY(page.grid()->tileLayout(0).queueItems().isEmpty());
+        QVERIFY(fakeWaitFor([&] { return _f->net.api.count("POST", "/pending-actions/:id/approve") == 1; }));
+        const FakeRequest sent = _f->net.api.lastRequest("POST", "/pending-actions/:id/approve");
+        QCOMPARE(sent.rawPath, QStringLiteral("/pending-actions/pa%201/approve"));
+    }
+
+    void aFailedStreamKeepsAClearError()
+    {
+        _f->net.api.onReply("GET", "/dashboard/stream", FakeReply::json(500, Json { { "error", "boom" } }));
+        DashboardPage page(services());
+        QVERIFY(fakeWaitFor(
+            [&] { return page.viewModel()->state().loaded && !page.viewModel()->state().loading; }));
+        QVERIFY(fakeWaitFor([&] { return page.viewModel()->state().error.has_value(); }));
+        QCOMPARE(page.statusLabel()->text(), DashboardViewModel::failedText());
+    }
+};
+
+QTEST_MAIN(TstDashboardPage)
+#include "tst_dashboard_page.moc"

@@ -1,0 +1,264 @@
+#include "fake_wait.h"
+#include "features/dashboard/dashboard_links.h"
+#include "features/dashboard/dashboard_tile_grid.h"
+#include "features/dashboard/tile_charts.h"
+#include "features/dashboard/widget_tile.h"
+
+#include "ui/style/app_theme.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+HomeWidget tileWith(Json metadata, QString id = QStringLiteral("tasks"))
+{
+    HomeWidget widget;
+    widget.id = std::move(id);
+    widget.title = QStringLiteral("Tasks");
+    widget.metadata = std::move(metadata);
+    return widget;
+}
+
+Json items(int count, bool repeatFirst = false)
+{
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i)
+        list.push_back(Json { { "id", "i" + std::to_string(repeatFirst && i == 1 ? 0 : i) },
+            { "title", "Row " + std::to_string(i) } });
+    return list;
+}
+
+} // namespace
+
+class TstDashboardTiles : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void bodyChoiceFollowsSizeAndContent()
+    {
+        const HomeWidget rows = tileWith(Json { { "previewItems", items(2) } });
+        const HomeWidget queue
+            = tileWith(Json { { "actionQueue", Json { { "synthesisOnEmpty", "All clear" } } } });
+        const HomeWidget empty = tileWith(Json::object());
+        // Rows alone never make a small tile rich; an action queue does.
+        QVERIFY(!widget_tile::chooseBody(rows, WidgetTileSize::small, {}).rich);
+        QCOMPARE(widget_tile::chooseBody(rows, WidgetTileSize::medium, {}),
+            (WidgetTileBodyChoice { true, 3, true }));
+        QCOMPARE(widget_tile::chooseBody(rows, WidgetTileSize::large, {}),
+            (WidgetTileBodyChoice { true, 7, true }));
+        QCOMPARE(widget_tile::chooseBody(queue, WidgetTileSize::small, {}),
+            (WidgetTileBodyChoice { true, 3, false }));
+        QVERIFY(!widget_tile::chooseBody(empty, WidgetTileSize::large, {}).rich);
+        QCOMPARE(widget_tile::chooseBody(rows, WidgetTileSize::medium, 50).itemCap, 50);
+        // A donut with a series still counts as rich though it draws no chart.
+        const HomeWidget donut
+            = tileWith(Json { { "previewVisual", Json { { "kind", "donut" }, { "series", { 1, 2 } } } } });
+        QVERIFY(widget_tile::chooseBody(donut, WidgetTileSize::medium, {}).rich);
+    }
+
+    void rowsDropRepeatsAndCountTheHidden()
+    {
+        Json metadata { { "previewItems", items(10) }, { "previewRemainder", 5 } };
+        const widget_tile::Rows rows = widget_tile::rows(tileWith(metadata), 3);
+        QCOMPARE(rows.shown.size(), 3);
+        QCOMPARE(rows.hidden, 12);
+        // A repeated id is neither shown nor counted.
+        const widget_tile::Rows repeated
+            = widget_tile::rows(tileWith(Json { { "previewItems", items(4, true) } }), 3);
+        QCOMPARE(repeated.shown.size(), 3);
+        QCOMPARE(repeated.hidden, 0);
+        QCOMPARE(repeated.shown.at(1).id, QStringLiteral("i2"));
+    }
+
+    void smallBodySaysNothingToReport()
+    {
+        HomeWidget widget = tileWith(Json::object());
+        const WidgetTileLayout layout(WidgetTileInputs { widget }, 300, nullptr);
+        QVERIFY(!layout.body().rich);
+        QImage image(300, layout.height(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        layout.paint(painter, nullptr, {});
+        QVERIFY(layout.moreButtonRect().isEmpty()); // no callbacks, no menu
+    }
+
+    void statGridAndStagesFollowTheirRules()
+    {
+        QCOMPARE(widget_tile::statGridRows(1), QList<int>({ 1 }));
+        QCOMPARE(widget_tile::statGridRows(3), QList<int>({ 2, 1 }));
+        QCOMPARE(widget_tile::statGridRows(5), QList<int>({ 2, 2 }));
+        const HomeWidget widget = tileWith(Json { { "stageBreakdown",
+            Json::array({ Json { { "stage", "NEW" }, { "label", "New" }, { "count", 3 } },
+                Json { { "stage", "OTHER" }, { "label", "Other" }, { "count", 2.7 } },
+                Json { { "stage", "X" }, { "label", "" }, { "count", 4 } },
+                Json { { "stage", "Z" }, { "label", "Zero" }, { "count", 0 } },
+                Json { { "stage", "WON" }, { "label", "Won" }, { "count", 1 } }, "junk" }) } });
+        const QList<StageBreakdownEntry> stages = widget_tile::stageBreakdown(widget);
+        QCOMPARE(stages.size(), 3);
+        QCOMPARE(stages.at(1).count, 2);
+        QWidget context;
+        QCOMPARE(widget_tile::stageColour(stages.at(1), 1, &context), AppTheme::txtTertiary(&context));
+        QCOMPARE(widget_tile::stageColour(stages.at(2), 2, &context),
+            AppTheme::accentAdapted(&context, QColor::fromRgba(0xFFBF7B3F)));
+    }
+
+    void menuEntriesFollowTheCallbacksGiven()
+    {
+        WidgetTileInputs inputs { tileWith(Json::object()) };
+        inputs.widget.isDismissible = false;
+        inputs.canDismiss = true;
+        QVERIFY(widget_tile::menuEntries(inputs).isEmpty());
+        QVERIFY(!widget_tile::hasMenu(inputs));
+        inputs.widget.isDismissible = true;
+        inputs.canRefresh = true;
+        inputs.canResizeAndPin = true;
+        inputs.isSticky = true;
+        QStringList labels;
+        for (const TileMenuEntry& e : widget_tile::menuEntries(inputs))
+            labels << e.label;
+        QCOMPARE(labels,
+            QStringList(
+                { "Refresh widget", "Unpin from dashboard", "Dismiss for now", "Remove from dashboard" }));
+        QVERIFY(widget_tile::menuEntries(inputs).last().destructive);
+    }
+
+    void sparklineRange_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        QTest::newRow("flat small") << QList<double> { 5, 5 } << 4.0 << 6.0;
+        QTest::newRow("flat large") << QList<double> { 100, 100 } << 95.0 << 105.0;
+        QTest::newRow("spread") << QList<double> { 0, 10 } << -1.0 << 11.0;
+    }
+    void sparklineRange()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(double, min);
+        QFETCH(double, max);
+        QCOMPARE(tile_charts::miniChartRange(values), (tile_charts::Range { min, max }));
+    }
+
+    void trendIndexesAtFirstPositiveValueAndZeroAsHundred()
+    {
+        const QList<tile_charts::NormalizedSeries> out = tile_charts::normalizeTrend(
+            { { QStringLiteral("Twitter"), { 0, 0, 50, 100 } }, { QStringLiteral("empty"), { 0, 0 } } });
+        QCOMPARE(out.size(), 1);
+        QCOMPARE(out.first().indexed, QList<double>({ 100, 100, 100, 200 }));
+        QCOMPARE(out.first().label, QStringLiteral("X"));
+        QCOMPARE(out.first().raw, QList<double>({ 0, 0, 50, 100 }));
+        QCOMPARE(tile_charts::platformColour(QStringLiteral("mastodon")), QColor::fromRgba(0xFF0078D4));
+        QCOMPARE(tile_charts::trendLabelStride(12), 2);
+        QCOMPARE(tile_charts::trendLabelStride(4), 1);
+        QCOMPARE(tile_charts::formatNumber(1500), QStringLiteral("1.5K"));
+        QCOMPARE(tile_charts::formatNumber(2000000), QStringLiteral("2.0M"));
+        QCOMPARE(tile_charts::formatNumber(999), QStringLiteral("999"));
+        QCOMPARE(tile_charts::formatNumber(-5000), QStringLiteral("-5000"));
+    }
+
+    void barSegmentsAndTooltip()
+    {
+        QCOMPARE(tile_charts::barSegments({ 3, 0, 1 }),
+            (QList<tile_charts::BarSegment> { { 750, 0 }, { 250, 2 } }));
+        QCOMPARE(tile_charts::barHeight(0.001, 150), 2.0);
+        QCOMPARE(tile_charts::barHeight(0, 150), 0.0);
+        QCOMPARE(tile_charts::barHeight(2, 150), 150.0);
+        QCOMPARE(tile_charts::barTooltip(
+                     QStringLiteral("Mon"), QStringLiteral("4"), { 3, 0, 1 }, { "A", "B", "C" }),
+            QStringLiteral("Mon — 4\nA: 3.00\nC: 1.00"));
+        QCOMPARE(tile_charts::barTooltip(QStringLiteral("Mon"), QStringLiteral("4"), { 4 }, { "Only" }),
+            QStringLiteral("Mon — 4"));
+        const auto columns = tile_charts::barColumns({ "a", "b" }, { 2, 8 }, {}, std::nullopt);
+        QCOMPARE(columns.at(0).fraction, 0.25);
+        QCOMPARE(columns.at(1).valueText, QStringLiteral("8"));
+    }
+
+    void serverLinksStayInBounds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("location");
+        using K = DashboardLinkTarget::Kind;
+        QTest::newRow("page") << "/tasks/7" << int(K::inApp) << "/tasks/7";
+        QTest::newRow("unmatched") << "/nowhere" << int(K::none) << "";
+        QTest::newRow("acting page") << "/delete-account" << int(K::none) << "";
+        QTest::newRow("onboarding") << "/onboarding/walker" << int(K::none) << "";
+        QTest::newRow("prompt to send") << "/conversation/new?query=hi" << int(K::none) << "";
+        QTest::newRow("conversation") << "/conversation/c1" << int(K::inApp) << "/conversation/c1";
+        QTest::newRow("protocol relative") << "//evil.example/x" << int(K::none) << "";
+        QTest::newRow("https") << "https://example.com/a" << int(K::external) << "";
+        QTest::newRow("http") << "http://example.com/a" << int(K::none) << "";
+        QTest::newRow("file") << "file:///etc/passwd" << int(K::none) << "";
+        QTest::newRow("javascript") << "javascript:alert(1)" << int(K::none) << "";
+        QTest::newRow("custom scheme") << "vesk://tasks" << int(K::none) << "";
+        QTest::newRow("blank") << "  " << int(K::none) << "";
+    }
+    void serverLinksStayInBounds()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QFETCH(QString, location);
+        const dashboard_links::RouteMatcher matcher = [](const QString& l) -> std::optional<QString> {
+            const QString path = l.section(u'?', 0, 0);
+            if (path.startsWith(u"/tasks/"))
+                return QStringLiteral("/tasks/:id");
+            if (path.startsWith(u"/conversation/"))
+                return QStringLiteral("/conversation/:id");
+            if (path == u"/delete-account" || path == u"/onboarding/walker")
+                return path;
+            return std::nullopt;
+        };
+        const DashboardLinkTarget target = dashboard_links::resolve(text, matcher);
+        QCOMPARE(int(target.kind), kind);
+        QCOMPARE(target.location, location);
+    }
+
+    void iconTextsResolveOnlyToBundledSvgs()
+    {
+        QCOMPARE(dashboard_links::resolveIconAsset(QStringLiteral("svg:x")),
+            QStringLiteral(":/assets/icons/x.svg"));
+        QCOMPARE(dashboard_links::resolveIconAsset(QStringLiteral("assets/icons/apple.svg")),
+            QStringLiteral(":/assets/icons/apple.svg"));
+        for (const char* bad : { "svg:../../etc/passwd", "svg:/etc/passwd", "svg:missing", "/tmp/x.svg",
+                 "svg:X", "assets/icons/../x.svg", "file:///x.svg", "svg:" })
+            QVERIFY2(!dashboard_links::resolveIconAsset(QString::fromLatin1(bad)), bad);
+    }
+
+    void gridReflowsAndKeepsChildrenOnScreenOnly()
+    {
+        DashboardTileGrid grid;
+        QList<WidgetTileInputs> tiles;
+        for (int i = 0; i < 40; ++i) {
+            WidgetTileInputs inputs { tileWith(Json { { "previewItems", items(3) } }, QString::number(i)) };
+            inputs.size = i % 5 == 0 ? WidgetTileSize::large : WidgetTileSize::medium;
+            inputs.canRefresh = true;
+            tiles << inputs;
+        }
+        grid.resize(1280, 800);
+        grid.show();
+        QVERIFY(fakeWaitFor([&] { return grid.viewport()->width() > 1000; }));
+        grid.setTiles(tiles);
+        QCOMPARE(grid.columns(), DashboardTileGrid::columnsFor(grid.viewport()->width()));
+        QVERIFY(grid.columns() >= 3);
+        const int visible = int(grid.visibleTiles().size());
+        QVERIFY(visible > 0 && visible < 40);
+        QCOMPARE(grid.liveChildCount(), visible);
+        // No two tiles overlap.
+        for (int a = 0; a < 40; ++a)
+            for (int b = a + 1; b < 40; ++b)
+                QVERIFY(!grid.tileRect(a).intersects(grid.tileRect(b)));
+        grid.resize(600, 700);
+        QCOMPARE(grid.columns(), 1);
+        QCOMPARE(grid.tileRect(0).width(), grid.viewport()->width() - 2 * DashboardTileGrid::margin);
+        QCOMPARE(grid.liveChildCount(), int(grid.visibleTiles().size()));
+        grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+        QVERIFY(grid.visibleTiles().contains(39));
+        QCOMPARE(grid.liveChildCount(), int(grid.visibleTiles().size()));
+    }
+};
+
+QTEST_MAIN(TstDashboardTiles)
+#include "tst_dashboard_tiles.moc"
