@@ -324,6 +324,12 @@ void TranscriptionService::stop()
 {
     if (_state != TranscriptionState::recording && _state != TranscriptionState::connecting)
         return;
+    if (_awaitingToken) {
+        // No socket yet: nothing to finish on the server.
+        teardown();
+        setState(TranscriptionState::idle);
+        return;
+    }
     setState(TranscriptionState::stopping);
     QObject::disconnect(_chunks);
     QObject::disconnect(_captureFailures);

@@ -245,6 +245,17 @@ private Q_SLOTS:
         QVERIFY(fakeWaitFor([&] { return _service->state() == TranscriptionState::idle; }, 2000));
     }
 
+    void stopBeforeTheSocketExistsEndsAtOnce()
+    {
+        makeService(slowVoiceToken(200));
+        _service->start();
+        _service->stop();
+        QCOMPARE(_service->state(), TranscriptionState::idle);
+        QTest::qWait(400);
+        QCOMPARE(_service->state(), TranscriptionState::idle);
+        QCOMPARE(_host->webSockets().size(), 0);
+    }
+
     void silenceAfterSpeechStopsAndSilenceAloneDoesNot()
     {
         FakeWebSocket socket = startRecording();
