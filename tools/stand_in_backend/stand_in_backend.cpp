@@ -2,10 +2,15 @@
 
 #include "stand_in_routes.h"
 
-#include <QHttpServer>
+#include <QAbstractHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTextStream>
+#include <QTimer>
+#include <QWebSocket>
+#include <QWebSocketServer>
 
 namespace {
 
@@ -58,6 +63,79 @@ StandInBackend::StandInBackend(QObject* parent)
     : StandInBackend(Options {}, parent)
 { }
 
+namespace {
+
+// Answers every request through one handler, and leaves WebSocket upgrades
+// to the base class, which hands them out as `newWebSocketConnection`.
+class StandInHttpServer final : public QAbstractHttpServer {
+public:
+    using Handler = std::function<void(const QHttpServerRequest& request, QHttpServerResponder&& responder)>;
+    explicit StandInHttpServer(Handler handler)
+        : _handler(std::move(handler))
+    { }
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
+    {
+        _handler(request, makeResponder(request, socket));
+        return true;
+    }
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override
+    {
+        makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+    }
+
+private:
+    Handler _handler;
+};
+
+// The listening socket of a host: a connection whose first request asks
+// for a WebSocket goes to `webSockets`, every other one to the HTTP server
+// bound to this listener.
+class StandInListener final : public QTcpServer {
+public:
+    StandInListener(QWebSocketServer* webSockets, QObject* parent)
+        : QTcpServer(parent)
+        , _webSockets(webSockets)
+    { }
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(handle)) {
+            socket->deleteLater();
+            return;
+        }
+        auto decided = std::make_shared<bool>(false);
+        const auto route = [this, socket, decided] {
+            const QByteArray head = socket->peek(8192);
+            if (*decided || !head.contains("\r\n\r\n"))
+                return;
+            *decided = true;
+            socket->disconnect(this);
+            if (head.toLower().contains("\r\nupgrade: websocket")) {
+                _webSockets->handleConnection(socket);
+                return;
+            }
+            addPendingConnection(socket);
+            Q_EMIT newConnection();
+            QTimer::singleShot(0, socket, [socket] {
+                if (socket->bytesAvailable() > 0)
+                    Q_EMIT socket->readyRead();
+            });
+        };
+        connect(socket, &QTcpSocket::readyRead, this, route);
+        // Until it is handed on, a connection that goes is this listener's to delete.
+        connect(socket, &QTcpSocket::disconnected, this, [socket] { socket->deleteLater(); });
+    }
+
+private:
+    QWebSocketServer* _webSockets;
+};
+
+} // namespace
+
 StandInBackend::StandInBackend(Options options, QObject* parent)
     : QObject(parent)
     , _options(std::move(options))
@@ -79,6 +157,36 @@ StandInRouter& StandInBackend::router(Host host)
     return _routers[static_cast<std::size_t>(host)];
 }
 
+void StandInBackend::onWebSocket(Host host, const QString& pathPrefix, WebSocketHandler handler)
+{
+    _webSocketRoutes[static_cast<std::size_t>(host)].append({ pathPrefix, std::move(handler) });
+}
+
+void StandInBackend::acceptWebSockets(std::size_t host, QWebSocketServer* server)
+{
+    while (server->hasPendingConnections()) {
+        QWebSocket* socket = server->nextPendingConnection();
+        socket->setParent(this);
+        connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+        const QString path = socket->requestUrl().path();
+        const WebSocketHandler* chosen = nullptr;
+        qsizetype longest = -1;
+        for (const auto& [prefix, handler] : _webSocketRoutes[host]) {
+            if (path.startsWith(prefix) && prefix.size() > longest) {
+                chosen = &handler;
+                longest = prefix.size();
+            }
+        }
+        print(QStringLiteral("[stand-in] WebSocket ") + path
+            + (chosen ? QString() : QStringLiteral(" -> 1008")));
+        if (!chosen) {
+            socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("no such socket"));
+            continue;
+        }
+        (*chosen)(socket);
+    }
+}
+
 quint16 StandInBackend::port(Host host) const
 {
     return _ports[static_cast<std::size_t>(host)];
@@ -92,9 +200,8 @@ QUrl StandInBackend::baseUrl(Host host) const
 bool StandInBackend::start(quint16 portBase)
 {
     for (std::size_t i = 0; i < _servers.size(); ++i) {
-        auto server = std::make_unique<QHttpServer>();
         StandInRouter* routes = &_routers[i];
-        server->setMissingHandler(
+        auto server = std::make_unique<StandInHttpServer>(
             [this, routes](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
                 const StandInRequest parsed = toRequest(request);
                 const StandInReply reply = routes->dispatch(parsed);
@@ -102,10 +209,17 @@ bool StandInBackend::start(quint16 portBase)
                     + parsed.path + QStringLiteral(" -> ") + QString::number(reply.status));
                 send(reply, responder);
             });
+        auto* webSockets
+            = new QWebSocketServer(QStringLiteral("stand-in"), QWebSocketServer::NonSecureMode, this);
+        webSockets->setSupportedSubprotocols({ QStringLiteral("websocket") });
+        connect(webSockets, &QWebSocketServer::newConnection, this,
+            [this, i, webSockets] { acceptWebSockets(i, webSockets); });
+        auto* listener = new StandInListener(webSockets, server.get());
         const quint16 wanted = portBase == 0 ? 0 : quint16(portBase + i);
-        const quint16 bound = server->listen(QHostAddress::LocalHost, wanted);
-        if (bound == 0)
+        if (!listener->listen(QHostAddress::LocalHost, wanted))
             return false;
+        server->bind(listener);
+        const quint16 bound = listener->serverPort();
         _ports[i] = bound;
         _servers[i] = std::move(server);
     }

@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 
-class QHttpServer;
+class QAbstractHttpServer;
+class QWebSocket;
+class QWebSocketServer;
 
 // The local stand-in for the four service hosts, so that a local-environment
 // build can sign in and be clicked through without the real service. Each
@@ -44,6 +46,11 @@ public:
     QUrl baseUrl(Host host) const; // http://127.0.0.1:PORT
 
     StandInRouter& router(Host host);
+    // WebSockets opened on `host` whose path starts with `pathPrefix` (the
+    // longest prefix wins); the handler owns nothing: the socket is the
+    // backend's and goes when it closes. Others are closed with code 1008.
+    using WebSocketHandler = std::function<void(QWebSocket* socket)>;
+    void onWebSocket(Host host, const QString& pathPrefix, WebSocketHandler handler);
     StandInAccounts& accounts() { return _accounts; }
     void print(const QString& line) const;
 
@@ -59,6 +66,8 @@ private:
     Options _options;
     StandInAccounts _accounts;
     std::array<StandInRouter, 4> _routers;
-    std::array<std::unique_ptr<QHttpServer>, 4> _servers;
+    std::array<QList<std::pair<QString, WebSocketHandler>>, 4> _webSocketRoutes;
+    void acceptWebSockets(std::size_t host, QWebSocketServer* server);
+    std::array<std::unique_ptr<QAbstractHttpServer>, 4> _servers;
     std::array<quint16, 4> _ports {};
 };

@@ -19,6 +19,8 @@ void registerPlanningRoutes(StandInBackend& backend);
 // notification, voice and AI-consent preferences.
 void registerConnectionRoutes(StandInBackend& backend);
 void registerDashboardRoutes(StandInBackend& backend);
+// The assistant host's voice sockets: live dictation and the voice conversation.
+void registerVoiceRoutes(StandInBackend& backend);
 
 // The features' routes: a feature that needs the stand-in to answer adds
 // routes/<feature>_routes.cpp defining register<Feature>Routes(StandInBackend&)

@@ -1,0 +1,114 @@
+#include "platform/audio/mpv_clip_player.h"
+
+#include "base/debug_print.h"
+
+#include <QPointer>
+
+#include <mpv/client.h>
+
+namespace {
+
+void wakeMpvPlayer(void* context)
+{
+    // Called on libmpv's thread: only a queued call may cross.
+    auto* player = static_cast<QObject*>(context);
+    QMetaObject::invokeMethod(player, "readMpvEvents", Qt::QueuedConnection);
+}
+
+} // namespace
+
+MpvClipPlayer::MpvClipPlayer(const QString& audioOutput, QObject* parent)
+    : AudioClipPlayer(parent)
+{
+    _mpv = mpv_create();
+    if (!_mpv) {
+        debugPrint(QStringLiteral("[Audio] mpv could not be created"));
+        return;
+    }
+    mpv_set_option_string(_mpv, "vo", "null");
+    mpv_set_option_string(_mpv, "video", "no");
+    mpv_set_option_string(_mpv, "terminal", "no");
+    mpv_set_option_string(_mpv, "idle", "yes");
+    mpv_set_option_string(_mpv, "audio-display", "no");
+    if (!audioOutput.isEmpty())
+        mpv_set_option_string(_mpv, "ao", audioOutput.toUtf8().constData());
+    if (mpv_initialize(_mpv) < 0) {
+        debugPrint(QStringLiteral("[Audio] mpv could not be initialised"));
+        mpv_terminate_destroy(_mpv);
+        _mpv = nullptr;
+        return;
+    }
+    mpv_set_wakeup_callback(_mpv, wakeMpvPlayer, this);
+}
+
+MpvClipPlayer::~MpvClipPlayer()
+{
+    if (_mpv) {
+        mpv_set_wakeup_callback(_mpv, nullptr, nullptr);
+        mpv_terminate_destroy(_mpv);
+    }
+}
+
+void MpvClipPlayer::play(const QString& path)
+{
+    if (!_mpv) {
+        QPointer<MpvClipPlayer> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self)
+                    Q_EMIT self->failed(QStringLiteral("Audio playback is not available"));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    const QByteArray file = path.toUtf8();
+    const char* command[] = { "loadfile", file.constData(), "replace", nullptr };
+    if (mpv_command_async(_mpv, 0, command) < 0) {
+        Q_EMIT failed(QStringLiteral("The clip could not be opened"));
+        return;
+    }
+    _playing = true;
+}
+
+void MpvClipPlayer::stop()
+{
+    _playing = false;
+    if (!_mpv)
+        return;
+    const char* command[] = { "stop", nullptr };
+    mpv_command_async(_mpv, 0, command);
+}
+
+void MpvClipPlayer::setVolume(double volume)
+{
+    if (!_mpv)
+        return;
+    double percent = qBound(0.0, volume, 1.0) * 100.0;
+    mpv_set_property_async(_mpv, 0, "volume", MPV_FORMAT_DOUBLE, &percent);
+}
+
+void MpvClipPlayer::readMpvEvents()
+{
+    while (_mpv) {
+        mpv_event* event = mpv_wait_event(_mpv, 0);
+        if (!event || event->event_id == MPV_EVENT_NONE)
+            return;
+        if (event->event_id == MPV_EVENT_FILE_LOADED) {
+            double seconds = 0;
+            std::optional<qint64> duration;
+            if (mpv_get_property(_mpv, "duration", MPV_FORMAT_DOUBLE, &seconds) >= 0)
+                duration = qint64(seconds * 1000.0);
+            Q_EMIT loaded(duration);
+        } else if (event->event_id == MPV_EVENT_END_FILE) {
+            const auto* end = static_cast<const mpv_event_end_file*>(event->data);
+            if (end->reason == MPV_END_FILE_REASON_EOF) {
+                _playing = false;
+                Q_EMIT completed();
+            } else if (end->reason == MPV_END_FILE_REASON_ERROR) {
+                _playing = false;
+                Q_EMIT failed(QString::fromUtf8(mpv_error_string(end->error)));
+            }
+        }
+    }
+}

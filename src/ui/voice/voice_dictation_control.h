@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class KitLabel;
+class TextActionButton;
+class TranscriptionService;
+class VoiceDictationController;
+class VoiceDictationWaveform;
+
+// The microphone place of an input bar: a toggle that starts and stops live
+// dictation, the waveform while it records and a line saying why it cannot
+// start (no microphone) or what went wrong. A bar mounts one with its own
+// target id and a reader of its field's text, and writes each
+// `transcriptReady` text into its field with the caret at the end; only the
+// bar that started a dictation receives its transcript.
+class VoiceDictationControl : public QWidget {
+    Q_OBJECT
+public:
+    static const QString noMicrophoneNotice;
+
+    VoiceDictationControl(TranscriptionService& service, const QString& targetId,
+        std::function<QString()> fieldText, int waveformHeight = 28, QWidget* parent = nullptr);
+    ~VoiceDictationControl() override;
+
+    void start();
+    void stop();
+    bool isActive() const;
+    QString targetId() const;
+    // The line under the control; empty when none is shown.
+    QString notice() const;
+    bool canStart() const;
+    VoiceDictationWaveform* waveform() const { return _waveform; }
+
+Q_SIGNALS:
+    void transcriptReady(const QString& text);
+
+private:
+    void refresh();
+
+    TranscriptionService& _service;
+    VoiceDictationController* _controller;
+    TextActionButton* _toggle;
+    VoiceDictationWaveform* _waveform;
+    KitLabel* _notice;
+};
