@@ -12,7 +12,8 @@
 #include "shell/app_router.h"
 #include "shell/app_scaffold.h"
 #include "shell/compact_assistant_page.h"
-#include "shell/compact_composer.h"
+#include "ui/composer/composer.h"
+#include "ui/composer/input_bar.h"
 #include "shell/compact_mode_controller.h"
 #include "shell/mobile_rail.h"
 #include "shell/page_scaffold.h"
@@ -520,9 +521,10 @@ private slots:
     {
         CompactAssistantPage page;
         QVERIFY(!page.chatService());
-        page.composer()->setText(QStringLiteral("hello"));
+        page.composer()->bar()->setText(QStringLiteral("hello"));
         page.handleSend(QStringLiteral("hello"), {});
-        QCOMPARE(page.composer()->text(), QStringLiteral("hello"));
+        QTest::qWait(10);
+        QCOMPARE(page.composer()->bar()->text(), QStringLiteral("hello"));
         QVERIFY(page.shownTexts().isEmpty());
         QVERIFY(!page.showsEmptyText());
     }
@@ -542,17 +544,17 @@ private slots:
         uploading.url = QStringLiteral("https://x/y");
         Attachment failed;
         failed.uploadStatus = UploadStatus::error;
-        page->composer()->setText(QStringLiteral("   "));
+        page->composer()->bar()->setText(QStringLiteral("   "));
         page->handleSend(QStringLiteral("   "), { uploading, failed });
-        QCOMPARE(page->composer()->text(), QStringLiteral("   "));
+        QCOMPARE(page->composer()->bar()->text(), QStringLiteral("   "));
         QTest::qWait(20);
         QCOMPARE(_chat->host.count("POST", "/conversation/respond"), 0);
 
         _chat->serveStream(
             meta("c-1") + token("First answer") + done(), FakeStreamEnd::End, FakeStreamMode::Length);
-        page->composer()->setText(QStringLiteral("  What is on screen?  "));
-        page->composer()->requestSend();
-        QCOMPARE(page->composer()->text(), QString());
+        page->composer()->bar()->setText(QStringLiteral("  What is on screen?  "));
+        page->composer()->bar()->handleSend();
+        QTRY_COMPARE(page->composer()->bar()->text(), QString());
         QVERIFY(_chat->host.waitForRequests("POST", "/conversation/respond", 1));
         QVERIFY(_chat->host.lastRequest("POST", "/conversation/respond").body.contains("What is on screen?"));
         QVERIFY(waitIdle(*page->chatService()));
