@@ -13,5 +13,6 @@ void registerStandInRoutes(StandInBackend& backend)
     registerInsightsRoutes(backend);
     registerPlanningRoutes(backend);
     registerDashboardRoutes(backend);
+    registerUploadRoutes(backend);
     registerFeatureRoutes(backend);
 }

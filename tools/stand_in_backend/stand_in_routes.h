@@ -19,6 +19,9 @@ void registerPlanningRoutes(StandInBackend& backend);
 // notification, voice and AI-consent preferences.
 void registerConnectionRoutes(StandInBackend& backend);
 void registerDashboardRoutes(StandInBackend& backend);
+// The attachment upload (multipart), the uploaded files and their clone and
+// reprocess.
+void registerUploadRoutes(StandInBackend& backend);
 
 // The features' routes: a feature that needs the stand-in to answer adds
 // routes/<feature>_routes.cpp defining register<Feature>Routes(StandInBackend&)
