@@ -25,8 +25,8 @@ namespace {
 
 QCoro::Task<Attachment> noUpload(Attachment a, FileUploadService::ProgressCallback)
 {
-    co_return a.copyWith(
-        { .url = QStringLiteral("https://files.example/") + a.fileName, .uploadStatus = UploadStatus::success });
+    co_return a.copyWith({ .url = QStringLiteral("https://files.example/") + a.fileName,
+        .uploadStatus = UploadStatus::success });
 }
 
 QString longDraft()

@@ -7,10 +7,10 @@
 #include "data/chat/chat_service.h"
 #include "data/chat/message.h"
 #include "platform/window_manager.h"
-#include "ui/composer/composer.h"
-#include "ui/composer/input_bar.h"
 #include "shell/compact_mode_controller.h"
 #include "shell/shell_icon_button.h"
+#include "ui/composer/composer.h"
+#include "ui/composer/input_bar.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
@@ -159,7 +159,8 @@ CompactAssistantPage::CompactAssistantPage(Hooks hooks, QWidget* parent)
             runDetached(_chat->stopGeneration());
     });
     auto* composerBox = new QHBoxLayout;
-    Zoom::setMargins(this, composerBox, CompactAssistantPage::composerInset, 0, CompactAssistantPage::composerInset, 8);
+    Zoom::setMargins(
+        this, composerBox, CompactAssistantPage::composerInset, 0, CompactAssistantPage::composerInset, 8);
     composerBox->addWidget(_composer);
     column->addLayout(composerBox);
 
@@ -252,7 +253,8 @@ bool CompactAssistantPage::showsEmptyText() const
 void CompactAssistantPage::handleSend(const QString& text, const QList<Attachment>& attachments)
 {
     QPointer<CompactAssistantPage> self(this);
-    runDetached([](QPointer<CompactAssistantPage> self, QString text, QList<Attachment> attachments) -> QCoro::Task<> {
+    runDetached([](QPointer<CompactAssistantPage> self, QString text,
+                    QList<Attachment> attachments) -> QCoro::Task<> {
         if (!self)
             co_return;
         const bool sent = co_await self->sendTurn(text, attachments);

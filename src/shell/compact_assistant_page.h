@@ -3,9 +3,9 @@
 #include "data/attachments/attachment.h"
 #include "data/chat/chat_service.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QPointer>
-#include <QCoro/QCoroTask>
 #include <QWidget>
 
 #include <functional>

@@ -19,6 +19,7 @@
 #include "shell/shell_routing.h"
 #include "shell/shell_slots.h"
 #include "shell/update_notices.h"
+#include "ui/composer/attachment_drop_region.h"
 #include "ui/composer/floating_composer_host.h"
 #include "ui/kit/overlays/modal_presence.h"
 #include "ui/style/app_theme.h"
@@ -133,6 +134,14 @@ void DesktopShellV2::placeComposer()
         if (ShellSlots::instance().composerHost)
             _composer = ShellSlots::instance().composerHost();
         if (auto* host = qobject_cast<FloatingComposerHost*>(_composer)) {
+            // Files dropped anywhere on a page that shows the composer are
+            // staged for it.
+            auto* region = new AttachmentDropRegion(this, &FloatingComposerHost::applicationStaging(), this);
+            QPointer<FloatingComposerHost> watched(host);
+            region->setEnabledTest([watched] {
+                return watched && watched->isVisible() && watched->showsSurface()
+                    && ModalPresence::instance().count() == 0;
+            });
             connect(host, &FloatingComposerHost::surfaceHeightChanged, this, [this](int height) {
                 setComposerHeight(height);
                 placeComposer();

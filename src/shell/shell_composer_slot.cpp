@@ -24,5 +24,6 @@ bool openNewConversationFromComposer(const QString& text, const std::optional<QL
 
 void installComposerSlot()
 {
-    ShellSlots::instance().composerHost = [] { return new FloatingComposerHost(&openNewConversationFromComposer); };
+    ShellSlots::instance().composerHost
+        = [] { return new FloatingComposerHost(&openNewConversationFromComposer); };
 }

@@ -13,4 +13,5 @@
 void installComposerSlot();
 
 // The hand-off itself; false without a router.
-bool openNewConversationFromComposer(const QString& text, const std::optional<QList<Attachment>>& attachments);
+bool openNewConversationFromComposer(
+    const QString& text, const std::optional<QList<Attachment>>& attachments);

@@ -12,8 +12,6 @@
 #include "shell/app_router.h"
 #include "shell/app_scaffold.h"
 #include "shell/compact_assistant_page.h"
-#include "ui/composer/composer.h"
-#include "ui/composer/input_bar.h"
 #include "shell/compact_mode_controller.h"
 #include "shell/mobile_rail.h"
 #include "shell/page_scaffold.h"
@@ -23,6 +21,8 @@
 #include "shell/windows_caption_overlay.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/composer/composer.h"
+#include "ui/composer/input_bar.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/overlays/modal_presence.h"
 #include "ui/kit/overlays/overlay_host.h"
@@ -523,7 +523,6 @@ private slots:
         QVERIFY(!page.chatService());
         page.composer()->bar()->setText(QStringLiteral("hello"));
         page.handleSend(QStringLiteral("hello"), {});
-        QTest::qWait(10);
         QCOMPARE(page.composer()->bar()->text(), QStringLiteral("hello"));
         QVERIFY(page.shownTexts().isEmpty());
         QVERIFY(!page.showsEmptyText());
@@ -602,6 +601,7 @@ private slots:
         QCOMPARE(buttons.size(), 2);
         QCOMPARE(buttons.at(0)->toolTip(), QStringLiteral("Expand to full window"));
         QCOMPARE(buttons.at(1)->toolTip(), QStringLiteral("Close Nuvoro Vesk"));
+        QTest::qWait(100); // the composer settles its height once laid out
         const QSize window = page.size();
         QTest::mouseClick(buttons.at(0), Qt::LeftButton); // not in compact mode: nothing
         QCoreApplication::processEvents();

@@ -109,8 +109,8 @@ Json uploadRecord(const StoredUpload& upload, const QUrl& base)
 {
     const QString url = base.toString() + QStringLiteral("/uploads/") + upload.id;
     return Json { { "id", json::toStd(upload.id) }, { "url", json::toStd(url) },
-        { "fileName", json::toStd(upload.fileName) },
-        { "mimeType", upload.contentType.toStdString() }, { "size", upload.bytes.size() } };
+        { "fileName", json::toStd(upload.fileName) }, { "mimeType", upload.contentType.toStdString() },
+        { "size", upload.bytes.size() } };
 }
 
 Json existingRecord(const StoredUpload& upload, const QUrl& base)
@@ -148,7 +148,8 @@ void registerUploadRoutes(StandInBackend& backend)
             upload.id = QStringLiteral("upl-") + QString::number(store->nextId++);
             upload.accountId = caller.account->id;
             upload.fileName = QString::fromUtf8(part.fileName);
-            upload.contentType = part.contentType.isEmpty() ? QByteArray("application/octet-stream") : part.contentType;
+            upload.contentType
+                = part.contentType.isEmpty() ? QByteArray("application/octet-stream") : part.contentType;
             upload.bytes = part.data;
             upload.digest = digest;
             store->byId.insert(upload.id, upload);
@@ -157,9 +158,11 @@ void registerUploadRoutes(StandInBackend& backend)
                 + QString::number(upload.bytes.size()) + QStringLiteral(" bytes) as ") + upload.id);
         }
         if (successful.empty() && duplicates.empty())
-            return StandInReply::error(400, QStringLiteral("no_files"), QStringLiteral("No files in the upload"));
+            return StandInReply::error(
+                400, QStringLiteral("no_files"), QStringLiteral("No files in the upload"));
         return StandInReply::json(200,
-            Json { { "success", true }, { "data", Json { { "successful", successful }, { "duplicates", duplicates } } } });
+            Json { { "success", true },
+                { "data", Json { { "successful", successful }, { "duplicates", duplicates } } } });
     });
 
     api.on("GET", QStringLiteral("/uploads/:id"), [store](const StandInRequest& request) {
@@ -187,13 +190,16 @@ void registerUploadRoutes(StandInBackend& backend)
         return StandInReply::json(200, Json { { "data", uploadRecord(copy, backend.baseUrl(Host::api)) } });
     });
 
-    api.on("POST", QStringLiteral("/documents/:id/reprocess"), [&backend, store](const StandInRequest& request) {
-        StandInBackend::Caller caller = backend.authenticate(request);
-        if (caller.refusal)
-            return *caller.refusal;
-        const auto found = store->byId.constFind(request.params.value(QStringLiteral("id")));
-        if (found == store->byId.constEnd() || found->accountId != caller.account->id)
-            return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such document"));
-        return StandInReply::json(200, Json { { "data", existingRecord(*found, backend.baseUrl(Host::api)) } });
-    });
+    api.on(
+        "POST", QStringLiteral("/documents/:id/reprocess"), [&backend, store](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            const auto found = store->byId.constFind(request.params.value(QStringLiteral("id")));
+            if (found == store->byId.constEnd() || found->accountId != caller.account->id)
+                return StandInReply::error(
+                    404, QStringLiteral("not_found"), QStringLiteral("No such document"));
+            return StandInReply::json(
+                200, Json { { "data", existingRecord(*found, backend.baseUrl(Host::api)) } });
+        });
 }

@@ -33,7 +33,8 @@ QString attachment_temp::privateFolder()
         QDir().mkpath(base);
         root.dir = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("vesk-attach-XXXXXX")));
         if (!root.dir->isValid()) {
-            debugPrint(QStringLiteral("[AttachmentTemp] cannot make a private folder: ") + root.dir->errorString());
+            debugPrint(
+                QStringLiteral("[AttachmentTemp] cannot make a private folder: ") + root.dir->errorString());
             root.dir.reset();
             return {};
         }

@@ -90,10 +90,11 @@ AttachmentTile::AttachmentTile(const Attachment& attachment, int side, QWidget* 
     setObjectName(QStringLiteral("attachmentTile"));
     setFixedSize(side + removeBadge / 2 + 2, side + removeBadge / 2 + 2);
     setToolTip(attachment.fileName);
-    connect(&AttachmentThumbnails::instance(), &AttachmentThumbnails::ready, this, [this](const QString& path) {
-        if (_attachment.localPath && *_attachment.localPath == path)
-            update();
-    });
+    connect(
+        &AttachmentThumbnails::instance(), &AttachmentThumbnails::ready, this, [this](const QString& path) {
+            if (_attachment.localPath && *_attachment.localPath == path)
+                update();
+        });
 }
 
 void AttachmentTile::setAttachment(const Attachment& attachment)
@@ -138,10 +139,12 @@ void AttachmentTile::paintEvent(QPaintEvent*)
         painter.setPen(AppTheme::txtSecondary(this));
         const QRectF label(tile.left() + 4, glyph.bottom() + 2, tile.width() - 8, 16);
         painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop,
-            painter.fontMetrics().elidedText(extensionLabel(_attachment.fileName), Qt::ElideRight, int(label.width())));
+            painter.fontMetrics().elidedText(
+                extensionLabel(_attachment.fileName), Qt::ElideRight, int(label.width())));
     }
 
-    if (_attachment.uploadStatus == UploadStatus::uploading || _attachment.uploadStatus == UploadStatus::pending) {
+    if (_attachment.uploadStatus == UploadStatus::uploading
+        || _attachment.uploadStatus == UploadStatus::pending) {
         painter.fillPath(shape, QColor(0, 0, 0, 110));
         const QRectF ring(tile.center().x() - 12, tile.center().y() - 12, 24, 24);
         painter.setPen(QPen(QColor(255, 255, 255, 77), 2));

@@ -51,16 +51,15 @@ Composer::Composer(AttachmentStagingController* staging, QWidget* parent)
     statusLine->addWidget(_statusText, 1);
     _statusTarget = new KitLabel({}, KitText::body, ink(&AppTheme::txtTertiary), _statusRow);
     statusLine->addWidget(_statusTarget);
-    _column->addSpacing(0);
     _column->addWidget(_statusRow);
 
     _bar = new InputBar(staging, this);
     _column->addWidget(_bar);
 
-    _toggle = new ElegantSegmentedControl({ { QVariant::fromValue(int(ComposerMode::you)), QStringLiteral("You") },
-                                              { QVariant::fromValue(int(ComposerMode::youPlusAiRefine)),
-                                                  QStringLiteral("You + AI") },
-                                              { QVariant::fromValue(int(ComposerMode::aiRegen)), QStringLiteral("AI") } },
+    _toggle = new ElegantSegmentedControl(
+        { { QVariant::fromValue(int(ComposerMode::you)), QStringLiteral("You") },
+            { QVariant::fromValue(int(ComposerMode::youPlusAiRefine)), QStringLiteral("You + AI") },
+            { QVariant::fromValue(int(ComposerMode::aiRegen)), QStringLiteral("AI") } },
         this);
     _toggle->setObjectName(QStringLiteral("composerModeToggle"));
     connect(_toggle, &ElegantSegmentedControl::valueChosen, this, [this](const QVariant& value) {
@@ -68,13 +67,12 @@ Composer::Composer(AttachmentStagingController* staging, QWidget* parent)
         if (_onModeChanged && mode != _inputs.mode)
             _onModeChanged(mode);
     });
-    _column->addSpacing(8);
     _column->addWidget(_toggle, 0, Qt::AlignHCenter);
 
     _disclaimer = new KitLabel({}, KitText::captionLight, ink(&AppTheme::txtTertiary), this);
     _disclaimer->setObjectName(QStringLiteral("composerDisclaimer"));
     _disclaimer->setAlignment(Qt::AlignHCenter);
-    _column->addSpacing(6);
+    _disclaimer->setContentsMargins(0, 6, 0, 2);
     _column->addWidget(_disclaimer);
     apply();
 }
@@ -168,8 +166,13 @@ void Composer::apply()
     // own layout keeps no place for it, so it goes right above the bar.
     const bool toggle = showsModeToggle();
     const bool toggleInline = toggle && homeBar && _inputs.inlineModeToggle;
-    _column->removeWidget(_toggle);
-    _column->insertWidget(toggleInline ? _column->indexOf(_bar) : _column->indexOf(_bar) + 2, _toggle, 0, Qt::AlignHCenter);
+    if (toggleInline != _toggleInline || !_togglePlaced) {
+        _togglePlaced = true;
+        _toggleInline = toggleInline;
+        _column->removeWidget(_toggle);
+        _column->insertWidget(
+            toggleInline ? _column->indexOf(_bar) : _column->indexOf(_bar) + 1, _toggle, 0, Qt::AlignHCenter);
+    }
     _toggle->setVisible(toggle);
     _toggle->setSelectedValue(QVariant::fromValue(int(_inputs.mode)));
 

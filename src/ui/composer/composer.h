@@ -48,7 +48,10 @@ public:
 
     void setInputs(const ComposerInputs& inputs);
     const ComposerInputs& inputs() const { return _inputs; }
-    void setModeHandler(std::function<void(ComposerMode)> onModeChanged) { _onModeChanged = std::move(onModeChanged); }
+    void setModeHandler(std::function<void(ComposerMode)> onModeChanged)
+    {
+        _onModeChanged = std::move(onModeChanged);
+    }
 
     InputBar* bar() const { return _bar; }
     bool isWide() const;
@@ -79,4 +82,6 @@ private:
     ElegantSegmentedControl* _toggle = nullptr;
     KitLabel* _disclaimer = nullptr;
     std::optional<bool> _appliedWide;
+    bool _toggleInline = false;
+    bool _togglePlaced = false;
 };

@@ -18,7 +18,8 @@ QString composer_texts::hintFor(
             return defaultHint;
         if (!capabilities.paPending())
             return QStringLiteral("Type your reply…");
-        return QStringLiteral("Type your reply… (") + brand + QStringLiteral("'s draft above will be set aside)");
+        return QStringLiteral("Type your reply… (") + brand
+            + QStringLiteral("'s draft above will be set aside)");
     }
     if (mode == ComposerMode::youPlusAiRefine && bound) {
         if (capabilities.paPending())
@@ -39,14 +40,15 @@ QString composer_texts::disclaimerFor(ComposerMode mode, const ComposerCapabilit
     const bool pending = capabilities.paPending();
     switch (mode) {
     case ComposerMode::aiRegen:
-        return pending ? brand + QStringLiteral(" will draft a fresh reply, replacing the one above.")
-                       : brand
-                + QStringLiteral(" will draft a reply from scratch and show it above for your approval.");
+        return pending
+            ? brand + QStringLiteral(" will draft a fresh reply, replacing the one above.")
+            : brand + QStringLiteral(" will draft a reply from scratch and show it above for your approval.");
     case ComposerMode::youPlusAiRefine:
         if (pending)
             return brand + QStringLiteral(" will rewrite the draft to ") + recipient
                 + QStringLiteral(" using your guidance. You'll see the new version above for approval.");
-        return brand + QStringLiteral(" will draft a reply to ") + recipient + QStringLiteral(" on ") + channel
+        return brand + QStringLiteral(" will draft a reply to ") + recipient + QStringLiteral(" on ")
+            + channel
             + QStringLiteral(" from this thread and your guidance, then bring it back for your approval.");
     case ComposerMode::you:
         if (capabilities.youDisclaimer())

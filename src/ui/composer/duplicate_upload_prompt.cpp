@@ -121,7 +121,8 @@ private:
         try {
             co_await duplicate_upload::resolve(_attachment, _staging, _choice);
         } catch (const std::exception& e) {
-            debugPrint(QStringLiteral("[DuplicateUploadPrompt] resolve failed: ") + QString::fromUtf8(e.what()));
+            debugPrint(
+                QStringLiteral("[DuplicateUploadPrompt] resolve failed: ") + QString::fromUtf8(e.what()));
             ok = false;
         }
         if (!guard)
@@ -133,7 +134,8 @@ private:
         _busy = false;
         _confirm->setEnabled(true);
         _cancel->setEnabled(true);
-        _error->setText(QStringLiteral("That didn't work — try again, or pick \"Use the one I have\" instead."));
+        _error->setText(
+            QStringLiteral("That didn't work — try again, or pick \"Use the one I have\" instead."));
         _error->show();
     }
 
@@ -155,8 +157,8 @@ void duplicate_upload::setOpenExisting(OpenExisting open)
     openExistingHook() = std::move(open);
 }
 
-QCoro::Task<> duplicate_upload::resolve(
-    Attachment attachment, AttachmentStagingController* stagingList, DuplicateResolutionChoice choice, DioClient* client)
+QCoro::Task<> duplicate_upload::resolve(Attachment attachment, AttachmentStagingController* stagingList,
+    DuplicateResolutionChoice choice, DioClient* client)
 {
     if (!attachment.duplicateOf)
         co_return;
@@ -184,11 +186,15 @@ QCoro::Task<> duplicate_upload::resolve(
     if (!staging)
         co_return;
     staging->update(attachment.id,
-        attachment.copyWith(
-            { .id = id, .url = url, .fileName = name, .uploadStatus = UploadStatus::success, .uploadProgress = 100 }));
+        attachment.copyWith({ .id = id,
+            .url = url,
+            .fileName = name,
+            .uploadStatus = UploadStatus::success,
+            .uploadProgress = 100 }));
 }
 
-QCoro::Task<> showDuplicateUploadPrompt(QWidget* context, Attachment attachment, AttachmentStagingController* staging)
+QCoro::Task<> showDuplicateUploadPrompt(
+    QWidget* context, Attachment attachment, AttachmentStagingController* staging)
 {
     if (!attachment.duplicateOf || !attachment.duplicateOf->isValid())
         co_return;

@@ -74,7 +74,8 @@ AttachmentStagingController& FloatingComposerHost::applicationStaging()
     return *staging;
 }
 
-FloatingComposerHost::FloatingComposerHost(UnboundSend onUnboundSend, FloatingComposerHostServices services, QWidget* parent)
+FloatingComposerHost::FloatingComposerHost(
+    UnboundSend onUnboundSend, FloatingComposerHostServices services, QWidget* parent)
     : QWidget(parent)
     , _onUnboundSend(std::move(onUnboundSend))
     , _services(std::move(services))
@@ -125,11 +126,12 @@ FloatingComposerHost::FloatingComposerHost(UnboundSend onUnboundSend, FloatingCo
 
     InputBar* bar = _composer->bar();
     QPointer<FloatingComposerHost> self(this);
-    bar->setSendHandler([self](QString text, std::optional<QList<Attachment>> attachments) -> QCoro::Task<bool> {
-        if (!self)
-            co_return false;
-        co_return co_await self->handleComposerSend(std::move(text), std::move(attachments));
-    });
+    bar->setSendHandler(
+        [self](QString text, std::optional<QList<Attachment>> attachments) -> QCoro::Task<bool> {
+            if (!self)
+                co_return false;
+            co_return co_await self->handleComposerSend(std::move(text), std::move(attachments));
+        });
     bar->setStopHandler([this] {
         if (_chat)
             runDetached(_chat->stopGeneration());
@@ -220,9 +222,9 @@ void FloatingComposerHost::onSessionChanged()
         _composer->bar()->setText(s.draft());
     if (s.chatService() != _chat)
         watchChat(s.chatService());
-    _composer->bar()->setPickFromLibrary(
-        s.onPickFromLibrary() ? std::function<void()>([pick = s.onPickFromLibrary()] { (*pick)(); })
-                              : std::function<void()>());
+    _composer->bar()->setPickFromLibrary(s.onPickFromLibrary()
+            ? std::function<void()>([pick = s.onPickFromLibrary()] { (*pick)(); })
+            : std::function<void()>());
     sync();
 }
 
@@ -252,7 +254,8 @@ void FloatingComposerHost::sync()
         });
     }
     _lastPath = path;
-    const bool show = policyForRoute(path) == FloatingComposerPolicy::always && ModalPresence::instance().count() == 0;
+    const bool show
+        = policyForRoute(path) == FloatingComposerPolicy::always && ModalPresence::instance().count() == 0;
     _surface->setVisible(show);
 
     const FloatingComposerSession& s = session();
@@ -293,7 +296,8 @@ void FloatingComposerHost::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!_services.currentPath && appRouter())
-        connect(appRouter(), &Router::locationChanged, this, &FloatingComposerHost::sync, Qt::UniqueConnection);
+        connect(
+            appRouter(), &Router::locationChanged, this, &FloatingComposerHost::sync, Qt::UniqueConnection);
     sync();
 }
 
@@ -322,31 +326,34 @@ void FloatingComposerHost::handleSuggestionTap(const QString& prompt)
     }
     QPointer<FloatingComposerHost> self(this);
     QPointer<ChatService> chat = _chat;
-    runDetached([](QPointer<FloatingComposerHost> self, QPointer<ChatService> chat, QString prompt) -> QCoro::Task<> {
-        ChatSendOptions options;
-        if (self) {
-            const auto active = self->_services.activeArtifact
-                ? self->_services.activeArtifact(self->session().conversationId())
-                : std::nullopt;
-            if (active) {
-                options.activeArtifactId = active->first;
-                options.activeArtifactFingerprint = active->second;
+    runDetached(
+        [](QPointer<FloatingComposerHost> self, QPointer<ChatService> chat, QString prompt) -> QCoro::Task<> {
+            ChatSendOptions options;
+            if (self) {
+                const auto active = self->_services.activeArtifact
+                    ? self->_services.activeArtifact(self->session().conversationId())
+                    : std::nullopt;
+                if (active) {
+                    options.activeArtifactId = active->first;
+                    options.activeArtifactFingerprint = active->second;
+                }
             }
-        }
-        const bool sent = co_await chat->sendMessage(prompt, options);
-        // A tapped prompt replaces nothing typed unless it went out.
-        if (sent && self) {
-            self->session().clearDraft();
-            self->_composer->bar()->setText(QString());
-        }
-    }(self, chat, prompt));
+            const bool sent = co_await chat->sendMessage(prompt, options);
+            // A tapped prompt replaces nothing typed unless it went out.
+            if (sent && self) {
+                self->session().clearDraft();
+                self->_composer->bar()->setText(QString());
+            }
+        }(self, chat, prompt));
 }
 
-QCoro::Task<bool> FloatingComposerHost::handleComposerSend(QString rawText, std::optional<QList<Attachment>> attachments)
+QCoro::Task<bool> FloatingComposerHost::handleComposerSend(
+    QString rawText, std::optional<QList<Attachment>> attachments)
 {
     const QString text = rawText.trimmed();
     const bool usable = attachments
-        && std::any_of(attachments->begin(), attachments->end(), [](const Attachment& a) { return a.isUploaded(); });
+        && std::any_of(
+            attachments->begin(), attachments->end(), [](const Attachment& a) { return a.isUploaded(); });
     if (text.isEmpty() && !usable)
         co_return false;
     FloatingComposerSession& s = session();
@@ -403,7 +410,8 @@ QCoro::Task<bool> FloatingComposerHost::dispatchComposerCall(
     if (!binding) {
         const QString text = guidance.value_or(QString());
         const bool usable = attachments
-            && std::any_of(attachments->begin(), attachments->end(), [](const Attachment& a) { return a.isUploaded(); });
+            && std::any_of(
+                attachments->begin(), attachments->end(), [](const Attachment& a) { return a.isUploaded(); });
         if (text.trimmed().isEmpty() && !usable)
             co_return false;
         QPointer<ChatService> chat = _chat;
@@ -415,7 +423,8 @@ QCoro::Task<bool> FloatingComposerHost::dispatchComposerCall(
         }
         ChatSendOptions options;
         options.attachments = attachments.value_or(QList<Attachment>());
-        const auto active = _services.activeArtifact ? _services.activeArtifact(s.conversationId()) : std::nullopt;
+        const auto active
+            = _services.activeArtifact ? _services.activeArtifact(s.conversationId()) : std::nullopt;
         if (active) {
             options.activeArtifactId = active->first;
             options.activeArtifactFingerprint = active->second;
@@ -446,7 +455,8 @@ QCoro::Task<bool> FloatingComposerHost::dispatchComposerCall(
             if (_services.draftForThread)
                 snapshot = co_await _services.draftForThread(*thread, platform, account, guidance);
             else
-                snapshot = co_await MessagingComposerApi().draftForThread(*thread, platform, account, guidance);
+                snapshot
+                    = co_await MessagingComposerApi().draftForThread(*thread, platform, account, guidance);
         }
         if (!self)
             co_return false;
@@ -456,11 +466,14 @@ QCoro::Task<bool> FloatingComposerHost::dispatchComposerCall(
         co_return true;
     } catch (const ColdStartNoSeedError&) {
         if (self)
-            showError(self, QStringLiteral("No conversation to draft from"), QStringLiteral("Type your reply directly."));
+            showError(self, QStringLiteral("No conversation to draft from"),
+                QStringLiteral("Type your reply directly."));
     } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("[FloatingComposerHost] composer dispatch failed: ") + QString::fromUtf8(e.what()));
+        debugPrint(QStringLiteral("[FloatingComposerHost] composer dispatch failed: ")
+            + QString::fromUtf8(e.what()));
         if (self)
-            showError(self, QStringLiteral("Could not draft the reply"), QStringLiteral("Please try again in a moment."));
+            showError(self, QStringLiteral("Could not draft the reply"),
+                QStringLiteral("Please try again in a moment."));
     }
     co_return false;
 }
@@ -497,7 +510,8 @@ QCoro::Task<> FloatingComposerHost::handleModeChange(ComposerMode mode)
         if (_services.draftForThread)
             snapshot = co_await _services.draftForThread(*thread, platform, account, std::nullopt);
         else
-            snapshot = co_await MessagingComposerApi().draftForThread(*thread, platform, account, std::nullopt);
+            snapshot
+                = co_await MessagingComposerApi().draftForThread(*thread, platform, account, std::nullopt);
         if (!self)
             co_return;
         if (threads)
@@ -510,8 +524,10 @@ QCoro::Task<> FloatingComposerHost::handleModeChange(ComposerMode mode)
     } catch (const std::exception& e) {
         if (!self)
             co_return;
-        debugPrint(QStringLiteral("[FloatingComposerHost] autonomous AI draft failed: ") + QString::fromUtf8(e.what()));
-        showError(self, QStringLiteral("Could not draft the reply"), QStringLiteral("Please try again in a moment."));
+        debugPrint(QStringLiteral("[FloatingComposerHost] autonomous AI draft failed: ")
+            + QString::fromUtf8(e.what()));
+        showError(self, QStringLiteral("Could not draft the reply"),
+            QStringLiteral("Please try again in a moment."));
         self->session().setMode(previous);
     }
     if (self) {

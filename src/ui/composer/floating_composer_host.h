@@ -59,7 +59,8 @@ class FloatingComposerHost : public QWidget {
     Q_OBJECT
 public:
     // True when the text was taken (a new conversation opened).
-    using UnboundSend = std::function<bool(const QString& text, const std::optional<QList<Attachment>>& attachments)>;
+    using UnboundSend
+        = std::function<bool(const QString& text, const std::optional<QList<Attachment>>& attachments)>;
 
     explicit FloatingComposerHost(
         UnboundSend onUnboundSend, FloatingComposerHostServices services = {}, QWidget* parent = nullptr);
@@ -95,7 +96,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QCoro::Task<bool> dispatchComposerCall(std::optional<QList<Attachment>> attachments, std::optional<QString> text);
+    QCoro::Task<bool> dispatchComposerCall(
+        std::optional<QList<Attachment>> attachments, std::optional<QString> text);
     void clearInputAfterSuccess();
     void onSessionChanged();
     void watchChat(ChatService* chat);

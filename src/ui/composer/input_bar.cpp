@@ -56,6 +56,8 @@ public:
 
     void setMaxHeight(int cap)
     {
+        if (cap == _cap)
+            return;
         _cap = cap;
         updateGeometry();
     }
@@ -149,7 +151,7 @@ public:
         _spinner->setColour(state == QLatin1String("uploading") ? QColor(255, 255, 255, 178) : Qt::white);
         const int s = side / 2;
         _spinner->setGeometry((side - s) / 2, (side - s) / 2, s, s);
-        setToolTip(state == QLatin1String("stop")         ? QStringLiteral("Stop")
+        setToolTip(state == QLatin1String("stop")     ? QStringLiteral("Stop")
                 : state == QLatin1String("uploading") ? QStringLiteral("Waiting for uploads to complete...")
                                                       : QString());
         update();
@@ -182,8 +184,8 @@ protected:
             icon = KitIcon::send;
         if (icon != KitIcon::none) {
             const qreal g = width() * 0.46;
-            KitIcons::paint(painter,
-                QRectF(circle.center().x() - g / 2, circle.center().y() - g / 2, g, g), icon, Qt::white);
+            KitIcons::paint(painter, QRectF(circle.center().x() - g / 2, circle.center().y() - g / 2, g, g),
+                icon, Qt::white);
         }
     }
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -272,13 +274,21 @@ void InputBar::setOptions(const InputBarOptions& options)
     if (home)
         column->setContentsMargins(20, 8, 20, 6);
     else
-        column->setContentsMargins(int(options.horizontalPadding) + 12, 10, int(options.horizontalPadding) + 10, 10);
-    _field->setPlaceholderText(options.hint);
+        column->setContentsMargins(
+            int(options.horizontalPadding) + 12, 10, int(options.horizontalPadding) + 10, 10);
+    // Called on every change of the chat (each streamed piece): only what
+    // changed is touched, so a long draft is not laid out again.
+    if (_field->placeholderText() != options.hint)
+        _field->setPlaceholderText(options.hint);
     _field->setMaxHeight(home ? 120 : 150);
-    _field->setReadOnly(!options.enabled);
-    QFont font = _field->font();
-    font.setPixelSize(home ? 16 : 15);
-    _field->setFont(font);
+    if (_field->isReadOnly() == options.enabled)
+        _field->setReadOnly(!options.enabled);
+    const int pixelSize = home ? 16 : 15;
+    if (_field->font().pixelSize() != pixelSize) {
+        QFont font = _field->font();
+        font.setPixelSize(pixelSize);
+        _field->setFont(font);
+    }
     _attach->setVisible(options.showAttachButton);
     _disclaimer->setVisible(home && options.showDisclaimer && !options.disclaimer.isEmpty());
     _disclaimer->setText(options.disclaimer);
@@ -294,7 +304,8 @@ void InputBar::setVoiceHandler(std::function<void()> onVoice)
 void InputBar::setPickFromLibrary(std::function<void()> onPick)
 {
     _onPickFromLibrary = std::move(onPick);
-    _attach->setToolTip(_onPickFromLibrary ? QStringLiteral("Attach a document") : QStringLiteral("Upload a new file"));
+    _attach->setToolTip(
+        _onPickFromLibrary ? QStringLiteral("Attach a document") : QStringLiteral("Upload a new file"));
 }
 
 QString InputBar::text() const
@@ -354,7 +365,8 @@ void InputBar::refresh()
     _strip->setAttachments(staged);
     _strip->setVisible(!staged.isEmpty());
     const QString state = actionState();
-    const bool active = _options.isStreaming || canSend() || (state == QLatin1String("voice") && _options.enabled);
+    const bool active
+        = _options.isStreaming || canSend() || (state == QLatin1String("voice") && _options.enabled);
     _action->setLook(state, active, _options.style == InputBarStyle::home ? 44 : 36);
     _attach->setEnabled(_options.enabled);
     update();
@@ -385,8 +397,8 @@ QCoro::Task<> InputBar::doSend()
 {
     const QString text = _field->toPlainText().trimmed();
     // A refused send changes nothing: the text and the attachments stay.
-    if (!hasSendableContent() || !_options.enabled || _options.isSending || _options.isStreaming || _handingOver
-        || hasActiveUploads())
+    if (!hasSendableContent() || !_options.enabled || _options.isSending || _options.isStreaming
+        || _handingOver || hasActiveUploads())
         co_return;
     const QList<Attachment> staged = _staging ? _staging->attachments() : QList<Attachment>();
     if (_options.style == InputBarStyle::desktop) {
@@ -395,8 +407,8 @@ QCoro::Task<> InputBar::doSend()
                 + uploadStatusName(a.uploadStatus) + QStringLiteral(", uploaded ")
                 + (a.isUploaded() ? QStringLiteral("yes") : QStringLiteral("no")));
     }
-    const qsizetype failed = std::count_if(
-        staged.begin(), staged.end(), [](const Attachment& a) { return a.uploadStatus == UploadStatus::error; });
+    const qsizetype failed = std::count_if(staged.begin(), staged.end(),
+        [](const Attachment& a) { return a.uploadStatus == UploadStatus::error; });
     if (failed > 0) {
         showWarning(this, QString::number(failed) + QStringLiteral(" file(s) failed to upload"),
             QStringLiteral("Remove them and try again."));
@@ -416,7 +428,8 @@ QCoro::Task<> InputBar::doSend()
         auto task = _onSend(text, staged.isEmpty() ? std::nullopt : std::optional<QList<Attachment>>(staged));
         taken = co_await std::move(task);
     } catch (const std::exception& e) {
-        debugPrint(QLatin1Char('[') + logTag() + QStringLiteral("] send failed: ") + QString::fromUtf8(e.what()));
+        debugPrint(
+            QLatin1Char('[') + logTag() + QStringLiteral("] send failed: ") + QString::fromUtf8(e.what()));
         taken = false;
     }
     if (!guard)
@@ -462,8 +475,10 @@ QCoro::Task<> InputBar::doPaste(QClipboard* clipboard)
         clipboard = QGuiApplication::clipboard();
     const QMimeData* mime = clipboard ? clipboard->mimeData() : nullptr;
     const QString text = mime && mime->hasText() ? mime->text() : QString();
-    const bool attachable = mime && (mime->hasImage() || mime->hasFormat(QStringLiteral("image/png"))
-        || std::any_of(mime->urls().begin(), mime->urls().end(), [](const QUrl& u) { return u.isLocalFile(); }));
+    const QList<QUrl> urls = mime ? mime->urls() : QList<QUrl>();
+    const bool attachable = mime
+        && (mime->hasImage() || mime->hasFormat(QStringLiteral("image/png"))
+            || std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); }));
     const int staged = _staging ? _staging->count() : 0;
     if (attachable && staged >= AttachmentIntake::maxStagedFiles) {
         showWarning(this, QStringLiteral("Maximum 10 files allowed"));
@@ -579,7 +594,8 @@ void InputBar::pickFiles()
     try {
         paths = _picker ? _picker(this) : QFileDialog::getOpenFileNames(this, QStringLiteral("Attach files"));
     } catch (const std::exception& e) {
-        debugPrint(QLatin1Char('[') + logTag() + QStringLiteral("] Error picking file: ") + QString::fromUtf8(e.what()));
+        debugPrint(QLatin1Char('[') + logTag() + QStringLiteral("] Error picking file: ")
+            + QString::fromUtf8(e.what()));
         return;
     }
     QList<LocalFile> files;
@@ -651,7 +667,8 @@ void InputBar::paintEvent(QPaintEvent*)
         painter.save();
         painter.translate(glyph.center());
         painter.rotate(-45);
-        KitIcons::paint(painter, QRectF(-glyph.width() / 2, -glyph.height() / 2, glyph.width(), glyph.height()),
+        KitIcons::paint(painter,
+            QRectF(-glyph.width() / 2, -glyph.height() / 2, glyph.width(), glyph.height()),
             KitIcon::paperclip, _options.enabled ? AppTheme::txtTertiary(this) : AppTheme::bdrMedium(this));
         painter.restore();
     }

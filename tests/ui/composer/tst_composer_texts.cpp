@@ -48,9 +48,10 @@ private Q_SLOTS:
         QTest::newRow("you, pending") << int(ComposerMode::you) << 2
                                       << "Type your reply… (" + brand + "'s draft above will be set aside)";
         QTest::newRow("you, own hint wins") << int(ComposerMode::you) << 3 << "Say it";
-        QTest::newRow("refine") << int(ComposerMode::youPlusAiRefine) << 1 << "Tell " + brand + " how to reply…";
-        QTest::newRow("refine pending") << int(ComposerMode::youPlusAiRefine) << 2
-                                        << "Tell " + brand + " how to refine the draft above…";
+        QTest::newRow("refine") << int(ComposerMode::youPlusAiRefine) << 1
+                                << "Tell " + brand + " how to reply…";
+        QTest::newRow("refine pending")
+            << int(ComposerMode::youPlusAiRefine) << 2 << "Tell " + brand + " how to refine the draft above…";
         QTest::newRow("ai") << int(ComposerMode::aiRegen) << 1 << "Default";
     }
     void hints()
@@ -71,12 +72,15 @@ private Q_SLOTS:
             brand + " AI may make mistakes. Please double-check its output.");
         QCOMPARE(composer_texts::disclaimerFor(ComposerMode::you, *withBinding(false)),
             QStringLiteral("Sending directly to Ana on WhatsApp."));
-        QCOMPARE(composer_texts::disclaimerFor(ComposerMode::you, *withBinding(false, {}, QStringLiteral("Mine"))),
+        QCOMPARE(
+            composer_texts::disclaimerFor(ComposerMode::you, *withBinding(false, {}, QStringLiteral("Mine"))),
             QStringLiteral("Mine"));
         QCOMPARE(composer_texts::disclaimerFor(ComposerMode::aiRegen, *withBinding(true)),
             brand + " will draft a fresh reply, replacing the one above.");
         QCOMPARE(composer_texts::disclaimerFor(ComposerMode::youPlusAiRefine, *withBinding(false)),
-            brand + " will draft a reply to Ana on WhatsApp from this thread and your guidance, then bring it back for your approval.");
+            brand
+                + " will draft a reply to Ana on WhatsApp from this thread and your guidance, then bring it "
+                  "back for your approval.");
     }
 
     void clearance_data()
@@ -91,7 +95,8 @@ private Q_SLOTS:
         QTest::newRow("measured 20") << false << true << int(FloatingComposerPolicy::always) << 20.0 << 40;
         QTest::newRow("wide") << true << true << int(FloatingComposerPolicy::always) << 140.0 << 0;
         QTest::newRow("no router") << false << false << int(FloatingComposerPolicy::always) << 140.0 << 0;
-        QTest::newRow("route without composer") << false << true << int(FloatingComposerPolicy::never) << 140.0 << 0;
+        QTest::newRow("route without composer")
+            << false << true << int(FloatingComposerPolicy::never) << 140.0 << 0;
     }
     void clearance()
     {
@@ -100,7 +105,8 @@ private Q_SLOTS:
         QFETCH(int, policy);
         QFETCH(double, height);
         QFETCH(int, clearance);
-        QCOMPARE(composer_texts::clearanceFor(expanded, router, FloatingComposerPolicy(policy), height), clearance);
+        QCOMPARE(composer_texts::clearanceFor(expanded, router, FloatingComposerPolicy(policy), height),
+            clearance);
     }
 
     void chipsComeFromTheLastAssistantReply()
@@ -111,14 +117,15 @@ private Q_SLOTS:
         QCOMPARE(chips.at(2).label, QStringLiteral("c"));
         QCOMPARE(chips.at(2).prompt, QStringLiteral("c"));
         // The leader spoke last: no chips, even with suggestions earlier.
-        QVERIFY(composer_texts::resolveChips({ messageOf("assistant", five), messageOf("user", {}) }).isEmpty());
+        QVERIFY(
+            composer_texts::resolveChips({ messageOf("assistant", five), messageOf("user", {}) }).isEmpty());
         QVERIFY(composer_texts::resolveChips({}).isEmpty());
     }
 
     void bindingTargets()
     {
-        const auto ig = LiteralSendBinding::igDm(QStringLiteral("c-1"), QStringLiteral("p-1"), QStringLiteral("ig-9"),
-            QStringLiteral("r"), QStringLiteral("Bo"));
+        const auto ig = LiteralSendBinding::igDm(QStringLiteral("c-1"), QStringLiteral("p-1"),
+            QStringLiteral("ig-9"), QStringLiteral("r"), QStringLiteral("Bo"));
         QCOMPARE(composer_texts::platformForBindingKind(ig.kind), QStringLiteral("INSTAGRAM"));
         QCOMPARE(composer_texts::platformAccountIdFor(ig), std::optional<QString>(QStringLiteral("ig-9")));
         QCOMPARE(composer_texts::threadIdOf(ig), std::optional<QString>(QStringLiteral("c-1")));

@@ -66,10 +66,10 @@ private Q_SLOTS:
         AttachmentStagingController staging;
         QList<Attachment> duplicates;
         auto onDuplicate = [&duplicates](const Attachment& a) { duplicates << a; };
-        runTask(AttachmentIntake::addFiles({ LocalFile::fromPath(first) }, QStringLiteral("test"), onDuplicate, {}, {},
-            &staging, AttachmentIntake::sharedUploader()));
-        runTask(AttachmentIntake::addFiles({ LocalFile::fromPath(second) }, QStringLiteral("test"), onDuplicate, {},
-            {}, &staging, AttachmentIntake::sharedUploader()));
+        runTask(AttachmentIntake::addFiles({ LocalFile::fromPath(first) }, QStringLiteral("test"),
+            onDuplicate, {}, {}, &staging, AttachmentIntake::sharedUploader()));
+        runTask(AttachmentIntake::addFiles({ LocalFile::fromPath(second) }, QStringLiteral("test"),
+            onDuplicate, {}, {}, &staging, AttachmentIntake::sharedUploader()));
         QCOMPARE(duplicates.size(), 1);
         const Attachment duplicate = staging.attachments().at(1);
         QCOMPARE(duplicate.uploadStatus, UploadStatus::duplicate);
@@ -121,8 +121,9 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(folder).fileName() != QStringLiteral("vesk-attach-XXXXXX"));
         QVERIFY(QFileInfo(folder).fileName().startsWith(QStringLiteral("vesk-attach-")));
         const QFileDevice::Permissions perms = QFile::permissions(folder);
-        QVERIFY(!(perms & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup
-                           | QFileDevice::WriteGroup)));
+        QVERIFY(!(perms
+            & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup
+                | QFileDevice::WriteGroup)));
     }
 };
 

@@ -171,9 +171,10 @@ private Q_SLOTS:
     void unboundAttachmentsTravelWithTheHandOff()
     {
         auto host = makeHost();
-        Attachment uploaded = Attachment::fromLocalFile(
-            QStringLiteral("a.pdf"), QStringLiteral("a"), QStringLiteral("/x/a.pdf"), QStringLiteral("application/pdf"), 4)
-                                  .copyWith({ .url = QStringLiteral("https://f/a"), .uploadStatus = UploadStatus::success });
+        Attachment uploaded
+            = Attachment::fromLocalFile(QStringLiteral("a.pdf"), QStringLiteral("a"),
+                QStringLiteral("/x/a.pdf"), QStringLiteral("application/pdf"), 4)
+                  .copyWith({ .url = QStringLiteral("https://f/a"), .uploadStatus = UploadStatus::success });
         QVERIFY(runTask(host->handleComposerSend(QString(), QList<Attachment> { uploaded })));
         QCOMPARE(_unbound.calls, 1);
         QCOMPARE(_unbound.attachments->size(), 1);

@@ -1,5 +1,6 @@
 #include "data/attachments/attachment_staging_controller.h"
 #include "test_environment.h"
+#include "ui/composer/attachment_drop_region.h"
 #include "ui/composer/attachment_strip.h"
 #include "ui/composer/composer.h"
 #include "ui/composer/input_bar.h"
@@ -54,12 +55,13 @@ class TstInputBar : public QObject {
         options.style = style;
         bar->setOptions(options);
         bar->setUploader(instantUploads());
-        bar->setSendHandler([&sent, accept](QString text, std::optional<QList<Attachment>> attachments) -> QCoro::Task<bool> {
-            ++sent.calls;
-            sent.text = text;
-            sent.attachments = attachments;
-            co_return accept;
-        });
+        bar->setSendHandler(
+            [&sent, accept](QString text, std::optional<QList<Attachment>> attachments) -> QCoro::Task<bool> {
+                ++sent.calls;
+                sent.text = text;
+                sent.attachments = attachments;
+                co_return accept;
+            });
         bar->resize(600, 120);
         bar->show();
         return bar;
@@ -111,7 +113,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("kept");
         QTest::newRow("taken") << false << true << int(UploadStatus::success) << 1 << false;
         QTest::newRow("reply streaming") << true << true << int(UploadStatus::success) << 0 << true;
-        QTest::newRow("engine refused or failed") << false << false << int(UploadStatus::success) << 1 << true;
+        QTest::newRow("engine refused or failed")
+            << false << false << int(UploadStatus::success) << 1 << true;
         QTest::newRow("a file failed") << false << true << int(UploadStatus::error) << 0 << true;
         QTest::newRow("still uploading") << false << true << int(UploadStatus::uploading) << 0 << true;
         QTest::newRow("duplicate undecided") << false << true << int(UploadStatus::duplicate) << 0 << true;
@@ -189,10 +192,36 @@ private Q_SLOTS:
         Sent sent;
         auto bar = makeBar(InputBarStyle::home, sent);
         QMimeData dropped;
-        dropped.setUrls({ QUrl::fromLocalFile(writeFile(QStringLiteral("a.csv"))), QUrl::fromLocalFile(_dir.path()) });
+        dropped.setUrls(
+            { QUrl::fromLocalFile(writeFile(QStringLiteral("a.csv"))), QUrl::fromLocalFile(_dir.path()) });
         QVERIFY(bar->takeMimeData(&dropped));
         QTRY_COMPARE(bar->staging()->count(), 1);
         QCOMPARE(bar->staging()->attachments().first().fileName, QStringLiteral("a.csv"));
+    }
+
+    void thePageDropRegionStagesFilesWhileEnabled()
+    {
+        QWidget page;
+        page.resize(400, 300);
+        page.show();
+        AttachmentStagingController staging;
+        AttachmentDropRegion region(&page, &staging);
+        region.setUploader(instantUploads());
+        QMimeData dropped;
+        QTemporaryDir folderA;
+        QTemporaryDir folderB;
+        dropped.setUrls({ QUrl::fromLocalFile(folderA.path()), QUrl::fromLocalFile(folderB.path()),
+            QUrl::fromLocalFile(writeFile(QStringLiteral("c.pdf"))) });
+        bool allowed = false;
+        region.setEnabledTest([&allowed] { return allowed; });
+        QVERIFY(!region.handleDrop(&dropped));
+        QTest::qWait(5);
+        QCOMPARE(staging.count(), 0);
+        allowed = true;
+        QVERIFY(region.handleDrop(&dropped));
+        QTRY_COMPARE(staging.count(), 1);
+        QCOMPARE(staging.attachments().first().fileName, QStringLiteral("c.pdf"));
+        QVERIFY(!region.isDragging());
     }
 
     void modesThatCannotCarryFilesRefuseThem()
