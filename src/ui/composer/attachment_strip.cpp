@@ -219,6 +219,8 @@ AttachmentStrip::AttachmentStrip(int tileSide, QWidget* parent)
     _layout->setSpacing(8);
     _layout->addStretch(1);
     setWidget(_row);
+    // QScrollArea fills the widget it is given; the tiles sit on the card.
+    _row->setAutoFillBackground(false);
     setFixedHeight(tileSide + removeBadge / 2 + 6);
 }
 

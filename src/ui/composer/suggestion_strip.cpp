@@ -22,6 +22,8 @@ public:
         setObjectName(QStringLiteral("suggestionChip"));
         setText(label);
         setCursor(Qt::PointingHandCursor);
+        // As wide as the label: the row scrolls rather than squeezing chips.
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         QFont f = font();
         f.setPixelSize(14);
         f.setWeight(QFont::Medium);
@@ -30,7 +32,7 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics m(font());
-        return QSize(std::min(360, m.horizontalAdvance(text()) + 32), m.height() + 16);
+        return QSize(std::min(360, m.horizontalAdvance(text()) + 36), m.height() + 16);
     }
 
 protected:
@@ -115,6 +117,8 @@ SuggestionStrip::SuggestionStrip(QWidget* parent)
     _layout->setSpacing(8);
     _layout->addStretch(1);
     _scroll->setWidget(_row);
+    // QScrollArea fills the widget it is given; the chips sit on the page.
+    _row->setAutoFillBackground(false);
     box->addWidget(_scroll);
     _fades = new StripFades(this);
     setFixedHeight(44);
