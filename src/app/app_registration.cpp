@@ -5,6 +5,7 @@
 #include "app_state/workspace/floating_composer_session.h"
 #include "features/feature_modules.h"
 #include "shell/app_sidebar.h"
+#include "shell/shell_composer_slot.h"
 #include "shell/shell_page_routes.h"
 #include "shell/team_and_scope_slots.h"
 
@@ -12,6 +13,7 @@ void registerApplicationRoutes()
 {
     static const bool registered = [] {
         installSidebarSlot();
+        installComposerSlot();
         installTeamAndScopeSlots();
         registerShellPageRoutes([] { return &AppState::composerSession(); });
         for (const FeatureModule& module : featureModules()) {

@@ -7,9 +7,10 @@
 #include "data/chat/chat_service.h"
 #include "data/chat/message.h"
 #include "platform/window_manager.h"
-#include "shell/compact_composer.h"
 #include "shell/compact_mode_controller.h"
 #include "shell/shell_icon_button.h"
+#include "ui/composer/composer.h"
+#include "ui/composer/input_bar.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
@@ -138,9 +139,30 @@ CompactAssistantPage::CompactAssistantPage(Hooks hooks, QWidget* parent)
     Zoom::setSpacing(this, _transcriptColumn, 8);
     column->addWidget(_transcript, 1);
 
-    _composer = new CompactComposer(hint, this);
-    connect(_composer, &CompactComposer::sendRequested, this, &CompactAssistantPage::handleSend);
-    column->addWidget(_composer);
+    _composer = new Composer(nullptr, this);
+    {
+        ComposerInputs inputs;
+        inputs.defaultHint = hint;
+        inputs.showDisclaimer = false;
+        inputs.wide = false;
+        _composer->setInputs(inputs);
+    }
+    QPointer<CompactAssistantPage> self(this);
+    _composer->bar()->setSendHandler(
+        [self](QString text, std::optional<QList<Attachment>> attachments) -> QCoro::Task<bool> {
+            if (!self)
+                co_return false;
+            co_return co_await self->sendTurn(std::move(text), attachments.value_or(QList<Attachment>()));
+        });
+    _composer->bar()->setStopHandler([this] {
+        if (_chat)
+            runDetached(_chat->stopGeneration());
+    });
+    auto* composerBox = new QHBoxLayout;
+    Zoom::setMargins(
+        this, composerBox, CompactAssistantPage::composerInset, 0, CompactAssistantPage::composerInset, 8);
+    composerBox->addWidget(_composer);
+    column->addLayout(composerBox);
 
     rebuildTranscript();
     afterFrame(this, [this] { start(); });
@@ -172,13 +194,16 @@ void CompactAssistantPage::start()
     }
     if (_chat)
         connect(_chat, &ChatService::changed, this, &CompactAssistantPage::onChatChanged);
-    _composer->focusInput();
+    _composer->bar()->field()->setFocus(Qt::OtherFocusReason);
     onChatChanged();
 }
 
 void CompactAssistantPage::onChatChanged()
 {
-    _composer->setBusy(_chat && _chat->isSending(), _chat && _chat->isStreaming());
+    ComposerInputs inputs = _composer->inputs();
+    inputs.isSending = _chat && _chat->isSending();
+    inputs.isStreaming = _chat && _chat->isStreaming();
+    _composer->setInputs(inputs);
     rebuildTranscript();
 }
 
@@ -227,17 +252,29 @@ bool CompactAssistantPage::showsEmptyText() const
 
 void CompactAssistantPage::handleSend(const QString& text, const QList<Attachment>& attachments)
 {
+    QPointer<CompactAssistantPage> self(this);
+    runDetached([](QPointer<CompactAssistantPage> self, QString text,
+                    QList<Attachment> attachments) -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        const bool sent = co_await self->sendTurn(text, attachments);
+        if (sent && self && self->_composer->bar()->text().trimmed() == text.trimmed())
+            self->_composer->bar()->setText(QString());
+    }(self, text, attachments));
+}
+
+QCoro::Task<bool> CompactAssistantPage::sendTurn(QString text, QList<Attachment> attachments)
+{
     const QString trimmed = text.trimmed();
     const bool anyUploaded = std::any_of(
         attachments.begin(), attachments.end(), [](const Attachment& a) { return a.isUploaded(); });
-    if (trimmed.isEmpty() && !anyUploaded)
-        return;
-    if (!_chat)
-        return;
+    if ((trimmed.isEmpty() && !anyUploaded) || !_chat)
+        co_return false;
     ChatSendOptions options;
     options.attachments = attachments;
-    runDetached(_chat->sendMessage(trimmed, options));
-    _composer->clear();
+    QPointer<ChatService> chat = _chat;
+    // Refused while a reply streams, or failed: the field keeps the text.
+    co_return co_await chat->sendMessage(trimmed, options);
 }
 
 void CompactAssistantPage::paintEvent(QPaintEvent*)

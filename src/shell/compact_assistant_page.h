@@ -3,13 +3,14 @@
 #include "data/attachments/attachment.h"
 #include "data/chat/chat_service.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
-class CompactComposer;
+class Composer;
 class FloatingComposerSession;
 class QVBoxLayout;
 
@@ -28,6 +29,7 @@ public:
     static inline const QString emptyText = QStringLiteral("Ask about what you're looking at.");
     static constexpr int stripHeight = 36;
     static constexpr int shownMessages = 2;
+    static constexpr int composerInset = 12;
 
     // What the page takes from the rest of the application; each may be unset.
     struct Hooks {
@@ -48,16 +50,18 @@ public:
 
     ChatService* chatService() const { return _chat; }
     bool ownsChatService() const { return _ownsChat; }
-    CompactComposer* composer() const { return _composer; }
+    Composer* composer() const { return _composer; }
     QWidget* strip() const { return _strip; }
     // The texts of the messages shown, oldest first (the placeholder counts
     // as none).
     QStringList shownTexts() const;
     bool showsEmptyText() const;
 
-    // The composer's send: trims the text; sends when there is text or an
-    // uploaded attachment and a chat service; clears the field then.
+    // Sends a turn: trims the text; sends when there is text or an uploaded
+    // attachment and a chat service; clears the field once the engine took
+    // it (a refused or failed turn keeps it).
     void handleSend(const QString& text, const QList<Attachment>& attachments);
+    QCoro::Task<bool> sendTurn(QString text, QList<Attachment> attachments);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -74,6 +78,6 @@ private:
     QWidget* _strip = nullptr;
     QWidget* _transcript = nullptr;
     QVBoxLayout* _transcriptColumn = nullptr;
-    CompactComposer* _composer = nullptr;
+    Composer* _composer = nullptr;
     QStringList _shownTexts;
 };

@@ -19,6 +19,8 @@
 #include "shell/shell_routing.h"
 #include "shell/shell_slots.h"
 #include "shell/update_notices.h"
+#include "ui/composer/attachment_drop_region.h"
+#include "ui/composer/floating_composer_host.h"
 #include "ui/kit/overlays/modal_presence.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/theme_provider.h"
@@ -103,7 +105,8 @@ double DesktopShellV2::artifactPanelWidth(double windowWidth, std::optional<doub
 
 int DesktopShellV2::bottomClearance() const
 {
-    if (!_composer || ModalPresence::instance().count() > 0)
+    // Wide, the composer sits under the page rather than over it.
+    if (!_composer || _chrome || ModalPresence::instance().count() > 0)
         return 0;
     if (!_composerHeight)
         return 88;
@@ -122,6 +125,51 @@ void DesktopShellV2::applyClearance()
         _pageHost->layout()->setContentsMargins(0, 0, 0, bottomClearance());
     if (_composer)
         _composer->setVisible(ModalPresence::instance().count() == 0);
+}
+
+void DesktopShellV2::placeComposer()
+{
+    if (!_composerAsked) {
+        _composerAsked = true;
+        if (ShellSlots::instance().composerHost)
+            _composer = ShellSlots::instance().composerHost();
+        if (auto* host = qobject_cast<FloatingComposerHost*>(_composer)) {
+            // Files dropped anywhere on a page that shows the composer are
+            // staged for it.
+            auto* region = new AttachmentDropRegion(this, &FloatingComposerHost::applicationStaging(), this);
+            QPointer<FloatingComposerHost> watched(host);
+            region->setEnabledTest([watched] {
+                return watched && watched->isVisible() && watched->showsSurface()
+                    && ModalPresence::instance().count() == 0;
+            });
+            connect(host, &FloatingComposerHost::surfaceHeightChanged, this, [this](int height) {
+                setComposerHeight(height);
+                placeComposer();
+            });
+        }
+    }
+    if (!_composer)
+        return;
+    auto* host = qobject_cast<FloatingComposerHost*>(_composer);
+    if (_chrome && _paneStack) {
+        // Wide: under the page in the main pane.
+        if (_composer->parentWidget() != _zoom) {
+            _composer->setParent(_zoom);
+            _paneStack->addWidget(_composer);
+        }
+        if (host)
+            host->setOverlaid(false);
+    } else {
+        // Narrow: over the bottom of the page, which keeps clear of it.
+        if (_composer->parentWidget() != _bareRoot)
+            _composer->setParent(_bareRoot);
+        if (host)
+            host->setOverlaid(true);
+        const int height = std::min(_bareRoot->height(), _composer->sizeHint().height());
+        _composer->setGeometry(0, _bareRoot->height() - height, _bareRoot->width(), height);
+        _composer->raise();
+    }
+    _composer->setVisible(ModalPresence::instance().count() == 0);
 }
 
 void DesktopShellV2::resizeEvent(QResizeEvent*)
@@ -205,11 +253,7 @@ void DesktopShellV2::applyLayout()
         auto* pageLayout = new QVBoxLayout(_pageHost);
         pageLayout->setContentsMargins(0, 0, 0, 0);
         paneStack->addWidget(_pageHost, 1);
-        if (ShellSlots::instance().composerHost) {
-            _composer = ShellSlots::instance().composerHost();
-            if (_composer)
-                paneStack->addWidget(_composer);
-        }
+        _paneStack = paneStack;
         working->addWidget(_zoom, 1);
         if (ShellSlots::instance().artifactPanel) {
             _artifact = ShellSlots::instance().artifactPanel();
@@ -265,6 +309,7 @@ void DesktopShellV2::applyLayout()
     if (_chromeRoot)
         _chromeRoot->setGeometry(rect());
     _bareRoot->setGeometry(rect());
+    placeComposer();
     updateNarrowMenu();
     if (_progressCard && _chromeRoot) {
         _progressCard->move(width() - 16 - _progressCard->width(), height() - 80 - _progressCard->height());

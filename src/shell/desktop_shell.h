@@ -10,6 +10,7 @@
 class DesktopMainPaneTopBar;
 class LeftRail;
 class QShortcut;
+class QVBoxLayout;
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 class UpdateProgressCard;
@@ -42,8 +43,10 @@ public:
     // Narrow: the menu button that opens the navigation drawer over a page
     // that draws no app bar of its own (one not framed by AppScaffold).
     QWidget* narrowMenuButton() const { return _narrowMenu; }
-    // The page's bottom clearance for the composer: 0 while a modal is open or
-    // without a composer, else 88 until the composer reports its height.
+    // The page's bottom clearance for the composer: 0 while a modal is open,
+    // without a composer or on wide windows (the composer sits under the
+    // page there), else 88 until the composer reports its height.
+    QWidget* composerHost() const { return _composer; }
     int bottomClearance() const;
     void setComposerHeight(std::optional<int> height);
 
@@ -62,6 +65,7 @@ private:
     void rebuildConsole();
     void applyMiddleCollapsed(bool animate);
     void applyClearance();
+    void placeComposer();
     void updateNarrowMenu();
 
     QPointer<RouterNavigator> _navigator;
@@ -82,6 +86,8 @@ private:
     ZoomScope* _zoom = nullptr;
     QWidget* _pageHost = nullptr;
     QWidget* _composer = nullptr;
+    bool _composerAsked = false;
+    QVBoxLayout* _paneStack = nullptr;
     QWidget* _artifact = nullptr;
     QWidget* _consoleHost = nullptr;
     QWidget* _console = nullptr;

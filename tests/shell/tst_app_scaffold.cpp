@@ -12,7 +12,6 @@
 #include "shell/app_router.h"
 #include "shell/app_scaffold.h"
 #include "shell/compact_assistant_page.h"
-#include "shell/compact_composer.h"
 #include "shell/compact_mode_controller.h"
 #include "shell/mobile_rail.h"
 #include "shell/page_scaffold.h"
@@ -22,6 +21,8 @@
 #include "shell/windows_caption_overlay.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/composer/composer.h"
+#include "ui/composer/input_bar.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/overlays/modal_presence.h"
 #include "ui/kit/overlays/overlay_host.h"
@@ -520,9 +521,9 @@ private slots:
     {
         CompactAssistantPage page;
         QVERIFY(!page.chatService());
-        page.composer()->setText(QStringLiteral("hello"));
+        page.composer()->bar()->setText(QStringLiteral("hello"));
         page.handleSend(QStringLiteral("hello"), {});
-        QCOMPARE(page.composer()->text(), QStringLiteral("hello"));
+        QCOMPARE(page.composer()->bar()->text(), QStringLiteral("hello"));
         QVERIFY(page.shownTexts().isEmpty());
         QVERIFY(!page.showsEmptyText());
     }
@@ -542,17 +543,17 @@ private slots:
         uploading.url = QStringLiteral("https://x/y");
         Attachment failed;
         failed.uploadStatus = UploadStatus::error;
-        page->composer()->setText(QStringLiteral("   "));
+        page->composer()->bar()->setText(QStringLiteral("   "));
         page->handleSend(QStringLiteral("   "), { uploading, failed });
-        QCOMPARE(page->composer()->text(), QStringLiteral("   "));
+        QCOMPARE(page->composer()->bar()->text(), QStringLiteral("   "));
         QTest::qWait(20);
         QCOMPARE(_chat->host.count("POST", "/conversation/respond"), 0);
 
         _chat->serveStream(
             meta("c-1") + token("First answer") + done(), FakeStreamEnd::End, FakeStreamMode::Length);
-        page->composer()->setText(QStringLiteral("  What is on screen?  "));
-        page->composer()->requestSend();
-        QCOMPARE(page->composer()->text(), QString());
+        page->composer()->bar()->setText(QStringLiteral("  What is on screen?  "));
+        page->composer()->bar()->handleSend();
+        QTRY_COMPARE(page->composer()->bar()->text(), QString());
         QVERIFY(_chat->host.waitForRequests("POST", "/conversation/respond", 1));
         QVERIFY(_chat->host.lastRequest("POST", "/conversation/respond").body.contains("What is on screen?"));
         QVERIFY(waitIdle(*page->chatService()));
@@ -600,6 +601,7 @@ private slots:
         QCOMPARE(buttons.size(), 2);
         QCOMPARE(buttons.at(0)->toolTip(), QStringLiteral("Expand to full window"));
         QCOMPARE(buttons.at(1)->toolTip(), QStringLiteral("Close Nuvoro Vesk"));
+        QTest::qWait(100); // the composer settles its height once laid out
         const QSize window = page.size();
         QTest::mouseClick(buttons.at(0), Qt::LeftButton); // not in compact mode: nothing
         QCoreApplication::processEvents();

@@ -17,10 +17,13 @@
 #include "shell/not_found_page.h"
 #include "shell/page_scaffold.h"
 #include "shell/page_top_bar.h"
+#include "shell/shell_composer_slot.h"
+#include "shell/shell_slots.h"
 #include "shell/update_notices.h"
 #include "shell/user_avatar_slot.h"
 #include "shell/windows_caption_overlay.h"
 #include "test_environment.h"
+#include "ui/composer/floating_composer_host.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/toast_stack.h"
 #include "ui/kit/primary_button.h"
@@ -460,6 +463,51 @@ private slots:
         QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/login"));
         setAppRouter(nullptr);
         NavigationHistory::instance().resetForTesting();
+    }
+
+    void theFloatingComposerSitsUnderOrOverThePage()
+    {
+        const ShellSlots saved = ShellSlots::instance();
+        installComposerSlot();
+        RouteRegistry::clearForTesting();
+        for (const char* path : { "/login", "/dashboard", "/tasks", "/conversation/new" })
+            RouteRegistry::setPage(QString::fromLatin1(path), page);
+        ShellChromeState::instance().resetForTesting();
+        authState().setAuthenticated(false);
+        AppRouter::Built built = AppRouter::createRouter();
+        std::unique_ptr<QWidget> frame(built.frame);
+        frame->resize(1280, 800);
+        frame->show();
+        authState().setAuthenticated(true);
+        built.router->go(QStringLiteral("/tasks"));
+        QCoreApplication::processEvents();
+        auto* shell = frame->findChild<DesktopShellV2*>();
+        QVERIFY(shell && shell->showsChrome());
+        auto* host = qobject_cast<FloatingComposerHost*>(shell->composerHost());
+        QVERIFY(host);
+        // Wide: under the page inside the main pane, so the page needs no room.
+        QVERIFY(shell->mainPane()->isAncestorOf(host));
+        QVERIFY(!host->isOverlaid());
+        QCOMPARE(shell->bottomClearance(), 0);
+        QTRY_VERIFY(host->showsSurface());
+
+        // Narrow: over the bottom of the page, with the fade above the card.
+        frame->resize(700, 700);
+        QTRY_VERIFY(!shell->showsChrome());
+        QVERIFY(!shell->mainPane()->isAncestorOf(host));
+        QVERIFY(host->isOverlaid());
+        QTRY_COMPARE(host->geometry().bottom(), shell->height() - 1);
+
+        // Text with nothing bound opens a new conversation with it.
+        QVERIFY(openNewConversationFromComposer(QStringLiteral("plan my week"), std::nullopt));
+        QCOMPARE(built.router->currentLocation(), QStringLiteral("/conversation/new?query=plan+my+week"));
+
+        authState().setAuthenticated(false);
+        QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/login"));
+        frame.reset();
+        setAppRouter(nullptr);
+        NavigationHistory::instance().resetForTesting();
+        ShellSlots::instance() = saved;
     }
 
     void artifactWidth()

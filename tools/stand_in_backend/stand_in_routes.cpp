@@ -14,5 +14,6 @@ void registerStandInRoutes(StandInBackend& backend)
     registerPlanningRoutes(backend);
     registerDashboardRoutes(backend);
     registerVoiceRoutes(backend);
+    registerUploadRoutes(backend);
     registerFeatureRoutes(backend);
 }

@@ -21,6 +21,9 @@ void registerConnectionRoutes(StandInBackend& backend);
 void registerDashboardRoutes(StandInBackend& backend);
 // The assistant host's voice sockets: live dictation and the voice conversation.
 void registerVoiceRoutes(StandInBackend& backend);
+// The attachment upload (multipart), the uploaded files and their clone and
+// reprocess.
+void registerUploadRoutes(StandInBackend& backend);
 
 // The features' routes: a feature that needs the stand-in to answer adds
 // routes/<feature>_routes.cpp defining register<Feature>Routes(StandInBackend&)

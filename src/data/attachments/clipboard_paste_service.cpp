@@ -1,7 +1,7 @@
 #include "data/attachments/clipboard_paste_service.h"
 
 #include "base/debug_print.h"
-#include "platform/platform_folders.h"
+#include "data/attachments/attachment_temp_folder.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -77,7 +77,10 @@ QString ClipboardPasteService::mimeFromExtension(const QString& extension)
 
 QString ClipboardPasteService::pasteFolder()
 {
-    return QDir(PlatformFolders::temporary()).filePath(QString::fromLatin1(pasteFolderName));
+    const QString root = attachment_temp::privateFolder();
+    if (root.isEmpty())
+        return {};
+    return QDir(root).filePath(QString::fromLatin1(pasteFolderName));
 }
 
 QCoro::Task<QList<PastedFile>> ClipboardPasteService::read(int maxFiles, QClipboard* clipboard)
@@ -147,6 +150,8 @@ std::optional<PastedFile> ClipboardPasteService::_writeTempImage(const QByteArra
 {
     try {
         const QString folder = pasteFolder();
+        if (folder.isEmpty())
+            throw std::runtime_error("no private temporary folder");
         if (QFileInfo(folder).isDir()) {
             _prune(folder);
         } else if (!QDir().mkpath(folder)) {

@@ -24,8 +24,9 @@ struct PastedFile {
 // loop, with image encoding done in the background.
 class ClipboardPasteService {
 public:
-    // Pasted images go to this folder under the system's temporary folder.
-    static constexpr const char* pasteFolderName = "nuvoro_paste";
+    // Pasted images go to this folder inside the process's private
+    // temporary folder (attachment_temp::privateFolder).
+    static constexpr const char* pasteFolderName = "paste";
     // Pastes older than this are removed when the next image is pasted.
     static constexpr qint64 pruneAgeSeconds = 86'400;
 
@@ -39,7 +40,7 @@ public:
     // "application/octet-stream" for any other.
     static QString mimeFromExtension(const QString& extension);
 
-    // The paste folder's path.
+    // The paste folder's path (empty when no private folder can be made).
     static QString pasteFolder();
 
 private:

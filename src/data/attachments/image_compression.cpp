@@ -1,7 +1,7 @@
 #include "data/attachments/image_compression.h"
 
 #include "base/debug_print.h"
-#include "platform/platform_folders.h"
+#include "data/attachments/attachment_temp_folder.h"
 
 #include <QBuffer>
 #include <QCoroFuture>
@@ -152,7 +152,10 @@ QCoro::Task<Attachment> compressAttachmentIfImage(Attachment attachment)
     QString storedName = Attachment::generateId(jpegName);
     storedName = storedName.mid(
         std::max(storedName.lastIndexOf(QLatin1Char('/')), storedName.lastIndexOf(QLatin1Char('\\'))) + 1);
-    const QString target = QDir(PlatformFolders::temporary()).filePath(storedName);
+    const QString privateRoot = attachment_temp::privateFolder();
+    if (privateRoot.isEmpty())
+        co_return attachment;
+    const QString target = QDir(privateRoot).filePath(storedName);
 
     CompressionOutcome outcome;
     try {

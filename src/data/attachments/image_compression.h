@@ -30,7 +30,7 @@ QString jpegNameFor(const QString& fileName);
 } // namespace image_compression
 
 // For an IMAGE attachment with a local file: reads, compresses and writes
-// the result to the temporary folder off the event loop, and gives a copy
+// the result to the process's private temporary folder off the event loop, and gives a copy
 // pointing at the compressed file (its size, "image/jpeg" and the JPEG
 // name; id and file type unchanged). Anything else, an image that needs no
 // compression, or any failure (logged) gives the attachment unchanged.

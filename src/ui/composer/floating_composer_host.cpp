@@ -1,0 +1,537 @@
+#include "ui/composer/floating_composer_host.h"
+
+#include "app_state/workspace/app_state.h"
+#include "app_state/workspace/artifact_panel_controller.h"
+#include "app_state/workspace/floating_composer_metrics.h"
+#include "app_state/workspace/floating_composer_policy.h"
+#include "app_state/workspace/floating_composer_session.h"
+#include "base/after_frame.h"
+#include "base/async.h"
+#include "base/debug_print.h"
+#include "data/attachments/attachment_staging_controller.h"
+#include "data/chat/chat_service.h"
+#include "data/chat_payloads/literal_dispatcher.h"
+#include "data/chat_payloads/messaging_composer_api.h"
+#include "data/chat_payloads/pending_actions_for_thread_service.h"
+#include "navigation/router.h"
+#include "net/error_translator.h"
+#include "ui/composer/composer.h"
+#include "ui/composer/input_bar.h"
+#include "ui/composer/suggestion_strip.h"
+#include "ui/kit/overlays/modal_presence.h"
+#include "ui/kit/overlays/toast.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/layout_breakpoint.h"
+
+#include <utility>
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int fadeHeight = 28;
+constexpr int maxComposerWidth = 720;
+
+QString pathOf(const QString& location)
+{
+    const qsizetype query = location.indexOf(QLatin1Char('?'));
+    return query < 0 ? location : location.left(query);
+}
+
+// The strip over the page that fades into the composer's background.
+class ComposerFadeStrip : public QWidget {
+public:
+    explicit ComposerFadeStrip(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedHeight(fadeHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QColor page = AppTheme::bg(this);
+        QColor clear = page;
+        clear.setAlphaF(0);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, clear);
+        g.setColorAt(1, page);
+        p.fillRect(rect(), g);
+    }
+};
+
+} // namespace
+
+AttachmentStagingController& FloatingComposerHost::applicationStaging()
+{
+    static auto* staging = new AttachmentStagingController;
+    return *staging;
+}
+
+FloatingComposerHost::FloatingComposerHost(
+    UnboundSend onUnboundSend, FloatingComposerHostServices services, QWidget* parent)
+    : QWidget(parent)
+    , _onUnboundSend(std::move(onUnboundSend))
+    , _services(std::move(services))
+{
+    setObjectName(QStringLiteral("floatingComposerHost"));
+    if (!_services.activeArtifact) {
+        _services.activeArtifact = [](const std::optional<QString>& conversationId)
+            -> std::optional<std::pair<QString, std::optional<QString>>> {
+            const ArtifactPanelController& panel = ArtifactPanelController::instance();
+            if (!conversationId || panel.activeConversationId() != conversationId || !panel.openArtifact())
+                return std::nullopt;
+            return std::make_pair(panel.openArtifact()->id, std::optional<QString>());
+        };
+    }
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    _surface = new QWidget(this);
+    _surface->setObjectName(QStringLiteral("floatingComposerSurface"));
+    outer->addWidget(_surface);
+    auto* column = new QVBoxLayout(_surface);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _fade = new ComposerFadeStrip(_surface);
+    _fade->hide();
+    column->addWidget(_fade);
+
+    auto* area = new QWidget(_surface);
+    area->setObjectName(QStringLiteral("floatingComposerArea"));
+    area->setAutoFillBackground(false);
+    auto* centre = new QHBoxLayout(area);
+    centre->setContentsMargins(16, 4, 16, 4);
+    centre->addStretch(0);
+    auto* inner = new QWidget(area);
+    inner->setMaximumWidth(maxComposerWidth);
+    auto* stack = new QVBoxLayout(inner);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(6);
+    _suggestions = new LiveSuggestionStrip(inner);
+    _suggestions->setTapHandler([this](const QString& prompt) { handleSuggestionTap(prompt); });
+    stack->addWidget(_suggestions);
+    AttachmentStagingController* staging = _services.staging ? _services.staging : &applicationStaging();
+    _composer = new Composer(staging, inner);
+    stack->addWidget(_composer);
+    centre->addWidget(inner, 1);
+    centre->addStretch(0);
+    column->addWidget(area);
+
+    InputBar* bar = _composer->bar();
+    QPointer<FloatingComposerHost> self(this);
+    bar->setSendHandler(
+        [self](QString text, std::optional<QList<Attachment>> attachments) -> QCoro::Task<bool> {
+            if (!self)
+                co_return false;
+            co_return co_await self->handleComposerSend(std::move(text), std::move(attachments));
+        });
+    bar->setStopHandler([this] {
+        if (_chat)
+            runDetached(_chat->stopGeneration());
+    });
+    _composer->setModeHandler([this](ComposerMode mode) { runDetached(handleModeChange(mode)); });
+    connect(bar->field(), &QPlainTextEdit::textChanged, this, [this] {
+        if (_linked)
+            session().setDraft(_composer->bar()->text());
+    });
+    connect(&ModalPresence::instance(), &ModalPresence::changed, this, &FloatingComposerHost::sync);
+    if (!_services.currentPath) {
+        if (Router* router = appRouter())
+            connect(router, &Router::locationChanged, this, &FloatingComposerHost::sync);
+    }
+
+    // The field and the session are linked once the first frame is done.
+    afterFrame(this, [self] {
+        if (!self)
+            return;
+        FloatingComposerSession& s = self->session();
+        if (!s.draft().isEmpty() && s.draft() != self->_composer->bar()->text())
+            self->_composer->bar()->setText(s.draft());
+        self->_linked = true;
+        connect(&s, &FloatingComposerSession::changed, self, &FloatingComposerHost::onSessionChanged);
+        connect(&s, &FloatingComposerSession::focusRequestsChanged, self, [self] {
+            if (self && self->isVisible())
+                self->_composer->bar()->field()->setFocus(Qt::OtherFocusReason);
+        });
+        self->onSessionChanged();
+    });
+    sync();
+}
+
+FloatingComposerHost::~FloatingComposerHost()
+{
+    disconnect(_chatWatch);
+}
+
+FloatingComposerSession& FloatingComposerHost::session() const
+{
+    return _services.session ? *_services.session : AppState::composerSession();
+}
+
+bool FloatingComposerHost::wide() const
+{
+    return _services.wide ? *_services.wide : layout_breakpoint::isExpanded(this);
+}
+
+void FloatingComposerHost::setOverlaid(bool overlaid)
+{
+    _overlaid = overlaid;
+    _fade->setVisible(overlaid);
+    reportHeight();
+}
+
+bool FloatingComposerHost::showsSurface() const
+{
+    return !_surface->isHidden();
+}
+
+ComposerCapabilities::Ptr FloatingComposerHost::effectiveCapabilities() const
+{
+    const FloatingComposerSession& s = session();
+    ComposerCapabilities::Ptr caps = s.capabilities() ? s.capabilities() : ComposerCapabilities::aiOnly();
+    const bool bound = s.activePaId().has_value();
+    if (caps->paPending() == bound)
+        return caps;
+    ComposerCapabilities::Options options = caps->toOptions();
+    options.paPending = bound;
+    return ComposerCapabilities::create(options);
+}
+
+AiStatusRowState FloatingComposerHost::aiStatus() const
+{
+    const FloatingComposerSession& s = session();
+    const bool binding = s.capabilities() && s.capabilities()->literalBinding();
+    if (s.mode() == ComposerMode::aiRegen && binding && !s.activePaId())
+        return AiStatusRowState::drafting;
+    return AiStatusRowState::idle;
+}
+
+void FloatingComposerHost::onSessionChanged()
+{
+    FloatingComposerSession& s = session();
+    if (s.isDisposed())
+        return;
+    if (_linked && s.draft() != _composer->bar()->text())
+        _composer->bar()->setText(s.draft());
+    if (s.chatService() != _chat)
+        watchChat(s.chatService());
+    _composer->bar()->setPickFromLibrary(s.onPickFromLibrary()
+            ? std::function<void()>([pick = s.onPickFromLibrary()] { (*pick)(); })
+            : std::function<void()>());
+    sync();
+}
+
+void FloatingComposerHost::watchChat(ChatService* chat)
+{
+    disconnect(_chatWatch);
+    _chat = chat;
+    if (_chat)
+        _chatWatch = connect(_chat, &ChatService::changed, this, &FloatingComposerHost::sync);
+    _suggestions->setChatService(chat);
+}
+
+void FloatingComposerHost::sync()
+{
+    QString path;
+    if (_services.currentPath) {
+        path = _services.currentPath();
+    } else if (Router* router = appRouter()) {
+        path = pathOf(router->currentLocation());
+    }
+    if (_lastPath && *_lastPath != path) {
+        // Leaving a route drops the screen's binding; never inside this pass.
+        QPointer<FloatingComposerHost> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->isVisible())
+                self->session().resetCapabilities();
+        });
+    }
+    _lastPath = path;
+    const bool show
+        = policyForRoute(path) == FloatingComposerPolicy::always && ModalPresence::instance().count() == 0;
+    _surface->setVisible(show);
+
+    const FloatingComposerSession& s = session();
+    ComposerInputs inputs = _composer->inputs();
+    inputs.isSending = _chat && _chat->isSending();
+    inputs.isStreaming = _chat && _chat->isStreaming();
+    inputs.mode = s.mode();
+    inputs.capabilities = effectiveCapabilities();
+    inputs.aiStatus = aiStatus();
+    inputs.wide = _services.wide;
+    _composer->setInputs(inputs);
+    reportHeight();
+}
+
+void FloatingComposerHost::reportHeight()
+{
+    QPointer<FloatingComposerHost> self(this);
+    afterFrame(this, [self] {
+        if (!self || !self->isVisible() || self->_surface->isHidden())
+            return;
+        const int height = self->_surface->sizeHint().height();
+        if (height <= 0)
+            return;
+        FloatingComposerMetrics& metrics
+            = self->_services.metrics ? *self->_services.metrics : FloatingComposerMetrics::instance();
+        metrics.setHeight(height);
+        Q_EMIT self->surfaceHeightChanged(height);
+    });
+}
+
+void FloatingComposerHost::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    reportHeight();
+}
+
+void FloatingComposerHost::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!_services.currentPath && appRouter())
+        connect(
+            appRouter(), &Router::locationChanged, this, &FloatingComposerHost::sync, Qt::UniqueConnection);
+    sync();
+}
+
+void FloatingComposerHost::paintEvent(QPaintEvent*)
+{
+    if (_surface->isHidden())
+        return;
+    QPainter p(this);
+    const int top = _fade->isVisible() ? fadeHeight : 0;
+    p.fillRect(QRect(0, top, width(), height() - top), AppTheme::bg(this));
+}
+
+void FloatingComposerHost::clearInputAfterSuccess()
+{
+    _composer->bar()->setText(QString());
+    session().clearDraft();
+    _composer->bar()->field()->clearFocus();
+}
+
+void FloatingComposerHost::handleSuggestionTap(const QString& prompt)
+{
+    if (!_chat) {
+        if (_onUnboundSend)
+            _onUnboundSend(prompt, std::nullopt);
+        return;
+    }
+    QPointer<FloatingComposerHost> self(this);
+    QPointer<ChatService> chat = _chat;
+    runDetached(
+        [](QPointer<FloatingComposerHost> self, QPointer<ChatService> chat, QString prompt) -> QCoro::Task<> {
+            ChatSendOptions options;
+            if (self) {
+                const auto active = self->_services.activeArtifact
+                    ? self->_services.activeArtifact(self->session().conversationId())
+                    : std::nullopt;
+                if (active) {
+                    options.activeArtifactId = active->first;
+                    options.activeArtifactFingerprint = active->second;
+                }
+            }
+            const bool sent = co_await chat->sendMessage(prompt, options);
+            // A tapped prompt replaces nothing typed unless it went out.
+            if (sent && self) {
+                self->session().clearDraft();
+                self->_composer->bar()->setText(QString());
+            }
+        }(self, chat, prompt));
+}
+
+QCoro::Task<bool> FloatingComposerHost::handleComposerSend(
+    QString rawText, std::optional<QList<Attachment>> attachments)
+{
+    const QString text = rawText.trimmed();
+    const bool usable = attachments
+        && std::any_of(
+            attachments->begin(), attachments->end(), [](const Attachment& a) { return a.isUploaded(); });
+    if (text.isEmpty() && !usable)
+        co_return false;
+    FloatingComposerSession& s = session();
+    QPointer<FloatingComposerHost> self(this);
+    switch (s.mode()) {
+    case ComposerMode::you: {
+        const auto binding = s.capabilities() ? s.capabilities()->literalBinding() : std::nullopt;
+        if (!binding) {
+            showError(this, QStringLiteral("Cannot send — You mode lost its target."));
+            co_return false;
+        }
+        const std::optional<QString> replacedDraft = s.activePaId();
+        QPointer<PendingActionsForThreadService> threads = s.pendingActionsService();
+        try {
+            if (_services.literalSend)
+                co_await _services.literalSend(*binding, text);
+            else
+                co_await LiteralDispatcher::send(*binding, text);
+        } catch (const std::exception& e) {
+            // The text stays in the bar and the draft it would replace stays pending.
+            if (self)
+                showError(self, QStringLiteral("Failed to send"), friendlyErrorMessage(e));
+            co_return false;
+        }
+        if (replacedDraft && threads) {
+            runDetached([](QPointer<PendingActionsForThreadService> threads, QString id) -> QCoro::Task<> {
+                try {
+                    if (threads)
+                        co_await threads->decline(id, QStringLiteral("user-sent-own-message"));
+                } catch (const std::exception& e) {
+                    debugPrint(QStringLiteral("[FloatingComposerHost] decline after take-over failed: ")
+                        + QString::fromUtf8(e.what()));
+                }
+            }(threads, *replacedDraft));
+        }
+        if (self)
+            self->clearInputAfterSuccess();
+        co_return true;
+    }
+    case ComposerMode::youPlusAiRefine:
+        co_return co_await dispatchComposerCall(std::move(attachments), text);
+    case ComposerMode::aiRegen:
+        co_return co_await dispatchComposerCall(std::move(attachments), std::nullopt);
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> FloatingComposerHost::dispatchComposerCall(
+    std::optional<QList<Attachment>> attachments, std::optional<QString> guidance)
+{
+    FloatingComposerSession& s = session();
+    QPointer<FloatingComposerHost> self(this);
+    const auto binding = s.capabilities() ? s.capabilities()->literalBinding() : std::nullopt;
+    if (!binding) {
+        const QString text = guidance.value_or(QString());
+        const bool usable = attachments
+            && std::any_of(
+                attachments->begin(), attachments->end(), [](const Attachment& a) { return a.isUploaded(); });
+        if (text.trimmed().isEmpty() && !usable)
+            co_return false;
+        QPointer<ChatService> chat = _chat;
+        if (!chat) {
+            const bool taken = _onUnboundSend && _onUnboundSend(text, attachments);
+            if (taken && self)
+                self->clearInputAfterSuccess();
+            co_return taken;
+        }
+        ChatSendOptions options;
+        options.attachments = attachments.value_or(QList<Attachment>());
+        const auto active
+            = _services.activeArtifact ? _services.activeArtifact(s.conversationId()) : std::nullopt;
+        if (active) {
+            options.activeArtifactId = active->first;
+            options.activeArtifactFingerprint = active->second;
+        }
+        // Refused (a reply still streams) or failed: the bar keeps it all.
+        const bool sent = co_await chat->sendMessage(text, options);
+        if (sent && self)
+            self->clearInputAfterSuccess();
+        co_return sent;
+    }
+    const std::optional<QString> thread = composer_texts::threadIdOf(*binding);
+    if (!thread) {
+        showError(this, QStringLiteral("Cannot reach this conversation."));
+        co_return false;
+    }
+    const QString platform = composer_texts::platformForBindingKind(binding->kind);
+    const std::optional<QString> account = composer_texts::platformAccountIdFor(*binding);
+    QPointer<PendingActionsForThreadService> threads = s.pendingActionsService();
+    const std::optional<QString> activePa = s.activePaId();
+    try {
+        PendingActionSnapshot snapshot;
+        if (activePa) {
+            if (_services.regenerateDraft)
+                snapshot = co_await _services.regenerateDraft(*activePa, guidance);
+            else
+                snapshot = co_await MessagingComposerApi().regenerateDraft(*activePa, guidance);
+        } else {
+            if (_services.draftForThread)
+                snapshot = co_await _services.draftForThread(*thread, platform, account, guidance);
+            else
+                snapshot
+                    = co_await MessagingComposerApi().draftForThread(*thread, platform, account, guidance);
+        }
+        if (!self)
+            co_return false;
+        if (threads)
+            threads->upsertSnapshot(snapshot);
+        self->clearInputAfterSuccess();
+        co_return true;
+    } catch (const ColdStartNoSeedError&) {
+        if (self)
+            showError(self, QStringLiteral("No conversation to draft from"),
+                QStringLiteral("Type your reply directly."));
+    } catch (const std::exception& e) {
+        debugPrint(QStringLiteral("[FloatingComposerHost] composer dispatch failed: ")
+            + QString::fromUtf8(e.what()));
+        if (self)
+            showError(self, QStringLiteral("Could not draft the reply"),
+                QStringLiteral("Please try again in a moment."));
+    }
+    co_return false;
+}
+
+QCoro::Task<> FloatingComposerHost::handleModeChange(ComposerMode mode)
+{
+    FloatingComposerSession& s = session();
+    const ComposerMode previous = s.mode();
+    try {
+        s.setMode(mode);
+    } catch (const std::exception& e) {
+        debugPrint(QStringLiteral("[FloatingComposerHost] mode refused: ") + QString::fromUtf8(e.what()));
+        co_return;
+    }
+    const auto binding = s.capabilities() ? s.capabilities()->literalBinding() : std::nullopt;
+    if (mode != ComposerMode::aiRegen || !binding || s.activePaId() || _drafting) {
+        sync();
+        co_return;
+    }
+    const std::optional<QString> thread = composer_texts::threadIdOf(*binding);
+    if (!thread) {
+        showError(this, QStringLiteral("Cannot reach this conversation."));
+        s.setMode(previous);
+        co_return;
+    }
+    QPointer<FloatingComposerHost> self(this);
+    QPointer<PendingActionsForThreadService> threads = s.pendingActionsService();
+    _drafting = true;
+    sync();
+    try {
+        const QString platform = composer_texts::platformForBindingKind(binding->kind);
+        const auto account = composer_texts::platformAccountIdFor(*binding);
+        PendingActionSnapshot snapshot;
+        if (_services.draftForThread)
+            snapshot = co_await _services.draftForThread(*thread, platform, account, std::nullopt);
+        else
+            snapshot
+                = co_await MessagingComposerApi().draftForThread(*thread, platform, account, std::nullopt);
+        if (!self)
+            co_return;
+        if (threads)
+            threads->upsertSnapshot(snapshot);
+    } catch (const ColdStartNoSeedError&) {
+        if (!self)
+            co_return;
+        showError(self, QStringLiteral("No conversation to draft from yet — type your first reply."));
+        self->session().setMode(previous);
+    } catch (const std::exception& e) {
+        if (!self)
+            co_return;
+        debugPrint(QStringLiteral("[FloatingComposerHost] autonomous AI draft failed: ")
+            + QString::fromUtf8(e.what()));
+        showError(self, QStringLiteral("Could not draft the reply"),
+            QStringLiteral("Please try again in a moment."));
+        self->session().setMode(previous);
+    }
+    if (self) {
+        self->_drafting = false;
+        self->sync();
+    }
+}

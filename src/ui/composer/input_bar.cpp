@@ -1,0 +1,680 @@
+#include "ui/composer/input_bar.h"
+
+#include "base/async.h"
+#include "base/debug_print.h"
+#include "data/attachments/attachment_staging_controller.h"
+#include "data/attachments/clipboard_paste_service.h"
+#include "ui/composer/attachment_strip.h"
+#include "ui/composer/duplicate_upload_prompt.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/toast.h"
+#include "ui/style/app_theme.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+// --- The field ---------------------------------------------------------------
+
+// The message field: grows with its text up to the bar's cap, then scrolls.
+// Keys, paste and dropped files go to the bar.
+class ComposerField : public QPlainTextEdit {
+public:
+    explicit ComposerField(InputBar* bar)
+        : QPlainTextEdit(bar)
+        , _bar(bar)
+    {
+        setObjectName(QStringLiteral("composerField"));
+        setFrameShape(QFrame::NoFrame);
+        setTabChangesFocus(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        viewport()->setAutoFillBackground(false);
+        setAutoFillBackground(false);
+        setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
+        document()->setDocumentMargin(4);
+        connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { updateGeometry(); });
+    }
+
+    void setMaxHeight(int cap)
+    {
+        if (cap == _cap)
+            return;
+        _cap = cap;
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        const int lines = std::max(1, int(document()->documentLayout()->documentSize().height()));
+        const int content = lines * metrics.lineSpacing() + int(2 * document()->documentMargin()) + 4;
+        const int oneLine = metrics.lineSpacing() + int(2 * document()->documentMargin()) + 4;
+        return QSize(200, std::clamp(content, oneLine, _cap));
+    }
+    QSize minimumSizeHint() const override { return QSize(60, sizeHint().height()); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && !(event->modifiers() & Qt::ShiftModifier) && !event->isAutoRepeat()
+            && _bar->_options.style == InputBarStyle::desktop) {
+            event->accept();
+            _bar->handleSend();
+            return;
+        }
+        if (event->key() == Qt::Key_V && (event->modifiers() & Qt::ControlModifier)
+            && !(event->modifiers() & Qt::ShiftModifier)) {
+            event->accept();
+            if (_bar->_options.enabled)
+                runDetached(_bar->handlePaste());
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+    bool canInsertFromMimeData(const QMimeData* source) const override
+    {
+        return source->hasUrls() || source->hasImage() || QPlainTextEdit::canInsertFromMimeData(source);
+    }
+
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (_bar->takeMimeData(source))
+            return;
+        if (source->hasText())
+            insertPlainText(source->text());
+    }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QPlainTextEdit::focusInEvent(event);
+        _bar->_focused = true;
+        _bar->update();
+        Q_EMIT _bar->focusChanged(true);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QPlainTextEdit::focusOutEvent(event);
+        _bar->_focused = false;
+        _bar->update();
+        Q_EMIT _bar->focusChanged(false);
+    }
+
+private:
+    InputBar* _bar;
+    int _cap = 150;
+};
+
+// --- The action button -----------------------------------------------------------
+
+// Send, stop, or a spinner while a turn is handed over or uploads run.
+class ComposerActionButton : public QWidget {
+public:
+    explicit ComposerActionButton(QWidget* parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("composerAction"));
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(36, 36);
+        _spinner = new CircularLoader(this);
+        _spinner->setColour(Qt::white);
+        _spinner->hide();
+    }
+
+    void setLook(const QString& state, bool active, int side)
+    {
+        _state = state;
+        _active = active;
+        setFixedSize(side, side);
+        const bool spinning = state == QLatin1String("sending") || state == QLatin1String("uploading");
+        _spinner->setVisible(spinning);
+        _spinner->setColour(state == QLatin1String("uploading") ? QColor(255, 255, 255, 178) : Qt::white);
+        const int s = side / 2;
+        _spinner->setGeometry((side - s) / 2, (side - s) / 2, s, s);
+        setToolTip(state == QLatin1String("stop")     ? QStringLiteral("Stop")
+                : state == QLatin1String("uploading") ? QStringLiteral("Waiting for uploads to complete...")
+                                                      : QString());
+        update();
+    }
+    std::function<void()> onTap;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF circle = QRectF(rect()).adjusted(1, 1, -1, -1);
+        QLinearGradient fill(circle.topLeft(), circle.bottomRight());
+        if (_active) {
+            fill.setColorAt(0, QColor(0x3D, 0x4A, 0x94));
+            fill.setColorAt(1, QColor(0x6A, 0x3D, 0x94));
+        } else {
+            fill.setColorAt(0, QColor(0xBD, 0xBD, 0xBD));
+            fill.setColorAt(1, QColor(0x9E, 0x9E, 0x9E));
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawEllipse(circle);
+        KitIcon icon = KitIcon::none;
+        if (_state == QLatin1String("stop"))
+            icon = KitIcon::close;
+        else if (_state == QLatin1String("voice"))
+            icon = KitIcon::mic;
+        else if (_state == QLatin1String("send") || _state == QLatin1String("idle"))
+            icon = KitIcon::send;
+        if (icon != KitIcon::none) {
+            const qreal g = width() * 0.46;
+            KitIcons::paint(painter, QRectF(circle.center().x() - g / 2, circle.center().y() - g / 2, g, g),
+                icon, Qt::white);
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap)
+            onTap();
+    }
+
+private:
+    CircularLoader* _spinner;
+    QString _state;
+    bool _active = false;
+};
+
+// --- The bar ---------------------------------------------------------------------
+
+InputBar::InputBar(AttachmentStagingController* staging, QWidget* parent)
+    : QWidget(parent)
+    , _staging(staging)
+{
+    setObjectName(QStringLiteral("inputBar"));
+    if (!_staging) {
+        _staging = new AttachmentStagingController(this);
+        _ownsStaging = true;
+    }
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(6);
+    _strip = new AttachmentStrip(64, this);
+    _strip->hide();
+    column->addWidget(_strip);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    _attach = new QToolButton(this);
+    _attach->setObjectName(QStringLiteral("attachButton"));
+    _attach->setAutoRaise(true);
+    _attach->setCursor(Qt::PointingHandCursor);
+    _attach->setFixedSize(32, 32);
+    _attach->setToolTip(QStringLiteral("Upload a new file"));
+    row->addWidget(_attach, 0, Qt::AlignBottom);
+    _field = new ComposerField(this);
+    row->addWidget(_field, 1, Qt::AlignBottom);
+    _voiceSlot = new QWidget(this);
+    _voiceSlot->setObjectName(QStringLiteral("voiceSlot"));
+    auto* voiceLayout = new QHBoxLayout(_voiceSlot);
+    voiceLayout->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(_voiceSlot, 0, Qt::AlignBottom);
+    _action = new ComposerActionButton(this);
+    _action->onTap = [this] { handleAction(); };
+    row->addWidget(_action, 0, Qt::AlignBottom);
+    column->addLayout(row);
+
+    _disclaimer = new KitLabel({}, KitText::captionLight, ink(&AppTheme::txtTertiary), this);
+    _disclaimer->setObjectName(QStringLiteral("barDisclaimer"));
+    _disclaimer->setAlignment(Qt::AlignHCenter);
+    _disclaimer->hide();
+    column->addWidget(_disclaimer);
+
+    connect(_attach, &QToolButton::clicked, this, [this] { openAttachMenu(); });
+    connect(_field, &QPlainTextEdit::textChanged, this, [this] {
+        refresh();
+        if (_onTyping)
+            _onTyping();
+    });
+    connect(_staging, &AttachmentStagingController::changed, this, &InputBar::refresh);
+    connect(_strip, &AttachmentStrip::removeRequested, this, [this](const QString& id) {
+        if (_staging)
+            _staging->remove(id);
+    });
+    connect(_strip, &AttachmentStrip::duplicateTapped, this, [this](const Attachment& attachment) {
+        if (_onDuplicate)
+            _onDuplicate(attachment);
+        else
+            runDetached(showDuplicateUploadPrompt(this, attachment, _staging));
+    });
+    setOptions(_options);
+}
+
+InputBar::~InputBar() = default;
+
+void InputBar::setOptions(const InputBarOptions& options)
+{
+    _options = options;
+    const bool home = options.style == InputBarStyle::home;
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    if (home)
+        column->setContentsMargins(20, 8, 20, 6);
+    else
+        column->setContentsMargins(
+            int(options.horizontalPadding) + 12, 10, int(options.horizontalPadding) + 10, 10);
+    // Called on every change of the chat (each streamed piece): only what
+    // changed is touched, so a long draft is not laid out again.
+    if (_field->placeholderText() != options.hint)
+        _field->setPlaceholderText(options.hint);
+    _field->setMaxHeight(home ? 120 : 150);
+    if (_field->isReadOnly() == options.enabled)
+        _field->setReadOnly(!options.enabled);
+    const int pixelSize = home ? 16 : 15;
+    if (_field->font().pixelSize() != pixelSize) {
+        QFont font = _field->font();
+        font.setPixelSize(pixelSize);
+        _field->setFont(font);
+    }
+    _attach->setVisible(options.showAttachButton);
+    _disclaimer->setVisible(home && options.showDisclaimer && !options.disclaimer.isEmpty());
+    _disclaimer->setText(options.disclaimer);
+    refresh();
+}
+
+void InputBar::setVoiceHandler(std::function<void()> onVoice)
+{
+    _onVoice = std::move(onVoice);
+    refresh();
+}
+
+void InputBar::setPickFromLibrary(std::function<void()> onPick)
+{
+    _onPickFromLibrary = std::move(onPick);
+    _attach->setToolTip(
+        _onPickFromLibrary ? QStringLiteral("Attach a document") : QStringLiteral("Upload a new file"));
+}
+
+QString InputBar::text() const
+{
+    return _field->toPlainText();
+}
+
+void InputBar::setText(const QString& text)
+{
+    if (_field->toPlainText() == text)
+        return;
+    _field->setPlainText(text);
+    QTextCursor cursor = _field->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    _field->setTextCursor(cursor);
+}
+
+QPlainTextEdit* InputBar::field() const
+{
+    return _field;
+}
+
+bool InputBar::hasSendableContent() const
+{
+    return !_field->toPlainText().trimmed().isEmpty() || (_staging && !_staging->isEmpty());
+}
+
+bool InputBar::hasActiveUploads() const
+{
+    return _staging && _staging->hasActiveUploads();
+}
+
+bool InputBar::canSend() const
+{
+    return hasSendableContent() && _options.enabled && !_options.isSending && !_handingOver
+        && !_options.isStreaming && !hasActiveUploads();
+}
+
+QString InputBar::actionState() const
+{
+    if (_options.isStreaming)
+        return QStringLiteral("stop");
+    if (_options.isSending || _handingOver)
+        return QStringLiteral("sending");
+    if (hasActiveUploads())
+        return QStringLiteral("uploading");
+    if (hasSendableContent())
+        return QStringLiteral("send");
+    if (_onVoice)
+        return QStringLiteral("voice");
+    return QStringLiteral("idle");
+}
+
+void InputBar::refresh()
+{
+    const QList<Attachment> staged = _staging ? _staging->attachments() : QList<Attachment>();
+    _strip->setAttachments(staged);
+    _strip->setVisible(!staged.isEmpty());
+    const QString state = actionState();
+    const bool active
+        = _options.isStreaming || canSend() || (state == QLatin1String("voice") && _options.enabled);
+    _action->setLook(state, active, _options.style == InputBarStyle::home ? 44 : 36);
+    _attach->setEnabled(_options.enabled);
+    update();
+}
+
+void InputBar::handleAction()
+{
+    const QString state = actionState();
+    if (state == QLatin1String("stop")) {
+        if (_onStop)
+            _onStop();
+        return;
+    }
+    if (canSend()) {
+        handleSend();
+        return;
+    }
+    if (state == QLatin1String("voice") && _options.enabled && _onVoice)
+        _onVoice();
+}
+
+void InputBar::handleSend()
+{
+    runDetached(doSend());
+}
+
+QCoro::Task<> InputBar::doSend()
+{
+    const QString text = _field->toPlainText().trimmed();
+    // A refused send changes nothing: the text and the attachments stay.
+    if (!hasSendableContent() || !_options.enabled || _options.isSending || _options.isStreaming
+        || _handingOver || hasActiveUploads())
+        co_return;
+    const QList<Attachment> staged = _staging ? _staging->attachments() : QList<Attachment>();
+    if (_options.style == InputBarStyle::desktop) {
+        for (const Attachment& a : staged)
+            debugPrint(QStringLiteral("[DesktopInputBar] attachment ") + a.fileName + QStringLiteral(" — ")
+                + uploadStatusName(a.uploadStatus) + QStringLiteral(", uploaded ")
+                + (a.isUploaded() ? QStringLiteral("yes") : QStringLiteral("no")));
+    }
+    const qsizetype failed = std::count_if(staged.begin(), staged.end(),
+        [](const Attachment& a) { return a.uploadStatus == UploadStatus::error; });
+    if (failed > 0) {
+        showWarning(this, QString::number(failed) + QStringLiteral(" file(s) failed to upload"),
+            QStringLiteral("Remove them and try again."));
+        co_return;
+    }
+    if (!staged.isEmpty() && !_options.attachmentsRefusal.isEmpty()) {
+        showWarning(this, _options.attachmentsRefusal, QStringLiteral("Remove the files to send the text."));
+        co_return;
+    }
+    if (!_onSend)
+        co_return;
+    _handingOver = true;
+    refresh();
+    QPointer<InputBar> guard(this);
+    bool taken = false;
+    try {
+        auto task = _onSend(text, staged.isEmpty() ? std::nullopt : std::optional<QList<Attachment>>(staged));
+        taken = co_await std::move(task);
+    } catch (const std::exception& e) {
+        debugPrint(
+            QLatin1Char('[') + logTag() + QStringLiteral("] send failed: ") + QString::fromUtf8(e.what()));
+        taken = false;
+    }
+    if (!guard)
+        co_return;
+    _handingOver = false;
+    if (taken) {
+        // Only what was sent leaves the bar: text typed meanwhile stays.
+        if (_field->toPlainText().trimmed() == text)
+            _field->clear();
+        if (_staging) {
+            for (const Attachment& a : staged)
+                _staging->remove(a.id);
+        }
+        Q_EMIT sent(text);
+    }
+    refresh();
+}
+
+QString InputBar::logTag() const
+{
+    return _options.style == InputBarStyle::desktop ? QStringLiteral("DesktopInputBar")
+                                                    : QStringLiteral("HomeStyleInputBar");
+}
+
+bool InputBar::refuseAttaching()
+{
+    if (_options.attachmentsRefusal.isEmpty())
+        return false;
+    showWarning(this, _options.attachmentsRefusal);
+    return true;
+}
+
+QCoro::Task<> InputBar::handlePaste(QClipboard* clipboard)
+{
+    return doPaste(clipboard);
+}
+
+QCoro::Task<> InputBar::doPaste(QClipboard* clipboard)
+{
+    if (!_options.enabled)
+        co_return;
+    if (!clipboard)
+        clipboard = QGuiApplication::clipboard();
+    const QMimeData* mime = clipboard ? clipboard->mimeData() : nullptr;
+    const QString text = mime && mime->hasText() ? mime->text() : QString();
+    const QList<QUrl> urls = mime ? mime->urls() : QList<QUrl>();
+    const bool attachable = mime
+        && (mime->hasImage() || mime->hasFormat(QStringLiteral("image/png"))
+            || std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); }));
+    const int staged = _staging ? _staging->count() : 0;
+    if (attachable && staged >= AttachmentIntake::maxStagedFiles) {
+        showWarning(this, QStringLiteral("Maximum 10 files allowed"));
+    } else if (attachable && !refuseAttaching()) {
+        QPointer<InputBar> guard(this);
+        QList<PastedFile> files;
+        try {
+            auto read = ClipboardPasteService::read(AttachmentIntake::maxStagedFiles - staged, clipboard);
+            files = co_await std::move(read);
+        } catch (const std::exception& e) {
+            debugPrint(QLatin1Char('[') + logTag() + QStringLiteral("] Clipboard read failed: ")
+                + QString::fromUtf8(e.what()));
+        }
+        if (!guard)
+            co_return;
+        if (!files.isEmpty()) {
+            QList<LocalFile> local;
+            for (const PastedFile& f : files)
+                local.append(LocalFile { f.path, f.name, f.mimeType });
+            co_await addLocalFiles(local);
+            co_return;
+        }
+    } else if (attachable) {
+        co_return;
+    }
+    pasteTextAtCursor(text);
+}
+
+void InputBar::pasteTextAtCursor(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    QTextCursor cursor = _field->textCursor();
+    cursor.insertText(text);
+    _field->setTextCursor(cursor);
+}
+
+bool InputBar::takeMimeData(const QMimeData* mime)
+{
+    if (!mime || !_options.enabled)
+        return false;
+    QList<LocalFile> files;
+    int folders = 0;
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo info(url.toLocalFile());
+        if (info.isDir())
+            ++folders;
+        else
+            files.append(LocalFile::fromPath(info.filePath()));
+    }
+    if (folders > 0) {
+        showWarning(this,
+            folders == 1 ? QStringLiteral("Skipped a folder")
+                         : QStringLiteral("Skipped ") + QString::number(folders) + QStringLiteral(" folders"),
+            QStringLiteral("Drop individual files instead."));
+    }
+    if (!files.isEmpty()) {
+        if (!refuseAttaching())
+            runDetached(addLocalFiles(files));
+        return true;
+    }
+    if (folders > 0)
+        return true;
+    if (mime->hasImage() && !mime->hasText()) {
+        // A copied picture without a file: the paste service writes it out.
+        auto* clipboard = QGuiApplication::clipboard();
+        if (clipboard && clipboard->mimeData() == mime) {
+            runDetached(handlePaste(clipboard));
+            return true;
+        }
+    }
+    return false;
+}
+
+QCoro::Task<> InputBar::addLocalFiles(QList<LocalFile> files)
+{
+    if (refuseAttaching())
+        co_return;
+    QPointer<InputBar> guard(this);
+    auto shown = [guard] { return guard && guard->isVisible(); };
+    AttachmentIntake::DuplicateHandler onDuplicate = [guard](const Attachment& duplicate) {
+        if (!guard)
+            return;
+        if (guard->_onDuplicate)
+            guard->_onDuplicate(duplicate);
+        else
+            runDetached(showDuplicateUploadPrompt(guard, duplicate, guard->_staging));
+    };
+    auto onError = [guard](const QString& title) {
+        if (guard)
+            showError(guard, title);
+    };
+    auto onWarning = [guard](const QString& title, const std::optional<QString>& message) {
+        if (guard)
+            showWarning(guard, title, message.value_or(QString()));
+    };
+    AttachmentIntake::WriteBackTest canWriteBack;
+    if (_ownsStaging)
+        canWriteBack = [shown] { return shown(); };
+    co_await AttachmentIntake::addFiles(std::move(files), logTag(), onDuplicate, onError, onWarning, _staging,
+        _upload ? _upload : AttachmentIntake::sharedUploader(), canWriteBack);
+}
+
+void InputBar::pickFiles()
+{
+    if (refuseAttaching())
+        return;
+    if (_staging && _staging->count() >= AttachmentIntake::maxStagedFiles)
+        return;
+    QStringList paths;
+    try {
+        paths = _picker ? _picker(this) : QFileDialog::getOpenFileNames(this, QStringLiteral("Attach files"));
+    } catch (const std::exception& e) {
+        debugPrint(QLatin1Char('[') + logTag() + QStringLiteral("] Error picking file: ")
+            + QString::fromUtf8(e.what()));
+        return;
+    }
+    QList<LocalFile> files;
+    for (const QString& path : paths)
+        files.append(LocalFile::fromPath(path));
+    if (!files.isEmpty())
+        runDetached(addLocalFiles(files));
+}
+
+void InputBar::openAttachMenu()
+{
+    if (!_options.enabled)
+        return;
+    if (!_onPickFromLibrary) {
+        pickFiles();
+        return;
+    }
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setMinimumWidth(220);
+    menu->addAction(QStringLiteral("Upload a new file"), this, [this] { pickFiles(); });
+    menu->addAction(QStringLiteral("Pick from your library"), this, [this] {
+        if (_onPickFromLibrary)
+            _onPickFromLibrary();
+    });
+    menu->popup(_attach->mapToGlobal(QPoint(0, -menu->sizeHint().height())));
+}
+
+bool InputBar::eventFilter(QObject* watched, QEvent* event)
+{
+    return QWidget::eventFilter(watched, event);
+}
+
+void InputBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool home = _options.style == InputBarStyle::home;
+    QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (!home)
+        card.adjust(_options.horizontalPadding, 0, -_options.horizontalPadding, 0);
+    QPainterPath shape;
+    if (home) {
+        const qreal r = 24;
+        shape.moveTo(card.left(), card.bottom());
+        shape.lineTo(card.left(), card.top() + r);
+        shape.quadTo(card.topLeft(), QPointF(card.left() + r, card.top()));
+        shape.lineTo(card.right() - r, card.top());
+        shape.quadTo(card.topRight(), QPointF(card.right(), card.top() + r));
+        shape.lineTo(card.bottomRight());
+        shape.closeSubpath();
+    } else {
+        shape.addRoundedRect(card, 16, 16);
+    }
+    painter.fillPath(shape, AppTheme::bgCard(this));
+    QPen pen;
+    if (_focused) {
+        pen = QPen(AppTheme::withAlpha(QColor(0xD9, 0x75, 0x48), 0.55), 1);
+    } else if (_options.mode == ComposerMode::you) {
+        pen = QPen(AppTheme::withAlpha(QColor(0x3D, 0x4A, 0x94), 0.3), 1);
+    } else {
+        pen = QPen(AppTheme::withAlpha(AppTheme::bdrNeutral(this), 0.35), 1);
+    }
+    painter.setPen(pen);
+    painter.drawPath(shape);
+    // The attach glyph, turned a quarter towards the top left.
+    if (_attach->isVisible()) {
+        const QRectF glyph = QRectF(_attach->geometry()).adjusted(7, 7, -7, -7);
+        painter.save();
+        painter.translate(glyph.center());
+        painter.rotate(-45);
+        KitIcons::paint(painter,
+            QRectF(-glyph.width() / 2, -glyph.height() / 2, glyph.width(), glyph.height()),
+            KitIcon::paperclip, _options.enabled ? AppTheme::txtTertiary(this) : AppTheme::bdrMedium(this));
+        painter.restore();
+    }
+}
+
+AttachmentStagingController* InputBar::staging() const
+{
+    return _staging;
+}

@@ -1,0 +1,139 @@
+#include "config/brand_config.h"
+#include "data/chat/message.h"
+#include "test_environment.h"
+#include "ui/composer/composer_texts.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+ComposerCapabilities::Ptr withBinding(bool pending, std::optional<QString> hint = std::nullopt,
+    std::optional<QString> disclaimer = std::nullopt)
+{
+    ComposerCapabilities::Options o;
+    o.literalBinding = LiteralSendBinding::whatsappDm(QStringLiteral("+100"), QStringLiteral("Ana"));
+    o.paPending = pending;
+    o.youModeHint = hint;
+    o.youDisclaimer = disclaimer;
+    return ComposerCapabilities::create(o);
+}
+
+Message messageOf(const QString& role, const QStringList& suggestions)
+{
+    Json json = Json { { "id", "m" }, { "role", json::toStd(role) }, { "content", "x" } };
+    if (!suggestions.isEmpty()) {
+        Json list = Json::array();
+        for (const QString& s : suggestions)
+            list.push_back(json::toStd(s));
+        json["metadata"] = Json { { "suggestedPrompts", list } };
+    }
+    return Message::fromJson(json);
+}
+
+} // namespace
+
+class TstComposerTexts : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void hints_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("caps"); // 0 none, 1 binding, 2 binding + pending, 3 binding + hint
+        QTest::addColumn<QString>("hint");
+        const QString brand = BrandConfig::appName();
+        QTest::newRow("no binding") << int(ComposerMode::youPlusAiRefine) << 0 << "Default";
+        QTest::newRow("you, no binding") << int(ComposerMode::you) << 0 << "Default";
+        QTest::newRow("you, binding") << int(ComposerMode::you) << 1 << "Type your reply…";
+        QTest::newRow("you, pending") << int(ComposerMode::you) << 2
+                                      << "Type your reply… (" + brand + "'s draft above will be set aside)";
+        QTest::newRow("you, own hint wins") << int(ComposerMode::you) << 3 << "Say it";
+        QTest::newRow("refine") << int(ComposerMode::youPlusAiRefine) << 1
+                                << "Tell " + brand + " how to reply…";
+        QTest::newRow("refine pending")
+            << int(ComposerMode::youPlusAiRefine) << 2 << "Tell " + brand + " how to refine the draft above…";
+        QTest::newRow("ai") << int(ComposerMode::aiRegen) << 1 << "Default";
+    }
+    void hints()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, caps);
+        QFETCH(QString, hint);
+        const auto capabilities = caps == 0 ? ComposerCapabilities::aiOnly()
+            : caps == 3                     ? withBinding(false, QStringLiteral("Say it"))
+                                            : withBinding(caps == 2);
+        QCOMPARE(composer_texts::hintFor(ComposerMode(mode), *capabilities, QStringLiteral("Default")), hint);
+    }
+
+    void disclaimers()
+    {
+        const QString brand = BrandConfig::appName();
+        QCOMPARE(composer_texts::disclaimerFor(ComposerMode::you, *ComposerCapabilities::aiOnly()),
+            brand + " AI may make mistakes. Please double-check its output.");
+        QCOMPARE(composer_texts::disclaimerFor(ComposerMode::you, *withBinding(false)),
+            QStringLiteral("Sending directly to Ana on WhatsApp."));
+        QCOMPARE(
+            composer_texts::disclaimerFor(ComposerMode::you, *withBinding(false, {}, QStringLiteral("Mine"))),
+            QStringLiteral("Mine"));
+        QCOMPARE(composer_texts::disclaimerFor(ComposerMode::aiRegen, *withBinding(true)),
+            brand + " will draft a fresh reply, replacing the one above.");
+        QCOMPARE(composer_texts::disclaimerFor(ComposerMode::youPlusAiRefine, *withBinding(false)),
+            brand
+                + " will draft a reply to Ana on WhatsApp from this thread and your guidance, then bring it "
+                  "back for your approval.");
+    }
+
+    void clearance_data()
+    {
+        QTest::addColumn<bool>("expanded");
+        QTest::addColumn<bool>("router");
+        QTest::addColumn<int>("policy");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<int>("clearance");
+        QTest::newRow("not measured") << false << true << int(FloatingComposerPolicy::always) << 0.0 << 160;
+        QTest::newRow("measured 140") << false << true << int(FloatingComposerPolicy::always) << 140.0 << 152;
+        QTest::newRow("measured 20") << false << true << int(FloatingComposerPolicy::always) << 20.0 << 40;
+        QTest::newRow("wide") << true << true << int(FloatingComposerPolicy::always) << 140.0 << 0;
+        QTest::newRow("no router") << false << false << int(FloatingComposerPolicy::always) << 140.0 << 0;
+        QTest::newRow("route without composer")
+            << false << true << int(FloatingComposerPolicy::never) << 140.0 << 0;
+    }
+    void clearance()
+    {
+        QFETCH(bool, expanded);
+        QFETCH(bool, router);
+        QFETCH(int, policy);
+        QFETCH(double, height);
+        QFETCH(int, clearance);
+        QCOMPARE(composer_texts::clearanceFor(expanded, router, FloatingComposerPolicy(policy), height),
+            clearance);
+    }
+
+    void chipsComeFromTheLastAssistantReply()
+    {
+        const QStringList five { "a", "b", "c", "d", "e" };
+        const auto chips = composer_texts::resolveChips({ messageOf("assistant", five) });
+        QCOMPARE(chips.size(), 3);
+        QCOMPARE(chips.at(2).label, QStringLiteral("c"));
+        QCOMPARE(chips.at(2).prompt, QStringLiteral("c"));
+        // The leader spoke last: no chips, even with suggestions earlier.
+        QVERIFY(
+            composer_texts::resolveChips({ messageOf("assistant", five), messageOf("user", {}) }).isEmpty());
+        QVERIFY(composer_texts::resolveChips({}).isEmpty());
+    }
+
+    void bindingTargets()
+    {
+        const auto ig = LiteralSendBinding::igDm(QStringLiteral("c-1"), QStringLiteral("p-1"),
+            QStringLiteral("ig-9"), QStringLiteral("r"), QStringLiteral("Bo"));
+        QCOMPARE(composer_texts::platformForBindingKind(ig.kind), QStringLiteral("INSTAGRAM"));
+        QCOMPARE(composer_texts::platformAccountIdFor(ig), std::optional<QString>(QStringLiteral("ig-9")));
+        QCOMPARE(composer_texts::threadIdOf(ig), std::optional<QString>(QStringLiteral("c-1")));
+        const auto lost = LiteralSendBinding::whatsappDm(std::nullopt, QStringLiteral("Cy"));
+        QVERIFY(!composer_texts::threadIdOf(lost));
+        QCOMPARE(composer_texts::platformForBindingKind(QStringLiteral("other")), QStringLiteral("WHATSAPP"));
+    }
+};
+
+VESK_TEST_MAIN(TstComposerTexts)
+#include "tst_composer_texts.moc"

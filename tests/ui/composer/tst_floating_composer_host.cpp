@@ -1,0 +1,189 @@
+#include "app_state/workspace/floating_composer_metrics.h"
+#include "app_state/workspace/floating_composer_session.h"
+#include "data/attachments/attachment_staging_controller.h"
+#include "data/chat_payloads/pending_actions_for_thread_service.h"
+#include "task_runner.h"
+#include "test_environment.h"
+#include "ui/composer/composer.h"
+#include "ui/composer/floating_composer_host.h"
+#include "ui/composer/input_bar.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+struct Unbound {
+    int calls = 0;
+    QString text;
+    std::optional<QList<Attachment>> attachments;
+};
+
+ComposerCapabilities::Ptr threadCapabilities(bool pending)
+{
+    ComposerCapabilities::Options o;
+    o.literalBinding = LiteralSendBinding::whatsappDm(QStringLiteral("+100"), QStringLiteral("Ana"));
+    o.paPending = pending;
+    o.defaultMode = ComposerMode::you;
+    return ComposerCapabilities::create(o);
+}
+
+} // namespace
+
+class TstFloatingComposerHost : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FloatingComposerSession> _session;
+    std::unique_ptr<FloatingComposerMetrics> _metrics;
+    std::unique_ptr<AttachmentStagingController> _staging;
+    QString _path;
+    Unbound _unbound;
+    bool _literalFails = false;
+    QStringList _literalSent;
+
+    std::unique_ptr<FloatingComposerHost> makeHost()
+    {
+        FloatingComposerHostServices services;
+        services.session = _session.get();
+        services.metrics = _metrics.get();
+        services.staging = _staging.get();
+        services.currentPath = [this] { return _path; };
+        services.wide = true;
+        services.literalSend = [this](LiteralSendBinding, QString text) -> QCoro::Task<> {
+            if (_literalFails)
+                throw std::runtime_error("the network is down");
+            _literalSent << text;
+            co_return;
+        };
+        auto host = std::make_unique<FloatingComposerHost>(
+            [this](const QString& text, const std::optional<QList<Attachment>>& attachments) {
+                ++_unbound.calls;
+                _unbound.text = text;
+                _unbound.attachments = attachments;
+                return true;
+            },
+            services);
+        host->resize(800, 200);
+        host->show();
+        return host;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        _session = std::make_unique<FloatingComposerSession>();
+        _metrics = std::make_unique<FloatingComposerMetrics>();
+        _staging = std::make_unique<AttachmentStagingController>();
+        _path = QStringLiteral("/dashboard");
+        _unbound = {};
+        _literalFails = false;
+        _literalSent.clear();
+    }
+
+    void theFieldAndTheSessionDraftStayInStep()
+    {
+        _session->setDraft(QStringLiteral("seeded early"));
+        auto host = makeHost();
+        InputBar* bar = host->composer()->bar();
+        QTRY_COMPARE(bar->text(), QStringLiteral("seeded early"));
+        QCOMPARE(bar->field()->textCursor().position(), 12);
+        QTest::keyClicks(bar->field(), QStringLiteral("!"));
+        QCOMPARE(_session->draft(), QStringLiteral("seeded early!"));
+        _session->focus(QStringLiteral("from a page"));
+        QTRY_COMPARE(bar->text(), QStringLiteral("from a page"));
+    }
+
+    void withNothingBoundTheTextOpensANewConversation()
+    {
+        auto host = makeHost();
+        InputBar* bar = host->composer()->bar();
+        QTRY_VERIFY(host->showsSurface());
+        bar->setText(QStringLiteral("  plan my week "));
+        bar->handleSend();
+        QTRY_COMPARE(_unbound.calls, 1);
+        QCOMPARE(_unbound.text, QStringLiteral("plan my week"));
+        QCOMPARE(bar->text(), QString());
+        QCOMPARE(_session->draft(), QString());
+        QTRY_VERIFY(_metrics->height() > 0);
+    }
+
+    void aFailedSendAsTheLeaderKeepsTextAndDraft()
+    {
+        auto host = makeHost();
+        PendingActionsForThreadService thread(QStringLiteral("WHATSAPP"), QStringLiteral("+100"));
+        PendingActionSnapshot draft;
+        draft.id = QStringLiteral("pa-1");
+        thread.upsertSnapshot(draft);
+        _session->declareCapabilities(threadCapabilities(true));
+        _session->bindPendingActionsService(&thread);
+        _session->bindActivePa(QStringLiteral("pa-1"));
+        QTRY_COMPARE(host->composer()->inputs().mode, ComposerMode::you);
+        InputBar* bar = host->composer()->bar();
+        bar->setText(QStringLiteral("my own words"));
+
+        QSignalSpy threadChanges(&thread, &PendingActionsForThreadService::changed);
+        _literalFails = true;
+        QVERIFY(!runTask(host->handleComposerSend(QStringLiteral("my own words"), std::nullopt)));
+        QCOMPARE(bar->text(), QStringLiteral("my own words"));
+        QCOMPARE(_session->draft(), QStringLiteral("my own words"));
+        // The draft it would have replaced is still pending.
+        QTest::qWait(20);
+        QCOMPARE(threadChanges.count(), 0);
+        QVERIFY(!thread.isInFlight(QStringLiteral("pa-1")));
+
+        _literalFails = false;
+        QVERIFY(runTask(host->handleComposerSend(QStringLiteral("my own words"), std::nullopt)));
+        QCOMPARE(_literalSent, QStringList { QStringLiteral("my own words") });
+        QCOMPARE(bar->text(), QString());
+        // Declined only now, after the send went through.
+        QTRY_VERIFY(threadChanges.count() > 0);
+        _session->forceDetach();
+    }
+
+    void youModeWithoutATargetRefuses()
+    {
+        auto host = makeHost();
+        _session->declareCapabilities(threadCapabilities(false));
+        QTRY_COMPARE(_session->mode(), ComposerMode::you);
+        _session->resetCapabilities();
+        // The mode went back with the capabilities: the text goes to the assistant.
+        QCOMPARE(_session->mode(), ComposerMode::youPlusAiRefine);
+        QVERIFY(runTask(host->handleComposerSend(QStringLiteral("hi"), std::nullopt)));
+        QCOMPARE(_unbound.calls, 1);
+    }
+
+    void routesDecideWhetherTheComposerShows()
+    {
+        auto host = makeHost();
+        QTRY_VERIFY(host->showsSurface());
+        _session->declareCapabilities(threadCapabilities(false));
+        QTRY_COMPARE(_session->mode(), ComposerMode::you);
+        _path = QStringLiteral("/no-composer-here");
+        host->sync();
+        QVERIFY(!host->showsSurface());
+        // Leaving the route drops the screen's binding after this pass.
+        QTRY_VERIFY(!_session->capabilities()->literalBinding());
+    }
+
+    void unboundAttachmentsTravelWithTheHandOff()
+    {
+        auto host = makeHost();
+        Attachment uploaded
+            = Attachment::fromLocalFile(QStringLiteral("a.pdf"), QStringLiteral("a"),
+                QStringLiteral("/x/a.pdf"), QStringLiteral("application/pdf"), 4)
+                  .copyWith({ .url = QStringLiteral("https://f/a"), .uploadStatus = UploadStatus::success });
+        QVERIFY(runTask(host->handleComposerSend(QString(), QList<Attachment> { uploaded })));
+        QCOMPARE(_unbound.calls, 1);
+        QCOMPARE(_unbound.attachments->size(), 1);
+        // Nothing usable: nothing is sent.
+        Attachment pending = uploaded.copyWith({ .uploadStatus = UploadStatus::pending });
+        QVERIFY(!runTask(host->handleComposerSend(QString(), QList<Attachment> { pending })));
+        QCOMPARE(_unbound.calls, 1);
+    }
+};
+
+VESK_TEST_MAIN(TstFloatingComposerHost)
+#include "tst_floating_composer_host.moc"

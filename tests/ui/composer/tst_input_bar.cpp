@@ -1,0 +1,316 @@
+#include "data/attachments/attachment_staging_controller.h"
+#include "test_environment.h"
+#include "ui/composer/attachment_drop_region.h"
+#include "ui/composer/attachment_strip.h"
+#include "ui/composer/composer.h"
+#include "ui/composer/input_bar.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+Attachment staged(const QString& id, UploadStatus status)
+{
+    Attachment a = Attachment::fromLocalFile(
+        id + QStringLiteral(".txt"), id, QStringLiteral("/nowhere/") + id, QStringLiteral("text/plain"), 3);
+    AttachmentChanges changes;
+    changes.uploadStatus = status;
+    if (status == UploadStatus::success)
+        changes.url = QStringLiteral("https://files.example/") + id;
+    return a.copyWith(changes);
+}
+
+// Uploads that succeed at once, as the server would answer.
+AttachmentIntake::UploadOperation instantUploads()
+{
+    return [](Attachment a, FileUploadService::ProgressCallback) -> QCoro::Task<Attachment> {
+        co_return a.copyWith({ .url = QStringLiteral("https://files.example/") + a.fileName,
+            .uploadStatus = UploadStatus::success,
+            .uploadProgress = 100 });
+    };
+}
+
+struct Sent {
+    int calls = 0;
+    QString text;
+    std::optional<QList<Attachment>> attachments;
+};
+
+} // namespace
+
+class TstInputBar : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<InputBar> makeBar(InputBarStyle style, Sent& sent, bool accept = true)
+    {
+        auto bar = std::make_unique<InputBar>();
+        InputBarOptions options;
+        options.style = style;
+        bar->setOptions(options);
+        bar->setUploader(instantUploads());
+        bar->setSendHandler(
+            [&sent, accept](QString text, std::optional<QList<Attachment>> attachments) -> QCoro::Task<bool> {
+                ++sent.calls;
+                sent.text = text;
+                sent.attachments = attachments;
+                co_return accept;
+            });
+        bar->resize(600, 120);
+        bar->show();
+        return bar;
+    }
+
+    QTemporaryDir _dir;
+
+    QString writeFile(const QString& name, const QByteArray& bytes = "abc")
+    {
+        QFile f(_dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    }
+
+private Q_SLOTS:
+    void enterSendsOnlyInTheDesktopBar()
+    {
+        Sent sent;
+        auto desktop = makeBar(InputBarStyle::desktop, sent);
+        desktop->setText(QStringLiteral("first"));
+        QTest::keyClick(desktop->field(), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(sent.calls, 0);
+        QCOMPARE(desktop->text(), QStringLiteral("first\n"));
+        QTest::keyClicks(desktop->field(), QStringLiteral("line  "));
+        QTest::keyClick(desktop->field(), Qt::Key_Return);
+        QTRY_COMPARE(sent.calls, 1);
+        QCOMPARE(sent.text, QStringLiteral("first\nline"));
+        QVERIFY(!sent.attachments);
+        QCOMPARE(desktop->text(), QString());
+
+        Sent homeSent;
+        auto home = makeBar(InputBarStyle::home, homeSent);
+        home->setText(QStringLiteral("a"));
+        QTest::keyClick(home->field(), Qt::Key_Return);
+        QCOMPARE(homeSent.calls, 0);
+        QCOMPARE(home->text(), QStringLiteral("a\n"));
+        home->handleAction();
+        QTRY_COMPARE(homeSent.calls, 1);
+    }
+
+    // Nothing typed or attached leaves the bar unless the send was taken.
+    void refusedOrFailedSendsKeepEverything_data()
+    {
+        QTest::addColumn<bool>("streaming");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("handlerCalls");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("taken") << false << true << int(UploadStatus::success) << 1 << false;
+        QTest::newRow("reply streaming") << true << true << int(UploadStatus::success) << 0 << true;
+        QTest::newRow("engine refused or failed")
+            << false << false << int(UploadStatus::success) << 1 << true;
+        QTest::newRow("a file failed") << false << true << int(UploadStatus::error) << 0 << true;
+        QTest::newRow("still uploading") << false << true << int(UploadStatus::uploading) << 0 << true;
+        QTest::newRow("duplicate undecided") << false << true << int(UploadStatus::duplicate) << 0 << true;
+    }
+    void refusedOrFailedSendsKeepEverything()
+    {
+        QFETCH(bool, streaming);
+        QFETCH(bool, accept);
+        QFETCH(int, status);
+        QFETCH(int, handlerCalls);
+        QFETCH(bool, kept);
+        Sent sent;
+        auto bar = makeBar(InputBarStyle::desktop, sent, accept);
+        InputBarOptions options = bar->options();
+        options.isStreaming = streaming;
+        bar->setOptions(options);
+        bar->staging()->add(staged(QStringLiteral("f1"), UploadStatus(status)));
+        bar->setText(QStringLiteral("keep me"));
+        QTest::keyClick(bar->field(), Qt::Key_Return);
+        QTest::qWait(5);
+        QCOMPARE(sent.calls, handlerCalls);
+        QCOMPARE(bar->text(), kept ? QStringLiteral("keep me") : QString());
+        QCOMPARE(bar->staging()->count(), kept ? 1 : 0);
+        if (handlerCalls)
+            QCOMPARE(sent.attachments->size(), 1);
+    }
+
+    void textTypedDuringTheHandOverStays()
+    {
+        InputBar bar;
+        bar.show();
+        AttachmentStagingController* staging = bar.staging();
+        bar.setSendHandler([&bar, staging](QString, std::optional<QList<Attachment>>) -> QCoro::Task<bool> {
+            // The leader goes on typing and attaches another file meanwhile.
+            bar.setText(QStringLiteral("next question"));
+            staging->add(staged(QStringLiteral("later"), UploadStatus::success));
+            co_return true;
+        });
+        bar.staging()->add(staged(QStringLiteral("sent"), UploadStatus::success));
+        bar.setText(QStringLiteral("first"));
+        bar.handleSend();
+        QTRY_VERIFY(!bar.isHandingOver());
+        QCOMPARE(bar.text(), QStringLiteral("next question"));
+        QCOMPARE(bar.staging()->count(), 1);
+        QCOMPARE(bar.staging()->attachments().first().id, QStringLiteral("later"));
+    }
+
+    void pasteStagesFilesOrInsertsText()
+    {
+        Sent sent;
+        auto bar = makeBar(InputBarStyle::desktop, sent);
+        auto* text = new QMimeData;
+        text->setText(QStringLiteral("pasted"));
+        QGuiApplication::clipboard()->setMimeData(text);
+        bar->setText(QStringLiteral("ab"));
+        QTextCursor cursor = bar->field()->textCursor();
+        cursor.setPosition(1);
+        bar->field()->setTextCursor(cursor);
+        QTest::keyClick(bar->field(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(bar->text(), QStringLiteral("apastedb"));
+        QCOMPARE(bar->field()->textCursor().position(), 7);
+
+        auto* files = new QMimeData;
+        files->setUrls({ QUrl::fromLocalFile(writeFile(QStringLiteral("notes.txt"))) });
+        QGuiApplication::clipboard()->setMimeData(files);
+        QTest::keyClick(bar->field(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(bar->staging()->count(), 1);
+        QTRY_VERIFY(bar->staging()->attachments().first().isUploaded());
+        QCOMPARE(bar->text(), QStringLiteral("apastedb"));
+        QCOMPARE(bar->actionState(), QStringLiteral("send"));
+    }
+
+    void dropsTakeFilesAndSkipFolders()
+    {
+        Sent sent;
+        auto bar = makeBar(InputBarStyle::home, sent);
+        QMimeData dropped;
+        dropped.setUrls(
+            { QUrl::fromLocalFile(writeFile(QStringLiteral("a.csv"))), QUrl::fromLocalFile(_dir.path()) });
+        QVERIFY(bar->takeMimeData(&dropped));
+        QTRY_COMPARE(bar->staging()->count(), 1);
+        QCOMPARE(bar->staging()->attachments().first().fileName, QStringLiteral("a.csv"));
+    }
+
+    void thePageDropRegionStagesFilesWhileEnabled()
+    {
+        QWidget page;
+        page.resize(400, 300);
+        page.show();
+        AttachmentStagingController staging;
+        AttachmentDropRegion region(&page, &staging);
+        region.setUploader(instantUploads());
+        QMimeData dropped;
+        QTemporaryDir folderA;
+        QTemporaryDir folderB;
+        dropped.setUrls({ QUrl::fromLocalFile(folderA.path()), QUrl::fromLocalFile(folderB.path()),
+            QUrl::fromLocalFile(writeFile(QStringLiteral("c.pdf"))) });
+        bool allowed = false;
+        region.setEnabledTest([&allowed] { return allowed; });
+        QVERIFY(!region.handleDrop(&dropped));
+        QTest::qWait(5);
+        QCOMPARE(staging.count(), 0);
+        allowed = true;
+        QVERIFY(region.handleDrop(&dropped));
+        QTRY_COMPARE(staging.count(), 1);
+        QCOMPARE(staging.attachments().first().fileName, QStringLiteral("c.pdf"));
+        QVERIFY(!region.isDragging());
+    }
+
+    void modesThatCannotCarryFilesRefuseThem()
+    {
+        Composer composer;
+        ComposerInputs inputs;
+        ComposerCapabilities::Options options;
+        options.literalBinding = LiteralSendBinding::whatsappDm(QStringLiteral("+1"), QStringLiteral("Ana"));
+        inputs.capabilities = ComposerCapabilities::create(options);
+        inputs.mode = ComposerMode::you;
+        inputs.wide = true;
+        composer.setInputs(inputs);
+        composer.show();
+        InputBar* bar = composer.bar();
+        QVERIFY(!bar->options().attachmentsRefusal.isEmpty());
+        QVERIFY(!bar->findChild<QWidget*>(QStringLiteral("attachButton"))->isVisible());
+        QMimeData dropped;
+        dropped.setUrls({ QUrl::fromLocalFile(writeFile(QStringLiteral("b.txt"))) });
+        // Taken (not pasted as text) but refused with a message: nothing staged.
+        QVERIFY(bar->takeMimeData(&dropped));
+        QTest::qWait(10);
+        QCOMPARE(bar->staging()->count(), 0);
+
+        // Files staged before the switch are not sent and not dropped.
+        int calls = 0;
+        bar->setSendHandler([&calls](QString, std::optional<QList<Attachment>>) -> QCoro::Task<bool> {
+            ++calls;
+            co_return true;
+        });
+        bar->staging()->add(staged(QStringLiteral("s"), UploadStatus::success));
+        bar->setText(QStringLiteral("hi"));
+        bar->handleSend();
+        QTest::qWait(5);
+        QCOMPARE(calls, 0);
+        QCOMPARE(bar->staging()->count(), 1);
+        QCOMPARE(bar->text(), QStringLiteral("hi"));
+
+        // Back with the assistant, files may come along again.
+        inputs.mode = ComposerMode::youPlusAiRefine;
+        inputs.capabilities = nullptr;
+        composer.setInputs(inputs);
+        QVERIFY(bar->options().attachmentsRefusal.isEmpty());
+        bar->handleSend();
+        QTRY_COMPARE(calls, 1);
+    }
+
+    void tilesShowTheStagingListAndRemoveOnTheBadge()
+    {
+        Sent sent;
+        auto bar = makeBar(InputBarStyle::desktop, sent);
+        bar->staging()->add(staged(QStringLiteral("x"), UploadStatus::uploading));
+        bar->staging()->add(staged(QStringLiteral("y"), UploadStatus::error));
+        auto* strip = bar->findChild<AttachmentStrip*>();
+        QTRY_COMPARE(strip->tiles().size(), 2);
+        QCOMPARE(bar->actionState(), QStringLiteral("uploading"));
+        AttachmentTile* tile = strip->tiles().at(1);
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->removeRect().center());
+        QCOMPARE(bar->staging()->count(), 1);
+        QCOMPARE(strip->tiles().size(), 1);
+    }
+
+    void aGivenStagingListIsSharedNotOwned()
+    {
+        AttachmentStagingController shared;
+        {
+            InputBar bar(&shared);
+            QVERIFY(!bar.ownsStaging());
+            bar.staging()->add(staged(QStringLiteral("k"), UploadStatus::success));
+        }
+        QCOMPARE(shared.count(), 1);
+    }
+
+    void theComposerPicksTheBarByWidth()
+    {
+        Composer composer;
+        ComposerInputs inputs;
+        inputs.wide = false;
+        composer.setInputs(inputs);
+        QCOMPARE(composer.bar()->options().style, InputBarStyle::home);
+        QVERIFY(composer.bar()->options().showDisclaimer);
+        QVERIFY(!composer.showsDisclaimerLine());
+        inputs.wide = true;
+        composer.setInputs(inputs);
+        QCOMPARE(composer.bar()->options().style, InputBarStyle::desktop);
+        QVERIFY(composer.showsDisclaimerLine());
+        QCOMPARE(composer.bar()->field()->placeholderText(), QStringLiteral("What can I do for you today?"));
+        QVERIFY(composer.bar()->voiceSlot());
+    }
+};
+
+VESK_TEST_MAIN(TstInputBar)
+#include "tst_input_bar.moc"
