@@ -36,6 +36,14 @@ void EditableArtifact::markClean(const std::optional<QByteArray>& newOriginalByt
     clearDirty();
 }
 
+void EditableArtifact::markSaved(const QByteArray& sent)
+{
+    if (serialize() == sent)
+        markClean(sent);
+    else
+        _originalBytes = sent;
+}
+
 void EditableArtifact::clearDirty()
 {
     if (!_dirty)

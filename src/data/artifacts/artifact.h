@@ -67,6 +67,10 @@ public:
     // Replaces the original bytes when given, then clears the dirty flag,
     // notifying only when it was set.
     virtual void markClean(const std::optional<QByteArray>& newOriginalBytes = std::nullopt);
+    // A save of `sent` succeeded: clean when the content is still what was
+    // sent; otherwise `sent` becomes the original bytes and what was typed
+    // meanwhile stays dirty for the next save.
+    virtual void markSaved(const QByteArray& sent);
 
     // Lower-case hexadecimal SHA-256 of serialize().
     QString fingerprint() const override;
@@ -75,6 +79,7 @@ protected:
     // Clears the flag and notifies when it was set; for kinds whose own
     // change tracking finds the content back at its clean state.
     void clearDirty();
+    void setOriginalBytes(const QByteArray& bytes) { _originalBytes = bytes; }
 
 private:
     QByteArray _originalBytes;

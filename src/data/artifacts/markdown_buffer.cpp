@@ -53,6 +53,14 @@ void MarkdownBuffer::markClean(const std::optional<QByteArray>& newOriginalBytes
     EditableArtifact::markClean(newOriginalBytes);
 }
 
+void MarkdownBuffer::markSaved(const QByteArray& sent)
+{
+    _cleanText = QString::fromUtf8(sent);
+    setOriginalBytes(sent);
+    if (_text == _cleanText)
+        clearDirty();
+}
+
 void MarkdownBuffer::revertToClean()
 {
     if (_text == _cleanText)

@@ -17,6 +17,8 @@ public:
     DocumentFormat format() const override { return DocumentFormat::markdown; }
     QByteArray serialize() const override { return _text.toUtf8(); }
     void markClean(const std::optional<QByteArray>& newOriginalBytes = std::nullopt) override;
+    // The sent text becomes the clean text, so typing since stays dirty.
+    void markSaved(const QByteArray& sent) override;
 
     const QString& rawMarkdown() const { return _text; }
     // The editor's text changed.
