@@ -1,6 +1,92 @@
 #include "app_state/workspace/artifact_panel_controller.h"
 
 #include "base/after_frame.h"
+#include "base/async.h"
+#include "base/debug_print.h"
+#include "base/url_utils.h"
+#include "data/artifacts/csv_buffer.h"
+#include "data/artifacts/document_format_detector.h"
+#include "data/artifacts/markdown_buffer.h"
+#include "data/artifacts/url_artifacts.h"
+#include "data/artifacts/xlsx_buffer.h"
+#include "net/error_translator.h"
+#include "platform/preferences_store.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUuid>
+
+namespace {
+
+const QString kPanelWidthKey = QStringLiteral("document_panel_width");
+
+QString titleFromPath(const QString& path)
+{
+    QString bare = path;
+    for (const QChar mark : { QLatin1Char('?'), QLatin1Char('#') }) {
+        const qsizetype at = bare.indexOf(mark);
+        if (at >= 0)
+            bare.truncate(at);
+    }
+    const QStringList pieces = bare.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
+    return pieces.isEmpty() ? QStringLiteral("Document") : pieces.last();
+}
+
+QString freshItemId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// A buffer for the formats the panel edits; null for the others.
+EditableArtifact* buildBuffer(const QByteArray& bytes, DocumentFormat format, bool prettyPrintJson,
+    const std::optional<QString>& sourceLanguage)
+{
+    switch (format) {
+    case DocumentFormat::markdown:
+        return MarkdownBuffer::fromBytes(bytes, prettyPrintJson, sourceLanguage);
+    case DocumentFormat::csv:
+        return CsvBuffer::fromBytes(bytes);
+    case DocumentFormat::xlsx:
+        return XlsxBuffer::fromBytes(bytes);
+    default:
+        return nullptr;
+    }
+}
+
+// The artifacts shown from their address. Video and audio need their
+// players, which come with their viewers.
+Artifact* buildMediaArtifact(const QString& url, DocumentFormat format,
+    const std::optional<QString>& backendId, const std::optional<QString>& contentHash, const QString& title)
+{
+    switch (format) {
+    case DocumentFormat::image:
+        return new ImageArtifact(url);
+    case DocumentFormat::pdf:
+        return new PdfArtifact(url);
+    case DocumentFormat::docx:
+        return new DocxArtifact(url);
+    case DocumentFormat::pptx:
+        return new PptxArtifact(url);
+    case DocumentFormat::deck:
+        if (backendId.value_or(QString()).isEmpty())
+            throw ArtifactIOError(QStringLiteral("Deck artifacts require a backend id to open."));
+        return new DeckArtifact(*backendId, title, url, contentHash);
+    case DocumentFormat::magazine:
+        if (backendId.value_or(QString()).isEmpty())
+            throw ArtifactIOError(QStringLiteral("Magazine artifacts require a backend id to open."));
+        return new MagazineArtifact(*backendId, title, url, contentHash);
+    case DocumentFormat::video:
+    case DocumentFormat::audio:
+        throw ArtifactIOError(
+            QStringLiteral("This file plays in the panel's media player, which is not available yet."));
+    default:
+        throw ArtifactIOError(QStringLiteral("Non-media format ") + document_format::text(format)
+            + QStringLiteral(" cannot use the media streaming path."));
+    }
+}
+
+} // namespace
 
 ArtifactPanelController& ArtifactPanelController::instance()
 {
@@ -10,7 +96,30 @@ ArtifactPanelController& ArtifactPanelController::instance()
 
 ArtifactPanelController::ArtifactPanelController()
     : _notifier(this, [this] { emit changed(); })
-{ }
+    , _leaseRenewTimer(new QTimer(this))
+    , _leaseRetryTimer(new QTimer(this))
+{
+    _width = PreferencesStore::instance().getDouble(kPanelWidthKey);
+    _leaseRenewTimer->setInterval(leaseRenewInterval);
+    _leaseRetryTimer->setSingleShot(true);
+    _leaseRetryTimer->setInterval(leaseRetryDelay);
+    connect(_leaseRenewTimer, &QTimer::timeout, this, [this] { runDetached(renewLease()); });
+    connect(_leaseRetryTimer, &QTimer::timeout, this, [this] { runDetached(renewLease()); });
+}
+
+const ArtifactIO& ArtifactPanelController::io() const
+{
+    // One object for the controller's life: detached requests keep
+    // referring to it after the call that started them returned.
+    if (!_io)
+        _io.emplace();
+    return *_io;
+}
+
+void ArtifactPanelController::setIOForTesting(std::optional<ArtifactIO> io)
+{
+    _io = io;
+}
 
 bool ArtifactPanelController::isShown() const
 {
@@ -52,6 +161,10 @@ void ArtifactPanelController::open(const PanelArtifact& artifact)
 
 void ArtifactPanelController::close()
 {
+    if (!_open && !_current && !_loading && !_error)
+        return;
+    endEditSession();
+    replaceCurrent(std::nullopt);
     _open.reset();
     _loading = false;
     _error.reset();
@@ -68,8 +181,24 @@ void ArtifactPanelController::closeIfStillOnGeneration(int generation)
 
 void ArtifactPanelController::toggleVisibility()
 {
-    _visible = !_visible;
+    setVisibility(!_visible);
+}
+
+void ArtifactPanelController::setVisibility(bool visible)
+{
+    if (visible == _visible)
+        return;
+    _visible = visible;
+    if (_current && _current->artifact)
+        _current->artifact->onVisibilityChanged(visible);
     notify();
+}
+
+void ArtifactPanelController::setWidth(double width)
+{
+    _width = width;
+    notify();
+    PreferencesStore::instance().setDouble(kPanelWidthKey, width);
 }
 
 void ArtifactPanelController::setActiveConversation(const std::optional<QString>& conversationId)
@@ -94,11 +223,335 @@ void ArtifactPanelController::setActiveConversation(const std::optional<QString>
 
 void ArtifactPanelController::resetForTesting()
 {
+    endEditSession();
+    replaceCurrent(std::nullopt);
     _open.reset();
     _loading = false;
     _error.reset();
     _visible = true;
     _conversationId.reset();
     _loadingTitle.clear();
+    _bindings.clear();
+    _saving = false;
+    _width = PreferencesStore::instance().getDouble(kPanelWidthKey);
     emit changed();
+}
+
+void ArtifactPanelController::replaceCurrent(std::optional<OpenArtifact> item)
+{
+    disconnect(_artifactListener);
+    QPointer<Artifact> previous = _current ? _current->artifact : QPointer<Artifact>();
+    _current = std::move(item);
+    if (_current && _current->artifact) {
+        _artifactListener = connect(_current->artifact, &Artifact::changed, this, [this] { notify(); });
+    }
+    if (previous && (!_current || _current->artifact != previous))
+        disposeLater(previous);
+}
+
+void ArtifactPanelController::disposeLater(Artifact* artifact)
+{
+    QPointer<Artifact> guard(artifact);
+    afterFrame(this, [guard] {
+        QTimer::singleShot(disposeDelay, [guard] {
+            if (guard)
+                guard->dispose();
+        });
+    });
+}
+
+void ArtifactPanelController::openItem(OpenArtifact item)
+{
+    ++_generation;
+    endEditSession();
+    _open = PanelArtifact { item.id, item.title,
+        std::holds_alternative<UrlSource>(item.source) ? std::get<UrlSource>(item.source).url : QString() };
+    replaceCurrent(std::move(item));
+    _error.reset();
+    _loading = false;
+    _loadingTitle.clear();
+    _visible = true;
+    emit middleColumnCollapseRequested(true);
+    notify();
+}
+
+QCoro::Task<> ArtifactPanelController::openMedia(
+    ArtifactOpenRequest request, QString title, DocumentFormat format, QString url)
+{
+    Artifact* artifact
+        = buildMediaArtifact(url, format, request.backendArtifactId, request.contentHash, title);
+    OpenArtifact item { freshItemId(), title, request.summary, UrlSource { url, request.saveUrl }, format,
+        artifact, request.backendArtifactId, request.openedFromConversationId, request.refreshUrl };
+    openItem(std::move(item));
+    co_return;
+}
+
+QCoro::Task<> ArtifactPanelController::openFromUrl(ArtifactOpenRequest request)
+{
+    QPointer<ArtifactPanelController> self(this);
+    const QString title = request.title.value_or(titleFromPath(request.url));
+    std::optional<DocumentFormat> format = request.formatHint;
+    if (!format)
+        format = DocumentFormatDetector::fromUrl(request.url);
+    const int generation = beginLoad(title);
+    bool expired = false;
+    try {
+        if (format && document_format::isMedia(*format)) {
+            co_await openMedia(request, title, *format, request.url);
+            co_return;
+        }
+        const ArtifactIO& artifactIO = io();
+        QString finalUrl = request.url;
+        QByteArray bytes;
+        std::exception_ptr firstFailure;
+        try {
+            bytes = co_await artifactIO.fetchUrl(request.url, false, true);
+        } catch (const std::exception& error) {
+            firstFailure = std::current_exception();
+            expired = ArtifactIO::isExpiredUrlError(error);
+        }
+        if (!self)
+            co_return;
+        if (firstFailure) {
+            if (!expired || (!request.refreshUrl && !request.backendArtifactId))
+                std::rethrow_exception(firstFailure);
+            std::optional<QString> renewed;
+            if (request.refreshUrl)
+                renewed = co_await artifactIO.refreshVendorLink(*request.refreshUrl);
+            else
+                renewed = co_await refreshSignedUrl(*request.backendArtifactId);
+            if (!self || generation != _generation)
+                co_return;
+            if (!renewed || renewed->isEmpty())
+                std::rethrow_exception(firstFailure);
+            finalUrl = *renewed;
+            bytes = co_await artifactIO.fetchUrl(finalUrl, true, true);
+            expired = false;
+        }
+        if (!self || generation != _generation)
+            co_return;
+        if (!format)
+            format = DocumentFormatDetector::fromPath(request.url);
+        if (!format)
+            format = DocumentFormatDetector::detect(finalUrl, bytes);
+        if (!format)
+            throw ArtifactIOError(
+                QStringLiteral("Unsupported document format for ") + url_utils::loggable(QUrl(request.url)));
+        if (document_format::isMedia(*format)) {
+            co_await openMedia(request, title, *format, finalUrl);
+            co_return;
+        }
+        EditableArtifact* buffer
+            = buildBuffer(bytes, *format, request.prettyPrintJson, request.sourceLanguage);
+        if (!buffer)
+            throw ArtifactIOError(
+                QStringLiteral("No buffer builder for format ") + document_format::text(*format));
+        OpenArtifact item { freshItemId(), title, request.summary, UrlSource { finalUrl, request.saveUrl },
+            *format, buffer, request.backendArtifactId, request.openedFromConversationId,
+            request.refreshUrl };
+        openItem(std::move(item));
+        if (request.saveUrl && request.backendArtifactId)
+            startEditSession(*request.backendArtifactId, request.contentHash);
+    } catch (const std::exception& error) {
+        if (self && generation == _generation) {
+            failLoad(generation,
+                expired ? QStringLiteral("This link timed out and I couldn't renew it. Try opening it again.")
+                        : friendlyErrorMessage(error));
+        }
+        throw;
+    }
+}
+
+QCoro::Task<> ArtifactPanelController::openFromBoundArtifact(
+    BoundArtifact artifact, std::optional<QString> conversationId)
+{
+    if (!artifact.downloadUrl || artifact.downloadUrl->isEmpty()) {
+        debugPrint(QStringLiteral("[ArtifactPanel] openFromBoundArtifact: no downloadUrl on ")
+            + artifact.artifactId + QStringLiteral(" (") + artifact.fileName + QStringLiteral(")"));
+        co_return;
+    }
+    std::optional<DocumentFormat> format = DocumentFormatDetector::fromKind(artifact.kind);
+    if (!format)
+        format = DocumentFormatDetector::fromUrl(*artifact.downloadUrl);
+    std::optional<QString> saveUrl;
+    const bool ownVersion
+        = artifact.role == BoundArtifactRole::created || artifact.role == BoundArtifactRole::derived;
+    if (ownVersion && (format == DocumentFormat::markdown || format == DocumentFormat::csv))
+        saveUrl = QStringLiteral("/documents/") + url_utils::pathSegment(artifact.artifactId)
+            + QStringLiteral("/content");
+    ArtifactOpenRequest request { *artifact.downloadUrl, artifact.fileName, format, artifact.artifactId,
+        artifact.fingerprint, conversationId, artifact.refreshUrl, saveUrl, artifact.summary };
+    co_await openFromUrl(std::move(request));
+}
+
+void ArtifactPanelController::openFromBytes(const QByteArray& bytes, const QString& title)
+{
+    openItem(OpenArtifact { freshItemId(), title, std::nullopt, InlineSource {}, DocumentFormat::csv,
+        CsvBuffer::fromBytes(bytes), std::nullopt, std::nullopt, std::nullopt });
+}
+
+QCoro::Task<std::optional<QString>> ArtifactPanelController::refreshSignedUrl(QString backendArtifactId)
+{
+    const std::optional<QString> conversation = _current && _current->openedFromConversationId
+        ? _current->openedFromConversationId
+        : _conversationId;
+    if (conversation) {
+        for (const BoundArtifact& bound : _bindings.value(*conversation)) {
+            if (bound.artifactId == backendArtifactId)
+                co_return bound.downloadUrl;
+        }
+    }
+    const QList<BoundArtifact> versions = co_await io().fetchVersions(backendArtifactId);
+    for (const BoundArtifact& version : versions) {
+        if (version.artifactId == backendArtifactId && !version.downloadUrl.value_or(QString()).isEmpty())
+            co_return version.downloadUrl;
+    }
+    debugPrint(QStringLiteral("[ArtifactPanel] refreshSignedUrl(") + backendArtifactId
+        + QStringLiteral("): no active binding and no version row with a signed URL."));
+    co_return std::nullopt;
+}
+
+void ArtifactPanelController::startEditSession(QString documentId, std::optional<QString> expectedHash)
+{
+    endEditSession();
+    _leaseDocumentId = documentId;
+    _expectedHash = std::move(expectedHash);
+    runDetached(doStartEditSession(std::move(documentId), _sessionGeneration));
+}
+
+QCoro::Task<> ArtifactPanelController::doStartEditSession(QString documentId, int sessionGeneration)
+{
+    QPointer<ArtifactPanelController> self(this);
+    try {
+        WriteLease lease = co_await io().acquireWriteLease(documentId);
+        if (!self)
+            co_return;
+        if (sessionGeneration != _sessionGeneration) {
+            runDetached(io().releaseWriteLease(documentId, lease.leaseToken));
+            co_return;
+        }
+        _lease = lease;
+        _leaseRenewTimer->start();
+        notify();
+    } catch (const std::exception& error) {
+        if (self && sessionGeneration == _sessionGeneration) {
+            debugPrint(
+                QStringLiteral("[ArtifactPanel] write lease not taken: ") + QString::fromUtf8(error.what()));
+            _error = friendlyErrorMessage(error);
+            notify();
+        }
+    }
+}
+
+QCoro::Task<> ArtifactPanelController::renewLease()
+{
+    QPointer<ArtifactPanelController> self(this);
+    if (!_leaseDocumentId)
+        co_return;
+    const int sessionGeneration = _sessionGeneration;
+    try {
+        WriteLease lease = co_await io().acquireWriteLease(*_leaseDocumentId);
+        if (self && sessionGeneration == _sessionGeneration)
+            _lease = lease;
+    } catch (const std::exception&) {
+        if (self && sessionGeneration == _sessionGeneration)
+            _leaseRetryTimer->start();
+    }
+}
+
+void ArtifactPanelController::endEditSession()
+{
+    ++_sessionGeneration;
+    _leaseRenewTimer->stop();
+    _leaseRetryTimer->stop();
+    if (_leaseDocumentId && _lease)
+        runDetached(io().releaseWriteLease(*_leaseDocumentId, _lease->leaseToken));
+    _leaseDocumentId.reset();
+    _lease.reset();
+    _expectedHash.reset();
+}
+
+QCoro::Task<> ArtifactPanelController::saveToSource()
+{
+    if (!_current || _saving)
+        co_return;
+    QPointer<ArtifactPanelController> self(this);
+    const OpenArtifact item = *_current;
+    QPointer<EditableArtifact> artifact = item.editable();
+    if (!artifact)
+        throw ArtifactIOError(QStringLiteral("Read-only artifact has no bytes to save."));
+    _saving = true;
+    notify();
+    try {
+        co_await artifact->flush();
+        if (!self || !artifact)
+            co_return;
+        const QByteArray sent = artifact->serialize();
+        std::optional<QString> leaseToken;
+        if (_lease)
+            leaseToken = _lease->leaseToken;
+        const std::optional<QString> hash = co_await io().saveToSource(item, sent, _expectedHash, leaseToken);
+        if (!self)
+            co_return;
+        _saving = false;
+        if (hash)
+            _expectedHash = hash;
+        if (artifact)
+            artifact->markSaved(sent);
+        notify();
+    } catch (...) {
+        if (self) {
+            _saving = false;
+            notify();
+        }
+        throw;
+    }
+}
+
+QList<BoundArtifact> ArtifactPanelController::boundFor(const QString& conversationId) const
+{
+    return _bindings.value(conversationId);
+}
+
+void ArtifactPanelController::hydrateBindings(
+    const QString& conversationId, const QList<BoundArtifact>& artifacts)
+{
+    if (artifacts.isEmpty())
+        return;
+    _bindings.insert(conversationId, artifacts);
+    notify();
+}
+
+void ArtifactPanelController::bindToConversation(const QString& conversationId, const BoundArtifact& artifact)
+{
+    QList<BoundArtifact>& list = _bindings[conversationId];
+    if (list.contains(artifact))
+        return;
+    list << artifact;
+    notify();
+    runDetached(io().bindArtifact(conversationId, artifact));
+}
+
+void ArtifactPanelController::unbindFromConversation(const QString& conversationId, const QString& artifactId)
+{
+    auto it = _bindings.find(conversationId);
+    if (it == _bindings.end())
+        return;
+    const qsizetype removed
+        = it->removeIf([&artifactId](const BoundArtifact& bound) { return bound.artifactId == artifactId; });
+    if (removed == 0)
+        return;
+    notify();
+    runDetached(io().unbindArtifact(conversationId, artifactId));
+}
+
+bool ArtifactPanelController::currentIsBoundToActiveConversation() const
+{
+    if (!_conversationId || !_current || !_current->backendArtifactId)
+        return false;
+    for (const BoundArtifact& bound : _bindings.value(*_conversationId)) {
+        if (bound.artifactId == *_current->backendArtifactId)
+            return true;
+    }
+    return false;
 }

@@ -1,11 +1,34 @@
 #pragma once
 
 #include "app_state/workspace/frame_safe_notifier.h"
+#include "data/artifacts/artifact.h"
+#include "data/artifacts/artifact_io.h"
+#include "data/chat_records/bound_artifact.h"
 
+#include <QCoro/QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <optional>
+
+class QTimer;
+
+// What an open from an address knows besides the address.
+struct ArtifactOpenRequest {
+    QString url;
+    std::optional<QString> title = {};
+    std::optional<DocumentFormat> formatHint = {};
+    std::optional<QString> backendArtifactId = {};
+    std::optional<QString> contentHash = {};
+    std::optional<QString> openedFromConversationId = {};
+    std::optional<QString> refreshUrl = {};
+    std::optional<QString> saveUrl = {};
+    std::optional<QString> summary = {};
+    std::optional<QString> sourceLanguage = {};
+    bool prettyPrintJson = false;
+};
 
 // The document open in the right-hand artifact panel, as far as the shell
 // needs to know it.
@@ -61,6 +84,51 @@ public:
     // since.
     void setActiveConversation(const std::optional<QString>& conversationId);
 
+    // --- The open artifact. The controller owns it: a replaced artifact is
+    // disposed after the frame plus 300 ms, so a view still painting it
+    // keeps a live object; views hold a QPointer.
+    const std::optional<OpenArtifact>& current() const { return _current; }
+    // Shows `item` (ends any load and any edit session).
+    void openItem(OpenArtifact item);
+    // Fetches and opens an address: media formats open from the address,
+    // the rest are fetched into a buffer; an expired signed link is renewed
+    // once. Fails with the error after the panel showed it; an open
+    // overtaken by a newer one ends silently.
+    QCoro::Task<> openFromUrl(ArtifactOpenRequest request);
+    // A created or derived markdown or CSV binding is saved back to
+    // "/documents/<id>/content"; anything else opens read-only to its source.
+    QCoro::Task<> openFromBoundArtifact(BoundArtifact artifact, std::optional<QString> conversationId);
+    // A CSV held in memory.
+    void openFromBytes(const QByteArray& bytes, const QString& title);
+    // A fresh signed link for `backendArtifactId` from its version rows.
+    QCoro::Task<std::optional<QString>> refreshSignedUrl(QString backendArtifactId);
+    void setVisibility(bool visible);
+
+    // --- Width the user chose, kept in the preference "document_panel_width".
+    const std::optional<double>& width() const { return _width; }
+    void setWidth(double width);
+
+    // --- Saving in place under the write lease and the expected hash.
+    bool isSaving() const { return _saving; }
+    bool hasWriteLease() const { return _lease.has_value(); }
+    const std::optional<QString>& expectedHash() const { return _expectedHash; }
+    // Sends the open buffer's bytes to its save address. Only what was sent
+    // is marked clean: text typed while the save is in flight stays dirty.
+    // Throws the failure (StaleDocumentException on a conflict).
+    QCoro::Task<> saveToSource();
+
+    // --- Files bound to each conversation.
+    QList<BoundArtifact> boundFor(const QString& conversationId) const;
+    void hydrateBindings(const QString& conversationId, const QList<BoundArtifact>& artifacts);
+    void bindToConversation(const QString& conversationId, const BoundArtifact& artifact);
+    void unbindFromConversation(const QString& conversationId, const QString& artifactId);
+    bool currentIsBoundToActiveConversation() const;
+
+    static constexpr std::chrono::milliseconds disposeDelay { 300 };
+    static constexpr std::chrono::seconds leaseRenewInterval { 3000 };
+    static constexpr std::chrono::seconds leaseRetryDelay { 120 };
+
+    void setIOForTesting(std::optional<ArtifactIO> io);
     void resetForTesting();
 
 Q_SIGNALS:
@@ -70,6 +138,14 @@ Q_SIGNALS:
 private:
     ArtifactPanelController();
     void notify() { _notifier.notify(); }
+    const ArtifactIO& io() const;
+    void replaceCurrent(std::optional<OpenArtifact> item);
+    void disposeLater(Artifact* artifact);
+    void startEditSession(QString documentId, std::optional<QString> expectedHash);
+    void endEditSession();
+    QCoro::Task<> doStartEditSession(QString documentId, int generation);
+    QCoro::Task<> renewLease();
+    QCoro::Task<> openMedia(ArtifactOpenRequest request, QString title, DocumentFormat format, QString url);
 
     FrameSafeNotifier _notifier;
     std::optional<PanelArtifact> _open;
@@ -79,4 +155,17 @@ private:
     std::optional<QString> _conversationId;
     int _generation = 0;
     QString _loadingTitle;
+
+    std::optional<OpenArtifact> _current;
+    QMetaObject::Connection _artifactListener;
+    std::optional<double> _width;
+    bool _saving = false;
+    std::optional<QString> _leaseDocumentId;
+    std::optional<WriteLease> _lease;
+    std::optional<QString> _expectedHash;
+    QTimer* _leaseRenewTimer = nullptr;
+    QTimer* _leaseRetryTimer = nullptr;
+    int _sessionGeneration = 0;
+    QHash<QString, QList<BoundArtifact>> _bindings;
+    mutable std::optional<ArtifactIO> _io;
 };

@@ -1,0 +1,295 @@
+#include "data/artifacts/artifact_io.h"
+
+#include "base/debug_print.h"
+#include "base/json.h"
+#include "base/url_utils.h"
+#include "net/dio_client.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QString hostForMessage(const QString& url, const char* unparsed)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid())
+        return QString::fromLatin1(unparsed);
+    return parsed.host();
+}
+
+// The reply's "message", else its "error", when it is a text.
+std::optional<QString> ioServerMessage(const HttpError& error)
+{
+    const Json& body = error.body();
+    if (!body.is_object())
+        return std::nullopt;
+    for (const char* key : { "message", "error" }) {
+        const Json* value = json::find(body, key);
+        if (value && value->is_string())
+            return json::toQString(value->get<std::string>());
+    }
+    return std::nullopt;
+}
+
+QString pathForDocument(const QString& id, const char* tail)
+{
+    return QStringLiteral("/documents/") + url_utils::pathSegment(id) + QLatin1String(tail);
+}
+
+// A transport failure of a fetch, said with the host only (a signed link's
+// query never enters the message).
+ArtifactFetchException fetchFailure(const QString& url, const HttpError& error)
+{
+    const QString host = hostForMessage(url, "url");
+    if (error.isTimeout()) {
+        return ArtifactFetchException(
+            QStringLiteral("Fetch timed out — the storage URL did not respond. URL host: ")
+                + hostForMessage(url, "unknown"),
+            std::nullopt, error);
+    }
+    if (const auto status = error.status()) {
+        QString excerpt;
+        if (error.response()) {
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            const QString decoded = decoder.decode(error.response()->rawBody());
+            if (!decoder.hasError())
+                excerpt = decoded.left(200);
+        }
+        QString message = QStringLiteral("Fetch failed (HTTP ") + QString::number(*status)
+            + QStringLiteral(") for ") + host;
+        if (!excerpt.isEmpty())
+            message += QStringLiteral(": ") + excerpt;
+        return ArtifactFetchException(message, status, error);
+    }
+    const QString detail = error.detail().isEmpty() ? QStringLiteral("unknown error") : error.detail();
+    return ArtifactFetchException(QStringLiteral("Fetch failed (") + toString(error.kind())
+            + QStringLiteral(") for ") + host + QStringLiteral(": ") + detail,
+        std::nullopt, error);
+}
+
+} // namespace
+
+ArtifactIO::ArtifactIO(DioClient& client)
+    : _client(&client)
+{ }
+
+ArtifactIO::ArtifactIO()
+    : _client(&DioClient::instance())
+{ }
+
+bool ArtifactIO::isBackendOwn(const QString& url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.scheme().isEmpty())
+        return true;
+    return DioClient::isServiceHost(parsed);
+}
+
+QCoro::Task<QByteArray> ArtifactIO::fetchUrl(QString url, bool skipAuth, bool suppressErrorToast) const
+{
+    RequestOptions options;
+    options.skipAuthInterceptor = skipAuth || !isBackendOwn(url);
+    options.suppressErrorToast = suppressErrorToast;
+    options.sendTimeout = 15s;
+    options.receiveTimeout = 30s;
+    options.maxBodyBytes = 512LL * 1024 * 1024;
+    std::optional<HttpResponse> response;
+    try {
+        response = co_await _client->get(url, options);
+    } catch (const HttpError& error) {
+        throw fetchFailure(url, error);
+    }
+    if (response->rawBody().isEmpty())
+        throw ArtifactIOError(QStringLiteral("Empty response body for ") + url_utils::loggable(QUrl(url)));
+    co_return response->rawBody();
+}
+
+bool ArtifactIO::isExpiredUrlError(const std::exception& error)
+{
+    if (const auto* fetch = dynamic_cast<const ArtifactFetchException*>(&error))
+        return fetch->isExpiredLink();
+    const QString text = QString::fromUtf8(error.what());
+    return text.contains(QLatin1String("HTTP 410")) || text.contains(QLatin1String("HTTP 403"))
+        || text.contains(QLatin1String("HTTP 401"));
+}
+
+QCoro::Task<std::optional<QString>> ArtifactIO::refreshVendorLink(QString refreshUrl) const
+{
+    RequestOptions options;
+    options.suppressErrorToast = true;
+    options.skipAuthInterceptor = !isBackendOwn(refreshUrl);
+    try {
+        const HttpResponse response = co_await _client->get(refreshUrl, options);
+        const Json* data = json::find(response.body(), "data");
+        const Json* url = data ? json::find(*data, "url") : nullptr;
+        if (url && url->is_string() && !url->get<std::string>().empty())
+            co_return json::toQString(url->get<std::string>());
+    } catch (const std::exception& error) {
+        debugPrint(QStringLiteral("[ArtifactIO] refreshVendorLink(") + url_utils::loggable(QUrl(refreshUrl))
+            + QStringLiteral(") failed: ") + QString::fromUtf8(error.what()));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<WriteLease> ArtifactIO::acquireWriteLease(QString documentId) const
+{
+    std::optional<HttpResponse> response;
+    try {
+        response = co_await _client->post(pathForDocument(documentId, "/write-lease"));
+    } catch (const HttpError& error) {
+        if (error.status() == 409) {
+            throw WriteLeaseLockedException(ioServerMessage(error).value_or(
+                QStringLiteral("This document is being edited by someone else.")));
+        }
+        throw;
+    }
+    const Json* data = json::find(response->body(), "data");
+    const Json* token = data ? json::find(*data, "leaseToken") : nullptr;
+    if (!token || !token->is_string())
+        throw ArtifactIOError(QStringLiteral("Write-lease response missing leaseToken."));
+    WriteLease lease { json::toQString(token->get<std::string>()), std::nullopt };
+    if (const Json* expires = json::find(*data, "expiresAt"); expires && expires->is_string())
+        lease.expiresAt = json::parseDateTime(json::toQString(expires->get<std::string>()));
+    co_return lease;
+}
+
+QCoro::Task<> ArtifactIO::releaseWriteLease(QString documentId, QString leaseToken) const
+{
+    RequestOptions options;
+    options.headers << qMakePair(QByteArrayLiteral("X-Lease-Token"), leaseToken.toUtf8());
+    try {
+        co_await _client->del(pathForDocument(documentId, "/write-lease"), {}, options);
+    } catch (...) { }
+}
+
+QCoro::Task<std::optional<QString>> ArtifactIO::saveToSource(OpenArtifact item, QByteArray bytes,
+    std::optional<QString> expectedHash, std::optional<QString> leaseToken) const
+{
+    if (!item.editable() || !item.formatHint)
+        throw ArtifactIOError(QStringLiteral("Read-only artifact has no bytes to save."));
+    const auto* source = std::get_if<UrlSource>(&item.source);
+    if (!source) {
+        throw ArtifactIOError(QStringLiteral("Source ") + sourceTypeName(item.source)
+            + QStringLiteral(" is not saveable in place."));
+    }
+    if (!source->saveUrl)
+        throw ArtifactIOError(QStringLiteral("Document has no save URL. Use Save as… instead."));
+    const QByteArray mime = document_format::mimeType(*item.formatHint);
+    RequestOptions options;
+    if (leaseToken)
+        options.headers << qMakePair(QByteArrayLiteral("X-Lease-Token"), leaseToken->toUtf8());
+    if (expectedHash)
+        options.headers << qMakePair(QByteArrayLiteral("X-Expected-Hash"), expectedHash->toUtf8());
+    std::optional<HttpResponse> response;
+    try {
+        response = co_await _client->put(*source->saveUrl, RequestBody::bytes(bytes, mime), options);
+    } catch (const HttpError& error) {
+        if (error.status() == 409) {
+            throw StaleDocumentException(ioServerMessage(error).value_or(
+                QStringLiteral("This document changed elsewhere. Refresh to see the latest.")));
+        }
+        throw ArtifactIOError(
+            ioServerMessage(error).value_or(QStringLiteral("Could not save the document.")));
+    }
+    const Json* data = json::find(response->body(), "data");
+    const Json* hash = data ? json::find(*data, "contentHash") : nullptr;
+    if (hash && hash->is_string())
+        co_return json::toQString(hash->get<std::string>());
+    co_return std::nullopt;
+}
+
+QCoro::Task<QList<BoundArtifact>> ArtifactIO::fetchVersions(QString documentId) const
+{
+    QList<BoundArtifact> versions;
+    try {
+        RequestOptions options;
+        options.suppressErrorToast = true;
+        const HttpResponse response
+            = co_await _client->get(pathForDocument(documentId, "/versions"), options);
+        const Json* data = json::find(response.body(), "data");
+        if (!data || !data->is_array())
+            throw ArtifactIOError(QStringLiteral("Version list response missing data."));
+        for (const Json& row : *data) {
+            if (row.is_object())
+                versions << BoundArtifact::fromJson(row);
+        }
+    } catch (const std::exception& error) {
+        debugPrint(QStringLiteral("[ArtifactIO] fetchVersions(") + documentId + QStringLiteral(") failed: ")
+            + QString::fromUtf8(error.what()));
+        co_return QList<BoundArtifact> {};
+    }
+    co_return versions;
+}
+
+QCoro::Task<bool> ArtifactIO::tryBindArtifact(QString conversationId, BoundArtifact artifact) const
+{
+    RequestOptions options;
+    options.suppressErrorToast = true;
+    try {
+        co_await _client->post(QStringLiteral("/conversations/") + url_utils::pathSegment(conversationId)
+                + QStringLiteral("/artifacts"),
+            artifact.toJson(), options);
+        co_return true;
+    } catch (const std::exception& error) {
+        debugPrint(QStringLiteral("[ArtifactIO] bindArtifact failed (non-fatal): ")
+            + QString::fromUtf8(error.what()));
+        co_return false;
+    }
+}
+
+QCoro::Task<> ArtifactIO::bindArtifact(QString conversationId, BoundArtifact artifact) const
+{
+    co_await tryBindArtifact(std::move(conversationId), std::move(artifact));
+}
+
+QCoro::Task<> ArtifactIO::unbindArtifact(QString conversationId, QString artifactId) const
+{
+    RequestOptions options;
+    options.suppressErrorToast = true;
+    try {
+        co_await _client->del(QStringLiteral("/conversations/") + url_utils::pathSegment(conversationId)
+                + QStringLiteral("/artifacts/") + url_utils::pathSegment(artifactId),
+            {}, options);
+    } catch (const std::exception& error) {
+        debugPrint(QStringLiteral("[ArtifactIO] unbindArtifact failed (non-fatal): ")
+            + QString::fromUtf8(error.what()));
+    }
+}
+
+QString ArtifactIO::documentFilenameWithExtension(
+    const QString& name, const QString& extension, const QString& suffix)
+{
+    QString cleaned = name;
+    for (const QChar c : QStringLiteral("\\/:*?\"<>|"))
+        cleaned.replace(c, u'_');
+    QString base;
+    const QString ending = u'.' + extension;
+    if (cleaned.endsWith(ending, Qt::CaseInsensitive)) {
+        base = cleaned.chopped(ending.size());
+    } else {
+        const qsizetype dot = cleaned.lastIndexOf(u'.');
+        base = dot > 0 ? cleaned.left(dot) : cleaned;
+    }
+    // A leading dot would hide the file; an empty base gets a name.
+    while (base.startsWith(u'.'))
+        base.remove(0, 1);
+    if (base.trimmed().isEmpty())
+        base = QStringLiteral("Untitled");
+    return base + suffix + u'.' + extension;
+}
+
+QString ArtifactIO::documentFilename(const QString& title, DocumentFormat format)
+{
+    return documentFilenameWithExtension(title, document_format::extension(format));
+}
+
+void ArtifactIO::writeBytesTo(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(QDir::cleanPath(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw ArtifactIOError(QStringLiteral("Could not write the file: ") + file.errorString());
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "data/artifacts/artifact.h"
+#include "data/chat_records/bound_artifact.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QString>
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+class DioClient;
+
+// A failure whose message is shown to the user unchanged.
+class ArtifactIOError : public std::runtime_error {
+public:
+    explicit ArtifactIOError(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , _message(message)
+    { }
+    const QString& message() const { return _message; }
+
+private:
+    QString _message;
+};
+
+// Taking a write lease answered 409.
+class WriteLeaseLockedException : public ArtifactIOError {
+public:
+    using ArtifactIOError::ArtifactIOError;
+};
+
+// A save answered 409: the stored version is not the one the caller expected.
+class StaleDocumentException : public ArtifactIOError {
+public:
+    using ArtifactIOError::ArtifactIOError;
+};
+
+struct WriteLease {
+    QString leaseToken;
+    std::optional<QDateTime> expiresAt;
+};
+
+// The artifact panel's path to the backend and to local files. No state.
+//
+// The bearer token goes only to the service hosts (same scheme, host and
+// port); every other address is fetched with "skipAuthInterceptor", and the
+// client drops the credentials on a redirect to another origin. Addresses are
+// logged without their query and fragment; ids enter paths percent-encoded.
+class ArtifactIO {
+public:
+    explicit ArtifactIO(DioClient& client);
+    ArtifactIO();
+
+    // GET with the reply as raw bytes (15 s to send, 30 s to receive).
+    // Throws ArtifactFetchException, or ArtifactIOError for an empty body.
+    QCoro::Task<QByteArray> fetchUrl(
+        QString url, bool skipAuth = false, bool suppressErrorToast = false) const;
+    // An expired signed link: a fetch answered 401, 403 or 410, or an error
+    // whose text names one of those statuses.
+    static bool isExpiredUrlError(const std::exception& error);
+    // A fresh link from a vendor refresh address; none on any failure.
+    QCoro::Task<std::optional<QString>> refreshVendorLink(QString refreshUrl) const;
+
+    QCoro::Task<WriteLease> acquireWriteLease(QString documentId) const;
+    // Never throws.
+    QCoro::Task<> releaseWriteLease(QString documentId, QString leaseToken) const;
+
+    // PUTs the serialized bytes to the item's save address; gives the new
+    // content hash. Throws ArtifactIOError or StaleDocumentException.
+    // `bytes` are what is sent (serialized by the caller, so that it can mark
+    // clean exactly what went out).
+    QCoro::Task<std::optional<QString>> saveToSource(OpenArtifact item, QByteArray bytes,
+        std::optional<QString> expectedHash, std::optional<QString> leaseToken) const;
+
+    // Never throws: an empty list on any failure.
+    QCoro::Task<QList<BoundArtifact>> fetchVersions(QString documentId) const;
+    // Never throw: failures are logged as non-fatal.
+    QCoro::Task<> bindArtifact(QString conversationId, BoundArtifact artifact) const;
+    QCoro::Task<> unbindArtifact(QString conversationId, QString artifactId) const;
+    // Like bindArtifact, but tells whether the server accepted it, so that
+    // "Added to conversation" shows only then.
+    QCoro::Task<bool> tryBindArtifact(QString conversationId, BoundArtifact artifact) const;
+
+    // A file name for `name` with `extension`: characters that are not
+    // allowed in file names become "_", a trailing ".<extension>" (any case)
+    // or another extension is replaced, and an empty or dot-only base becomes
+    // "Untitled" so that no hidden dot-file is made.
+    static QString documentFilenameWithExtension(
+        const QString& name, const QString& extension, const QString& suffix = {});
+    static QString documentFilename(const QString& title, DocumentFormat format);
+    // Writes `bytes` to `path`, replacing a file there and flushing to disk.
+    // Throws ArtifactIOError.
+    static void writeBytesTo(const QString& path, const QByteArray& bytes);
+
+    // Whether `url` may receive the bearer token: a relative path or an
+    // address on a service host.
+    static bool isBackendOwn(const QString& url);
+
+private:
+    DioClient* _client;
+};

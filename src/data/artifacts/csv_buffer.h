@@ -1,0 +1,64 @@
+#pragma once
+
+#include "data/artifacts/artifact.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+
+// One data row; its id is unique within its buffer and kept when it moves.
+struct CsvRow {
+    int id = 0;
+    QStringList cells;
+};
+
+// The editable in-memory form of a CSV document: a header row and data rows,
+// every row exactly as wide as the header. Cells are always text. Edits mark
+// the buffer dirty (notifying once); a view of it updates itself after its
+// own edits. Operations given an unknown id, an index out of range or an
+// inconsistent order change nothing.
+class CsvBuffer : public EditableArtifact {
+    Q_OBJECT
+public:
+    // Lenient: malformed UTF-8 is replaced, a byte-order mark dropped, CR LF
+    // and CR read as LF, unmatched quotes read to the end. No record gives
+    // the single column "column_1".
+    static CsvBuffer* fromBytes(const QByteArray& bytes, QObject* parent = nullptr);
+
+    QString kind() const override { return QStringLiteral("csv"); }
+    DocumentFormat format() const override { return DocumentFormat::csv; }
+    // Minimal quoting, CR LF between records, no final line break, no BOM.
+    QByteArray serialize() const override;
+    QString toMarkdownTable() const;
+
+    const QStringList& headers() const { return _headers; }
+    int columnCount() const { return int(_headers.size()); }
+    int rowCount() const { return int(_rows.size()); }
+    // The live row at `position` (0 <= position < rowCount()).
+    const CsvRow& rowAt(int position) const { return *_rows[position]; }
+    QList<const CsvRow*> rows() const;
+    int indexOfRowId(int id) const { return _indexById.value(id, -1); }
+    QStringList columnCells(int column) const;
+
+    void setCellById(int id, int column, const QString& value);
+    const CsvRow& insertRow(int position, const QStringList& values = {});
+    const CsvRow* duplicateRow(int id);
+    void deleteRowById(int id);
+    void reorderRowsByIds(const QList<int>& ids);
+    void insertColumn(int position, const QString& name, const QStringList& values = {});
+    void deleteColumn(int column);
+    void renameColumn(int column, const QString& name);
+    // Entry k names the old column that becomes column k.
+    void reorderColumns(const QList<int>& order);
+
+private:
+    CsvBuffer(const QByteArray& bytes, QObject* parent);
+    void reindex();
+
+    QStringList _headers;
+    std::vector<std::unique_ptr<CsvRow>> _rows;
+    int _nextRowId = 0;
+    QHash<int, int> _indexById;
+};

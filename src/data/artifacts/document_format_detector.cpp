@@ -1,0 +1,196 @@
+#include "data/artifacts/document_format_detector.h"
+
+#include "base/link_classification.h"
+
+#include <QBuffer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <quazip/quazip.h>
+
+namespace {
+
+constexpr qsizetype kSniffBytes = 1024;
+
+QString cutAtQueryOrFragment(const QString& text)
+{
+    qsizetype cut = text.size();
+    for (const QChar mark : { QLatin1Char('?'), QLatin1Char('#') }) {
+        const qsizetype at = text.indexOf(mark);
+        if (at >= 0 && at < cut)
+            cut = at;
+    }
+    return text.left(cut);
+}
+
+bool startsWith(const QByteArray& bytes, qsizetype offset, const char* magic)
+{
+    const QByteArrayView needle(magic);
+    return bytes.size() >= offset + needle.size()
+        && QByteArrayView(bytes).sliced(offset, needle.size()) == needle;
+}
+
+// ISO media files (mp4, mov, m4a, heic) name their brand after "ftyp".
+std::optional<DocumentFormat> isoMediaFormat(const QByteArray& bytes)
+{
+    if (!startsWith(bytes, 4, "ftyp") || bytes.size() < 12)
+        return std::nullopt;
+    const QByteArray brand = bytes.mid(8, 4);
+    if (brand == "heic" || brand == "heix" || brand == "mif1" || brand == "msf1" || brand == "avif")
+        return DocumentFormat::image;
+    if (brand == "M4A " || brand == "M4B ")
+        return DocumentFormat::audio;
+    return DocumentFormat::video;
+}
+
+} // namespace
+
+std::optional<DocumentFormat> DocumentFormatDetector::formatForExtension(const QString& e)
+{
+    if (e == u"md" || e == u"markdown" || e == u"txt" || e == u"text")
+        return DocumentFormat::markdown;
+    if (e == u"csv")
+        return DocumentFormat::csv;
+    if (e == u"xlsx")
+        return DocumentFormat::xlsx;
+    if (e == u"pdf")
+        return DocumentFormat::pdf;
+    if (e == u"docx" || e == u"doc")
+        return DocumentFormat::docx;
+    if (e == u"pptx" || e == u"ppt")
+        return DocumentFormat::pptx;
+    if (e == u"jpg" || e == u"jpeg" || e == u"png" || e == u"webp" || e == u"gif" || e == u"heic")
+        return DocumentFormat::image;
+    if (e == u"mp4" || e == u"mov" || e == u"webm" || e == u"mkv")
+        return DocumentFormat::video;
+    if (e == u"mp3" || e == u"wav" || e == u"m4a" || e == u"aac" || e == u"ogg")
+        return DocumentFormat::audio;
+    return std::nullopt;
+}
+
+std::optional<DocumentFormat> DocumentFormatDetector::fromPath(const QString& path)
+{
+    const QString lower = path.toLower();
+    const QString bare = cutAtQueryOrFragment(lower);
+    if (bare.endsWith(QLatin1String(".quiro.html")))
+        return DocumentFormat::deck;
+    if (bare.endsWith(QLatin1String(".magazine.html")))
+        return DocumentFormat::magazine;
+    const qsizetype dot = lower.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot == lower.size() - 1)
+        return std::nullopt;
+    return formatForExtension(cutAtQueryOrFragment(lower.mid(dot + 1)));
+}
+
+std::optional<DocumentFormat> DocumentFormatDetector::fromUrl(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    if (auto format = fromPath(url.path()))
+        return format;
+    const QUrlQuery query(url);
+    for (const char* key : { "format", "ext" }) {
+        const QString value = query.queryItemValue(QLatin1String(key), QUrl::FullyDecoded).toLower();
+        if (auto format = formatForExtension(value))
+            return format;
+    }
+    if (isSignedExpiringUrl(text)) {
+        const QStringList segments = url.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        if (!segments.isEmpty() && segments.last().toLower() == u"pdf")
+            return DocumentFormat::pdf;
+    }
+    return std::nullopt;
+}
+
+std::optional<DocumentFormat> DocumentFormatDetector::zipFormat(const QByteArray& bytes)
+{
+    // The central directory at the end of the archive names the entries; the
+    // first of the three main parts found decides.
+    QByteArray copy = bytes; // shared, not copied
+    QBuffer buffer(&copy);
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdUnzip))
+        return std::nullopt;
+    std::optional<DocumentFormat> format;
+    for (const QString& entry : zip.getFileNameList()) {
+        if (entry == u"xl/workbook.xml")
+            format = DocumentFormat::xlsx;
+        else if (entry == u"word/document.xml")
+            format = DocumentFormat::docx;
+        else if (entry == u"ppt/presentation.xml")
+            format = DocumentFormat::pptx;
+        if (format)
+            break;
+    }
+    zip.close();
+    return format;
+}
+
+std::optional<DocumentFormat> DocumentFormatDetector::fromBytes(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    if (startsWith(bytes, 0, "%PDF"))
+        return DocumentFormat::pdf;
+    if (startsWith(bytes, 0, "PK\x03\x04"))
+        return zipFormat(bytes);
+    if (startsWith(bytes, 0, "\x89PNG") || startsWith(bytes, 0, "\xFF\xD8\xFF")
+        || startsWith(bytes, 0, "GIF8") || (startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "WEBP")))
+        return DocumentFormat::image;
+    if (startsWith(bytes, 0, "\x1A\x45\xDF\xA3"))
+        return DocumentFormat::video; // webm, mkv
+    if (startsWith(bytes, 0, "ID3") || startsWith(bytes, 0, "OggS") || startsWith(bytes, 0, "fLaC")
+        || (startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "WAVE"))
+        || (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && (uchar(bytes[1]) & 0xE0) == 0xE0))
+        return DocumentFormat::audio;
+    if (auto media = isoMediaFormat(bytes))
+        return media;
+
+    const QByteArrayView sample = QByteArrayView(bytes).first(std::min(bytes.size(), kSniffBytes));
+    const qsizetype newlines = sample.count('\n');
+    const qsizetype commas = sample.count(',');
+    if (newlines >= 1 && double(commas) / double(newlines + 1) >= 2.0)
+        return DocumentFormat::csv;
+    return DocumentFormat::markdown;
+}
+
+std::optional<DocumentFormat> DocumentFormatDetector::detect(
+    const QString& path, const std::optional<QByteArray>& bytes)
+{
+    if (auto format = fromPath(path))
+        return format;
+    if (bytes)
+        return fromBytes(*bytes);
+    return std::nullopt;
+}
+
+std::optional<DocumentFormat> DocumentFormatDetector::fromKind(const QString& kind)
+{
+    for (DocumentFormat format : allDocumentFormats) {
+        if (kind == document_format::name(format))
+            return format;
+    }
+    return std::nullopt;
+}
+
+char32_t DocumentFormatDetector::iconForKind(const QString& kind)
+{
+    const QString k = kind.toLower();
+    if (k == u"csv")
+        return 0xE326;
+    if (k == u"xlsx")
+        return 0xE157;
+    if (k == u"image")
+        return 0xE0F6;
+    if (k == u"video")
+        return 0xE1A5;
+    if (k == u"audio")
+        return 0xE122;
+    if (k == u"docx" || k == u"pptx" || k == u"pdf" || k == u"markdown" || k == u"md" || k == u"txt")
+        return 0xE0CC;
+    if (k == u"deck")
+        return 0xE4AE;
+    if (k == u"magazine")
+        return 0xE348;
+    return 0xE0C0;
+}

@@ -1,0 +1,439 @@
+#include "data/artifacts/xlsx_buffer.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QSet>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <map>
+
+namespace {
+
+struct XlsxSheetRef {
+    QString name;
+    QString relationshipId;
+};
+
+// Opened archive entries by name, read on demand with the size bound.
+class XlsxArchive {
+public:
+    explicit XlsxArchive(const QByteArray& bytes)
+        : _bytes(bytes)
+        , _buffer(&_bytes)
+        , _zip(&_buffer)
+    {
+        if (!_zip.open(QuaZip::mdUnzip))
+            throw XlsxReadError("The file is not a readable workbook.");
+        const QStringList names = _zip.getFileNameList();
+        _names = QSet<QString>(names.begin(), names.end());
+    }
+
+    bool has(const QString& name) const { return _names.contains(name); }
+
+    // The entry decoded as strict UTF-8; none when the archive lacks it.
+    std::optional<QString> text(const QString& name)
+    {
+        if (!has(name))
+            return std::nullopt;
+        if (!_zip.setCurrentFile(name, QuaZip::csSensitive))
+            throw XlsxReadError("A part of the workbook cannot be found.");
+        QuaZipFile file(&_zip);
+        if (!file.open(QIODevice::ReadOnly))
+            throw XlsxReadError("A part of the workbook cannot be decompressed.");
+        QByteArray data;
+        char chunk[64 * 1024];
+        for (;;) {
+            const qint64 n = file.read(chunk, sizeof chunk);
+            if (n < 0)
+                throw XlsxReadError("A part of the workbook cannot be decompressed.");
+            if (n == 0)
+                break;
+            if (data.size() + n > XlsxBuffer::maxEntryBytes)
+                throw XlsxReadError("This workbook is too large to preview.");
+            data.append(chunk, n);
+        }
+        file.close();
+        if (file.getZipError() != UNZ_OK)
+            throw XlsxReadError("A part of the workbook cannot be decompressed.");
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString decoded = decoder.decode(data);
+        if (decoder.hasError())
+            throw XlsxReadError("A part of the workbook is not valid UTF-8.");
+        return decoded;
+    }
+
+private:
+    QByteArray _bytes;
+    QBuffer _buffer;
+    QuaZip _zip;
+    QSet<QString> _names;
+};
+
+void failOnXmlError(const QXmlStreamReader& xml)
+{
+    if (xml.hasError())
+        throw XlsxReadError("A part of the workbook is not well-formed XML.");
+}
+
+// The text of every "t" beneath the current element, in document order;
+// leaves the reader at the element's end.
+QString concatenatedRuns(QXmlStreamReader& xml)
+{
+    QString out;
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.qualifiedName() == u"t") {
+                out += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                continue;
+            }
+            ++depth;
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    return out;
+}
+
+QList<XlsxSheetRef> readSheetRefs(const QString& text)
+{
+    if (text.isEmpty())
+        return {}; // the part is missing
+    QList<XlsxSheetRef> refs;
+    // Qualified names as written: prefixes included, namespaces not resolved.
+    QXmlStreamReader xml(text);
+    xml.setNamespaceProcessing(false);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.qualifiedName() != u"sheet")
+            continue;
+        const auto attrs = xml.attributes();
+        const QString name = attrs.value(QLatin1String("name")).toString();
+        QString id = attrs.hasAttribute(QLatin1String("r:id")) ? attrs.value(QLatin1String("r:id")).toString()
+                                                               : attrs.value(QLatin1String("id")).toString();
+        if (!name.isEmpty() && !id.isEmpty())
+            refs << XlsxSheetRef { name, id };
+    }
+    failOnXmlError(xml);
+    return refs;
+}
+
+QHash<QString, QString> readWorkbookRels(const QString& text)
+{
+    if (text.isEmpty())
+        return {}; // the part is missing
+    QHash<QString, QString> rels;
+    // Qualified names as written: prefixes included, namespaces not resolved.
+    QXmlStreamReader xml(text);
+    xml.setNamespaceProcessing(false);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.qualifiedName() != u"Relationship")
+            continue;
+        const auto attrs = xml.attributes();
+        if (attrs.hasAttribute(QLatin1String("Id")) && attrs.hasAttribute(QLatin1String("Target")))
+            rels.insert(
+                attrs.value(QLatin1String("Id")).toString(), attrs.value(QLatin1String("Target")).toString());
+    }
+    failOnXmlError(xml);
+    return rels;
+}
+
+QStringList readSharedStrings(const QString& text)
+{
+    if (text.isEmpty())
+        return {}; // the part is missing
+    QStringList strings;
+    // Qualified names as written: prefixes included, namespaces not resolved.
+    QXmlStreamReader xml(text);
+    xml.setNamespaceProcessing(false);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.qualifiedName() == u"si")
+            strings << concatenatedRuns(xml);
+    }
+    failOnXmlError(xml);
+    return strings;
+}
+
+QString resolveSheetTarget(const QString& target)
+{
+    if (target.startsWith(u'/'))
+        return target.mid(1);
+    return QStringLiteral("xl/") + target;
+}
+
+// The text of a cell; the reader is on the "c" start and ends on its end.
+QString readCellValue(QXmlStreamReader& xml, const QString& type, const QStringList& shared)
+{
+    std::optional<QString> value;
+    QString inlineText;
+    bool sawInline = false;
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (depth == 1 && type == u"inlineStr" && xml.qualifiedName() == u"is" && !sawInline) {
+                sawInline = true;
+                inlineText = concatenatedRuns(xml);
+                continue;
+            }
+            if (depth == 1 && type != u"inlineStr" && xml.qualifiedName() == u"v" && !value) {
+                value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                continue;
+            }
+            ++depth;
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    if (type == u"inlineStr")
+        return inlineText;
+    const QString v = value.value_or(QString());
+    if (type == u"s") {
+        bool ok = false;
+        const int index = v.toInt(&ok);
+        return ok && index >= 0 && index < shared.size() ? shared[index] : QString();
+    }
+    if (type == u"b")
+        return v == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    return v;
+}
+
+struct ParsedSheet {
+    XlsxBuffer::Grid grid;
+    bool truncated = false;
+};
+
+ParsedSheet parseSheetXml(const QString& text, const QStringList& shared)
+{
+    ParsedSheet out;
+    std::map<int, QHash<int, QString>> recorded; // row index -> column -> text
+    int width = 0;
+    qint64 recordedCells = 0;
+    // Qualified names as written: prefixes included, namespaces not resolved.
+    QXmlStreamReader xml(text);
+    xml.setNamespaceProcessing(false);
+    bool inSheetData = false;
+    bool done = false;
+    int depth = 0; // below sheetData
+    std::optional<int> rowIndex;
+    bool inRow = false;
+    while (!xml.atEnd() && !done) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const auto name = xml.qualifiedName();
+            if (!inSheetData) {
+                if (name == u"sheetData") {
+                    inSheetData = true;
+                    depth = 0;
+                }
+                continue;
+            }
+            ++depth;
+            if (depth == 1 && name == u"row") {
+                inRow = true;
+                bool ok = false;
+                const qint64 r = xml.attributes().value(QLatin1String("r")).toLongLong(&ok);
+                rowIndex = ok && r > 0 && r <= std::numeric_limits<int>::max()
+                    ? std::optional<int>(int(r - 1))
+                    : std::nullopt;
+            } else if (depth == 2 && inRow && name == u"c") {
+                const QString reference = xml.attributes().value(QLatin1String("r")).toString();
+                const QString type = xml.attributes().value(QLatin1String("t")).toString();
+                const int column = reference.isEmpty() ? -1 : XlsxBuffer::columnRefToIndex(reference);
+                const bool pastLastColumn = column < 0 && !reference.isEmpty() && reference[0].isLetter();
+                const QString cellText = readCellValue(xml, type, shared);
+                --depth; // readCellValue consumed the end of "c"
+                if (!rowIndex)
+                    continue;
+                if (pastLastColumn) {
+                    out.truncated = true;
+                    continue;
+                }
+                if (column < 0)
+                    continue;
+                width = std::max(width, column + 1);
+                if (cellText.isEmpty())
+                    continue;
+                auto& cells = recorded[*rowIndex];
+                if (!cells.contains(column)) {
+                    if (recordedCells >= XlsxBuffer::maxCells) {
+                        out.truncated = true;
+                        continue;
+                    }
+                    ++recordedCells;
+                }
+                cells.insert(column, cellText);
+            }
+        } else if (token == QXmlStreamReader::EndElement && inSheetData) {
+            if (depth == 0) {
+                done = true; // end of the first sheetData
+                continue;
+            }
+            if (depth == 1)
+                inRow = false;
+            --depth;
+        }
+    }
+    if (!done)
+        failOnXmlError(xml);
+    if (recorded.empty())
+        return out;
+    // The dense grid holds at most maxCells: rows past that are left out.
+    const int lastRow = recorded.rbegin()->first;
+    qint64 rows = qint64(lastRow) + 1;
+    if (width > 0 && rows * width > XlsxBuffer::maxCells) {
+        rows = std::max<qint64>(1, XlsxBuffer::maxCells / width);
+        out.truncated = true;
+    }
+    out.grid.reserve(rows);
+    const QStringList emptyRow(width, QString());
+    for (qint64 r = 0; r < rows; ++r)
+        out.grid << emptyRow;
+    for (const auto& [r, cells] : recorded) {
+        if (r >= rows)
+            break;
+        QStringList& row = out.grid[r];
+        for (auto it = cells.begin(); it != cells.end(); ++it)
+            row[it.key()] = it.value();
+    }
+    return out;
+}
+
+QString xlsxCsvEscape(const QString& cell)
+{
+    for (const QChar c : cell) {
+        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r')
+            return u'"' + QString(cell).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"';
+    }
+    return cell;
+}
+
+} // namespace
+
+int XlsxBuffer::columnRefToIndex(const QString& reference)
+{
+    qint64 value = 0;
+    qsizetype letters = 0;
+    for (const QChar c : reference) {
+        const char16_t u = c.unicode();
+        int letter = 0;
+        if (u >= u'A' && u <= u'Z')
+            letter = u - u'A' + 1;
+        else if (u >= u'a' && u <= u'z')
+            letter = u - u'a' + 1;
+        else
+            break;
+        ++letters;
+        value = value * 26 + letter;
+        if (value > maxColumns)
+            return -1;
+    }
+    return letters == 0 ? -1 : int(value - 1);
+}
+
+XlsxBuffer::XlsxBuffer(const QByteArray& bytes, QList<Sheet> sheets, QObject* parent)
+    : EditableArtifact(bytes, parent)
+    , _sheets(std::move(sheets))
+{
+    if (!_sheets.isEmpty())
+        _activeSheetName = _sheets.first().name;
+}
+
+XlsxBuffer* XlsxBuffer::fromBytes(const QByteArray& bytes, QObject* parent)
+{
+    XlsxArchive archive(bytes);
+    const QList<XlsxSheetRef> refs
+        = readSheetRefs(archive.text(QStringLiteral("xl/workbook.xml")).value_or(QString()));
+    const QHash<QString, QString> rels
+        = readWorkbookRels(archive.text(QStringLiteral("xl/_rels/workbook.xml.rels")).value_or(QString()));
+    const QStringList shared
+        = readSharedStrings(archive.text(QStringLiteral("xl/sharedStrings.xml")).value_or(QString()));
+    QList<Sheet> sheets;
+    for (const XlsxSheetRef& ref : refs) {
+        const auto target = rels.constFind(ref.relationshipId);
+        if (target == rels.constEnd())
+            continue;
+        const std::optional<QString> text = archive.text(resolveSheetTarget(*target));
+        if (!text)
+            continue;
+        ParsedSheet parsed = parseSheetXml(*text, shared);
+        Sheet sheet { ref.name, std::move(parsed.grid), parsed.truncated };
+        auto existing
+            = std::find_if(sheets.begin(), sheets.end(), [&](const Sheet& s) { return s.name == ref.name; });
+        if (existing != sheets.end())
+            *existing = std::move(sheet);
+        else
+            sheets << std::move(sheet);
+    }
+    return new XlsxBuffer(bytes, std::move(sheets), parent);
+}
+
+QStringList XlsxBuffer::sheetNames() const
+{
+    QStringList names;
+    for (const Sheet& s : _sheets)
+        names << s.name;
+    return names;
+}
+
+void XlsxBuffer::setActiveSheetName(const std::optional<QString>& name)
+{
+    if (name == _activeSheetName)
+        return;
+    _activeSheetName = name;
+    Q_EMIT changed();
+}
+
+const XlsxBuffer::Sheet* XlsxBuffer::sheet(const QString& name) const
+{
+    for (const Sheet& s : _sheets) {
+        if (s.name == name)
+            return &s;
+    }
+    return nullptr;
+}
+
+QStringList XlsxBuffer::headersFor(const QString& name) const
+{
+    const Sheet* s = sheet(name);
+    return s && !s->grid.isEmpty() ? s->grid.first() : QStringList();
+}
+
+XlsxBuffer::Grid XlsxBuffer::bodyFor(const QString& name) const
+{
+    const Sheet* s = sheet(name);
+    return s && s->grid.size() >= 2 ? s->grid.mid(1) : Grid();
+}
+
+QByteArray XlsxBuffer::exportSheetAsCsv(const QString& name) const
+{
+    const Sheet* s = sheet(name);
+    if (!s)
+        return {};
+    QString out;
+    for (const QStringList& row : s->grid) {
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                out += u',';
+            out += xlsxCsvEscape(row[i]);
+        }
+        out += QLatin1String("\r\n");
+    }
+    return out.toUtf8();
+}
+
+bool XlsxBuffer::isTruncated(const QString& name) const
+{
+    const Sheet* s = sheet(name);
+    return s && s->truncated;
+}
+
+QString XlsxBuffer::truncationNote(const QString& name) const
+{
+    return isTruncated(name)
+        ? QStringLiteral("Showing part of this sheet: it is larger than the viewer holds.")
+        : QString();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "data/artifacts/artifact.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <stdexcept>
+
+// A workbook that cannot be read (not a zip, an entry that does not
+// decompress or is too large, malformed UTF-8 or XML).
+class XlsxReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A spreadsheet workbook read once, every sheet into a dense grid of text
+// cells. Read-only: serialize() gives the bytes it was opened from.
+//
+// Reading is bounded so that a hostile file cannot exhaust memory: an entry
+// larger than maxEntryBytes when decompressed fails the read, cells past
+// column maxColumns and beyond maxCells per sheet are left out, and the
+// sheet is marked truncated.
+class XlsxBuffer : public EditableArtifact {
+    Q_OBJECT
+public:
+    static constexpr qint64 maxEntryBytes = 64LL * 1024 * 1024;
+    static constexpr int maxColumns = 16384; // column XFD
+    static constexpr qint64 maxCells = 1'000'000;
+
+    using Grid = QList<QStringList>;
+
+    // Throws XlsxReadError.
+    static XlsxBuffer* fromBytes(const QByteArray& bytes, QObject* parent = nullptr);
+
+    QString kind() const override { return QStringLiteral("xlsx"); }
+    DocumentFormat format() const override { return DocumentFormat::xlsx; }
+    QByteArray serialize() const override { return originalBytes(); }
+
+    QStringList sheetNames() const;
+    const std::optional<QString>& activeSheetName() const { return _activeSheetName; }
+    void setActiveSheetName(const std::optional<QString>& name);
+
+    // The sheet's first row; empty for an unknown or empty sheet.
+    QStringList headersFor(const QString& sheet) const;
+    // The rows after the first.
+    Grid bodyFor(const QString& sheet) const;
+    // Every row, each ended by CR LF, minimal quoting, UTF-8 without BOM.
+    QByteArray exportSheetAsCsv(const QString& sheet) const;
+    // Whether cells of the sheet were left out by the bounds.
+    bool isTruncated(const QString& sheet) const;
+    // "Showing part of this sheet: it is larger than the viewer holds." for a
+    // truncated sheet, empty otherwise.
+    QString truncationNote(const QString& sheet) const;
+
+    // The column index of a cell reference ("A1" 0, "AA3" 26), -1 without
+    // leading letters or past maxColumns.
+    static int columnRefToIndex(const QString& reference);
+
+private:
+    struct Sheet {
+        QString name;
+        Grid grid;
+        bool truncated = false;
+    };
+    XlsxBuffer(const QByteArray& bytes, QList<Sheet> sheets, QObject* parent);
+    const Sheet* sheet(const QString& name) const;
+
+    QList<Sheet> _sheets;
+    std::optional<QString> _activeSheetName;
+};

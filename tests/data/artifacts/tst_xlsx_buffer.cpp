@@ -1,0 +1,172 @@
+#include "artifact_test_util.h"
+#include "data/artifacts/xlsx_buffer.h"
+
+#include "test_environment.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QByteArray workbookXml(const QList<QPair<QString, QString>>& sheets)
+{
+    QByteArray xml = "<workbook xmlns:r=\"r\"><sheets>";
+    for (const auto& [name, id] : sheets)
+        xml += "<sheet name=\"" + name.toUtf8() + "\" sheetId=\"1\" r:id=\"" + id.toUtf8() + "\"/>";
+    return xml + "</sheets></workbook>";
+}
+
+QByteArray relsXml(const QList<QPair<QString, QString>>& rels)
+{
+    QByteArray xml = "<Relationships>";
+    for (const auto& [id, target] : rels)
+        xml += "<Relationship Id=\"" + id.toUtf8() + "\" Target=\"" + target.toUtf8() + "\"/>";
+    return xml + "</Relationships>";
+}
+
+QByteArray sheetXml(const QByteArray& rows)
+{
+    return "<worksheet><sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+// One sheet "S" at xl/worksheets/sheet1.xml with the given rows.
+std::unique_ptr<XlsxBuffer> oneSheet(const QByteArray& rows, const QByteArray& shared = {})
+{
+    ZipEntries entries { { "xl/workbook.xml", workbookXml({ { "S", "rId1" } }) },
+        { "xl/_rels/workbook.xml.rels", relsXml({ { "rId1", "worksheets/sheet1.xml" } }) },
+        { "xl/worksheets/sheet1.xml", sheetXml(rows) } };
+    if (!shared.isEmpty())
+        entries << qMakePair(QStringLiteral("xl/sharedStrings.xml"), "<sst>" + shared + "</sst>");
+    return std::unique_ptr<XlsxBuffer>(XlsxBuffer::fromBytes(zipOf(entries)));
+}
+
+} // namespace
+
+class TstXlsxBuffer : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void columnReferences_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<int>("index");
+        QTest::newRow("A") << "A1" << 0;
+        QTest::newRow("Z") << "Z9" << 25;
+        QTest::newRow("AA") << "AA3" << 26;
+        QTest::newRow("lower case") << "b2" << 1;
+        QTest::newRow("digit first") << "1A" << -1;
+        QTest::newRow("last column") << "XFD1" << 16383;
+        QTest::newRow("past the last column") << "XFE1" << -1;
+        QTest::newRow("absurdly long letters") << QString(40, u'Z') + "1" << -1;
+    }
+    void columnReferences()
+    {
+        QFETCH(QString, reference);
+        QFETCH(int, index);
+        QCOMPARE(XlsxBuffer::columnRefToIndex(reference), index);
+    }
+
+    void readsCellsIntoADenseGrid()
+    {
+        auto book
+            = oneSheet("<row r=\"3\"><c r=\"A3\" t=\"s\"><v>0</v></c><c r=\"B3\" t=\"b\"><v>1</v></c>"
+                       "<c r=\"C3\" t=\"b\"><v>0</v></c><c r=\"F3\" s=\"2\"/></row>"
+                       "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><t>in</t><r><t>line</t></r></is></c>"
+                       "<c r=\"B4\" t=\"s\"><v>99</v></c><c r=\"C4\"><v>3.50</v></c></row>"
+                       "<row><c r=\"A9\"><v>no row number</v></c></row>"
+                       "<row r=\"12\"><c r=\"D12\" s=\"1\"/></row>",
+                "<si><t>Hello</t></si><si><r><t>rich </t></r><r><t>text</t></r></si>");
+        QCOMPARE(book->sheetNames(), QStringList { "S" });
+        QCOMPARE(book->activeSheetName(), std::optional<QString>("S"));
+        QCOMPARE(book->headersFor("S"), QStringList(6, QString()));
+        const XlsxBuffer::Grid body = book->bodyFor("S");
+        QCOMPARE(body.size(), 3);
+        QCOMPARE(body[1], QStringList({ "Hello", "TRUE", "FALSE", "", "", "" }));
+        QCOMPARE(body[2], QStringList({ "inline", "", "3.50", "", "", "" }));
+        QVERIFY(!book->isTruncated("S"));
+        QCOMPARE(book->headersFor("missing"), QStringList());
+    }
+
+    void sheetTargetsAndDuplicateNames()
+    {
+        const QByteArray cell
+            = sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>one</t></is></c></row>");
+        const QByteArray other
+            = sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>two</t></is></c></row>");
+        const QByteArray bytes
+            = zipOf({ { "xl/workbook.xml",
+                          workbookXml({ { "A", "r1" }, { "B", "r2" }, { "A", "r3" }, { "C", "r4" } }) },
+                { "xl/_rels/workbook.xml.rels",
+                    relsXml({ { "r1", "/xl/worksheets/s1.xml" }, { "r2", "../s2.xml" },
+                        { "r3", "worksheets/s3.xml" }, { "r4", "worksheets/missing.xml" } }) },
+                { "xl/worksheets/s1.xml", cell }, { "s2.xml", cell }, { "xl/worksheets/s3.xml", other } });
+        std::unique_ptr<XlsxBuffer> book(XlsxBuffer::fromBytes(bytes));
+        QCOMPARE(book->sheetNames(), QStringList { "A" });
+        QCOMPARE(book->headersFor("A"), QStringList { "two" });
+        QCOMPARE(book->bodyFor("A"), XlsxBuffer::Grid());
+        QCOMPARE(book->serialize(), bytes);
+        QSignalSpy changed(book.get(), &Artifact::changed);
+        book->setActiveSheetName(QStringLiteral("A"));
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void csvExport()
+    {
+        auto book = oneSheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>say \"hi\", now</t></is></c>"
+                             "<c r=\"B1\" t=\"inlineStr\"><is><t>two\nlines</t></is></c></row>"
+                             "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>");
+        QCOMPARE(book->exportSheetAsCsv("S"), QByteArray("\"say \"\"hi\"\", now\",\"two\nlines\"\r\n1,\r\n"));
+        QCOMPARE(book->exportSheetAsCsv("nope"), QByteArray());
+    }
+
+    void boundsKeepHostileWorkbooksSmall()
+    {
+        // A cell at the last column is read; one past it is left out and the
+        // sheet is marked truncated, as is a grid larger than the cell cap.
+        auto wide
+            = oneSheet("<row r=\"1\"><c r=\"XFD1\"><v>edge</v></c><c r=\"XFE1\"><v>beyond</v></c></row>");
+        QCOMPARE(wide->headersFor("S").size(), 16384);
+        QCOMPARE(wide->headersFor("S").last(), QStringLiteral("edge"));
+        QVERIFY(wide->isTruncated("S"));
+        QVERIFY(!wide->truncationNote("S").isEmpty());
+
+        auto tall = oneSheet(
+            "<row r=\"1\"><c r=\"XFD1\"><v>x</v></c></row><row r=\"1000000\"><c r=\"A1\"><v>y</v></c></row>");
+        QVERIFY(tall->isTruncated("S"));
+        QVERIFY(qint64(tall->bodyFor("S").size() + 1) * 16384 <= XlsxBuffer::maxCells);
+    }
+
+    void zipBombIsRefused()
+    {
+        // Highly compressible: the archive is small, the entry far over the cap.
+        QByteArray big(XlsxBuffer::maxEntryBytes + 1024, ' ');
+        const QByteArray bytes = zipOf({ { "xl/workbook.xml", big } });
+        QVERIFY(bytes.size() < 1024 * 1024);
+        QVERIFY_THROWS_EXCEPTION(XlsxReadError, XlsxBuffer::fromBytes(bytes));
+    }
+
+    void unreadableInputThrows_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("not a zip") << QByteArray("plain text");
+        QTest::newRow("malformed xml") << zipOf({ { "xl/workbook.xml", "<workbook><sheets>" } });
+        QTest::newRow("malformed utf-8") << zipOf({ { "xl/workbook.xml", "<workbook name=\"\xFF\"/>" } });
+    }
+    void unreadableInputThrows()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY_THROWS_EXCEPTION(XlsxReadError, XlsxBuffer::fromBytes(bytes));
+    }
+
+    void missingPartsGiveAnEmptyWorkbook()
+    {
+        std::unique_ptr<XlsxBuffer> book(XlsxBuffer::fromBytes(zipOf({ { "other.xml", "<x/>" } })));
+        QCOMPARE(book->sheetNames(), QStringList());
+        QCOMPARE(book->activeSheetName(), std::nullopt);
+    }
+};
+
+VESK_TEST_MAIN(TstXlsxBuffer)
+
+#include "tst_xlsx_buffer.moc"
