@@ -4,6 +4,7 @@
 #include "base/debug_print.h"
 #include "data/attachments/attachment_staging_controller.h"
 #include "data/attachments/clipboard_paste_service.h"
+#include "data/voice/transcription_service.h"
 #include "ui/composer/attachment_strip.h"
 #include "ui/composer/duplicate_upload_prompt.h"
 #include "ui/kit/circular_loader.h"
@@ -11,6 +12,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
+#include "ui/voice/voice_dictation_control.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -232,6 +234,15 @@ InputBar::InputBar(AttachmentStagingController* staging, QWidget* parent)
     _voiceSlot->setObjectName(QStringLiteral("voiceSlot"));
     auto* voiceLayout = new QHBoxLayout(_voiceSlot);
     voiceLayout->setContentsMargins(0, 0, 0, 0);
+    // Live dictation into this bar's field; only the bar that started a
+    // dictation receives its transcript.
+    static int barCount = 0;
+    auto* dictation = new VoiceDictationControl(
+        TranscriptionService::instance(), QStringLiteral("input-bar-") + QString::number(++barCount),
+        [this] { return text(); }, 28, _voiceSlot);
+    voiceLayout->addWidget(dictation);
+    connect(dictation, &VoiceDictationControl::transcriptReady, this,
+        [this](const QString& dictated) { setText(dictated); });
     row->addWidget(_voiceSlot, 0, Qt::AlignBottom);
     _action = new ComposerActionButton(this);
     _action->onTap = [this] { handleAction(); };

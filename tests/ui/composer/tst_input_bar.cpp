@@ -4,6 +4,7 @@
 #include "ui/composer/attachment_strip.h"
 #include "ui/composer/composer.h"
 #include "ui/composer/input_bar.h"
+#include "ui/voice/voice_dictation_control.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -160,6 +161,22 @@ private Q_SLOTS:
         QCOMPARE(bar.text(), QStringLiteral("next question"));
         QCOMPARE(bar.staging()->count(), 1);
         QCOMPARE(bar.staging()->attachments().first().id, QStringLiteral("later"));
+    }
+
+    // Each bar mounts its own dictation control; a transcript lands only in
+    // the bar whose control took it.
+    void dictationWritesIntoItsOwnBar()
+    {
+        InputBar first;
+        InputBar second;
+        auto* own = first.voiceSlot()->findChild<VoiceDictationControl*>();
+        auto* other = second.voiceSlot()->findChild<VoiceDictationControl*>();
+        QVERIFY(own && other);
+        QVERIFY(own->targetId() != other->targetId());
+        second.setText(QStringLiteral("kept"));
+        Q_EMIT own->transcriptReady(QStringLiteral("dictated words"));
+        QCOMPARE(first.text(), QStringLiteral("dictated words"));
+        QCOMPARE(second.text(), QStringLiteral("kept"));
     }
 
     void pasteStagesFilesOrInsertsText()
