@@ -244,14 +244,17 @@ private slots:
         QWidget* first = bar.filesSlot()->content();
         panel.toggleVisibility();
         QCOMPARE(bar.filesSlot()->content(), first);
+        // The panel's notice may wait for the end of a frame in progress.
         panel.setActiveConversation(QStringLiteral("c2"));
-        QCOMPARE(built, (QStringList { QStringLiteral("c1@320"), QStringLiteral("c2@320") }));
+        QTRY_COMPARE(built, (QStringList { QStringLiteral("c1@320"), QStringLiteral("c2@320") }));
 
         // An empty id shows nothing.
         panel.setActiveConversation(QString());
-        QVERIFY(!bar.filesSlot()->hasContent());
+        QTRY_VERIFY(!bar.filesSlot()->hasContent());
         QTRY_VERIFY(!bar.shownActions().contains(bar.filesSlot()));
         panel.toggleVisibility();
+        // The factory holds this test's list: later tests must not reach it.
+        ConversationFilesSlot::setFactory({});
     }
 
     void filesSlotEmptyWithoutFactory()
