@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/planning/mandate_spec.h"
+#include "data/planning/mandate_proposal.h"
 #include "ui/approvals/proposal_card.h"
 
 // One proposed standing rule: name, condition and action as text; urgency,

@@ -2,7 +2,7 @@
 #include "data/dashboard/action_queue.h"
 #include "data/dashboard/home_widget.h"
 #include "data/dashboard/widget_preview.h"
-#include "data/dashboard/widget_spec.h"
+#include "data/dashboard/widget_proposal_shape.h"
 #include "test_environment.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "data/planning/connection_stream_settings.h"
 #include "data/planning/decision.h"
 #include "data/planning/input_stream.h"
-#include "data/planning/mandate_spec.h"
+#include "data/planning/mandate_proposal.h"
 #include "planning_test_util.h"
 #include "test_environment.h"
 

@@ -1,4 +1,4 @@
-#include "data/planning/mandate_spec.h"
+#include "data/planning/mandate_proposal.h"
 
 #include "data/planning/planning_json.h"
 

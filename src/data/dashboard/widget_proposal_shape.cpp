@@ -1,4 +1,4 @@
-#include "data/dashboard/widget_spec.h"
+#include "data/dashboard/widget_proposal_shape.h"
 
 namespace {
 
