@@ -20,16 +20,36 @@ template<typename E> QString toWire(E value)
     return QString::fromLatin1(WireNames<E>::names[static_cast<std::size_t>(value)]);
 }
 
+// The member whose name in `names` (one name per member, in member order)
+// equals `text`; nothing when none does. Readers of enumerations kept as a
+// local name list use this directly.
+template<typename E, typename Names>
+std::optional<E> memberNamed(
+    const QString& text, const Names& names, Qt::CaseSensitivity cs = Qt::CaseSensitive)
+{
+    std::size_t i = 0;
+    for (const char* name : names) {
+        if (text.compare(QLatin1String(name), cs) == 0)
+            return static_cast<E>(i);
+        ++i;
+    }
+    return std::nullopt;
+}
+
+// The same for a text that may be missing, with `fallback` for a missing or
+// unknown name.
+template<typename E, typename Names>
+E memberNamed(const std::optional<QString>& text, const Names& names, E fallback,
+    Qt::CaseSensitivity cs = Qt::CaseSensitive)
+{
+    return text ? memberNamed<E>(*text, names, cs).value_or(fallback) : fallback;
+}
+
 // The first member whose name equals `text` exactly (case-sensitive);
 // nothing when none does.
 template<typename E> std::optional<E> fromWire(const QString& text)
 {
-    const auto& names = WireNames<E>::names;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (text == QLatin1String(names[i]))
-            return static_cast<E>(i);
-    }
-    return std::nullopt;
+    return memberNamed<E>(text, WireNames<E>::names);
 }
 
 template<typename E> std::optional<E> fromWire(const std::optional<QString>& text)

@@ -6,14 +6,8 @@
 
 AttachmentFileType attachment_file_type::fromJson(const std::optional<QString>& text)
 {
-    if (!text)
-        return AttachmentFileType::DOCUMENT;
-    const auto& names = WireNames<AttachmentFileType>::names;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (text->compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0)
-            return static_cast<AttachmentFileType>(i);
-    }
-    return AttachmentFileType::DOCUMENT;
+    return memberNamed(
+        text, WireNames<AttachmentFileType>::names, AttachmentFileType::DOCUMENT, Qt::CaseInsensitive);
 }
 
 AttachmentFileType attachment_file_type::fromMimeType(const QString& mimeType)

@@ -1,6 +1,7 @@
 #include "data/planning/decision.h"
 
 #include "data/planning/planning_json.h"
+#include "net/wire_enum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,19 +11,6 @@ namespace {
 const char* const kDecisionStatusNames[] = { "ACTIVE", "PAUSED", "COMPLETED", "ARCHIVED" };
 const char* const kDecisionPriorityNames[] = { "LOW", "MEDIUM", "HIGH", "CRITICAL" };
 const char* const kDecisionOriginWire[] = { "RELEVANCE_PROMPT", "TOLMEN_AUTHORING", "MANUAL", "MIGRATION" };
-
-template<typename E, std::size_t N>
-E matchUpper(const std::optional<QString>& text, const char* const (&names)[N], E fallback)
-{
-    if (!text)
-        return fallback;
-    const QString upper = text->toUpper();
-    for (std::size_t i = 0; i < N; ++i) {
-        if (upper == QLatin1String(names[i]))
-            return E(i);
-    }
-    return fallback;
-}
 
 QString decisionPreview(const QString& text)
 {
@@ -40,19 +28,19 @@ namespace decision_enums {
 
 DecisionStatus statusFromString(const std::optional<QString>& text)
 {
-    return matchUpper(text, kDecisionStatusNames, DecisionStatus::ACTIVE);
+    return memberNamed(text, kDecisionStatusNames, DecisionStatus::ACTIVE, Qt::CaseInsensitive);
 }
 
 DecisionPriority priorityFromString(const std::optional<QString>& text)
 {
     if (text && text->toUpper() == QLatin1String("URGENT"))
         return DecisionPriority::CRITICAL;
-    return matchUpper(text, kDecisionPriorityNames, DecisionPriority::MEDIUM);
+    return memberNamed(text, kDecisionPriorityNames, DecisionPriority::MEDIUM, Qt::CaseInsensitive);
 }
 
 DecisionOrigin originFromString(const std::optional<QString>& text)
 {
-    return matchUpper(text, kDecisionOriginWire, DecisionOrigin::manual);
+    return memberNamed(text, kDecisionOriginWire, DecisionOrigin::manual, Qt::CaseInsensitive);
 }
 
 DecisionExecutionType executionTypeFromString(const std::optional<QString>& text)

@@ -1,6 +1,7 @@
 #include "data/planning/mandate_proposal.h"
 
 #include "data/planning/planning_json.h"
+#include "net/wire_enum.h"
 
 namespace {
 
@@ -8,31 +9,18 @@ const char* const kMandateActionTypes[]
     = { "EMPTY_ACTION", "NOTIFY", "ALERT", "DRAFT", "EXECUTE", "ESCALATE" };
 const char* const kMandatePriorities[] = { "LOW", "MEDIUM", "HIGH", "URGENT" };
 
-template<typename E, std::size_t N>
-E mandateMatch(const std::optional<QString>& text, const char* const (&names)[N], E fallback)
-{
-    if (!text)
-        return fallback;
-    const QString upper = text->toUpper();
-    for (std::size_t i = 0; i < N; ++i) {
-        if (upper == QLatin1String(names[i]))
-            return E(i);
-    }
-    return fallback;
-}
-
 } // namespace
 
 namespace mandate_enums {
 
 MandateActionType actionTypeFromString(const std::optional<QString>& text)
 {
-    return mandateMatch(text, kMandateActionTypes, MandateActionType::NOTIFY);
+    return memberNamed(text, kMandateActionTypes, MandateActionType::NOTIFY, Qt::CaseInsensitive);
 }
 
 MandateSpecPriority priorityFromString(const std::optional<QString>& text)
 {
-    return mandateMatch(text, kMandatePriorities, MandateSpecPriority::MEDIUM);
+    return memberNamed(text, kMandatePriorities, MandateSpecPriority::MEDIUM, Qt::CaseInsensitive);
 }
 
 MandateProposalDisposition dispositionFromWire(const std::optional<QString>& text)

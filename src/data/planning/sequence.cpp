@@ -1,6 +1,7 @@
 #include "data/planning/sequence.h"
 
 #include "data/planning/planning_json.h"
+#include "net/wire_enum.h"
 
 #include <algorithm>
 
@@ -11,16 +12,6 @@ const char* const kSequenceLabels[] = { "Active", "Paused", "Archived", "Unknown
 const char* const kEnrollmentStatuses[]
     = { "ACTIVE", "WAITING", "PAUSED", "REPLIED", "COMPLETED", "STOPPED" };
 const char* const kStepEvents[] = { "drafted", "sent", "failed", "stopped" };
-
-template<typename E, std::size_t N>
-E sequenceMatch(const QString& text, const char* const (&names)[N], E fallback)
-{
-    for (std::size_t i = 0; i < N; ++i) {
-        if (text == QLatin1String(names[i]))
-            return E(i);
-    }
-    return fallback;
-}
 
 std::optional<QDateTime> sequenceDate(const Json& object, const char* key)
 {
@@ -50,17 +41,17 @@ namespace sequence_enums {
 
 SequenceStatus statusFromWire(const std::optional<QString>& text)
 {
-    return sequenceMatch(text.value_or(QString()).toUpper(), kSequenceStatuses, SequenceStatus::unknown);
+    return memberNamed(text, kSequenceStatuses, SequenceStatus::unknown, Qt::CaseInsensitive);
 }
 
 EnrollmentStatus enrollmentStatusFromWire(const std::optional<QString>& text)
 {
-    return sequenceMatch(text.value_or(QString()).toUpper(), kEnrollmentStatuses, EnrollmentStatus::unknown);
+    return memberNamed(text, kEnrollmentStatuses, EnrollmentStatus::unknown, Qt::CaseInsensitive);
 }
 
 SequenceStepEventType stepEventFromWire(const std::optional<QString>& text)
 {
-    return sequenceMatch(text.value_or(QString()).toLower(), kStepEvents, SequenceStepEventType::unknown);
+    return memberNamed(text, kStepEvents, SequenceStepEventType::unknown, Qt::CaseInsensitive);
 }
 
 QString wire(SequenceStatus status)
