@@ -136,6 +136,12 @@ private Q_SLOTS:
         QVERIFY(!shell->showsChrome());
         // A page without an app bar of its own: the shell's menu button.
         QTRY_VERIFY(shell->narrowMenuButton()->isVisible());
+        // It sits above the page, not over the page's title.
+        QWidget* page = router->rootNavigator()->currentPage();
+        QVERIFY(page);
+        const QRect button(
+            shell->narrowMenuButton()->mapTo(shell, QPoint()), shell->narrowMenuButton()->size());
+        QVERIFY(page->mapTo(shell, QPoint()).y() >= button.bottom());
         // A scaffolded page brings its own bar and drawer button.
         router->go(QStringLiteral("/tasks"));
         QCOMPARE(router->currentLocation(), QStringLiteral("/tasks"));

@@ -97,4 +97,14 @@ void VoiceDictationControl::refresh()
         line = _service.errorMessage().value_or(QString());
     _notice->setText(line);
     _notice->setVisible(!line.isEmpty());
+
+    if (_service.state() != TranscriptionState::error) {
+        _lastError.clear();
+    } else if (mine) {
+        const QString message = _service.errorMessage().value_or(QString());
+        if (!message.isEmpty() && message != _lastError) {
+            _lastError = message;
+            Q_EMIT errorRaised(message);
+        }
+    }
 }

@@ -37,6 +37,9 @@ public:
 
 Q_SIGNALS:
     void transcriptReady(const QString& text);
+    // This control's dictation failed with a message other than the last
+    // one raised; after any other state the same message is raised again.
+    void errorRaised(const QString& message);
 
 private:
     void refresh();
@@ -46,4 +49,5 @@ private:
     TextActionButton* _toggle;
     VoiceDictationWaveform* _waveform;
     KitLabel* _notice;
+    QString _lastError;
 };
