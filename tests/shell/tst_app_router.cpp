@@ -137,11 +137,13 @@ private Q_SLOTS:
         // A page without an app bar of its own: the shell's menu button.
         QTRY_VERIFY(shell->narrowMenuButton()->isVisible());
         // It sits above the page, not over the page's title.
-        QWidget* page = router->rootNavigator()->currentPage();
+        auto* pages = shell->findChild<RouterNavigator*>();
+        QVERIFY(pages);
+        QWidget* page = pages->currentPage();
         QVERIFY(page);
         const QRect button(
             shell->narrowMenuButton()->mapTo(shell, QPoint()), shell->narrowMenuButton()->size());
-        QVERIFY(page->mapTo(shell, QPoint()).y() >= button.bottom());
+        QTRY_VERIFY(page->mapTo(shell, QPoint()).y() >= button.bottom());
         // A scaffolded page brings its own bar and drawer button.
         router->go(QStringLiteral("/tasks"));
         QCOMPARE(router->currentLocation(), QStringLiteral("/tasks"));

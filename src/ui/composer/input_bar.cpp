@@ -211,6 +211,38 @@ private:
     bool _active = false;
 };
 
+// --- The attach button -----------------------------------------------------------
+
+// The paperclip turned 45 degrees anticlockwise; the medium border colour
+// while the bar takes no input.
+class ComposerAttachButton : public QToolButton {
+public:
+    explicit ComposerAttachButton(QWidget* parent)
+        : QToolButton(parent)
+    {
+        setAutoRaise(true);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (isEnabled() && underMouse()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(AppTheme::subtleOverlay(this, 0.06));
+            painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+        const QRectF glyph = QRectF(rect()).adjusted(7, 7, -7, -7);
+        painter.translate(glyph.center());
+        painter.rotate(-45);
+        KitIcons::paint(painter,
+            QRectF(-glyph.width() / 2, -glyph.height() / 2, glyph.width(), glyph.height()),
+            KitIcon::paperclip, isEnabled() ? AppTheme::txtTertiary(this) : AppTheme::bdrMedium(this));
+    }
+};
+
 // --- The bar ---------------------------------------------------------------------
 
 InputBar::InputBar(AttachmentStagingController* staging, QWidget* parent)
@@ -230,9 +262,8 @@ InputBar::InputBar(AttachmentStagingController* staging, QWidget* parent)
 
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    _attach = new QToolButton(this);
+    _attach = new ComposerAttachButton(this);
     _attach->setObjectName(QStringLiteral("attachButton"));
-    _attach->setAutoRaise(true);
     _attach->setCursor(Qt::PointingHandCursor);
     _attach->setFixedSize(32, 32);
     _attach->setToolTip(QStringLiteral("Upload a new file"));
@@ -781,17 +812,6 @@ void InputBar::paintEvent(QPaintEvent*)
     }
     painter.setPen(pen);
     painter.drawPath(shape);
-    // The attach glyph, turned a quarter towards the top left.
-    if (_attach->isVisible()) {
-        const QRectF glyph = QRectF(_attach->geometry()).adjusted(7, 7, -7, -7);
-        painter.save();
-        painter.translate(glyph.center());
-        painter.rotate(-45);
-        KitIcons::paint(painter,
-            QRectF(-glyph.width() / 2, -glyph.height() / 2, glyph.width(), glyph.height()),
-            KitIcon::paperclip, _options.enabled ? AppTheme::txtTertiary(this) : AppTheme::bdrMedium(this));
-        painter.restore();
-    }
 }
 
 AttachmentStagingController* InputBar::staging() const
