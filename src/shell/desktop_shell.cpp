@@ -327,8 +327,13 @@ void DesktopShellV2::updateNarrowMenu()
     const bool framed = page && (qobject_cast<AppScaffold*>(page) || page->findChild<AppScaffold*>());
     const bool wanted = !_chrome && page && !framed && !shell_mode::showsPageAlone(location);
     _narrowMenu->setVisible(wanted);
+    // The button keeps a strip of its own above the page, so it never
+    // covers the page's title.
+    const int inset = ZoomScope::px(this, 6);
+    const int strip = wanted ? _narrowMenu->sizeHint().height() + 2 * inset : 0;
+    if (_bareRoot->layout()->contentsMargins().top() != strip)
+        _bareRoot->layout()->setContentsMargins(0, strip, 0, 0);
     if (wanted) {
-        const int inset = ZoomScope::px(this, 6);
         _narrowMenu->move(inset, inset);
         _narrowMenu->raise();
     }

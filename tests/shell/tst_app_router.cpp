@@ -136,6 +136,14 @@ private Q_SLOTS:
         QVERIFY(!shell->showsChrome());
         // A page without an app bar of its own: the shell's menu button.
         QTRY_VERIFY(shell->narrowMenuButton()->isVisible());
+        // It sits above the page, not over the page's title.
+        auto* pages = shell->findChild<RouterNavigator*>();
+        QVERIFY(pages);
+        QWidget* page = pages->currentPage();
+        QVERIFY(page);
+        const QRect button(
+            shell->narrowMenuButton()->mapTo(shell, QPoint()), shell->narrowMenuButton()->size());
+        QTRY_VERIFY(page->mapTo(shell, QPoint()).y() >= button.bottom());
         // A scaffolded page brings its own bar and drawer button.
         router->go(QStringLiteral("/tasks"));
         QCOMPARE(router->currentLocation(), QStringLiteral("/tasks"));

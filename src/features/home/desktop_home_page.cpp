@@ -2,6 +2,7 @@
 
 #include "app_state/workspace/floating_composer_session.h"
 #include "config/brand_config.h"
+#include "ui/composer/prompt_suggestions.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
@@ -9,6 +10,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -130,11 +132,25 @@ void PromptTile::paintEvent(QPaintEvent* event)
         AppTheme::txtPrimary(this), tileStyle.maxLines, Qt::AlignHCenter);
 }
 
-DesktopHomePage::DesktopHomePage(HomeServices services, QWidget* parent)
+DesktopHomePage::DesktopHomePage(HomeServices services, QWidget* parent, PromptLook look)
     : QWidget(parent)
     , _session(&services.composer())
 {
     _monogram = new HomeMonogram(this);
+    if (look == PromptLook::pills) {
+        _pills = new PromptSuggestions(standardInteractionPresets(), this);
+        _pills->setTapHandler([this](const InteractionPreset& preset) { onPromptTap(preset); });
+        _pills->setFade(0);
+        auto* fade = new QVariantAnimation(this);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        fade->setDuration(pillsFadeMs);
+        connect(fade, &QVariantAnimation::valueChanged, _pills,
+            [pills = _pills](const QVariant& value) { pills->setFade(value.toReal()); });
+        fade->start();
+        relayout();
+        return;
+    }
     for (const InteractionPreset& preset : standardInteractionPresets()) {
         auto* tile = new PromptTile(preset, this);
         connect(tile, &PromptTile::tapped, this, &DesktopHomePage::onPromptTap);
@@ -174,7 +190,8 @@ void DesktopHomePage::relayout()
     const qreal tileWidth = qMax<qreal>(0, (gridWidth - columnGap * z) / 2);
     const qreal tileHeight = tileWidth / PromptTile::aspectRatio;
     const int rows = static_cast<int>((_tiles.size() + 1) / 2);
-    const qreal gridHeight = rows * tileHeight + qMax(0, rows - 1) * rowGap * z;
+    const qreal gridHeight
+        = _pills ? _pills->sizeHint().height() : rows * tileHeight + qMax(0, rows - 1) * rowGap * z;
     const qreal contentHeight = monogramSize * z + monogramGap * z + gridHeight;
     const qreal free = qMax<qreal>(0, height() - contentHeight);
     const qreal top = free * 3 / 5;
@@ -184,6 +201,8 @@ void DesktopHomePage::relayout()
     _monogram->setGeometry(QRectF(centreX - mono / 2, top, mono, mono).toRect());
     const qreal gridLeft = centreX - gridWidth / 2;
     const qreal gridTop = top + mono + monogramGap * z;
+    if (_pills)
+        _pills->setGeometry(0, int(gridTop), width(), int(gridHeight));
     for (int i = 0; i < _tiles.size(); ++i) {
         const int row = i / 2;
         const int col = i % 2;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/home/home_services.h"
-#include "features/home/interaction_presets.h"
+#include "ui/composer/interaction_preset.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
 
@@ -13,6 +13,7 @@
 
 class FloatingComposerSession;
 class KitAnimation;
+class PromptSuggestions;
 
 // One prompt suggestion of the desktop home: the preset's label, centred, at
 // most two lines, on a card whose border (and, in the light theme, shadow)
@@ -50,10 +51,14 @@ private:
 
 // The quiet starting page of a wide window: the brand's monogram over a grid
 // of prompt tiles. A tile only puts its prompt into the shared composer's
-// draft; the user sends it from the composer. Nothing is loaded.
+// draft; the user sends it from the composer. Nothing is loaded. On narrow
+// windows the same presets come as a row of pills that fades in.
 class DesktopHomePage : public QWidget {
     Q_OBJECT
 public:
+    enum class PromptLook { tiles, pills };
+    static constexpr int pillsFadeMs = 300;
+
     static constexpr qreal maxColumnWidth = 920;
     static constexpr qreal columnPadding = 32;
     static constexpr qreal monogramSize = 96;
@@ -63,9 +68,11 @@ public:
     static constexpr qreal rowGap = 14;
     static constexpr qreal shadowReach = 24; // how far a tile's shadow reaches past it
 
-    explicit DesktopHomePage(HomeServices services = {}, QWidget* parent = nullptr);
+    explicit DesktopHomePage(
+        HomeServices services = {}, QWidget* parent = nullptr, PromptLook look = PromptLook::tiles);
 
     const QList<PromptTile*>& tiles() const { return _tiles; }
+    PromptSuggestions* pills() const { return _pills; }
     QWidget* monogram() const { return _monogram; }
 
     // Tile size in a grid `gridWidth` wide.
@@ -84,4 +91,5 @@ private:
     QPointer<FloatingComposerSession> _session;
     QWidget* _monogram = nullptr;
     QList<PromptTile*> _tiles;
+    PromptSuggestions* _pills = nullptr;
 };

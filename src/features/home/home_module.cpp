@@ -65,9 +65,10 @@ QWidget* build(const RouteState& state, bool windowExpanded)
     case Choice::narrowHome:
         if (narrowBuilder())
             return narrowBuilder()(state);
-        // Until the narrow home exists, the desktop home in the narrow
-        // scaffold, whose app bar opens the navigation drawer.
-        return new AppScaffold(QStringLiteral("Home"), new DesktopHomePage);
+        // Until the narrow home exists, the desktop home with its presets as
+        // pills in the narrow scaffold, whose app bar opens the drawer.
+        return new AppScaffold(
+            QStringLiteral("Home"), new DesktopHomePage({}, nullptr, DesktopHomePage::PromptLook::pills));
     case Choice::desktopHome:
         break;
     }

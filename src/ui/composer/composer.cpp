@@ -1,5 +1,6 @@
 #include "ui/composer/composer.h"
 
+#include "ui/chat_cards/bound_artifact_chips.h"
 #include "ui/composer/input_bar.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_segmented_control.h"
@@ -138,6 +139,19 @@ void Composer::apply()
     const bool status = showsStatusRow();
     const bool homeBar = !wide && !status;
     const ComposerCapabilities& caps = capabilities();
+
+    // The strip follows the panel's bindings itself; it is made again only
+    // when the conversation changes.
+    if (_inputs.boundConversationId != _boundFor) {
+        _boundFor = _inputs.boundConversationId;
+        delete _boundStrip;
+        _boundStrip = nullptr;
+        if (_boundFor && !_boundFor->isEmpty()) {
+            _boundStrip = new BoundArtifactChipStrip(*_boundFor, this);
+            _boundStrip->setObjectName(QStringLiteral("boundArtifactStrip"));
+            _column->insertWidget(0, _boundStrip);
+        }
+    }
 
     _statusRow->setVisible(status);
     if (status) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 class AttachmentStagingController;
+class BoundArtifactChipStrip;
 class ElegantSegmentedControl;
 class InputBar;
 class KitLabel;
@@ -28,6 +29,8 @@ struct ComposerInputs {
     AiStatusRowState aiStatus = AiStatusRowState::idle;
     bool inlineModeToggle = false;
     double desktopHorizontalPadding = 0;
+    // The conversation whose bound files are listed above the input.
+    std::optional<QString> boundConversationId;
     // Unset: decided by the window's width class. Tests and benches fix it.
     std::optional<bool> wide;
 };
@@ -35,8 +38,9 @@ struct ComposerInputs {
 // The one chat input of the application: the input bar in its desktop
 // configuration on wide windows and its home-style one otherwise, the hint
 // and the disclaimer of the mode and the screen, the mode toggle where the
-// screen can send straight to a contact, and the AI status row in place of
-// the bar while the assistant drafts the reply itself.
+// screen can send straight to a contact, the AI status row in place of the
+// bar while the assistant drafts the reply itself, and the files bound to
+// the conversation above it all.
 //
 // Attachments travel only with turns to the assistant: in a mode that
 // sends to a contact's thread they are refused with a clear message and the
@@ -54,6 +58,8 @@ public:
     }
 
     InputBar* bar() const { return _bar; }
+    // The bound files above the input; null without a conversation.
+    BoundArtifactChipStrip* boundArtifacts() const { return _boundStrip; }
     bool isWide() const;
     QString resolvedHint() const;
     QString disclaimer() const;
@@ -74,6 +80,8 @@ private:
     ComposerInputs _inputs;
     std::function<void(ComposerMode)> _onModeChanged;
     QVBoxLayout* _column = nullptr;
+    BoundArtifactChipStrip* _boundStrip = nullptr;
+    std::optional<QString> _boundFor;
     InputBar* _bar = nullptr;
     QWidget* _statusRow = nullptr;
     KitLabel* _statusText = nullptr;

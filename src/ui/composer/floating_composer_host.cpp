@@ -15,6 +15,7 @@
 #include "data/chat_payloads/pending_actions_for_thread_service.h"
 #include "navigation/router.h"
 #include "net/error_translator.h"
+#include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/composer/composer.h"
 #include "ui/composer/input_bar.h"
 #include "ui/composer/suggestion_strip.h"
@@ -107,9 +108,11 @@ FloatingComposerHost::FloatingComposerHost(
     area->setObjectName(QStringLiteral("floatingComposerArea"));
     area->setAutoFillBackground(false);
     auto* centre = new QHBoxLayout(area);
+    _centre = centre;
     centre->setContentsMargins(16, 4, 16, 4);
     centre->addStretch(0);
     auto* inner = new QWidget(area);
+    _inner = inner;
     inner->setMaximumWidth(maxComposerWidth);
     auto* stack = new QVBoxLayout(inner);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -142,6 +145,9 @@ FloatingComposerHost::FloatingComposerHost(
             session().setDraft(_composer->bar()->text());
     });
     connect(&ModalPresence::instance(), &ModalPresence::changed, this, &FloatingComposerHost::sync);
+    // Files bound or detached change the strip above the input, and so the height.
+    connect(&ArtifactPanelPort::instance(), &ArtifactPanelPort::changed, this,
+        &FloatingComposerHost::reportHeight);
     if (!_services.currentPath) {
         if (Router* router = appRouter())
             connect(router, &Router::locationChanged, this, &FloatingComposerHost::sync);
@@ -265,9 +271,26 @@ void FloatingComposerHost::sync()
     inputs.mode = s.mode();
     inputs.capabilities = effectiveCapabilities();
     inputs.aiStatus = aiStatus();
+    inputs.boundConversationId = s.conversationId();
     inputs.wide = _services.wide;
     _composer->setInputs(inputs);
+    applyDocking();
     reportHeight();
+}
+
+void FloatingComposerHost::applyDocking()
+{
+    const bool docked = !_composer->isWide() && !_composer->showsStatusRow();
+    if (docked == _docked)
+        return;
+    _docked = docked;
+    if (docked) {
+        _centre->setContentsMargins(0, 4, 0, 0);
+        _inner->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        _centre->setContentsMargins(16, 4, 16, 4);
+        _inner->setMaximumWidth(maxComposerWidth);
+    }
 }
 
 void FloatingComposerHost::reportHeight()
@@ -289,6 +312,7 @@ void FloatingComposerHost::reportHeight()
 void FloatingComposerHost::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    applyDocking();
     reportHeight();
 }
 

@@ -18,6 +18,7 @@ class Composer;
 class FloatingComposerMetrics;
 class FloatingComposerSession;
 class LiveSuggestionStrip;
+class QHBoxLayout;
 
 // What the floating composer uses besides its widgets. A default value uses
 // the application's shared services; tests replace single members.
@@ -77,6 +78,9 @@ public:
     // Over the page (narrow windows): the fade strip shows above the card.
     void setOverlaid(bool overlaid);
     bool isOverlaid() const { return _overlaid; }
+    // The home-style bar lies edge to edge along the bottom; the desktop
+    // bar and the status row sit in a centred column.
+    bool isDocked() const { return _docked; }
     bool isDrafting() const { return _drafting; }
     AiStatusRowState aiStatus() const;
 
@@ -102,6 +106,7 @@ private:
     void onSessionChanged();
     void watchChat(ChatService* chat);
     void reportHeight();
+    void applyDocking();
     ComposerCapabilities::Ptr effectiveCapabilities() const;
     bool wide() const;
 
@@ -109,6 +114,8 @@ private:
     FloatingComposerHostServices _services;
     QWidget* _surface = nullptr;
     QWidget* _fade = nullptr;
+    QHBoxLayout* _centre = nullptr;
+    QWidget* _inner = nullptr;
     LiveSuggestionStrip* _suggestions = nullptr;
     Composer* _composer = nullptr;
     QPointer<ChatService> _chat;
@@ -117,4 +124,5 @@ private:
     bool _linked = false;
     bool _drafting = false;
     bool _overlaid = false;
+    bool _docked = false;
 };

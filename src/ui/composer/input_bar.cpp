@@ -10,12 +10,14 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
 #include "ui/voice/voice_dictation_control.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -105,6 +107,13 @@ protected:
             return;
         if (source->hasText())
             insertPlainText(source->text());
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        QMenu* menu = _bar->createContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
     }
 
     void focusInEvent(QFocusEvent* event) override
@@ -202,6 +211,38 @@ private:
     bool _active = false;
 };
 
+// --- The attach button -----------------------------------------------------------
+
+// The paperclip turned 45 degrees anticlockwise; the medium border colour
+// while the bar takes no input.
+class ComposerAttachButton : public QToolButton {
+public:
+    explicit ComposerAttachButton(QWidget* parent)
+        : QToolButton(parent)
+    {
+        setAutoRaise(true);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (isEnabled() && underMouse()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(AppTheme::subtleOverlay(this, 0.06));
+            painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+        const QRectF glyph = QRectF(rect()).adjusted(7, 7, -7, -7);
+        painter.translate(glyph.center());
+        painter.rotate(-45);
+        KitIcons::paint(painter,
+            QRectF(-glyph.width() / 2, -glyph.height() / 2, glyph.width(), glyph.height()),
+            KitIcon::paperclip, isEnabled() ? AppTheme::txtTertiary(this) : AppTheme::bdrMedium(this));
+    }
+};
+
 // --- The bar ---------------------------------------------------------------------
 
 InputBar::InputBar(AttachmentStagingController* staging, QWidget* parent)
@@ -221,9 +262,8 @@ InputBar::InputBar(AttachmentStagingController* staging, QWidget* parent)
 
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    _attach = new QToolButton(this);
+    _attach = new ComposerAttachButton(this);
     _attach->setObjectName(QStringLiteral("attachButton"));
-    _attach->setAutoRaise(true);
     _attach->setCursor(Qt::PointingHandCursor);
     _attach->setFixedSize(32, 32);
     _attach->setToolTip(QStringLiteral("Upload a new file"));
@@ -243,6 +283,10 @@ InputBar::InputBar(AttachmentStagingController* staging, QWidget* parent)
     voiceLayout->addWidget(dictation);
     connect(dictation, &VoiceDictationControl::transcriptReady, this,
         [this](const QString& dictated) { setText(dictated); });
+    connect(dictation, &VoiceDictationControl::errorRaised, this, [this](const QString& message) {
+        if (isVisible())
+            showError(this, message);
+    });
     row->addWidget(_voiceSlot, 0, Qt::AlignBottom);
     _action = new ComposerActionButton(this);
     _action->onTap = [this] { handleAction(); };
@@ -495,27 +539,65 @@ QCoro::Task<> InputBar::doPaste(QClipboard* clipboard)
         showWarning(this, QStringLiteral("Maximum 10 files allowed"));
     } else if (attachable && !refuseAttaching()) {
         QPointer<InputBar> guard(this);
-        QList<PastedFile> files;
-        try {
-            auto read = ClipboardPasteService::read(AttachmentIntake::maxStagedFiles - staged, clipboard);
-            files = co_await std::move(read);
-        } catch (const std::exception& e) {
-            debugPrint(QLatin1Char('[') + logTag() + QStringLiteral("] Clipboard read failed: ")
-                + QString::fromUtf8(e.what()));
-        }
-        if (!guard)
+        const bool taken = co_await attachFromClipboard(false, clipboard);
+        if (!guard || taken)
             co_return;
-        if (!files.isEmpty()) {
-            QList<LocalFile> local;
-            for (const PastedFile& f : files)
-                local.append(LocalFile { f.path, f.name, f.mimeType });
-            co_await addLocalFiles(local);
-            co_return;
-        }
     } else if (attachable) {
         co_return;
     }
     pasteTextAtCursor(text);
+}
+
+QCoro::Task<bool> InputBar::attachFromClipboard(bool announce, QClipboard* clipboard)
+{
+    if (!_options.enabled || refuseAttaching())
+        co_return false;
+    if (!clipboard)
+        clipboard = QGuiApplication::clipboard();
+    const int staged = _staging ? _staging->count() : 0;
+    if (staged >= AttachmentIntake::maxStagedFiles) {
+        showWarning(this, QStringLiteral("Maximum 10 files allowed"));
+        co_return false;
+    }
+    QPointer<InputBar> guard(this);
+    QList<PastedFile> files;
+    try {
+        auto read = ClipboardPasteService::read(AttachmentIntake::maxStagedFiles - staged, clipboard);
+        files = co_await std::move(read);
+    } catch (const std::exception& e) {
+        debugPrint(QLatin1Char('[') + logTag() + QStringLiteral("] Clipboard read failed: ")
+            + QString::fromUtf8(e.what()));
+    }
+    if (!guard)
+        co_return false;
+    if (files.isEmpty()) {
+        if (announce && isVisible())
+            showInfo(this, QStringLiteral("No image in the clipboard"));
+        co_return false;
+    }
+    QList<LocalFile> local;
+    for (const PastedFile& f : files)
+        local.append(LocalFile { f.path, f.name, f.mimeType });
+    co_await addLocalFiles(local);
+    co_return true;
+}
+
+QMenu* InputBar::createContextMenu()
+{
+    QMenu* menu = _field->createStandardContextMenu();
+    if (_options.style == InputBarStyle::home) {
+        menu->addSeparator();
+        QAction* paste = menu->addAction(QStringLiteral("Paste image"));
+        paste->setObjectName(QStringLiteral("pasteImage"));
+        paste->setEnabled(_options.enabled);
+        QPointer<InputBar> guard(this);
+        connect(paste, &QAction::triggered, this, [guard, menu] {
+            menu->hide();
+            if (guard)
+                runDetached(guard->attachFromClipboard(true));
+        });
+    }
+    return menu;
 }
 
 void InputBar::pasteTextAtCursor(const QString& text)
@@ -620,6 +702,10 @@ void InputBar::openAttachMenu()
 {
     if (!_options.enabled)
         return;
+    if (_options.style == InputBarStyle::home) {
+        runDetached(openAttachmentSheet());
+        return;
+    }
     if (!_onPickFromLibrary) {
         pickFiles();
         return;
@@ -633,6 +719,60 @@ void InputBar::openAttachMenu()
             _onPickFromLibrary();
     });
     menu->popup(_attach->mapToGlobal(QPoint(0, -menu->sizeHint().height())));
+}
+
+QCoro::Task<> InputBar::openAttachmentSheet()
+{
+    if (refuseAttaching())
+        co_return;
+    QPointer<InputBar> guard(this);
+    const bool camera = _sourcePicker ? true : attachment_sheet::cameraAvailable();
+    const std::optional<int> chosen = co_await showElegantRawSheet<int>(
+        this,
+        [camera](const OverlayCloser<int>& closer) {
+            return attachment_sheet::createBody(
+                [closer](AttachmentPick source) { closer.close(int(source)); }, camera);
+        },
+        ElegantRawSheetOptions { AppTheme::bgCard(this), std::nullopt, 24, false });
+    if (!guard || !chosen)
+        co_return;
+    co_await pickFrom(AttachmentPick(*chosen));
+}
+
+QCoro::Task<> InputBar::pickFrom(AttachmentPick source)
+{
+    if (refuseAttaching())
+        co_return;
+    if (_staging && _staging->count() >= AttachmentIntake::maxStagedFiles) {
+        showWarning(this, QStringLiteral("Maximum 10 files allowed"));
+        co_return;
+    }
+    QPointer<InputBar> guard(this);
+    QStringList paths;
+    try {
+        if (_sourcePicker) {
+            paths = co_await _sourcePicker(source);
+        } else if (source == AttachmentPick::gallery) {
+            paths = attachment_sheet::pickGallery(this);
+        } else if (source == AttachmentPick::document) {
+            paths = attachment_sheet::pickDocuments(this);
+        } else if (const std::optional<QString> photo = co_await attachment_sheet::takePhoto(this)) {
+            paths << *photo;
+        }
+    } catch (const std::exception& e) {
+        const char* line = source == AttachmentPick::gallery ? "Error picking from gallery: "
+            : source == AttachmentPick::camera               ? "Error taking photo: "
+                                                             : "Error picking document: ";
+        debugPrint(
+            QStringLiteral("[HomeStyleInputBar] ") + QString::fromLatin1(line) + QString::fromUtf8(e.what()));
+        co_return;
+    }
+    if (!guard || paths.isEmpty())
+        co_return;
+    QList<LocalFile> files;
+    for (const QString& path : std::as_const(paths))
+        files.append(LocalFile::fromPath(path));
+    co_await guard->addLocalFiles(files);
 }
 
 bool InputBar::eventFilter(QObject* watched, QEvent* event)
@@ -672,17 +812,6 @@ void InputBar::paintEvent(QPaintEvent*)
     }
     painter.setPen(pen);
     painter.drawPath(shape);
-    // The attach glyph, turned a quarter towards the top left.
-    if (_attach->isVisible()) {
-        const QRectF glyph = QRectF(_attach->geometry()).adjusted(7, 7, -7, -7);
-        painter.save();
-        painter.translate(glyph.center());
-        painter.rotate(-45);
-        KitIcons::paint(painter,
-            QRectF(-glyph.width() / 2, -glyph.height() / 2, glyph.width(), glyph.height()),
-            KitIcon::paperclip, _options.enabled ? AppTheme::txtTertiary(this) : AppTheme::bdrMedium(this));
-        painter.restore();
-    }
 }
 
 AttachmentStagingController* InputBar::staging() const

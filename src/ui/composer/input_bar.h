@@ -3,6 +3,7 @@
 #include "app_state/workspace/composer_mode.h"
 #include "data/attachments/attachment.h"
 #include "data/attachments/attachment_intake.h"
+#include "ui/composer/attachment_sheet.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -20,6 +21,7 @@ class ComposerField;
 class KitLabel;
 class QClipboard;
 class QHBoxLayout;
+class QMenu;
 class QMimeData;
 class QToolButton;
 
@@ -84,6 +86,10 @@ public:
     void setUploader(AttachmentIntake::UploadOperation upload) { _upload = std::move(upload); }
     // Unset: the platform file dialog. Gives the picked paths.
     void setFilePicker(std::function<QStringList(QWidget* parent)> picker) { _picker = std::move(picker); }
+    // Unset: the platform pickers of the home-style sheet (gallery, camera,
+    // documents). Gives the picked paths; empty when cancelled.
+    using SourcePicker = std::function<QCoro::Task<QStringList>(AttachmentPick source)>;
+    void setSourcePicker(SourcePicker picker) { _sourcePicker = std::move(picker); }
 
     QString text() const;
     void setText(const QString& text);
@@ -113,6 +119,17 @@ public:
     bool takeMimeData(const QMimeData* mime);
     QCoro::Task<> addLocalFiles(QList<LocalFile> files);
     void pickFiles();
+    // Home style: the sheet of sources the attach button opens.
+    QCoro::Task<> openAttachmentSheet();
+    // One source of the sheet: at 10 staged files the warning, else the
+    // picker and the intake. A cancelled picker stages nothing.
+    QCoro::Task<> pickFrom(AttachmentPick source);
+    // Stages the clipboard's files or picture; true when something was
+    // staged. `announce`: say so when there was none.
+    QCoro::Task<bool> attachFromClipboard(bool announce, QClipboard* clipboard = nullptr);
+    // The field's context menu: the usual entries and, in the home style,
+    // "Paste image". The caller owns it.
+    QMenu* createContextMenu();
 
 Q_SIGNALS:
     void sent(const QString& text);
@@ -143,6 +160,7 @@ private:
     DuplicateHandler _onDuplicate;
     AttachmentIntake::UploadOperation _upload;
     std::function<QStringList(QWidget*)> _picker;
+    SourcePicker _sourcePicker;
 
     ComposerField* _field = nullptr;
     AttachmentStrip* _strip = nullptr;

@@ -2,7 +2,6 @@
 
 #include "data/voice/transcription_service.h"
 #include "data/voice/voice_dictation_controller.h"
-#include "ui/kit/kit_label.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/voice/voice_dictation_waveform.h"
 
@@ -19,7 +18,6 @@ VoiceDictationControl::VoiceDictationControl(TranscriptionService& service, cons
     , _controller(new VoiceDictationController(service, targetId, std::move(fieldText), this))
     , _toggle(new TextActionButton(QStringLiteral("Dictate"), this))
     , _waveform(new VoiceDictationWaveform(waveformHeight, this))
-    , _notice(new KitLabel(QString(), KitText::captionLight, ink(&AppTheme::txtSecondary), this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -29,7 +27,6 @@ VoiceDictationControl::VoiceDictationControl(TranscriptionService& service, cons
     row->addWidget(_toggle);
     row->addWidget(_waveform, 1);
     column->addLayout(row);
-    column->addWidget(_notice);
 
     connect(_toggle, &TextActionButton::activated, this, [this] { _controller->toggle(); });
     connect(_controller, &VoiceDictationController::transcriptReady, this,
@@ -74,7 +71,7 @@ QString VoiceDictationControl::targetId() const
 
 QString VoiceDictationControl::notice() const
 {
-    return _notice->isHidden() ? QString() : _notice->text();
+    return _notice;
 }
 
 bool VoiceDictationControl::canStart() const
@@ -95,6 +92,17 @@ void VoiceDictationControl::refresh()
         line = noMicrophoneNotice;
     else if (mine && _service.state() == TranscriptionState::error)
         line = _service.errorMessage().value_or(QString());
-    _notice->setText(line);
-    _notice->setVisible(!line.isEmpty());
+    _notice = line;
+    _toggle->setToolTip(line);
+    setToolTip(line);
+
+    if (_service.state() != TranscriptionState::error) {
+        _lastError.clear();
+    } else if (mine) {
+        const QString message = _service.errorMessage().value_or(QString());
+        if (!message.isEmpty() && message != _lastError) {
+            _lastError = message;
+            Q_EMIT errorRaised(message);
+        }
+    }
 }

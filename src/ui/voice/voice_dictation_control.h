@@ -5,15 +5,15 @@
 
 #include <functional>
 
-class KitLabel;
 class TextActionButton;
 class TranscriptionService;
 class VoiceDictationController;
 class VoiceDictationWaveform;
 
 // The microphone place of an input bar: a toggle that starts and stops live
-// dictation, the waveform while it records and a line saying why it cannot
-// start (no microphone) or what went wrong. A bar mounts one with its own
+// dictation, the waveform while it records, and a notice (the toggle's
+// tooltip) saying why it cannot start (no microphone) or what went wrong;
+// failures are also raised once for the bar to announce. A bar mounts one with its own
 // target id and a reader of its field's text, and writes each
 // `transcriptReady` text into its field with the caret at the end; only the
 // bar that started a dictation receives its transcript.
@@ -30,13 +30,16 @@ public:
     void stop();
     bool isActive() const;
     QString targetId() const;
-    // The line under the control; empty when none is shown.
+    // Why the control cannot start or what went wrong; empty when all is well.
     QString notice() const;
     bool canStart() const;
     VoiceDictationWaveform* waveform() const { return _waveform; }
 
 Q_SIGNALS:
     void transcriptReady(const QString& text);
+    // This control's dictation failed with a message other than the last
+    // one raised; after any other state the same message is raised again.
+    void errorRaised(const QString& message);
 
 private:
     void refresh();
@@ -45,5 +48,6 @@ private:
     VoiceDictationController* _controller;
     TextActionButton* _toggle;
     VoiceDictationWaveform* _waveform;
-    KitLabel* _notice;
+    QString _notice;
+    QString _lastError;
 };

@@ -5,6 +5,7 @@
 #include "navigation/route_registry.h"
 #include "shell/app_scaffold.h"
 #include "test_environment.h"
+#include "ui/composer/prompt_suggestions.h"
 #include "ui/kit/page_width_band.h"
 #include "ui/style/app_theme.h"
 
@@ -201,6 +202,9 @@ private Q_SLOTS:
         auto* scaffold = qobject_cast<AppScaffold*>(fallback);
         QVERIFY(scaffold);
         QVERIFY(scaffold->findChild<DesktopHomePage*>());
+        // There the presets come as the shared pills rather than tiles.
+        QVERIFY(scaffold->findChild<DesktopHomePage*>()->tiles().isEmpty());
+        QVERIFY(scaffold->findChild<PromptSuggestions*>());
         window.show();
         QTRY_VERIFY(!scaffold->isExpandedLayout());
         QVERIFY(scaffold->appBar());
@@ -209,6 +213,26 @@ private Q_SLOTS:
         RouteRegistry::clearForTesting();
         homeModule().registerRoutes();
         QVERIFY(RouteRegistry::hasPage(QStringLiteral("/unified-home")));
+    }
+
+    // On narrow windows the presets are pills that fade in; a pill, like a
+    // tile, only fills the composer's draft.
+    void pillsFadeInAndFillTheDraft()
+    {
+        FloatingComposerSession session;
+        DesktopHomePage page(HomeServices { &session }, nullptr, DesktopHomePage::PromptLook::pills);
+        page.resize(600, 700);
+        page.show();
+        PromptSuggestions* pills = page.pills();
+        QVERIFY(pills);
+        QCOMPARE(pills->presets().size(), standardInteractionPresets().size());
+        QVERIFY(pills->fade() < 1.0);
+        QTRY_COMPARE(pills->fade(), 1.0);
+        // Below the monogram, across the page.
+        QVERIFY(pills->geometry().top() > page.monogram()->geometry().bottom());
+        QCOMPARE(pills->width(), 600);
+        QTest::mouseClick(pills->pills().at(1), Qt::LeftButton);
+        QCOMPARE(session.draft(), QStringLiteral("What's my team doing?"));
     }
 };
 

@@ -40,6 +40,7 @@ class TstFloatingComposerHost : public QObject {
     std::unique_ptr<FloatingComposerMetrics> _metrics;
     std::unique_ptr<AttachmentStagingController> _staging;
     QString _path;
+    bool _wide = true;
     Unbound _unbound;
     bool _literalFails = false;
     QStringList _literalSent;
@@ -51,7 +52,7 @@ class TstFloatingComposerHost : public QObject {
         services.metrics = _metrics.get();
         services.staging = _staging.get();
         services.currentPath = [this] { return _path; };
-        services.wide = true;
+        services.wide = _wide;
         services.literalSend = [this](LiteralSendBinding, QString text) -> QCoro::Task<> {
             if (_literalFails)
                 throw std::runtime_error("the network is down");
@@ -78,6 +79,7 @@ private Q_SLOTS:
         _metrics = std::make_unique<FloatingComposerMetrics>();
         _staging = std::make_unique<AttachmentStagingController>();
         _path = QStringLiteral("/dashboard");
+        _wide = true;
         _unbound = {};
         _literalFails = false;
         _literalSent.clear();
@@ -182,6 +184,26 @@ private Q_SLOTS:
         Attachment pending = uploaded.copyWith({ .uploadStatus = UploadStatus::pending });
         QVERIFY(!runTask(host->handleComposerSend(QString(), QList<Attachment> { pending })));
         QCOMPARE(_unbound.calls, 1);
+    }
+    // Narrow, the home-style card lies edge to edge along the bottom; wide,
+    // the desktop bar sits in the centred column of at most 720 px.
+    void theHomeBarIsDockedEdgeToEdge()
+    {
+        _wide = false;
+        auto narrow = makeHost();
+        narrow->resize(600, 260);
+        QTRY_VERIFY(narrow->isDocked());
+        QCOMPARE(narrow->composer()->bar()->options().style, InputBarStyle::home);
+        QTRY_COMPARE(narrow->composer()->width(), 600);
+        const QPoint bottomRight = narrow->composer()->mapTo(
+            narrow.get(), QPoint(narrow->composer()->width(), narrow->composer()->height()));
+        QCOMPARE(bottomRight, QPoint(600, 260));
+
+        _wide = true;
+        auto wide = makeHost();
+        wide->resize(1200, 260);
+        QTRY_VERIFY(!wide->isDocked());
+        QTRY_COMPARE(wide->composer()->width(), 720);
     }
 };
 

@@ -1,14 +1,23 @@
+#include "base/async.h"
 #include "data/attachments/attachment_staging_controller.h"
 #include "test_environment.h"
+#include "ui/chat_cards/artifact_panel_port.h"
+#include "ui/chat_cards/bound_artifact_chips.h"
 #include "ui/composer/attachment_drop_region.h"
+#include "ui/composer/attachment_sheet.h"
 #include "ui/composer/attachment_strip.h"
 #include "ui/composer/composer.h"
 #include "ui/composer/input_bar.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/overlays/toast_stack.h"
 #include "ui/voice/voice_dictation_control.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -36,6 +45,16 @@ AttachmentIntake::UploadOperation instantUploads()
             .uploadStatus = UploadStatus::success,
             .uploadProgress = 100 });
     };
+}
+
+// The titles of the toasts shown in `widget`'s window, oldest first.
+QStringList toastTitles(const QWidget* widget)
+{
+    QStringList titles;
+    if (OverlayHost* host = OverlayHost::of(widget))
+        for (const AnimatedToast* toast : host->toastStack()->toasts())
+            titles << toast->item().title;
+    return titles;
 }
 
 struct Sent {
@@ -326,6 +345,167 @@ private Q_SLOTS:
         QVERIFY(composer.showsDisclaimerLine());
         QCOMPARE(composer.bar()->field()->placeholderText(), QStringLiteral("What can I do for you today?"));
         QVERIFY(composer.bar()->voiceSlot());
+    }
+    // The home bar's sheet: each source goes through the intake; a
+    // cancelled picker stages nothing; a full list warns without asking.
+    void homeSheetSourcesStageTheirFiles_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("picked");
+        QTest::addColumn<int>("alreadyStaged");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("pickerAsked");
+        QTest::newRow("gallery, two photos") << int(AttachmentPick::gallery) << 2 << 0 << 2 << true;
+        QTest::newRow("camera, one photo") << int(AttachmentPick::camera) << 1 << 0 << 1 << true;
+        QTest::newRow("document") << int(AttachmentPick::document) << 1 << 3 << 4 << true;
+        QTest::newRow("cancelled") << int(AttachmentPick::gallery) << 0 << 0 << 0 << true;
+        QTest::newRow("ten staged") << int(AttachmentPick::document) << 1 << 10 << 10 << false;
+    }
+    void homeSheetSourcesStageTheirFiles()
+    {
+        QFETCH(int, source);
+        QFETCH(int, picked);
+        QFETCH(int, alreadyStaged);
+        QFETCH(int, expected);
+        QFETCH(bool, pickerAsked);
+        Sent sent;
+        auto bar = makeBar(InputBarStyle::home, sent);
+        for (int i = 0; i < alreadyStaged; ++i)
+            bar->staging()->add(staged(QStringLiteral("s%1").arg(i), UploadStatus::success));
+        QList<AttachmentPick> asked;
+        QStringList paths;
+        for (int i = 0; i < picked; ++i)
+            paths << writeFile(QStringLiteral("pick%1.png").arg(i));
+        bar->setSourcePicker([&asked, paths](AttachmentPick from) -> QCoro::Task<QStringList> {
+            asked << from;
+            co_return paths;
+        });
+        runDetached(bar->pickFrom(AttachmentPick(source)));
+        QTRY_COMPARE(bar->staging()->count(), expected);
+        QTest::qWait(5);
+        QCOMPARE(bar->staging()->count(), expected);
+        QCOMPARE(!asked.isEmpty(), pickerAsked);
+        if (!asked.isEmpty())
+            QCOMPARE(int(asked.first()), source);
+        QCOMPARE(
+            toastTitles(bar.get()).contains(QStringLiteral("Maximum 10 files allowed")), alreadyStaged >= 10);
+    }
+
+    // The attach button of the home bar opens the sheet; a row's tap closes
+    // it and runs that source. Without a camera its row says so and does
+    // nothing.
+    void theAttachButtonOpensTheSourceSheet()
+    {
+        Sent sent;
+        auto bar = makeBar(InputBarStyle::home, sent);
+        QList<AttachmentPick> asked;
+        bar->setSourcePicker([&asked](AttachmentPick from) -> QCoro::Task<QStringList> {
+            asked << from;
+            co_return QStringList();
+        });
+        QTest::mouseClick(bar->findChild<QWidget*>(QStringLiteral("attachButton")), Qt::LeftButton);
+        QWidget* sheet = nullptr;
+        QTRY_VERIFY((sheet = bar->window()->findChild<QWidget*>(QStringLiteral("attachmentSheet"))));
+        const QList<QWidget*> rows = sheet->findChildren<QWidget*>(QStringLiteral("attachmentOption"));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(2)->accessibleName(), QStringLiteral("Choose document"));
+        QTRY_VERIFY(rows.at(2)->isVisible());
+        QTest::mouseClick(rows.at(2), Qt::LeftButton);
+        QTRY_COMPARE(asked, QList<AttachmentPick> { AttachmentPick::document });
+
+        QList<AttachmentPick> chosen;
+        std::unique_ptr<QWidget> noCamera(
+            attachment_sheet::createBody([&chosen](AttachmentPick from) { chosen << from; }, false));
+        noCamera->resize(400, 500);
+        noCamera->show();
+        const QList<QWidget*> options = noCamera->findChildren<QWidget*>(QStringLiteral("attachmentOption"));
+        QTest::mouseClick(options.at(1), Qt::LeftButton);
+        QTest::mouseClick(options.at(0), Qt::LeftButton);
+        QCOMPARE(chosen, QList<AttachmentPick> { AttachmentPick::gallery });
+        QVERIFY(attachment_sheet::documentFilter().contains(QStringLiteral("*.pptx")));
+    }
+
+    // "Paste image" (home bar only) stages the clipboard's picture, or says
+    // there is none; it never pastes text.
+    void thePasteImageEntryStagesOrSaysThereIsNone()
+    {
+        Sent sent;
+        auto desktop = makeBar(InputBarStyle::desktop, sent);
+        std::unique_ptr<QMenu> desktopMenu(desktop->createContextMenu());
+        QVERIFY(!desktopMenu->findChild<QAction*>(QStringLiteral("pasteImage")));
+
+        auto bar = makeBar(InputBarStyle::home, sent);
+        auto* text = new QMimeData;
+        text->setText(QStringLiteral("just words"));
+        QGuiApplication::clipboard()->setMimeData(text);
+        std::unique_ptr<QMenu> menu(bar->createContextMenu());
+        QAction* pasteImage = menu->findChild<QAction*>(QStringLiteral("pasteImage"));
+        QVERIFY(pasteImage);
+        pasteImage->trigger();
+        QTRY_VERIFY(toastTitles(bar.get()).contains(QStringLiteral("No image in the clipboard")));
+        QCOMPARE(bar->text(), QString());
+        QCOMPARE(bar->staging()->count(), 0);
+
+        // Plain Ctrl+V with the same clipboard pastes the text silently.
+        const int toasts = int(toastTitles(bar.get()).size());
+        QTest::keyClick(bar->field(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(bar->text(), QStringLiteral("just words"));
+        QCOMPARE(toastTitles(bar.get()).size(), toasts);
+
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QGuiApplication::clipboard()->setImage(picture);
+        std::unique_ptr<QMenu> again(bar->createContextMenu());
+        again->findChild<QAction*>(QStringLiteral("pasteImage"))->trigger();
+        QTRY_COMPARE(bar->staging()->count(), 1);
+        QCOMPARE(bar->text(), QStringLiteral("just words"));
+    }
+
+    // A dictation failure of this bar shows as an error toast.
+    void aDictationFailureShowsAsAToast()
+    {
+        Sent sent;
+        auto bar = makeBar(InputBarStyle::desktop, sent);
+        auto* dictation = bar->voiceSlot()->findChild<VoiceDictationControl*>();
+        Q_EMIT dictation->errorRaised(QStringLiteral("Microphone unplugged"));
+        QCOMPARE(toastTitles(bar.get()), QStringList { QStringLiteral("Microphone unplugged") });
+    }
+
+    // The files bound to the conversation sit above the input, for that
+    // conversation only; none bound or no conversation: no strip height.
+    void theBoundFilesStripFollowsTheConversation()
+    {
+        Composer composer;
+        ComposerInputs inputs;
+        inputs.wide = true;
+        composer.setInputs(inputs);
+        QVERIFY(!composer.boundArtifacts());
+        QList<BoundArtifact> five;
+        for (int i = 0; i < 5; ++i) {
+            BoundArtifact a;
+            a.artifactId = QStringLiteral("b%1").arg(i);
+            a.kind = QStringLiteral("pdf");
+            a.fileName = QStringLiteral("b%1.pdf").arg(i);
+            five << a;
+        }
+        ArtifactPanelPort::instance().hydrateBindings(QStringLiteral("conv-1"), five);
+        inputs.boundConversationId = QStringLiteral("conv-1");
+        composer.setInputs(inputs);
+        BoundArtifactChipStrip* strip = composer.boundArtifacts();
+        QVERIFY(strip);
+        QCOMPARE(strip->chipCount(), 4);
+        QCOMPARE(strip->moreText(), QStringLiteral("+1 more"));
+        // Redrawn with the same conversation: the same strip.
+        composer.setInputs(inputs);
+        QCOMPARE(composer.boundArtifacts(), strip);
+        inputs.boundConversationId = QStringLiteral("conv-2");
+        composer.setInputs(inputs);
+        QVERIFY(composer.boundArtifacts() && composer.boundArtifacts() != strip);
+        QCOMPARE(composer.boundArtifacts()->chipCount(), 0);
+        QVERIFY(composer.boundArtifacts()->isHidden());
+        inputs.boundConversationId.reset();
+        composer.setInputs(inputs);
+        QVERIFY(!composer.boundArtifacts());
     }
 };
 

@@ -94,6 +94,30 @@ private Q_SLOTS:
         QCOMPARE(other.notice(), QString());
     }
 
+    // A failure is raised once for the bar that started the dictation; the
+    // same failure after a new attempt is raised again.
+    void dictationFailuresAreRaisedOncePerAttempt()
+    {
+        FakeAudioCapture capture;
+        TranscriptionService service(
+            &capture, noVoiceToken(), [] { return QStringLiteral("http://127.0.0.1:1"); },
+            TranscriptionService::Timings {});
+        VoiceDictationControl mine(service, QStringLiteral("mine"), [] { return QString(); });
+        VoiceDictationControl other(service, QStringLiteral("other"), [] { return QString(); });
+        QSignalSpy raised(&mine, &VoiceDictationControl::errorRaised);
+        QSignalSpy elsewhere(&other, &VoiceDictationControl::errorRaised);
+        mine.start();
+        QVERIFY(fakeWaitFor([&] { return service.state() == TranscriptionState::error; }));
+        QCOMPARE(raised.size(), 1);
+        QCOMPARE(raised.first().first().toString(), QStringLiteral("No auth token available"));
+        // More notifications while the failure stands raise nothing.
+        Q_EMIT service.changed();
+        QCOMPARE(raised.size(), 1);
+        mine.start();
+        QVERIFY(fakeWaitFor([&] { return raised.size() == 2; }));
+        QCOMPARE(elsewhere.size(), 0);
+    }
+
     void recordingDotPulses()
     {
         RecordingDot dot;

@@ -1,4 +1,4 @@
-#include "features/home/interaction_presets.h"
+#include "ui/composer/interaction_preset.h"
 
 namespace {
 InteractionPreset preset(const char* id, const QString& text, KitIcon icon)

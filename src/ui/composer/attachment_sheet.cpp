@@ -1,0 +1,234 @@
+#include "ui/composer/attachment_sheet.h"
+
+#include "config/brand_config.h"
+#include "data/attachments/attachment_temp_folder.h"
+#include "ui/chat_cards/card_parts.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+
+#include <QCamera>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QImageCapture>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+
+namespace {
+
+constexpr TextSpec sheetBrand { 20, 600, 0, 1.3 };
+constexpr TextSpec sheetAllPhotos { 16, 400, 0, 1.3 };
+constexpr TextSpec optionTitle { 17, 500, 0, 1.25 };
+constexpr TextSpec optionSubtitle { 14, 400, 0, 1.3 };
+constexpr QRgb allPhotosColour = 0xFF8B7BB8;
+
+// The 40 x 4 handle at the top of the sheet.
+class SheetDragHandle : public QWidget {
+public:
+    explicit SheetDragHandle(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(40, 4);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppTheme::bdrMedium(this));
+        p.drawRoundedRect(rect(), 2, 2);
+    }
+};
+
+CardPressable* optionRow(KitIcon icon, const QString& title, const QString& subtitle, bool enabled,
+    std::function<void()> action, QWidget* parent)
+{
+    auto* row
+        = new CardPressable(PressableStyle { 8, {}, {}, 0, enabled ? 0.04 : 0.0, 0.0, enabled }, parent);
+    row->setObjectName(QStringLiteral("attachmentOption"));
+    row->setAccessibleName(title);
+    QBoxLayout* line = card_parts::row(row, row->px(16));
+    line->setContentsMargins(row->px(16), row->px(16), row->px(16), row->px(16));
+    auto* tile
+        = new CardPressable(PressableStyle { 8, ink(&AppTheme::bgSecondary), {}, 0, 0, 0, false }, row);
+    tile->setFixedSize(row->px(48), row->px(48));
+    tile->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QBoxLayout* tileLine = card_parts::row(tile, 0);
+    tileLine->setContentsMargins(0, 0, 0, 0);
+    tileLine->addWidget(new KitIconView(icon, 22, ink(&AppTheme::txtPrimary), tile), 0, Qt::AlignCenter);
+    line->addWidget(tile);
+    auto* texts = new QWidget(row);
+    texts->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QBoxLayout* column = card_parts::column(texts, row->px(2));
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(card_parts::label(
+        title, optionTitle, enabled ? ink(&AppTheme::txtPrimary) : ink(&AppTheme::txtTertiary), 1, texts));
+    column->addWidget(card_parts::label(subtitle, optionSubtitle, ink(&AppTheme::txtSecondary), 1, texts));
+    line->addWidget(texts, 1);
+    row->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (enabled)
+        QObject::connect(row, &CardPressable::activated, row, std::move(action));
+    return row;
+}
+
+// The camera's live picture and a shutter; the photo is written into the
+// private attachment folder.
+class CameraCaptureView : public QWidget {
+public:
+    CameraCaptureView(std::function<void(std::optional<QString>)> done, QWidget* parent)
+        : QWidget(parent)
+        , _done(std::move(done))
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->setSpacing(12);
+        auto* preview = new QVideoWidget(this);
+        preview->setMinimumSize(320, 240);
+        column->addWidget(preview, 1);
+        _status = new KitLabel({}, KitText::body, ink(&AppTheme::txtSecondary), this);
+        _status->hide();
+        column->addWidget(_status);
+        _shutter = new TextActionButton(QStringLiteral("Take photo"), this);
+        column->addWidget(_shutter, 0, Qt::AlignHCenter);
+
+        _camera = new QCamera(QMediaDevices::defaultVideoInput(), this);
+        _capture = new QImageCapture(this);
+        _session.setCamera(_camera);
+        _session.setImageCapture(_capture);
+        _session.setVideoOutput(preview);
+        connect(_camera, &QCamera::errorOccurred, this,
+            [this](QCamera::Error, const QString& message) { fail(message); });
+        connect(_capture, &QImageCapture::errorOccurred, this,
+            [this](int, QImageCapture::Error, const QString& message) { fail(message); });
+        connect(_capture, &QImageCapture::imageSaved, this, [this](int, const QString& path) {
+            if (_done)
+                std::exchange(_done, {})(path);
+        });
+        connect(_shutter, &TextActionButton::activated, this, [this] {
+            const QString folder = attachment_temp::privateFolder();
+            if (folder.isEmpty()) {
+                fail(QStringLiteral("no private folder for the photo"));
+                return;
+            }
+            _shutter->setEnabled(false);
+            _capture->captureToFile(QDir(folder).filePath(QStringLiteral("photo-")
+                + QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".jpg")));
+        });
+        _camera->start();
+    }
+
+private:
+    void fail(const QString& message)
+    {
+        qWarning().noquote() << "[HomeStyleInputBar] Error taking photo:" << message;
+        _status->setText(QStringLiteral("The camera could not take a photo."));
+        _status->show();
+        _shutter->setEnabled(true);
+    }
+
+    std::function<void(std::optional<QString>)> _done;
+    QMediaCaptureSession _session;
+    QCamera* _camera = nullptr;
+    QImageCapture* _capture = nullptr;
+    KitLabel* _status = nullptr;
+    TextActionButton* _shutter = nullptr;
+};
+
+} // namespace
+
+namespace attachment_sheet {
+
+QStringList documentExtensions()
+{
+    return { QStringLiteral("pdf"), QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("xls"),
+        QStringLiteral("xlsx"), QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("ppt"),
+        QStringLiteral("pptx") };
+}
+
+QString galleryFilter()
+{
+    return QStringLiteral("Photos and videos (*.png *.jpg *.jpeg *.gif *.webp *.heic *.bmp *.mp4 *.mov *.m4v "
+                          "*.webm)");
+}
+
+QString documentFilter()
+{
+    QStringList patterns;
+    for (const QString& extension : documentExtensions())
+        patterns << QStringLiteral("*.") + extension;
+    return QStringLiteral("Documents (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+QWidget* createBody(std::function<void(AttachmentPick)> choose, bool cameraAvailable)
+{
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("attachmentSheet"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 24, 16, 24);
+    column->setSpacing(0);
+    column->addWidget(new SheetDragHandle(body), 0, Qt::AlignHCenter);
+    column->addSpacing(32);
+    column->addWidget(
+        card_parts::label(BrandConfig::appName(), sheetBrand, ink(&AppTheme::txtPrimary), 1, body));
+    column->addSpacing(8);
+    column->addWidget(
+        card_parts::label(QStringLiteral("All Photos"), sheetAllPhotos, fixedInk(allPhotosColour), 1, body));
+    column->addSpacing(32);
+    auto pick = [choose](AttachmentPick source) { return [choose, source] { choose(source); }; };
+    column->addWidget(optionRow(KitIcon::image, QStringLiteral("Choose from library"),
+        QStringLiteral("Select photos or videos"), true, pick(AttachmentPick::gallery), body));
+    column->addSpacing(12);
+    column->addWidget(optionRow(KitIcon::camera, QStringLiteral("Take photo"),
+        cameraAvailable ? QStringLiteral("Capture a new photo") : QStringLiteral("No camera available"),
+        cameraAvailable, pick(AttachmentPick::camera), body));
+    column->addSpacing(12);
+    column->addWidget(optionRow(KitIcon::fileText, QStringLiteral("Choose document"),
+        QStringLiteral("PDF, Word, Excel, etc."), true, pick(AttachmentPick::document), body));
+    return body;
+}
+
+bool cameraAvailable()
+{
+    return !QMediaDevices::videoInputs().isEmpty();
+}
+
+QStringList pickGallery(QWidget* parent)
+{
+    return QFileDialog::getOpenFileNames(
+        parent, QStringLiteral("Choose from library"), QString(), galleryFilter());
+}
+
+QStringList pickDocuments(QWidget* parent)
+{
+    return QFileDialog::getOpenFileNames(
+        parent, QStringLiteral("Choose document"), QString(), documentFilter());
+}
+
+QCoro::Task<std::optional<QString>> takePhoto(const QWidget* context)
+{
+    const std::optional<QString> path = co_await showElegantSheet<QString>(
+        context,
+        [](const OverlayCloser<QString>& closer) -> QWidget* {
+            return new CameraCaptureView(
+                [closer](std::optional<QString> path) {
+                    if (path)
+                        closer.close(*path);
+                    else
+                        closer.dismiss();
+                },
+                nullptr);
+        },
+        ElegantSheetOptions { QStringLiteral("Take photo") });
+    co_return path;
+}
+
+} // namespace attachment_sheet
