@@ -8,8 +8,10 @@
 #include "ui/approvals/proposal_fields.h"
 #include "ui/approvals/proposal_payload.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -102,12 +104,20 @@ QWidget* stepsTimeline(const QList<SequenceProposalStepV1>& steps)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
+    // The timing column is 52 pixels, wider only when a single word of a
+    // timing would not fit (a word is never broken).
+    const QFontMetricsF metrics(KitPaint::font(box, KitText::captionSemiBold));
+    qreal timingWidth = 52;
+    for (const SequenceProposalStepV1& step : steps) {
+        for (const QString& word : sequence_proposal::stepTiming(step).split(u' '))
+            timingWidth = std::max(timingWidth, std::ceil(metrics.horizontalAdvance(word)) + 2);
+    }
     for (const SequenceProposalStepV1& step : steps) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
         auto* timing = new KitLabel(
             sequence_proposal::stepTiming(step), KitText::captionSemiBold, ink(&AppTheme::txtSecondary), box);
-        timing->setFixedWidth(52);
+        timing->setFixedWidth(int(timingWidth));
         row->addWidget(timing, 0, Qt::AlignTop);
         row->addWidget(new KitLabel(step.brief.trimmed(), KitText::body.withLineHeight(1.3),
                            ink(&AppTheme::txtPrimary), box),
