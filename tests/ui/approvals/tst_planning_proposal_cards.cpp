@@ -7,9 +7,12 @@
 #include "data/chat_payloads/hitl_draft_cache.h"
 #include "test_environment.h"
 #include "ui/approvals/batch_proposal_table.h"
+#include "ui/approvals/chat_interrupt_card.h"
+#include "ui/approvals/multi_item_card.h"
 #include "ui/approvals/payload_kind_registry.h"
 #include "ui/approvals/playbook_proposal.h"
 #include "ui/approvals/proposal_fields.h"
+#include "ui/approvals/reply_guard.h"
 #include "ui/approvals/routine_proposal.h"
 #include "ui/approvals/sequence_proposal.h"
 #include "ui/approvals/subject_proposal.h"
@@ -468,6 +471,52 @@ private Q_SLOTS:
             QStringLiteral(
                 R"({"spec":{"content":"Be brief, always","scope":"playbook:business"},"conflictResolution":"keep-old"})"));
         ProposalCard::forgetInterrupt(QStringLiteral("p1"));
+    }
+
+    // --- One guard for every way to answer ---------------------------------------------
+
+    void answeredInterruptsAreNotAnsweredAgain_data()
+    {
+        QTest::addColumn<QString>("metadata");
+        QTest::newRow("typed card")
+            << R"({"payloadKind":"subject-proposal-v1","payload":{"spec":{"name":"A"}}})";
+        QTest::newRow("multi-item card, all approved at once")
+            << R"({"items":[{"id":"a","summary":"One"},{"id":"b","summary":"Two"}]})";
+        QTest::newRow("plain card") << R"({})";
+    }
+
+    void answeredInterruptsAreNotAnsweredAgain()
+    {
+        QFETCH(QString, metadata);
+        Json resolved = *json::parse(metadata);
+        resolved["interruptStatus"] = "RESOLVED";
+        auto chat = _h->openWith(resolved);
+        QVERIFY(!approvals::mayAnswer(chat.get(), QStringLiteral("p1")));
+        QVERIFY(!approvals::mayAnswer(nullptr, QStringLiteral("p1")));
+        // An interrupt the engine does not list is left to the engine.
+        QVERIFY(approvals::mayAnswer(chat.get(), QStringLiteral("elsewhere")));
+
+        std::unique_ptr<QWidget> card(
+            approvals::createInterruptCard(chat->messages().first(), chat.get(), nullptr));
+        _f->serveStream(token("Ok") + done());
+        if (auto* typed = qobject_cast<HitlInterruptCard*>(card.get())) {
+            QVERIFY(!QCoro::waitFor(typed->handleApprove()));
+            QVERIFY(!typed->isSubmitting());
+        } else if (auto* multi = qobject_cast<MultiItemHitlCard*>(card.get())) {
+            multi->setBlanket(QStringLiteral("approve"));
+            QVERIFY(multi->allDecided());
+            multi->submit();
+        } else {
+            auto* plain = qobject_cast<ChatInterruptCard*>(card.get());
+            QVERIFY(plain);
+            plain->handleApprove();
+        }
+        QTest::qWait(50);
+        QCOMPARE(_f->host.count("POST", "/conversation/respond"), 0);
+
+        // The same card on a pending interrupt goes out.
+        auto pending = _h->openWith(*json::parse(metadata));
+        QVERIFY(approvals::mayAnswer(pending.get(), QStringLiteral("p1")));
     }
 
     void checkInAndPlanEditMode()
