@@ -230,8 +230,9 @@ QWidget* DmReplyHitlCard::buildPending()
     if (!draft.isEmpty()) {
         column->addWidget(dmQuoteBlock(draft, AppTheme::withAlpha(QColor::fromRgba(dmReplyAccent), 0.35),
             KitText::body, ink(&AppTheme::txtPrimary, 0.88), 0, card));
-        column->addSpacing(12);
     }
+    // Without a draft the two gaps meet: the pills stand 24 pixels below the header.
+    column->addSpacing(12);
     auto* pills = new QHBoxLayout;
     pills->setSpacing(8);
     auto* approve = dmActionPill(QStringLiteral("Approve"), true, card);

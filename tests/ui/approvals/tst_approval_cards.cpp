@@ -23,6 +23,7 @@
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_select.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
 
 #include <QApplication>
@@ -39,6 +40,8 @@ QStringList labelTexts(const QWidget* root)
         if (!label->text().isEmpty())
             texts << label->text();
     }
+    for (const ElegantToneChip* chip : root->findChildren<ElegantToneChip*>())
+        texts << chip->text();
     return texts;
 }
 

@@ -8,6 +8,7 @@
 #include "test_environment.h"
 #include "ui/approvals/batch_proposal_table.h"
 #include "ui/approvals/chat_interrupt_card.h"
+#include "ui/approvals/input_stream_proposal.h"
 #include "ui/approvals/multi_item_card.h"
 #include "ui/approvals/payload_kind_registry.h"
 #include "ui/approvals/playbook_proposal.h"
@@ -517,6 +518,79 @@ private Q_SLOTS:
         // The same card on a pending interrupt goes out.
         auto pending = _h->openWith(*json::parse(metadata));
         QVERIFY(approvals::mayAnswer(pending.get(), QStringLiteral("p1")));
+    }
+
+    // --- The input stream card's read-only parts ----------------------------------------
+
+    void streamCardShowsDeliveryBurstsAndSubject_data()
+    {
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("polled hourly, blank source, no subject")
+            << R"({"name":"N","provider":"news","source":"  ","kind":"POLL","cadenceMinutes":60})"
+            << QStringList { "News", "—", "Check every hour", "Not yet tied to a subject" }
+            << QStringList { "source", "kind", "subjectId" };
+        QTest::newRow("webhook without settings, tied to a subject")
+            << R"({"name":"W","provider":"webhook_generic","source":"hook","kind":"WEBHOOK","subjectId":"s1"})"
+            << QStringList { "Webhook", "hook", "Push when ready", "Batched every 10 min (Vesk default)." }
+            << QStringList { "source", "kind", "aggregation" };
+        QTest::newRow("webhook batched every 30")
+            << R"({"name":"W","provider":"email","source":"in@x","kind":"WEBHOOK","webhookMode":"AGGREGATED","aggregationWindowMinutes":30,"subjectId":"s"})"
+            << QStringList { "Email", "Batched every 30 min." }
+            << QStringList { "source", "kind", "aggregation" };
+        QTest::newRow("webhook in real time")
+            << R"({"name":"W","provider":"rtsp_camera","source":"cam","kind":"WEBHOOK","webhookMode":"REALTIME","subjectId":"s"})"
+            << QStringList { "Real-time — every event evaluated the moment it lands." }
+            << QStringList { "source", "kind", "aggregation" };
+    }
+
+    void streamCardShowsDeliveryBurstsAndSubject()
+    {
+        QFETCH(QString, spec);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, fields);
+        InputStreamProposalCard card(InputStreamSpec::fromJson(*json::parse(spec)),
+            InputStreamProposalDisposition::create, std::nullopt, QString(), nullptr);
+        const QStringList texts = shownTexts(&card);
+        for (const QString& text : shown)
+            QVERIFY2(texts.contains(text), qPrintable(text + " in " + texts.join(" | ")));
+        QCOMPARE(fieldKeys(&card), fields);
+    }
+
+    void streamKindFollowsTheTypedCadence_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chip");
+        QTest::newRow("45") << "45"
+                            << "Check every 45 min";
+        QTest::newRow("2880") << "2880"
+                              << "Check every 2 days";
+        QTest::newRow("360") << " 360 "
+                             << "Check every 6 hours";
+        QTest::newRow("1440") << "1440"
+                              << "Check every day";
+        QTest::newRow("blank") << ""
+                               << "Check on a cadence";
+        QTest::newRow("not a number") << "often"
+                                      << "Check on a cadence";
+        QTest::newRow("below the guidance, kept") << "3"
+                                                  << "Check every 3 min";
+    }
+
+    void streamKindFollowsTheTypedCadence()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, chip);
+        InputStreamProposalCard card(InputStreamSpec::fromJson(parsed(
+                                         R"({"name":"N","provider":"twitter","source":"@a","kind":"POLL"})")),
+            InputStreamProposalDisposition::create, std::nullopt, QString(), nullptr);
+        card.setEditing(true);
+        QVERIFY(shownTexts(&card).contains(QStringLiteral("Twitter feed")));
+        QCOMPARE(fieldKeys(&card), (QStringList { "name", "source", "kind", "cadenceMinutes", "subjectId" }));
+        fieldWithHint(&card, QStringLiteral("60"))->setText(typed);
+        card.setEditing(false);
+        QVERIFY2(shownTexts(&card).contains(chip), qPrintable(shownTexts(&card).join(" | ")));
     }
 
     void checkInAndPlanEditMode()
