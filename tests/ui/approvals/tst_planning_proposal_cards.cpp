@@ -9,6 +9,7 @@
 #include "ui/approvals/batch_proposal_table.h"
 #include "ui/approvals/chat_interrupt_card.h"
 #include "ui/approvals/input_stream_proposal.h"
+#include "ui/approvals/mandate_proposal.h"
 #include "ui/approvals/multi_item_card.h"
 #include "ui/approvals/payload_kind_registry.h"
 #include "ui/approvals/playbook_proposal.h"
@@ -518,6 +519,73 @@ private Q_SLOTS:
         // The same card on a pending interrupt goes out.
         auto pending = _h->openWith(*json::parse(metadata));
         QVERIFY(approvals::mayAnswer(pending.get(), QStringLiteral("p1")));
+    }
+
+    // --- The standing rule card's wording ----------------------------------------------
+
+    void ruleWording_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("blank: the type's label") << "   "
+                                                 << "Notify me";
+        QTest::newRow("first clause, conjunction dropped, capital")
+            << "and then draft a reply, copying the team"
+            << "Then draft a reply";
+        QTest::newRow("a full stop without a blank stays") << "Check v1.2 first; then ping me"
+                                                           << "Check v1.2 first";
+        QTest::newRow("cut at 40, back to a blank")
+            << "send a very long explanation to everyone in the company now"
+            << "Send a very long explanation to";
+        QTest::newRow("only a conjunction") << "or "
+                                            << "Or";
+    }
+
+    void ruleWording()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, label);
+        QCOMPARE(mandate_proposal::actionLabel(action, MandateActionType::NOTIFY), label);
+    }
+
+    void rulePlacesAndExtension()
+    {
+        QCOMPARE(mandate_proposal::boundToLabel(QStringLiteral("youtube.layer3")),
+            QStringLiteral("YouTube (alerts)"));
+        QCOMPARE(mandate_proposal::boundToLabel(QStringLiteral(" Instagram.LAYER2 ")),
+            QStringLiteral("Instagram (filter out)"));
+        QCOMPARE(
+            mandate_proposal::boundToLabel(QStringLiteral("crm.layer7.x")), QStringLiteral("Crm (layer7)"));
+        QCOMPARE(mandate_proposal::boundToLabel(QStringLiteral(".odd")), QStringLiteral(".odd"));
+        QCOMPARE(mandate_proposal::boundToLabel(QStringLiteral("  ")), QString());
+        QCOMPARE(mandate_proposal::extendSentence(QStringLiteral(" Launch watch "),
+                     { QStringLiteral("youtube"), QStringLiteral("twitter.layer3") }),
+            QStringLiteral("I'm extending \"Launch watch\" — adding YouTube and Twitter (alerts)."));
+        QCOMPARE(mandate_proposal::extendSentence(
+                     std::nullopt, { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }),
+            QStringLiteral("I'm extending this rule — adding A, B and C."));
+        QCOMPARE(mandate_proposal::extendSentence(QStringLiteral("R"), {}),
+            QStringLiteral("I'm extending \"R\" — adding a new channel."));
+
+        // Asking first, picked in edit mode, reads as the warning-toned chip afterwards.
+        MandateSpec spec;
+        spec.name = QStringLiteral("R");
+        spec.boundTo = { QStringLiteral("news"), QStringLiteral("instagram.layer2") };
+        MandateProposalCard card(
+            spec, MandateProposalDisposition::create, std::nullopt, std::nullopt, QString(), nullptr);
+        QVERIFY(shownTexts(&card).contains(QStringLiteral("Auto")));
+        QVERIFY(shownTexts(&card).contains(QStringLiteral("Instagram (filter out)")));
+        card.setEditing(true);
+        card.findChild<ChipPicker*>(QStringLiteral("approvalPicker"))->pick(1);
+        QCOMPARE(card.findChild<ChipPicker*>(QStringLiteral("priorityPicker"))->labels(),
+            (QStringList { "low", "medium", "high", "urgent" }));
+        card.setEditing(false);
+        bool warned = false;
+        for (const ElegantToneChip* chip : card.findChildren<ElegantToneChip*>())
+            warned = warned
+                || (chip->text() == QLatin1String("Ask first") && chip->tone() == ElegantTone::warning);
+        QVERIFY(warned);
+        QVERIFY(card.composeEditedSpec().requiresApproval);
     }
 
     // --- The input stream card's read-only parts ----------------------------------------
