@@ -340,7 +340,7 @@ private Q_SLOTS:
         field(goal, QStringLiteral("e.g. \"168 eggs per bird this FY\""))
             ->setText(QStringLiteral("  Lay more  "));
         // A cleared unit is sent cleared, not as the proposed "eggs".
-        field(goal, QStringLiteral("Unit (optional)"))->setText(QString());
+        field(goal, QStringLiteral("Unit"))->setText(QString());
         field(goal, QStringLiteral("e.g. 168"))->setText(QStringLiteral(" 1200 "));
         goal->findChild<ChipPicker*>(QStringLiteral("directionPicker"))->pick(1);
         QCOMPARE(approve(*card, *chat),
