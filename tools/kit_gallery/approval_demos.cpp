@@ -6,6 +6,7 @@
 #include "data/chat/message.h"
 #include "ui/approvals/approval_card.h"
 #include "ui/approvals/dm_reply_card.h"
+#include "ui/approvals/goal_proposal_view.h"
 #include "ui/approvals/interrupt_card_factory.h"
 #include "ui/approvals/proposal_card.h"
 #include "ui/kit/kit_label.h"
@@ -141,6 +142,14 @@ void addPlanningCards(QVBoxLayout* column, QWidget* page, const std::function<vo
     column->addWidget(approvedRow);
     column->addWidget(new DmReplyHitlCard(
         dmSnapshot(R"({"id":"d5","status":"EXPIRED"})"), [] {}, [] {}, false, page));
+    section(QStringLiteral("Onboarding goal"));
+    static QString goalName = QStringLiteral("Fill the Friday tables");
+    static QString goalValue = QStringLiteral("40");
+    static QString goalDescription;
+    const GoalProposal goal = GoalProposal::fromJson(*json::parse(QStringLiteral(
+        R"({"proposal":{"name":"Fill the Friday tables","anchorSubjectId":"s","metricName":"Covers","metricUnit":"per night","targetKind":"numeric","targetValue":40,"horizonKind":"ongoing"},"reasoning":"You said Fridays feel empty since the spring.","ambiguities":[{"question":"Lunch as well, or dinner only?"}],"prerequisites":{"subjects_to_create":[{"kind":"WORKFLOW","name":"Friday service"}],"source_adapters_to_discover":[{"intent":"table bookings"}]}})")));
+    column->addWidget(new GoalProposalView(goal, goal.proposal, { &goalName, &goalValue, &goalDescription },
+        {}, {}, {}, QStringLiteral("Save this goal"), QStringLiteral("Skip for now"), page));
     section(QStringLiteral("Batch of check-ins on fixed dates"));
     add("ci3", "routine-proposal-v1",
         R"([{"spec":{"name":"Insurance renewal","action":"Remind me","clockCron":"0 0 1 1 *","cadenceLabel":"Every 1 January"},"proposalIndexId":"1"},{"spec":{"name":"Tax filing","action":"Remind me","clockCron":"0 0 1 1 *"},"proposalIndexId":"2","disposition":"adjust-existing","existingRoutineName":"Tax reminder","adjustmentNote":"Two weeks earlier"}])");

@@ -8,6 +8,7 @@
 #include "chat_fixture.h"
 #include "ui/approvals/approval_card.h"
 #include "ui/approvals/interrupt_card_factory.h"
+#include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_bullet_row.h"
 #include "ui/kit/elegant_radio_row.h"
 #include "ui/kit/elegant_text_field.h"
@@ -35,6 +36,8 @@ inline QStringList shownTexts(const QWidget* root)
         texts << row->label();
     for (const ElegantBulletRow* row : root->findChildren<ElegantBulletRow*>())
         texts << row->text();
+    for (const CleanButton* button : root->findChildren<CleanButton*>())
+        texts << button->text();
     return texts;
 }
 

@@ -8,6 +8,7 @@
 #include "test_environment.h"
 #include "ui/approvals/batch_proposal_table.h"
 #include "ui/approvals/chat_interrupt_card.h"
+#include "ui/approvals/goal_proposal_view.h"
 #include "ui/approvals/input_stream_proposal.h"
 #include "ui/approvals/mandate_proposal.h"
 #include "ui/approvals/multi_item_card.h"
@@ -19,6 +20,7 @@
 #include "ui/approvals/sequence_proposal.h"
 #include "ui/approvals/subject_proposal.h"
 #include "ui/approvals/widget_proposal.h"
+#include "ui/kit/clean_button.h"
 
 #include <QTest>
 
@@ -519,6 +521,80 @@ private Q_SLOTS:
         // The same card on a pending interrupt goes out.
         auto pending = _h->openWith(*json::parse(metadata));
         QVERIFY(approvals::mayAnswer(pending.get(), QStringLiteral("p1")));
+    }
+
+    // --- The onboarding goal view --------------------------------------------------------
+
+    void onboardingGoalView_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::newRow("bare: fields, blocks and buttons only")
+            << R"({"proposal":{"name":"Repeat bookings","anchorSubjectId":"s","metricName":"","metricDirection":"lower_is_better"}})"
+            << QStringList { "Goal name", "Metric", "—", "lower is better", "Target", "Numeric", "Horizon",
+                   "Skip for now", "Save this goal" }
+            << QStringList { "We heard you say", "I'd like to clarify", "Before this can track itself" };
+        QTest::newRow("reasoning, questions and prerequisites")
+            << R"({"proposal":{"name":"G","anchorSubjectId":"s","metricName":"Bookings","metricUnit":"per week"},"reasoning":"You want regulars back","ambiguities":[{"question":"Which location?"}],"prerequisites":{"subjects_to_create":[{"kind":"PERSON","name":"Asha"}],"source_adapters_to_discover":[{"intent":"booking calendar"}]}})"
+            << QStringList { "We heard you say", "You want regulars back", "Bookings", "per week",
+                   "higher is better", "I'd like to clarify", "Which location?",
+                   "Before this can track itself", "Add person \"Asha\"",
+                   "Connect a source for: booking calendar" }
+            << QStringList {};
+    }
+
+    void onboardingGoalView()
+    {
+        QFETCH(QString, config);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        const GoalProposal proposal = GoalProposal::fromJson(*json::parse(config));
+        QString name = proposal.proposal.name;
+        QString value;
+        QString description;
+        GoalProposalView view(proposal, proposal.proposal, { &name, &value, &description }, {}, {}, {});
+        const QStringList texts = shownTexts(&view);
+        for (const QString& text : shown)
+            QVERIFY2(texts.contains(text), qPrintable(text + " in " + texts.join(" | ")));
+        for (const QString& text : hidden)
+            QVERIFY2(!texts.contains(text), qPrintable(text + " should not show"));
+    }
+
+    void onboardingGoalViewHandsBackChangedCopies()
+    {
+        const GoalProposal proposal
+            = GoalProposal::fromJson(parsed(R"({"proposal":{"name":"G","anchorSubjectId":"s"}})"));
+        QString name = QStringLiteral("G");
+        QString value = QStringLiteral("12");
+        QString description = QStringLiteral("Full house");
+        std::optional<GoalSpec> changed;
+        int saved = 0;
+        int skipped = 0;
+        GoalProposalView view(
+            proposal, proposal.proposal, { &name, &value, &description },
+            [&](GoalSpec spec) { changed = spec; }, [&] { ++saved; }, [&] { ++skipped; });
+        QVERIFY(fieldWithHint(&view, QStringLiteral("e.g. 168")));
+        view.findChild<ChipPicker*>(QStringLiteral("targetKindToggle"))->pick(1);
+        QVERIFY(changed);
+        QCOMPARE(changed->targetKind, GoalTargetKind::qualitative);
+        // The view keeps nothing: until the holder hands the copy back it shows the old spec.
+        QCOMPARE(view.spec().targetKind, GoalTargetKind::numeric);
+        view.setSpec(*changed);
+        QCOMPARE(fieldWithHint(&view, QStringLiteral("Describe the outcome"))->text(),
+            QStringLiteral("Full house"));
+        view.findChild<ChipPicker*>(QStringLiteral("horizonChoices"))->pick(2);
+        QCOMPARE(changed->horizonKind, GoalHorizonKind::lifespanOfAnchor);
+        // Switching back finds the typed number still there.
+        view.findChild<ChipPicker*>(QStringLiteral("targetKindToggle"))->pick(0);
+        view.setSpec(*changed);
+        QCOMPARE(fieldWithHint(&view, QStringLiteral("e.g. 168"))->text(), QStringLiteral("12"));
+        fieldWithHint(&view, QStringLiteral("A short, memorable label"))->setText(QStringLiteral("New name"));
+        QCOMPARE(name, QStringLiteral("New name"));
+        view.findChild<CleanButton*>(QStringLiteral("goalSave"))->activated();
+        view.findChild<TextLinkButton*>(QStringLiteral("goalSkip"))->activated();
+        QCOMPARE(saved, 1);
+        QCOMPARE(skipped, 1);
     }
 
     // --- The standing rule card's wording ----------------------------------------------
