@@ -12,7 +12,7 @@ class QVBoxLayout;
 // proposed, the target kind and value or description, the horizon, the
 // questions still open, what the goal needs first, and "Skip for now" /
 // "Save this goal". It keeps no state: a chip hands the holder a changed
-// copy of the spec (onSpecChanged), the holder keeps it and calls setSpec;
+// copy of the goal (onSpecChanged), the holder keeps it and calls setSpec;
 // the texts are written into strings the holder owns.
 class GoalProposalView : public QWidget {
     Q_OBJECT

@@ -11,7 +11,7 @@ class RoutineProposalCard : public ProposalCard {
 public:
     RoutineProposalCard(RoutineProposalPayloadV1 proposal, QString memoryKey, QWidget* parent);
 
-    // The spec with the trimmed name and action texts.
+    // The proposed check-in with the trimmed name and action texts.
     RoutineProposalSpecV1 composeEditedSpec() const;
 
 protected:
