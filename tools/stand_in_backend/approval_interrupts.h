@@ -15,7 +15,10 @@ namespace approval_interrupts {
 // The interrupt metadata ("type", "interruptId", "payloadKind",
 // "interruptStatus", "payload") for the first keyword the text holds, with
 // `interruptId` as its id; nothing when it holds none. Keywords: "goal",
-// "streams" (a batch of two sources), "stream", "plain" (an interrupt without
+// "streams" (a batch of two sources), "stream", "subjects" (a batch of
+// three), "subject", "tile" (a dashboard tile), "playbook" (a rule that
+// contradicts one already kept), "check-ins" (a batch of two fixed dates),
+// "check-in", "follow-up" (a follow-up plan), "plain" (an interrupt without
 // a payload kind).
 std::optional<Json> approvalInterruptFor(const QString& userText, const QString& interruptId);
 // The line the interrupt message shows as its text.

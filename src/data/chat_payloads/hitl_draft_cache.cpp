@@ -2,9 +2,12 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "net/dio_client.h"
+#include "net/session_terminator.h"
 #include "platform/preferences_store.h"
 
 #include <QDateTime>
+#include <QUrl>
 
 namespace {
 
@@ -26,11 +29,35 @@ void logFailure(const char* operation, const QString& key, const QString& error)
         + QStringLiteral(" failed for ") + key + QStringLiteral(": ") + error);
 }
 
+// The signed-in account and the leader it acts for ("" when it acts for
+// itself), each percent-encoded; nothing while nobody is signed in.
+std::optional<QString> draftOwnerSegment()
+{
+    try {
+        const std::shared_ptr<SessionTerminator> session = DioClient::instance().sessionTerminator();
+        const std::optional<QString> userId = session ? session->sessionUserId() : std::nullopt;
+        if (!userId || userId->isEmpty())
+            return std::nullopt;
+        QString actingFor
+            = PreferencesStore::instance().getString(QStringLiteral("lastLeaderId")).value_or(QString());
+        if (actingFor == *userId)
+            actingFor.clear();
+        const auto encoded = [](const QString& part) {
+            return QString::fromLatin1(QUrl::toPercentEncoding(part, QByteArray(), QByteArrayLiteral("~")));
+        };
+        return encoded(*userId) + u'~' + encoded(actingFor) + u'~';
+    } catch (const std::exception& error) {
+        debugPrint(QStringLiteral("[HitlDraftCache] could not read the signed-in account: ")
+            + QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 QString HitlDraftCache::storageKey(const QString& interruptKey)
 {
-    return QString::fromLatin1(keyPrefix) + interruptKey;
+    return QString::fromLatin1(keyPrefix) + draftOwnerSegment().value_or(QString()) + interruptKey;
 }
 
 QString HitlDraftCache::interruptKeyOf(const std::optional<QString>& interruptId, const QString& messageId)

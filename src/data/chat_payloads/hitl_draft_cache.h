@@ -10,7 +10,10 @@
 // The unsent edits of approval cards, one preferences entry per interrupt
 // ("hitl_draft_" followed by the interrupt key, a JSON object text with
 // `note`, `editedPayload` and `savedAt`), kept for 24 hours or until the
-// interrupt is answered.
+// interrupt is answered. While someone is signed in the key also names the
+// account and the leader it acts for ("hitl_draft_<user>~<leader>~<key>"),
+// so another account, or the same one acting for another team, never sees
+// them.
 //
 // The preferences store answers at once, so every operation completes before
 // it returns (a card can save from its destructor). None throws: a failure is

@@ -8,6 +8,7 @@
 #include "ui/approvals/proposal_card.h"
 #include "ui/approvals/proposal_fields.h"
 #include "ui/approvals/proposal_payload.h"
+#include "ui/approvals/reply_guard.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_text_field.h"
@@ -414,7 +415,7 @@ QCoro::Task<bool> HitlInterruptCard::send(const QString& action, ResumeEventPtr 
     QPointer<HitlInterruptCard> self(this);
     QPointer<ChatService> chat = _chat;
     const QString key = draftKey();
-    if (!chat)
+    if (!approvals::mayAnswer(chat, key))
         co_return false;
     InterruptResponseOptions options;
     options.resumeEvent = std::move(event);

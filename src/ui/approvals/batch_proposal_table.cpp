@@ -1,10 +1,12 @@
 #include "ui/approvals/batch_proposal_table.h"
 
+#include "base/provider_icon_assets.h"
 #include "ui/approvals/proposal_fields.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/kit/provider_icons.h"
 #include "ui/style/app_theme.h"
 
 #include <QGraphicsOpacityEffect>
@@ -68,6 +70,64 @@ protected:
 
 private:
     std::function<void()> _onTap;
+};
+
+// A tappable text that opens or closes a row's detail lines.
+class DetailToggleLink : public KitWidget {
+public:
+    DetailToggleLink(bool open, std::function<void()> onTap, QWidget* parent)
+        : KitWidget(parent)
+        , _onTap(std::move(onTap))
+    {
+        setClickable(true);
+        setCursor(Qt::PointingHandCursor);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 2, 0, 0);
+        layout->addWidget(new KitLabel(open ? QStringLiteral("Hide details") : QStringLiteral("Show details"),
+            KitText::small.withSize(12).withWeight(500), ink(&AppTheme::txtSecondary), this));
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    }
+
+protected:
+    void clicked() override
+    {
+        if (_onTap)
+            _onTap();
+    }
+
+private:
+    std::function<void()> _onTap;
+};
+
+// The detail lines of an open row in a monospace face, on the accent tint
+// (6 % on a striped row, 2 % otherwise).
+class BatchDetailSection : public QWidget {
+public:
+    BatchDetailSection(const QStringList& lines, bool striped, QWidget* parent)
+        : QWidget(parent)
+        , _striped(striped)
+    {
+        setObjectName(QStringLiteral("batchDetailSection"));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(12, 8, 12, 12);
+        column->setSpacing(4);
+        TextSpec monospace = KitText::small.withLineHeight(1.4);
+        monospace.mono = true;
+        for (const QString& line : lines)
+            column->addWidget(new KitLabel(line, monospace, ink(&AppTheme::txtTertiary), this));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QColor tint = QColor::fromRgba(0xFFD97548);
+        tint.setAlphaF(_striped ? 0.06 : 0.02);
+        painter.fillRect(rect(), tint);
+    }
+
+private:
+    bool _striped;
 };
 
 } // namespace
@@ -157,6 +217,17 @@ void BatchProposalTable::rebuildRows()
             subtitle->setMaxLines(2);
             text->addWidget(subtitle);
         }
+        auto* marks = new PlatformMarks(row.platforms, box);
+        if (!marks->shownPlatforms().isEmpty())
+            text->addWidget(marks);
+        else
+            delete marks;
+        if (!row.detailItems.isEmpty()) {
+            auto* toggle = new DetailToggleLink(
+                isExpanded(i), [this, i] { toggleExpanded(i); }, box);
+            toggle->setObjectName(QStringLiteral("detailToggle_%1").arg(i));
+            text->addWidget(toggle);
+        }
         rowLayout->addLayout(text, 1);
         auto* chip = new KeepChip(
             kept, [this, i] { toggleKeep(i); }, box);
@@ -168,5 +239,46 @@ void BatchProposalTable::rebuildRows()
             box->setGraphicsEffect(faded);
         }
         layout->addWidget(box);
+        if (isExpanded(i) && !row.detailItems.isEmpty())
+            layout->addWidget(new BatchDetailSection(row.detailItems, i % 2 == 1, _rowsBox));
+    }
+}
+
+void BatchProposalTable::toggleExpanded(qsizetype position)
+{
+    if (position < 0 || position >= _rows.size())
+        return;
+    if (!_expanded.remove(position))
+        _expanded.insert(position);
+    rebuildRows();
+}
+
+PlatformMarks::PlatformMarks(const QStringList& platforms, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("platformMarks"));
+    for (const QString& platform : platforms) {
+        if (isKnownProviderIconKey(platform))
+            _shown.append(platform);
+    }
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+QSize PlatformMarks::sizeHint() const
+{
+    if (_shown.isEmpty())
+        return QSize(0, 0);
+    return QSize(int(_shown.size()) * 14 + int(_shown.size() - 1) * 6, 14);
+}
+
+void PlatformMarks::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = AppTheme::txtSecondary(this);
+    qreal left = 0;
+    for (const QString& platform : _shown) {
+        ProviderIcons::paint(painter, QRectF(left, 0, 14, 14), platform, colour);
+        left += 14 + 6;
     }
 }

@@ -258,10 +258,16 @@ QWidget* GoalProposalCard::buildFrame()
         auto* metricColumn = new QVBoxLayout(metric);
         metricColumn->setContentsMargins(0, 0, 0, 0);
         metricColumn->setSpacing(8);
-        metricColumn->addWidget(textField(&_metricName, QStringLiteral("What we count"), 1, metric));
-        metricColumn->addWidget(textField(&_metricUnit, QStringLiteral("Unit (optional)"), 1, metric));
+        // The metric name takes the width the 110-pixel unit box leaves.
+        auto* names = new QHBoxLayout;
+        names->setSpacing(8);
+        names->addWidget(textField(&_metricName, QStringLiteral("Metric name"), 1, metric), 1);
+        QWidget* unit = textField(&_metricUnit, QStringLiteral("Unit"), 1, metric);
+        unit->setFixedWidth(110);
+        names->addWidget(unit);
+        metricColumn->addLayout(names);
         auto* direction
-            = new ChipPicker({ QStringLiteral("Higher is better"), QStringLiteral("Lower is better") },
+            = new ChipPicker({ QStringLiteral("higher is better"), QStringLiteral("lower is better") },
                 int(_editedSpec.metricDirection), metric);
         direction->setObjectName(QStringLiteral("directionPicker"));
         connect(direction, &ChipPicker::picked, this, [this](int index) {
@@ -277,7 +283,7 @@ QWidget* GoalProposalCard::buildFrame()
         auto* targetColumn = new QVBoxLayout(target);
         targetColumn->setContentsMargins(0, 0, 0, 0);
         targetColumn->setSpacing(8);
-        auto* kind = new ChipPicker({ QStringLiteral("A number"), QStringLiteral("A description") },
+        auto* kind = new ChipPicker({ QStringLiteral("Numeric"), QStringLiteral("Qualitative") },
             int(_editedSpec.targetKind), target);
         kind->setObjectName(QStringLiteral("targetKindPicker"));
         connect(kind, &ChipPicker::picked, this, [this](int index) {
@@ -291,11 +297,11 @@ QWidget* GoalProposalCard::buildFrame()
             targetColumn->addWidget(textField(&_targetValue, QStringLiteral("e.g. 168"), 1, target, true));
         else
             targetColumn->addWidget(
-                textField(&_targetDescription, QStringLiteral("What does landing look like?"), 3, target));
+                textField(&_targetDescription, QStringLiteral("Describe the outcome"), 3, target));
         spec.fields.append({ QStringLiteral("target"), QStringLiteral("Where we want to land"), {}, target });
 
-        auto* horizon = new ChipPicker({ QStringLiteral("A window"), QStringLiteral("Ongoing"),
-                                           QStringLiteral("For the anchor's lifespan") },
+        auto* horizon = new ChipPicker(
+            { QStringLiteral("Window"), QStringLiteral("Ongoing"), QStringLiteral("Lifespan of anchor") },
             int(_editedSpec.horizonKind));
         horizon->setObjectName(QStringLiteral("horizonPicker"));
         connect(horizon, &ChipPicker::picked, this, [this](int index) {

@@ -7,6 +7,8 @@
 #include "ui/approvals/payload_kind_registry.h"
 #include "ui/approvals/proposal_fields.h"
 #include "ui/approvals/proposal_payload.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_label.h"
 
 #include <QPointer>
@@ -104,6 +106,22 @@ ResumeEventPtr composeStreamConfirm(const Message& message, HitlPayloadControlle
     return std::make_shared<ConfirmProposalEventV1>(resume_events::confirm(message));
 }
 
+// The provider's chip and the watched source beside it ("—" when blank).
+QWidget* streamSourceReadOnly(InputStreamProvider provider, const QString& source)
+{
+    auto* row = new QWidget;
+    auto* flow = new KitFlowLayout(row, 8, 6);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->addWidget(
+        new ElegantToneChip(input_stream_enums::label(provider), ElegantTone::neutral, false, row));
+    const QString trimmed = source.trimmed();
+    flow->addWidget(trimmed.isEmpty()
+            ? new KitLabel(QStringLiteral("—"), KitText::body, ink(&AppTheme::txtTertiary), row)
+            : new KitLabel(
+                trimmed, KitText::body.withWeight(500).withLineHeight(1.3), ink(&AppTheme::txtPrimary), row));
+    return row;
+}
+
 } // namespace
 
 namespace approval_kinds {
@@ -119,6 +137,49 @@ void registerInputStreamProposal(PayloadKindRegistry& registry)
 } // namespace approval_kinds
 
 namespace input_stream_proposal {
+
+QString sourceDescription(InputStreamProvider provider)
+{
+    switch (provider) {
+    case InputStreamProvider::twitter:
+        return QStringLiteral("Twitter feed");
+    case InputStreamProvider::youtube:
+        return QStringLiteral("YouTube channel");
+    case InputStreamProvider::linkedin:
+        return QStringLiteral("LinkedIn profile");
+    case InputStreamProvider::reddit:
+        return QStringLiteral("Reddit community");
+    case InputStreamProvider::instagram:
+        return QStringLiteral("Instagram account");
+    case InputStreamProvider::facebook:
+        return QStringLiteral("Facebook page");
+    case InputStreamProvider::metaAds:
+        return QStringLiteral("Meta Ads account");
+    case InputStreamProvider::news:
+        return QStringLiteral("News topic");
+    case InputStreamProvider::rtspCamera:
+        return QStringLiteral("RTSP camera");
+    case InputStreamProvider::email:
+        return QStringLiteral("mailbox");
+    case InputStreamProvider::connection:
+        return QStringLiteral("connected source");
+    case InputStreamProvider::manualCsv:
+        return QStringLiteral("CSV upload");
+    case InputStreamProvider::webhookGeneric:
+        break;
+    }
+    return QStringLiteral("webhook endpoint");
+}
+
+QString aggregationText(const InputStreamSpec& spec)
+{
+    if (spec.webhookMode == InputStreamWebhookMode::realtime)
+        return QStringLiteral("Real-time — every event evaluated the moment it lands.");
+    const qint64 window = spec.aggregationWindowMinutes.value_or(10);
+    if (window == 10)
+        return QStringLiteral("Batched every 10 min (Vesk default).");
+    return QStringLiteral("Batched every %1 min.").arg(window);
+}
 
 QString rowSubtitle(const InputStreamSpec& spec)
 {
@@ -181,16 +242,21 @@ QWidget* InputStreamProposalCard::buildFrame()
     if (isEditing()) {
         spec.fields.append({ QStringLiteral("name"), QStringLiteral("Stream name"),
             QStringLiteral("A short, memorable label."),
-            textField(&_name, QStringLiteral("e.g. \"Competitor launches\""), 1, nullptr) });
-        spec.fields.append({ QStringLiteral("source"), QStringLiteral("What I will watch"), {},
-            textField(&_source, QStringLiteral("A handle, channel, topic or address"), 1, nullptr) });
+            textField(&_name, QStringLiteral("e.g. \"@rivalfarm on YouTube\""), 1, nullptr) });
+        spec.fields.append({ QStringLiteral("source"), QStringLiteral("What I will watch"),
+            input_stream_proposal::sourceDescription(_editedSpec.provider),
+            textField(&_source, QStringLiteral("e.g. @rivalfarm (Twitter handle)"), 1, nullptr) });
     } else {
         spec.heroTitle = _name.trimmed();
         spec.fields.append({ QStringLiteral("source"), QStringLiteral("What I will watch"), {},
-            readOnlyValue(_source, nullptr) });
+            streamSourceReadOnly(_editedSpec.provider, _source) });
     }
+    // The kind chip follows the cadence field as it stood at the last rebuild.
+    bool whole = false;
+    const qint64 typed = _cadence.trimmed().toLongLong(&whole);
+    const std::optional<qint64> cadence = whole ? std::optional(typed) : std::nullopt;
     spec.fields.append({ QStringLiteral("kind"), QStringLiteral("How I will get it"), {},
-        readOnlyValue(input_stream_enums::describeWithCadence(_editedSpec.kind, _editedSpec.cadenceMinutes),
+        toneChip(input_stream_enums::describeWithCadence(_editedSpec.kind, cadence), ElegantTone::neutral,
             nullptr) });
     if (isEditing() && _editedSpec.kind == InputStreamKind::poll) {
         spec.fields.append({ QStringLiteral("cadenceMinutes"), QStringLiteral("How often"),
@@ -198,17 +264,14 @@ QWidget* InputStreamProposalCard::buildFrame()
             textField(&_cadence, QStringLiteral("60"), 1, nullptr, true) });
     }
     if (_editedSpec.kind == InputStreamKind::webhook) {
-        const bool aggregated = _editedSpec.webhookMode == InputStreamWebhookMode::aggregated;
-        QString text = aggregated ? QStringLiteral("Bundle bursts together")
-                                  : QStringLiteral("Pass each event on as it comes");
-        if (aggregated && _editedSpec.aggregationWindowMinutes)
-            text += QStringLiteral(" (%1 min window)").arg(*_editedSpec.aggregationWindowMinutes);
-        spec.fields.append({ QStringLiteral("aggregation"), QStringLiteral("How I will handle bursts"), {},
-            readOnlyValue(text, nullptr) });
+        auto* bursts = new KitLabel(input_stream_proposal::aggregationText(_editedSpec),
+            KitText::smallLight.withItalic(true).withLineHeight(1.3), ink(&AppTheme::txtTertiary));
+        spec.fields.append(
+            { QStringLiteral("aggregation"), QStringLiteral("How I will handle bursts"), {}, bursts });
     }
     if (!_editedSpec.subjectId || _editedSpec.subjectId->isEmpty()) {
         spec.fields.append({ QStringLiteral("subjectId"), QStringLiteral("What it tracks"), {},
-            readOnlyValue(QStringLiteral("Not tied to a subject yet"), nullptr) });
+            quietItalic(QStringLiteral("Not yet tied to a subject"), nullptr) });
     }
     return proposal_fields::buildFrame(std::move(spec), this);
 }

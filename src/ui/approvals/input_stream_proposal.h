@@ -27,4 +27,9 @@ private:
 namespace input_stream_proposal {
 // "YouTube · a channel — Check every 2 hours".
 QString rowSubtitle(const InputStreamSpec& spec);
+// What the source field names in edit mode: "Twitter feed", "mailbox", ...
+QString sourceDescription(InputStreamProvider provider);
+// How a pushed stream handles bursts: real time, or batched every N minutes
+// (10 when the proposal names no window).
+QString aggregationText(const InputStreamSpec& spec);
 } // namespace input_stream_proposal

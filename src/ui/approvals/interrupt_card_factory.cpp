@@ -7,6 +7,7 @@
 #include "ui/approvals/chat_interrupt_card.h"
 #include "ui/approvals/multi_item_card.h"
 #include "ui/approvals/proposal_payload.h"
+#include "ui/approvals/reply_guard.h"
 
 #include <QPointer>
 
@@ -28,7 +29,7 @@ QWidget* createInterruptCard(const Message& message, ChatService* chat, QWidget*
             message.multiItemHeader().value_or(message.content), message.multiItemMandateContext(),
             [engine](const QString& interruptId, const QString& reply) {
                 // A reply refused while a turn runs is dropped; the card stays as it was.
-                if (engine)
+                if (mayAnswer(engine, interruptId))
                     runDetached(engine->sendInterruptResponse(interruptId, reply));
             },
             parent);
@@ -36,7 +37,7 @@ QWidget* createInterruptCard(const Message& message, ChatService* chat, QWidget*
     return new ChatInterruptCard(
         message.content, proposal_payload::interruptKey(message),
         [engine](const QString& interruptId, const QString& action) {
-            if (engine)
+            if (mayAnswer(engine, interruptId))
                 runDetached(engine->sendInterruptResponse(interruptId, action));
         },
         parent);

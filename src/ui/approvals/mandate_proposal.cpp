@@ -6,9 +6,13 @@
 #include "ui/approvals/payload_kind_registry.h"
 #include "ui/approvals/proposal_fields.h"
 #include "ui/approvals/proposal_payload.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_label.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,9 +38,9 @@ const QStringList& priorityLabels()
 
 const QStringList& actionTypeLabels()
 {
-    static const QStringList labels { QStringLiteral("Just watch"), QStringLiteral("Notify me"),
-        QStringLiteral("Alert me"), QStringLiteral("Draft it"), QStringLiteral("Do it"),
-        QStringLiteral("Escalate") };
+    static const QStringList labels { QStringLiteral("Observe only"), QStringLiteral("Notify me"),
+        QStringLiteral("Alert me"), QStringLiteral("Draft a reply"), QStringLiteral("Take action"),
+        QStringLiteral("Escalate to a human") };
     return labels;
 }
 
@@ -157,65 +161,170 @@ QWidget* MandateProposalCard::buildFrame()
         break;
     case MandateProposalDisposition::extend: {
         spec.headline = QStringLiteral("Here's what I'd add to the rule");
-        const QString name = _extendsName.value_or(QString()).trimmed();
-        QString text = name.isEmpty() ? QStringLiteral("This extends an existing rule.")
-                                      : QStringLiteral("This extends \"%1\".").arg(name);
-        if (!_editedSpec.boundToAddenda.isEmpty())
-            text += QStringLiteral(" Adds: ") + _editedSpec.boundToAddenda.join(QStringLiteral(", "));
-        spec.badge = supportingText(text, nullptr);
+        auto* badge = new QWidget;
+        auto* column = new QVBoxLayout(badge);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+        column->addWidget(noticeBadge(QStringLiteral("+"), 0xFF0078D4,
+            mandate_proposal::extendSentence(_extendsName, _editedSpec.boundToAddenda),
+            QStringLiteral("extendBadge"), badge));
+        if (!_editedSpec.boundToAddenda.isEmpty()) {
+            auto* chips = new QWidget(badge);
+            auto* flow = new KitFlowLayout(chips, 6, 6);
+            flow->setContentsMargins(0, 0, 0, 0);
+            for (const QString& addendum : _editedSpec.boundToAddenda)
+                flow->addWidget(new ElegantToneChip(
+                    mandate_proposal::boundToLabel(addendum), ElegantTone::info, false, chips));
+            column->addWidget(chips);
+        }
+        spec.badge = badge;
         break;
     }
     }
     spec.trailing = editToggle();
-    const QString where = _editedSpec.boundTo.join(QStringLiteral(" · "));
+    QStringList places;
+    for (const QString& tag : _editedSpec.boundTo)
+        places.append(mandate_proposal::boundToLabel(tag));
+    QWidget* where = nullptr;
+    if (places.isEmpty()) {
+        auto* anywhere = new KitLabel(QStringLiteral("Anywhere"), KitText::body, ink(&AppTheme::txtTertiary));
+        anywhere->setContentsMargins(0, 2, 0, 2);
+        where = anywhere;
+    } else {
+        where = chipStrip(places, nullptr);
+    }
+    const auto picker = [this](const QStringList& labels, int picked, const QString& name,
+                            std::function<void(MandateSpecChanges&, int)> apply) {
+        auto* chips = new ChipPicker(labels, picked);
+        chips->setObjectName(name);
+        connect(chips, &ChipPicker::picked, this, [this, apply](int index) {
+            MandateSpecChanges changes;
+            apply(changes, index);
+            _editedSpec = _editedSpec.copyWith(changes);
+            rebuild();
+        });
+        return chips;
+    };
+    QStringList priorityWords;
+    for (const QString& label : priorityLabels())
+        priorityWords.append(label.toLower());
     if (isEditing()) {
         spec.fields.append({ QStringLiteral("name"), QStringLiteral("Rule name"),
             QStringLiteral("A short, memorable label."),
-            textField(&_name, QStringLiteral("e.g. \"Flag refund requests\""), 1, nullptr) });
+            textField(&_name, QStringLiteral("e.g. \"Alert me on competitor launches\""), 1, nullptr) });
         spec.fields.append({ QStringLiteral("condition"), QStringLiteral("What I will watch for"), {},
-            textField(&_condition, QStringLiteral("When…"), 3, nullptr) });
+            textField(&_condition, QStringLiteral("Describe the trigger"), 3, nullptr) });
         spec.fields.append({ QStringLiteral("action"), QStringLiteral("What I will do"), {},
-            textField(&_action, QStringLiteral("Then…"), 3, nullptr) });
-        spec.fields.append(
-            { QStringLiteral("boundTo"), QStringLiteral("Where"), {}, readOnlyValue(where, nullptr) });
-        const auto picker = [this](const QStringList& labels, int picked, const QString& name,
-                                std::function<void(MandateSpecChanges&, int)> apply) {
-            auto* chips = new ChipPicker(labels, picked);
-            chips->setObjectName(name);
-            connect(chips, &ChipPicker::picked, this, [this, apply](int index) {
-                MandateSpecChanges changes;
-                apply(changes, index);
-                _editedSpec = _editedSpec.copyWith(changes);
-                rebuild();
-            });
-            return chips;
-        };
+            textField(
+                &_action, QStringLiteral("Describe the action — leave blank to observe only"), 3, nullptr) });
+        spec.fields.append({ QStringLiteral("boundTo"), QStringLiteral("Where"), {}, where });
         spec.fields.append({ QStringLiteral("priority"), QStringLiteral("How urgent"), {},
-            picker(priorityLabels(), int(_editedSpec.priority), QStringLiteral("priorityPicker"),
+            picker(priorityWords, int(_editedSpec.priority), QStringLiteral("priorityPicker"),
                 [](MandateSpecChanges& c, int i) { c.priority = MandateSpecPriority(i); }) });
         spec.fields.append({ QStringLiteral("actionType"), QStringLiteral("How I should act"), {},
             picker(actionTypeLabels(), int(_editedSpec.actionType), QStringLiteral("actionTypePicker"),
                 [](MandateSpecChanges& c, int i) { c.actionType = MandateActionType(i); }) });
         spec.fields.append({ QStringLiteral("requiresApproval"), QStringLiteral("Ask before acting?"), {},
-            picker({ QStringLiteral("Ask me first"), QStringLiteral("Go ahead") },
-                _editedSpec.requiresApproval ? 0 : 1, QStringLiteral("approvalPicker"),
-                [](MandateSpecChanges& c, int i) { c.requiresApproval = i == 0; }) });
+            picker({ QStringLiteral("Auto"), QStringLiteral("Ask first") },
+                _editedSpec.requiresApproval ? 1 : 0, QStringLiteral("approvalPicker"),
+                [](MandateSpecChanges& c, int i) { c.requiresApproval = i == 1; }) });
     } else {
         spec.heroTitle = _name.trimmed();
         spec.fields.append({ QStringLiteral("condition"), QStringLiteral("What I will watch for"), {},
             readOnlyValue(_condition, nullptr) });
+        const QString action = _action.trimmed();
         spec.fields.append({ QStringLiteral("action"), QStringLiteral("What I will do"), {},
-            readOnlyValue(_action, nullptr) });
-        spec.fields.append(
-            { QStringLiteral("boundTo"), QStringLiteral("Where"), {}, readOnlyValue(where, nullptr) });
+            action.isEmpty()
+                ? quietItalic(QStringLiteral("(observe only)"), nullptr)
+                : new KitLabel(action, KitText::body.withLineHeight(1.3), ink(&AppTheme::txtPrimary)) });
+        spec.fields.append({ QStringLiteral("boundTo"), QStringLiteral("Where"), {}, where });
+        static const ElegantTone priorityTones[]
+            = { ElegantTone::info, ElegantTone::neutral, ElegantTone::warning, ElegantTone::critical };
         spec.fields.append({ QStringLiteral("priority"), QStringLiteral("How urgent"), {},
-            readOnlyValue(priorityLabels().value(int(_editedSpec.priority)), nullptr) });
-        spec.fields.append({ QStringLiteral("actionType"), QStringLiteral("How I should act"), {},
-            readOnlyValue(actionTypeLabels().value(int(_editedSpec.actionType)), nullptr) });
-        spec.fields.append({ QStringLiteral("requiresApproval"), QStringLiteral("Ask before acting?"), {},
-            readOnlyValue(_editedSpec.requiresApproval ? QStringLiteral("Yes, ask me first")
-                                                       : QStringLiteral("No, go ahead"),
+            toneChip(priorityWords.value(int(_editedSpec.priority)), priorityTones[int(_editedSpec.priority)],
                 nullptr) });
+        spec.fields.append({ QStringLiteral("actionType"), QStringLiteral("How I should act"), {},
+            toneChip(mandate_proposal::actionLabel(_editedSpec.action, _editedSpec.actionType),
+                ElegantTone::neutral, nullptr) });
+        spec.fields.append({ QStringLiteral("requiresApproval"), QStringLiteral("Ask before acting?"), {},
+            _editedSpec.requiresApproval
+                ? toneChip(QStringLiteral("Ask first"), ElegantTone::warning, nullptr)
+                : toneChip(QStringLiteral("Auto"), ElegantTone::success, nullptr) });
     }
     return proposal_fields::buildFrame(std::move(spec), this);
 }
+
+namespace mandate_proposal {
+
+QString boundToLabel(const QString& tag)
+{
+    const QString trimmed = tag.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    const QStringList pieces = trimmed.split(u'.');
+    const QString pipeline = pieces.value(0).toLower();
+    const QString layer = pieces.value(1).toLower();
+    if (pipeline.isEmpty())
+        return tag;
+    static const QHash<QString, QString> names { { QStringLiteral("twitter"), QStringLiteral("Twitter") },
+        { QStringLiteral("news"), QStringLiteral("News") },
+        { QStringLiteral("youtube"), QStringLiteral("YouTube") },
+        { QStringLiteral("linkedin"), QStringLiteral("LinkedIn") },
+        { QStringLiteral("instagram"), QStringLiteral("Instagram") },
+        { QStringLiteral("facebook"), QStringLiteral("Facebook") } };
+    QString name = names.value(pipeline);
+    if (name.isEmpty())
+        name = pipeline.left(1).toUpper() + pipeline.mid(1);
+    if (layer.isEmpty())
+        return name;
+    const QString word = layer == QLatin1String("layer2") ? QStringLiteral("filter out")
+        : layer == QLatin1String("layer3")                ? QStringLiteral("alerts")
+                                                          : layer;
+    return name + QStringLiteral(" (") + word + u')';
+}
+
+QString extendSentence(const std::optional<QString>& extendsName, const QStringList& addenda)
+{
+    QStringList labels;
+    for (const QString& addendum : addenda) {
+        const QString label = boundToLabel(addendum);
+        if (!label.isEmpty())
+            labels.append(label);
+    }
+    QString phrase;
+    if (labels.isEmpty())
+        phrase = QStringLiteral("a new channel");
+    else if (labels.size() == 1)
+        phrase = labels.first();
+    else
+        phrase = labels.mid(0, labels.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+            + labels.last();
+    const QString name = extendsName.value_or(QString()).trimmed();
+    if (name.isEmpty())
+        return QStringLiteral("I'm extending this rule — adding ") + phrase + u'.';
+    return QStringLiteral("I'm extending \"") + name + QStringLiteral("\" — adding ") + phrase + u'.';
+}
+
+QString actionLabel(const QString& action, MandateActionType type)
+{
+    const QString fallback = actionTypeLabels().value(int(type));
+    QString text = action.trimmed();
+    if (text.isEmpty())
+        return fallback;
+    static const QRegularExpression breaks(QStringLiteral("[.,;]\\s"));
+    text = text.split(breaks).value(0).trimmed();
+    static const QRegularExpression conjunction(
+        QStringLiteral("^(and|but|or)\\s+"), QRegularExpression::CaseInsensitiveOption);
+    text.remove(conjunction);
+    if (!text.isEmpty() && !text.at(0).isUpper())
+        text[0] = text.at(0).toUpper();
+    if (text.size() > 40) {
+        text = text.left(40);
+        const qsizetype blank = text.lastIndexOf(u' ');
+        if (blank > 0)
+            text = text.left(blank);
+    }
+    return text.isEmpty() ? fallback : text;
+}
+
+} // namespace mandate_proposal

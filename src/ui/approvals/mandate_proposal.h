@@ -26,3 +26,12 @@ private:
     QString _condition;
     QString _action;
 };
+
+namespace mandate_proposal {
+// A place tag as words: "youtube.layer3" reads "YouTube (alerts)".
+QString boundToLabel(const QString& tag);
+// "I'm extending "<name>" — adding YouTube and Twitter (alerts)."
+QString extendSentence(const std::optional<QString>& extendsName, const QStringList& addenda);
+// A short label from the rule's action text, else the action type's label.
+QString actionLabel(const QString& action, MandateActionType type);
+} // namespace mandate_proposal

@@ -1,15 +1,25 @@
 #include "ui/approvals/multi_item_card.h"
 
+#include "app_state/workspace/artifact_panel_controller.h"
+#include "base/async.h"
+#include "base/debug_print.h"
+#include "ui/approvals/proposal_fields.h"
 #include "ui/approvals/proposal_payload.h"
 #include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/kit/overlays/toast.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,6 +52,63 @@ QString itemIdOf(const Json& item)
     return proposal_payload::text(item, "id").value_or(QString());
 }
 
+// The map elements of an item payload's "posts".
+QList<Json> postsOf(const Json& item)
+{
+    QList<Json> posts;
+    const Json* payload = json::find(item, "payload");
+    if (!payload || !payload->is_object())
+        return posts;
+    const Json* list = json::find(*payload, "posts");
+    if (!list || !list->is_array())
+        return posts;
+    for (const Json& post : *list) {
+        if (post.is_object())
+            posts.append(post);
+    }
+    return posts;
+}
+
+// The shaded box an item's details open into.
+class MultiItemDetailBox : public QWidget {
+public:
+    explicit MultiItemDetailBox(QWidget* parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("itemDetails"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::withAlpha(AppTheme::txtPrimary(this), 0.04));
+        painter.drawRoundedRect(rect(), 6, 6);
+    }
+};
+
+// The tinted row above the items that opens the whole review file.
+class ReviewFileBanner : public QWidget {
+public:
+    explicit ReviewFileBanner(QWidget* parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("reviewFileBanner"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.08));
+        painter.drawRoundedRect(rect(), 8, 8);
+    }
+};
+
 } // namespace
 
 MultiItemHitlCard::MultiItemHitlCard(QString interruptId, QList<Json> items, QString header,
@@ -53,6 +120,9 @@ MultiItemHitlCard::MultiItemHitlCard(QString interruptId, QList<Json> items, QSt
     , _ruleContext(std::move(ruleContext))
     , _submit(std::move(submit))
 {
+    openReviewFile = [](ArtifactOpenRequest request) -> QCoro::Task<> {
+        co_await ArtifactPanelController::instance().openFromUrl(std::move(request));
+    };
     setObjectName(QStringLiteral("multiItemHitlCard"));
     for (const Json& item : _items) {
         const QString id = itemIdOf(item);
@@ -95,6 +165,164 @@ bool MultiItemHitlCard::allDecided() const
             return false;
     }
     return true;
+}
+
+void MultiItemHitlCard::toggleExpanded(const QString& itemId)
+{
+    if (!_expandedIds.remove(itemId))
+        _expandedIds.insert(itemId);
+    rebuild();
+}
+
+qint64 MultiItemHitlCard::computeTotalActions() const
+{
+    qint64 total = 0;
+    for (const Json& item : _items) {
+        const Json* payload = json::find(item, "payload");
+        if (!payload || !payload->is_object()) {
+            total += 1;
+            continue;
+        }
+        const Json* count = json::find(*payload, "count");
+        const Json* posts = json::find(*payload, "posts");
+        if (count && count->is_number_integer())
+            total += count->get<qint64>();
+        else if (count && count->is_number())
+            total += qint64(count->get<double>());
+        else if (posts && posts->is_array())
+            total += qint64(posts->size());
+        else
+            total += 1;
+    }
+    return total;
+}
+
+std::optional<QString> MultiItemHitlCard::findCsvUrl() const
+{
+    for (const Json& item : _items) {
+        const Json* payload = json::find(item, "payload");
+        if (!payload || !payload->is_object())
+            continue;
+        if (const std::optional<QString> url = proposal_payload::text(*payload, "csvUrl");
+            url && !url->isEmpty())
+            return url;
+    }
+    return std::nullopt;
+}
+
+bool MultiItemHitlCard::showsReviewBanner() const
+{
+    if (!_wideWindow || !findCsvUrl())
+        return false;
+    for (const Json& item : _items) {
+        if (!postsOf(item).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void MultiItemHitlCard::setWideWindow(bool wide)
+{
+    if (wide == _wideWindow)
+        return;
+    _wideWindow = wide;
+    rebuild();
+}
+
+void MultiItemHitlCard::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QWidget* top = window();
+    if (top && top != this && top != _watchedWindow) {
+        if (_watchedWindow)
+            _watchedWindow->removeEventFilter(this);
+        _watchedWindow = top;
+        top->installEventFilter(this);
+        setWideWindow(top->width() >= 840);
+    }
+}
+
+bool MultiItemHitlCard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _watchedWindow && event->type() == QEvent::Resize)
+        setWideWindow(_watchedWindow->width() >= 840);
+    return QWidget::eventFilter(watched, event);
+}
+
+QCoro::Task<> MultiItemHitlCard::openCsvInPanel(QString url)
+{
+    QPointer<MultiItemHitlCard> self(this);
+    const int generation = ArtifactPanelController::instance().generation();
+    ArtifactOpenRequest request;
+    request.url = url;
+    request.title = QStringLiteral("Broadcast review");
+    request.formatHint = DocumentFormat::csv;
+    std::optional<QString> failure;
+    try {
+        co_await openReviewFile(std::move(request));
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+        debugPrint(QStringLiteral("[MultiItemHitlCard] _openCsvInPanel failed: ")
+            + QString::fromUtf8(typeid(error).name()) + QStringLiteral(": ") + *failure);
+    }
+    if (!failure)
+        co_return;
+    ArtifactPanelController::instance().closeIfStillOnGeneration(generation);
+    if (self)
+        showError(self, QStringLiteral("Could not open the review file"), *failure);
+}
+
+QWidget* MultiItemHitlCard::postsList(const QList<Json>& posts, QWidget* parent) const
+{
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("postsList"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    // With the banner on show, the full review is one tap away: two posts
+    // are enough here.
+    const qsizetype shown = showsReviewBanner() && posts.size() > 2 ? 2 : posts.size();
+    const qsizetype leftOut = posts.size() - shown;
+    for (qsizetype i = 0; i < shown; ++i) {
+        const Json& post = posts[i];
+        const QString name = proposal_payload::text(post, "name").value_or(QString());
+        const QString handle = proposal_payload::text(post, "handle").value_or(QString());
+        const QString text = proposal_payload::text(post, "text").value_or(QString());
+        if (!name.isEmpty() || !handle.isEmpty()) {
+            auto* who = new QHBoxLayout;
+            who->setSpacing(6);
+            if (!name.isEmpty())
+                who->addWidget(
+                    new KitLabel(name, KitText::small.withWeight(600), ink(&AppTheme::txtPrimary), box));
+            if (!handle.isEmpty())
+                who->addWidget(new KitLabel(
+                    QStringLiteral("@") + handle, KitText::small, ink(&AppTheme::txtTertiary), box));
+            who->addStretch(1);
+            column->addLayout(who);
+        }
+        if (!text.isEmpty()) {
+            // A post's text can be selected and copied.
+            auto* body = new QLabel(text, box);
+            body->setObjectName(QStringLiteral("postText"));
+            body->setWordWrap(true);
+            body->setTextFormat(Qt::PlainText);
+            body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            body->setFont(KitPaint::font(box, KitText::small));
+            QPalette palette = body->palette();
+            palette.setColor(QPalette::WindowText, AppTheme::txtSecondary(box));
+            body->setPalette(palette);
+            column->addWidget(body);
+        }
+        if (i + 1 < shown || leftOut > 0)
+            column->addWidget(new MultiItemRule(box));
+    }
+    if (leftOut > 0) {
+        auto* more = new KitLabel(QStringLiteral("+ %1 more, see full review above").arg(leftOut),
+            KitText::small, ink(&AppTheme::txtTertiary), box);
+        more->setObjectName(QStringLiteral("morePosts"));
+        column->addWidget(more);
+    }
+    return box;
 }
 
 QString MultiItemHitlCard::replyText() const
@@ -168,6 +396,25 @@ void MultiItemHitlCard::rebuild()
         blanket->addStretch(1);
         layout->addLayout(blanket);
     }
+    if (showsReviewBanner()) {
+        const qint64 total = computeTotalActions();
+        layout->addSpacing(12);
+        auto* banner = new ReviewFileBanner(_body);
+        auto* row = new QHBoxLayout(banner);
+        row->setContentsMargins(12, 10, 12, 10);
+        row->setSpacing(8);
+        row->addWidget(new KitLabel(QStringLiteral("▤"), KitText::small, fixedInk(AppTheme::accent), banner));
+        auto* text = new KitLabel(QStringLiteral("%1 posts ready for your review").arg(total), KitText::small,
+            ink(&AppTheme::txtPrimary), banner);
+        text->setObjectName(QStringLiteral("reviewBannerText"));
+        row->addWidget(text, 1);
+        auto* link = new TextLinkButton(QStringLiteral("Review all %1 posts").arg(total), banner, 13);
+        link->setObjectName(QStringLiteral("reviewAllLink"));
+        const QString url = findCsvUrl().value_or(QString());
+        connect(link, &TextLinkButton::activated, this, [this, url] { runDetached(openCsvInPanel(url)); });
+        row->addWidget(link);
+        layout->addWidget(banner);
+    }
     layout->addSpacing(12);
     layout->addWidget(new MultiItemRule(_body));
     for (int i = 0; i < count; ++i) {
@@ -184,11 +431,50 @@ void MultiItemHitlCard::rebuild()
                              KitText::small.withSize(13).withWeight(500), ink(&AppTheme::txtPrimary), _body),
             1);
         layout->addLayout(title);
-        if (const std::optional<QString> detail = proposal_payload::text(item, "detail");
-            detail && !detail->trimmed().isEmpty()) {
+        const QList<Json> posts = postsOf(item);
+        const QString detail = proposal_payload::text(item, "detail").value_or(QString()).trimmed();
+        const Json* payload = json::find(item, "payload");
+        if (!posts.isEmpty()) {
+            layout->addSpacing(8);
+            auto* heading
+                = new KitLabel(QStringLiteral("%1 %2 to send")
+                                   .arg(posts.size())
+                                   .arg(posts.size() == 1 ? QStringLiteral("post") : QStringLiteral("posts")),
+                    KitText::small.withWeight(500), ink(&AppTheme::txtPrimary));
+            auto* accordion = new ElegantAccordion(heading, postsList(posts, nullptr), isExpanded(id), _body);
+            accordion->setObjectName(QStringLiteral("posts_%1").arg(i));
+            connect(accordion, &ElegantAccordion::expansionChanged, this, [this, id](bool open) {
+                if (open)
+                    _expandedIds.insert(id);
+                else
+                    _expandedIds.remove(id);
+            });
+            layout->addWidget(accordion);
+        } else if (!detail.isEmpty() || (payload && !payload->is_null())) {
             layout->addSpacing(4);
-            layout->addWidget(
-                new KitLabel(detail->trimmed(), KitText::small, ink(&AppTheme::txtSecondary), _body));
+            auto* toggle = new TextLinkButton(
+                isExpanded(id) ? QStringLiteral("Hide details") : QStringLiteral("Show details"), _body);
+            toggle->setObjectName(QStringLiteral("details_%1").arg(i));
+            connect(toggle, &TextLinkButton::activated, this, [this, id] { toggleExpanded(id); });
+            layout->addWidget(toggle, 0, Qt::AlignLeft);
+            if (isExpanded(id)) {
+                layout->addSpacing(4);
+                auto* shade = new MultiItemDetailBox(_body);
+                auto* inner = new QVBoxLayout(shade);
+                inner->setContentsMargins(12, 10, 12, 10);
+                if (!detail.isEmpty()) {
+                    inner->addWidget(
+                        new UnifiedMarkdownWidget(detail, MarkdownWidgetVariant::standard, shade));
+                } else {
+                    TextSpec monospace = KitText::small.withSize(10);
+                    monospace.mono = true;
+                    auto* dump = new KitLabel(QString::fromStdString(payload->dump(2)), monospace,
+                        ink(&AppTheme::txtSecondary), shade);
+                    dump->setObjectName(QStringLiteral("payloadDump"));
+                    inner->addWidget(dump);
+                }
+                layout->addWidget(shade);
+            }
         }
         layout->addSpacing(8);
         auto* pills = new QHBoxLayout;

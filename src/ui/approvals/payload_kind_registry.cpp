@@ -41,4 +41,9 @@ void registerDefaultPayloadKinds()
     approval_kinds::registerGoalProposal(registry);
     approval_kinds::registerMandateProposal(registry);
     approval_kinds::registerInputStreamProposal(registry);
+    approval_kinds::registerSubjectProposal(registry);
+    approval_kinds::registerWidgetProposal(registry);
+    approval_kinds::registerPlaybookProposal(registry);
+    approval_kinds::registerRoutineProposal(registry);
+    approval_kinds::registerSequenceProposal(registry);
 }

@@ -65,4 +65,9 @@ namespace approval_kinds {
 void registerGoalProposal(PayloadKindRegistry& registry);
 void registerMandateProposal(PayloadKindRegistry& registry);
 void registerInputStreamProposal(PayloadKindRegistry& registry);
+void registerSubjectProposal(PayloadKindRegistry& registry);
+void registerWidgetProposal(PayloadKindRegistry& registry);
+void registerPlaybookProposal(PayloadKindRegistry& registry);
+void registerRoutineProposal(PayloadKindRegistry& registry);
+void registerSequenceProposal(PayloadKindRegistry& registry);
 } // namespace approval_kinds

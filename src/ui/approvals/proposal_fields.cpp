@@ -1,14 +1,18 @@
 #include "ui/approvals/proposal_fields.h"
 
 #include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_bullet_row.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_section_label.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -188,6 +192,84 @@ QWidget* supportingText(const QString& text, QWidget* parent)
     const QString trimmed = text.trimmed();
     return new KitLabel(trimmed.isEmpty() ? QStringLiteral("—") : trimmed, KitText::body.withLineHeight(1.4),
         ink(trimmed.isEmpty() ? &AppTheme::txtTertiary : &AppTheme::txtSecondary), parent);
+}
+
+QWidget* toneChip(const QString& text, ElegantTone tone, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new ElegantToneChip(text, tone, false, row));
+    layout->addStretch(1);
+    return row;
+}
+
+QWidget* chipStrip(const QStringList& texts, QWidget* parent)
+{
+    if (texts.isEmpty()) {
+        auto* dash = new KitLabel(QStringLiteral("—"), KitText::body, ink(&AppTheme::txtTertiary), parent);
+        dash->setContentsMargins(0, 2, 0, 2);
+        return dash;
+    }
+    auto* strip = new QWidget(parent);
+    auto* flow = new KitFlowLayout(strip, 6, 6);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const QString& text : texts)
+        flow->addWidget(new ElegantToneChip(text, ElegantTone::neutral, false, strip));
+    return strip;
+}
+
+QWidget* clarifyingQuestions(const QStringList& questions, QWidget* parent)
+{
+    if (questions.isEmpty())
+        return nullptr;
+    auto* block = new QWidget(parent);
+    block->setObjectName(QStringLiteral("clarifyingQuestions"));
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new ElegantSectionLabel(QStringLiteral("I'd like to clarify"), block));
+    column->addSpacing(6);
+    for (const QString& question : questions) {
+        column->addWidget(new ElegantBulletRow(question, block));
+        column->addSpacing(6);
+    }
+    return block;
+}
+
+QWidget* apology(const QString& text, QWidget* parent)
+{
+    auto* label = new KitLabel(text, KitText::body.withSize(15), ink(&AppTheme::txtSecondary), parent);
+    label->setObjectName(QStringLiteral("proposalApology"));
+    return label;
+}
+
+QWidget* noticeBadge(
+    const QString& glyph, QRgb colour, const QString& text, const QString& objectName, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(
+        new KitLabel(glyph, KitText::small.withWeight(600), fixedInk(colour), row), 0, Qt::AlignTop);
+    auto* sentence = new KitLabel(text, KitText::small.withWeight(500), ink(&AppTheme::txtSecondary), row);
+    sentence->setObjectName(objectName);
+    layout->addWidget(sentence, 1);
+    return row;
+}
+
+QWidget* quietItalic(const QString& text, QWidget* parent)
+{
+    auto* label = new KitLabel(text, KitText::body.withItalic(true), ink(&AppTheme::txtTertiary), parent);
+    label->setContentsMargins(0, 2, 0, 2);
+    return label;
+}
+
+QString shortDate(const QDateTime& when)
+{
+    return QLocale::c().toString(when.date(), QStringLiteral("d MMM yyyy"));
 }
 
 } // namespace proposal_fields

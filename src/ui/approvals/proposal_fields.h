@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ui/kit/elegant_surface.h"
 #include "ui/kit/kit_widget.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -51,6 +53,23 @@ QWidget* updateBadge(const QString& existingName, const QString& fallback, QWidg
 QString updateBadgeText(const QString& existingName, const QString& fallback, const QString& verb);
 // A quiet line in the secondary colour.
 QWidget* supportingText(const QString& text, QWidget* parent);
+
+// One chip in a tone, at the left of its row.
+QWidget* toneChip(const QString& text, ElegantTone tone, QWidget* parent);
+// A wrapping row of neutral chips, 6 pixels apart; "—" when there are none.
+QWidget* chipStrip(const QStringList& texts, QWidget* parent);
+// "I'd like to clarify" and one bullet per question; null without questions.
+QWidget* clarifyingQuestions(const QStringList& questions, QWidget* parent);
+// The sentence a body shows when no entry of its payload could be read.
+QWidget* apology(const QString& text, QWidget* parent);
+// A 14-pixel glyph in `colour` and a wrapping sentence, the look of the
+// update badge.
+QWidget* noticeBadge(
+    const QString& glyph, QRgb colour, const QString& text, const QString& objectName, QWidget* parent);
+// An italic line in the tertiary colour ("(unknown Subject)").
+QWidget* quietItalic(const QString& text, QWidget* parent);
+// A day as 5 Mar 2026, from the date as it was parsed.
+QString shortDate(const QDateTime& when);
 
 } // namespace proposal_fields
 

@@ -1,5 +1,7 @@
 #include "base/debug_print.h"
 #include "data/chat_payloads/hitl_draft_cache.h"
+#include "net/dio_client.h"
+#include "net/session_terminator.h"
 #include "platform/memory_preferences_store.h"
 #include "test_environment.h"
 
@@ -7,6 +9,16 @@
 #include <QTest>
 
 namespace {
+
+// A signed-in account as the draft cache sees it.
+class SignedInAs : public SessionTerminator {
+public:
+    std::optional<QString> userId;
+    QCoro::Task<> signOut(QString) override { co_return; }
+    std::optional<QString> sessionUserId() const override { return userId; }
+    QCoro::Task<> refreshSessionContext() override { co_return; }
+};
+
 constexpr qint64 savedTime = 1'750'000'000'000;
 const QString key = QStringLiteral("int-1");
 const QString stored = QStringLiteral("hitl_draft_int-1");
@@ -147,6 +159,44 @@ private Q_SLOTS:
         HitlDraftCache::clear(key);
         QVERIFY(!HitlDraftCache::load(key));
         QVERIFY(HitlDraftCache::load(QStringLiteral("other")));
+    }
+
+    void draftsBelongToTheAccountAndTheTeamItActsFor()
+    {
+        auto session = std::make_shared<SignedInAs>();
+        DioClient::instance().setSessionTerminator(session);
+        const auto as = [&](const char* user, const char* leader) {
+            session->userId = user ? std::optional(QString::fromLatin1(user)) : std::nullopt;
+            _prefs->setString(QStringLiteral("lastLeaderId"), QString::fromLatin1(leader));
+        };
+        HitlDraft draft;
+        draft.note = QStringLiteral("mine");
+        as("u/1", "u/1");
+        HitlDraftCache::save(key, draft);
+        QCOMPARE(HitlDraftCache::storageKey(key), QStringLiteral("hitl_draft_u%2F1~~int-1"));
+        QVERIFY(_prefs->getString(QStringLiteral("hitl_draft_u%2F1~~int-1")));
+        QVERIFY(!_prefs->getString(stored));
+
+        // Another account, the same account acting for a team, and nobody
+        // signed in: none of them sees the draft.
+        for (const auto& [user, leader] :
+            { std::pair { "u2", "u2" }, { "u/1", "lead~9" }, { nullptr, "" } }) {
+            as(user, leader);
+            QVERIFY2(!HitlDraftCache::load(key), qPrintable(HitlDraftCache::storageKey(key)));
+        }
+        as("u/1", "lead~9");
+        QCOMPARE(HitlDraftCache::storageKey(key), QStringLiteral("hitl_draft_u%2F1~lead%7E9~int-1"));
+        HitlDraft team;
+        team.note = QStringLiteral("for the team");
+        HitlDraftCache::save(key, team);
+        as("u/1", "");
+        QCOMPARE(HitlDraftCache::load(key)->note, std::optional<QString>(QStringLiteral("mine")));
+        as("u/1", "lead~9");
+        QCOMPARE(HitlDraftCache::load(key)->note, std::optional<QString>(QStringLiteral("for the team")));
+        HitlDraftCache::clear(key);
+        as("u/1", "u/1");
+        QVERIFY(HitlDraftCache::load(key));
+        DioClient::instance().setSessionTerminator(nullptr);
     }
 
     void interruptKeyFallsBackToTheMessageId()

@@ -23,6 +23,7 @@
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_select.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
 
 #include <QApplication>
@@ -39,6 +40,8 @@ QStringList labelTexts(const QWidget* root)
         if (!label->text().isEmpty())
             texts << label->text();
     }
+    for (const ElegantToneChip* chip : root->findChildren<ElegantToneChip*>())
+        texts << chip->text();
     return texts;
 }
 
@@ -236,15 +239,16 @@ private Q_SLOTS:
             R"({"name":"Flag refunds","condition":"a refund is asked","action":"tell me","boundTo":["inbox"],"actionType":"NOTIFY","priority":"HIGH","requiresApproval":true})");
         QTest::newRow("standing rule")
             << "mandate-proposal-v1" << QStringLiteral(R"({"spec":%1})").arg(rule)
-            << QStringList { "Here's the rule I drafted", "Flag refunds", "a refund is asked", "High",
-                   "Yes, ask me first" }
+            << QStringList { "Here's the rule I drafted", "Flag refunds", "a refund is asked", "high",
+                   "Ask first", "Inbox", "Tell me" }
             << QStringLiteral(
                    R"({"kind":"confirm-proposal-v1","proposalId":"p1","editedPayload":[{"name":"Flag refunds","condition":"a refund is asked","action":"tell me","boundTo":["inbox"],"actionType":"NOTIFY","priority":"HIGH","requiresApproval":true,"anchorSubjectIds":[],"boundToAddenda":[]}]})");
         QTest::newRow("standing rule extension, list with a bad spec")
             << "mandate-proposal-v1"
             << QStringLiteral(
                    R"([{"spec":[]},{"spec":{"name":"R","boundToAddenda":[3]},"disposition":"EXTEND","extendsMandateName":"Refunds"}])")
-            << QStringList { "Here's what I'd add to the rule", "This extends \"Refunds\". Adds: 3" }
+            << QStringList { "Here's what I'd add to the rule", "I'm extending \"Refunds\" — adding 3.",
+                   "Anywhere", "(observe only)", "Notify me", "Auto" }
             << QStringLiteral(
                    R"({"kind":"confirm-proposal-v1","proposalId":"p1","editedPayload":[{"name":"R","condition":"","action":"","boundTo":[],"actionType":"NOTIFY","priority":"MEDIUM","requiresApproval":false,"anchorSubjectIds":[],"boundToAddenda":["3"]}]})");
         QTest::newRow("stream payload empty")
@@ -336,7 +340,7 @@ private Q_SLOTS:
         field(goal, QStringLiteral("e.g. \"168 eggs per bird this FY\""))
             ->setText(QStringLiteral("  Lay more  "));
         // A cleared unit is sent cleared, not as the proposed "eggs".
-        field(goal, QStringLiteral("Unit (optional)"))->setText(QString());
+        field(goal, QStringLiteral("Unit"))->setText(QString());
         field(goal, QStringLiteral("e.g. 168"))->setText(QStringLiteral(" 1200 "));
         goal->findChild<ChipPicker*>(QStringLiteral("directionPicker"))->pick(1);
         QCOMPARE(approve(*card, *chat),
@@ -353,7 +357,8 @@ private Q_SLOTS:
             spec, MandateProposalDisposition::create, std::nullopt, std::nullopt, QString(), nullptr);
         card.setEditing(true);
         card.findChild<ChipPicker*>(QStringLiteral("priorityPicker"))->pick(3);
-        field(&card, QStringLiteral("Then…"))->setText(QStringLiteral("   "));
+        field(&card, QStringLiteral("Describe the action — leave blank to observe only"))
+            ->setText(QStringLiteral("   "));
         const MandateSpec edited = card.composeEditedSpec();
         QCOMPARE(edited.priority, MandateSpecPriority::URGENT);
         QCOMPARE(edited.action, QString());

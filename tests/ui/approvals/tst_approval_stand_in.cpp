@@ -1,8 +1,18 @@
-// The stand-in's approval interrupts: one per keyword, and the resolution
-// stream of each kind of reply.
+// The stand-in's approval interrupts: one per keyword, the resolution
+// stream of each kind of reply, and each card approved or declined through
+// the chat engine against the running stand-in.
 
 #include "approval_interrupts.h"
+#include "base/debug_print.h"
+#include "config/env_config.h"
+#include "data/chat/chat_service.h"
 #include "data/chat/message.h"
+#include "fake_wait.h"
+#include "net/dio_client.h"
+#include "net/token_store.h"
+#include "platform/memory_preferences_store.h"
+#include "platform/secure_store.h"
+#include "stand_in_backend.h"
 #include "test_environment.h"
 #include "ui/approvals/approval_card.h"
 #include "ui/approvals/chat_interrupt_card.h"
@@ -13,6 +23,9 @@
 
 class TstApprovalStandIn : public QObject {
     Q_OBJECT
+
+    std::unique_ptr<StandInBackend> _backend;
+    std::shared_ptr<MemorySecureStore> _secure = std::make_shared<MemorySecureStore>();
 
     static Message messageOf(const Json& interrupt)
     {
@@ -26,6 +39,108 @@ class TstApprovalStandIn : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        setDebugPrint([](const QString&) {});
+        _backend = std::make_unique<StandInBackend>();
+        QVERIFY(_backend->start(0));
+        EnvConfig::overrideBaseUrlsForTesting(_backend->baseUrl(StandInBackend::Host::api).toString(),
+            _backend->baseUrl(StandInBackend::Host::auth).toString(),
+            _backend->baseUrl(StandInBackend::Host::sm).toString(),
+            _backend->baseUrl(StandInBackend::Host::ai).toString());
+        SecureStore::setInstance(_secure);
+        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
+        QCoro::waitFor(DioClient::instance().init());
+        StandInAccount* owner = _backend->accounts().byEmail(QStringLiteral("owner@vesk.local"));
+        QVERIFY(owner);
+        const auto tokens = _backend->accounts().issue(owner->id, QString());
+        QCoro::waitFor(_secure->write(TokenStore::accessTokenKey, tokens.accessToken));
+        QCoro::waitFor(_secure->write(TokenStore::refreshTokenKey, tokens.refreshToken));
+        QCoro::waitFor(
+            _secure->write(TokenStore::expiresAtKey, QString::number(TokenStore::nowMs() + 3'600'000)));
+    }
+    void cleanupTestCase()
+    {
+        EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
+        setDebugPrint({});
+        _backend.reset();
+    }
+
+    // A local build: the keyword raises the card, the card's reply goes
+    // through the engine, the stand-in answers with its resolution stream and
+    // keeps the interrupt resolved.
+    void cardsResolveThroughTheEngine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("approve");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("resolution");
+        QTest::newRow("subject, approved") << "Watch this subject"
+                                           << "subject-proposal-v1" << true << "Done, that's in place now."
+                                           << "approved";
+        QTest::newRow("subjects, declined")
+            << "Watch these subjects"
+            << "subject-proposal-v1" << false << "Alright, I've set that aside."
+            << "rejected";
+        QTest::newRow("tile") << "Add a tile for rivals"
+                              << "widget-proposal-v1" << true << "Done, that's in place now."
+                              << "approved";
+        QTest::newRow("playbook") << "Remember this playbook rule"
+                                  << "playbook-proposal-v1" << true << "Done, that's in place now."
+                                  << "approved";
+        QTest::newRow("check-in") << "Set a check-in for mornings"
+                                  << "routine-proposal-v1" << true << "Done, that's in place now."
+                                  << "approved";
+        QTest::newRow("check-ins, declined")
+            << "Yearly check-ins please"
+            << "routine-proposal-v1" << false << "Alright, I've set that aside."
+            << "rejected";
+        QTest::newRow("follow-up") << "A follow-up after meetings"
+                                   << "sequence-proposal-v1" << true << "Done, that's in place now."
+                                   << "approved";
+    }
+
+    void cardsResolveThroughTheEngine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, kind);
+        QFETCH(bool, approve);
+        QFETCH(QString, answer);
+        QFETCH(QString, resolution);
+        ChatService service;
+        QVERIFY(QCoro::waitFor(service.sendMessage(text)));
+        QVERIFY(fakeWaitFor([&] { return !service.isStreaming() && !service.isSending(); }));
+        const Message interrupt = service.messages().last();
+        QVERIFY(interrupt.isPendingInterrupt());
+        QCOMPARE(json::lenientString(interrupt.metadataOrEmpty(), "payloadKind").value_or(QString()), kind);
+
+        std::unique_ptr<QWidget> widget(approvals::createInterruptCard(interrupt, &service, nullptr));
+        auto* card = qobject_cast<HitlInterruptCard*>(widget.get());
+        QVERIFY(card);
+        QVERIFY(!card->findChild<QWidget*>(QStringLiteral("proposalApology")));
+        if (approve)
+            QVERIFY(QCoro::waitFor(card->handleApprove()));
+        else
+            QCoro::waitFor(card->handleReject());
+        QVERIFY(fakeWaitFor([&] { return !service.isStreaming() && !service.isSending(); }));
+        QVERIFY(!service.error());
+        QCOMPARE(service.messages().last().content.trimmed(), answer);
+
+        const QString interruptId = interrupt.interruptId.value_or(QString());
+        QCoro::waitFor(service.loadMessages());
+        QString status;
+        QString resolved;
+        for (const Message& m : service.messages()) {
+            if (m.interruptId == interruptId) {
+                status = json::lenientString(m.metadataOrEmpty(), "interruptStatus").value_or(QString());
+                resolved = json::lenientString(m.metadataOrEmpty(), "resolution").value_or(QString());
+            }
+        }
+        QCOMPARE(status, QStringLiteral("RESOLVED"));
+        QCOMPARE(resolved, resolution);
+    }
+
     void keywordsRaiseCardsOfEachKind_data()
     {
         QTest::addColumn<QString>("text");
@@ -43,6 +158,27 @@ private Q_SLOTS:
         QTest::newRow("plain") << "plain question"
                                << ""
                                << "chatInterruptCard";
+        QTest::newRow("subject") << "watch this subject"
+                                 << "subject-proposal-v1"
+                                 << "hitlInterruptCard";
+        QTest::newRow("subjects") << "watch these subjects"
+                                  << "subject-proposal-v1"
+                                  << "hitlInterruptCard";
+        QTest::newRow("tile") << "add a tile"
+                              << "widget-proposal-v1"
+                              << "hitlInterruptCard";
+        QTest::newRow("playbook") << "a playbook rule"
+                                  << "playbook-proposal-v1"
+                                  << "hitlInterruptCard";
+        QTest::newRow("check-in") << "a morning check-in"
+                                  << "routine-proposal-v1"
+                                  << "hitlInterruptCard";
+        QTest::newRow("check-ins") << "yearly check-ins"
+                                   << "routine-proposal-v1"
+                                   << "hitlInterruptCard";
+        QTest::newRow("follow-up") << "a follow-up after the meeting"
+                                   << "sequence-proposal-v1"
+                                   << "hitlInterruptCard";
     }
 
     void keywordsRaiseCardsOfEachKind()
