@@ -12,6 +12,7 @@
 #include "features/chat/conversation_data_source.h"
 #include "features/chat/message_row.h"
 #include "features/chat/transcript_view.h"
+#include "features/chat/voice_mode_pane.h"
 #include "platform/window_manager.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/chat_cards/context_accordions.h"
@@ -224,7 +225,12 @@ ChatView::~ChatView()
 
 void ChatView::buildWidgets()
 {
-    _column = new QVBoxLayout(this);
+    _modes = new QStackedLayout(this);
+    _modes->setContentsMargins(0, 0, 0, 0);
+    _chatPage = new QWidget(this);
+    _chatPage->setObjectName(QStringLiteral("chatPage"));
+    _modes->addWidget(_chatPage);
+    _column = new QVBoxLayout(_chatPage);
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
     _warning = _services.warningBanner ? _services.warningBanner(this) : new ChatWarningBanner(true, this);
@@ -306,7 +312,7 @@ void ChatView::showEvent(QShowEvent* event)
     _deactivated = false;
     QPointer<ChatView> guard(this);
     afterFrame(this, [guard] {
-        if (!guard || !guard->isVisible() || guard->_deactivated)
+        if (!guard || !guard->isVisible() || guard->_deactivated || guard->inVoiceMode())
             return;
         ChatService* bound = guard->_services.composer().chatService();
         if (bound && bound != guard->_chat)
@@ -321,6 +327,8 @@ void ChatView::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (!_started)
         return;
+    // A spoken conversation does not go on off the screen.
+    leaveVoiceMode();
     _deactivated = true;
     _services.panel().setActiveConversation(std::nullopt);
     detachSession();
@@ -533,6 +541,44 @@ void ChatView::onSessionChanged()
 void ChatView::handlePresetTap(const QString& prompt)
 {
     _services.composer().setDraft(prompt);
+}
+
+// --- Voice mode ------------------------------------------------------------------
+
+void ChatView::enterVoiceMode()
+{
+    if (_voice)
+        return;
+    VoiceModePane::Parts parts;
+    parts.warningBanner = [this](QWidget* parent) -> QWidget* {
+        return _services.warningBanner ? _services.warningBanner(parent)
+                                       : new ChatWarningBanner(true, parent);
+    };
+    parts.emptyState = [](QWidget* parent) -> QWidget* { return new ChatEmptyState(parent); };
+    _voice = new VoiceModePane(_services.speech(), std::move(parts), this);
+    _voice->setMaxContentWidth(_inputs.maxContentWidth);
+    connect(_voice, &VoiceModePane::leaveRequested, this, &ChatView::leaveVoiceMode);
+    _modes->addWidget(_voice);
+    _modes->setCurrentWidget(_voice);
+    // The shell's composer would send into a chat that is not on the screen.
+    detachSession();
+    Q_EMIT voiceModeChanged(true);
+}
+
+void ChatView::leaveVoiceMode()
+{
+    if (!_voice)
+        return;
+    VoiceModePane* pane = _voice;
+    _voice = nullptr;
+    _modes->setCurrentWidget(_chatPage);
+    _modes->removeWidget(pane);
+    // The surface ends a running conversation as it goes.
+    pane->deleteLater();
+    pane->hide();
+    if (isVisible() && !_deactivated)
+        attachSession();
+    Q_EMIT voiceModeChanged(false);
 }
 
 // --- State -----------------------------------------------------------------------
@@ -778,4 +824,6 @@ void ChatView::setMaxContentWidth(std::optional<int> width)
 {
     _inputs.maxContentWidth = width;
     _transcript->setMaxContentWidth(width);
+    if (_voice)
+        _voice->setMaxContentWidth(width);
 }

@@ -14,6 +14,7 @@
 #include "ui/style/app_theme.h"
 
 #include <QEnterEvent>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLine>
@@ -212,10 +213,18 @@ void MessageRow::setMessage(const ConversationMessage& row, const MessageRowStat
     _failure.clear();
 
     if (!row.message) {
-        // A row of another source: its text, plain.
-        if (_kind != RowKind::assistantReply || first)
+        // A row of another source (a thread's message): the leader's own on
+        // the right in a bubble, the other side's as plain text.
+        const Json* outgoing = json::find(row.metadataMap(), "outgoing");
+        const RowKind kind = outgoing && outgoing->is_boolean() && outgoing->get<bool>()
+            ? RowKind::userBubble
+            : RowKind::assistantReply;
+        if (_kind != kind || first)
             clearParts();
-        _kind = RowKind::assistantReply;
+        _kind = kind;
+        _time = row.createdAt.isValid()
+            ? QLocale::c().toString(row.createdAt.toLocalTime().time(), QStringLiteral("h:mm AP"))
+            : QString();
         _bubbleText.setText(
             row.text, KitPaint::font(this, bubbleSpec), KitPaint::lineHeight(this, bubbleSpec));
         updateGeometry();

@@ -67,6 +67,8 @@ public:
     QStringList rowIds() const;
     MessageRow* rowFor(const QString& id) const;
     QList<MessageRow*> liveRows() const;
+    // The widget drawing a cell of the source (on screen or kept), else null.
+    QWidget* cellWidgetFor(const QString& cellId) const;
     // The rows whose widgets are on screen, top to bottom.
     QStringList visibleRowIds() const;
     int createdRows() const { return _createdRows; }
@@ -94,7 +96,8 @@ private:
     struct Entry {
         QString key;
         qsizetype index = -1; // in the source; -1 for the status rows
-        int special = 0; // 0: a message; 1: older-page row; 2: polling row
+        int special
+            = 0; // 0: a message; 1: older-page row; 2: polling row; 3: a thread's cell (index: the cell's)
     };
 
     void onReset();
@@ -145,6 +148,7 @@ private:
     bool _busy = false;
     bool _olderRow = false;
     std::optional<QString> _polling;
+    QString _cellsSeen;
 
     QTimer* _pace;
     QElapsedTimer _sinceLastPass;
