@@ -6,6 +6,8 @@
 #include "data/chat/execution_receipt.h"
 #include "features/chat/message_actions.h"
 #include "features/chat/reasoning_box.h"
+#include "ui/approvals/approval_card.h"
+#include "ui/approvals/pending_approval_group.h"
 #include "ui/chat_cards/chat_card_factory.h"
 #include "ui/chat_cards/chat_card_routing.h"
 #include "ui/kit/kit_label.h"
@@ -243,6 +245,10 @@ void MessageRow::setMessage(const ConversationMessage& row, const MessageRowStat
         update();
         return;
     }
+    if (state.grouped)
+        kind = RowKind::nothing;
+    else if (state.group)
+        kind = RowKind::interruptCard;
     const bool kindChanged = first || kind != _kind;
     if (kindChanged) {
         if (_editing)
@@ -279,6 +285,7 @@ void MessageRow::clearParts()
     drop(_markdown);
     drop(_card);
     drop(_interrupt);
+    _interruptKey.clear();
     drop(_resolvedLine);
     drop(_copy);
     drop(_edit);
@@ -383,24 +390,64 @@ void MessageRow::buildInterrupt(const Message& message, bool metadataChanged)
 {
     if (keepsReasoningWrap(message))
         syncReasoning(message, false, metadataChanged);
+    auto* group = qobject_cast<PendingApprovalGroup*>(_interrupt);
+    if (_state.group) {
+        if (group) {
+            group->setMembers(*_state.group);
+            return;
+        }
+        dropInterrupt();
+        std::shared_ptr<const MessageRowContext> context = _context;
+        group = new PendingApprovalGroup(
+            *_state.group,
+            [context](
+                const Message& member, QWidget* parent) { return interruptWidget(*context, member, parent); },
+            this);
+        group->setObjectName(QStringLiteral("pendingApprovalGroup"));
+        _interrupt = group;
+        _interrupt->show();
+        return;
+    }
+    if (group)
+        dropInterrupt();
     if (_interrupt && !metadataChanged)
         return;
-    if (_interrupt) {
-        _interrupt->deleteLater();
-        _interrupt = nullptr;
+    // A card of the same interrupt takes the new value in place, so its
+    // note, edits and focus stay.
+    const QString key = message_routing::interruptIdOf(message);
+    if (auto* card = qobject_cast<HitlInterruptCard*>(_interrupt); card && key == _interruptKey) {
+        card->setMessage(message);
+        return;
     }
-    if (_context->interruptCard)
-        _interrupt = _context->interruptCard(message, _context->chat, this);
-    if (!_interrupt) {
-        // Until the approval cards land, the interrupt's own words, never an empty hole.
-        auto* label = new KitLabel(message.content.trimmed().isEmpty()
-                ? QStringLiteral("The assistant is waiting for your decision.")
-                : message.content,
-            KitText::body.withSize(15), ink(&AppTheme::txtPrimary), this);
-        label->setObjectName(QStringLiteral("interruptText"));
-        _interrupt = label;
-    }
+    dropInterrupt();
+    _interrupt = interruptWidget(*_context, message, this);
+    _interruptKey = key;
     _interrupt->show();
+}
+
+QWidget* MessageRow::interruptWidget(
+    const MessageRowContext& context, const Message& message, QWidget* parent)
+{
+    QWidget* card = context.interruptCard ? context.interruptCard(message, context.chat, parent) : nullptr;
+    if (card)
+        return card;
+    // Without a card for its kind, the interrupt's own words, never an empty hole.
+    auto* label = new KitLabel(message.content.trimmed().isEmpty()
+            ? QStringLiteral("The assistant is waiting for your decision.")
+            : message.content,
+        KitText::body.withSize(15), ink(&AppTheme::txtPrimary), parent);
+    label->setObjectName(QStringLiteral("interruptText"));
+    return label;
+}
+
+void MessageRow::dropInterrupt()
+{
+    if (!_interrupt)
+        return;
+    _interrupt->hide();
+    _interrupt->deleteLater();
+    _interrupt = nullptr;
+    _interruptKey.clear();
 }
 
 void MessageRow::buildResolved(const Message& message, bool metadataChanged)

@@ -41,6 +41,10 @@ struct MessageRowState {
     int total = 0;
     std::optional<QString> statusMessage; // the newest row only
     bool chatBusy = false; // sending or streaming
+    // The first interrupt of a run that holds a pending one draws the whole
+    // run as one group; the run's later messages draw nothing.
+    std::shared_ptr<const QList<Message>> group;
+    bool grouped = false;
     bool operator==(const MessageRowState&) const = default;
 };
 
@@ -145,6 +149,9 @@ private:
     void buildUser(const Message& message, bool textChanged);
     void buildAssistant(const Message& message, bool textChanged, bool metadataChanged);
     void buildInterrupt(const Message& message, bool metadataChanged);
+    void dropInterrupt();
+    static QWidget* interruptWidget(
+        const MessageRowContext& context, const Message& message, QWidget* parent);
     void buildResolved(const Message& message, bool metadataChanged);
     void syncReasoning(const Message& message, bool streaming, bool force);
     void syncCard(const Message& message, bool force);
@@ -169,6 +176,7 @@ private:
     int _markdownUpdates = 0;
     QWidget* _card = nullptr;
     QWidget* _interrupt = nullptr;
+    QString _interruptKey; // the interrupt id the slot's card was made for
     KitLabel* _resolvedLine = nullptr;
     CachedTextLayout _bubbleText;
     CopyMessageButton* _copy = nullptr;

@@ -262,6 +262,9 @@ bool TranscriptView::newestGotText()
 void TranscriptView::onChanged(const QHash<QString, ChatService::MessageParts>& changes)
 {
     for (auto it = changes.begin(); it != changes.end(); ++it) {
+        // A message of a run of interrupts may change the run's group.
+        if (!_runKeys.isEmpty() && _runKeys.contains(it.key()))
+            _structureDirty = true;
         // Only rows with a widget need their data again; the others are read when shown.
         if (_live.contains(it.key()) || _kept.contains(it.key()))
             _dirty.insert(it.key());
@@ -534,6 +537,7 @@ void TranscriptView::rebuildEntries()
             interruptIds.insert(*key);
         }
     }
+    findApprovalRuns(lateInterrupts);
     std::vector<std::pair<QDateTime, qsizetype>> order;
     order.reserve(size_t(count));
     bool sorted = true;
@@ -650,9 +654,54 @@ void TranscriptView::rebuildEntries()
     }
 }
 
+void TranscriptView::findApprovalRuns(const QSet<qsizetype>& hidden)
+{
+    _groupAt.clear();
+    _grouped.clear();
+    _runKeys.clear();
+    ChatService* chat = _source ? _source->chatService() : nullptr;
+    if (!chat)
+        return;
+    // Consecutive interrupt messages in the engine's list; a run of two or
+    // more with one still waiting is drawn as one group.
+    const QList<Message>& list = chat->messages();
+    for (qsizetype i = 0; i < list.size();) {
+        if (!list.at(i).isInterrupt()) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < list.size() && list.at(end).isInterrupt())
+            ++end;
+        std::vector<qsizetype> members;
+        bool waiting = false;
+        for (qsizetype k = i; k < end; ++k) {
+            if (hidden.contains(k))
+                continue;
+            members.push_back(k);
+            waiting = waiting || list.at(k).isPendingInterrupt();
+        }
+        if (end - i >= 2) {
+            for (qsizetype k = i; k < end; ++k)
+                _runKeys.insert(list.at(k).id);
+        }
+        if (members.size() >= 2 && waiting) {
+            auto group = std::make_shared<QList<Message>>();
+            for (qsizetype k : members)
+                group->append(list.at(k));
+            _groupAt.insert(members.front(), std::move(group));
+            for (size_t m = 1; m < members.size(); ++m)
+                _grouped.insert(members[m]);
+        }
+        i = end;
+    }
+}
+
 MessageRowState TranscriptView::stateFor(const Entry& entry) const
 {
     MessageRowState state;
+    state.group = _groupAt.value(entry.index);
+    state.grouped = _grouped.contains(entry.index);
     state.index = int(entry.index);
     state.total = _source ? int(_source->messageCount()) : 0;
     state.chatBusy = _busy;

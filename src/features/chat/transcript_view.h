@@ -108,6 +108,7 @@ private:
     bool newestGotText();
     void layoutPass();
     void rebuildEntries();
+    void findApprovalRuns(const QSet<qsizetype>& hidden);
     int columnWidth() const;
     int columnLeft() const;
     int contentHeight() const;
@@ -149,6 +150,12 @@ private:
     bool _olderRow = false;
     std::optional<QString> _polling;
     QString _cellsSeen;
+    // Runs of interrupts: the group of a run's first message (by its index
+    // in the source), the indices of the others, and the ids of every
+    // message in a run of two or more.
+    QHash<qsizetype, std::shared_ptr<const QList<Message>>> _groupAt;
+    QSet<qsizetype> _grouped;
+    QSet<QString> _runKeys;
 
     QTimer* _pace;
     QElapsedTimer _sinceLastPass;
