@@ -16,6 +16,7 @@
 #include "platform/window_manager.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/chat_cards/context_accordions.h"
+#include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
@@ -146,7 +147,31 @@ public:
         setCursor(Qt::PointingHandCursor);
         setToolTip(QStringLiteral("Jump to the newest message"));
         setFixedSize(px(jumpSize), px(jumpSize));
+        connect(_fade, &KitAnimation::finished, this, [this] {
+            if (_fade->value() <= 0.0)
+                hide();
+        });
     }
+    // Fades in or out over 150 ms; hidden once faded out.
+    void setShown(bool shown)
+    {
+        // Asked again for what it is already doing: let the running fade go on.
+        if (shown) {
+            if (isHidden()) {
+                _fade->jumpTo(0.0);
+                show();
+            } else if (_fade->target() >= 1.0) {
+                return;
+            }
+            _fade->animateTo(1.0, fadeMs);
+        } else if (!isHidden() && _fade->target() > 0.0) {
+            _fade->animateTo(0.0, fadeMs);
+            if (!_fade->isRunning())
+                hide(); // already faded out: no transition will end
+        }
+    }
+    bool isShownOrShowing() const { return !isHidden() && _fade->target() > 0.0; }
+    qreal opacity() const { return _fade->value(); }
 
 protected:
     void clicked() override
@@ -158,6 +183,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(_fade->value());
         const QRectF circle = QRectF(rect()).adjusted(pxf(1), pxf(1), -pxf(1), -pxf(2));
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppTheme::withAlpha(QColor(Qt::black), 0.08));
@@ -176,6 +202,8 @@ protected:
 
 private:
     std::function<void()> _onTap;
+    static constexpr int fadeMs = 150;
+    KitAnimation* _fade = new KitAnimation(this, 0.0);
 };
 
 } // namespace
@@ -641,7 +669,7 @@ void ChatView::onScrolled(int offset, int maxOffset)
     const bool show = maxOffset > 0 && offset < maxOffset - jumpDistance;
     if (show != _jumpShown) {
         _jumpShown = show;
-        _jump->setVisible(show && _face == Face::transcript);
+        static_cast<ChatJumpButton*>(_jump)->setShown(show && _face == Face::transcript);
         placeOverlays();
     }
 }
@@ -722,7 +750,7 @@ void ChatView::render()
         _warning->setVisible(_warningVisible && !hasMessages);
     if (_warningVisible && hasMessages && _inputs.conversationId)
         _warningVisible = false;
-    _jump->setVisible(_jumpShown && face == Face::transcript);
+    static_cast<ChatJumpButton*>(_jump)->setShown(_jumpShown && face == Face::transcript);
     rebuildPrompts();
     placeOverlays();
 }

@@ -16,9 +16,11 @@
 #include "ui/style/app_theme.h"
 
 #include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QTextLine>
 
 #include <cmath>
@@ -31,6 +33,7 @@ constexpr TextSpec stoppedSpec { 12, 400, 0.2, 1.3, true };
 constexpr int bubblePadX = 16;
 constexpr int bubblePadY = 12;
 constexpr int bubbleRadius = 18;
+constexpr int replyFadeMs = 200;
 constexpr int userInsetLeft = 60;
 constexpr int footerHeight = 26;
 constexpr int rowGap = 6;
@@ -270,6 +273,37 @@ void MessageRow::setMessage(const ConversationMessage& row, const MessageRowStat
         apply(arrange(width()));
     updateGeometry();
     update();
+}
+
+void MessageRow::fadeIn()
+{
+    if (_fade)
+        return;
+    // The effect lives only while the row comes in: it draws the row through
+    // an offscreen copy, which a settled row does not need.
+    auto* effect = new QGraphicsOpacityEffect(this);
+    effect->setOpacity(0.0);
+    setGraphicsEffect(effect);
+    _fade = new QPropertyAnimation(effect, "opacity", this);
+    _fade->setDuration(replyFadeMs);
+    _fade->setStartValue(0.0);
+    _fade->setEndValue(1.0);
+    _fade->setEasingCurve(QEasingCurve::OutCubic);
+    connect(_fade, &QPropertyAnimation::finished, this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!_fade)
+                    setGraphicsEffect(nullptr);
+            },
+            Qt::QueuedConnection);
+    });
+    _fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool MessageRow::isFadingIn() const
+{
+    return !_fade.isNull();
 }
 
 void MessageRow::clearParts()

@@ -12,6 +12,7 @@
 #include <optional>
 
 class ChatService;
+class QPropertyAnimation;
 class CopyMessageButton;
 class KitLabel;
 class MessageActionButton;
@@ -95,6 +96,9 @@ public:
     const QString& messageId() const { return _row.id; }
     const ConversationMessage& row() const { return _row; }
     RowKind kind() const { return _kind; }
+    // A row that arrives during a live turn fades in over 200 ms.
+    void fadeIn();
+    bool isFadingIn() const;
     const MessageRowState& state() const { return _state; }
 
     // A rough height for a row not yet shown.
@@ -177,6 +181,7 @@ private:
     QWidget* _card = nullptr;
     QWidget* _interrupt = nullptr;
     QString _interruptKey; // the interrupt id the slot's card was made for
+    QPointer<QPropertyAnimation> _fade;
     KitLabel* _resolvedLine = nullptr;
     CachedTextLayout _bubbleText;
     CopyMessageButton* _copy = nullptr;
