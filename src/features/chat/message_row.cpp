@@ -15,9 +15,13 @@
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
 
+#include <QClipboard>
 #include <QEnterEvent>
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -146,6 +150,38 @@ void CachedTextLayout::draw(
     _layout->draw(&painter, topLeft);
 }
 
+void CachedTextLayout::draw(QPainter& painter, const QPointF& topLeft, qreal width, const QColor& colour,
+    int from, int to, const QColor& fill) const
+{
+    ensure(width);
+    painter.setPen(colour);
+    QList<QTextLayout::FormatRange> selections;
+    if (to > from) {
+        QTextLayout::FormatRange range;
+        range.start = from;
+        range.length = to - from;
+        range.format.setBackground(fill);
+        range.format.setForeground(colour);
+        selections.append(range);
+    }
+    _layout->draw(&painter, topLeft, selections);
+}
+
+int CachedTextLayout::positionAt(const QPointF& point, qreal width) const
+{
+    ensure(width);
+    if (_layout->lineCount() == 0)
+        return 0;
+    QTextLine line = _layout->lineAt(0);
+    for (int i = 0; i < _layout->lineCount(); ++i) {
+        const QTextLine candidate = _layout->lineAt(i);
+        line = candidate;
+        if (point.y() < candidate.y() + _lineHeight)
+            break;
+    }
+    return std::clamp(line.xToCursor(point.x()), 0, int(_text.size()));
+}
+
 // --- MessageRow ------------------------------------------------------------------
 
 struct MessageRow::Geometry {
@@ -212,6 +248,12 @@ void MessageRow::setMessage(const ConversationMessage& row, const MessageRowStat
     const bool stateChanged = first || state != _state;
     if (!first && !textChanged && !metadataChanged && !stateChanged && row.id == _row.id)
         return;
+    if (textChanged) {
+        // A new text drops the selection of the old one.
+        _selectAnchor = 0;
+        _selectCursor = 0;
+        _selecting = false;
+    }
     _row = row;
     _state = state;
     _hasRow = true;
@@ -675,6 +717,100 @@ void MessageRow::partsChanged()
     Q_EMIT geometryDirty();
 }
 
+int MessageRow::bubblePositionAt(const QPoint& point) const
+{
+    const Geometry g = arrange(width());
+    const qreal textMax = std::max(pxf(120), qreal(width() - px(userInsetLeft))) - pxf(2 * bubblePadX);
+    const QPointF origin = g.bubble.topLeft() + QPointF(pxf(bubblePadX), pxf(bubblePadY));
+    return _bubbleText.positionAt(QPointF(point) - origin, textMax);
+}
+
+QString MessageRow::selectedText() const
+{
+    const int from = std::min(_selectAnchor, _selectCursor);
+    const int to = std::max(_selectAnchor, _selectCursor);
+    return to > from ? _bubbleText.text().mid(from, to - from) : QString();
+}
+
+void MessageRow::selectBubbleText(int from, int to)
+{
+    const int size = int(_bubbleText.text().size());
+    _selectAnchor = std::clamp(from, 0, size);
+    _selectCursor = std::clamp(to, 0, size);
+    update();
+}
+
+void MessageRow::mousePressEvent(QMouseEvent* event)
+{
+    const bool inBubble = _kind == RowKind::userBubble && !_editing && event->button() == Qt::LeftButton
+        && arrange(width()).bubble.contains(event->position());
+    if (!inBubble) {
+        selectBubbleText(0, 0);
+        KitWidget::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    _selecting = true;
+    const int at = bubblePositionAt(event->position().toPoint());
+    selectBubbleText(at, at);
+    event->accept();
+}
+
+void MessageRow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!_selecting) {
+        KitWidget::mouseMoveEvent(event);
+        return;
+    }
+    selectBubbleText(_selectAnchor, bubblePositionAt(event->position().toPoint()));
+    event->accept();
+}
+
+void MessageRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!_selecting) {
+        KitWidget::mouseReleaseEvent(event);
+        return;
+    }
+    _selecting = false;
+    event->accept();
+}
+
+void MessageRow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (_kind == RowKind::userBubble && !_editing && arrange(width()).bubble.contains(event->position())) {
+        selectBubbleText(0, int(_bubbleText.text().size()));
+        event->accept();
+        return;
+    }
+    KitWidget::mouseDoubleClickEvent(event);
+}
+
+void MessageRow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy) && !selectedText().isEmpty()) {
+        if (_context->copyText)
+            _context->copyText(selectedText());
+        else
+            QGuiApplication::clipboard()->setText(selectedText());
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll) && _kind == RowKind::userBubble) {
+        selectBubbleText(0, int(_bubbleText.text().size()));
+        event->accept();
+        return;
+    }
+    KitWidget::keyPressEvent(event);
+}
+
+void MessageRow::focusOutEvent(QFocusEvent* event)
+{
+    KitWidget::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason)
+        selectBubbleText(0, 0);
+}
+
 bool MessageRow::event(QEvent* event)
 {
     // A part changed its size on its own (markdown laid out more, a card or
@@ -862,8 +998,11 @@ void MessageRow::paintEvent(QPaintEvent*)
         painter.setPen(QPen(AppTheme::withAlpha(AppTheme::warmBorderSubtleClr(this), 0.5), 0.5));
         painter.drawPath(shape);
         const qreal textMax = std::max(pxf(120), qreal(width() - px(userInsetLeft))) - pxf(2 * bubblePadX);
+        const int from = std::min(_selectAnchor, _selectCursor);
+        const int to = std::max(_selectAnchor, _selectCursor);
         _bubbleText.draw(painter, g.bubble.topLeft() + QPointF(pxf(bubblePadX), pxf(bubblePadY)), textMax,
-            AppTheme::txtPrimary(this));
+            AppTheme::txtPrimary(this), from, to,
+            AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.25));
     } else if (!_row.message && !g.bubble.isNull()) {
         _bubbleText.draw(painter, g.bubble.topLeft(), g.bubble.width(), AppTheme::txtPrimary(this));
     }

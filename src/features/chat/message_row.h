@@ -59,6 +59,11 @@ public:
     // The widest line at `width`.
     qreal naturalWidth(qreal width) const;
     void draw(QPainter& painter, const QPointF& topLeft, qreal width, const QColor& colour) const;
+    // With the characters [from, to) shown selected.
+    void draw(QPainter& painter, const QPointF& topLeft, qreal width, const QColor& colour, int from, int to,
+        const QColor& fill) const;
+    // The character position nearest to `point` (relative to the text's top-left).
+    int positionAt(const QPointF& point, qreal width) const;
     int layouts() const { return _layouts; }
 
 private:
@@ -99,6 +104,10 @@ public:
     // A row that arrives during a live turn fades in over 200 ms.
     void fadeIn();
     bool isFadingIn() const;
+    // The leader's bubble is selectable with the mouse (double click: all of
+    // it); Ctrl+C copies the selection.
+    QString selectedText() const;
+    void selectBubbleText(int from, int to);
     const MessageRowState& state() const { return _state; }
 
     // A rough height for a row not yet shown.
@@ -140,6 +149,12 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -182,6 +197,11 @@ private:
     QWidget* _interrupt = nullptr;
     QString _interruptKey; // the interrupt id the slot's card was made for
     QPointer<QPropertyAnimation> _fade;
+    // The bubble's selection, in characters of its text; empty when equal.
+    int _selectAnchor = 0;
+    int _selectCursor = 0;
+    bool _selecting = false;
+    int bubblePositionAt(const QPoint& point) const;
     KitLabel* _resolvedLine = nullptr;
     CachedTextLayout _bubbleText;
     CopyMessageButton* _copy = nullptr;
