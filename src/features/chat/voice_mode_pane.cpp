@@ -42,8 +42,19 @@ public:
         box->setContentsMargins(16, 12, 16, 12);
         box->addWidget(_label);
     }
-    void setText(const QString& text) { _label->setText(text); }
+    void setText(const QString& text)
+    {
+        _label->setText(text);
+        updateGeometry();
+    }
     bool isLeader() const { return _leader; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
+    QSize sizeHint() const override
+    {
+        const QSize text = _label->sizeHint();
+        return { text.width() + 32, text.height() + 24 };
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -201,7 +212,20 @@ bool VoiceModePane::sendTyped(const QString& text)
 void VoiceModePane::setMaxContentWidth(std::optional<int> width)
 {
     _maxWidth = width;
-    _rowsBox->setMaximumWidth(width ? *width : QWIDGETSIZE_MAX);
+    placeColumn();
+}
+
+void VoiceModePane::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeColumn();
+}
+
+void VoiceModePane::placeColumn()
+{
+    // Within the width limit, centred: the same column as the chat's transcript.
+    const int side = _maxWidth ? std::max(0, (width() - *_maxWidth) / 2) : 0;
+    layout()->setContentsMargins(side, 0, side, 0);
 }
 
 void VoiceModePane::refresh()
@@ -253,10 +277,15 @@ void VoiceModePane::syncRows()
         auto* row = new QWidget(_rowsBox);
         auto* line = new QHBoxLayout(row);
         const bool leader = rows.at(i).second;
+        // The leader's turn hugs its text on the right, the assistant's reads from the left.
         line->setContentsMargins(leader ? voiceBubbleInset : 0, 0, leader ? 0 : voiceBubbleInset, 0);
         auto* bubble = new VoiceTurnBubble(rows.at(i).first, leader, row);
         row->setProperty("bubble", QVariant::fromValue<QObject*>(bubble));
-        line->addWidget(bubble);
+        if (leader)
+            line->addStretch(1);
+        line->addWidget(bubble, 0);
+        if (!leader)
+            line->addStretch(1);
         _rows->insertWidget(_rows->count() - 1, row);
         _rowWidgets.append(row);
     }

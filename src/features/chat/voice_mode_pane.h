@@ -56,9 +56,11 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
+    void placeColumn();
     void syncRows();
 
     SpeechService& _service;
