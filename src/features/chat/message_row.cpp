@@ -37,7 +37,7 @@ constexpr TextSpec stoppedSpec { 12, 400, 0.2, 1.3, true };
 constexpr int bubblePadX = 16;
 constexpr int bubblePadY = 12;
 constexpr int bubbleRadius = 18;
-constexpr int replyFadeMs = 200;
+constexpr int replyFadeMs = 220;
 constexpr int userInsetLeft = 60;
 constexpr int footerHeight = 26;
 constexpr int rowGap = 6;
@@ -319,28 +319,46 @@ void MessageRow::setMessage(const ConversationMessage& row, const MessageRowStat
 
 void MessageRow::fadeIn()
 {
-    if (_fade)
+    QWidget* body = _markdown ? static_cast<QWidget*>(_markdown) : _card;
+    if (_fade || !body)
         return;
-    // The effect lives only while the row comes in: it draws the row through
-    // an offscreen copy, which a settled row does not need.
-    auto* effect = new QGraphicsOpacityEffect(this);
+    // The body fades in while sliding up from 1.5 % of its height below its
+    // place. The effect lives only while it comes in: it draws the body
+    // through an offscreen copy, which a settled body does not need.
+    auto* effect = new QGraphicsOpacityEffect(body);
     effect->setOpacity(0.0);
-    setGraphicsEffect(effect);
+    body->setGraphicsEffect(effect);
     _fade = new QPropertyAnimation(effect, "opacity", this);
     _fade->setDuration(replyFadeMs);
     _fade->setStartValue(0.0);
     _fade->setEndValue(1.0);
     _fade->setEasingCurve(QEasingCurve::OutCubic);
-    connect(_fade, &QPropertyAnimation::finished, this, [this] {
+    QPointer<QWidget> target(body);
+    connect(_fade, &QPropertyAnimation::valueChanged, this, [this] {
+        if (width() > 0)
+            apply(arrange(width()));
+    });
+    connect(_fade, &QPropertyAnimation::finished, this, [this, target] {
+        _fade.clear();
+        // Not from inside the effect's own animation.
         QMetaObject::invokeMethod(
             this,
-            [this] {
-                if (!_fade)
-                    setGraphicsEffect(nullptr);
+            [this, target] {
+                if (target && !_fade)
+                    target->setGraphicsEffect(nullptr);
+                if (width() > 0)
+                    apply(arrange(width()));
             },
             Qt::QueuedConnection);
     });
     _fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+qreal MessageRow::bodyShown() const
+{
+    if (!_fade)
+        return 1.0;
+    return _fade->currentValue().toReal();
 }
 
 bool MessageRow::isFadingIn() const
@@ -421,6 +439,7 @@ void MessageRow::buildUser(const Message& message, bool textChanged)
 void MessageRow::buildAssistant(const Message& message, bool textChanged, bool metadataChanged)
 {
     _streaming = message.status == Status::PENDING;
+    const bool hadBody = _markdown || _card;
     const bool cards = chat_cards::drawsCard(message);
     _blank = message_routing::isBlank(message, false, _state.statusMessage, cards);
     syncReasoning(message, _streaming, metadataChanged);
@@ -452,6 +471,9 @@ void MessageRow::buildAssistant(const Message& message, bool textChanged, bool m
     }
     if (metadataChanged || textChanged)
         syncCard(message, metadataChanged);
+    // A streamed reply's first text or card comes in; an opened one just shows.
+    if (!hadBody && (_markdown || _card) && _streaming)
+        fadeIn();
     _stopped = !_streaming && stoppedByUser(message);
     _time = message_routing::timeLabel(message);
     if (!_copy) {
@@ -943,8 +965,14 @@ void MessageRow::apply(const Geometry& g)
             widget->setGeometry(rect);
     };
     set(_reasoning, g.reasoning);
-    set(_markdown, g.markdown);
-    set(_card, g.card);
+    // A body coming in sits a little lower until it is in place.
+    const qreal shown = bodyShown();
+    const auto lowered = [shown](const QRect& rect) {
+        return shown >= 1.0 ? rect
+                            : rect.translated(0, int(std::round(rect.height() * 0.015 * (1.0 - shown))));
+    };
+    set(_markdown, lowered(g.markdown));
+    set(_card, _markdown ? g.card : lowered(g.card));
     set(_interrupt, g.interrupt);
     set(_resolvedLine, g.resolvedLine);
     set(_editor, g.editor);

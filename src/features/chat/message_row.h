@@ -101,9 +101,11 @@ public:
     const QString& messageId() const { return _row.id; }
     const ConversationMessage& row() const { return _row; }
     RowKind kind() const { return _kind; }
-    // A row that arrives during a live turn fades in over 200 ms.
+    // The body of a streamed reply (its text, or its card) comes in over
+    // 220 ms when it first appears: a fade and a slight rise.
     void fadeIn();
     bool isFadingIn() const;
+    qreal bodyShown() const;
     // The leader's bubble is selectable with the mouse (double click: all of
     // it); Ctrl+C copies the selection.
     QString selectedText() const;

@@ -626,16 +626,6 @@ void TranscriptView::rebuildEntries()
                 entry.key, MessageRow::estimateHeight(_source->messageAt(entry.index), width));
         heights.push_back(*estimate);
     }
-    // Rows that arrive during a live turn come in with a fade; the rows of
-    // an opened or reloaded conversation just show.
-    _fadeKeys.clear();
-    ChatService* live = _source->chatService();
-    if (!_entries.empty() && live && (live->isSending() || live->isStreaming())) {
-        for (const Entry& entry : entries) {
-            if (entry.special == 0 && _layout.indexOf(entry.key) < 0)
-                _fadeKeys.insert(entry.key);
-        }
-    }
     _entries = std::move(entries);
     _layout.reset(keys, heights);
     for (size_t i = 0; i < measured.size(); ++i) {
@@ -778,8 +768,6 @@ QWidget* TranscriptView::ensureWidget(int index)
                 }
             });
             connect(row, &MessageRow::editFailed, this, &TranscriptView::editFailed);
-            if (_fadeKeys.remove(entry.key))
-                row->fadeIn();
             w = row;
         }
         ++_createdRows;

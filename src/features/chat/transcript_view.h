@@ -150,7 +150,6 @@ private:
     bool _olderRow = false;
     std::optional<QString> _polling;
     QString _cellsSeen;
-    QSet<QString> _fadeKeys; // rows that came during a live turn and have no widget yet
     // Runs of interrupts: the group of a run's first message (by its index
     // in the source), the indices of the others, and the ids of every
     // message in a run of two or more.

@@ -38,13 +38,22 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(_fx.start()); }
     void init() { _fx.reset(); }
 
+    // A streamed reply's text comes in (a fade and a slight rise); the
+    // replies of an opened conversation just show.
     void liveReplyFadesInOpenedRowsDoNot()
     {
         auto view = open(4);
         QVERIFY(view);
         TranscriptView* transcript = view->transcript();
+        const auto anyEffect = [](const QWidget* row) {
+            for (const QWidget* w : row->findChildren<QWidget*>()) {
+                if (w->graphicsEffect())
+                    return true;
+            }
+            return row->graphicsEffect() != nullptr;
+        };
         for (MessageRow* row : transcript->liveRows())
-            QVERIFY(!row->isFadingIn() && !row->graphicsEffect());
+            QVERIFY(!row->isFadingIn() && !anyEffect(row));
 
         QList<FakeStreamStep> steps { { sseMeta("c1"), 0 } };
         for (const char* token : { "Here ", "is ", "the ", "answer." })
@@ -52,7 +61,7 @@ private Q_SLOTS:
         steps << FakeStreamStep { sseDone(), 40 };
         _fx.host.onReply("POST", "/conversation/respond", FakeReply::stream(200, steps, FakeStreamEnd::End));
         runDetached(view->chatService()->sendMessage(QStringLiteral("go on")));
-        // The leader's message and the reply come in; the four opened rows stay as they were.
+        // The reply's text comes in; the four opened rows stay as they were.
         QVERIFY(fakeWaitFor([&] {
             transcript->flushLayout();
             int fading = 0;
@@ -67,7 +76,7 @@ private Q_SLOTS:
         // Once in, no row keeps the effect.
         QVERIFY(fakeWaitFor([&] {
             for (MessageRow* row : transcript->liveRows()) {
-                if (row->isFadingIn() || row->graphicsEffect())
+                if (row->isFadingIn() || anyEffect(row))
                     return false;
             }
             return true;
