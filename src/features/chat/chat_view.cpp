@@ -583,7 +583,9 @@ void ChatView::enterVoiceMode()
                                        : new ChatWarningBanner(true, parent);
     };
     parts.emptyState = [](QWidget* parent) -> QWidget* { return new ChatEmptyState(parent); };
+    parts.warningVisible = _warningVisible;
     _voice = new VoiceModePane(_services.speech(), std::move(parts), this);
+    connect(_voice, &VoiceModePane::warningRetired, this, [this] { _warningVisible = false; });
     _voice->setMaxContentWidth(_inputs.maxContentWidth);
     connect(_voice, &VoiceModePane::leaveRequested, this, &ChatView::leaveVoiceMode);
     _modes->addWidget(_voice);

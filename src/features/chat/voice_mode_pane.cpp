@@ -86,6 +86,7 @@ VoiceModePane::VoiceModePane(SpeechService& service, Parts parts, QWidget* paren
     , _surface(new VoiceConversationSurface(service, this))
 {
     setObjectName(QStringLiteral("voiceModePane"));
+    _warningVisible = parts.warningVisible;
     _surface->setTurnsShown(false);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -168,6 +169,7 @@ VoiceModePane::VoiceModePane(SpeechService& service, Parts parts, QWidget* paren
         // The first keystroke retires the caution for good.
         if (!text.trimmed().isEmpty() && _warningVisible) {
             _warningVisible = false;
+            Q_EMIT warningRetired();
             refresh();
         }
     });
@@ -203,7 +205,10 @@ bool VoiceModePane::sendTyped(const QString& text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || !canSendTyped())
         return false;
-    _warningVisible = false;
+    if (_warningVisible) {
+        _warningVisible = false;
+        Q_EMIT warningRetired();
+    }
     _service.sendTextInput(trimmed);
     refresh();
     return true;

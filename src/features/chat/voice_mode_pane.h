@@ -34,6 +34,7 @@ public:
     struct Parts {
         std::function<QWidget*(QWidget* parent)> warningBanner; // null widget: none
         std::function<QWidget*(QWidget* parent)> emptyState;
+        bool warningVisible = true; // false once the view's caution was retired
     };
     VoiceModePane(SpeechService& service, Parts parts, QWidget* parent = nullptr);
     ~VoiceModePane() override;
@@ -53,6 +54,8 @@ public:
 
 Q_SIGNALS:
     void leaveRequested();
+    // The caution is retired for good (a first keystroke or send).
+    void warningRetired();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

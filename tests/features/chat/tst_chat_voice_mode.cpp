@@ -101,7 +101,8 @@ private Q_SLOTS:
         QCOMPARE(_speech->state(), SpeechState::listening);
         VoiceModePane* pane = view.voicePane();
         QCOMPARE(pane->face(), VoiceModePane::Face::empty);
-        QVERIFY(pane->showsWarning());
+        // A conversation with messages has no caution; the pane follows the view.
+        QVERIFY(!pane->showsWarning());
         // The surface's own list is hidden: the pane draws the turns.
         auto* ownList = pane->surface()->findChild<QScrollArea*>();
         QVERIFY(ownList && ownList->isHidden());
@@ -160,6 +161,23 @@ private Q_SLOTS:
         QVERIFY(_fx.host.waitForWebSockets(2));
         QVERIFY(fakeWaitFor([&] { return pane->rowTexts().isEmpty(); }));
         QCOMPARE(pane->face(), VoiceModePane::Face::empty);
+    }
+
+    // The caution over a new chat, once retired in voice mode by a first
+    // send, stays retired in the chat and on coming back.
+    void warningRetiredInVoiceModeStaysRetired()
+    {
+        ChatView view(ChatViewInputs {}, services());
+        view.show();
+        QVERIFY(view.showsWarning());
+        FakeWebSocket socket = startConversation(view);
+        QVERIFY(view.voicePane()->showsWarning());
+        QVERIFY(view.voicePane()->sendTyped(QStringLiteral("hello")));
+        QVERIFY(!view.voicePane()->showsWarning());
+        view.leaveVoiceMode();
+        QVERIFY(!view.showsWarning());
+        view.enterVoiceMode();
+        QVERIFY(!view.voicePane()->showsWarning());
     }
 
     // A failure of the voice agent shows the error state; the typed line is off.
