@@ -9,9 +9,11 @@
 #include "base/debug_print.h"
 #include "config/env_config.h"
 #include "data/chat/chat_service.h"
+#include "data/chat_payloads/pending_actions_for_thread_service.h"
 #include "fake_host.h"
 #include "features/chat/chat_view.h"
 #include "features/chat/message_row.h"
+#include "features/chat/thread_data_source.h"
 #include "features/chat/transcript_view.h"
 #include "net/dio_client.h"
 #include "net/token_store.h"
@@ -290,6 +292,65 @@ int main(int argc, char** argv)
                 "16: %s)\n",
         percentile(frames, 0.5), percentile(frames, 1.0), frames.size(),
         verdict(percentile(frames, 1.0) < 16));
+
+    // 5. A direct-message thread of 2,000 messages with 50 drafted replies
+    // among them: opened to its first painted screen, then one draft dimmed
+    // (the composer took it) to the next painted frame.
+    {
+        const QDateTime base = QDateTime::currentDateTimeUtc().addDays(-3);
+        Json page = Json::array();
+        for (int i = 1'999; i >= 0; --i) {
+            page.push_back({ { "id", QString(QStringLiteral("d%1").arg(i)).toStdString() },
+                { "message", "Thanks, see you on Thursday at the venue." },
+                { "created_time", base.addSecs(60 * i).toString(Qt::ISODate).toStdString() },
+                { "from", { { "id", i % 3 == 0 ? "page" : "contact" }, { "name", "Dana" } } } });
+        }
+        Json drafts = Json::array();
+        for (int j = 0; j < 50; ++j) {
+            drafts.push_back({ { "id", QString(QStringLiteral("pa%1").arg(j)).toStdString() },
+                { "status", j == 49 ? "PENDING" : "APPROVED" },
+                { "createdAt", base.addSecs(60 * 40 * j + 30).toString(Qt::ISODate).toStdString() },
+                { "payload", { { "draftText", "Sure, Thursday works." }, { "contactDisplay", "Dana" } } } });
+        }
+        host.onJson("GET", "/pending-actions", 200,
+            Json { { "status", "success" }, { "data", { { "items", drafts } } } });
+        const SocialMessagesResponse response = SocialMessagesResponse::fromJson(Json { { "data", page } });
+        double threadOpenMs = 1e300;
+        double dimMs = 1e300;
+        int rows = 0;
+        for (int run = 0; run < 3; ++run) {
+            PendingActionsForThreadService pending(QStringLiteral("WHATSAPP"), QStringLiteral("t"));
+            QCoro::waitFor(pending.refresh());
+            MessagingThreadConversationDataSource source(
+                { QStringLiteral("t"), std::nullopt, QStringLiteral("page"), QStringLiteral("whatsapp") },
+                &pending,
+                [response](const MessagingThreadConversationDataSource::Inputs&)
+                    -> QCoro::Task<SocialMessagesResponse> { co_return response; });
+            TranscriptView thread;
+            thread.resize(1280, 800);
+            thread.setMaxContentWidth(920);
+            thread.show();
+            QElapsedTimer timer;
+            timer.start();
+            thread.setSource(&source, std::make_shared<MessageRowContext>());
+            QCoro::waitFor(source.refresh());
+            thread.flushLayout();
+            thread.repaint();
+            threadOpenMs = std::min(threadOpenMs, double(timer.nsecsElapsed()) / 1e6);
+            rows = thread.rowCount();
+            timer.restart();
+            source.setActivePaDimmed(true);
+            thread.flushLayout();
+            thread.repaint();
+            dimMs = std::min(dimMs, double(timer.nsecsElapsed()) / 1e6);
+            source.dispose();
+            thread.setSource(nullptr, nullptr);
+        }
+        std::printf("open a 2,000-message thread, 50 drafts:%8.1f ms   (%d rows; target <= 200: %s)\n",
+            threadOpenMs, rows, verdict(threadOpenMs <= 200));
+        std::printf("dim the waiting draft to painted:      %8.2f ms   (target < 16: %s)\n", dimMs,
+            verdict(dimMs < 16));
+    }
 
     EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
     setDebugPrint({});

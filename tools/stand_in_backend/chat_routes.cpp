@@ -7,7 +7,10 @@
 // holds "decide" stops after the reasoning at a question interrupt; one
 // whose text holds "fail once" is refused the first time it is sent, so the
 // retry of a failed turn can be tried. Conversations list and page their
-// messages; edits cut the conversation at the edited message.
+// messages; edits cut the conversation at the edited message. Answers are
+// written event by event on a kept-open connection at the backend's pace;
+// a stop or a client that goes ends one, and the stored reply keeps what
+// was sent.
 
 #include "approval_interrupts.h"
 #include "stand_in_backend.h"
@@ -249,13 +252,64 @@ QByteArray streamForReply(const QString& conversationId, const QString& answer)
     return body;
 }
 
-StandInReply sse(const QByteArray& body)
+// The events of a stream body, each with its blank line.
+QList<QByteArray> eventsOf(const QByteArray& body)
 {
-    StandInReply reply;
-    reply.status = 200;
-    reply.contentType = "text/event-stream";
-    reply.body = body;
+    QList<QByteArray> events;
+    qsizetype at = 0;
+    while (at < body.size()) {
+        qsizetype end = body.indexOf("\n\n", at);
+        end = end < 0 ? body.size() : end + 2;
+        events << body.mid(at, end - at);
+        at = end;
+    }
+    return events;
+}
+
+// A turn's answer, written event by event at the backend's pace on a
+// connection kept open; a stop of the conversation's run ends it.
+StandInReply sse(const QByteArray& body, const QString& conversationId)
+{
+    StandInReply reply = StandInReply::stream("text/event-stream", eventsOf(body));
+    reply.streamKey = conversationId;
     return reply;
+}
+
+// What a stored reply keeps of a stream that ended after `written` of its
+// events: the text that went out, and the artifacts and suggestions only
+// when their events did. False when nothing of the answer went out.
+bool keepStreamedPart(Json& stored, const QList<QByteArray>& events, qsizetype written)
+{
+    std::string content;
+    bool artifacts = false;
+    bool suggestions = false;
+    for (qsizetype i = 0; i < written && i < events.size(); ++i) {
+        const QByteArray line = events.at(i).trimmed();
+        if (!line.startsWith("data: "))
+            continue;
+        const std::optional<Json> value = json::parse(line.mid(6));
+        if (!value || !value->is_object())
+            continue;
+        const Json* metadata = json::find(*value, "metadata");
+        const std::string type
+            = metadata && metadata->is_object() ? metadata->value("type", std::string()) : "";
+        if (type == "llm_token")
+            content += value->value("text", std::string());
+        artifacts = artifacts || type == "artifacts";
+        suggestions = suggestions || type == "suggestedPrompts";
+    }
+    if (content.empty())
+        return false;
+    stored["content"] = content;
+    Json& metadata = stored["metadata"];
+    metadata["stoppedByUser"] = true;
+    if (!artifacts) {
+        metadata.erase("artifacts");
+        metadata.erase("executionReceipts");
+    }
+    if (!suggestions)
+        metadata.erase("suggestedPrompts");
+    return true;
 }
 
 // The owner starts with two earlier conversations, so the conversation list
@@ -349,13 +403,13 @@ void registerChatRoutes(StandInBackend& backend)
                 conversation->messages << message(QStringLiteral("msg-") + QString::number(store->nextId++),
                     conversationId, QStringLiteral("assistant"), answer);
                 conversation->updatedAt = now();
-                return sse(approval_interrupts::resolutionStreamFor(conversationId, body));
+                return sse(approval_interrupts::resolutionStreamFor(conversationId, body), conversationId);
             }
             const QString answer = QStringLiteral("Noted, carrying on with that decision.");
             conversation->messages << message(QStringLiteral("msg-") + QString::number(store->nextId++),
                 conversationId, QStringLiteral("assistant"), answer);
             conversation->updatedAt = now();
-            return sse(streamForReply(conversationId, answer));
+            return sse(streamForReply(conversationId, answer), conversationId);
         }
         const QString userId = QStringLiteral("msg-") + QString::number(store->nextId++);
         conversation->messages << message(userId, conversationId, QStringLiteral("user"), command);
@@ -382,15 +436,36 @@ void registerChatRoutes(StandInBackend& backend)
             stored["messageType"] = "interrupt";
             stored["interruptId"] = (*interrupt)["interruptId"];
             conversation->messages << stored;
-        } else {
-            Json reply = message(QStringLiteral("msg-") + QString::number(store->nextId++), conversationId,
-                QStringLiteral("assistant"), markdown);
+        }
+        QString replyId;
+        if (!interrupt) {
+            replyId = QStringLiteral("msg-") + QString::number(store->nextId++);
+            Json reply = message(replyId, conversationId, QStringLiteral("assistant"), markdown);
             reply["metadata"] = storedReplyMetadata(artifact);
             reply["reasoning"] = json::toStd(scriptedReasoning());
             conversation->messages << reply;
         }
         conversation->updatedAt = now();
-        return sse(streamFor(conversationId, userId, markdown, artifact, interrupt));
+        StandInReply streamed
+            = sse(streamFor(conversationId, userId, markdown, artifact, interrupt), conversationId);
+        if (!replyId.isEmpty()) {
+            // A stream cut short (stopped, or the client went) leaves the
+            // stored reply holding what was sent, as a reopened chat shows it.
+            streamed.onEnd = [store, accountId, conversationId, replyId, events = streamed.pieces](
+                                 qsizetype written, bool complete) {
+                StoredConversation* c = complete ? nullptr : store->find(accountId, conversationId);
+                if (!c)
+                    return;
+                for (qsizetype i = 0; i < c->messages.size(); ++i) {
+                    if (c->messages[i].value("id", std::string()) != json::toStd(replyId))
+                        continue;
+                    if (!keepStreamedPart(c->messages[i], events, written))
+                        c->messages.removeAt(i);
+                    return;
+                }
+            };
+        }
+        return streamed;
     });
     ai.on("GET", QStringLiteral("/conversation/:id/run-status"), [&backend](const StandInRequest& request) {
         StandInBackend::Caller caller = backend.authenticate(request);
@@ -398,10 +473,14 @@ void registerChatRoutes(StandInBackend& backend)
             return *caller.refusal;
         return StandInReply::json(200, Json { { "data", { { "active", false } } } });
     });
-    ai.on("POST", QStringLiteral("/conversation/stop"), [&backend](const StandInRequest& request) {
+    ai.on("POST", QStringLiteral("/conversation/stop"), [&backend, store](const StandInRequest& request) {
         StandInBackend::Caller caller = backend.authenticate(request);
         if (caller.refusal)
             return *caller.refusal;
+        // Only the caller's own conversation's run stops.
+        const QString conversationId = text(request.json(), "conversationId");
+        if (store->find(caller.account->id, conversationId))
+            backend.endStreams(conversationId);
         return StandInReply::json(200, Json { { "status", "success" } });
     });
 

@@ -2,10 +2,13 @@
 // local-environment build on 127.0.0.1.
 //
 //     stand-in-backend [--port-base N] [--password P] [--token-lifetime S]
+//                      [--stream-pace MS]
 //
 // --port-base N puts the assistant host on N, social media on N+1,
 // authentication on N+2 and the general API on N+3 (default 9996, the
 // ports a local build uses); 0 lets the system choose every port.
+// --stream-pace MS writes a chat answer's events MS milliseconds apart
+// (default 20), so a reply arrives token by token; 0 sends them at once.
 
 #include "stand_in_backend.h"
 
@@ -32,15 +35,20 @@ int main(int argc, char** argv)
     const QCommandLineOption lifetime(QStringLiteral("token-lifetime"),
         QStringLiteral("Lifetime of access tokens in seconds."), QStringLiteral("seconds"),
         QStringLiteral("3600"));
-    parser.addOptions({ portBase, password, lifetime });
+    const QCommandLineOption pace(QStringLiteral("stream-pace"),
+        QStringLiteral("Milliseconds between the events of a streamed answer."), QStringLiteral("ms"),
+        QStringLiteral("20"));
+    parser.addOptions({ portBase, password, lifetime, pace });
     parser.process(app);
 
     bool portOk = false;
     const uint base = parser.value(portBase).toUInt(&portOk);
     bool lifetimeOk = false;
     const qint64 seconds = parser.value(lifetime).toLongLong(&lifetimeOk);
-    if (!portOk || base > 65532 || !lifetimeOk || seconds <= 0) {
-        std::fprintf(stderr, "Invalid --port-base or --token-lifetime\n");
+    bool paceOk = false;
+    const int paceMs = parser.value(pace).toInt(&paceOk);
+    if (!portOk || base > 65532 || !lifetimeOk || seconds <= 0 || !paceOk || paceMs < 0 || paceMs > 10000) {
+        std::fprintf(stderr, "Invalid --port-base, --token-lifetime or --stream-pace\n");
         return 2;
     }
 
@@ -48,6 +56,7 @@ int main(int argc, char** argv)
     StandInBackend::Options options;
     options.password = parser.value(password);
     options.tokenLifetimeSeconds = seconds;
+    options.streamPaceMs = paceMs;
     options.console = [&out](const QString& line) { out << line << Qt::endl; };
     StandInBackend backend(options);
     if (!backend.start(quint16(base))) {

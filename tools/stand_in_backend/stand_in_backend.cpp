@@ -65,11 +65,14 @@ StandInBackend::StandInBackend(QObject* parent)
 
 namespace {
 
-// Answers every request through one handler, and leaves WebSocket upgrades
-// to the base class, which hands them out as `newWebSocketConnection`.
+// Answers every request through one handler. A reply the handler sends
+// through the responder is written whole; a streamed one goes to a writer
+// of its own on the request's socket (Qt's responder writes one body).
 class StandInHttpServer final : public QAbstractHttpServer {
 public:
-    using Handler = std::function<void(const QHttpServerRequest& request, QHttpServerResponder&& responder)>;
+    using Responder = std::function<QHttpServerResponder()>;
+    using Handler = std::function<void(
+        const QHttpServerRequest& request, QTcpSocket* socket, const Responder& responder)>;
     explicit StandInHttpServer(Handler handler)
         : _handler(std::move(handler))
     { }
@@ -77,7 +80,7 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
     {
-        _handler(request, makeResponder(request, socket));
+        _handler(request, socket, [this, &request, socket] { return makeResponder(request, socket); });
         return true;
     }
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override
@@ -187,6 +190,29 @@ void StandInBackend::acceptWebSockets(std::size_t host, QWebSocketServer* server
     }
 }
 
+void StandInBackend::startStream(QTcpSocket* socket, StandInReply reply)
+{
+    _streams.removeIf([](const QPointer<StandInStreamWriter>& w) { return w.isNull(); });
+    auto* writer = new StandInStreamWriter(socket, std::move(reply), _options.streamPaceMs, this);
+    _streams.append(writer);
+    writer->start();
+}
+
+void StandInBackend::endStreams(const QString& key)
+{
+    const QList<QPointer<StandInStreamWriter>> streams = _streams;
+    for (const QPointer<StandInStreamWriter>& writer : streams) {
+        if (writer && writer->key() == key)
+            writer->end();
+    }
+}
+
+qsizetype StandInBackend::liveStreams() const
+{
+    return std::count_if(
+        _streams.begin(), _streams.end(), [](const QPointer<StandInStreamWriter>& w) { return !w.isNull(); });
+}
+
 quint16 StandInBackend::port(Host host) const
 {
     return _ports[static_cast<std::size_t>(host)];
@@ -202,12 +228,19 @@ bool StandInBackend::start(quint16 portBase)
     for (std::size_t i = 0; i < _servers.size(); ++i) {
         StandInRouter* routes = &_routers[i];
         auto server = std::make_unique<StandInHttpServer>(
-            [this, routes](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+            [this, routes](const QHttpServerRequest& request, QTcpSocket* socket,
+                const StandInHttpServer::Responder& responder) {
                 const StandInRequest parsed = toRequest(request);
-                const StandInReply reply = routes->dispatch(parsed);
+                StandInReply reply = routes->dispatch(parsed);
                 print(QStringLiteral("[stand-in] ") + QString::fromLatin1(parsed.method) + QLatin1Char(' ')
-                    + parsed.path + QStringLiteral(" -> ") + QString::number(reply.status));
-                send(reply, responder);
+                    + parsed.path + QStringLiteral(" -> ") + QString::number(reply.status)
+                    + (reply.streamed ? QStringLiteral(" (streamed)") : QString()));
+                if (reply.streamed) {
+                    startStream(socket, std::move(reply));
+                    return;
+                }
+                QHttpServerResponder out = responder();
+                send(reply, out);
             });
         auto* webSockets
             = new QWebSocketServer(QStringLiteral("stand-in"), QWebSocketServer::NonSecureMode, this);

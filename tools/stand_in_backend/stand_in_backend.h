@@ -12,6 +12,7 @@
 #include <memory>
 
 class QAbstractHttpServer;
+class QTcpSocket;
 class QWebSocket;
 class QWebSocketServer;
 
@@ -30,6 +31,9 @@ public:
     struct Options {
         QString password = StandInAccounts::defaultPassword;
         qint64 tokenLifetimeSeconds = 3600;
+        // Milliseconds between the pieces of a streamed reply (a chat turn's
+        // events); 0 writes them one after another without waiting.
+        int streamPaceMs = 0;
         // Receives the backend's console lines (one-time codes, requests).
         std::function<void(const QString& line)> console;
     };
@@ -52,6 +56,12 @@ public:
     using WebSocketHandler = std::function<void(QWebSocket* socket)>;
     void onWebSocket(Host host, const QString& pathPrefix, WebSocketHandler handler);
     StandInAccounts& accounts() { return _accounts; }
+    // Ends the streamed replies started with `key` after the piece in
+    // flight, the way a stopped run ends its stream.
+    void endStreams(const QString& key);
+    void setStreamPaceMs(int ms) { _options.streamPaceMs = ms; }
+    // Streamed replies still being written.
+    qsizetype liveStreams() const;
     void print(const QString& line) const;
 
     // The account of the request's bearer token, or the 401 reply to send.
@@ -68,6 +78,8 @@ private:
     std::array<StandInRouter, 4> _routers;
     std::array<QList<std::pair<QString, WebSocketHandler>>, 4> _webSocketRoutes;
     void acceptWebSockets(std::size_t host, QWebSocketServer* server);
+    void startStream(QTcpSocket* socket, StandInReply reply);
+    QList<QPointer<StandInStreamWriter>> _streams;
     std::array<std::unique_ptr<QAbstractHttpServer>, 4> _servers;
     std::array<quint16, 4> _ports {};
 };

@@ -1,5 +1,8 @@
 #include "stand_in_http.h"
 
+#include <QTcpSocket>
+#include <QTimer>
+
 QByteArray StandInRequest::header(const QByteArray& name) const
 {
     for (const auto& [key, value] : headers) {
@@ -54,6 +57,15 @@ StandInReply StandInReply::redirect(const QString& location)
     return reply;
 }
 
+StandInReply StandInReply::stream(const QByteArray& contentType, QList<QByteArray> pieces)
+{
+    StandInReply reply;
+    reply.contentType = contentType;
+    reply.pieces = std::move(pieces);
+    reply.streamed = true;
+    return reply;
+}
+
 StandInReply StandInReply::error(int status, const QString& code, const QString& message)
 {
     return json(status,
@@ -98,4 +110,76 @@ StandInReply StandInRouter::dispatch(StandInRequest request) const
     return StandInReply::error(404, QStringLiteral("not_found"),
         QStringLiteral("No stand-in route for ") + QString::fromLatin1(request.method) + QLatin1Char(' ')
             + request.path);
+}
+
+StandInStreamWriter::StandInStreamWriter(QTcpSocket* socket, StandInReply reply, int paceMs, QObject* parent)
+    : QObject(parent)
+    , _socket(socket)
+    , _reply(std::move(reply))
+    , _paceMs(qMax(0, paceMs))
+    , _timer(new QTimer(this))
+{
+    _timer->setSingleShot(true);
+    connect(_timer, &QTimer::timeout, this, &StandInStreamWriter::writeNext);
+}
+
+StandInStreamWriter::~StandInStreamWriter() = default;
+
+void StandInStreamWriter::start()
+{
+    if (!_socket || _socket->state() != QAbstractSocket::ConnectedState) {
+        finish(false);
+        return;
+    }
+    connect(_socket, &QTcpSocket::disconnected, this, [this] { finish(false); });
+    connect(_socket, &QTcpSocket::errorOccurred, this, [this] { finish(false); });
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(_reply.status)
+        + " OK\r\nContent-Type: " + _reply.contentType
+        + "\r\nCache-Control: no-cache\r\nTransfer-Encoding: chunked\r\n" + "Connection: close\r\n";
+    for (const auto& [name, value] : _reply.headers)
+        head += name + ": " + value + "\r\n";
+    _socket->write(head + "\r\n");
+    writeNext();
+}
+
+void StandInStreamWriter::writeNext()
+{
+    if (_finished)
+        return;
+    if (!_socket || _socket->state() != QAbstractSocket::ConnectedState) {
+        finish(false);
+        return;
+    }
+    if (_written >= _reply.pieces.size()) {
+        finish(true);
+        return;
+    }
+    const QByteArray& piece = _reply.pieces.at(_written);
+    if (!piece.isEmpty())
+        _socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+    ++_written;
+    _timer->start(_written >= _reply.pieces.size() ? 0 : _paceMs);
+}
+
+void StandInStreamWriter::end()
+{
+    finish(_written >= _reply.pieces.size());
+}
+
+void StandInStreamWriter::finish(bool complete)
+{
+    if (_finished)
+        return;
+    _finished = true;
+    _timer->stop();
+    if (_socket) {
+        _socket->disconnect(this);
+        if (_socket->state() == QAbstractSocket::ConnectedState) {
+            _socket->write("0\r\n\r\n");
+            _socket->disconnectFromHost();
+        }
+    }
+    if (_reply.onEnd)
+        _reply.onEnd(_written, complete);
+    deleteLater();
 }

@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrlQuery>
 
@@ -36,9 +38,20 @@ struct StandInReply {
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
 
+    // A streamed reply: `pieces` go out one by one on a connection kept
+    // open (chunked transfer), the backend's stream pace apart, and the
+    // connection closes after the last; `body` is not used then. A client
+    // that goes mid-stream, or StandInBackend::endStreams(streamKey), ends
+    // it early; `onEnd` then learns how many pieces were written.
+    QList<QByteArray> pieces;
+    bool streamed = false;
+    QString streamKey;
+    std::function<void(qsizetype written, bool complete)> onEnd;
+
     static StandInReply json(int status, const Json& body);
     static StandInReply html(int status, const QString& page);
     static StandInReply redirect(const QString& location);
+    static StandInReply stream(const QByteArray& contentType, QList<QByteArray> pieces);
     // {"status": "error", "error": code, "message": message}
     static StandInReply error(int status, const QString& code, const QString& message);
 };
@@ -62,4 +75,34 @@ private:
     static std::optional<QHash<QString, QString>> match(const QStringList& pattern, const QString& path);
 
     QList<Route> _routes;
+};
+
+class QTcpSocket;
+class QTimer;
+
+// Writes one streamed reply on a socket it does not own: the status line
+// and headers at once, then each piece as one chunk, `paceMs` apart, then
+// the closing chunk, and closes the connection. A socket that closes or
+// fails first ends it early; end() does so on purpose (a stopped run).
+// Deletes itself when done.
+class StandInStreamWriter final : public QObject {
+public:
+    StandInStreamWriter(QTcpSocket* socket, StandInReply reply, int paceMs, QObject* parent);
+    ~StandInStreamWriter() override;
+
+    const QString& key() const { return _reply.streamKey; }
+    void start();
+    // Stops after the piece in flight and closes the connection.
+    void end();
+
+private:
+    void writeNext();
+    void finish(bool complete);
+
+    QPointer<QTcpSocket> _socket;
+    StandInReply _reply;
+    int _paceMs;
+    qsizetype _written = 0;
+    bool _finished = false;
+    QTimer* _timer;
 };

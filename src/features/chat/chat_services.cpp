@@ -7,6 +7,7 @@
 #include "base/debug_print.h"
 #include "data/chat/chat_service.h"
 #include "data/chat_records/bound_artifact.h"
+#include "data/voice/speech_service.h"
 #include "navigation/route_utils.h"
 
 FloatingComposerSession& ChatServices::composer() const
@@ -37,6 +38,12 @@ std::optional<QString> ChatServices::userId() const
     if (!context || context->userId.isEmpty())
         return std::nullopt;
     return context->userId;
+}
+
+SpeechService& ChatServices::speech() const
+{
+    SpeechService* service = speechService ? speechService() : nullptr;
+    return service ? *service : SpeechService::instance();
 }
 
 bool ChatServices::isExpanded(const QWidget* context) const

@@ -13,6 +13,7 @@ class FloatingComposerSession;
 class FloatingComposerMetrics;
 class QObject;
 class QWidget;
+class SpeechService;
 struct BoundArtifact;
 struct Message;
 
@@ -38,6 +39,8 @@ struct ChatServices {
     // Opens an artifact a reply produced in the side panel; unset: logged once.
     std::function<void(const BoundArtifact& artifact, const std::optional<QString>& conversationId)>
         openArtifact;
+    // The spoken conversation's service; unset: the shared one.
+    std::function<SpeechService*()> speechService;
     // Whether the window is of the expanded width class; unset: measured.
     std::function<bool(const QWidget* context)> windowExpanded;
 
@@ -51,6 +54,7 @@ struct ChatServices {
     FloatingComposerMetrics& metrics() const;
     ChatService* newChatService(QObject* parent) const;
     std::optional<QString> userId() const;
+    SpeechService& speech() const;
     bool isExpanded(const QWidget* context) const;
     void openProducedArtifact(
         const BoundArtifact& artifact, const std::optional<QString>& conversationId) const;

@@ -12,9 +12,11 @@
 #include "features/chat/conversation_data_source.h"
 #include "features/chat/message_row.h"
 #include "features/chat/transcript_view.h"
+#include "features/chat/voice_mode_pane.h"
 #include "platform/window_manager.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/chat_cards/context_accordions.h"
+#include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
@@ -145,7 +147,31 @@ public:
         setCursor(Qt::PointingHandCursor);
         setToolTip(QStringLiteral("Jump to the newest message"));
         setFixedSize(px(jumpSize), px(jumpSize));
+        connect(_fade, &KitAnimation::finished, this, [this] {
+            if (_fade->value() <= 0.0)
+                hide();
+        });
     }
+    // Fades in or out over 150 ms; hidden once faded out.
+    void setShown(bool shown)
+    {
+        // Asked again for what it is already doing: let the running fade go on.
+        if (shown) {
+            if (isHidden()) {
+                _fade->jumpTo(0.0);
+                show();
+            } else if (_fade->target() >= 1.0) {
+                return;
+            }
+            _fade->animateTo(1.0, fadeMs);
+        } else if (!isHidden() && _fade->target() > 0.0) {
+            _fade->animateTo(0.0, fadeMs);
+            if (!_fade->isRunning())
+                hide(); // already faded out: no transition will end
+        }
+    }
+    bool isShownOrShowing() const { return !isHidden() && _fade->target() > 0.0; }
+    qreal opacity() const { return _fade->value(); }
 
 protected:
     void clicked() override
@@ -157,6 +183,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(_fade->value());
         const QRectF circle = QRectF(rect()).adjusted(pxf(1), pxf(1), -pxf(1), -pxf(2));
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppTheme::withAlpha(QColor(Qt::black), 0.08));
@@ -175,6 +202,8 @@ protected:
 
 private:
     std::function<void()> _onTap;
+    static constexpr int fadeMs = 150;
+    KitAnimation* _fade = new KitAnimation(this, 0.0);
 };
 
 } // namespace
@@ -224,7 +253,12 @@ ChatView::~ChatView()
 
 void ChatView::buildWidgets()
 {
-    _column = new QVBoxLayout(this);
+    _modes = new QStackedLayout(this);
+    _modes->setContentsMargins(0, 0, 0, 0);
+    _chatPage = new QWidget(this);
+    _chatPage->setObjectName(QStringLiteral("chatPage"));
+    _modes->addWidget(_chatPage);
+    _column = new QVBoxLayout(_chatPage);
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
     _warning = _services.warningBanner ? _services.warningBanner(this) : new ChatWarningBanner(true, this);
@@ -306,7 +340,7 @@ void ChatView::showEvent(QShowEvent* event)
     _deactivated = false;
     QPointer<ChatView> guard(this);
     afterFrame(this, [guard] {
-        if (!guard || !guard->isVisible() || guard->_deactivated)
+        if (!guard || !guard->isVisible() || guard->_deactivated || guard->inVoiceMode())
             return;
         ChatService* bound = guard->_services.composer().chatService();
         if (bound && bound != guard->_chat)
@@ -321,6 +355,8 @@ void ChatView::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (!_started)
         return;
+    // A spoken conversation does not go on off the screen.
+    leaveVoiceMode();
     _deactivated = true;
     _services.panel().setActiveConversation(std::nullopt);
     detachSession();
@@ -535,6 +571,46 @@ void ChatView::handlePresetTap(const QString& prompt)
     _services.composer().setDraft(prompt);
 }
 
+// --- Voice mode ------------------------------------------------------------------
+
+void ChatView::enterVoiceMode()
+{
+    if (_voice)
+        return;
+    VoiceModePane::Parts parts;
+    parts.warningBanner = [this](QWidget* parent) -> QWidget* {
+        return _services.warningBanner ? _services.warningBanner(parent)
+                                       : new ChatWarningBanner(true, parent);
+    };
+    parts.emptyState = [](QWidget* parent) -> QWidget* { return new ChatEmptyState(parent); };
+    parts.warningVisible = _warningVisible;
+    _voice = new VoiceModePane(_services.speech(), std::move(parts), this);
+    connect(_voice, &VoiceModePane::warningRetired, this, [this] { _warningVisible = false; });
+    _voice->setMaxContentWidth(_inputs.maxContentWidth);
+    connect(_voice, &VoiceModePane::leaveRequested, this, &ChatView::leaveVoiceMode);
+    _modes->addWidget(_voice);
+    _modes->setCurrentWidget(_voice);
+    // The shell's composer would send into a chat that is not on the screen.
+    detachSession();
+    Q_EMIT voiceModeChanged(true);
+}
+
+void ChatView::leaveVoiceMode()
+{
+    if (!_voice)
+        return;
+    VoiceModePane* pane = _voice;
+    _voice = nullptr;
+    _modes->setCurrentWidget(_chatPage);
+    _modes->removeWidget(pane);
+    // The surface ends a running conversation as it goes.
+    pane->deleteLater();
+    pane->hide();
+    if (isVisible() && !_deactivated)
+        attachSession();
+    Q_EMIT voiceModeChanged(false);
+}
+
 // --- State -----------------------------------------------------------------------
 
 void ChatView::retry()
@@ -595,7 +671,7 @@ void ChatView::onScrolled(int offset, int maxOffset)
     const bool show = maxOffset > 0 && offset < maxOffset - jumpDistance;
     if (show != _jumpShown) {
         _jumpShown = show;
-        _jump->setVisible(show && _face == Face::transcript);
+        static_cast<ChatJumpButton*>(_jump)->setShown(show && _face == Face::transcript);
         placeOverlays();
     }
 }
@@ -676,7 +752,7 @@ void ChatView::render()
         _warning->setVisible(_warningVisible && !hasMessages);
     if (_warningVisible && hasMessages && _inputs.conversationId)
         _warningVisible = false;
-    _jump->setVisible(_jumpShown && face == Face::transcript);
+    static_cast<ChatJumpButton*>(_jump)->setShown(_jumpShown && face == Face::transcript);
     rebuildPrompts();
     placeOverlays();
 }
@@ -778,4 +854,6 @@ void ChatView::setMaxContentWidth(std::optional<int> width)
 {
     _inputs.maxContentWidth = width;
     _transcript->setMaxContentWidth(width);
+    if (_voice)
+        _voice->setMaxContentWidth(width);
 }

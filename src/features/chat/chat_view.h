@@ -21,6 +21,7 @@ class PrimaryButton;
 class QStackedLayout;
 class QVBoxLayout;
 class TranscriptView;
+class VoiceModePane;
 struct BoundArtifact;
 struct MessageRowContext;
 
@@ -95,9 +96,18 @@ public:
     // The application came back after `awaySeconds` away.
     void applicationResumed(qint64 awaySeconds);
 
+    // The spoken conversation in the transcript's place. The floating
+    // composer is let go meanwhile; leaving ends the conversation and takes
+    // the composer back. Taking the view off the screen leaves too.
+    void enterVoiceMode();
+    void leaveVoiceMode();
+    bool inVoiceMode() const { return _voice != nullptr; }
+    VoiceModePane* voicePane() const { return _voice; }
+
 Q_SIGNALS:
     // The conversation's id became known or changed.
     void conversationIdChanged(const QString& id);
+    void voiceModeChanged(bool on);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -135,6 +145,9 @@ private:
     ChatServiceConversationDataSource* _source = nullptr;
     std::shared_ptr<MessageRowContext> _rowContext;
 
+    QStackedLayout* _modes = nullptr;
+    QWidget* _chatPage = nullptr;
+    VoiceModePane* _voice = nullptr;
     QVBoxLayout* _column = nullptr;
     QWidget* _warning = nullptr;
     // The page snapshot and setup facts the conversation started from.

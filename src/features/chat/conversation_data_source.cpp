@@ -25,6 +25,11 @@ std::optional<QString> interruptKeyOf(const Message& message)
 
 } // namespace
 
+HitlInterruptCell ConversationDataSource::cellAt(qsizetype) const
+{
+    return {};
+}
+
 std::optional<QString> ConversationDataSource::interruptKeyAt(qsizetype index) const
 {
     const ConversationMessage row = messageAt(index);

@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "data/chat/chat_service.h"
 #include "data/chat/message.h"
+#include "data/chat_payloads/pending_action_snapshot.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -25,6 +26,17 @@ struct ConversationMessage {
     const Json& metadataMap() const { return *metadata; }
     static ConversationMessage fromChat(const Message& message);
 };
+
+// One approval cell of a transcript: a drafted reply waiting for the
+// leader, placed among the messages by its time.
+struct HitlInterruptCell {
+    QString id; // the pending action's
+    QDateTime createdAt;
+    PendingActionSnapshot snapshot;
+    bool dimmed = false; // the composer is editing this draft
+};
+
+enum class HitlAction { approve, reject };
 
 // What a transcript shows, read through one interface. Every member is read
 // again on each notice:
@@ -59,9 +71,17 @@ public:
     // The chat engine behind a chat source; null for other sources.
     virtual ChatService* chatService() const { return nullptr; }
 
+    // The approval cells shown among the messages (thread sources only).
+    virtual qsizetype cellCount() const { return 0; }
+    virtual HitlInterruptCell cellAt(qsizetype index) const;
+    // Approves or declines a cell's draft; throws what the service threw.
+    virtual QCoro::Task<> handleHitlAction(QString cellId, HitlAction action) { co_return; }
+
     // Called once after the view's first frame.
     virtual QCoro::Task<> initialLoad() { co_return; }
     virtual QCoro::Task<> refresh() { co_return; }
+    // The application came back to the front.
+    virtual void onAppResumed() { }
 
 Q_SIGNALS:
     void changed();

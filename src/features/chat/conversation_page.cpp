@@ -174,7 +174,17 @@ ConversationPage::ConversationPage(Inputs inputs, ChatServices services, QWidget
     auto* title = new ConversationTitleButton(_header, [this] { toggleExpanded(); });
     _titleButton = title;
     headerRow->addWidget(title, 1);
+    auto* voice = new MessageActionButton(KitIcon::mic, QStringLiteral("Voice conversation"), _header);
+    voice->setObjectName(QStringLiteral("conversationVoice"));
+    connect(voice, &MessageActionButton::activated, this, &ConversationPage::toggleVoiceMode);
+    headerRow->addWidget(voice, 0, Qt::AlignVCenter);
+    _voiceButton = voice;
     column->addWidget(_header);
+    auto* chromeVoice = new MessageActionButton(KitIcon::mic, QStringLiteral("Voice conversation"), this);
+    chromeVoice->setObjectName(QStringLiteral("conversationChromeVoice"));
+    chromeVoice->hide(); // the top bar shows it while this page's chrome is current
+    connect(chromeVoice, &MessageActionButton::activated, this, &ConversationPage::toggleVoiceMode);
+    _chromeVoiceButton = chromeVoice;
 
     _details = new ConversationDetailsPanel(this);
     _details->setObjectName(QStringLiteral("conversationDetails"));
@@ -211,6 +221,7 @@ ConversationPage::ConversationPage(Inputs inputs, ChatServices services, QWidget
     chatInputs.presets = presets();
     _chat = new ChatView(std::move(chatInputs), _services, this);
     column->addWidget(_chat, 1);
+    connect(_chat, &ChatView::voiceModeChanged, this, &ConversationPage::syncVoiceButtons);
     renderHeader();
 }
 
@@ -218,6 +229,7 @@ ConversationPage::~ConversationPage()
 {
     if (_chrome)
         PageChromeRegistry::instance().pop(_chrome);
+    delete _chromeVoiceButton.data();
     if (_headerService)
         _headerService->dispose();
 }
@@ -325,14 +337,39 @@ void ConversationPage::renderHeader()
     publishChrome();
 }
 
+void ConversationPage::toggleVoiceMode()
+{
+    if (_chat->inVoiceMode())
+        _chat->leaveVoiceMode();
+    else
+        _chat->enterVoiceMode();
+}
+
+void ConversationPage::syncVoiceButtons()
+{
+    const bool on = _chat->inVoiceMode();
+    const QString tip = on ? QStringLiteral("Back to chat") : QStringLiteral("Voice conversation");
+    for (QWidget* widget : { _voiceButton, _chromeVoiceButton.data() }) {
+        if (!widget)
+            continue;
+        auto* button = static_cast<MessageActionButton*>(widget);
+        button->setIcon(on ? KitIcon::messageSquare : KitIcon::mic);
+        button->setToolTip(tip);
+        button->setAccessibleName(tip);
+    }
+}
+
 void ConversationPage::publishChrome()
 {
     if (!isVisible())
         return;
     const bool expandedWindow = _services.isExpanded(this);
     PageChrome chrome;
-    if (expandedWindow)
+    if (expandedWindow) {
         chrome.title = truncateTitle(title());
+        if (_chromeVoiceButton)
+            chrome.actions.append(_chromeVoiceButton);
+    }
     if (!_chrome)
         _chrome = PageChromeRegistry::instance().push(chrome);
     else

@@ -54,6 +54,11 @@ public:
     bool showsHeader() const;
     // Back: go back, or to "/notifications" / "/content" when there is nothing to go back to.
     void goBack();
+    // The voice button of the page's header (narrow windows) and of the
+    // shell's top bar (expanded ones): into the spoken conversation and back.
+    QWidget* voiceButton() const { return _voiceButton; }
+    QWidget* chromeVoiceButton() const { return _chromeVoiceButton.data(); }
+    void toggleVoiceMode();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -63,6 +68,7 @@ private:
     QCoro::Task<> loadConversation();
     void renderHeader();
     void publishChrome();
+    void syncVoiceButtons();
 
     Inputs _inputs;
     ChatServices _services;
@@ -78,6 +84,8 @@ private:
     ChatView* _chat = nullptr;
     QWidget* _header = nullptr;
     QWidget* _titleButton = nullptr;
+    QWidget* _voiceButton = nullptr;
+    QPointer<QWidget> _chromeVoiceButton; // the top bar holds it while shown
     QWidget* _details = nullptr;
     KitLabel* _detailsTitle = nullptr;
     KitLabel* _detailsSource = nullptr;

@@ -6,6 +6,8 @@
 #include "data/chat/execution_receipt.h"
 #include "features/chat/message_actions.h"
 #include "features/chat/reasoning_box.h"
+#include "ui/approvals/approval_card.h"
+#include "ui/approvals/pending_approval_group.h"
 #include "ui/chat_cards/chat_card_factory.h"
 #include "ui/chat_cards/chat_card_routing.h"
 #include "ui/kit/kit_label.h"
@@ -13,9 +15,16 @@
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
 
+#include <QClipboard>
 #include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QTextLine>
 
 #include <cmath>
@@ -28,6 +37,7 @@ constexpr TextSpec stoppedSpec { 12, 400, 0.2, 1.3, true };
 constexpr int bubblePadX = 16;
 constexpr int bubblePadY = 12;
 constexpr int bubbleRadius = 18;
+constexpr int replyFadeMs = 220;
 constexpr int userInsetLeft = 60;
 constexpr int footerHeight = 26;
 constexpr int rowGap = 6;
@@ -140,6 +150,38 @@ void CachedTextLayout::draw(
     _layout->draw(&painter, topLeft);
 }
 
+void CachedTextLayout::draw(QPainter& painter, const QPointF& topLeft, qreal width, const QColor& colour,
+    int from, int to, const QColor& fill) const
+{
+    ensure(width);
+    painter.setPen(colour);
+    QList<QTextLayout::FormatRange> selections;
+    if (to > from) {
+        QTextLayout::FormatRange range;
+        range.start = from;
+        range.length = to - from;
+        range.format.setBackground(fill);
+        range.format.setForeground(colour);
+        selections.append(range);
+    }
+    _layout->draw(&painter, topLeft, selections);
+}
+
+int CachedTextLayout::positionAt(const QPointF& point, qreal width) const
+{
+    ensure(width);
+    if (_layout->lineCount() == 0)
+        return 0;
+    QTextLine line = _layout->lineAt(0);
+    for (int i = 0; i < _layout->lineCount(); ++i) {
+        const QTextLine candidate = _layout->lineAt(i);
+        line = candidate;
+        if (point.y() < candidate.y() + _lineHeight)
+            break;
+    }
+    return std::clamp(line.xToCursor(point.x()), 0, int(_text.size()));
+}
+
 // --- MessageRow ------------------------------------------------------------------
 
 struct MessageRow::Geometry {
@@ -206,16 +248,30 @@ void MessageRow::setMessage(const ConversationMessage& row, const MessageRowStat
     const bool stateChanged = first || state != _state;
     if (!first && !textChanged && !metadataChanged && !stateChanged && row.id == _row.id)
         return;
+    if (textChanged) {
+        // A new text drops the selection of the old one.
+        _selectAnchor = 0;
+        _selectCursor = 0;
+        _selecting = false;
+    }
     _row = row;
     _state = state;
     _hasRow = true;
     _failure.clear();
 
     if (!row.message) {
-        // A row of another source: its text, plain.
-        if (_kind != RowKind::assistantReply || first)
+        // A row of another source (a thread's message): the leader's own on
+        // the right in a bubble, the other side's as plain text.
+        const Json* outgoing = json::find(row.metadataMap(), "outgoing");
+        const RowKind kind = outgoing && outgoing->is_boolean() && outgoing->get<bool>()
+            ? RowKind::userBubble
+            : RowKind::assistantReply;
+        if (_kind != kind || first)
             clearParts();
-        _kind = RowKind::assistantReply;
+        _kind = kind;
+        _time = row.createdAt.isValid()
+            ? QLocale::c().toString(row.createdAt.toLocalTime().time(), QStringLiteral("h:mm AP"))
+            : QString();
         _bubbleText.setText(
             row.text, KitPaint::font(this, bubbleSpec), KitPaint::lineHeight(this, bubbleSpec));
         updateGeometry();
@@ -234,6 +290,10 @@ void MessageRow::setMessage(const ConversationMessage& row, const MessageRowStat
         update();
         return;
     }
+    if (state.grouped)
+        kind = RowKind::nothing;
+    else if (state.group)
+        kind = RowKind::interruptCard;
     const bool kindChanged = first || kind != _kind;
     if (kindChanged) {
         if (_editing)
@@ -257,6 +317,55 @@ void MessageRow::setMessage(const ConversationMessage& row, const MessageRowStat
     update();
 }
 
+void MessageRow::fadeIn()
+{
+    QWidget* body = _markdown ? static_cast<QWidget*>(_markdown) : _card;
+    if (_fade || !body)
+        return;
+    // The body fades in while sliding up from 1.5 % of its height below its
+    // place. The effect lives only while it comes in: it draws the body
+    // through an offscreen copy, which a settled body does not need.
+    auto* effect = new QGraphicsOpacityEffect(body);
+    effect->setOpacity(0.0);
+    body->setGraphicsEffect(effect);
+    _fade = new QPropertyAnimation(effect, "opacity", this);
+    _fade->setDuration(replyFadeMs);
+    _fade->setStartValue(0.0);
+    _fade->setEndValue(1.0);
+    _fade->setEasingCurve(QEasingCurve::OutCubic);
+    QPointer<QWidget> target(body);
+    connect(_fade, &QPropertyAnimation::valueChanged, this, [this] {
+        if (width() > 0)
+            apply(arrange(width()));
+    });
+    connect(_fade, &QPropertyAnimation::finished, this, [this, target] {
+        _fade.clear();
+        // Not from inside the effect's own animation.
+        QMetaObject::invokeMethod(
+            this,
+            [this, target] {
+                if (target && !_fade)
+                    target->setGraphicsEffect(nullptr);
+                if (width() > 0)
+                    apply(arrange(width()));
+            },
+            Qt::QueuedConnection);
+    });
+    _fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+qreal MessageRow::bodyShown() const
+{
+    if (!_fade)
+        return 1.0;
+    return _fade->currentValue().toReal();
+}
+
+bool MessageRow::isFadingIn() const
+{
+    return !_fade.isNull();
+}
+
 void MessageRow::clearParts()
 {
     auto drop = [](auto*& widget) {
@@ -270,6 +379,7 @@ void MessageRow::clearParts()
     drop(_markdown);
     drop(_card);
     drop(_interrupt);
+    _interruptKey.clear();
     drop(_resolvedLine);
     drop(_copy);
     drop(_edit);
@@ -329,6 +439,7 @@ void MessageRow::buildUser(const Message& message, bool textChanged)
 void MessageRow::buildAssistant(const Message& message, bool textChanged, bool metadataChanged)
 {
     _streaming = message.status == Status::PENDING;
+    const bool hadBody = _markdown || _card;
     const bool cards = chat_cards::drawsCard(message);
     _blank = message_routing::isBlank(message, false, _state.statusMessage, cards);
     syncReasoning(message, _streaming, metadataChanged);
@@ -360,6 +471,9 @@ void MessageRow::buildAssistant(const Message& message, bool textChanged, bool m
     }
     if (metadataChanged || textChanged)
         syncCard(message, metadataChanged);
+    // A streamed reply's first text or card comes in; an opened one just shows.
+    if (!hadBody && (_markdown || _card) && _streaming)
+        fadeIn();
     _stopped = !_streaming && stoppedByUser(message);
     _time = message_routing::timeLabel(message);
     if (!_copy) {
@@ -374,24 +488,64 @@ void MessageRow::buildInterrupt(const Message& message, bool metadataChanged)
 {
     if (keepsReasoningWrap(message))
         syncReasoning(message, false, metadataChanged);
+    auto* group = qobject_cast<PendingApprovalGroup*>(_interrupt);
+    if (_state.group) {
+        if (group) {
+            group->setMembers(*_state.group);
+            return;
+        }
+        dropInterrupt();
+        std::shared_ptr<const MessageRowContext> context = _context;
+        group = new PendingApprovalGroup(
+            *_state.group,
+            [context](
+                const Message& member, QWidget* parent) { return interruptWidget(*context, member, parent); },
+            this);
+        group->setObjectName(QStringLiteral("pendingApprovalGroup"));
+        _interrupt = group;
+        _interrupt->show();
+        return;
+    }
+    if (group)
+        dropInterrupt();
     if (_interrupt && !metadataChanged)
         return;
-    if (_interrupt) {
-        _interrupt->deleteLater();
-        _interrupt = nullptr;
+    // A card of the same interrupt takes the new value in place, so its
+    // note, edits and focus stay.
+    const QString key = message_routing::interruptIdOf(message);
+    if (auto* card = qobject_cast<HitlInterruptCard*>(_interrupt); card && key == _interruptKey) {
+        card->setMessage(message);
+        return;
     }
-    if (_context->interruptCard)
-        _interrupt = _context->interruptCard(message, _context->chat, this);
-    if (!_interrupt) {
-        // Until the approval cards land, the interrupt's own words, never an empty hole.
-        auto* label = new KitLabel(message.content.trimmed().isEmpty()
-                ? QStringLiteral("The assistant is waiting for your decision.")
-                : message.content,
-            KitText::body.withSize(15), ink(&AppTheme::txtPrimary), this);
-        label->setObjectName(QStringLiteral("interruptText"));
-        _interrupt = label;
-    }
+    dropInterrupt();
+    _interrupt = interruptWidget(*_context, message, this);
+    _interruptKey = key;
     _interrupt->show();
+}
+
+QWidget* MessageRow::interruptWidget(
+    const MessageRowContext& context, const Message& message, QWidget* parent)
+{
+    QWidget* card = context.interruptCard ? context.interruptCard(message, context.chat, parent) : nullptr;
+    if (card)
+        return card;
+    // Without a card for its kind, the interrupt's own words, never an empty hole.
+    auto* label = new KitLabel(message.content.trimmed().isEmpty()
+            ? QStringLiteral("The assistant is waiting for your decision.")
+            : message.content,
+        KitText::body.withSize(15), ink(&AppTheme::txtPrimary), parent);
+    label->setObjectName(QStringLiteral("interruptText"));
+    return label;
+}
+
+void MessageRow::dropInterrupt()
+{
+    if (!_interrupt)
+        return;
+    _interrupt->hide();
+    _interrupt->deleteLater();
+    _interrupt = nullptr;
+    _interruptKey.clear();
 }
 
 void MessageRow::buildResolved(const Message& message, bool metadataChanged)
@@ -585,6 +739,100 @@ void MessageRow::partsChanged()
     Q_EMIT geometryDirty();
 }
 
+int MessageRow::bubblePositionAt(const QPoint& point) const
+{
+    const Geometry g = arrange(width());
+    const qreal textMax = std::max(pxf(120), qreal(width() - px(userInsetLeft))) - pxf(2 * bubblePadX);
+    const QPointF origin = g.bubble.topLeft() + QPointF(pxf(bubblePadX), pxf(bubblePadY));
+    return _bubbleText.positionAt(QPointF(point) - origin, textMax);
+}
+
+QString MessageRow::selectedText() const
+{
+    const int from = std::min(_selectAnchor, _selectCursor);
+    const int to = std::max(_selectAnchor, _selectCursor);
+    return to > from ? _bubbleText.text().mid(from, to - from) : QString();
+}
+
+void MessageRow::selectBubbleText(int from, int to)
+{
+    const int size = int(_bubbleText.text().size());
+    _selectAnchor = std::clamp(from, 0, size);
+    _selectCursor = std::clamp(to, 0, size);
+    update();
+}
+
+void MessageRow::mousePressEvent(QMouseEvent* event)
+{
+    const bool inBubble = _kind == RowKind::userBubble && !_editing && event->button() == Qt::LeftButton
+        && arrange(width()).bubble.contains(event->position());
+    if (!inBubble) {
+        selectBubbleText(0, 0);
+        KitWidget::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    _selecting = true;
+    const int at = bubblePositionAt(event->position().toPoint());
+    selectBubbleText(at, at);
+    event->accept();
+}
+
+void MessageRow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!_selecting) {
+        KitWidget::mouseMoveEvent(event);
+        return;
+    }
+    selectBubbleText(_selectAnchor, bubblePositionAt(event->position().toPoint()));
+    event->accept();
+}
+
+void MessageRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!_selecting) {
+        KitWidget::mouseReleaseEvent(event);
+        return;
+    }
+    _selecting = false;
+    event->accept();
+}
+
+void MessageRow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (_kind == RowKind::userBubble && !_editing && arrange(width()).bubble.contains(event->position())) {
+        selectBubbleText(0, int(_bubbleText.text().size()));
+        event->accept();
+        return;
+    }
+    KitWidget::mouseDoubleClickEvent(event);
+}
+
+void MessageRow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy) && !selectedText().isEmpty()) {
+        if (_context->copyText)
+            _context->copyText(selectedText());
+        else
+            QGuiApplication::clipboard()->setText(selectedText());
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll) && _kind == RowKind::userBubble) {
+        selectBubbleText(0, int(_bubbleText.text().size()));
+        event->accept();
+        return;
+    }
+    KitWidget::keyPressEvent(event);
+}
+
+void MessageRow::focusOutEvent(QFocusEvent* event)
+{
+    KitWidget::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason)
+        selectBubbleText(0, 0);
+}
+
 bool MessageRow::event(QEvent* event)
 {
     // A part changed its size on its own (markdown laid out more, a card or
@@ -717,8 +965,14 @@ void MessageRow::apply(const Geometry& g)
             widget->setGeometry(rect);
     };
     set(_reasoning, g.reasoning);
-    set(_markdown, g.markdown);
-    set(_card, g.card);
+    // A body coming in sits a little lower until it is in place.
+    const qreal shown = bodyShown();
+    const auto lowered = [shown](const QRect& rect) {
+        return shown >= 1.0 ? rect
+                            : rect.translated(0, int(std::round(rect.height() * 0.015 * (1.0 - shown))));
+    };
+    set(_markdown, lowered(g.markdown));
+    set(_card, _markdown ? g.card : lowered(g.card));
     set(_interrupt, g.interrupt);
     set(_resolvedLine, g.resolvedLine);
     set(_editor, g.editor);
@@ -772,8 +1026,11 @@ void MessageRow::paintEvent(QPaintEvent*)
         painter.setPen(QPen(AppTheme::withAlpha(AppTheme::warmBorderSubtleClr(this), 0.5), 0.5));
         painter.drawPath(shape);
         const qreal textMax = std::max(pxf(120), qreal(width() - px(userInsetLeft))) - pxf(2 * bubblePadX);
+        const int from = std::min(_selectAnchor, _selectCursor);
+        const int to = std::max(_selectAnchor, _selectCursor);
         _bubbleText.draw(painter, g.bubble.topLeft() + QPointF(pxf(bubblePadX), pxf(bubblePadY)), textMax,
-            AppTheme::txtPrimary(this));
+            AppTheme::txtPrimary(this), from, to,
+            AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.25));
     } else if (!_row.message && !g.bubble.isNull()) {
         _bubbleText.draw(painter, g.bubble.topLeft(), g.bubble.width(), AppTheme::txtPrimary(this));
     }

@@ -12,6 +12,7 @@
 #include <optional>
 
 class ChatService;
+class QPropertyAnimation;
 class CopyMessageButton;
 class KitLabel;
 class MessageActionButton;
@@ -28,6 +29,11 @@ struct MessageRowContext {
     // The card of an interrupt waiting for a decision (approval, question,
     // strategy draft); null or unset: the row shows the interrupt's text.
     std::function<QWidget*(const Message& message, ChatService* chat, QWidget* parent)> interruptCard;
+    // The cell of a thread's drafted reply; unset: ThreadDraftCell. `act`
+    // approves or declines it.
+    std::function<QWidget*(
+        const HitlInterruptCell& cell, std::function<void(HitlAction)> act, QWidget* parent)>
+        threadCell;
 };
 
 // Where a row sits and what of the chat's state it shows.
@@ -36,6 +42,10 @@ struct MessageRowState {
     int total = 0;
     std::optional<QString> statusMessage; // the newest row only
     bool chatBusy = false; // sending or streaming
+    // The first interrupt of a run that holds a pending one draws the whole
+    // run as one group; the run's later messages draw nothing.
+    std::shared_ptr<const QList<Message>> group;
+    bool grouped = false;
     bool operator==(const MessageRowState&) const = default;
 };
 
@@ -49,6 +59,11 @@ public:
     // The widest line at `width`.
     qreal naturalWidth(qreal width) const;
     void draw(QPainter& painter, const QPointF& topLeft, qreal width, const QColor& colour) const;
+    // With the characters [from, to) shown selected.
+    void draw(QPainter& painter, const QPointF& topLeft, qreal width, const QColor& colour, int from, int to,
+        const QColor& fill) const;
+    // The character position nearest to `point` (relative to the text's top-left).
+    int positionAt(const QPointF& point, qreal width) const;
     int layouts() const { return _layouts; }
 
 private:
@@ -86,6 +101,15 @@ public:
     const QString& messageId() const { return _row.id; }
     const ConversationMessage& row() const { return _row; }
     RowKind kind() const { return _kind; }
+    // The body of a streamed reply (its text, or its card) comes in over
+    // 220 ms when it first appears: a fade and a slight rise.
+    void fadeIn();
+    bool isFadingIn() const;
+    qreal bodyShown() const;
+    // The leader's bubble is selectable with the mouse (double click: all of
+    // it); Ctrl+C copies the selection.
+    QString selectedText() const;
+    void selectBubbleText(int from, int to);
     const MessageRowState& state() const { return _state; }
 
     // A rough height for a row not yet shown.
@@ -127,6 +151,12 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -140,6 +170,9 @@ private:
     void buildUser(const Message& message, bool textChanged);
     void buildAssistant(const Message& message, bool textChanged, bool metadataChanged);
     void buildInterrupt(const Message& message, bool metadataChanged);
+    void dropInterrupt();
+    static QWidget* interruptWidget(
+        const MessageRowContext& context, const Message& message, QWidget* parent);
     void buildResolved(const Message& message, bool metadataChanged);
     void syncReasoning(const Message& message, bool streaming, bool force);
     void syncCard(const Message& message, bool force);
@@ -164,6 +197,13 @@ private:
     int _markdownUpdates = 0;
     QWidget* _card = nullptr;
     QWidget* _interrupt = nullptr;
+    QString _interruptKey; // the interrupt id the slot's card was made for
+    QPointer<QPropertyAnimation> _fade;
+    // The bubble's selection, in characters of its text; empty when equal.
+    int _selectAnchor = 0;
+    int _selectCursor = 0;
+    bool _selecting = false;
+    int bubblePositionAt(const QPoint& point) const;
     KitLabel* _resolvedLine = nullptr;
     CachedTextLayout _bubbleText;
     CopyMessageButton* _copy = nullptr;

@@ -1,5 +1,6 @@
 #include "features/chat/reasoning_box.h"
 
+#include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
@@ -14,6 +15,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int timelineEntranceMs = 220;
 
 constexpr TextSpec reasoningQuietSpec { 13, 400, 0.1, 1.4 };
 constexpr TextSpec reasoningRowSpec { 12.5, 400, 0.1, 1.4 };
@@ -202,6 +205,16 @@ public:
         setClickable(false);
         update();
     }
+    // A row that joins a live timeline fades in and slides up by 6 pixels.
+    void enter()
+    {
+        if (!_entrance)
+            _entrance = new KitAnimation(this, 0.0);
+        _entrance->jumpTo(0.0);
+        _entrance->animateTo(1.0, timelineEntranceMs);
+    }
+    qreal entrance() const { return _entrance ? _entrance->value() : 1.0; }
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return reasoningColumnHeight(layout(), width); }
     QSize sizeHint() const override { return { px(200), heightForWidth(px(300)) }; }
@@ -222,6 +235,10 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (const qreal shown = entrance(); shown < 1.0) {
+            painter.setOpacity(shown);
+            painter.translate(0, pxf(6) * (1.0 - shown));
+        }
         const QColor muted = AppTheme::withAlpha(AppTheme::warmTextMutedClr(this), 0.45);
         const qreal rowH = pxf(reasoningRowHeight);
         const qreal iconSize = pxf(13);
@@ -313,6 +330,7 @@ private:
     bool _expanded = false;
     QWidget* _details;
     QVBoxLayout* _detailsColumn;
+    KitAnimation* _entrance = nullptr;
 };
 
 void ReasoningBox::setClockForTesting(std::function<QDateTime()> clock)
@@ -388,6 +406,16 @@ QStringList ReasoningBox::rowIdentities() const
     return ids;
 }
 
+QStringList ReasoningBox::enteringRows() const
+{
+    QStringList ids;
+    for (auto it = _rows.begin(); it != _rows.end(); ++it) {
+        if (it.value() && it.value()->entrance() < 1.0)
+            ids << it.key();
+    }
+    return ids;
+}
+
 int ReasoningBox::heightForWidth(int width) const
 {
     return reasoningColumnHeight(_column, width);
@@ -442,6 +470,7 @@ void ReasoningBox::rebuildTimeline()
         return;
     }
     // Rows keep their own unfolded state by identity across updates.
+    const bool panelWasShown = !_panel->isHidden();
     QHash<QString, QPointer<ReasoningTimelineRow>> kept;
     while (QLayoutItem* item = _panelColumn->takeAt(0))
         delete item;
@@ -450,6 +479,9 @@ void ReasoningBox::rebuildTimeline()
         if (!row) {
             row = new ReasoningTimelineRow(_panel);
             row->setObjectName(identity);
+            // Rows that arrive while the reply is live come in; a timeline opened later just shows.
+            if (live && panelWasShown)
+                row->enter();
         }
         kept.insert(identity, row);
         _panelColumn->addWidget(row);

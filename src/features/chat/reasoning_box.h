@@ -41,6 +41,8 @@ public:
     QString quietText() const;
     // Identities of the timeline rows (while expanded).
     QStringList rowIdentities() const;
+    // Rows still coming in (a step that joined a live timeline).
+    QStringList enteringRows() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

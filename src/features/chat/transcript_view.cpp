@@ -1,8 +1,11 @@
 #include "features/chat/transcript_view.h"
 
+#include "base/async.h"
 #include "features/chat/conversation_data_source.h"
+#include "features/chat/thread_draft_cell.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
 
 #include <QEasingCurve>
@@ -10,6 +13,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -18,6 +22,81 @@ namespace {
 
 const QString olderRowKey = QStringLiteral("\x01older");
 const QString pollingRowKey = QStringLiteral("\x01polling");
+const QString cellKeyPrefix = QStringLiteral("\x03cell:");
+
+// What of a cell its drawing depends on; a cell is drawn again only when this changes.
+QString cellSignature(const HitlInterruptCell& cell)
+{
+    QString draft;
+    try {
+        draft = cell.snapshot.draftText().value_or(QString());
+    } catch (const std::exception&) { }
+    return cell.snapshot.status + QLatin1Char('|') + QString::number(int(cell.snapshot.sending))
+        + QString::number(int(cell.dimmed)) + QLatin1Char('|') + draft;
+}
+
+// Every cell's id, time and drawn state, to tell when the cells changed.
+QString cellsState(const ConversationDataSource& source)
+{
+    QString out;
+    for (qsizetype j = 0, n = source.cellCount(); j < n; ++j) {
+        const HitlInterruptCell cell = source.cellAt(j);
+        out += cell.id + QLatin1Char('|') + cell.createdAt.toString(Qt::ISODateWithMs) + QLatin1Char('|')
+            + cellSignature(cell) + QLatin1Char('\n');
+    }
+    return out;
+}
+
+QCoro::Task<> decideCell(
+    QPointer<ConversationDataSource> source, QPointer<QWidget> row, QString id, HitlAction action)
+{
+    try {
+        co_await source->handleHitlAction(id, action);
+    } catch (const std::exception& e) {
+        if (row)
+            showError(row,
+                action == HitlAction::approve ? QStringLiteral("Couldn't send the reply")
+                                              : QStringLiteral("Couldn't decline the draft"),
+                QString::fromUtf8(e.what()));
+    }
+}
+
+// A thread's drafted reply among the messages: the context's cell, or the
+// built-in one. Remade only when the draft's state or text changes.
+class TranscriptCellRow : public QWidget {
+public:
+    TranscriptCellRow(std::shared_ptr<const MessageRowContext> context, QWidget* parent)
+        : QWidget(parent)
+        , _context(std::move(context))
+    {
+        auto* box = new QVBoxLayout(this);
+        box->setContentsMargins(0, 6, 0, 10);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    void setCell(const HitlInterruptCell& cell, std::function<void(HitlAction)> act)
+    {
+        const QString signature = cell.id + QLatin1Char('|') + cellSignature(cell);
+        if (_inner && signature == _signature)
+            return;
+        _signature = signature;
+        delete _inner;
+        _inner = _context && _context->threadCell ? _context->threadCell(cell, act, this) : nullptr;
+        if (!_inner)
+            _inner = new ThreadDraftCell(cell, std::move(act), this);
+        layout()->addWidget(_inner);
+        _inner->show();
+    }
+    QWidget* inner() const { return _inner; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
+
+private:
+    std::shared_ptr<const MessageRowContext> _context;
+    QPointer<QWidget> _inner;
+    QString _signature;
+};
 constexpr int overscan = 400;
 constexpr int scrollToBottomMs = 300;
 constexpr int nearTopDistance = 100;
@@ -183,6 +262,9 @@ bool TranscriptView::newestGotText()
 void TranscriptView::onChanged(const QHash<QString, ChatService::MessageParts>& changes)
 {
     for (auto it = changes.begin(); it != changes.end(); ++it) {
+        // A message of a run of interrupts may change the run's group.
+        if (!_runKeys.isEmpty() && _runKeys.contains(it.key()))
+            _structureDirty = true;
         // Only rows with a widget need their data again; the others are read when shown.
         if (_live.contains(it.key()) || _kept.contains(it.key()))
             _dirty.insert(it.key());
@@ -203,6 +285,8 @@ void TranscriptView::onStateChanged()
     const bool older = _source->isLoadingOlder() || _source->hasMoreOlder();
     const std::optional<QString> polling = _source->pollingMessage();
     if (older != _olderRow || polling.has_value() != _polling.has_value())
+        _structureDirty = true;
+    if ((_source->cellCount() > 0 || !_cellsSeen.isEmpty()) && cellsState(*_source) != _cellsSeen)
         _structureDirty = true;
     if (polling != _polling && _live.contains(pollingRowKey))
         _dirty.insert(pollingRowKey);
@@ -393,6 +477,15 @@ QList<MessageRow*> TranscriptView::liveRows() const
     return rows;
 }
 
+QWidget* TranscriptView::cellWidgetFor(const QString& cellId) const
+{
+    QWidget* w = _live.value(cellKeyPrefix + cellId);
+    if (!w)
+        w = _kept.value(cellKeyPrefix + cellId);
+    auto* row = dynamic_cast<TranscriptCellRow*>(w);
+    return row ? row->inner() : nullptr;
+}
+
 QStringList TranscriptView::visibleRowIds() const
 {
     QStringList ids;
@@ -444,6 +537,7 @@ void TranscriptView::rebuildEntries()
             interruptIds.insert(*key);
         }
     }
+    findApprovalRuns(lateInterrupts);
     std::vector<std::pair<QDateTime, qsizetype>> order;
     order.reserve(size_t(count));
     bool sorted = true;
@@ -465,7 +559,34 @@ void TranscriptView::rebuildEntries()
             return a.first < b.first;
         });
     }
+    // A thread's drafts go among the messages by time; on a tie after the
+    // messages, in their own order.
+    const qsizetype cells = _source->cellCount();
+    std::vector<std::pair<QDateTime, qsizetype>> cellOrder;
+    cellOrder.reserve(size_t(cells));
+    for (qsizetype j = 0; j < cells; ++j)
+        cellOrder.emplace_back(_source->cellAt(j).createdAt, j);
+    std::stable_sort(cellOrder.begin(), cellOrder.end(), [](const auto& a, const auto& b) {
+        return a.first.isValid() && b.first.isValid() && a.first < b.first;
+    });
+    QSet<QString> cellKeys;
+    size_t nextCell = 0;
+    const auto pushCellsBefore = [&](const std::optional<QDateTime>& at) {
+        while (nextCell < cellOrder.size()
+            && (!at
+                || (at->isValid() && cellOrder[nextCell].first.isValid()
+                    && cellOrder[nextCell].first < *at))) {
+            const qsizetype j = cellOrder[nextCell++].second;
+            QString key = cellKeyPrefix + _source->cellAt(j).id;
+            if (cellKeys.contains(key))
+                key += QStringLiteral("\x02") + QString::number(j);
+            cellKeys.insert(key);
+            entries.push_back({ key, j, 3 });
+        }
+    };
     for (const auto& [at, i] : order) {
+        if (cells > 0)
+            pushCellsBefore(at);
         QString key = _source->idAt(i);
         if (key.isEmpty())
             key = QStringLiteral("\x02") + QString::number(i);
@@ -474,6 +595,8 @@ void TranscriptView::rebuildEntries()
             key += QStringLiteral("\x02") + QString::number(n);
         entries.push_back({ key, i, 0 });
     }
+    pushCellsBefore(std::nullopt);
+    _cellsSeen = cellsState(*_source);
     if (_polling)
         entries.push_back({ pollingRowKey, -1, 2 });
 
@@ -494,7 +617,7 @@ void TranscriptView::rebuildEntries()
         }
         measured.push_back(false);
         if (entry.special != 0) {
-            heights.push_back(entry.special == 1 ? 8 : 32);
+            heights.push_back(entry.special == 1 ? 8 : entry.special == 3 ? 140 : 32);
             continue;
         }
         auto estimate = _estimateByKey.constFind(entry.key);
@@ -531,9 +654,54 @@ void TranscriptView::rebuildEntries()
     }
 }
 
+void TranscriptView::findApprovalRuns(const QSet<qsizetype>& hidden)
+{
+    _groupAt.clear();
+    _grouped.clear();
+    _runKeys.clear();
+    ChatService* chat = _source ? _source->chatService() : nullptr;
+    if (!chat)
+        return;
+    // Consecutive interrupt messages in the engine's list; a run of two or
+    // more with one still waiting is drawn as one group.
+    const QList<Message>& list = chat->messages();
+    for (qsizetype i = 0; i < list.size();) {
+        if (!list.at(i).isInterrupt()) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < list.size() && list.at(end).isInterrupt())
+            ++end;
+        std::vector<qsizetype> members;
+        bool waiting = false;
+        for (qsizetype k = i; k < end; ++k) {
+            if (hidden.contains(k))
+                continue;
+            members.push_back(k);
+            waiting = waiting || list.at(k).isPendingInterrupt();
+        }
+        if (end - i >= 2) {
+            for (qsizetype k = i; k < end; ++k)
+                _runKeys.insert(list.at(k).id);
+        }
+        if (members.size() >= 2 && waiting) {
+            auto group = std::make_shared<QList<Message>>();
+            for (qsizetype k : members)
+                group->append(list.at(k));
+            _groupAt.insert(members.front(), std::move(group));
+            for (size_t m = 1; m < members.size(); ++m)
+                _grouped.insert(members[m]);
+        }
+        i = end;
+    }
+}
+
 MessageRowState TranscriptView::stateFor(const Entry& entry) const
 {
     MessageRowState state;
+    state.group = _groupAt.value(entry.index);
+    state.grouped = _grouped.contains(entry.index);
     state.index = int(entry.index);
     state.total = _source ? int(_source->messageCount()) : 0;
     state.chatBusy = _busy;
@@ -550,6 +718,17 @@ void TranscriptView::bindRow(QWidget* widget, const Entry& entry)
     }
     if (entry.special == 2) {
         static_cast<TranscriptStatusRow*>(widget)->setState(true, _polling.value_or(QString()));
+        return;
+    }
+    if (entry.special == 3) {
+        const HitlInterruptCell cell = _source->cellAt(entry.index);
+        QPointer<ConversationDataSource> source = _source;
+        QPointer<QWidget> row = widget;
+        const QString id = cell.id;
+        static_cast<TranscriptCellRow*>(widget)->setCell(cell, [source, row, id](HitlAction action) {
+            if (source)
+                runDetached(decideCell(source, row, id, action));
+        });
         return;
     }
     auto* row = static_cast<MessageRow*>(widget);
@@ -575,7 +754,9 @@ QWidget* TranscriptView::ensureWidget(int index)
             _remeasure.insert(entry.key);
         }
     } else {
-        if (entry.special != 0) {
+        if (entry.special == 3) {
+            w = new TranscriptCellRow(_context, viewport());
+        } else if (entry.special != 0) {
             w = new TranscriptStatusRow(entry.special == 2, viewport());
         } else {
             auto* row = new MessageRow(_context, viewport());

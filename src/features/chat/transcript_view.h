@@ -67,6 +67,8 @@ public:
     QStringList rowIds() const;
     MessageRow* rowFor(const QString& id) const;
     QList<MessageRow*> liveRows() const;
+    // The widget drawing a cell of the source (on screen or kept), else null.
+    QWidget* cellWidgetFor(const QString& cellId) const;
     // The rows whose widgets are on screen, top to bottom.
     QStringList visibleRowIds() const;
     int createdRows() const { return _createdRows; }
@@ -94,7 +96,8 @@ private:
     struct Entry {
         QString key;
         qsizetype index = -1; // in the source; -1 for the status rows
-        int special = 0; // 0: a message; 1: older-page row; 2: polling row
+        int special
+            = 0; // 0: a message; 1: older-page row; 2: polling row; 3: a thread's cell (index: the cell's)
     };
 
     void onReset();
@@ -105,6 +108,7 @@ private:
     bool newestGotText();
     void layoutPass();
     void rebuildEntries();
+    void findApprovalRuns(const QSet<qsizetype>& hidden);
     int columnWidth() const;
     int columnLeft() const;
     int contentHeight() const;
@@ -145,6 +149,13 @@ private:
     bool _busy = false;
     bool _olderRow = false;
     std::optional<QString> _polling;
+    QString _cellsSeen;
+    // Runs of interrupts: the group of a run's first message (by its index
+    // in the source), the indices of the others, and the ids of every
+    // message in a run of two or more.
+    QHash<qsizetype, std::shared_ptr<const QList<Message>>> _groupAt;
+    QSet<qsizetype> _grouped;
+    QSet<QString> _runKeys;
 
     QTimer* _pace;
     QElapsedTimer _sinceLastPass;

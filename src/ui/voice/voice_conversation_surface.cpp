@@ -77,6 +77,7 @@ VoiceConversationSurface::VoiceConversationSurface(SpeechService& service, QWidg
     _turnsColumn->addStretch(1);
     scroll->setWidget(turns);
     column->addWidget(scroll, 1);
+    _turnsScroll = scroll;
 
     if (const std::optional<QString> error = _service.initialize())
         _initError = *error;
@@ -128,6 +129,11 @@ QStringList VoiceConversationSurface::shownTurns() const
     for (const KitLabel* label : _turnLabels)
         out.append(label->text());
     return out;
+}
+
+void VoiceConversationSurface::setTurnsShown(bool shown)
+{
+    _turnsScroll->setVisible(shown);
 }
 
 void VoiceConversationSurface::refresh()

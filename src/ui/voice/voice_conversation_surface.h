@@ -5,6 +5,7 @@
 
 class KitLabel;
 class PrimaryButton;
+class QScrollArea;
 class QVBoxLayout;
 class SpeechService;
 class TextActionButton;
@@ -27,6 +28,8 @@ public:
     bool canStart() const { return _ready; }
     // The texts of the shown turns, each prefixed "You: " or "Assistant: ".
     QStringList shownTurns() const;
+    // A host that draws the turns itself hides the surface's list.
+    void setTurnsShown(bool shown);
 
 private:
     void refresh();
@@ -39,5 +42,6 @@ private:
     TextActionButton* _mute;
     QVBoxLayout* _turnsColumn;
     QList<KitLabel*> _turnLabels;
+    QScrollArea* _turnsScroll = nullptr;
     KitLabel* _notice;
 };

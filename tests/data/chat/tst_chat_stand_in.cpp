@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QTcpSocket>
 #include <QTest>
 
 #include "fake_wait.h"
@@ -187,6 +188,136 @@ private Q_SLOTS:
         QVERIFY(!service.error());
         QVERIFY(
             service.messages().last().content.startsWith(QStringLiteral("You said: fail once, then plan")));
+    }
+
+    // With a pace, the answer arrives event by event on one open connection:
+    // the reasoning first, then the text growing over many reads.
+    void pacedAnswerArrivesPieceByPiece()
+    {
+        _backend->setStreamPaceMs(3);
+        const auto unpaced = qScopeGuard([this] { _backend->setStreamPaceMs(0); });
+        ChatService service;
+        QList<qsizetype> lengths;
+        bool reasoningBeforeText = false;
+        connect(&service, &ChatService::changed, this, [&] {
+            if (service.messages().isEmpty() || !service.isStreaming())
+                return;
+            const Message& last = service.messages().last();
+            if (last.direction != MessageDirection::INBOUND)
+                return;
+            if (last.content.isEmpty() && last.reasoning && !last.reasoning->isEmpty())
+                reasoningBeforeText = true;
+            if (!last.content.isEmpty() && (lengths.isEmpty() || lengths.last() != last.content.size()))
+                lengths << last.content.size();
+        });
+        QVERIFY(QCoro::waitFor(service.sendMessage(QStringLiteral("Pace me"))));
+        QVERIFY(fakeWaitFor([&] { return !service.isStreaming(); }, 20000));
+        QVERIFY(!service.error());
+        QVERIFY(reasoningBeforeText);
+        // Most token events were painted as their own step.
+        QVERIFY2(lengths.size() > 40, qPrintable(QString::number(lengths.size())));
+        QVERIFY(std::is_sorted(lengths.begin(), lengths.end()));
+        QVERIFY(service.messages().last().content.startsWith(QStringLiteral("You said: Pace me")));
+        QCOMPARE(service.messages().last().artifacts().size(), 1);
+        QVERIFY(fakeWaitFor([&] { return _backend->liveStreams() == 0; }));
+    }
+
+    // A stopped run and a client that hangs up mid-stream both end the
+    // stream; the stored reply keeps only what was sent, and the backend
+    // serves the next turn.
+    void streamCutShortKeepsWhatWasSent_data()
+    {
+        QTest::addColumn<bool>("viaStop");
+        QTest::newRow("stop button") << true;
+        QTest::newRow("socket closed") << false;
+    }
+    void streamCutShortKeepsWhatWasSent()
+    {
+        QFETCH(bool, viaStop);
+        _backend->setStreamPaceMs(25);
+        const auto unpaced = qScopeGuard([this] { _backend->setStreamPaceMs(0); });
+        QString conversationId;
+        if (viaStop) {
+            ChatService service;
+            QVERIFY(QCoro::waitFor(service.sendMessage(QStringLiteral("Stop me"))));
+            QVERIFY(fakeWaitFor([&] {
+                return !service.messages().isEmpty() && service.messages().last().content.size() > 20;
+            }));
+            conversationId = service.conversationId().value_or(QString());
+            QCoro::waitFor(service.stopGeneration());
+            QVERIFY(!service.isStreaming());
+        } else {
+            // A client that reads the first events and closes its socket.
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, _backend->port(StandInBackend::Host::ai));
+            QVERIFY(socket.waitForConnected(3000));
+            const QByteArray body = R"({"command":"Hang up on me"})";
+            const QString token
+                = QCoro::waitFor(_secure->read(TokenStore::accessTokenKey)).value_or(QString());
+            socket.write("POST /conversation/respond HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                         "application/json\r\nAuthorization: Bearer "
+                + token.toUtf8() + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
+                + body);
+            QByteArray received;
+            QVERIFY(fakeWaitFor([&] {
+                received += socket.readAll();
+                return received.contains("llm_token");
+            }));
+            QVERIFY(received.startsWith("HTTP/1.1 200"));
+            QVERIFY(received.contains("Transfer-Encoding: chunked"));
+            const qsizetype at = received.indexOf("\"conversationId\":\"") + 18;
+            conversationId = QString::fromUtf8(received.mid(at, received.indexOf('"', at) - at));
+            socket.abort();
+        }
+        QVERIFY(!conversationId.isEmpty());
+        QVERIFY(fakeWaitFor([&] { return _backend->liveStreams() == 0; }));
+
+        ChatService reopened;
+        QCoro::waitFor(reopened.initializeConversation(conversationId));
+        QCOMPARE(reopened.messages().size(), 2);
+        const Message stored = reopened.messages().last();
+        // What went out: a start of the scripted answer, without its end.
+        const QString said = QStringLiteral("You said: ") + reopened.messages().first().content;
+        QVERIFY2(
+            !stored.content.isEmpty() && (said.startsWith(stored.content) || stored.content.startsWith(said)),
+            qPrintable(stored.content));
+        QVERIFY2(!stored.content.contains(QStringLiteral("Share the summary with the team")),
+            qPrintable(stored.content));
+        QVERIFY(stored.artifacts().isEmpty());
+        QVERIFY(stored.suggestedPrompts().isEmpty());
+
+        _backend->setStreamPaceMs(0);
+        QVERIFY(QCoro::waitFor(reopened.sendMessage(QStringLiteral("And again"))));
+        QVERIFY(fakeWaitFor([&] { return !reopened.isStreaming(); }));
+        QVERIFY(!reopened.error());
+        QVERIFY(reopened.messages().last().content.startsWith(QStringLiteral("You said: And again")));
+    }
+
+    // Another account's stop leaves the stream alone.
+    void stopOfAnotherAccountIsIgnored()
+    {
+        _backend->setStreamPaceMs(10);
+        const auto unpaced = qScopeGuard([this] { _backend->setStreamPaceMs(0); });
+        ChatService service;
+        QVERIFY(QCoro::waitFor(service.sendMessage(QStringLiteral("Keep going"))));
+        QVERIFY(fakeWaitFor([&] { return _backend->liveStreams() == 1 && service.conversationId(); }));
+        const StandInAccount* other = nullptr;
+        for (const StandInAccount& account : _backend->accounts().all()) {
+            if (account.email != QLatin1String("owner@vesk.local"))
+                other = &account;
+        }
+        QVERIFY(other);
+        StandInRequest stop;
+        stop.method = "POST";
+        stop.path = QStringLiteral("/conversation/stop");
+        stop.headers.append({ "Authorization",
+            "Bearer " + _backend->accounts().issue(other->id, QString()).accessToken.toUtf8() });
+        stop.body = "{\"conversationId\":\"" + service.conversationId()->toUtf8() + "\"}";
+        QCOMPARE(_backend->router(StandInBackend::Host::ai).dispatch(stop).status, 200);
+        QVERIFY(fakeWaitFor([&] { return !service.isStreaming(); }, 20000));
+        QVERIFY(
+            service.messages().last().content.contains(QStringLiteral("Share the summary with the team")));
+        QCOMPARE(service.messages().last().suggestedPrompts().size(), 2);
     }
 };
 

@@ -456,6 +456,38 @@ private Q_SLOTS:
         QTRY_VERIFY(row->canEdit());
     }
 
+    // The leader's bubble: a drag selects part of it, a double click all of
+    // it, Ctrl+C copies the selection, a click elsewhere drops it.
+    void leaderBubbleTextIsSelectable()
+    {
+        auto view = openConversation(storedConversation(2));
+        QVERIFY(view);
+        MessageRow* row = view->transcript()->rowFor(QStringLiteral("m0"));
+        QVERIFY(row);
+        const QString text = view->chatService()->messages().at(0).content;
+        // The bubble sits at the right; its text starts 16 pixels in.
+        const int y = 12 + 12 + 8;
+        const QPoint end(row->width() - 18, y);
+        QTest::mousePress(row, Qt::LeftButton, {}, end);
+        const QPoint inside(end.x() - 60, y);
+        QTest::mouseMove(row, inside);
+        QTest::mouseRelease(row, Qt::LeftButton, {}, inside);
+        const QString part = row->selectedText();
+        QVERIFY2(!part.isEmpty() && part.size() < text.size() && text.contains(part), qPrintable(part));
+        QTest::keyClick(row, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(_f->copied, QStringList { part });
+
+        QTest::mouseDClick(row, Qt::LeftButton, {}, end);
+        QCOMPARE(row->selectedText(), text);
+        // A press outside the bubble drops the selection.
+        QTest::mousePress(row, Qt::LeftButton, {}, QPoint(4, y));
+        QCOMPARE(row->selectedText(), QString());
+        // The assistant's reply row has no bubble to select from.
+        MessageRow* reply = view->transcript()->rowFor(QStringLiteral("m1"));
+        QTest::mouseDClick(reply, Qt::LeftButton, {}, QPoint(reply->width() - 18, y));
+        QCOMPARE(reply->selectedText(), QString());
+    }
+
     void copyShowsCopiedForAWhile()
     {
         auto view = openConversation(storedConversation(2));

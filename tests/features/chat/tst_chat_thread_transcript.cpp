@@ -1,0 +1,256 @@
+#include "base/async.h"
+#include "chat_view_fixture.h"
+#include "data/chat_payloads/pending_actions_for_thread_service.h"
+#include "features/chat/thread_data_source.h"
+#include "features/chat/thread_draft_cell.h"
+#include "features/chat/transcript_view.h"
+#include "task_runner.h"
+#include "test_environment.h"
+#include "ui/kit/primary_button.h"
+
+#include <QCoro/QCoroTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using Source = MessagingThreadConversationDataSource;
+
+// A server page of a thread, newest first: (id, text or none, created time, sender id).
+Json threadPage(const QList<std::tuple<const char*, const char*, const char*, const char*>>& messages)
+{
+    Json data = Json::array();
+    for (const auto& [id, text, at, from] : messages) {
+        Json m = { { "id", id }, { "created_time", at } };
+        if (text)
+            m["message"] = text;
+        if (from)
+            m["from"] = { { "id", from }, { "name", std::string("Name of ") + from } };
+        data.push_back(m);
+    }
+    return Json { { "data", data } };
+}
+
+Json draftItem(const char* id, const char* status, const char* createdAt, const char* text)
+{
+    return Json { { "id", id }, { "status", status }, { "createdAt", createdAt },
+        { "payload", { { "draftText", text }, { "contactDisplay", "Dana" }, { "platform", "WHATSAPP" } } } };
+}
+
+Json draftList(const Json& items)
+{
+    return Json { { "status", "success" }, { "data", { { "items", items } } } };
+}
+
+} // namespace
+
+// A direct-message thread as a transcript: its messages oldest first, the
+// drafted replies among them by time, and what a failed read keeps.
+class TstChatThreadTranscript : public QObject {
+    Q_OBJECT
+
+    ChatViewFixture _fx;
+
+    static Source::Fetch fixed(const Json& page)
+    {
+        return [page](const Source::Inputs&) -> QCoro::Task<SocialMessagesResponse> {
+            co_return SocialMessagesResponse::fromJson(page);
+        };
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(_fx.start()); }
+    void init() { _fx.reset(); }
+
+    void rowMapping_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("outgoing"); // -1: no "outgoing" key
+        QTest::addColumn<bool>("unsupported");
+        QTest::newRow("from the page")
+            << QByteArray(R"({"id":"1","message":"hi","from":{"id":"page-1"}})") << "hi" << 1 << false;
+        QTest::newRow("from the Instagram account")
+            << QByteArray(R"({"id":"1","message":"hi","from":{"id":"ig-1"}})") << "hi" << 1 << false;
+        QTest::newRow("from the contact")
+            << QByteArray(R"({"id":"1","message":"yo","from":{"id":"c-9"}})") << "yo" << 0 << false;
+        QTest::newRow("sender without id")
+            << QByteArray(R"({"id":"1","message":"yo","from":{"name":"X"}})") << "yo" << 0 << false;
+        QTest::newRow("no sender") << QByteArray(R"({"id":"1","message":"yo"})") << "yo" << -1 << false;
+        QTest::newRow("attachment only")
+            << QByteArray(R"({"id":"1","from":{"id":"c-9"}})") << "[Attachment]" << 0 << false;
+        QTest::newRow("unsupported") << QByteArray(R"({"id":"1","message":"x","unsupported":true})") << ""
+                                     << -1 << true;
+    }
+    void rowMapping()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(QString, text);
+        QFETCH(int, outgoing);
+        QFETCH(bool, unsupported);
+        const Source::Inputs inputs { QStringLiteral("t1"), QStringLiteral("ig-1"), QStringLiteral("page-1"),
+            QStringLiteral("instagram") };
+        const SocialDMMessage parsed = SocialDMMessage::fromJson(*json::parse(message));
+        const ConversationMessage row = Source::rowOf(parsed, inputs);
+        QCOMPARE(row.text, text);
+        const Json& m = row.metadataMap();
+        if (outgoing < 0)
+            QVERIFY(!m.contains("outgoing"));
+        else
+            QCOMPARE(m.value("outgoing", false), outgoing == 1);
+        QCOMPARE(m.value("unsupported", false), unsupported);
+        QVERIFY(!row.message);
+    }
+
+    // Oldest first; a failed read keeps what was shown and reports an error
+    // only while there is nothing; the latest of overlapping reads wins.
+    void fetchRules()
+    {
+        int call = 0;
+        bool fail = false;
+        Source source({ QStringLiteral("t1"), {}, QStringLiteral("p"), QStringLiteral("facebook") }, nullptr,
+            [&](const Source::Inputs&) -> QCoro::Task<SocialMessagesResponse> {
+                const int mine = ++call;
+                if (fail)
+                    throw std::runtime_error("network down");
+                QTimer timer;
+                timer.setSingleShot(true);
+                timer.start(mine == 2 ? 80 : 5); // the second read ends after the third
+                co_await timer;
+                co_return SocialMessagesResponse::fromJson(threadPage({
+                    { mine == 2 ? "stale" : "m2", "newer", "2026-01-02T10:00:00Z", "c" },
+                    { "m1", "older", "2026-01-01T10:00:00Z", "p" },
+                }));
+            });
+        QVERIFY(source.isLoading() == false);
+        fail = true;
+        runTask(source.initialLoad());
+        QCOMPARE(source.messageCount(), 0);
+        QCOMPARE(source.errorMessage(), std::optional<QString>(Source::loadError));
+        QVERIFY(_fx.debugLines.join(QLatin1Char('\n'))
+                    .contains(QStringLiteral(
+                        "[MessagingThreadConversationDataSource] fetch failed: network down")));
+
+        fail = false;
+        runTask(source.refresh());
+        QCOMPARE(source.messageCount(), 2);
+        QCOMPARE(source.messageAt(0).id, QStringLiteral("m1"));
+        QCOMPARE(source.messageAt(1).text, QStringLiteral("newer"));
+        QVERIFY(!source.errorMessage());
+
+        // Two reads at once: the one started last decides, though the other ends later.
+        call = 1;
+        runDetached(source.refresh());
+        runTask(source.refresh());
+        QTest::qWait(150);
+        QCOMPARE(source.messageAt(1).id, QStringLiteral("m2"));
+
+        fail = true;
+        runTask(source.refresh());
+        QCOMPARE(source.messageCount(), 2);
+        QVERIFY(!source.errorMessage());
+    }
+
+    void optimisticOutgoingShowsAtTheEndFromYou()
+    {
+        Source source({ QStringLiteral("t1"), {}, QStringLiteral("page-1"), QStringLiteral("facebook") },
+            nullptr, fixed(threadPage({ { "m1", "hello", "2026-01-01T10:00:00Z", "c" } })));
+        runTask(source.refresh());
+        QSignalSpy reset(&source, &ConversationDataSource::messagesReset);
+        source.appendOptimisticOutgoing(QStringLiteral("on my way"));
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(source.messageCount(), 2);
+        const ConversationMessage row = source.messageAt(1);
+        QVERIFY(row.id.startsWith(QStringLiteral("local_")));
+        QCOMPARE(row.text, QStringLiteral("on my way"));
+        QCOMPARE(row.metadataMap().value("outgoing", false), true);
+        QCOMPARE(row.metadataMap().value("fromName", std::string()), "You");
+    }
+
+    // The drafts go among the messages by time (after a message of the same
+    // time); approving one goes to the server, and dimming shows on the cell.
+    void draftsInterleaveAndAct()
+    {
+        _fx.host.onJson("GET", "/pending-actions", 200,
+            draftList(Json::array({ draftItem("pa-late", "PENDING", "2026-01-02T10:00:00Z", "Sure, see you"),
+                draftItem("pa-early", "APPROVED", "2025-12-31T10:00:00Z", "Old reply") })));
+        _fx.host.onJson("POST", "/pending-actions/:id/approve", 200,
+            Json { { "status", "success" },
+                { "data", draftItem("pa-late", "APPROVED", "2026-01-02T10:00:00Z", "Sure, see you") } });
+        PendingActionsForThreadService pending(QStringLiteral("WHATSAPP"), QStringLiteral("+1555"));
+        Source source({ QStringLiteral("+1555"), {}, QStringLiteral("self"), QStringLiteral("whatsapp") },
+            &pending,
+            fixed(threadPage({ { "m2", "Tomorrow?", "2026-01-02T10:00:00Z", "c" },
+                { "m1", "Hi", "2026-01-01T10:00:00Z", "c" } })));
+        TranscriptView view;
+        view.resize(600, 800);
+        view.setSource(&source, std::make_shared<MessageRowContext>());
+        view.show();
+        runTask(source.initialLoad());
+        QVERIFY(fakeWaitFor([&] { return pending.isLoaded() && source.cellCount() == 2; }));
+        view.flushLayout();
+        QVERIFY(fakeWaitFor([&] { return view.cellWidgetFor(QStringLiteral("pa-late")) != nullptr; }));
+        QCOMPARE(view.rowCount(), 4);
+        QCOMPARE(view.rowIds(), (QStringList { QStringLiteral("m1"), QStringLiteral("m2") }));
+        // Early draft first, the late one after the message of its time.
+        QWidget* early = view.cellWidgetFor(QStringLiteral("pa-early"));
+        QWidget* late = view.cellWidgetFor(QStringLiteral("pa-late"));
+        QVERIFY(early && late);
+        QVERIFY(early->mapTo(&view, QPoint()).y()
+            < view.rowFor(QStringLiteral("m1"))->mapTo(&view, QPoint()).y());
+        QVERIFY(
+            late->mapTo(&view, QPoint()).y() > view.rowFor(QStringLiteral("m2"))->mapTo(&view, QPoint()).y());
+        QVERIFY(!early->findChild<PrimaryButton*>(QStringLiteral("threadDraftApprove")));
+        // The leader's own reply sits on the right as a bubble; the contact's does not.
+        source.appendOptimisticOutgoing(QStringLiteral("See you then"));
+        view.flushLayout();
+        const QString mine = source.messageAt(source.messageCount() - 1).id;
+        QVERIFY(fakeWaitFor([&] { return view.rowFor(mine) != nullptr; }));
+        QCOMPARE(view.rowFor(mine)->kind(), message_routing::RowKind::userBubble);
+        QCOMPARE(view.rowFor(QStringLiteral("m1"))->kind(), message_routing::RowKind::assistantReply);
+
+        source.setActivePaDimmed(true);
+        view.flushLayout();
+        QVERIFY(fakeWaitFor([&] { return view.cellWidgetFor(QStringLiteral("pa-late")) != late; }));
+        late = view.cellWidgetFor(QStringLiteral("pa-late"));
+        QVERIFY(late->graphicsEffect());
+        source.setActivePaDimmed(false);
+        QVERIFY(fakeWaitFor([&] {
+            view.flushLayout();
+            QWidget* cell = view.cellWidgetFor(QStringLiteral("pa-late"));
+            return cell && !cell->graphicsEffect();
+        }));
+        auto* approve = view.cellWidgetFor(QStringLiteral("pa-late"))
+                            ->findChild<PrimaryButton*>(QStringLiteral("threadDraftApprove"));
+        QVERIFY(approve);
+        QMetaObject::invokeMethod(approve, "activated");
+        QVERIFY(fakeWaitFor([&] { return _fx.host.count("POST", "/pending-actions/:id/approve") == 1; }));
+        QVERIFY(fakeWaitFor([&] {
+            view.flushLayout();
+            QWidget* cell = view.cellWidgetFor(QStringLiteral("pa-late"));
+            return cell && !cell->findChild<PrimaryButton*>(QStringLiteral("threadDraftApprove"));
+        }));
+        source.dispose();
+    }
+
+    // A thread with one draft and no messages holds the draft and no error.
+    void aDraftAloneIsShown()
+    {
+        _fx.host.onJson("GET", "/pending-actions", 200,
+            draftList(Json::array({ draftItem("pa-1", "PENDING", "2026-01-02T10:00:00Z", "Hello!") })));
+        PendingActionsForThreadService pending(QStringLiteral("WHATSAPP"), QStringLiteral("+1555"));
+        Source source({ QStringLiteral("+1555"), {}, QStringLiteral("self"), QStringLiteral("whatsapp") },
+            &pending, fixed(threadPage({})));
+        runTask(source.initialLoad());
+        QVERIFY(fakeWaitFor([&] { return source.cellCount() == 1; }));
+        QCOMPARE(source.messageCount(), 0);
+        QVERIFY(!source.errorMessage());
+        QCOMPARE(source.cellAt(0).snapshot.draftText(), std::optional<QString>(QStringLiteral("Hello!")));
+        source.dispose();
+        QCOMPARE(source.cellCount(), 0);
+    }
+};
+
+VESK_TEST_MAIN(TstChatThreadTranscript)
+#include "tst_chat_thread_transcript.moc"
