@@ -7,6 +7,9 @@
 
 #include <optional>
 
+// The leader's decision on a pending action.
+enum class HitlAction { approve, reject };
+
 // One pending action (a drafted direct-message reply waiting for approval)
 // as a message thread sees it. Immutable.
 struct PendingActionSnapshot {

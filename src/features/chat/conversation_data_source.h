@@ -36,8 +36,6 @@ struct HitlInterruptCell {
     bool dimmed = false; // the composer is editing this draft
 };
 
-enum class HitlAction { approve, reject };
-
 // What a transcript shows, read through one interface. Every member is read
 // again on each notice:
 // - changed(): anything may have changed (states, lines, flags);

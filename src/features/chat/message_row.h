@@ -29,7 +29,7 @@ struct MessageRowContext {
     // The card of an interrupt waiting for a decision (approval, question,
     // strategy draft); null or unset: the row shows the interrupt's text.
     std::function<QWidget*(const Message& message, ChatService* chat, QWidget* parent)> interruptCard;
-    // The cell of a thread's drafted reply; unset: ThreadDraftCell. `act`
+    // The cell of a thread's drafted reply; unset: the approval cards' DmReplyHitlCard. `act`
     // approves or declines it.
     std::function<QWidget*(
         const HitlInterruptCell& cell, std::function<void(HitlAction)> act, QWidget* parent)>

@@ -2,7 +2,7 @@
 
 #include "base/async.h"
 #include "features/chat/conversation_data_source.h"
-#include "features/chat/thread_draft_cell.h"
+#include "ui/approvals/dm_reply_card.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/toast.h"
@@ -83,8 +83,11 @@ public:
         _signature = signature;
         delete _inner;
         _inner = _context && _context->threadCell ? _context->threadCell(cell, act, this) : nullptr;
-        if (!_inner)
-            _inner = new ThreadDraftCell(cell, std::move(act), this);
+        if (!_inner) {
+            _inner = new DmReplyHitlCard(
+                cell.snapshot, [act] { act(HitlAction::approve); }, [act] { act(HitlAction::reject); },
+                cell.dimmed, this);
+        }
         layout()->addWidget(_inner);
         _inner->show();
     }

@@ -10,9 +10,6 @@
 class CleanButton;
 class QGraphicsOpacityEffect;
 
-// The leader's decision on a drafted direct-message reply.
-enum class HitlAction { approve, reject };
-
 // The approval cell of a reply the assistant drafted in a direct-message
 // thread: while pending, the draft with "Approve" and "Decline"; once
 // decided, a one-line status row that opens to show the draft. The cell

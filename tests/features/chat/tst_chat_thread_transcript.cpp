@@ -2,11 +2,11 @@
 #include "chat_view_fixture.h"
 #include "data/chat_payloads/pending_actions_for_thread_service.h"
 #include "features/chat/thread_data_source.h"
-#include "features/chat/thread_draft_cell.h"
 #include "features/chat/transcript_view.h"
 #include "task_runner.h"
 #include "test_environment.h"
-#include "ui/kit/primary_button.h"
+#include "ui/approvals/dm_reply_card.h"
+#include "ui/kit/clean_button.h"
 
 #include <QCoro/QCoroTimer>
 #include <QSignalSpy>
@@ -201,7 +201,7 @@ private Q_SLOTS:
             < view.rowFor(QStringLiteral("m1"))->mapTo(&view, QPoint()).y());
         QVERIFY(
             late->mapTo(&view, QPoint()).y() > view.rowFor(QStringLiteral("m2"))->mapTo(&view, QPoint()).y());
-        QVERIFY(!early->findChild<PrimaryButton*>(QStringLiteral("threadDraftApprove")));
+        QVERIFY(!early->findChild<CleanButton*>(QStringLiteral("dmApprove")));
         // The leader's own reply sits on the right as a bubble; the contact's does not.
         source.appendOptimisticOutgoing(QStringLiteral("See you then"));
         view.flushLayout();
@@ -214,22 +214,23 @@ private Q_SLOTS:
         view.flushLayout();
         QVERIFY(fakeWaitFor([&] { return view.cellWidgetFor(QStringLiteral("pa-late")) != late; }));
         late = view.cellWidgetFor(QStringLiteral("pa-late"));
-        QVERIFY(late->graphicsEffect());
+        QVERIFY(qobject_cast<DmReplyHitlCard*>(late) && qobject_cast<DmReplyHitlCard*>(late)->isDimmed());
         source.setActivePaDimmed(false);
         QVERIFY(fakeWaitFor([&] {
             view.flushLayout();
             QWidget* cell = view.cellWidgetFor(QStringLiteral("pa-late"));
-            return cell && !cell->graphicsEffect();
+            auto* card = qobject_cast<DmReplyHitlCard*>(cell);
+            return card && !card->isDimmed();
         }));
         auto* approve = view.cellWidgetFor(QStringLiteral("pa-late"))
-                            ->findChild<PrimaryButton*>(QStringLiteral("threadDraftApprove"));
+                            ->findChild<CleanButton*>(QStringLiteral("dmApprove"));
         QVERIFY(approve);
         QMetaObject::invokeMethod(approve, "activated");
         QVERIFY(fakeWaitFor([&] { return _fx.host.count("POST", "/pending-actions/:id/approve") == 1; }));
         QVERIFY(fakeWaitFor([&] {
             view.flushLayout();
             QWidget* cell = view.cellWidgetFor(QStringLiteral("pa-late"));
-            return cell && !cell->findChild<PrimaryButton*>(QStringLiteral("threadDraftApprove"));
+            return cell && !cell->findChild<CleanButton*>(QStringLiteral("dmApprove"));
         }));
         source.dispose();
     }
