@@ -16,7 +16,10 @@ class PaddedPlainTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     using QPlainTextEdit::QPlainTextEdit;
-    void setPadding(int left, int top, int right, int bottom) { setViewportMargins(left, top, right, bottom); }
+    void setPadding(int left, int top, int right, int bottom)
+    {
+        setViewportMargins(left, top, right, bottom);
+    }
 };
 
 // Whether the outline rails' contents lists are folded: one process-wide
