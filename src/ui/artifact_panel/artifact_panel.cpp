@@ -35,29 +35,23 @@ QString tag(const ArtifactPanelController& controller)
 }
 
 // A glyph and a text on one row: the banners.
+using ThemeColour = QColor (*)(const QWidget*);
+
+QColor quietBanner(const QWidget* context)
+{
+    return AppTheme::subtleOverlay(context, 0.04);
+}
+
 QWidget* bannerRow(
-    KitIcon icon, const QColor& background, const QColor& ink, bool wrap, QLabel** text, QWidget* parent)
+    KitIcon icon, ThemeColour background, ThemeColour ink, bool wrap, QLabel** text, QWidget* parent)
 {
     auto* row = new QWidget(parent);
     row->setAutoFillBackground(true);
-    QPalette palette = row->palette();
-    palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::WindowText, ink);
-    row->setPalette(palette);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(14, 8, 14, 8);
     layout->setSpacing(8);
     auto* glyph = new QLabel(row);
     glyph->setFixedSize(16, 16);
-    QPixmap pixmap(16 * 2, 16 * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        KitIcons::paint(p, QRectF(0, 0, 16, 16), icon, ink);
-    }
-    glyph->setPixmap(pixmap);
     layout->addWidget(glyph, 0, Qt::AlignTop);
     auto* label = new QLabel(row);
     label->setTextFormat(Qt::PlainText);
@@ -66,6 +60,20 @@ QWidget* bannerRow(
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setFont(AppTheme::text(row, TextRole::bodySmall).font);
     layout->addWidget(label, 1);
+    followTheme(row, [row, glyph, icon, background, ink] {
+        QPalette palette = row->palette();
+        palette.setColor(QPalette::Window, background(row));
+        palette.setColor(QPalette::WindowText, ink(row));
+        row->setPalette(palette);
+        QPixmap pixmap(16 * 2, 16 * 2);
+        pixmap.setDevicePixelRatio(2);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        KitIcons::paint(p, QRectF(0, 0, 16, 16), icon, ink(row));
+        p.end();
+        glyph->setPixmap(pixmap);
+    });
     *text = label;
     return row;
 }
@@ -144,18 +152,18 @@ ArtifactPanel::ArtifactPanel(
     _column->setSpacing(0);
     _header = new ArtifactPanelHeader(controller, _viewMode, _services, this);
     _column->addWidget(_header);
-    _leaseBanner = bannerRow(
-        KitIcon::info, AppTheme::warningBg(this), AppTheme::warningClr(this), true, &_leaseText, this);
+    _leaseBanner
+        = bannerRow(KitIcon::info, &AppTheme::warningBg, &AppTheme::warningClr, true, &_leaseText, this);
     _column->addWidget(_leaseBanner);
     QLabel* readOnlyText = nullptr;
-    _readOnlyBanner = bannerRow(KitIcon::info, AppTheme::subtleOverlay(this, 0.04),
-        AppTheme::txtSecondary(this), true, &readOnlyText, this);
+    _readOnlyBanner
+        = bannerRow(KitIcon::info, &quietBanner, &AppTheme::txtSecondary, true, &readOnlyText, this);
     readOnlyText->setText(
         QStringLiteral("Changes here stay in this panel until you download or save a copy."));
     _column->addWidget(_readOnlyBanner);
     QLabel* errorPlain = nullptr;
-    _errorBanner = bannerRow(KitIcon::alertCircle, AppTheme::warningBg(this), AppTheme::warningClr(this),
-        false, &errorPlain, this);
+    _errorBanner = bannerRow(
+        KitIcon::alertCircle, &AppTheme::warningBg, &AppTheme::warningClr, false, &errorPlain, this);
     // Replace the plain label with an elided one.
     auto* elided = new ElidedLabel(_errorBanner);
     elided->setTextFormat(Qt::PlainText);

@@ -168,18 +168,22 @@ void ViewModeToggle::tap(bool edit)
 void ViewModeToggle::sync()
 {
     const bool editing = _viewMode && _viewMode->value() == ArtifactViewMode::edit;
-    const QString canvas = AppTheme::documentCanvas(this).name();
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#viewModeToggle { background: %1; border-radius: 8px; }")
-                      .arg(AppTheme::subtleOverlay(this, 0.06).name(QColor::HexArgb)));
-    _edit->setAttribute(Qt::WA_StyledBackground);
-    _preview->setAttribute(Qt::WA_StyledBackground);
-    _edit->setStyleSheet(
-        editing ? QStringLiteral("background: %1; border-radius: 6px;").arg(canvas) : QString());
-    _preview->setStyleSheet(
-        editing ? QString() : QStringLiteral("background: %1; border-radius: 6px;").arg(canvas));
     _edit->setColor(editing ? std::optional<QColor>(AppTheme::txtPrimary(this)) : std::nullopt);
     _preview->setColor(editing ? std::nullopt : std::optional<QColor>(AppTheme::txtPrimary(this)));
+    update();
+}
+
+void ViewModeToggle::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppTheme::subtleOverlay(this, 0.06));
+    p.drawRoundedRect(QRectF(rect()), 8, 8);
+    const bool editing = _viewMode && _viewMode->value() == ArtifactViewMode::edit;
+    const QWidget* chip = editing ? static_cast<QWidget*>(_edit) : static_cast<QWidget*>(_preview);
+    p.setBrush(AppTheme::documentCanvas(this));
+    p.drawRoundedRect(QRectF(chip->geometry()).adjusted(1, 1, -1, -1), 6, 6);
 }
 
 // ---- Header --------------------------------------------------------------

@@ -124,6 +124,9 @@ public:
     ViewModeToggle(ArtifactViewModeController* viewMode, QWidget* parent = nullptr);
     void tap(bool edit);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QPointer<ArtifactViewModeController> _viewMode;
     PanelIconButton* _edit;

@@ -405,9 +405,6 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
     _display->setSourceModel(_model);
     _display->setSortRole(Qt::DisplayRole);
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, AppTheme::documentCanvas(this));
-    setPalette(palette);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -417,8 +414,7 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
     toolbar->setObjectName(QStringLiteral("csvToolbar"));
     toolbar->setFixedHeight(40);
     toolbar->setAttribute(Qt::WA_StyledBackground);
-    toolbar->setStyleSheet(QStringLiteral("#csvToolbar { background: %1; border-bottom: 0.5px solid %2; }")
-                               .arg(AppTheme::bgSecondary(this).name(), AppTheme::bdrMedium(this).name()));
+
     auto* row = new QHBoxLayout(toolbar);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(2);
@@ -426,9 +422,6 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
     _nameBox->setFixedWidth(64);
     _nameBox->setAlignment(Qt::AlignCenter);
     _nameBox->setObjectName(QStringLiteral("csvNameBox"));
-    _nameBox->setStyleSheet(
-        QStringLiteral("#csvNameBox { border: 1px solid %1; border-radius: 6px; padding: 3px; }")
-            .arg(AppTheme::bdrMedium(this).name()));
     row->addWidget(_nameBox);
     row->addWidget(new PanelChromeDivider(toolbar));
     auto addButton = [&](KitIcon icon, const QString& label, std::function<void()> action) {
@@ -454,9 +447,7 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
     hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     hint->setMinimumWidth(0);
     hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QPalette hintPalette = hint->palette();
-    hintPalette.setColor(QPalette::WindowText, AppTheme::txtTertiary(this));
-    hint->setPalette(hintPalette);
+
     hint->setFont(AppTheme::text(this, TextRole::labelSmall).font);
     row->addWidget(hint, 1);
     column->addWidget(toolbar);
@@ -472,7 +463,22 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
     };
     _view->setVerticalHeader(numbers);
     _view->setModel(_display);
-    applyAiryGridConfig(_view, true);
+    followTheme(this, [this, toolbar, hint] {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, AppTheme::documentCanvas(this));
+        setPalette(palette);
+        toolbar->setStyleSheet(
+            QStringLiteral("#csvToolbar { background: %1; border-bottom: 0.5px solid %2; }")
+                .arg(AppTheme::bgSecondary(this).name(), AppTheme::bdrMedium(this).name()));
+        _nameBox->setStyleSheet(
+            QStringLiteral("#csvNameBox { border: 1px solid %1; border-radius: 6px; padding: 3px; }")
+                .arg(AppTheme::bdrMedium(this).name()));
+        QPalette hintPalette = hint->palette();
+        hintPalette.setColor(QPalette::WindowText, AppTheme::txtTertiary(this));
+        hint->setPalette(hintPalette);
+        applyAiryGridConfig(_view, true);
+        updateNameBox();
+    });
     _view->setItemDelegate(new CsvCellDelegate(_view, buffer));
     _view->setSortingEnabled(false);
     _view->setSelectionMode(QAbstractItemView::ContiguousSelection);

@@ -2,6 +2,7 @@
 
 #include "data/artifacts/markdown_buffer.h"
 #include "ui/artifact_panel/markdown_views.h"
+#include "ui/artifact_panel/panel_chrome.h"
 #include "ui/artifact_panel/panel_glyphs.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icons.h"
@@ -166,8 +167,17 @@ public:
         _list->setWidgetResizable(true);
         _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         _list->viewport()->setAutoFillBackground(false);
-        _list->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         _list->setGraphicsEffect(_fade);
+        // The rail stands on the sheet's paper.
+        _list->viewport()->setAutoFillBackground(true);
+        followTheme(this, [this] {
+            QPalette paper = palette();
+            paper.setColor(QPalette::Window, AppTheme::documentCanvas(this));
+            paper.setColor(QPalette::Base, AppTheme::documentCanvas(this));
+            setPalette(paper);
+            _list->setPalette(paper);
+            _list->viewport()->setPalette(paper);
+        });
         _fadeAnimation = new KitAnimation(this, OutlineCollapse::instance().isCollapsed() ? 0 : 1);
         _fade->setOpacity(_fadeAnimation->value());
         _list->setVisible(!OutlineCollapse::instance().isCollapsed());

@@ -3,6 +3,7 @@
 #include "data/artifacts/markdown_buffer.h"
 #include "data/planning/reading_time.h"
 #include "ui/artifact_panel/code_view.h"
+#include "ui/artifact_panel/panel_chrome.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/markdown/markdown_toc_controller.h"
 #include "ui/markdown/unified_markdown_widget.h"
@@ -55,6 +56,15 @@ DocumentSheetScrollHost::DocumentSheetScrollHost(
 {
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
+    // Everything on the sheet stands on the paper colour.
+    _sheet->setAutoFillBackground(true);
+    followTheme(this, [this] {
+        QPalette paper = _sheet->palette();
+        paper.setColor(QPalette::Window, AppTheme::documentCanvas(this));
+        paper.setColor(QPalette::Base, AppTheme::documentCanvas(this));
+        _sheet->setPalette(paper);
+        update();
+    });
     if (header) {
         header->setParent(_sheet);
         _column->addWidget(header);
@@ -158,9 +168,11 @@ MarkdownView::MarkdownView(MarkdownBuffer* buffer, MarkdownTocController* tocCon
         auto* label = new QLabel(reading.label());
         label->setTextFormat(Qt::PlainText);
         label->setContentsMargins(56, 48, 56, 20);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, AppTheme::txtTertiary(this));
-        label->setPalette(palette);
+        followTheme(label, [label] {
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, AppTheme::txtTertiary(label));
+            label->setPalette(palette);
+        });
         label->setFont(AppTheme::text(this, TextRole::bodySmall).font);
         _header = label;
     }
@@ -216,11 +228,13 @@ MarkdownEditorView::MarkdownEditorView(
     _editor->viewport()->setAutoFillBackground(false);
     _editor->setAutoFillBackground(false);
     _editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
-    QPalette palette = _editor->palette();
-    palette.setColor(QPalette::Text, AppTheme::txtPrimary(this));
-    palette.setColor(QPalette::Highlight, AppTheme::withAlpha(QColor(AppTheme::accent), 0.3));
-    palette.setColor(QPalette::HighlightedText, AppTheme::txtPrimary(this));
-    _editor->setPalette(palette);
+    followTheme(_editor, [this] {
+        QPalette palette = _editor->palette();
+        palette.setColor(QPalette::Text, AppTheme::txtPrimary(this));
+        palette.setColor(QPalette::Highlight, AppTheme::withAlpha(QColor(AppTheme::accent), 0.3));
+        palette.setColor(QPalette::HighlightedText, AppTheme::txtPrimary(this));
+        _editor->setPalette(palette);
+    });
     _host = new DocumentSheetScrollHost(_editor, nullptr, 800, this);
     _host->setLeftInset(leftInset);
     _host->setFollowsCollapse(followsCollapse);

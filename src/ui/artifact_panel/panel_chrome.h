@@ -11,6 +11,11 @@
 
 class KitAnimation;
 
+// Runs `apply` now and again whenever the application theme changes (each
+// step of a switch included), for as long as `widget` lives: palettes and
+// style sheets of plain Qt widgets follow the theme through it.
+void followTheme(QWidget* widget, std::function<void()> apply);
+
 // The square icon button of every panel header action (32 logical pixels,
 // the footprint PanelBusyIndicator keeps). Without an action it is disabled:
 // tertiary icon whatever the colour says, arrow cursor, no hover fill, taps

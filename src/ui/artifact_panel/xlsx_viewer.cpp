@@ -2,6 +2,7 @@
 
 #include "data/artifacts/xlsx_buffer.h"
 #include "ui/artifact_panel/grid_config.h"
+#include "ui/artifact_panel/panel_chrome.h"
 #include "ui/style/app_theme.h"
 
 #include <QAbstractTableModel>
@@ -79,9 +80,11 @@ XlsxViewer::XlsxViewer(XlsxBuffer* buffer, QWidget* parent)
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, AppTheme::documentCanvas(this));
-    setPalette(palette);
+    followTheme(this, [this] {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, AppTheme::documentCanvas(this));
+        setPalette(palette);
+    });
     const QStringList names = buffer ? buffer->sheetNames() : QStringList();
     if (names.isEmpty()) {
         auto* empty = new QLabel(QStringLiteral("Workbook contains no sheets."), this);
@@ -99,10 +102,12 @@ XlsxViewer::XlsxViewer(XlsxBuffer* buffer, QWidget* parent)
     _note->setTextFormat(Qt::PlainText);
     _note->setContentsMargins(12, 6, 12, 6);
     _note->setAutoFillBackground(true);
-    QPalette notePalette = _note->palette();
-    notePalette.setColor(QPalette::Window, AppTheme::warningBg(this));
-    notePalette.setColor(QPalette::WindowText, AppTheme::warningClr(this));
-    _note->setPalette(notePalette);
+    followTheme(_note, [this] {
+        QPalette notePalette = _note->palette();
+        notePalette.setColor(QPalette::Window, AppTheme::warningBg(this));
+        notePalette.setColor(QPalette::WindowText, AppTheme::warningClr(this));
+        _note->setPalette(notePalette);
+    });
     _layout->addWidget(_note);
 
     _tabs = new QTabBar(this);
@@ -111,13 +116,16 @@ XlsxViewer::XlsxViewer(XlsxBuffer* buffer, QWidget* parent)
     _tabs->setUsesScrollButtons(true);
     _tabs->setDrawBase(false);
     _tabs->setFixedHeight(32);
-    _tabs->setStyleSheet(QStringLiteral("QTabBar { border-top: 1px solid %1; background: %2; }"
-                                        "QTabBar::tab { padding: 4px 14px; color: %3; border: none; }"
-                                        "QTabBar::tab:selected { background: %4; color: %5; font-weight: 600;"
-                                        " border-top: 2px solid %6; }")
-                             .arg(AppTheme::documentGridLine(this).name(), AppTheme::bgSecondary(this).name(),
-                                 AppTheme::txtSecondary(this).name(), AppTheme::documentCanvas(this).name(),
-                                 AppTheme::txtPrimary(this).name(), QColor(AppTheme::accent).name()));
+    followTheme(_tabs, [this] {
+        _tabs->setStyleSheet(
+            QStringLiteral("QTabBar { border-top: 1px solid %1; background: %2; }"
+                           "QTabBar::tab { padding: 4px 14px; color: %3; border: none; }"
+                           "QTabBar::tab:selected { background: %4; color: %5; font-weight: 600;"
+                           " border-top: 2px solid %6; }")
+                .arg(AppTheme::documentGridLine(this).name(), AppTheme::bgSecondary(this).name(),
+                    AppTheme::txtSecondary(this).name(), AppTheme::documentCanvas(this).name(),
+                    AppTheme::txtPrimary(this).name(), QColor(AppTheme::accent).name()));
+    });
     for (const QString& name : names)
         _tabs->addTab(name);
     _tabs->setCurrentIndex(int(names.indexOf(_activeSheet)));
@@ -157,7 +165,8 @@ void XlsxViewer::buildGrid()
     auto* display = new SheetDisplayModel(_grid);
     display->setSourceModel(source);
     _grid->setModel(display);
-    applyAiryGridConfig(_grid, false);
+    QTableView* shown = _grid;
+    followTheme(shown, [shown] { applyAiryGridConfig(shown, false); });
     _grid->setItemDelegate(new HoverTooltipCellDelegate(_grid, false));
     _grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _grid->setSortingEnabled(true);

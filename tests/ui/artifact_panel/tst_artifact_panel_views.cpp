@@ -21,6 +21,7 @@
 #include "ui/artifact_panel/panel_chrome.h"
 #include "ui/artifact_panel/xlsx_viewer.h"
 #include "ui/markdown/unified_markdown_widget.h"
+#include "ui/style/app_theme.h"
 #include "ui/style/theme_provider.h"
 
 #include <QBuffer>
@@ -154,6 +155,7 @@ class TstArtifactPanelViews : public QObject {
     MarkdownBuffer* markdown() { return qobject_cast<MarkdownBuffer*>(ctrl().current()->artifact.data()); }
 
 private Q_SLOTS:
+    void initTestCase() { AppTheme::loadFonts(); }
     void init()
     {
         _f = std::make_unique<NetFixture>();
