@@ -292,7 +292,11 @@ DocumentOutlineRail::DocumentOutlineRail(MarkdownBuffer* buffer, bool editing, Q
     _rail->hide();
     _outline = ManuscriptToc::parseOutline(buffer ? buffer->rawMarkdown() : QString());
     showDocument();
-    _rail->setContents(railTitle(), _outline, [this](int i) { navigate(i); });
+    // The list fills in after the document's first frame.
+    QTimer::singleShot(0, this, [this] {
+        _rail->setContents(railTitle(), _outline, [this](int i) { navigate(i); });
+        _rail->setActive(_activeIndex);
+    });
 }
 
 QString DocumentOutlineRail::railTitle() const

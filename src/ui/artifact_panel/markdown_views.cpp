@@ -9,17 +9,35 @@
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
 
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
 constexpr qreal kSheetRadius = 12;
 constexpr int kReadingHeaderWords = 200;
+// Texts longer than this are counted off the user-interface thread.
+constexpr qsizetype kCountInlineLimit = 50'000;
+
+// Runs of non-blank characters, at most as many as needed.
+int roughWordCount(const QString& text)
+{
+    int words = 0;
+    bool inWord = false;
+    for (const QChar c : text) {
+        const bool blank = c.isSpace();
+        if (!blank && !inWord && ++words >= kReadingHeaderWords)
+            return words;
+        inWord = !blank;
+    }
+    return words;
+}
 
 void applyLineHeight(QPlainTextEdit* editor)
 {
@@ -163,9 +181,12 @@ MarkdownView::MarkdownView(MarkdownBuffer* buffer, MarkdownTocController* tocCon
         return;
     }
     const QString text = buffer ? buffer->rawMarkdown() : QString();
-    const ReadingTime reading = ReadingTime::estimate(text);
-    if (reading.words >= kReadingHeaderWords) {
-        auto* label = new QLabel(reading.label());
+    // Counting the words of a long document takes a while: its line is
+    // filled in from a worker thread, its place kept from the start.
+    const bool counted = text.size() <= kCountInlineLimit;
+    const ReadingTime reading = counted ? ReadingTime::estimate(text) : ReadingTime {};
+    if (!counted ? roughWordCount(text) >= kReadingHeaderWords : reading.words >= kReadingHeaderWords) {
+        auto* label = new QLabel(counted ? reading.label() : QStringLiteral(" "));
         label->setTextFormat(Qt::PlainText);
         label->setContentsMargins(56, 48, 56, 20);
         followTheme(label, [label] {
@@ -175,6 +196,12 @@ MarkdownView::MarkdownView(MarkdownBuffer* buffer, MarkdownTocController* tocCon
         });
         label->setFont(AppTheme::text(this, TextRole::bodySmall).font);
         _header = label;
+        if (!counted) {
+            auto* watcher = new QFutureWatcher<ReadingTime>(label);
+            connect(watcher, &QFutureWatcher<ReadingTime>::finished, label,
+                [label, watcher] { label->setText(watcher->result().label()); });
+            watcher->setFuture(QtConcurrent::run([text] { return ReadingTime::estimate(text); }));
+        }
     }
     if (!tocController) {
         _ownToc = new MarkdownTocController(this);

@@ -626,6 +626,12 @@ private Q_SLOTS:
         QVERIFY(b.hasReadingHeader());
         QCOMPARE(b.readingLabel(), QStringLiteral("≈ 2 min read · 200 words"));
         QCOMPARE(b.renderer()->padding().top(), 0);
+        // A long document keeps the line's place and counts off the UI thread.
+        std::unique_ptr<MarkdownBuffer> big(MarkdownBuffer::fromBytes(words(12'000).toUtf8()));
+        MarkdownView c(big.get(), nullptr, 0, false);
+        QVERIFY(c.hasReadingHeader());
+        QCOMPARE(c.renderer()->padding().top(), 0);
+        QTRY_COMPARE(c.readingLabel(), QStringLiteral("≈ 80 min read · 12,000 words"));
     }
 
     void theRailShowsFromTwoHeadingsAndEnoughWidth()
