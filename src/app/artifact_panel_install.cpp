@@ -1,6 +1,7 @@
 #include "app/artifact_panel_install.h"
 
 #include "app/app_links.h"
+#include "app_state/account_scope.h"
 #include "app_state/workspace/artifact_panel_controller.h"
 #include "base/async.h"
 #include "data/artifacts/document_format_detector.h"
@@ -42,6 +43,9 @@ std::optional<std::pair<QString, std::optional<QString>>> activeArtifactFor(
 void installArtifactPanel()
 {
     ArtifactPanelController& panel = ArtifactPanelController::instance();
+    // What the panel holds belongs to the account and the acting team.
+    AccountScope::addReset(QStringLiteral("artifact panel"), AccountScope::Binding::team,
+        [] { ArtifactPanelController::instance().clearAccountState(); });
     artifact_panel::installSaveFilePicker();
     static ControllerArtifactPanelPort* port = new ControllerArtifactPanelPort(panel);
     ArtifactPanelPort::setInstance(port);

@@ -155,6 +155,9 @@ void ArtifactPanelController::failLoad(int generation, const QString& message)
 
 void ArtifactPanelController::open(const PanelArtifact& artifact)
 {
+    // What the previous item held does not stay behind the new one.
+    endEditSession();
+    replaceCurrent(std::nullopt);
     _open = artifact;
     _loading = false;
     _error.reset();
@@ -684,6 +687,16 @@ void ArtifactPanelController::unbindFromConversation(const QString& conversation
         return;
     notify();
     runDetached(io().unbindArtifact(conversationId, artifactId));
+}
+
+void ArtifactPanelController::clearAccountState()
+{
+    close();
+    _conversationId.reset();
+    if (_bindings.isEmpty())
+        return;
+    _bindings.clear();
+    notify();
 }
 
 bool ArtifactPanelController::currentIsBoundToActiveConversation() const

@@ -171,6 +171,9 @@ public:
     void bindToConversation(const QString& conversationId, const BoundArtifact& artifact);
     void unbindFromConversation(const QString& conversationId, const QString& artifactId);
     bool currentIsBoundToActiveConversation() const;
+    // The signed-in account or the acting team changed: closes the panel and
+    // forgets every conversation's bindings.
+    void clearAccountState();
 
     static constexpr std::chrono::milliseconds disposeDelay { 300 };
     static constexpr std::chrono::seconds leaseRenewInterval { 3000 };

@@ -406,6 +406,24 @@ private Q_SLOTS:
         panel().setUploaderForTesting({});
     }
 
+    void anAccountChangeForgetsWhatThePanelHeld()
+    {
+        panel().setActiveConversation(QStringLiteral("c1"));
+        panel().hydrateBindings(QStringLiteral("c1"), { BoundArtifact { QStringLiteral("a1") } });
+        panel().openFromBytes("a\n1\n", "t.csv");
+        QPointer<Artifact> held = panel().current()->artifact;
+        panel().clearAccountState();
+        QVERIFY(!panel().current());
+        QVERIFY(!panel().isShown());
+        QVERIFY(panel().boundFor(QStringLiteral("c1")).isEmpty());
+        QVERIFY(!panel().activeConversationId());
+        QTRY_VERIFY(!held);
+        // An item shown by the shell's old entry drops the open artifact too.
+        panel().openFromBytes("b\n2\n", "u.csv");
+        panel().open(PanelArtifact { QStringLiteral("x"), QStringLiteral("X"), {} });
+        QVERIFY(!panel().current());
+    }
+
     void widthAndVisibility()
     {
         panel().setWidth(512.5);
