@@ -148,6 +148,30 @@ constexpr int kTitleRow = 36;
 constexpr int kRowNumberWidth = 76;
 constexpr int kMenuWidth = 220;
 
+// The toolbar's hint: one line, cut with an ellipsis when the row is narrow.
+class ToolbarHint : public QLabel {
+public:
+    ToolbarHint(const QString& text, QWidget* parent)
+        : QLabel(parent)
+        , _full(text)
+    {
+        setToolTip(text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter,
+            fontMetrics().elidedText(_full, Qt::ElideRight, std::max(0, width())));
+    }
+
+private:
+    QString _full;
+};
+
 // Column titles under a band of column letters. A click on the letter (or a
 // secondary click anywhere) asks for the column menu; a click on the title
 // sorts.
@@ -449,7 +473,9 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
     hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     hint->setFont(AppTheme::text(this, TextRole::labelSmall).font);
-    row->addWidget(hint, 1);
+    row->addWidget(hint, 100);
+    row->addStretch(1); // keeps the buttons together when the hint is hidden
+    _hint = hint;
     column->addWidget(toolbar);
 
     auto* letters = new LetterHeader(_view);
@@ -513,6 +539,15 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
     connect(_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateNameBox(); });
     column->addWidget(_view, 1);
     updateNameBox();
+}
+
+void CsvGrid::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The hint is the first thing to go on a narrow panel.
+    constexpr int hintRoomWidth = 720;
+    if (_hint)
+        _hint->setVisible(width() >= hintRoomWidth);
 }
 
 CsvGrid::~CsvGrid()

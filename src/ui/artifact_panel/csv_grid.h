@@ -125,6 +125,9 @@ public:
     bool hasCopiedRow() const { return _copiedRow.has_value(); }
     bool hasCopiedColumn() const { return _copiedColumn.has_value(); }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuildGrid();
     void renameColumnAt(int column);
@@ -142,6 +145,7 @@ private:
     CsvDisplayModel* _display;
     CsvGridView* _view;
     QLabel* _nameBox;
+    QWidget* _hint = nullptr;
     int _gridEpoch = 0;
     std::optional<QStringList> _copiedRow;
     std::optional<std::pair<QString, QStringList>> _copiedColumn;

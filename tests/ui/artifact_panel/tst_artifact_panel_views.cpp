@@ -759,6 +759,22 @@ private Q_SLOTS:
             snapshot(&code, dark ? "code-dark" : "code-light");
         }
         ThemeProvider::instance().setThemeMode(ThemeMode::light);
+        QTest::qWait(300);
+        // The panel at the width the shell gives it in a 1280 x 800 and an 800 x 700 window.
+        for (const QSize size : { QSize(443, 752), QSize(430, 652) }) {
+            _panel.reset();
+            openMarkdown(QStringLiteral("# Launch notes\n\n") + words(60)
+                    + QStringLiteral("\n\n## Next\n\n- a\n- b\n"),
+                QStringLiteral("launch_notes.md"));
+            ArtifactPanel& p = panel(size.width(), size.height());
+            settle();
+            QTest::qWait(100);
+            snapshot(&p, QStringLiteral("md-%1").arg(size.width()));
+            ctrl().openFromBytes("name,price,notes\nTea,3,green\nCake,5,long note\n", "prices.csv");
+            settle();
+            QTest::qWait(50);
+            snapshot(&p, QStringLiteral("csv-%1").arg(size.width()));
+        }
     }
 };
 
