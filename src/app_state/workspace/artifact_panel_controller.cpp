@@ -676,6 +676,26 @@ void ArtifactPanelController::bindToConversation(const QString& conversationId, 
     runDetached(io().bindArtifact(conversationId, artifact));
 }
 
+QCoro::Task<bool> ArtifactPanelController::bindToConversationConfirmed(
+    QString conversationId, BoundArtifact artifact)
+{
+    QPointer<ArtifactPanelController> self(this);
+    QList<BoundArtifact>& list = _bindings[conversationId];
+    const bool known = list.contains(artifact);
+    if (!known) {
+        list << artifact;
+        notify();
+    }
+    const bool accepted = co_await io().tryBindArtifact(conversationId, artifact);
+    if (!self)
+        co_return false;
+    if (!accepted && !known) {
+        _bindings[conversationId].removeOne(artifact);
+        notify();
+    }
+    co_return accepted;
+}
+
 void ArtifactPanelController::unbindFromConversation(const QString& conversationId, const QString& artifactId)
 {
     auto it = _bindings.find(conversationId);

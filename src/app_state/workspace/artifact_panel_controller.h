@@ -169,6 +169,9 @@ public:
     QList<BoundArtifact> boundFor(const QString& conversationId) const;
     void hydrateBindings(const QString& conversationId, const QList<BoundArtifact>& artifacts);
     void bindToConversation(const QString& conversationId, const BoundArtifact& artifact);
+    // Records the binding and waits for the server: false (and the local
+    // record taken back) when the server did not accept it.
+    QCoro::Task<bool> bindToConversationConfirmed(QString conversationId, BoundArtifact artifact);
     void unbindFromConversation(const QString& conversationId, const QString& artifactId);
     bool currentIsBoundToActiveConversation() const;
     // The signed-in account or the acting team changed: closes the panel and

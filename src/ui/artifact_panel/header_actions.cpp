@@ -4,6 +4,7 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
+#include "data/artifacts/artifact_io.h"
 #include "data/artifacts/markdown_buffer.h"
 #include "data/artifacts/xlsx_buffer.h"
 #include "net/error_translator.h"
@@ -515,7 +516,12 @@ QCoro::Task<> KebabMenu::addToConversation()
         bound.summary = item.summary;
         if (const auto* url = std::get_if<UrlSource>(&item.source))
             bound.downloadUrl = url->url;
-        controller->bindToConversation(*conversation, bound);
+        // Success is shown only once the server took the binding.
+        const bool accepted = co_await controller->bindToConversationConfirmed(*conversation, bound);
+        if (!self)
+            co_return;
+        if (!accepted)
+            throw ArtifactIOError(QStringLiteral("The conversation did not take the file."));
         showSuccess(
             self, QStringLiteral("Added to conversation"), item.title + QStringLiteral(" is now in scope."));
     } catch (const std::exception& error) {

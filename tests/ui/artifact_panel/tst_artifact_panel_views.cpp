@@ -460,8 +460,18 @@ private Q_SLOTS:
         QCOMPARE(uploads, 0);
         QVERIFY(ctrl().boundFor("c1").isEmpty());
         answer = true;
+        // A binding the server refuses is taken back.
+        _f->api.onJson("POST", "/conversations/:id/artifacts", 500, Json { { "message", "no" } });
         menu.handle(KebabMenu::Action::addToConversation);
-        QTRY_COMPARE(ctrl().boundFor("c1").size(), 1);
+        QTRY_COMPARE(uploads, 1);
+        QTRY_COMPARE(_f->api.count("POST", "/conversations/:id/artifacts"), 1);
+        QTRY_VERIFY(!menu.isBusy());
+        QVERIFY(ctrl().boundFor("c1").isEmpty());
+        _f->api.onJson("POST", "/conversations/:id/artifacts", 200, Json { { "data", Json::object() } });
+        menu.handle(KebabMenu::Action::addToConversation);
+        QTRY_COMPARE(_f->api.count("POST", "/conversations/:id/artifacts"), 2);
+        QTRY_VERIFY(!menu.isBusy());
+        QCOMPARE(ctrl().boundFor("c1").size(), 1);
         QCOMPARE(ctrl().boundFor("c1").first().artifactId, QStringLiteral("snap1"));
         QCOMPARE(ctrl().boundFor("c1").first().fileName, QStringLiteral("t.csv"));
         QCOMPARE(ctrl().boundFor("c1").first().role, BoundArtifactRole::referenced);
