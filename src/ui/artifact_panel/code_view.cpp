@@ -4,7 +4,6 @@
 #include "ui/artifact_panel/markdown_views.h"
 #include "ui/markdown/code_highlighter.h"
 #include "ui/style/app_theme.h"
-#include "ui/style/theme_provider.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -33,8 +32,11 @@ public:
         , _palette(palette)
     { }
 
+    // Colours again only when the map changed (a switch steps many times).
     void setPalette(const CodeViewPalette& palette)
     {
+        if (palette.root == _palette.root)
+            return;
         _palette = palette;
         rehighlight();
     }
@@ -104,7 +106,9 @@ CodeNativeView::CodeNativeView(MarkdownBuffer* buffer, QWidget* parent)
     QFont font = MarkdownEditorView::editorFont();
     font.setPixelSize(13);
     _view->setFont(font);
-    connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] {
+    refresh();
+    // The card and the colour map follow a theme switch at once.
+    QObject::connect(&ThemeController::instance(), &ThemeController::changed, this, [this] {
         if (_highlighter)
             _highlighter->setPalette(
                 AppTheme::isDark(this) ? CodeViewPalette::dark() : CodeViewPalette::light());
@@ -113,7 +117,6 @@ CodeNativeView::CodeNativeView(MarkdownBuffer* buffer, QWidget* parent)
         _view->setPalette(palette);
         update();
     });
-    refresh();
     if (_lines.isEmpty())
         rebuild();
 }
