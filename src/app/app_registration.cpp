@@ -1,5 +1,6 @@
 #include "app/app_registration.h"
 
+#include "app/artifact_panel_install.h"
 #include "app_state/account_scope.h"
 #include "app_state/workspace/app_state.h"
 #include "app_state/workspace/floating_composer_session.h"
@@ -15,6 +16,7 @@ void registerApplicationRoutes()
         installSidebarSlot();
         installComposerSlot();
         installTeamAndScopeSlots();
+        installArtifactPanel();
         registerShellPageRoutes([] { return &AppState::composerSession(); });
         for (const FeatureModule& module : featureModules()) {
             if (module.registerRoutes)

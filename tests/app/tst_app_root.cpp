@@ -113,7 +113,9 @@ private Q_SLOTS:
         Router* router = startSignedIn(1280, 800);
         QVERIFY(router);
         QWidget source(_window.get());
-        // Without the panel's opener a document link is a web link.
+        // Without the panel's opener (the application installs one) a
+        // document link is a web link.
+        app_links::setDocumentOpener({});
         MarkdownLinkHandler::instance().setExternalLauncher([](const QUrl&) { return true; });
         QCOMPARE(MarkdownLinkHandler::instance().handle(QStringLiteral("https://cdn.test/a.csv"), &source),
             MarkdownLinkHandler::Outcome::external);

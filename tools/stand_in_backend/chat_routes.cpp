@@ -177,7 +177,7 @@ Json storedTimeline()
 Json storedReplyMetadata(const Json& artifact)
 {
     return Json { { "role", "assistant" }, { "thinkingSegments", storedTimeline() },
-        { "thinkingDuration", 2400 }, { "artifacts", Json::array({ artifact }) },
+        { "thinkingDuration", 2400 }, { "artifacts", standInTurnArtifacts(artifact) },
         { "executionReceipts", receipts() },
         { "suggestedPrompts", Json::array({ "Tell me more", "What should I do next?" }) } };
 }
@@ -232,7 +232,7 @@ QByteArray streamFor(const QString& conversationId, const QString& userMessageId
         body += event(Json { { "text", json::toStd(piece) },
             { "metadata", { { "type", "llm_token" }, { "isSynthesis", true } } } });
     body += event(Json { { "metadata",
-        { { "type", "artifacts" }, { "artifacts", Json::array({ artifact }) },
+        { { "type", "artifacts" }, { "artifacts", standInTurnArtifacts(artifact) },
             { "executionReceipts", receipts() } } } });
     body += event(Json { { "metadata",
         { { "type", "suggestedPrompts" },

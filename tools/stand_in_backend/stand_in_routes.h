@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/json.h"
+
 class StandInBackend;
 
 // The core's routes (sign-in and sessions, the user, chat, self-update,
@@ -24,6 +26,12 @@ void registerVoiceRoutes(StandInBackend& backend);
 // The attachment upload (multipart), the uploaded files and their clone and
 // reprocess.
 void registerUploadRoutes(StandInBackend& backend);
+// The artifact panel's sample files, documents' write lease, saving in place,
+// versions and markdown conversion.
+void registerArtifactRoutes(StandInBackend& backend);
+// A scripted turn's produced artifacts: `firstArtifact`, then the sample
+// files (a CSV, a markdown document, a JSON file, a workbook) on its host.
+Json standInTurnArtifacts(const Json& firstArtifact);
 
 // The features' routes: a feature that needs the stand-in to answer adds
 // routes/<feature>_routes.cpp defining register<Feature>Routes(StandInBackend&)

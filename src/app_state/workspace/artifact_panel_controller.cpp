@@ -9,9 +9,13 @@
 #include "data/artifacts/markdown_buffer.h"
 #include "data/artifacts/url_artifacts.h"
 #include "data/artifacts/xlsx_buffer.h"
+#include "data/attachments/file_upload_service.h"
 #include "net/error_translator.h"
 #include "platform/preferences_store.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -151,6 +155,9 @@ void ArtifactPanelController::failLoad(int generation, const QString& message)
 
 void ArtifactPanelController::open(const PanelArtifact& artifact)
 {
+    // What the previous item held does not stay behind the new one.
+    endEditSession();
+    replaceCurrent(std::nullopt);
     _open = artifact;
     _loading = false;
     _error.reset();
@@ -233,6 +240,7 @@ void ArtifactPanelController::resetForTesting()
     _loadingTitle.clear();
     _bindings.clear();
     _saving = false;
+    _converting = false;
     _width = PreferencesStore::instance().getDouble(kPanelWidthKey);
     emit changed();
 }
@@ -431,13 +439,22 @@ QCoro::Task<> ArtifactPanelController::doStartEditSession(QString documentId, in
             co_return;
         }
         _lease = lease;
+        _lockedMessage.reset();
+        _leaseSettled = true;
         _leaseRenewTimer->start();
         notify();
-    } catch (const std::exception& error) {
+    } catch (const WriteLeaseLockedException& locked) {
         if (self && sessionGeneration == _sessionGeneration) {
-            debugPrint(
-                QStringLiteral("[ArtifactPanel] write lease not taken: ") + QString::fromUtf8(error.what()));
-            _error = friendlyErrorMessage(error);
+            _lockedMessage = locked.message();
+            _leaseSettled = true;
+            notify();
+        }
+    } catch (const std::exception& error) {
+        // Without a lease the document still reads; saving is not offered.
+        if (self && sessionGeneration == _sessionGeneration) {
+            debugPrint(QStringLiteral("[ArtifactPanel] write-lease acquire failed: ")
+                + QString::fromUtf8(error.what()));
+            _leaseSettled = true;
             notify();
         }
     }
@@ -453,9 +470,21 @@ QCoro::Task<> ArtifactPanelController::renewLease()
         WriteLease lease = co_await io().acquireWriteLease(*_leaseDocumentId);
         if (self && sessionGeneration == _sessionGeneration)
             _lease = lease;
-    } catch (const std::exception&) {
-        if (self && sessionGeneration == _sessionGeneration)
+    } catch (const WriteLeaseLockedException& locked) {
+        if (!self || sessionGeneration != _sessionGeneration)
+            co_return;
+        // Someone else took the document over: nothing renews any more.
+        _lockedMessage = locked.message();
+        _lease.reset();
+        _leaseRenewTimer->stop();
+        _leaseRetryTimer->stop();
+        notify();
+    } catch (const std::exception& error) {
+        if (self && sessionGeneration == _sessionGeneration) {
+            debugPrint(QStringLiteral("[ArtifactPanel] write-lease renewal failed: ")
+                + QString::fromUtf8(error.what()));
             _leaseRetryTimer->start();
+        }
     }
 }
 
@@ -468,7 +497,117 @@ void ArtifactPanelController::endEditSession()
         runDetached(io().releaseWriteLease(*_leaseDocumentId, _lease->leaseToken));
     _leaseDocumentId.reset();
     _lease.reset();
+    _lockedMessage.reset();
+    _leaseSettled = false;
     _expectedHash.reset();
+}
+
+std::optional<DocumentEditSession> ArtifactPanelController::editSession() const
+{
+    if (!_leaseDocumentId)
+        return std::nullopt;
+    DocumentEditSession session;
+    session.backendArtifactId = _leaseDocumentId;
+    session.contentHash = _expectedHash;
+    if (_lease)
+        session.leaseToken = _lease->leaseToken;
+    session.lockedMessage = _lockedMessage;
+    session.leaseSettled = _leaseSettled;
+    return session;
+}
+
+void ArtifactPanelController::discardChanges()
+{
+    if (!_current || !_current->formatHint)
+        return;
+    EditableArtifact* old = _current->editable();
+    if (!old)
+        return;
+    bool prettyPrint = false;
+    std::optional<QString> sourceLanguage;
+    if (auto* markdown = qobject_cast<MarkdownBuffer*>(old)) {
+        prettyPrint = markdown->prettyPrintJson();
+        sourceLanguage = markdown->sourceLanguage();
+    }
+    EditableArtifact* fresh = nullptr;
+    try {
+        fresh = buildBuffer(old->originalBytes(), *_current->formatHint, prettyPrint, sourceLanguage);
+    } catch (const std::exception& error) {
+        debugPrint(
+            QStringLiteral("[ArtifactPanel] discard could not rebuild: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    if (!fresh)
+        return;
+    OpenArtifact item = *_current;
+    item.artifact = fresh;
+    item.refreshUrl.reset();
+    // Same item, same session: only the buffer is new.
+    replaceCurrent(std::move(item));
+    notify();
+}
+
+namespace {
+ArtifactPanelController::SaveFilePicker& saveFilePicker()
+{
+    static ArtifactPanelController::SaveFilePicker picker;
+    return picker;
+}
+} // namespace
+
+void ArtifactPanelController::setSaveFilePicker(SaveFilePicker picker)
+{
+    saveFilePicker() = std::move(picker);
+}
+
+QByteArray ArtifactPanelController::serializeFor(const OpenArtifact& item, DocumentFormat target)
+{
+    EditableArtifact* artifact = item.editable();
+    if (!artifact)
+        return {};
+    if (auto* csv = qobject_cast<CsvBuffer*>(artifact);
+        csv && target == DocumentFormat::markdown && item.formatHint != DocumentFormat::markdown)
+        return csv->toMarkdownTable().toUtf8();
+    return artifact->serialize();
+}
+
+QCoro::Task<bool> ArtifactPanelController::exportAs(std::optional<DocumentFormat> format)
+{
+    if (!_current)
+        co_return false;
+    QPointer<ArtifactPanelController> self(this);
+    const OpenArtifact item = *_current;
+    if (!item.formatHint)
+        co_return false;
+    QByteArray bytes;
+    DocumentFormat target = *item.formatHint;
+    if (QPointer<EditableArtifact> editable = item.editable()) {
+        co_await editable->flush();
+        if (!self || !editable)
+            co_return false;
+        target = format.value_or(*item.formatHint);
+        bytes = serializeFor(item, target);
+    } else if (document_format::isMedia(*item.formatHint) && std::holds_alternative<UrlSource>(item.source)) {
+        bytes = co_await io().fetchUrl(std::get<UrlSource>(item.source).url);
+        if (!self)
+            co_return false;
+    } else {
+        co_return false;
+    }
+    if (!saveFilePicker())
+        throw ArtifactIOError(QStringLiteral("Saving files is not available here."));
+    const QString extension = document_format::extension(target);
+    const QString proposed = ArtifactIO::documentFilename(item.title, target);
+    const std::optional<QString> chosen = co_await saveFilePicker()(proposed, extension);
+    if (!chosen || chosen->isEmpty())
+        co_return false;
+    QString path = *chosen;
+    // The file keeps the format's real extension whatever the dialog returned.
+    if (!path.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive))
+        path += QLatin1Char('.') + extension;
+    ArtifactIO::writeBytesTo(path, bytes);
+    debugPrint(QStringLiteral("[SaveAs] wrote ") + QString::number(bytes.size()) + QStringLiteral(" bytes"));
+    co_return true;
 }
 
 QCoro::Task<> ArtifactPanelController::saveToSource()
@@ -480,7 +619,10 @@ QCoro::Task<> ArtifactPanelController::saveToSource()
     QPointer<EditableArtifact> artifact = item.editable();
     if (!artifact)
         throw ArtifactIOError(QStringLiteral("Read-only artifact has no bytes to save."));
+    if (!item.canSaveToSource())
+        throw ArtifactIOError(QStringLiteral("No save destination. Use Save as… (exportAs) instead."));
     _saving = true;
+    _error.reset();
     notify();
     try {
         co_await artifact->flush();
@@ -499,9 +641,11 @@ QCoro::Task<> ArtifactPanelController::saveToSource()
         if (artifact)
             artifact->markSaved(sent);
         notify();
-    } catch (...) {
+    } catch (const std::exception& error) {
         if (self) {
             _saving = false;
+            const auto* ioError = dynamic_cast<const ArtifactIOError*>(&error);
+            _error = ioError ? ioError->message() : friendlyErrorMessage(error);
             notify();
         }
         throw;
@@ -532,6 +676,26 @@ void ArtifactPanelController::bindToConversation(const QString& conversationId, 
     runDetached(io().bindArtifact(conversationId, artifact));
 }
 
+QCoro::Task<bool> ArtifactPanelController::bindToConversationConfirmed(
+    QString conversationId, BoundArtifact artifact)
+{
+    QPointer<ArtifactPanelController> self(this);
+    QList<BoundArtifact>& list = _bindings[conversationId];
+    const bool known = list.contains(artifact);
+    if (!known) {
+        list << artifact;
+        notify();
+    }
+    const bool accepted = co_await io().tryBindArtifact(conversationId, artifact);
+    if (!self)
+        co_return false;
+    if (!accepted && !known) {
+        _bindings[conversationId].removeOne(artifact);
+        notify();
+    }
+    co_return accepted;
+}
+
 void ArtifactPanelController::unbindFromConversation(const QString& conversationId, const QString& artifactId)
 {
     auto it = _bindings.find(conversationId);
@@ -545,6 +709,16 @@ void ArtifactPanelController::unbindFromConversation(const QString& conversation
     runDetached(io().unbindArtifact(conversationId, artifactId));
 }
 
+void ArtifactPanelController::clearAccountState()
+{
+    close();
+    _conversationId.reset();
+    if (_bindings.isEmpty())
+        return;
+    _bindings.clear();
+    notify();
+}
+
 bool ArtifactPanelController::currentIsBoundToActiveConversation() const
 {
     if (!_conversationId || !_current || !_current->backendArtifactId)
@@ -554,4 +728,123 @@ bool ArtifactPanelController::currentIsBoundToActiveConversation() const
             return true;
     }
     return false;
+}
+
+QCoro::Task<Attachment> ArtifactPanelController::uploadTempFile(
+    QString prefix, QString fileName, QByteArray bytes, std::optional<DocumentFormat> format)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    QString safeName = fileName;
+    safeName.replace(unsafe, QStringLiteral("_"));
+    const QString path = QDir::temp().filePath(
+        prefix + QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('_') + safeName);
+    Attachment attachment;
+    attachment.id = QStringLiteral("pending");
+    attachment.fileName = fileName;
+    attachment.fileType
+        = format ? document_format::attachmentFileType(*format) : AttachmentFileType::DOCUMENT;
+    const QByteArray mime = format ? document_format::mimeType(*format) : QByteArray();
+    attachment.mimeType
+        = mime.isEmpty() ? QStringLiteral("application/octet-stream") : QString::fromLatin1(mime);
+    attachment.size = bytes.size();
+    attachment.localPath = path;
+    attachment.uploadStatus = UploadStatus::uploading;
+    attachment.uploadProgress = 0;
+    Attachment result;
+    try {
+        ArtifactIO::writeBytesTo(path, bytes);
+        if (_uploader)
+            result = co_await _uploader(attachment);
+        else
+            result = co_await FileUploadService::instance().uploadFile(attachment);
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
+    // The temporary copy never outlives the upload.
+    QFile::remove(path);
+    if (result.uploadStatus == UploadStatus::error)
+        throw ArtifactIOError(result.errorMessage.value_or(QStringLiteral("Upload failed.")));
+    if (result.uploadStatus == UploadStatus::duplicate)
+        throw ArtifactIOError(
+            QStringLiteral("This already exists — saving an identical copy isn't supported here yet."));
+    co_return result;
+}
+
+QCoro::Task<QString> ArtifactPanelController::saveAsNewDocument()
+{
+    if (!_current)
+        throw ArtifactIOError(QStringLiteral("No document is open."));
+    QPointer<ArtifactPanelController> self(this);
+    const OpenArtifact item = *_current;
+    QPointer<EditableArtifact> artifact = item.editable();
+    if (!artifact || !item.formatHint)
+        throw ArtifactIOError(QStringLiteral("This artifact has no editable content to copy."));
+    co_await artifact->flush();
+    if (!self || !artifact)
+        throw ArtifactIOError(QStringLiteral("No document is open."));
+    const DocumentFormat format = artifact->format();
+    const QString fileName = ArtifactIO::documentFilenameWithExtension(
+        item.title, document_format::extension(format), QStringLiteral(" (copy)"));
+    co_await uploadTempFile(QStringLiteral("saveasnew_"), fileName, artifact->serialize(), format);
+    co_return fileName;
+}
+
+QCoro::Task<QString> ArtifactPanelController::uploadSnapshot()
+{
+    if (!_current)
+        throw ArtifactIOError(QStringLiteral("No document is open."));
+    QPointer<ArtifactPanelController> self(this);
+    const OpenArtifact item = *_current;
+    QPointer<EditableArtifact> artifact = item.editable();
+    if (!artifact)
+        throw ArtifactIOError(QStringLiteral("Read-only artifact has no bytes to snapshot."));
+    co_await artifact->flush();
+    if (!self || !artifact)
+        throw ArtifactIOError(QStringLiteral("Read-only artifact has no bytes to snapshot."));
+    const Attachment uploaded = co_await uploadTempFile(
+        QStringLiteral("snapshot_"), item.title, artifact->serialize(), item.formatHint);
+    co_return uploaded.id;
+}
+
+QCoro::Task<bool> ArtifactPanelController::exportMarkdownConverted(QString target)
+{
+    if (!_current || _converting)
+        co_return false;
+    auto* buffer = qobject_cast<MarkdownBuffer*>(_current->artifact.data());
+    if (!buffer)
+        co_return false;
+    QPointer<ArtifactPanelController> self(this);
+    const QString title = _current->title;
+    const QString text = buffer->rawMarkdown();
+    _converting = true;
+    notify();
+    try {
+        const QByteArray bytes = co_await io().convertMarkdown(title, text, target);
+        if (!self)
+            co_return false;
+        if (!saveFilePicker())
+            throw ArtifactIOError(QStringLiteral("Saving files is not available here."));
+        const std::optional<QString> chosen
+            = co_await saveFilePicker()(ArtifactIO::documentFilenameWithExtension(title, target), target);
+        if (!self)
+            co_return false;
+        bool written = false;
+        if (chosen && !chosen->isEmpty()) {
+            QString path = *chosen;
+            if (!path.endsWith(QLatin1Char('.') + target, Qt::CaseInsensitive))
+                path += QLatin1Char('.') + target;
+            ArtifactIO::writeBytesTo(path, bytes);
+            written = true;
+        }
+        _converting = false;
+        notify();
+        co_return written;
+    } catch (...) {
+        if (self) {
+            _converting = false;
+            notify();
+        }
+        throw;
+    }
 }

@@ -3,6 +3,7 @@
 #include "app_state/workspace/frame_safe_notifier.h"
 #include "data/artifacts/artifact.h"
 #include "data/artifacts/artifact_io.h"
+#include "data/attachments/attachment.h"
 #include "data/chat_records/bound_artifact.h"
 
 #include <QCoro/QCoroTask>
@@ -11,6 +12,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class QTimer;
@@ -28,6 +30,18 @@ struct ArtifactOpenRequest {
     std::optional<QString> summary = {};
     std::optional<QString> sourceLanguage = {};
     bool prettyPrintJson = false;
+};
+
+// The write-lease session of the document open in the panel.
+struct DocumentEditSession {
+    std::optional<QString> backendArtifactId;
+    // The server's content hash as last known; saves send it as the expected hash.
+    std::optional<QString> contentHash;
+    std::optional<QString> leaseToken;
+    // Someone else holds the lease: the message to show.
+    std::optional<QString> lockedMessage;
+    // The first lease attempt finished, whichever way.
+    bool leaseSettled = false;
 };
 
 // The document open in the right-hand artifact panel, as far as the shell
@@ -111,6 +125,40 @@ public:
     // --- Saving in place under the write lease and the expected hash.
     bool isSaving() const { return _saving; }
     bool hasWriteLease() const { return _lease.has_value(); }
+    // The session of the document open with a save address; none otherwise.
+    std::optional<DocumentEditSession> editSession() const;
+    // Rebuilds the open buffer from the bytes it was opened (or last saved)
+    // with; keeps the item's id and the edit session.
+    void discardChanges();
+
+    // Asks where to save a file: the proposed file name and the extension
+    // kept; none when the user cancelled.
+    using SaveFilePicker
+        = std::function<QCoro::Task<std::optional<QString>>(QString proposedName, QString extension)>;
+    // Installed by the panel's widgets; unset, exports fail with a message.
+    static void setSaveFilePicker(SaveFilePicker picker);
+    // Saves the open artifact to a local file in `format` (none: its own).
+    // An edited CSV exported as markdown is its markdown table. Returns
+    // whether a file was written (false when cancelled or nothing is open);
+    // throws the failure.
+    QCoro::Task<bool> exportAs(std::optional<DocumentFormat> format = std::nullopt);
+    bool isConverting() const { return _converting; }
+    // Converts the open markdown document on the server ("pdf", "docx") and
+    // saves the file through the save picker; false when nothing was
+    // written. A second conversion while one runs does nothing. Throws.
+    QCoro::Task<bool> exportMarkdownConverted(QString target);
+    // Uploads a copy of the open editable artifact to the library as
+    // "<title> (copy).<ext>"; gives the new document's file name. Throws.
+    QCoro::Task<QString> saveAsNewDocument();
+    // Uploads the open editable artifact as a snapshot; gives the uploaded
+    // id. Throws ("Read-only artifact has no bytes to snapshot.", the
+    // upload's error, or the duplicate notice).
+    QCoro::Task<QString> uploadSnapshot();
+    // The upload used by both (tests replace it); unset: FileUploadService.
+    using Uploader = std::function<QCoro::Task<Attachment>(Attachment attachment)>;
+    void setUploaderForTesting(Uploader uploader) { _uploader = std::move(uploader); }
+    // The bytes an export of `item` in `target` writes.
+    static QByteArray serializeFor(const OpenArtifact& item, DocumentFormat target);
     const std::optional<QString>& expectedHash() const { return _expectedHash; }
     // Sends the open buffer's bytes to its save address. Only what was sent
     // is marked clean: text typed while the save is in flight stays dirty.
@@ -121,8 +169,14 @@ public:
     QList<BoundArtifact> boundFor(const QString& conversationId) const;
     void hydrateBindings(const QString& conversationId, const QList<BoundArtifact>& artifacts);
     void bindToConversation(const QString& conversationId, const BoundArtifact& artifact);
+    // Records the binding and waits for the server: false (and the local
+    // record taken back) when the server did not accept it.
+    QCoro::Task<bool> bindToConversationConfirmed(QString conversationId, BoundArtifact artifact);
     void unbindFromConversation(const QString& conversationId, const QString& artifactId);
     bool currentIsBoundToActiveConversation() const;
+    // The signed-in account or the acting team changed: closes the panel and
+    // forgets every conversation's bindings.
+    void clearAccountState();
 
     static constexpr std::chrono::milliseconds disposeDelay { 300 };
     static constexpr std::chrono::seconds leaseRenewInterval { 3000 };
@@ -160,12 +214,18 @@ private:
     QMetaObject::Connection _artifactListener;
     std::optional<double> _width;
     bool _saving = false;
+    bool _converting = false;
     std::optional<QString> _leaseDocumentId;
     std::optional<WriteLease> _lease;
+    std::optional<QString> _lockedMessage;
+    bool _leaseSettled = false;
     std::optional<QString> _expectedHash;
     QTimer* _leaseRenewTimer = nullptr;
     QTimer* _leaseRetryTimer = nullptr;
     int _sessionGeneration = 0;
     QHash<QString, QList<BoundArtifact>> _bindings;
     mutable std::optional<ArtifactIO> _io;
+    Uploader _uploader;
+    QCoro::Task<Attachment> uploadTempFile(
+        QString prefix, QString fileName, QByteArray bytes, std::optional<DocumentFormat> format);
 };

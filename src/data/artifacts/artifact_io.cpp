@@ -157,6 +157,26 @@ QCoro::Task<WriteLease> ArtifactIO::acquireWriteLease(QString documentId) const
     co_return lease;
 }
 
+QCoro::Task<QByteArray> ArtifactIO::convertMarkdown(QString fileName, QString markdown, QString target) const
+{
+    RequestOptions options;
+    options.suppressErrorToast = true;
+    options.sendTimeout = std::chrono::seconds(15);
+    // The server renders the document while the request waits.
+    options.receiveTimeout = std::chrono::seconds(90);
+    const Json body { { "markdown", markdown.toStdString() }, { "target", target.toStdString() },
+        { "fileName", fileName.toStdString() } };
+    std::optional<HttpResponse> response;
+    try {
+        response = co_await _client->post(QStringLiteral("/documents/convert"), body, options);
+    } catch (const HttpError& error) {
+        throw ArtifactIOError(ioServerMessage(error).value_or(QStringLiteral("Conversion failed.")));
+    }
+    if (response->rawBody().isEmpty())
+        throw ArtifactIOError(QStringLiteral("Conversion returned an empty file."));
+    co_return response->rawBody();
+}
+
 QCoro::Task<> ArtifactIO::releaseWriteLease(QString documentId, QString leaseToken) const
 {
     RequestOptions options;

@@ -75,6 +75,11 @@ public:
     QCoro::Task<std::optional<QString>> saveToSource(OpenArtifact item, QByteArray bytes,
         std::optional<QString> expectedHash, std::optional<QString> leaseToken) const;
 
+    // The markdown converted on the server into `target` ("pdf", "docx"):
+    // the file's bytes. Throws ArtifactIOError ("Conversion returned an empty
+    // file.", the server's message, or "Conversion failed.").
+    QCoro::Task<QByteArray> convertMarkdown(QString fileName, QString markdown, QString target) const;
+
     // Never throws: an empty list on any failure.
     QCoro::Task<QList<BoundArtifact>> fetchVersions(QString documentId) const;
     // Never throw: failures are logged as non-fatal.

@@ -4,11 +4,12 @@
 #include "app_state/workspace/artifact_panel_controller.h"
 #include "app_state/workspace/floating_composer_metrics.h"
 #include "auth/auth_service.h"
-#include "base/debug_print.h"
+#include "base/async.h"
 #include "data/chat/chat_service.h"
 #include "data/chat_records/bound_artifact.h"
 #include "data/voice/speech_service.h"
 #include "navigation/route_utils.h"
+#include "ui/chat_cards/artifact_panel_port.h"
 
 FloatingComposerSession& ChatServices::composer() const
 {
@@ -60,10 +61,6 @@ void ChatServices::openProducedArtifact(
         openArtifact(artifact, conversationId);
         return;
     }
-    // The side panel's viewers are not part of this build yet.
-    static bool logged = false;
-    if (!logged) {
-        logged = true;
-        debugPrint(QStringLiteral("[ChatWidget] no artifact panel to open ") + artifact.fileName);
-    }
+    // Unset: the side panel that the chat cards reach.
+    runDetached(ArtifactPanelPort::instance().openFromBoundArtifact(artifact, conversationId));
 }

@@ -5,7 +5,10 @@
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -206,6 +209,219 @@ private Q_SLOTS:
         QTRY_COMPARE(_f->api.count("DELETE", "/documents/:id/write-lease"), 1);
         QCOMPARE(_f->api.lastRequest("DELETE", "/documents/:id/write-lease").header("x-lease-token"),
             QByteArray("L1"));
+    }
+
+    void leaseOutcomesReachTheEditSession_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("locked");
+        QTest::addColumn<bool>("token");
+        QTest::newRow("held") << 200 << QString() << true;
+        QTest::newRow("someone else") << 409 << QStringLiteral("Ana is editing this.") << false;
+        QTest::newRow("server error") << 500 << QString() << false;
+    }
+    void leaseOutcomesReachTheEditSession()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, locked);
+        QFETCH(bool, token);
+        _f->foreign.onReply("GET", "/doc.md", FakeReply::text(200, "v1"));
+        const Json body = status == 200
+            ? Json { { "data", { { "leaseToken", "L1" } } } }
+            : Json { { "message", json::toStd(locked.isEmpty() ? "boom" : locked) } };
+        _f->api.onReply("POST", "/documents/:id/write-lease", FakeReply::json(status, body).after(30));
+        _f->api.onJson(
+            "PUT", "/documents/:id/content", 200, Json { { "data", { { "contentHash", "h2" } } } });
+        ArtifactOpenRequest request { foreign("/doc.md") };
+        request.backendArtifactId = QStringLiteral("d1");
+        request.saveUrl = QStringLiteral("/documents/d1/content");
+        request.contentHash = QStringLiteral("h1");
+        runTask(panel().openFromUrl(request));
+        QVERIFY(panel().editSession());
+        QVERIFY(!panel().editSession()->leaseSettled);
+        QTRY_VERIFY(panel().editSession()->leaseSettled);
+        QCOMPARE(panel().editSession()->leaseToken.has_value(), token);
+        QCOMPARE(panel().editSession()->lockedMessage.value_or(QString()), locked);
+        // Lease failures are never shown as the panel's error.
+        QVERIFY(!panel().loadError());
+        // A save asked for anyway sends the expected hash, and a token only when held.
+        qobject_cast<MarkdownBuffer*>(panel().current()->artifact.data())->setText("v2");
+        runTask(panel().saveToSource());
+        const FakeRequest put = _f->api.lastRequest("PUT", "/documents/:id/content");
+        QCOMPARE(put.header("x-expected-hash"), QByteArray("h1"));
+        QCOMPARE(put.hasHeader("x-lease-token"), token);
+    }
+
+    void aRefusedSaveKeepsTheTextDirtyAndShowsWhy()
+    {
+        _f->foreign.onReply("GET", "/doc.md", FakeReply::text(200, "v1"));
+        _f->api.onJson(
+            "POST", "/documents/:id/write-lease", 200, Json { { "data", { { "leaseToken", "L1" } } } });
+        _f->api.onJson("PUT", "/documents/:id/content", 409, Json { { "message", "Changed elsewhere." } });
+        ArtifactOpenRequest request { foreign("/doc.md") };
+        request.backendArtifactId = QStringLiteral("d1");
+        request.saveUrl = QStringLiteral("/documents/d1/content");
+        runTask(panel().openFromUrl(request));
+        auto* md = qobject_cast<MarkdownBuffer*>(panel().current()->artifact.data());
+        md->setText("v2");
+        auto save = start(panel().saveToSource());
+        QTRY_VERIFY(save->done);
+        QVERIFY(save->error);
+        bool stale = false;
+        try {
+            std::rethrow_exception(save->error);
+        } catch (const StaleDocumentException&) {
+            stale = true;
+        } catch (...) { }
+        QVERIFY(stale);
+        QVERIFY(md->isDirty());
+        QVERIFY(!panel().isSaving());
+        QVERIFY(panel().loadError());
+
+        // Something held only in memory has no place to save to.
+        panel().openFromBytes("a\n1\n", "mem.csv");
+        auto inMemory = start(panel().saveToSource());
+        QTRY_VERIFY(inMemory->done);
+        QVERIFY(inMemory->error);
+        QCOMPARE(_f->api.count("PUT", "/documents/:id/content"), 1);
+    }
+
+    void discardRebuildsTheBufferAndKeepsTheItem()
+    {
+        panel().openFromBytes("a,b\n1,2\n", "t.csv");
+        const QString id = panel().current()->id;
+        auto* csv = qobject_cast<CsvBuffer*>(panel().current()->artifact.data());
+        csv->setCellById(csv->rowAt(0).id, 0, "changed");
+        QVERIFY(csv->isDirty());
+        const int generation = panel().generation();
+        panel().discardChanges();
+        QCOMPARE(panel().current()->id, id);
+        QCOMPARE(panel().generation(), generation);
+        auto* fresh = qobject_cast<CsvBuffer*>(panel().current()->artifact.data());
+        QVERIFY(fresh && fresh != csv);
+        QVERIFY(!fresh->isDirty());
+        QCOMPARE(fresh->rowAt(0).cells.first(), QStringLiteral("1"));
+    }
+
+    void exportsKeepTheRealExtension()
+    {
+        QTemporaryDir dir;
+        QString asked;
+        std::optional<QString> answer;
+        ArtifactPanelController::setSaveFilePicker(
+            [&](QString proposed, QString extension) -> QCoro::Task<std::optional<QString>> {
+                asked = proposed + QLatin1Char('|') + extension;
+                co_return answer;
+            });
+        panel().openFromBytes("a,b\n1,2\n", "Budget.csv");
+
+        answer = dir.filePath("out"); // the dialog dropped the extension
+        QVERIFY(runTask(panel().exportAs()));
+        QCOMPARE(asked, QStringLiteral("Budget.csv|csv"));
+        QFile native(dir.filePath("out.csv"));
+        QVERIFY(native.open(QIODevice::ReadOnly));
+        QCOMPARE(native.readAll(), QByteArray("a,b\r\n1,2"));
+
+        answer = dir.filePath("table.md");
+        QVERIFY(runTask(panel().exportAs(DocumentFormat::markdown)));
+        QFile table(dir.filePath("table.md"));
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        QVERIFY(table.readAll().startsWith("| a | b |"));
+
+        answer.reset(); // cancelled
+        QVERIFY(!runTask(panel().exportAs()));
+        ArtifactPanelController::setSaveFilePicker({});
+    }
+
+    void conversionSavesTheServersFileOnce()
+    {
+        QTemporaryDir dir;
+        ArtifactPanelController::setSaveFilePicker(
+            [&](QString, QString) -> QCoro::Task<std::optional<QString>> { co_return dir.filePath("plan"); });
+        _f->api.onReply("POST", "/documents/convert", FakeReply::text(200, "%PDF-1.7").after(50));
+        panel().openItem(
+            OpenArtifact { "i1", "Plan.md", std::nullopt, InlineSource {}, DocumentFormat::markdown,
+                MarkdownBuffer::fromBytes("# Plan"), std::nullopt, std::nullopt, std::nullopt });
+        auto first = start([]() -> QCoro::Task<> {
+            co_await ArtifactPanelController::instance().exportMarkdownConverted(QStringLiteral("pdf"));
+        }());
+        QTRY_VERIFY(panel().isConverting());
+        // A second conversion while one runs does nothing.
+        QVERIFY(!runTask(panel().exportMarkdownConverted(QStringLiteral("pdf"))));
+        QTRY_VERIFY(first->done);
+        QVERIFY(!first->error);
+        QVERIFY(!panel().isConverting());
+        QCOMPARE(_f->api.count("POST", "/documents/convert"), 1);
+        const Json sent = Json::parse(_f->api.lastRequest("POST", "/documents/convert").body.toStdString());
+        QCOMPARE(sent.value("target", ""), std::string("pdf"));
+        QCOMPARE(sent.value("markdown", ""), std::string("# Plan"));
+        QFile file(dir.filePath("plan.pdf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("%PDF-1.7"));
+        ArtifactPanelController::setSaveFilePicker({});
+    }
+
+    void uploadsOfCopiesNeverLeaveTheirTemporaryFile_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("uploaded") << int(UploadStatus::success) << QString();
+        QTest::newRow("failed") << int(UploadStatus::error) << QStringLiteral("Upload failed.");
+        QTest::newRow("duplicate") << int(UploadStatus::duplicate)
+                                   << QStringLiteral("This already exists — saving an identical copy isn't "
+                                                     "supported here yet.");
+    }
+    void uploadsOfCopiesNeverLeaveTheirTemporaryFile()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, failure);
+        Attachment sent;
+        bool existedDuringUpload = false;
+        panel().setUploaderForTesting([&](Attachment attachment) -> QCoro::Task<Attachment> {
+            sent = attachment;
+            existedDuringUpload = QFile::exists(*attachment.localPath);
+            Attachment result = attachment;
+            result.id = QStringLiteral("up1");
+            result.uploadStatus = static_cast<UploadStatus>(status);
+            co_return result;
+        });
+        panel().openItem(
+            OpenArtifact { "i1", "Plan.md", std::nullopt, InlineSource {}, DocumentFormat::markdown,
+                MarkdownBuffer::fromBytes("# Plan"), std::nullopt, std::nullopt, std::nullopt });
+        QString error;
+        QString name;
+        try {
+            name = runTask(panel().saveAsNewDocument());
+        } catch (const ArtifactIOError& e) {
+            error = e.message();
+        }
+        QCOMPARE(error, failure);
+        QVERIFY(existedDuringUpload);
+        QVERIFY(!QFile::exists(*sent.localPath));
+        QCOMPARE(sent.fileName, QStringLiteral("Plan (copy).md"));
+        QCOMPARE(sent.mimeType, QStringLiteral("text/markdown"));
+        QVERIFY(QFileInfo(*sent.localPath).fileName().startsWith("saveasnew_"));
+        if (failure.isEmpty())
+            QCOMPARE(name, QStringLiteral("Plan (copy).md"));
+        panel().setUploaderForTesting({});
+    }
+
+    void anAccountChangeForgetsWhatThePanelHeld()
+    {
+        panel().setActiveConversation(QStringLiteral("c1"));
+        panel().hydrateBindings(QStringLiteral("c1"), { BoundArtifact { QStringLiteral("a1") } });
+        panel().openFromBytes("a\n1\n", "t.csv");
+        QPointer<Artifact> held = panel().current()->artifact;
+        panel().clearAccountState();
+        QVERIFY(!panel().current());
+        QVERIFY(!panel().isShown());
+        QVERIFY(panel().boundFor(QStringLiteral("c1")).isEmpty());
+        QVERIFY(!panel().activeConversationId());
+        QTRY_VERIFY(!held);
+        // An item shown by the shell's old entry drops the open artifact too.
+        panel().openFromBytes("b\n2\n", "u.csv");
+        panel().open(PanelArtifact { QStringLiteral("x"), QStringLiteral("X"), {} });
+        QVERIFY(!panel().current());
     }
 
     void widthAndVisibility()

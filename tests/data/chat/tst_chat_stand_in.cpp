@@ -73,8 +73,10 @@ private Q_SLOTS:
         QCOMPARE(json::lenientString(steps[1], "toolCallId"), QStringLiteral("call-1"));
         QCOMPARE(json::lenientString(steps[1], "status"), QStringLiteral("ok"));
         QCOMPARE(reply.thinkingDuration(), std::optional<qint64>(2400));
-        QCOMPARE(reply.artifacts().size(), 1);
+        // The summary, then the panel's sample files (a table, a document, code, a workbook).
+        QCOMPARE(reply.artifacts().size(), 5);
         QCOMPARE(reply.artifacts().first().fileName, QStringLiteral("weekly-summary.md"));
+        QCOMPARE(reply.artifacts().last().fileName, QStringLiteral("budget.xlsx"));
         QCOMPARE(reply.executionReceipts().value_or(QList<ExecutionReceipt>()).size(), 2);
         QCOMPARE(reply.suggestedPrompts().size(), 2);
         QCOMPARE(reply.toolProgressSources().size(), 1);
@@ -88,7 +90,7 @@ private Q_SLOTS:
         const Message stored = reopened.messages().last();
         QCOMPARE(stored.content, reply.content);
         QCOMPARE(stored.reasoning, reply.reasoning);
-        QCOMPARE(stored.artifacts().size(), 1);
+        QCOMPARE(stored.artifacts().size(), 5);
         QCOMPARE(stored.executionReceipts().value_or(QList<ExecutionReceipt>()).size(), 2);
         QCOMPARE(stored.thinkingRounds().size(), 2);
         const QList<Json> storedSteps = stored.reasoningSteps();

@@ -1,0 +1,86 @@
+#include "app/artifact_panel_install.h"
+
+#include "app/app_links.h"
+#include "app_state/account_scope.h"
+#include "app_state/workspace/artifact_panel_controller.h"
+#include "base/async.h"
+#include "data/artifacts/document_format_detector.h"
+#include "navigation/route_utils.h"
+#include "shell/artifact_panel_place.h"
+#include "shell/shell_composer_slot.h"
+#include "shell/shell_slots.h"
+#include "ui/artifact_panel/artifact_panel.h"
+#include "ui/artifact_panel/controller_panel_port.h"
+#include "ui/composer/duplicate_upload_prompt.h"
+#include "ui/composer/floating_composer_host.h"
+#include "ui/markdown/markdown_link_handler.h"
+
+#include <QDesktopServices>
+
+namespace {
+
+// The artifact the panel shows for a conversation, by its backend id and the
+// fingerprint of what is on screen now.
+std::optional<std::pair<QString, std::optional<QString>>> activeArtifactFor(
+    const std::optional<QString>& conversationId)
+{
+    const ArtifactPanelController& panel = ArtifactPanelController::instance();
+    const auto& current = panel.current();
+    if (!conversationId || !current || !current->backendArtifactId || !panel.isShown())
+        return std::nullopt;
+    const std::optional<QString> owner = current->openedFromConversationId ? current->openedFromConversationId
+                                                                           : panel.activeConversationId();
+    if (owner != conversationId)
+        return std::nullopt;
+    std::optional<QString> fingerprint;
+    if (current->artifact)
+        fingerprint = current->artifact->fingerprint();
+    return std::make_pair(*current->backendArtifactId, fingerprint);
+}
+
+} // namespace
+
+void installArtifactPanel()
+{
+    ArtifactPanelController& panel = ArtifactPanelController::instance();
+    // What the panel holds belongs to the account and the acting team.
+    AccountScope::addReset(QStringLiteral("artifact panel"), AccountScope::Binding::team,
+        [] { ArtifactPanelController::instance().clearAccountState(); });
+    artifact_panel::installSaveFilePicker();
+    static ControllerArtifactPanelPort* port = new ControllerArtifactPanelPort(panel);
+    ArtifactPanelPort::setInstance(port);
+    ShellSlots::instance().artifactPanel
+        = [] { return new ArtifactPanelPlace(ArtifactPanelController::instance()); };
+    ShellSlots::instance().composerHost = [] {
+        FloatingComposerHostServices services;
+        services.activeArtifact = &activeArtifactFor;
+        return new FloatingComposerHost(&openNewConversationFromComposer, services);
+    };
+    // Document links open in the panel beside the page on wide windows; on
+    // narrow ones there is no room for it and they open outside.
+    app_links::setDocumentOpener([](const MarkdownDocumentRequest& request) {
+        if (!request.source || !ResponsiveUtils::isWindowExpanded(request.source)) {
+            QDesktopServices::openUrl(request.url);
+            return;
+        }
+        ArtifactOpenRequest open;
+        open.url = request.url.toString();
+        if (!request.title.isEmpty())
+            open.title = request.title;
+        if (!request.format.isEmpty())
+            open.formatHint = DocumentFormatDetector::fromKind(request.format);
+        open.openedFromConversationId = ArtifactPanelController::instance().activeConversationId();
+        runDetached(ArtifactPanelController::instance().openFromUrl(open));
+    });
+    duplicate_upload::setOpenExisting([](QWidget*, ExistingDocumentMatch match) -> QCoro::Task<> {
+        if (match.fetchUrl.isEmpty())
+            co_return;
+        ArtifactOpenRequest open;
+        open.url = match.fetchUrl;
+        if (!match.fileName.isEmpty())
+            open.title = match.fileName;
+        if (!match.id.isEmpty())
+            open.backendArtifactId = match.id;
+        co_await ArtifactPanelController::instance().openFromUrl(open);
+    });
+}

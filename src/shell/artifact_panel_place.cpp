@@ -1,0 +1,152 @@
+#include "shell/artifact_panel_place.h"
+
+#include "app_state/auth_state.h"
+#include "app_state/team_context_view_model.h"
+#include "app_state/workspace/artifact_panel_controller.h"
+#include "base/after_frame.h"
+#include "logging/file_logger.h"
+#include "navigation/router.h"
+#include "navigation/shell_mode.h"
+#include "shell/desktop_shell.h"
+#include "ui/artifact_panel/artifact_panel.h"
+#include "ui/artifact_panel/panel_chrome.h"
+#include "ui/kit/kit_animation.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QUrl>
+
+ArtifactPanelPlace::ArtifactPanelPlace(ArtifactPanelController& controller, QWidget* parent)
+    : QWidget(parent)
+    , _controller(controller)
+    , _handle(new ArtifactPanelDragHandle(this))
+    , _panel(new ArtifactPanel(controller, {}, this))
+    , _slide(new KitAnimation(this))
+{
+    setObjectName(QStringLiteral("artifactPanelPlace"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(_handle);
+    row->addWidget(_panel, 1);
+    setFixedWidth(0);
+    connect(_slide, &KitAnimation::valueChanged, this, [this](qreal value) { setFixedWidth(int(value)); });
+    connect(&controller, &ArtifactPanelController::changed, this, [this] { sync(true); });
+    connect(_handle, &ArtifactPanelDragHandle::dragStarted, this, [this] {
+        _dragWidth = panelWidth();
+        _handle->setDragging(true);
+    });
+    connect(_handle, &ArtifactPanelDragHandle::dragged, this, [this](qreal dx) {
+        const double available = std::max(0.0, windowWidth() - 296);
+        const double upper = std::max(430.0, 0.75 * available);
+        _dragWidth = std::clamp(panelWidth() - dx, 430.0, upper);
+        _controller.setWidth(_dragWidth);
+    });
+    connect(_handle, &ArtifactPanelDragHandle::dragEnded, this, [this] { _handle->setDragging(false); });
+    connect(_handle, &ArtifactPanelDragHandle::doubleTapped, this, [this] { _controller.close(); });
+
+    // The session guard.
+    _signedIn = authState().isAuthenticated();
+    connect(&authState(), &AuthState::changed, this, [this] {
+        const bool signedIn = authState().isAuthenticated();
+        const bool signedOut = _signedIn && !signedIn;
+        _signedIn = signedIn;
+        if (signedOut)
+            closeAfterFrame();
+    });
+    _leaderId = TeamContextViewModel::instance().leaderId();
+    connect(&TeamContextViewModel::instance(), &TeamContextViewModel::changed, this, [this] {
+        const std::optional<QString> leader = TeamContextViewModel::instance().leaderId();
+        if (leader == _leaderId)
+            return;
+        _leaderId = leader;
+        closeAfterFrame();
+    });
+    followRouter(appRouter());
+    sync(false);
+}
+
+void ArtifactPanelPlace::followRouter(Router* router)
+{
+    if (router == _router)
+        return;
+    if (_router)
+        disconnect(_router, nullptr, this, nullptr);
+    _router = router;
+    if (!router)
+        return;
+    connect(router, &Router::locationChanged, this, [this](const QString& location) {
+        const QString path = QUrl(location).path();
+        if (keepsPanel(path))
+            return;
+        FileLogger::logNow(QStringLiteral("[SHELL] route change closes panel: path=") + path);
+        _controller.setActiveConversation(std::nullopt);
+    });
+}
+
+bool ArtifactPanelPlace::keepsPanel(const QString& path)
+{
+    for (const QString& prefix : shell_mode::prefixes(ShellMode::conversation)) {
+        if (shell_mode::matchesPrefix(path, prefix))
+            return true;
+    }
+    return path.startsWith(QLatin1String("/documents/")) && path.endsWith(QLatin1String("/editor"));
+}
+
+void ArtifactPanelPlace::closeAfterFrame()
+{
+    afterFrame(this, [this] {
+        if (_controller.current() || _controller.isLoading() || _controller.loadError())
+            _controller.close();
+    });
+}
+
+double ArtifactPanelPlace::windowWidth() const
+{
+    const QWidget* top = window();
+    return top ? top->width() : width();
+}
+
+double ArtifactPanelPlace::panelWidth() const
+{
+    return DesktopShellV2::artifactPanelWidth(windowWidth(), _controller.width());
+}
+
+int ArtifactPanelPlace::targetWidth() const
+{
+    return _controller.isShown() ? int(panelWidth()) + ArtifactPanelDragHandle::stripWidth : 0;
+}
+
+void ArtifactPanelPlace::sync(bool animate)
+{
+    const int target = targetWidth();
+    if (target > 0)
+        _panel->setFixedWidth(int(panelWidth()));
+    if (animate && isVisible() && (width() == 0 || target == 0))
+        _slide->animateTo(target, slideMs, QEasingCurve::OutCubic);
+    else {
+        _slide->jumpTo(target);
+        setFixedWidth(target);
+    }
+}
+
+void ArtifactPanelPlace::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (window() != _watchedWindow) {
+        if (_watchedWindow)
+            _watchedWindow->removeEventFilter(this);
+        _watchedWindow = window();
+        _watchedWindow->installEventFilter(this);
+    }
+    followRouter(appRouter());
+    sync(false);
+}
+
+bool ArtifactPanelPlace::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _watchedWindow && event->type() == QEvent::Resize)
+        sync(false);
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class ArtifactPanel;
+class ArtifactPanelController;
+class ArtifactPanelDragHandle;
+class KitAnimation;
+class Router;
+
+// The artifact panel's place at the right of the desktop shell's main pane:
+// the drag handle and the panel, as wide as the panel width for the window
+// (the stored width or 0.45 of what the rail and menus leave, held between
+// 430 and 0.75 of it) while the controller shows something, else nothing.
+// The width slides between 0 and the panel width in 200 ms.
+//
+// It also closes the panel when the user signs out, when the acting team
+// changes, and (through the controller's conversation rule) when the user
+// leaves the conversation pages; the studio editors reached from the panel
+// keep it. Every close waits for the current frame.
+class ArtifactPanelPlace : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int slideMs = 200;
+
+    explicit ArtifactPanelPlace(ArtifactPanelController& controller, QWidget* parent = nullptr);
+
+    ArtifactPanel* panel() const { return _panel; }
+    ArtifactPanelDragHandle* handle() const { return _handle; }
+    // The width the place is heading for (0 while hidden).
+    int targetWidth() const;
+    double panelWidth() const;
+    // The route rule: conversation pages and studio editors keep the panel.
+    static bool keepsPanel(const QString& path);
+
+    void followRouter(Router* router);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void sync(bool animate);
+    double windowWidth() const;
+    void closeAfterFrame();
+
+    ArtifactPanelController& _controller;
+    ArtifactPanelDragHandle* _handle;
+    ArtifactPanel* _panel;
+    KitAnimation* _slide;
+    QPointer<QWidget> _watchedWindow;
+    QPointer<Router> _router;
+    bool _signedIn = false;
+    std::optional<QString> _leaderId;
+    int _dragStartWidth = 0;
+    double _dragWidth = 0;
+};

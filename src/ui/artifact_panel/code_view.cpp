@@ -1,0 +1,188 @@
+#include "ui/artifact_panel/code_view.h"
+
+#include "data/artifacts/markdown_buffer.h"
+#include "ui/artifact_panel/markdown_views.h"
+#include "ui/markdown/code_highlighter.h"
+#include "ui/style/app_theme.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSyntaxHighlighter>
+
+CodeViewPalette CodeViewPalette::dark()
+{
+    return { QColor(0xF8F8F2), QColor(0x2B2B2B), QColor(0xD4D0AB), QColor(0xFFA07A), QColor(0xF5AB35),
+        QColor(0xFFD700), QColor(0xABE338), QColor(0x00E0E0), QColor(0xDCC6E0) };
+}
+
+CodeViewPalette CodeViewPalette::light()
+{
+    return { QColor(0x545454), QColor(0xFEFEFE), QColor(0x696969), QColor(0xD91E18), QColor(0xAA5D00),
+        QColor(0xAA5D00), QColor(0x008000), QColor(0x007FAA), QColor(0x7928A1) };
+}
+
+// Colours each block as a line of its own, with no state carried over.
+class LineHighlighter : public QSyntaxHighlighter {
+public:
+    LineHighlighter(QTextDocument* document, QString language, CodeViewPalette palette)
+        : QSyntaxHighlighter(document)
+        , _language(std::move(language))
+        , _palette(palette)
+    { }
+
+    // Colours again only when the map changed (a switch steps many times).
+    void setPalette(const CodeViewPalette& palette)
+    {
+        if (palette.root == _palette.root)
+            return;
+        _palette = palette;
+        rehighlight();
+    }
+
+protected:
+    void highlightBlock(const QString& text) override
+    {
+        for (const CodeToken& token : CodeHighlighter::tokenize(text, _language)) {
+            QTextCharFormat format;
+            format.setForeground(colourFor(token.kind));
+            setFormat(token.start, token.length, format);
+        }
+    }
+
+private:
+    QColor colourFor(CodeTokenKind kind) const
+    {
+        switch (kind) {
+        case CodeTokenKind::comment:
+            return _palette.comment;
+        case CodeTokenKind::keyword:
+            return _palette.keyword;
+        case CodeTokenKind::string:
+            return _palette.string;
+        case CodeTokenKind::number:
+            return _palette.number;
+        case CodeTokenKind::title:
+            return _palette.title;
+        case CodeTokenKind::variable:
+            return _palette.variable;
+        case CodeTokenKind::attribute:
+            return _palette.attribute;
+        case CodeTokenKind::plain:
+            break;
+        }
+        return _palette.root;
+    }
+
+    QString _language;
+    CodeViewPalette _palette;
+};
+
+namespace {
+constexpr int kCodeMargin = 24;
+constexpr int kCodeMaxWidth = 800;
+constexpr qreal kCodeRadius = 12;
+} // namespace
+
+bool CodeNativeView::shouldHighlight(const std::optional<QString>& language, qsizetype length)
+{
+    return language && !language->isEmpty()
+        && language->compare(QLatin1String("log"), Qt::CaseInsensitive) != 0 && length <= highlightLimit;
+}
+
+CodeNativeView::CodeNativeView(MarkdownBuffer* buffer, QWidget* parent)
+    : QWidget(parent)
+    , _buffer(buffer)
+    , _view(new PaddedPlainTextEdit(this))
+{
+    _view->setReadOnly(true);
+    _view->setTextInteractionFlags(Qt::NoTextInteraction);
+    _view->setFrameShape(QFrame::NoFrame);
+    _view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    _view->viewport()->setAutoFillBackground(false);
+    _view->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    static_cast<PaddedPlainTextEdit*>(_view)->setPadding(kCodeMargin, kCodeMargin, kCodeMargin, kCodeMargin);
+    QFont font = MarkdownEditorView::editorFont();
+    font.setPixelSize(13);
+    _view->setFont(font);
+    refresh();
+    // The card and the colour map follow a theme switch at once.
+    QObject::connect(&ThemeController::instance(), &ThemeController::changed, this, [this] {
+        if (_highlighter)
+            _highlighter->setPalette(
+                AppTheme::isDark(this) ? CodeViewPalette::dark() : CodeViewPalette::light());
+        QPalette palette = _view->palette();
+        palette.setColor(QPalette::Text, AppTheme::txtPrimary(this));
+        _view->setPalette(palette);
+        update();
+    });
+    if (_lines.isEmpty())
+        rebuild();
+}
+
+void CodeNativeView::refresh()
+{
+    const QString text = _buffer ? _buffer->rawMarkdown() : QString();
+    if (!_lines.isEmpty() && text == _lastText)
+        return;
+    _lastText = text;
+    _lines = text.split(QLatin1Char('\n'));
+    rebuild();
+}
+
+void CodeNativeView::rebuild()
+{
+    const std::optional<QString> language = _buffer ? _buffer->sourceLanguage() : std::nullopt;
+    _highlight = shouldHighlight(language, _lastText.size());
+    delete _highlighter;
+    _highlighter = nullptr;
+    QPalette palette = _view->palette();
+    palette.setColor(QPalette::Text, AppTheme::txtPrimary(this));
+    _view->setPalette(palette);
+    if (_highlight) {
+        static const QRegularExpression trailing(QStringLiteral("\\s+$"));
+        QStringList trimmed;
+        trimmed.reserve(_lines.size());
+        for (const QString& line : std::as_const(_lines))
+            trimmed << QString(line).remove(trailing);
+        _view->setPlainText(trimmed.join(QLatin1Char('\n')));
+        _highlighter = new LineHighlighter(_view->document(), CodeHighlighter::canonicalLanguage(*language),
+            AppTheme::isDark(this) ? CodeViewPalette::dark() : CodeViewPalette::light());
+    } else {
+        _view->setPlainText(_lines.join(QLatin1Char('\n')));
+    }
+}
+
+QColor CodeNativeView::cardColor() const
+{
+    return AppTheme::isDark(this) ? AppTheme::bg(this) : AppTheme::bgSecondary(this);
+}
+
+QRect CodeNativeView::cardRect() const
+{
+    const int available = std::max(0, width() - 2 * kCodeMargin);
+    const int cardWidth = std::min(available, kCodeMaxWidth);
+    return QRect((width() - cardWidth) / 2, kCodeMargin, cardWidth, std::max(0, height() - 2 * kCodeMargin));
+}
+
+void CodeNativeView::resizeEvent(QResizeEvent*)
+{
+    _view->setGeometry(cardRect().adjusted(1, 1, -1, -1));
+}
+
+void CodeNativeView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        update();
+    QWidget::changeEvent(event);
+}
+
+void CodeNativeView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(cardColor());
+    p.setPen(QPen(AppTheme::bdrHairline(this), 1));
+    p.drawRoundedRect(QRectF(cardRect()).adjusted(0.5, 0.5, -0.5, -0.5), kCodeRadius, kCodeRadius);
+}

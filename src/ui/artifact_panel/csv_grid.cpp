@@ -1,0 +1,1024 @@
+#include "ui/artifact_panel/csv_grid.h"
+
+#include "base/async.h"
+#include "data/artifacts/csv_buffer.h"
+#include "ui/artifact_panel/grid_config.h"
+#include "ui/artifact_panel/panel_chrome.h"
+#include "ui/artifact_panel/panel_glyphs.h"
+#include "ui/artifact_panel/panel_text_rules.h"
+#include "ui/kit/overlays/elegant_dialogs.h"
+#include "ui/kit/overlays/elegant_popup.h"
+#include "ui/style/app_theme.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+// ---- Models ---------------------------------------------------------------
+
+CsvTableModel::CsvTableModel(CsvBuffer* buffer, QObject* parent)
+    : QAbstractTableModel(parent)
+    , _buffer(buffer)
+{ }
+
+CsvBuffer* CsvTableModel::buffer() const
+{
+    return _buffer;
+}
+
+int CsvTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !_buffer ? 0 : _buffer->rowCount();
+}
+
+int CsvTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !_buffer ? 0 : _buffer->columnCount();
+}
+
+QVariant CsvTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!_buffer || !index.isValid() || index.row() >= _buffer->rowCount())
+        return {};
+    const CsvRow& row = _buffer->rowAt(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::ToolTipRole:
+        return index.column() < row.cells.size() ? row.cells.at(index.column()) : QString();
+    case RowIdRole:
+        return row.id;
+    default:
+        return {};
+    }
+}
+
+bool CsvTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!_buffer || !index.isValid() || role != Qt::EditRole)
+        return false;
+    const CsvRow& row = _buffer->rowAt(index.row());
+    const QString text = value.isNull() ? QString() : value.toString();
+    if (index.column() < row.cells.size() && row.cells.at(index.column()) == text)
+        return true;
+    _buffer->setCellById(row.id, index.column(), text);
+    emit dataChanged(index, index, { Qt::DisplayRole, Qt::EditRole });
+    return true;
+}
+
+QVariant CsvTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || !_buffer)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section < _buffer->columnCount() ? _buffer->headers().at(section) : QVariant();
+    return section + 1;
+}
+
+Qt::ItemFlags CsvTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+void CsvTableModel::insertBufferRow(int position, const QStringList& values)
+{
+    if (!_buffer)
+        return;
+    position = std::clamp(position, 0, _buffer->rowCount());
+    beginInsertRows({}, position, position);
+    _buffer->insertRow(position, values);
+    endInsertRows();
+}
+
+void CsvTableModel::duplicateBufferRow(int id)
+{
+    if (!_buffer)
+        return;
+    const int position = _buffer->indexOfRowId(id);
+    if (position < 0)
+        return;
+    beginInsertRows({}, position + 1, position + 1);
+    _buffer->duplicateRow(id);
+    endInsertRows();
+}
+
+void CsvTableModel::deleteBufferRow(int id)
+{
+    if (!_buffer)
+        return;
+    const int position = _buffer->indexOfRowId(id);
+    if (position < 0)
+        return;
+    beginRemoveRows({}, position, position);
+    _buffer->deleteRowById(id);
+    endRemoveRows();
+}
+
+void CsvTableModel::resetFromBuffer()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+QVariant CsvDisplayModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section + 1;
+    return QSortFilterProxyModel::headerData(section, orientation, role);
+}
+
+// ---- The view -------------------------------------------------------------
+
+namespace {
+
+constexpr int kLetterBand = 20;
+constexpr int kTitleRow = 36;
+constexpr int kRowNumberWidth = 76;
+constexpr int kMenuWidth = 220;
+
+// The toolbar's hint: one line, cut with an ellipsis when the row is narrow.
+class ToolbarHint : public QLabel {
+public:
+    ToolbarHint(const QString& text, QWidget* parent)
+        : QLabel(parent)
+        , _full(text)
+    {
+        setToolTip(text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter,
+            fontMetrics().elidedText(_full, Qt::ElideRight, std::max(0, width())));
+    }
+
+private:
+    QString _full;
+};
+
+// Column titles under a band of column letters. A click on the letter (or a
+// secondary click anywhere) asks for the column menu; a click on the title
+// sorts.
+class LetterHeader : public QHeaderView {
+public:
+    std::function<void(int logical, QPoint global)> onMenu;
+
+    explicit LetterHeader(QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsClickable(true);
+        setSortIndicatorShown(true);
+        setFixedHeight(kLetterBand + kTitleRow);
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override
+    {
+        painter->save();
+        painter->fillRect(rect, AppTheme::documentCanvas(this));
+        painter->setPen(AppTheme::documentGridLine(this));
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        painter->drawLine(
+            QPoint(rect.left(), rect.top() + kLetterBand), QPoint(rect.right(), rect.top() + kLetterBand));
+        QFont bold = font();
+        bold.setBold(true);
+        painter->setFont(bold);
+        painter->setPen(AppTheme::txtSecondary(this));
+        painter->drawText(QRect(rect.left(), rect.top(), rect.width(), kLetterBand), Qt::AlignCenter,
+            panel_text::columnLetter(logical));
+        QFont title = font();
+        title.setPixelSize(std::max(10, title.pixelSize() > 0 ? title.pixelSize() - 1 : 12));
+        title.setWeight(QFont::DemiBold);
+        painter->setFont(title);
+        const QRect titleRect(rect.left() + 10, rect.top() + kLetterBand, rect.width() - 28, kTitleRow);
+        const QString text = model() ? model()->headerData(logical, Qt::Horizontal).toString() : QString();
+        painter->drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
+            QFontMetrics(title).elidedText(text, Qt::ElideRight, titleRect.width()));
+        if (isSortIndicatorShown() && sortIndicatorSection() == logical) {
+            const QString arrow
+                = sortIndicatorOrder() == Qt::AscendingOrder ? QStringLiteral("▲") : QStringLiteral("▼");
+            painter->drawText(
+                QRect(rect.right() - 18, rect.top() + kLetterBand, 14, kTitleRow), Qt::AlignCenter, arrow);
+        }
+        painter->restore();
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const int logical = logicalIndexAt(event->position().toPoint());
+        const bool onLetter = event->position().y() < kLetterBand;
+        if (logical >= 0
+            && (event->button() == Qt::RightButton || (onLetter && event->button() == Qt::LeftButton))) {
+            if (onMenu)
+                onMenu(logical, event->globalPosition().toPoint());
+            event->accept();
+            return;
+        }
+        QHeaderView::mousePressEvent(event);
+    }
+};
+
+// Row numbers: a click (either button) asks for the row menu; rows are
+// dragged by their number.
+class RowNumberHeader : public QHeaderView {
+public:
+    std::function<void(int logical, QPoint global)> onMenu;
+
+    explicit RowNumberHeader(QWidget* parent)
+        : QHeaderView(Qt::Vertical, parent)
+    {
+        setSectionsClickable(true);
+        setSectionsMovable(true);
+        setFixedWidth(kRowNumberWidth);
+        setDefaultAlignment(Qt::AlignCenter);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override
+    {
+        painter->save();
+        painter->fillRect(rect, AppTheme::documentCanvas(this));
+        painter->setPen(AppTheme::documentGridLine(this));
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        painter->setPen(AppTheme::txtTertiary(this));
+        painter->drawText(rect, Qt::AlignCenter, QString::number(visualIndex(logical) + 1));
+        painter->restore();
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        _pressPos = event->position().toPoint();
+        _pressLogical = logicalIndexAt(_pressPos);
+        if (event->button() == Qt::RightButton && _pressLogical >= 0) {
+            if (onMenu)
+                onMenu(_pressLogical, event->globalPosition().toPoint());
+            return;
+        }
+        QHeaderView::mousePressEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const bool click = (event->position().toPoint() - _pressPos).manhattanLength() < 4;
+        QHeaderView::mouseReleaseEvent(event);
+        if (click && event->button() == Qt::LeftButton && _pressLogical >= 0 && onMenu)
+            onMenu(_pressLogical, event->globalPosition().toPoint());
+    }
+
+private:
+    QPoint _pressPos;
+    int _pressLogical = -1;
+};
+
+// Cell editors: borderless, mirrored into the buffer on every keystroke;
+// Escape restores the text the cell had, Enter commits and moves down (up
+// with Shift) with the editor open there.
+class CsvCellDelegate : public HoverTooltipCellDelegate {
+public:
+    CsvCellDelegate(QTableView* view, CsvBuffer* buffer)
+        : HoverTooltipCellDelegate(view, true)
+        , _buffer(buffer)
+    { }
+
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        edit->setStyleSheet(
+            QStringLiteral("QLineEdit { border: 2px solid %1; padding-left: 8px; background: %2;"
+                           " selection-background-color: %3; }")
+                .arg(QColor(AppTheme::accent).name(), AppTheme::documentCanvas(view()).name(),
+                    AppTheme::withAlpha(QColor(AppTheme::accent), 0.3).name(QColor::HexArgb)));
+        const int rowId = index.data(CsvTableModel::RowIdRole).toInt();
+        const int column = index.column();
+        edit->setProperty("csvOriginal", index.data(Qt::EditRole).toString());
+        QPointer<CsvBuffer> buffer = _buffer;
+        connect(edit, &QLineEdit::textEdited, edit, [buffer, rowId, column](const QString& text) {
+            if (buffer)
+                buffer->setCellById(rowId, column, text);
+        });
+        edit->installEventFilter(const_cast<CsvCellDelegate*>(this));
+        return edit;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* edit = static_cast<QLineEdit*>(editor);
+        const QString text = index.data(Qt::EditRole).toString();
+        if (edit->text() != text)
+            edit->setText(text);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(object);
+        if (!edit || event->type() != QEvent::KeyPress)
+            return HoverTooltipCellDelegate::eventFilter(object, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Escape: {
+            const QString original = edit->property("csvOriginal").toString();
+            edit->setText(original);
+            emit edit->textEdited(original);
+            emit closeEditor(edit, QAbstractItemDelegate::NoHint);
+            return true;
+        }
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            const bool up = key->modifiers() & Qt::ShiftModifier;
+            emit commitData(edit);
+            emit closeEditor(edit, QAbstractItemDelegate::NoHint);
+            QTableView* table = view();
+            const QModelIndex current = table->currentIndex();
+            const int row = current.row() + (up ? -1 : 1);
+            if (current.isValid() && row >= 0 && row < table->model()->rowCount())
+                table->setCurrentIndex(table->model()->index(row, current.column()));
+            return true;
+        }
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            emit commitData(edit);
+            break;
+        default:
+            break;
+        }
+        return HoverTooltipCellDelegate::eventFilter(object, event);
+    }
+
+private:
+    QPointer<CsvBuffer> _buffer;
+};
+
+} // namespace
+
+class CsvGridView : public QTableView {
+public:
+    CsvGrid* grid = nullptr;
+    using QTableView::QTableView;
+
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+
+protected:
+    // Focus alone never picks a cell (that would open an editor on A1).
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QAbstractScrollArea::focusInEvent(event);
+        viewport()->update();
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!isEditing()) {
+            if (event->matches(QKeySequence::Copy)) {
+                QApplication::clipboard()->setText(grid->copySelection());
+                return;
+            }
+            if (event->matches(QKeySequence::Paste)) {
+                grid->pasteText(QApplication::clipboard()->text());
+                return;
+            }
+            if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+                if (currentIndex().isValid())
+                    edit(currentIndex());
+                return;
+            }
+        }
+        QTableView::keyPressEvent(event);
+    }
+};
+
+// ---- The grid -------------------------------------------------------------
+
+CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
+    : QWidget(parent)
+    , _buffer(buffer)
+    , _model(new CsvTableModel(buffer, this))
+    , _display(new CsvDisplayModel(this))
+    , _view(new CsvGridView(this))
+    , _nameBox(new QLabel(this))
+{
+    _view->grid = this;
+    _display->setSourceModel(_model);
+    _display->setSortRole(Qt::DisplayRole);
+    setAutoFillBackground(true);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* toolbar = new QWidget(this);
+    toolbar->setObjectName(QStringLiteral("csvToolbar"));
+    toolbar->setFixedHeight(40);
+    toolbar->setAttribute(Qt::WA_StyledBackground);
+
+    auto* row = new QHBoxLayout(toolbar);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(2);
+    _nameBox->setTextFormat(Qt::PlainText);
+    _nameBox->setFixedWidth(64);
+    _nameBox->setAlignment(Qt::AlignCenter);
+    _nameBox->setObjectName(QStringLiteral("csvNameBox"));
+    row->addWidget(_nameBox);
+    row->addWidget(new PanelChromeDivider(toolbar));
+    auto addButton = [&](KitIcon icon, const QString& label, std::function<void()> action) {
+        auto* button = new PanelIconButton(icon, label, 20, toolbar);
+        button->setAction(std::move(action));
+        row->addWidget(button);
+    };
+    addButton(PanelGlyphs::rowInsert, QStringLiteral("Insert row below"), [this] { insertRowFromToolbar(); });
+    addButton(PanelGlyphs::duplicate, QStringLiteral("Duplicate row"), [this] { duplicateCurrentRow(); });
+    addButton(KitIcon::trash, QStringLiteral("Delete selected row(s)"), [this] { deleteSelectedRows(); });
+    row->addWidget(new PanelChromeDivider(toolbar));
+    addButton(
+        PanelGlyphs::columnInsert, QStringLiteral("Insert column"), [this] { insertColumnFromToolbar(); });
+    addButton(PanelGlyphs::rename, QStringLiteral("Rename column"), [this] { renameColumnFromToolbar(); });
+    addButton(
+        PanelGlyphs::moveLeft, QStringLiteral("Move column left"), [this] { moveColumnFromToolbar(-1); });
+    addButton(
+        PanelGlyphs::moveRight, QStringLiteral("Move column right"), [this] { moveColumnFromToolbar(1); });
+    addButton(KitIcon::close, QStringLiteral("Delete column"), [this] { deleteColumnFromToolbar(); });
+    auto* hint
+        = new QLabel(QStringLiteral("Click a column letter or right-click a row for actions"), toolbar);
+    hint->setTextFormat(Qt::PlainText);
+    hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    hint->setMinimumWidth(0);
+    hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    hint->setFont(AppTheme::text(this, TextRole::labelSmall).font);
+    row->addWidget(hint, 100);
+    row->addStretch(1); // keeps the buttons together when the hint is hidden
+    _hint = hint;
+    column->addWidget(toolbar);
+
+    auto* letters = new LetterHeader(_view);
+    letters->onMenu = [this](int logical, QPoint global) { showColumnMenu(logical, global); };
+    _view->setHorizontalHeader(letters);
+    auto* numbers = new RowNumberHeader(_view);
+    numbers->onMenu = [this](int logical, QPoint global) {
+        const QModelIndex index = _display->index(logical, 0);
+        if (index.isValid())
+            showRowMenu(index.data(CsvTableModel::RowIdRole).toInt(), global);
+    };
+    _view->setVerticalHeader(numbers);
+    _view->setModel(_display);
+    followTheme(this, [this, toolbar, hint] {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, AppTheme::documentCanvas(this));
+        setPalette(palette);
+        toolbar->setStyleSheet(
+            QStringLiteral("#csvToolbar { background: %1; border-bottom: 0.5px solid %2; }")
+                .arg(AppTheme::bgSecondary(this).name(), AppTheme::bdrMedium(this).name()));
+        _nameBox->setStyleSheet(
+            QStringLiteral("#csvNameBox { border: 1px solid %1; border-radius: 6px; padding: 3px; }")
+                .arg(AppTheme::bdrMedium(this).name()));
+        QPalette hintPalette = hint->palette();
+        hintPalette.setColor(QPalette::WindowText, AppTheme::txtTertiary(this));
+        hint->setPalette(hintPalette);
+        applyAiryGridConfig(_view, true);
+        updateNameBox();
+    });
+    _view->setItemDelegate(new CsvCellDelegate(_view, buffer));
+    _view->setSortingEnabled(false);
+    _view->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    _view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    _view->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked
+        | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+        | QAbstractItemView::AnyKeyPressed);
+    _view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(_view, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QModelIndex index = _view->indexAt(pos);
+        if (index.isValid())
+            showRowMenu(index.data(CsvTableModel::RowIdRole).toInt(), _view->viewport()->mapToGlobal(pos));
+    });
+    connect(letters, &QHeaderView::sectionClicked, this, [this, letters](int logical) {
+        // Title clicks cycle the display sort: ascending, descending, none.
+        const bool same = letters->sortIndicatorSection() == logical;
+        if (same && letters->sortIndicatorOrder() == Qt::DescendingOrder) {
+            letters->setSortIndicator(-1, Qt::AscendingOrder);
+            _display->sort(-1);
+            return;
+        }
+        const Qt::SortOrder order = same ? Qt::DescendingOrder : Qt::AscendingOrder;
+        letters->setSortIndicator(logical, order);
+        _display->sort(logical, order);
+    });
+    connect(numbers, &QHeaderView::sectionMoved, this, [this, numbers](int, int, int) {
+        QList<int> ids;
+        for (int visual = 0; visual < numbers->count(); ++visual)
+            ids << _display->index(numbers->logicalIndex(visual), 0).data(CsvTableModel::RowIdRole).toInt();
+        applyDisplayOrder(ids);
+    });
+    connect(_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateNameBox(); });
+    column->addWidget(_view, 1);
+    updateNameBox();
+}
+
+void CsvGrid::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The hint is the first thing to go on a narrow panel.
+    constexpr int hintRoomWidth = 720;
+    if (_hint)
+        _hint->setVisible(width() >= hintRoomWidth);
+}
+
+CsvGrid::~CsvGrid()
+{
+    if (_menuAnchor)
+        _menuAnchor->deleteLater();
+}
+
+CsvBuffer* CsvGrid::buffer() const
+{
+    return _buffer;
+}
+
+QTableView* CsvGrid::table() const
+{
+    return _view;
+}
+
+void CsvGrid::setNameAsker(
+    std::function<void(const QString&, std::function<void(std::optional<QString>)>)> ask)
+{
+    _askName = std::move(ask);
+}
+
+QString CsvGrid::cellRef() const
+{
+    const QModelIndex current = _view->currentIndex();
+    if (!current.isValid())
+        return {};
+    return panel_text::columnLetter(current.column()) + QString::number(current.row() + 1);
+}
+
+QString CsvGrid::nameBoxText() const
+{
+    return _nameBox->text();
+}
+
+void CsvGrid::updateNameBox()
+{
+    const QString ref = cellRef();
+    _nameBox->setText(ref.isEmpty() ? QStringLiteral("—") : ref);
+    QPalette palette = _nameBox->palette();
+    palette.setColor(
+        QPalette::WindowText, ref.isEmpty() ? AppTheme::txtTertiary(this) : AppTheme::txtPrimary(this));
+    _nameBox->setPalette(palette);
+}
+
+std::optional<int> CsvGrid::currentColumn() const
+{
+    const QModelIndex current = _view->currentIndex();
+    if (!current.isValid())
+        return std::nullopt;
+    return current.column();
+}
+
+std::optional<int> CsvGrid::currentRowId() const
+{
+    const QModelIndex current = _view->currentIndex();
+    if (!current.isValid())
+        return std::nullopt;
+    return current.data(CsvTableModel::RowIdRole).toInt();
+}
+
+int CsvGrid::displayIndexOfRowId(int id) const
+{
+    if (!_buffer)
+        return -1;
+    const int source = _buffer->indexOfRowId(id);
+    if (source < 0)
+        return -1;
+    return _display->mapFromSource(_model->index(source, 0)).row();
+}
+
+QList<int> CsvGrid::selectedRowIds() const
+{
+    const QModelIndex current = _view->currentIndex();
+    if (!current.isValid())
+        return {};
+    int first = current.row();
+    int last = current.row();
+    const QModelIndexList selected = _view->selectionModel()->selectedIndexes();
+    for (const QModelIndex& index : selected) {
+        first = std::min(first, index.row());
+        last = std::max(last, index.row());
+    }
+    QList<int> ids;
+    for (int row = first; row <= last; ++row)
+        ids << _display->index(row, 0).data(CsvTableModel::RowIdRole).toInt();
+    return ids;
+}
+
+void CsvGrid::rebuildGrid()
+{
+    if (_view->isEditing())
+        _view->closePersistentEditor(_view->currentIndex());
+    if (QWidget* editor = _view->indexWidget(_view->currentIndex()))
+        editor->hide();
+    if (_menuAnchor)
+        _menuAnchor->deleteLater();
+    // A new grid: current cell, selection, sorting and widths start afresh.
+    _view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    _display->sort(-1);
+    _model->resetFromBuffer();
+    for (int c = 0; c < _model->columnCount(); ++c)
+        _view->horizontalHeader()->resizeSection(c, _view->horizontalHeader()->defaultSectionSize());
+    _view->setCurrentIndex({});
+    ++_gridEpoch;
+    updateNameBox();
+}
+
+void CsvGrid::applyDisplayOrder(const QList<int>& displayIds)
+{
+    if (!_buffer)
+        return;
+    // A filtered display does not hold every row: its order is not the table's.
+    if (displayIds.size() != _buffer->rowCount()) {
+        rebuildGrid();
+        return;
+    }
+    _buffer->reorderRowsByIds(displayIds);
+    rebuildGrid();
+}
+
+// ---- Column commands -----------------------------------------------------
+
+void CsvGrid::newColumnAt(int position)
+{
+    if (!_buffer)
+        return;
+    _buffer->insertColumn(position, QStringLiteral("column_") + QString::number(_buffer->columnCount() + 1));
+    rebuildGrid();
+}
+
+void CsvGrid::moveColumnAt(int column, int step)
+{
+    if (!_buffer)
+        return;
+    const int count = _buffer->columnCount();
+    const int target = column + step;
+    if (column < 0 || column >= count || target < 0 || target >= count)
+        return;
+    QList<int> order;
+    for (int i = 0; i < count; ++i)
+        order << i;
+    order.removeAt(column);
+    order.insert(target, column);
+    _buffer->reorderColumns(order);
+    rebuildGrid();
+}
+
+void CsvGrid::renameColumnAt(int column)
+{
+    if (!_buffer || column < 0 || column >= _buffer->columnCount())
+        return;
+    QPointer<CsvGrid> self(this);
+    auto done = [self, column](std::optional<QString> name) {
+        if (!self || !self->_buffer || !name)
+            return;
+        const QString trimmed = name->trimmed();
+        if (trimmed.isEmpty())
+            return;
+        self->_buffer->renameColumn(column, trimmed);
+        self->rebuildGrid();
+    };
+    if (_askName) {
+        _askName(_buffer->headers().at(column), done);
+        return;
+    }
+    auto* field = new QLineEdit(_buffer->headers().at(column));
+    field->setPlaceholderText(QStringLiteral("Column name"));
+    field->selectAll();
+    ElegantConfirmOptions options;
+    options.cancelLabel = QStringLiteral("Cancel");
+    options.bodyWidget = field;
+    QPointer<QLineEdit> input(field);
+    QTimer::singleShot(0, field, [input] {
+        if (input)
+            input->setFocus();
+    });
+    runDetached([](QPointer<CsvGrid> grid, ElegantConfirmOptions opts, QPointer<QLineEdit> input,
+                    std::function<void(std::optional<QString>)> finish) -> QCoro::Task<> {
+        const std::optional<bool> answer = co_await showElegantConfirm(
+            grid, QStringLiteral("Rename column"), QStringLiteral("Rename"), opts);
+        if (answer.value_or(false) && input)
+            finish(input->text());
+    }(self, options, input, done));
+}
+
+void CsvGrid::pasteColumn(int column, bool after)
+{
+    if (!_buffer || !_copiedColumn)
+        return;
+    _buffer->insertColumn(
+        column + (after ? 1 : 0), _copiedColumn->first + QStringLiteral(" (copy)"), _copiedColumn->second);
+    rebuildGrid();
+}
+
+void CsvGrid::runColumnAction(ColumnAction action, int column)
+{
+    if (!_buffer)
+        return;
+    switch (action) {
+    case ColumnAction::insertLeft:
+        newColumnAt(column);
+        break;
+    case ColumnAction::insertRight:
+        newColumnAt(column + 1);
+        break;
+    case ColumnAction::moveLeft:
+        moveColumnAt(column, -1);
+        break;
+    case ColumnAction::moveRight:
+        moveColumnAt(column, 1);
+        break;
+    case ColumnAction::rename:
+        renameColumnAt(column);
+        break;
+    case ColumnAction::copy:
+        if (column >= 0 && column < _buffer->columnCount())
+            _copiedColumn = std::make_pair(_buffer->headers().at(column), _buffer->columnCells(column));
+        break;
+    case ColumnAction::pasteBefore:
+        pasteColumn(column, false);
+        break;
+    case ColumnAction::pasteAfter:
+        pasteColumn(column, true);
+        break;
+    case ColumnAction::remove:
+        _buffer->deleteColumn(column);
+        rebuildGrid();
+        break;
+    }
+}
+
+void CsvGrid::insertColumnFromToolbar()
+{
+    if (!_buffer)
+        return;
+    const std::optional<int> current = currentColumn();
+    newColumnAt(current ? *current + 1 : _buffer->columnCount());
+}
+
+void CsvGrid::renameColumnFromToolbar()
+{
+    if (const std::optional<int> current = currentColumn())
+        renameColumnAt(*current);
+}
+
+void CsvGrid::moveColumnFromToolbar(int step)
+{
+    if (const std::optional<int> current = currentColumn())
+        moveColumnAt(*current, step);
+}
+
+void CsvGrid::deleteColumnFromToolbar()
+{
+    if (const std::optional<int> current = currentColumn())
+        runColumnAction(ColumnAction::remove, *current);
+}
+
+// ---- Row commands --------------------------------------------------------
+
+void CsvGrid::insertRowRelative(int rowId, bool below)
+{
+    if (!_buffer)
+        return;
+    const int position = _buffer->indexOfRowId(rowId);
+    if (position < 0)
+        return;
+    _model->insertBufferRow(position + (below ? 1 : 0), {});
+}
+
+void CsvGrid::pasteRow(int rowId, bool below)
+{
+    if (!_buffer || !_copiedRow)
+        return;
+    const int position = _buffer->indexOfRowId(rowId);
+    if (position < 0)
+        return;
+    QStringList values = *_copiedRow;
+    while (values.size() > _buffer->columnCount())
+        values.removeLast();
+    _model->insertBufferRow(position + (below ? 1 : 0), values);
+}
+
+void CsvGrid::runRowAction(RowAction action, int rowId)
+{
+    if (!_buffer || _buffer->indexOfRowId(rowId) < 0)
+        return;
+    switch (action) {
+    case RowAction::insertAbove:
+        insertRowRelative(rowId, false);
+        break;
+    case RowAction::insertBelow:
+        insertRowRelative(rowId, true);
+        break;
+    case RowAction::duplicate:
+        _model->duplicateBufferRow(rowId);
+        break;
+    case RowAction::copy:
+        _copiedRow = _buffer->rowAt(_buffer->indexOfRowId(rowId)).cells;
+        break;
+    case RowAction::pasteAbove:
+        pasteRow(rowId, false);
+        break;
+    case RowAction::pasteBelow:
+        pasteRow(rowId, true);
+        break;
+    case RowAction::remove: {
+        const QList<int> selected = selectedRowIds();
+        deleteRows(selected.contains(rowId) ? selected : QList<int> { rowId });
+        break;
+    }
+    }
+}
+
+void CsvGrid::insertRowFromToolbar()
+{
+    if (!_buffer)
+        return;
+    if (const std::optional<int> id = currentRowId()) {
+        insertRowRelative(*id, true);
+        return;
+    }
+    _model->insertBufferRow(_buffer->rowCount(), {});
+}
+
+void CsvGrid::duplicateCurrentRow()
+{
+    if (const std::optional<int> id = currentRowId())
+        _model->duplicateBufferRow(*id);
+}
+
+void CsvGrid::deleteSelectedRows()
+{
+    deleteRows(selectedRowIds());
+}
+
+void CsvGrid::deleteRows(const QList<int>& ids)
+{
+    if (!_buffer || ids.isEmpty())
+        return;
+    if (_view->isEditing())
+        _view->setCurrentIndex({});
+    for (const int id : ids) {
+        // Rows the display hides are left alone.
+        if (displayIndexOfRowId(id) < 0)
+            continue;
+        _model->deleteBufferRow(id);
+    }
+    updateNameBox();
+}
+
+// ---- Clipboard -----------------------------------------------------------
+
+QString CsvGrid::copySelection() const
+{
+    const QModelIndexList selected = _view->selectionModel()->selectedIndexes();
+    QModelIndexList cells = selected;
+    if (cells.isEmpty() && _view->currentIndex().isValid())
+        cells << _view->currentIndex();
+    if (cells.isEmpty())
+        return {};
+    int top = cells.first().row(), bottom = top, left = cells.first().column(), right = left;
+    for (const QModelIndex& index : cells) {
+        top = std::min(top, index.row());
+        bottom = std::max(bottom, index.row());
+        left = std::min(left, index.column());
+        right = std::max(right, index.column());
+    }
+    QStringList lines;
+    for (int r = top; r <= bottom; ++r) {
+        QStringList values;
+        for (int c = left; c <= right; ++c)
+            values << _display->index(r, c).data(Qt::DisplayRole).toString();
+        lines << values.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void CsvGrid::pasteText(const QString& text)
+{
+    const QModelIndex current = _view->currentIndex();
+    if (!current.isValid() || text.isEmpty())
+        return;
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = normalized.split(QLatin1Char('\n'));
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    const int rows = _display->rowCount();
+    const int columns = _display->columnCount();
+    for (int i = 0; i < lines.size() && current.row() + i < rows; ++i) {
+        const QStringList values = lines.at(i).split(QLatin1Char('\t'));
+        for (int j = 0; j < values.size() && current.column() + j < columns; ++j)
+            _display->setData(
+                _display->index(current.row() + i, current.column() + j), values.at(j), Qt::EditRole);
+    }
+}
+
+// ---- Menus ---------------------------------------------------------------
+
+QList<std::pair<QString, bool>> CsvGrid::columnMenuEntries() const
+{
+    const bool paste = _copiedColumn.has_value();
+    return { { QStringLiteral("Insert column left"), true }, { QStringLiteral("Insert column right"), true },
+        { QStringLiteral("Move column left"), true }, { QStringLiteral("Move column right"), true },
+        { QStringLiteral("Rename column"), true }, { QStringLiteral("Copy column"), true },
+        { QStringLiteral("Paste column before"), paste }, { QStringLiteral("Paste column after"), paste },
+        { QStringLiteral("Delete column"), true } };
+}
+
+QList<std::pair<QString, bool>> CsvGrid::rowMenuEntries() const
+{
+    const bool paste = _copiedRow.has_value();
+    return { { QStringLiteral("Insert row above"), true }, { QStringLiteral("Insert row below"), true },
+        { QStringLiteral("Duplicate row"), true }, { QStringLiteral("Copy row"), true },
+        { QStringLiteral("Paste row above"), paste }, { QStringLiteral("Paste row below"), paste },
+        { QStringLiteral("Delete row(s)"), true } };
+}
+
+void CsvGrid::openMenu(const QList<std::pair<QString, bool>>& entries, const QList<int>& destructive,
+    const QPoint& globalPos, std::function<void(int)> chosen)
+{
+    if (_menuAnchor)
+        _menuAnchor->deleteLater();
+    QWidget* top = window();
+    const QPoint local = top->mapFromGlobal(globalPos);
+    const QPoint origin = panel_text::contextMenuOrigin(local, top->size(), kMenuWidth, int(entries.size()));
+    auto* anchor = new QWidget(top);
+    anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
+    anchor->setGeometry(origin.x(), origin.y() - 1, 1, 1);
+    anchor->show();
+    _menuAnchor = anchor;
+    QList<ElegantPopupItem<int>> items;
+    for (int i = 0; i < entries.size(); ++i) {
+        ElegantPopupItem<int> item;
+        item.value = i;
+        item.label = entries.at(i).first;
+        item.enabled = entries.at(i).second;
+        item.destructive = destructive.contains(i);
+        items << item;
+    }
+    ElegantPopupOptions options;
+    options.menuWidth = kMenuWidth;
+    options.align = PopupAlign::start;
+    QPointer<QWidget> anchorGuard(anchor);
+    showElegantPopup<int>(
+        anchor, items,
+        [chosen, anchorGuard](const int& index) {
+            if (anchorGuard)
+                anchorGuard->deleteLater();
+            chosen(index);
+        },
+        options);
+}
+
+void CsvGrid::showColumnMenu(int column, const QPoint& globalPos)
+{
+    QPointer<CsvGrid> self(this);
+    openMenu(columnMenuEntries(), { 8 }, globalPos, [self, column](int index) {
+        if (self)
+            self->runColumnAction(static_cast<ColumnAction>(index), column);
+    });
+}
+
+void CsvGrid::showRowMenu(int rowId, const QPoint& globalPos)
+{
+    QPointer<CsvGrid> self(this);
+    openMenu(rowMenuEntries(), { 6 }, globalPos, [self, rowId](int index) {
+        if (self)
+            self->runRowAction(static_cast<RowAction>(index), rowId);
+    });
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ui/artifact_panel/panel_text_rules.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class MarkdownBuffer;
+class MarkdownEditorView;
+class MarkdownTocController;
+class MarkdownView;
+class QTimer;
+class QVBoxLayout;
+class OutlineRailPanel;
+
+// A markdown document in the panel with its table of contents: the read
+// view or the editor, and laid over the sheet's left part a rail listing the
+// headings (levels 1 to 3), marking the one the reader is at and jumping to
+// a heading on a click. The rail shows from two headings and 780 pixels of
+// width; its list folds with the process-wide OutlineCollapse switch. A raw
+// text buffer (with a source language) gets no rail.
+//
+// Headings are parsed again 300 ms after the last change of the text or the
+// caret; in the editor the caret marks its heading at once. The editor is
+// kept across mode switches, so text, caret and selection survive them.
+class DocumentOutlineRail : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int railMinWidth = 780;
+    static constexpr int railWidth = 180;
+    static constexpr int railInset = 172;
+    static constexpr int recomputeDelayMs = 300;
+
+    DocumentOutlineRail(MarkdownBuffer* buffer, bool editing, QWidget* parent = nullptr);
+
+    void setEditing(bool editing);
+    bool isEditing() const { return _editing; }
+
+    const QList<ManuscriptChapterHeading>& outline() const { return _outline; }
+    std::optional<int> activeIndex() const { return _activeIndex; }
+    bool railShown() const { return _railShown; }
+    QRect railGeometry() const;
+    QString railTitle() const;
+    MarkdownEditorView* editorView() const { return _editor; }
+    MarkdownView* readView() const { return _preview; }
+    MarkdownTocController* previewToc() const { return _previewToc; }
+
+    // What a contents row does.
+    void navigate(int index);
+    // The heading the rendered list shows at `rendererIndex`, for `outline`
+    // headings of which the renderer listed `rendered`.
+    static int proportionalTarget(int index, int outlineCount, int rendered);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void recompute();
+    void scheduleRecompute();
+    void syncActiveFromCursor();
+    void setActive(std::optional<int> index);
+    void showDocument();
+    void layoutRail();
+    bool wantsRail(int width) const;
+
+    QPointer<MarkdownBuffer> _buffer;
+    bool _editing;
+    QList<ManuscriptChapterHeading> _outline;
+    std::optional<int> _activeIndex;
+    QTimer* _recomputeTimer;
+    MarkdownEditorView* _editor = nullptr;
+    MarkdownView* _preview = nullptr;
+    QString _previewText;
+    MarkdownTocController* _previewToc;
+    OutlineRailPanel* _rail;
+    QVBoxLayout* _layout;
+    int _lastMaxWidth = 0;
+    bool _railShown = false;
+};

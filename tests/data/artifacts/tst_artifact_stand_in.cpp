@@ -1,0 +1,128 @@
+// The artifact panel's files and documents on the local stand-in backend:
+// what a person opens and saves when clicking through a local build.
+
+#include "base/debug_print.h"
+#include "config/env_config.h"
+#include "data/artifacts/artifact_io.h"
+#include "data/artifacts/csv_buffer.h"
+#include "data/artifacts/document_format_detector.h"
+#include "data/artifacts/markdown_buffer.h"
+#include "data/artifacts/xlsx_buffer.h"
+#include "net/dio_client.h"
+#include "net/token_store.h"
+#include "platform/memory_preferences_store.h"
+#include "platform/secure_store.h"
+#include "stand_in_backend.h"
+#include "stand_in_routes.h"
+#include "task_runner.h"
+#include "test_environment.h"
+
+#include <QApplication>
+#include <QCoro/QCoroTask>
+#include <QTest>
+
+class TstArtifactStandIn : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<StandInBackend> _backend;
+    std::shared_ptr<MemorySecureStore> _secure = std::make_shared<MemorySecureStore>();
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setDebugPrint([](const QString&) {});
+        _backend = std::make_unique<StandInBackend>();
+        QVERIFY(_backend->start(0));
+        EnvConfig::overrideBaseUrlsForTesting(_backend->baseUrl(StandInBackend::Host::api).toString(),
+            _backend->baseUrl(StandInBackend::Host::auth).toString(),
+            _backend->baseUrl(StandInBackend::Host::sm).toString(),
+            _backend->baseUrl(StandInBackend::Host::ai).toString());
+        SecureStore::setInstance(_secure);
+        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
+        QCoro::waitFor(DioClient::instance().init());
+        StandInAccount* owner = _backend->accounts().byEmail(QStringLiteral("owner@vesk.local"));
+        QVERIFY(owner);
+        const auto tokens = _backend->accounts().issue(owner->id, QString());
+        QCoro::waitFor(_secure->write(TokenStore::accessTokenKey, tokens.accessToken));
+        QCoro::waitFor(_secure->write(TokenStore::refreshTokenKey, tokens.refreshToken));
+        QCoro::waitFor(
+            _secure->write(TokenStore::expiresAtKey, QString::number(TokenStore::nowMs() + 3'600'000)));
+    }
+    void cleanupTestCase()
+    {
+        EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
+        setDebugPrint({});
+        _backend.reset();
+    }
+
+    void eachProducedFileOpensInItsBuffer()
+    {
+        const QString base = _backend->baseUrl(StandInBackend::Host::api).toString();
+        const Json first { { "artifactId", "art-1" }, { "kind", "markdown" },
+            { "fileName", "weekly-summary.md" },
+            { "downloadUrl", json::toStd(base + QStringLiteral("/stand-in/artifacts/art-1")) } };
+        const Json produced = standInTurnArtifacts(first);
+        QCOMPARE(int(produced.size()), 5);
+        const ArtifactIO io;
+        QStringList seen;
+        for (const Json& artifact : produced) {
+            const QString url = json::toQString(artifact.value("downloadUrl", std::string()));
+            const QByteArray bytes = runTask(io.fetchUrl(url));
+            const std::optional<DocumentFormat> format
+                = DocumentFormatDetector::fromKind(json::toQString(artifact.value("kind", std::string())));
+            QVERIFY(format);
+            const QString name = json::toQString(artifact.value("fileName", std::string()));
+            seen << name;
+            if (*format == DocumentFormat::csv) {
+                std::unique_ptr<CsvBuffer> csv(CsvBuffer::fromBytes(bytes));
+                QCOMPARE(csv->headers().size(), 4);
+                QCOMPARE(csv->rowCount(), 3);
+            } else if (*format == DocumentFormat::xlsx) {
+                std::unique_ptr<XlsxBuffer> book(XlsxBuffer::fromBytes(bytes));
+                QCOMPARE(book->sheetNames(), (QStringList { "Q1", "Q2" }));
+                QCOMPARE(book->headersFor("Q1"), (QStringList { "Item", "Budget", "Spent" }));
+                QCOMPARE(book->bodyFor("Q1").size(), 3);
+            } else {
+                std::unique_ptr<MarkdownBuffer> text(MarkdownBuffer::fromBytes(bytes));
+                QVERIFY(!text->rawMarkdown().isEmpty());
+            }
+        }
+        QCOMPARE(seen,
+            (QStringList {
+                "weekly-summary.md", "supporters.csv", "campaign-plan.md", "settings.json", "budget.xlsx" }));
+    }
+
+    void documentsSaveInPlaceUnderTheirLease()
+    {
+        const ArtifactIO io;
+        const WriteLease lease = runTask(io.acquireWriteLease(QStringLiteral("doc-1")));
+        QVERIFY(!lease.leaseToken.isEmpty());
+        std::unique_ptr<MarkdownBuffer> buffer(MarkdownBuffer::fromBytes("# Zero"));
+        OpenArtifact item;
+        item.artifact = buffer.get();
+        item.source = UrlSource { QStringLiteral("unused"), QStringLiteral("/documents/doc-1/content") };
+        item.formatHint = DocumentFormat::markdown;
+        const std::optional<QString> first
+            = runTask(io.saveToSource(item, "# One", std::nullopt, lease.leaseToken));
+        QVERIFY(first);
+        const std::optional<QString> second
+            = runTask(io.saveToSource(item, "# Two", first, lease.leaseToken));
+        QVERIFY(second && *second != *first);
+        // A save from an older version is refused.
+        bool stale = false;
+        try {
+            runTask(io.saveToSource(item, "# Old", first, lease.leaseToken));
+        } catch (const StaleDocumentException&) {
+            stale = true;
+        }
+        QVERIFY(stale);
+        QCOMPARE(runTask(io.fetchVersions(QStringLiteral("doc-1"))).size(), 3);
+        runTask(io.releaseWriteLease(QStringLiteral("doc-1"), lease.leaseToken));
+
+        const QByteArray pdf = runTask(io.convertMarkdown("Plan.md", "# Plan", "pdf"));
+        QVERIFY(pdf.startsWith("%PDF"));
+    }
+};
+
+VESK_TEST_MAIN(TstArtifactStandIn)
+#include "tst_artifact_stand_in.moc"

@@ -1,0 +1,254 @@
+// The CSV grid over its buffer: editing in place, the commands of the
+// toolbar and the menus, display-only sorting and the grid's clipboards.
+
+#include "data/artifacts/csv_buffer.h"
+#include "test_environment.h"
+#include "ui/artifact_panel/csv_grid.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+QStringList column(const CsvBuffer& buffer, int c)
+{
+    return buffer.columnCells(c);
+}
+
+} // namespace
+
+class TstCsvGrid : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<CsvBuffer> _buffer;
+    std::unique_ptr<CsvGrid> _grid;
+
+    CsvGrid& grid(const QByteArray& csv)
+    {
+        _grid.reset();
+        _buffer.reset(CsvBuffer::fromBytes(csv));
+        _grid = std::make_unique<CsvGrid>(_buffer.get());
+        _grid->resize(900, 500);
+        _grid->show();
+        QTest::qWaitForWindowExposed(_grid.get());
+        return *_grid;
+    }
+    QModelIndex cell(int row, int c) const { return _grid->displayModel()->index(row, c); }
+    QLineEdit* editor() const { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
+    int idAt(int row) const { return cell(row, 0).data(CsvTableModel::RowIdRole).toInt(); }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        _grid.reset();
+        _buffer.reset();
+    }
+
+    void selectingACellEditsItAndEveryKeystrokeReachesTheBuffer()
+    {
+        CsvGrid& g = grid("name,price\nTea,3\nCake,5\nJam,2\n");
+        QCOMPARE(g.nameBoxText(), QStringLiteral("—"));
+        QTableView* table = g.table();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell(2, 1)).center());
+        QTRY_VERIFY(editor());
+        QCOMPARE(g.nameBoxText(), QStringLiteral("B3"));
+        editor()->selectAll();
+        QTest::keyClicks(editor(), "42");
+        // Saved before Enter: the buffer already holds the typed text.
+        QCOMPARE(_buffer->rowAt(2).cells.at(1), QStringLiteral("42"));
+        QVERIFY(_buffer->isDirty());
+
+        // Escape puts the old text back; the unsaved mark stays.
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        QCOMPARE(_buffer->rowAt(2).cells.at(1), QStringLiteral("2"));
+        QVERIFY(_buffer->isDirty());
+        QCOMPARE(cell(2, 1).data().toString(), QStringLiteral("2"));
+    }
+
+    void enterCommitsAndMovesDownWithTheEditorOpen()
+    {
+        CsvGrid& g = grid("a\n1\n2\n3\n");
+        g.table()->setCurrentIndex(cell(0, 0));
+        QTRY_VERIFY(editor());
+        editor()->setText(QString());
+        QTest::keyClicks(editor(), "x");
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCOMPARE(_buffer->rowAt(0).cells.first(), QStringLiteral("x"));
+        QTRY_COMPARE(g.table()->currentIndex().row(), 1);
+        QTRY_VERIFY(editor());
+        QTest::keyClick(editor(), Qt::Key_Return, Qt::ShiftModifier);
+        QTRY_COMPARE(g.table()->currentIndex().row(), 0);
+    }
+
+    void clickingARowNumberOpensNoEditor()
+    {
+        CsvGrid& g = grid("a,b\n1,2\n");
+        QHeaderView* numbers = g.table()->verticalHeader();
+        QTest::mouseClick(
+            numbers->viewport(), Qt::LeftButton, {}, QPoint(10, numbers->sectionViewportPosition(0) + 5));
+        QTest::qWait(20);
+        QVERIFY(!editor());
+    }
+
+    void columnCommands()
+    {
+        CsvGrid& g = grid("a,b,c\n1,2,3\n4,5,6\n");
+        g.runColumnAction(CsvGrid::ColumnAction::insertRight, 0);
+        QCOMPARE(_buffer->headers(), (QStringList { "a", "column_4", "b", "c" }));
+        QCOMPARE(column(*_buffer, 1), (QStringList { "", "" }));
+        g.runColumnAction(CsvGrid::ColumnAction::remove, 1);
+        g.runColumnAction(CsvGrid::ColumnAction::insertLeft, 0);
+        // Numbered by the count, not by the names already there.
+        QCOMPARE(_buffer->headers().first(), QStringLiteral("column_4"));
+        g.runColumnAction(CsvGrid::ColumnAction::remove, 0);
+
+        // Moving: the first column cannot go left; B swaps with A.
+        g.runColumnAction(CsvGrid::ColumnAction::moveLeft, 0);
+        QCOMPARE(_buffer->headers(), (QStringList { "a", "b", "c" }));
+        g.runColumnAction(CsvGrid::ColumnAction::moveLeft, 1);
+        QCOMPARE(_buffer->headers(), (QStringList { "b", "a", "c" }));
+        QCOMPARE(_buffer->rowAt(0).cells, (QStringList { "2", "1", "3" }));
+
+        // The column clipboard: paste only once copied; each paste adds a copy.
+        QVERIFY(!g.columnMenuEntries().at(6).second);
+        g.runColumnAction(CsvGrid::ColumnAction::pasteAfter, 0);
+        QCOMPARE(_buffer->columnCount(), 3);
+        g.runColumnAction(CsvGrid::ColumnAction::copy, 2);
+        QVERIFY(g.columnMenuEntries().at(6).second && g.columnMenuEntries().at(7).second);
+        g.runColumnAction(CsvGrid::ColumnAction::pasteBefore, 0);
+        g.runColumnAction(CsvGrid::ColumnAction::pasteAfter, 3);
+        QCOMPARE(_buffer->headers(), (QStringList { "c (copy)", "b", "a", "c", "c (copy)" }));
+        QCOMPARE(column(*_buffer, 4), (QStringList { "3", "6" }));
+
+        // Renaming through the dialog: blanks or a cancel change nothing.
+        QList<std::optional<QString>> answers { QStringLiteral("   "), std::nullopt,
+            QStringLiteral(" Price ") };
+        g.setNameAsker([&](const QString&, std::function<void(std::optional<QString>)> done) {
+            done(answers.takeFirst());
+        });
+        const int epoch = g.gridEpoch();
+        g.runColumnAction(CsvGrid::ColumnAction::rename, 1);
+        g.runColumnAction(CsvGrid::ColumnAction::rename, 1);
+        QCOMPARE(g.gridEpoch(), epoch);
+        g.runColumnAction(CsvGrid::ColumnAction::rename, 1);
+        QCOMPARE(_buffer->headers().at(1), QStringLiteral("Price"));
+        QCOMPARE(g.gridEpoch(), epoch + 1);
+    }
+
+    void deletingTheLastColumnResetsOnlyTheGrid()
+    {
+        CsvGrid& g = grid("only\n1\n");
+        g.table()->setCurrentIndex(cell(0, 0));
+        QCOMPARE(g.cellRef(), QStringLiteral("A1"));
+        g.deleteColumnFromToolbar();
+        QCOMPARE(_buffer->columnCount(), 1);
+        QVERIFY(!_buffer->isDirty());
+        QCOMPARE(g.nameBoxText(), QStringLiteral("—"));
+        // Without a current cell the column buttons do nothing, insert appends.
+        g.moveColumnFromToolbar(1);
+        g.insertColumnFromToolbar();
+        QCOMPARE(_buffer->headers(), (QStringList { "only", "column_2" }));
+    }
+
+    void rowCommands()
+    {
+        CsvGrid& g = grid("a,b\n1,2\n3,4\n5,6\n");
+        const int first = idAt(0);
+        g.runRowAction(CsvGrid::RowAction::insertAbove, first);
+        QCOMPARE(_buffer->rowAt(0).cells, (QStringList { "", "" }));
+        QCOMPARE(g.displayModel()->rowCount(), 4);
+        g.runRowAction(CsvGrid::RowAction::duplicate, first);
+        QCOMPARE(_buffer->rowAt(2).cells, (QStringList { "1", "2" }));
+        QVERIFY(!g.rowMenuEntries().at(4).second);
+        g.runRowAction(CsvGrid::RowAction::copy, first);
+        QVERIFY(g.rowMenuEntries().at(4).second);
+        // A row copied before a column was inserted pastes by position.
+        _buffer->insertColumn(1, "mid");
+        g.model()->resetFromBuffer();
+        g.runRowAction(CsvGrid::RowAction::pasteBelow, first);
+        QCOMPARE(_buffer->rowAt(2).cells, (QStringList { "1", "2", "" }));
+        const int rows = _buffer->rowCount();
+        g.runRowAction(CsvGrid::RowAction::insertBelow, 12345); // unknown id
+        QCOMPARE(_buffer->rowCount(), rows);
+    }
+
+    void deletingRowsFollowsTheSelection()
+    {
+        CsvGrid& g = grid("a\n1\n2\n3\n4\n5\n");
+        QTableView* table = g.table();
+        table->setCurrentIndex(cell(1, 0));
+        QTRY_VERIFY(editor());
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        table->selectionModel()->select(
+            QItemSelection(cell(1, 0), cell(3, 0)), QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(g.selectedRowIds().size(), 3);
+        // A row outside the range: only that row.
+        g.runRowAction(CsvGrid::RowAction::remove, idAt(4));
+        QCOMPARE(column(*_buffer, 0), (QStringList { "1", "2", "3", "4" }));
+        // A row inside the range: the whole range.
+        g.runRowAction(CsvGrid::RowAction::remove, idAt(2));
+        QCOMPARE(column(*_buffer, 0), (QStringList { "1" }));
+    }
+
+    void insertRowBelowGivesAnEmptyTableItsFirstRow()
+    {
+        CsvGrid& g = grid("a,b\n");
+        QCOMPARE(_buffer->rowCount(), 0);
+        g.insertRowFromToolbar();
+        QCOMPARE(_buffer->rowCount(), 1);
+        QCOMPARE(_buffer->rowAt(0).cells, (QStringList { "", "" }));
+        QCOMPARE(g.displayModel()->rowCount(), 1);
+    }
+
+    void sortingIsDisplayOnlyUntilARowIsDragged()
+    {
+        CsvGrid& g = grid("n\nb\nc\na\n");
+        g.displayModel()->sort(0, Qt::AscendingOrder);
+        QCOMPARE(cell(0, 0).data().toString(), QStringLiteral("a"));
+        QCOMPARE(_buffer->serialize(), QByteArray("n\r\nb\r\nc\r\na"));
+        // A drag writes the whole display order, the sort included.
+        QList<int> order { idAt(1), idAt(0), idAt(2) };
+        g.applyDisplayOrder(order);
+        QCOMPARE(_buffer->serialize(), QByteArray("n\r\nb\r\na\r\nc"));
+        // A display that hides rows (a filter) writes nothing.
+        g.applyDisplayOrder({ idAt(0) });
+        QCOMPARE(_buffer->serialize(), QByteArray("n\r\nb\r\na\r\nc"));
+    }
+
+    void copyAndPasteBlocks()
+    {
+        CsvGrid& g = grid("a,b,c\n1,2,3\n4,5,6\n7,8,9\n");
+        QTableView* table = g.table();
+        table->setCurrentIndex(cell(0, 0));
+        QTRY_VERIFY(editor());
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        table->selectionModel()->select(
+            QItemSelection(cell(0, 0), cell(1, 2)), QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(g.copySelection(), QStringLiteral("1\t2\t3\n4\t5\t6"));
+
+        table->setCurrentIndex(cell(1, 1));
+        QTRY_VERIFY(editor());
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        g.pasteText("x\ty\r\nz\tw\r\n");
+        QCOMPARE(_buffer->rowAt(1).cells, (QStringList { "4", "x", "y" }));
+        QCOMPARE(_buffer->rowAt(2).cells, (QStringList { "7", "z", "w" }));
+        // At the last row only that row is written, never past the columns.
+        table->setCurrentIndex(cell(2, 2));
+        QTRY_VERIFY(editor());
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        g.pasteText("p\tq\nr\ts");
+        QCOMPARE(_buffer->rowAt(2).cells, (QStringList { "7", "z", "p" }));
+        QCOMPARE(_buffer->rowCount(), 3);
+    }
+
+    void aLongValueIsItsOwnTooltip()
+    {
+        CsvGrid& g = grid("a\n" + QByteArray(300, 'x') + "\n");
+        QCOMPARE(cell(0, 0).data(Qt::ToolTipRole).toString().size(), 300);
+    }
+};
+
+VESK_TEST_MAIN(TstCsvGrid)
+#include "tst_csv_grid.moc"

@@ -1,0 +1,191 @@
+// The artifact panel's side of the stand-in: the sample files a scripted
+// chat turn produces (a CSV table, a markdown document, a JSON file read as
+// code, a workbook), the documents' write lease, saving in place with the
+// expected hash, their versions, and markdown conversion. Enough for a local
+// build to open each kind from the chat and to edit and save a document.
+
+#include "stand_in_backend.h"
+#include "stand_in_routes.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QStringList>
+
+#include <memory>
+
+namespace {
+
+// A workbook of two sheets, Q1 and Q2 (item, budget, spent).
+const char kBudgetWorkbook[]
+    = "UEsDBBQAAAAIAApwk10hE0TUzQAAADIBAAATAAAAW0NvbnRlbnRfVHlwZXNdLnhtbH1QvU7DMBB+Fcsrii90QAgl6VDKCAzlAQ77"
+      "kljxn+xrCW+P0zIxMJ3uvl9dt1+9ExfKxcbQy3vVSkFBR2PD1MuP00vzKPdDd/pOVESlhtLLmTk9ARQ9k8eiYqJQkTFmj1zXPEFC"
+      "veBEsGvbB9AxMAVuePOQQ/dMI54di+Naz7fYKpficONtUb3ElJzVyBWGDYWhe6stszUk3jHzK/rKgtXBV8zLZ4yL+t/kEsyfpk0c"
+      "R6vJRH32VaJKyoSmzETsnbpO5dGGu998uD5h+AFQSwMEFAAAAAgACnCTXU6JEwqZAAAACgEAAA8AAAB4bC93b3JrYm9vay54bWyN"
+      "jzEOgzAMRa+CcoAaMnRAwNSFsUdIwTQRJI7sVO3xm0KRUKdO/l9+epabJ/F8I5qLl1+CtMqmFGsAGSx6IyeKGPJmIvYm5cp3kMho"
+      "RrGIyS+gy/IM3rigNkPN/zhomtyAFxoeHkPaJIyLSY6CWBdFdc16Qb6zCMZjq66VKtbej63KmWuXA/djpeCH1AdSH0j9IWGXw/5/"
+      "9wZQSwMEFAAAAAgACnCTXcDwGnWXAAAAfgEAABoAAAB4bC9fcmVscy93b3JrYm9vay54bWwucmVsc72QPQrDMAxGrxJ8gCjJ0KHE"
+      "mbpkLb2AcWQ7JP7BUml7+5pCSwoZOnUS+gTve6g/46p4joHcnKi6+zWQFI45HQFIO/SK6pgwlIuJ2Ssua7aQlF6UReia5gB5yxBD"
+      "v2VW4yRFHqdWVJdHwl/Y0ZhZ4ynqq8fAOxVwi3khh8gFqrJFluITEbxGWxeqgH2Z7s8y3VsGvt49PAFQSwMEFAAAAAgACnCTXVCj"
+      "Wa7tAAAAdAIAABgAAAB4bC93b3Jrc2hlZXRzL3NoZWV0MS54bWx1UltuwyAQvIrFAboY01SqMFLT9qPfOQFyaGyFhwVbp8cvdiKa"
+      "1uaPndnZmQXExYdz7LXG6tsaF1vSI47PALHrtVXxwY/aJebTB6swleEEcQxaHReRNcAo3YFVgyNSLNibQiVF8JcqtKROaDcfXmpS"
+      "YUsGZwanDxgSPkQpUH6gtgJQCphr6G79+1L//ut40riheC0pDmmFfwJI8XJGljOywoT3KU2IWyln7SQ5pVTAdB/mSjQ1+yX+mDbZ"
+      "tCnF9t2gTJVuesu4Weazx5XxjXiqC8Y8G/PStuk1zZYnX0bvVpZXnK9Whbv/APmjyR9QSwMEFAAAAAgACnCTXesajfzQAAAA/AEA"
+      "ABgAAAB4bC93b3Jrc2hlZXRzL3NoZWV0Mi54bWx1UUsOgjAQvQrpARwEdWFKE1EXrjlBg1UaaUvaETy+Axr8BHadN/M+neGd87dQ"
+      "KYXRw9Q2ZKxCbLYAoayUkWHhGmWpc3HeSKTSXyE0XsnzQDI1JHG8ASO1ZYIP2EGiFNy7LvIZWxJa9o/dkkWYMW1rbVWBnnAdBEdx"
+      "QmU4oODQ11C+5/O5+fx+viqcYOznGAV94Y8AFG/MmIwZkxmFY0sKYSplz23Fah3HHNrvMK/GB/1xTEfHdC6zK7WsI1rzlGs6iNPm"
+      "/13TSVf4uguMBxdPUEsBAhQDFAAAAAgACnCTXSETRNTNAAAAMgEAABMAAAAAAAAAAAAAAIABAAAAAFtDb250ZW50X1R5cGVzXS54"
+      "bWxQSwECFAMUAAAACAAKcJNdTokTCpkAAAAKAQAADwAAAAAAAAAAAAAAgAH+AAAAeGwvd29ya2Jvb2sueG1sUEsBAhQDFAAAAAgA"
+      "CnCTXcDwGnWXAAAAfgEAABoAAAAAAAAAAAAAAIABxAEAAHhsL19yZWxzL3dvcmtib29rLnhtbC5yZWxzUEsBAhQDFAAAAAgACnCT"
+      "XVCjWa7tAAAAdAIAABgAAAAAAAAAAAAAAIABkwIAAHhsL3dvcmtzaGVldHMvc2hlZXQxLnhtbFBLAQIUAxQAAAAIAApwk13rGo38"
+      "0AAAAPwBAAAYAAAAAAAAAAAAAACAAbYDAAB4bC93b3Jrc2hlZXRzL3NoZWV0Mi54bWxQSwUGAAAAAAUABQBSAQAAvAQAAAAA";
+
+struct SampleFile {
+    QString name;
+    QByteArray contentType;
+    QByteArray body;
+    QString kind;
+    QString summary;
+};
+
+QList<SampleFile> sampleFiles()
+{
+    return {
+        { QStringLiteral("supporters.csv"), "text/csv; charset=utf-8",
+            "channel,supporters,reached,notes\r\nEmail,1240,12400,Weekly letter\r\nSocial,830,8950,Two posts "
+            "a "
+            "day\r\nEvents,112,1120,Town hall on Thursday\r\n",
+            QStringLiteral("csv"), QStringLiteral("Supporters and reach by channel") },
+        { QStringLiteral("campaign-plan.md"), "text/markdown; charset=utf-8",
+            "# Campaign plan\n\nWhat the next four weeks look like.\n\n## Goals\n\n- Grow the email list by "
+            "10%\n"
+            "- Two events a month\n\n## Channels\n\n| Channel | Owner |\n|---|---|\n| Email | Ana |\n| "
+            "Social | "
+            "Ben |\n\n## Budget\n\nSee the workbook for the figures.\n",
+            QStringLiteral("markdown"), QStringLiteral("The plan for the next four weeks") },
+        { QStringLiteral("settings.json"), "application/json",
+            "{\n  \"cadence\": \"weekly\",\n  \"channels\": [\"email\", \"social\"],\n  \"budget\": 7100,\n  "
+            "\"active\": true\n}\n",
+            QStringLiteral("markdown"), QStringLiteral("The campaign's settings") },
+        { QStringLiteral("budget.xlsx"), "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+            QByteArray::fromBase64(QByteArray(kBudgetWorkbook)), QStringLiteral("xlsx"),
+            QStringLiteral("Budget and spend per quarter") },
+    };
+}
+
+// What a document saved in place holds now, by document id.
+struct DocumentStore {
+    QHash<QString, QByteArray> content;
+    QHash<QString, QString> leaseHolder;
+    QHash<QString, int> versions;
+    int nextLease = 1;
+};
+
+QString hashOf(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QString baseOf(const Json& firstArtifact)
+{
+    const QString url = json::toQString(firstArtifact.value("downloadUrl", std::string()));
+    const qsizetype at = url.indexOf(QLatin1String("/stand-in/"));
+    return at < 0 ? QString() : url.left(at);
+}
+
+} // namespace
+
+Json standInTurnArtifacts(const Json& firstArtifact)
+{
+    Json list = Json::array({ firstArtifact });
+    const QString base = baseOf(firstArtifact);
+    if (base.isEmpty())
+        return list;
+    const QString stem = json::toQString(firstArtifact.value("artifactId", std::string()));
+    int n = 0;
+    for (const SampleFile& file : sampleFiles()) {
+        Json artifact = firstArtifact;
+        const QString id = stem + QStringLiteral("-") + QString::number(++n);
+        artifact["artifactId"] = json::toStd(id);
+        artifact["kind"] = json::toStd(file.kind);
+        artifact["fileName"] = json::toStd(file.name);
+        artifact["summary"] = json::toStd(file.summary);
+        artifact["downloadUrl"] = json::toStd(base + QStringLiteral("/stand-in/files/") + file.name);
+        list.push_back(artifact);
+    }
+    return list;
+}
+
+void registerArtifactRoutes(StandInBackend& backend)
+{
+    StandInRouter& api = backend.router(StandInBackend::Host::api);
+    auto store = std::make_shared<DocumentStore>();
+    api.on("GET", QStringLiteral("/stand-in/files/:name"), [store](const StandInRequest& request) {
+        for (const SampleFile& file : sampleFiles()) {
+            if (file.name == request.params.value(QStringLiteral("name"))) {
+                StandInReply reply;
+                reply.contentType = file.contentType;
+                reply.body = file.body;
+                return reply;
+            }
+        }
+        return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such file."));
+    });
+    api.on("POST", QStringLiteral("/documents/:id/write-lease"), [store](const StandInRequest& request) {
+        const QString id = request.params.value(QStringLiteral("id"));
+        const QString token = QStringLiteral("lease-") + QString::number(store->nextLease++);
+        store->leaseHolder.insert(id, token);
+        return StandInReply::json(200,
+            Json { { "data",
+                { { "leaseToken", json::toStd(token) }, { "expiresAt", "2099-01-01T00:00:00Z" } } } });
+    });
+    api.on("DELETE", QStringLiteral("/documents/:id/write-lease"), [store](const StandInRequest& request) {
+        const QString id = request.params.value(QStringLiteral("id"));
+        if (store->leaseHolder.value(id) == QString::fromUtf8(request.header("x-lease-token")))
+            store->leaseHolder.remove(id);
+        return StandInReply::json(200, Json { { "data", { { "released", true } } } });
+    });
+    api.on("PUT", QStringLiteral("/documents/:id/content"), [store](const StandInRequest& request) {
+        const QString id = request.params.value(QStringLiteral("id"));
+        const QString lease = QString::fromUtf8(request.header("x-lease-token"));
+        if (!lease.isEmpty() && store->leaseHolder.contains(id) && store->leaseHolder.value(id) != lease)
+            return StandInReply::error(409, QStringLiteral("lease_held"),
+                QStringLiteral("This document is being edited by someone else."));
+        const QString expected = QString::fromUtf8(request.header("x-expected-hash"));
+        if (store->content.contains(id) && !expected.isEmpty()
+            && expected != hashOf(store->content.value(id)))
+            return StandInReply::error(409, QStringLiteral("stale"),
+                QStringLiteral("This document changed elsewhere. Refresh to see the latest."));
+        store->content.insert(id, request.body);
+        store->versions[id] += 1;
+        return StandInReply::json(
+            200, Json { { "data", { { "contentHash", json::toStd(hashOf(request.body)) } } } });
+    });
+    api.on(
+        "GET", QStringLiteral("/documents/:id/versions"), [store, &backend](const StandInRequest& request) {
+            const QString id = request.params.value(QStringLiteral("id"));
+            Json rows = Json::array();
+            const int saved = store->versions.value(id);
+            for (int i = 0; i <= saved; ++i) {
+                const QString versionId
+                    = i == saved ? id : id + QStringLiteral("-v") + QString::number(i + 1);
+                rows.push_back(Json { { "artifactId", json::toStd(versionId) }, { "kind", "markdown" },
+                    { "fileName", "campaign-plan.md" }, { "role", i == saved ? "CREATED" : "DERIVED" },
+                    { "downloadUrl",
+                        json::toStd(backend.baseUrl(StandInBackend::Host::api).toString()
+                            + QStringLiteral("/stand-in/files/campaign-plan.md")) } });
+            }
+            return StandInReply::json(200, Json { { "data", rows } });
+        });
+    api.on("POST", QStringLiteral("/documents/convert"), [](const StandInRequest& request) {
+        const Json body = request.json();
+        const std::string target = body.value("target", std::string());
+        if (target != "pdf" && target != "docx")
+            return StandInReply::error(400, QStringLiteral("bad_target"), QStringLiteral("Unknown target."));
+        // A stand-in file: the markdown itself, named for the target.
+        StandInReply reply;
+        reply.contentType = target == "pdf" ? "application/pdf" : "application/octet-stream";
+        reply.body = QByteArray(target == "pdf" ? "%PDF-1.4\n% stand-in\n" : "PK stand-in\n")
+            + QByteArray::fromStdString(body.value("markdown", std::string()));
+        return reply;
+    });
+}
