@@ -220,7 +220,7 @@ private Q_SLOTS:
         QVERIFY2(lengths.size() > 40, qPrintable(QString::number(lengths.size())));
         QVERIFY(std::is_sorted(lengths.begin(), lengths.end()));
         QVERIFY(service.messages().last().content.startsWith(QStringLiteral("You said: Pace me")));
-        QCOMPARE(service.messages().last().artifacts().size(), 1);
+        QCOMPARE(service.messages().last().artifacts().size(), 5);
         QVERIFY(fakeWaitFor([&] { return _backend->liveStreams() == 0; }));
     }
 
