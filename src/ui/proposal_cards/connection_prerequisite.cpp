@@ -64,6 +64,7 @@ void ConnectionPrerequisiteCard::rebuild()
     using namespace prerequisite_parts;
     if (_content) {
         _content->hide();
+        _content->setParent(nullptr);
         _content->deleteLater();
     }
     ElegantCard* surface = card(this);

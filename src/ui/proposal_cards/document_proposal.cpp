@@ -163,6 +163,7 @@ void DocumentProposalCard::rebuild()
     using namespace proposal_fields;
     if (_frame) {
         _frame->hide();
+        _frame->setParent(nullptr);
         _frame->deleteLater();
     }
     FrameSpec frame;

@@ -259,6 +259,7 @@ void ImageProposalCard::rebuild()
     using namespace proposal_fields;
     if (_frame) {
         _frame->hide();
+        _frame->setParent(nullptr);
         _frame->deleteLater();
     }
     const ImageProposalPayloadV1& edited = _handle->edited;
@@ -382,6 +383,7 @@ void ImagePartsProposalCard::rebuildChooser()
 {
     if (_rows) {
         _rows->hide();
+        _rows->setParent(nullptr);
         _rows->deleteLater();
     }
     _rows = new QWidget(this);

@@ -302,6 +302,7 @@ void PresentationProposalCard::rebuild()
     using namespace proposal_fields;
     if (_frame) {
         _frame->hide();
+        _frame->setParent(nullptr);
         _frame->deleteLater();
     }
     FrameSpec frame;
@@ -422,6 +423,7 @@ void PresentationEditProposalCard::rebuild()
     using namespace proposal_fields;
     if (_frame) {
         _frame->hide();
+        _frame->setParent(nullptr);
         _frame->deleteLater();
     }
     FrameSpec frame;

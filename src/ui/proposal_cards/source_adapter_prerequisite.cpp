@@ -245,6 +245,7 @@ void SourceAdapterPrerequisiteCard::rebuild()
     using namespace source_adapter_prerequisite;
     if (_content) {
         _content->hide();
+        _content->setParent(nullptr);
         _content->deleteLater();
     }
     _tile = nullptr;

@@ -106,6 +106,7 @@ void SubjectCreatePrerequisiteCard::rebuild()
     using namespace prerequisite_parts;
     if (_content) {
         _content->hide();
+        _content->setParent(nullptr);
         _content->deleteLater();
     }
     ElegantCard* surface = card(this);

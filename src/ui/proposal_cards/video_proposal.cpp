@@ -236,6 +236,7 @@ void VideoProposalCard::rebuild()
     using namespace proposal_fields;
     if (_frame) {
         _frame->hide();
+        _frame->setParent(nullptr);
         _frame->deleteLater();
     }
     const VideoProposalPayloadV1& edited = _handle->edited;
@@ -404,6 +405,7 @@ void VideoPartsProposalCard::rebuildChooser()
 {
     if (_rows) {
         _rows->hide();
+        _rows->setParent(nullptr);
         _rows->deleteLater();
     }
     _rows = new QWidget(this);
