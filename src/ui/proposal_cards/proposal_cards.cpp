@@ -22,6 +22,7 @@ void registerPayloadKinds(PayloadRouteOpener openPayloadRoute)
     registerPresentationProposals(registry);
     registerManuscriptEditProposal(registry);
     registerStoryProjectProposal(registry);
+    registerBroadcastBatchApproval(registry);
 }
 
 } // namespace proposal_cards

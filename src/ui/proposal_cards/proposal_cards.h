@@ -25,5 +25,6 @@ void registerDocumentProposal(PayloadKindRegistry& registry);
 void registerPresentationProposals(PayloadKindRegistry& registry);
 void registerManuscriptEditProposal(PayloadKindRegistry& registry);
 void registerStoryProjectProposal(PayloadKindRegistry& registry);
+void registerBroadcastBatchApproval(PayloadKindRegistry& registry);
 
 } // namespace proposal_cards

@@ -6,6 +6,7 @@
 #include "chat_fixture.h"
 #include "data/chat/chat_resume_event.h"
 #include "data/chat_payloads/hitl_draft_cache.h"
+#include "fake_host.h"
 #include "net/dio_client.h"
 #include "task_runner.h"
 #include "test_environment.h"
@@ -25,11 +26,15 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/proposal_cards/broadcast_batch_approval.h"
 #include "ui/proposal_cards/card_links.h"
 #include "ui/proposal_cards/connection_prerequisite.h"
 #include "ui/proposal_cards/document_proposal.h"
 #include "ui/proposal_cards/image_proposal.h"
 #include "ui/proposal_cards/manuscript_edit_proposal.h"
+#include "ui/proposal_cards/media_thumbnails.h"
 #include "ui/proposal_cards/prerequisite_parts.h"
 #include "ui/proposal_cards/presentation_proposal.h"
 #include "ui/proposal_cards/project_proposal.h"
@@ -40,6 +45,7 @@
 #include "ui/proposal_cards/video_proposal.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -68,6 +74,10 @@ QStringList shownTexts(const QWidget* root)
         texts << radio->label();
     for (const ElegantBanner* banner : root->findChildren<ElegantBanner*>())
         texts << banner->message();
+    for (const PrimaryButton* button : root->findChildren<PrimaryButton*>())
+        texts << button->text();
+    for (const TextActionButton* button : root->findChildren<TextActionButton*>())
+        texts << button->text();
     return texts;
 }
 
@@ -179,6 +189,7 @@ class TstProposalCards : public QObject {
         Json record
             = storedMessage("m-int", "assistant", "Approve?", QDateTime::currentDateTimeUtc(), metadata);
         record["type"] = "interrupt";
+        record["conversationId"] = "c1";
         _f->serveConversation(QStringLiteral("c1"), Json::array({ record }));
         _f->host.onJson(
             "GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", false } } } });
@@ -623,6 +634,38 @@ private Q_SLOTS:
             << QStringList { "Target date" }
             << R"({"kind":"confirm-proposal-v1","proposalId":"p1","editedPayload":[{"proposalId":"s1","workKind":"story","title":"The Lighthouse","premise":"A keeper","characters":"","setting":"","visualStyle":"","chapterPlan":["Arrival","Storm"],"cadence":"weekly"}]})"
             << cancelProposal;
+        const QString release = QStringLiteral(
+            R"({"kind":"release-broadcast-v1","proposalId":"p1","sagaId":"sg1","scope":"remainder"})");
+        const QString hold
+            = QStringLiteral(R"({"kind":"cancel-broadcast-v1","proposalId":"p1","sagaId":"sg1"})");
+        QTest::newRow("broadcast: many posts, the body only")
+            << "broadcast-batch-approval-v1"
+            << R"({"sagaId":"sg1","title":"Spring launch","totalPosts":5,"reviewState":"AWAITING_REVIEW","flaggedCount":2,"channelSummary":[{"platform":"voice","count":1,"mode":"auto"},{"platform":"X","count":4,"mode":"auto"},{"platform":"email","count":2}]})"
+            << QStringList { "Spring launch", "Waiting for your review", "1 call · 4 posts — 2 need a fix",
+                   "Review 5 items →" }
+            << QStringList { "Approve", "Decline", "Send", "Hold", "✎  Add a note" } << release << hold;
+        QTest::newRow("broadcast: one clean post is sent or held here")
+            << "broadcast-batch-approval-v1"
+            << R"([{"sagaId":"sg1","title":"One post","totalPosts":1,"reviewState":"PAUSED","singleItemPreview":{"platform":"linkedin","text":"We open Monday","targetLabel":"Company page","media":[{"type":"pdf","name":"menu"}]}}])"
+            << QStringList { "One post", "Needs a look", "1 item", "LinkedIn · To Company page",
+                   "We open Monday", "Review & edit", "Send", "Hold" }
+            << QStringList { "Approve", "Decline", "Review 1 item →" } << release << hold;
+        QTest::newRow("broadcast: one post that needs a fix")
+            << "broadcast-batch-approval-v1"
+            << R"({"sagaId":"sg1","title":"Fix me","totalPosts":1,"flaggedCount":1,"reviewState":"IN_PROGRESS","singleItemPreview":{"platform":"tiktok","text":"","targetLabel":""}})"
+            << QStringList { "Sending", "1 item — 1 need a fix", "Tiktok", "Review & edit" }
+            << QStringList { "Send", "Hold", "Approve", "Tiktok · To " } << release << hold;
+        QTest::newRow("broadcast: one post without a preview")
+            << "broadcast-batch-approval-v1"
+            << R"({"sagaId":"sg1","title":"Solo","totalPosts":1,"reviewState":"COMPLETED","channelSummary":[{"platform":"reddit","count":2,"mode":"m"}]})"
+            << QStringList { "Done", "2 items", "Review 1 item →" } << QStringList { "Send" } << release
+            << hold;
+        QTest::newRow("broadcast: no review state still names its saga")
+            << "broadcast-batch-approval-v1"
+            << R"({"sagaId":"sg1","title":"T","totalPosts":3})"
+            << QStringList { "I put a batch together for you to review but couldn't load its details here. "
+                             "Please try again." }
+            << QStringList { "Approve" } << release << hold;
         QTest::newRow("story: no title")
             << "story-project-proposal-v1"
             << R"({"proposalId":"s1","workKind":"comic"})"
@@ -1356,6 +1399,79 @@ private Q_SLOTS:
         QCOMPARE(approve(*card, *chat),
             QStringLiteral(
                 R"({"kind":"confirm-proposal-v1","proposalId":"p1","editedPayload":[{"proposalId":"s1","workKind":"comic","title":"","premise":"p","characters":"","setting":"","visualStyle":"","chapterPlan":["One","Three","Four"],"targetDate":"2027-03-01"}]})"));
+    }
+
+    // --- Broadcasts ----------------------------------------------------------------
+
+    void broadcastReviewOpensTheGrid()
+    {
+        QStringList opened;
+        broadcast_batch::setSagaReviewOpener([&](const QString& conversation, const QString& proposal,
+                                                 const QString& saga, const QString& title) {
+            opened << QStringList { conversation, proposal, saga, title }.join(u'|');
+        });
+        auto chat = openKind("broadcast-batch-approval-v1",
+            Json { { "sagaId", "sg9" }, { "title", "Batch" }, { "totalPosts", 2 },
+                { "reviewState", "ABANDONED" } });
+        auto card = cardFor(*chat);
+        QVERIFY(shows(card.get(), QStringLiteral("Held back")));
+        auto* body = only<BroadcastBatchApprovalBody>(card.get());
+        body->openReview();
+        broadcast_batch::setSagaReviewOpener({});
+        QCOMPARE(opened, QStringList { QStringLiteral("c1|p1|sg9|Batch") });
+        // The multi-post batch shows no note field or rule: the grid decides.
+        QVERIFY(!card->findChild<QWidget*>(QStringLiteral("noteToggle")));
+    }
+
+    void broadcastMediaTakesTheTokenOnlyToServiceHosts()
+    {
+        media_thumbnails::clearCache();
+        QImage tile(4, 4, QImage::Format_ARGB32);
+        tile.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        tile.save(&buffer, "PNG");
+        FakeHost vendor;
+        QVERIFY(vendor.start());
+        vendor.onReply("GET", "/pic.png", FakeReply::text(200, png, "image/png"));
+        _f->host.onReply("GET", "/media/own.png", FakeReply::text(200, png, "image/png"));
+        QList<std::pair<QUrl, bool>> fetches;
+        media_thumbnails::setRecorderForTests([&](const QUrl& url, bool token) {
+            fetches.append({ url, token });
+        });
+
+        const auto chipFor = [](const QString& type, const QString& url) {
+            BroadcastSingleItemMedia media;
+            media.type = type;
+            media.thumbnailUrl = url;
+            return std::make_unique<BroadcastMediaChip>(media);
+        };
+        auto outside = chipFor(QStringLiteral("image"), vendor.url(QStringLiteral("/pic.png")).toString());
+        auto own
+            = chipFor(QStringLiteral("video"), _f->host.url(QStringLiteral("/media/own.png")).toString());
+        QVERIFY(fakeWaitFor([&] { return outside->showsPicture() && own->showsPicture(); }));
+        QVERIFY(vendor.lastRequest("GET", "/pic.png").header("authorization").isEmpty());
+        QCOMPARE(
+            _f->host.lastRequest("GET", "/media/own.png").header("authorization"), QByteArray("Bearer at-1"));
+
+        // Cached: a chip made afresh shows the picture without a second fetch.
+        auto again = chipFor(QStringLiteral("image"), vendor.url(QStringLiteral("/pic.png")).toString());
+        QVERIFY(again->showsPicture());
+        QCOMPARE(vendor.count("GET", "/pic.png"), 1);
+
+        // A local file, another scheme or a broken picture: the placeholder.
+        auto local = chipFor(QStringLiteral("image"), QStringLiteral("file:///etc/hostname"));
+        vendor.onReply("GET", "/broken.png", FakeReply::text(200, "not a picture", "image/png"));
+        auto broken = chipFor(QStringLiteral("image"), vendor.url(QStringLiteral("/broken.png")).toString());
+        QVERIFY(fakeWaitFor([&] { return vendor.count("GET", "/broken.png") == 1; }));
+        QTest::qWait(50);
+        QVERIFY(!local->showsPicture());
+        QVERIFY(!broken->showsPicture());
+        media_thumbnails::setRecorderForTests({});
+        QCOMPARE(fetches.size(), 3);
+        QCOMPARE(fetches[0].second, false);
+        QCOMPARE(fetches[1].second, true);
     }
 
     // --- Drafts: a card made afresh shows what was being edited ------------------------
