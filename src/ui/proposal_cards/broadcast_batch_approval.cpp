@@ -293,6 +293,7 @@ BroadcastBatchApprovalBody::BroadcastBatchApprovalBody(
             this);
         review->setObjectName(QStringLiteral("reviewButton"));
         review->setFixedHeight(44);
+        review->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(review, &PrimaryButton::activated, this, [this] { openReview(); });
         column->addWidget(review);
     } else {
