@@ -237,6 +237,11 @@ void HitlInterruptCard::saveDraft(bool canReadEdits)
             const ResumeEventPtr event = entry()->confirmEvent(messageWithRestoredEdits(), _controller);
             if (const auto* confirm = dynamic_cast<const ConfirmProposalEventV1*>(event.get()))
                 edits = confirm->editedPayload;
+            // A prerequisite's edits (a subject's name and kind, the picked
+            // source) are kept as a list of one.
+            else if (const auto* prerequisite = dynamic_cast<const ConfirmPrerequisiteEventV1*>(event.get());
+                     prerequisite && prerequisite->editedPayload)
+                edits = QList<Json> { *prerequisite->editedPayload };
         } catch (const std::exception& error) {
             debugPrint(QStringLiteral("[HITLInterruptCard] draft snapshot skipped: ")
                 + QString::fromUtf8(error.what()));

@@ -5,6 +5,7 @@
 #include "ui/approvals/payload_kind_registry.h"
 #include "ui/approvals/proposal_payload.h"
 #include "ui/kit/kit_label.h"
+#include "ui/proposal_cards/card_controls.h"
 #include "ui/proposal_cards/card_links.h"
 #include "ui/proposal_cards/connection_prerequisite.h"
 #include "ui/proposal_cards/proposal_cards.h"
@@ -113,6 +114,8 @@ void registerPrerequisites(PayloadKindRegistry& registry)
     connection.connectNow = [](QWidget* context, const Message& message) {
         return connectNamedAccount(context, payloadText(message, "provider"));
     };
+    // A draft holds the edited prerequisite: laid back over the payload map.
+    connection.restoreEdits = card_controls::mergeEntries;
     registry.registerKind(ChatPayloadKind::connectionPrerequisiteV1, std::move(connection));
 
     PayloadKindEntry source;
@@ -136,6 +139,7 @@ void registerPrerequisites(PayloadKindRegistry& registry)
     source.connectNow = [](QWidget* context, const Message& message) {
         return connectNamedAccount(context, payloadText(message, "channelLabel"));
     };
+    source.restoreEdits = card_controls::mergeEntries;
     registry.registerKind(ChatPayloadKind::sourceAdapterPrerequisiteV1, std::move(source));
 
     PayloadKindEntry subject;
@@ -152,6 +156,7 @@ void registerPrerequisites(PayloadKindRegistry& registry)
     };
     subject.confirmEvent = composePrerequisiteConfirm<SubjectCreatePrerequisiteState>;
     subject.cancelEvent = composePrerequisiteCancel;
+    subject.restoreEdits = card_controls::mergeEntries;
     registry.registerKind(ChatPayloadKind::subjectCreatePrerequisiteV1, std::move(subject));
 }
 

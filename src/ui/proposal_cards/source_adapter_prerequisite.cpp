@@ -212,6 +212,13 @@ SourceAdapterPrerequisiteCard::SourceAdapterPrerequisiteCard(Json payload, QWidg
     setObjectName(QStringLiteral("sourceAdapterPrerequisiteCard"));
     if (!_candidates.isEmpty())
         _selected = _candidates.first().id;
+    // A restored draft names the candidate the leader had picked.
+    if (const std::optional<QString> picked = proposal_payload::text(payload, "selectedCandidateId")) {
+        for (const source_adapter_prerequisite::Candidate& candidate : _candidates) {
+            if (candidate.id == *picked)
+                _selected = candidate.id;
+        }
+    }
     _box = new QVBoxLayout(this);
     _box->setContentsMargins(0, 0, 0, 0);
     rebuild();

@@ -1505,6 +1505,14 @@ private Q_SLOTS:
             << "presentation-edit-proposal-v1"
             << R"({"artifactId":"a","proposalIndexId":"x","operation":"replace","slideIndex":0})"
             << R"({"kind":"confirm-proposal-v1","proposalId":"p1","editedPayload":[{"artifactId":"a","operation":"replace","slideIndex":6,"toIndex":null}]})";
+        QTest::newRow("subject to add")
+            << "subject-create-prerequisite-v1"
+            << R"({"proposedName":"Ann","category":"PERSON","hintFields":{"a":1}})"
+            << R"({"kind":"confirm-prerequisite-v1","proposalId":"p1","editedPayload":{"category":"REGION","proposedName":"Leith","hintFields":{"a":1}}})";
+        QTest::newRow("source to pick")
+            << "source-adapter-prerequisite-v1"
+            << R"({"adapterKind":"erp_query","candidates":[{"id":"a","label":"A","confidence":0.9},{"id":"b","label":"B"}]})"
+            << R"({"kind":"confirm-prerequisite-v1","proposalId":"p1","editedPayload":{"adapterKind":"erp_query","selectedCandidateId":"b"}})";
         QTest::newRow("story")
             << "story-project-proposal-v1"
             << R"({"proposalId":"s1","title":"T","cadence":"weekly"})"
@@ -1539,11 +1547,18 @@ private Q_SLOTS:
             } else if (auto* story = only<StoryProjectProposalCard>(first.get())) {
                 story->setTitleText(QStringLiteral("T2"));
                 story->setCadenceText(QString());
+            } else if (auto* subject = only<SubjectCreatePrerequisiteCard>(first.get())) {
+                subject->setCategory(QStringLiteral("REGION"));
+                subject->findChild<ElegantTextField*>()->findChild<QLineEdit*>()->setText(
+                    QStringLiteral(" Leith "));
+            } else if (auto* source = only<SourceAdapterPrerequisiteCard>(first.get())) {
+                source->select(QStringLiteral("b"));
             } else {
                 QFAIL("no card");
             }
             // The card goes away (a refresh): its draft is written.
         }
+
         auto again = cardFor(*chat);
         QCOMPARE(approve(*again, *chat), sentAfterRestore);
     }
