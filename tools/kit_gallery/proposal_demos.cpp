@@ -1,7 +1,8 @@
 // proposal_gallery [--dark] [--screenshot FILE] [--width W] [--part N]: the
 // proposal and prerequisite cards on one page, fed by the stand-in's sample
 // interrupts (one per keyword); with --screenshot the page is rendered into
-// FILE and the program quits. --part picks one of three pages (0: all).
+// FILE and the program quits. --part picks one of three pages (0: all),
+// --only one keyword's card.
 
 #include "data/chat/message.h"
 #include "proposal_interrupts.h"
@@ -63,7 +64,9 @@ int main(int argc, char** argv)
         QStringLiteral("pixels"), QStringLiteral("720"));
     const QCommandLineOption part(QStringLiteral("part"), QStringLiteral("Page 1, 2 or 3 (0: all)."),
         QStringLiteral("n"), QStringLiteral("0"));
-    parser.addOptions({ dark, shot, width, part });
+    const QCommandLineOption only(QStringLiteral("only"),
+        QStringLiteral("Show only the card of one keyword."), QStringLiteral("keyword"));
+    parser.addOptions({ dark, shot, width, part, only });
     parser.process(app);
     ThemeController::instance().setDark(parser.isSet(dark), false);
     proposal_cards::registerPayloadKinds();
@@ -85,7 +88,7 @@ int main(int argc, char** argv)
     for (int p = 0; p < pages.size(); ++p) {
         for (const QString& keyword : pages[p]) {
             ++index;
-            if (chosen != 0 && chosen != p + 1)
+            if ((chosen != 0 && chosen != p + 1) || (parser.isSet(only) && parser.value(only) != keyword))
                 continue;
             column->addSpacing(12);
             column->addWidget(

@@ -2,6 +2,7 @@
 
 #include "data/chat/message.h"
 #include "ui/kit/elegant_segmented_control.h"
+#include "ui/kit/elegant_select.h"
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
@@ -12,25 +13,71 @@
 
 namespace card_controls {
 
+namespace {
+
+// The choices as segments when they fit the card's width, else as a
+// drop-down (a narrow chat never cuts a choice off).
+class ChoiceRow : public QWidget {
+public:
+    ChoiceRow(const QList<Choice>& choices, const QString& current,
+        std::function<void(const QString& value)> onChosen, const QString& objectName)
+    {
+        QList<ElegantSegmentedOption> segments;
+        QList<ElegantSelectOption> options;
+        for (const Choice& choice : choices) {
+            segments.append({ choice.value, choice.label });
+            options.append({ choice.value, choice.label });
+        }
+        _segments = new ElegantSegmentedControl(segments, this);
+        _select = new ElegantSelect(options, this);
+        if (!objectName.isEmpty()) {
+            _segments->setObjectName(objectName);
+            _select->setObjectName(objectName + QStringLiteral("Select"));
+        }
+        _segments->setSelectedValue(current);
+        _select->setCurrentValue(current);
+        _select->setPlaceholder(QStringLiteral("Select"));
+        // The card rebuilds on a choice and releases this row later.
+        QObject::connect(_segments, &ElegantSegmentedControl::valueChosen, this,
+            [onChosen](const QVariant& value) { onChosen(value.toString()); });
+        QObject::connect(_select, &ElegantSelect::valueChosen, this, [onChosen](const QVariant& value) {
+            if (value.isValid())
+                onChosen(value.toString());
+        });
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        place(width());
+    }
+
+    QSize sizeHint() const override { return _segments->sizeHint(); }
+    QSize minimumSizeHint() const override { return { 0, sizeHint().height() }; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(width()); }
+
+private:
+    void place(int available)
+    {
+        const QSize wanted = _segments->sizeHint();
+        const bool fits = available <= 0 || wanted.width() <= available;
+        _segments->setVisible(fits);
+        _select->setVisible(!fits);
+        _segments->setGeometry(0, 0, wanted.width(), wanted.height());
+        const int selectWidth = std::min(available, 260);
+        _select->setGeometry(0, (wanted.height() - _select->sizeHint().height()) / 2,
+            std::max(selectWidth, 0), _select->sizeHint().height());
+        setMinimumHeight(std::max(wanted.height(), _select->sizeHint().height()));
+    }
+
+    ElegantSegmentedControl* _segments;
+    ElegantSelect* _select;
+};
+
+} // namespace
+
 QWidget* segmented(const QList<Choice>& choices, const QString& current,
     std::function<void(const QString& value)> onChosen, const QString& objectName)
 {
-    auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    QList<ElegantSegmentedOption> options;
-    for (const Choice& choice : choices)
-        options.append({ choice.value, choice.label });
-    auto* control = new ElegantSegmentedControl(options, holder);
-    if (!objectName.isEmpty())
-        control->setObjectName(objectName);
-    control->setSelectedValue(current);
-    QObject::connect(control, &ElegantSegmentedControl::valueChosen, control,
-        // The card rebuilds on a choice and releases this control later.
-        [onChosen](const QVariant& value) { onChosen(value.toString()); });
-    row->addWidget(control);
-    row->addStretch(1);
-    return holder;
+    return new ChoiceRow(choices, current, std::move(onChosen), objectName);
 }
 
 QString descriptionOf(const QList<Choice>& choices, const QString& value)

@@ -111,6 +111,36 @@ QWidget* conceptOption(const ImageConceptOptionV1& option, bool selected, std::f
     return column;
 }
 
+// The way to the brand kit page: a blue sentence that wraps in a narrow card.
+class BrandKitLink : public KitWidget {
+public:
+    BrandKitLink(std::function<void()> onTap, QWidget* parent)
+        : KitWidget(parent)
+        , _onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("brandKitLink"));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(4, 4, 4, 4);
+        _label = new KitLabel(
+            QStringLiteral("Set one up under Profile → Brand Kit and future images can use it."),
+            KitText::small.withWeight(600), fixedInk(0xFF0078D4), this);
+        layout->addWidget(_label);
+        setClickable(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void clicked() override
+    {
+        if (_onTap)
+            _onTap();
+    }
+
+private:
+    std::function<void()> _onTap;
+    KitLabel* _label;
+};
+
 // Why the brand kit could or could not be used, with the way to set one up
 // when the reason asks for it.
 QWidget* brandReasonBanner(const QString& reason)
@@ -123,12 +153,8 @@ QWidget* brandReasonBanner(const QString& reason)
     layout->addWidget(new ElegantBanner(reason, ElegantBannerTone::info, column));
     if (image_proposal::mentionsBrandKitSetup(reason)) {
         layout->addSpacing(8);
-        auto* link = new TextLinkButton(
-            QStringLiteral("Set one up under Profile → Brand Kit and future images can use it."), column, 14);
-        link->setObjectName(QStringLiteral("brandKitLink"));
-        QObject::connect(link, &TextLinkButton::activated, link,
-            [] { card_links::pushPage(QStringLiteral("/profile/brand-kit")); });
-        layout->addWidget(link, 0, Qt::AlignLeft);
+        layout->addWidget(
+            new BrandKitLink([] { card_links::pushPage(QStringLiteral("/profile/brand-kit")); }, column));
     }
     return column;
 }

@@ -1105,6 +1105,31 @@ private Q_SLOTS:
         QVERIFY(!inert->value());
     }
 
+    void brandKitLinkOnlyWhenTheReasonAsksForIt_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("link");
+        QTest::newRow("asks to set one up") << "Your Brand Kit isn't SET UP yet." << true;
+        QTest::newRow("setup as one word") << "Brand kit setup is missing." << false;
+        QTest::newRow("no brand kit named") << "Set up your colours." << false;
+    }
+    void brandKitLinkOnlyWhenTheReasonAsksForIt()
+    {
+        QFETCH(QString, reason);
+        QFETCH(bool, link);
+        auto chat = openKind("image-proposal-v1",
+            imageEntry("i1", "S", { { "brandState", { { "reason", json::toStd(reason) } } } }));
+        auto card = cardFor(*chat);
+        card->resize(600, 1600);
+        card->show();
+        auto* tap = card->findChild<QWidget*>(QStringLiteral("brandKitLink"));
+        QCOMPARE(tap != nullptr, link);
+        if (!tap)
+            return;
+        QTest::mouseClick(tap, Qt::LeftButton);
+        QCOMPARE(_links.pushed, QStringList { QStringLiteral("/profile/brand-kit") });
+    }
+
     void imageRefineOnlyWhenBranded_data()
     {
         QTest::addColumn<QString>("payload");
