@@ -15,6 +15,7 @@
 #include "data/dashboard/app_modules.h"
 #include "data/dashboard/widget_orchestrator.h"
 #include "features/chat/conversation_page.h"
+#include "features/dashboard/dashboard_links.h"
 #include "features/home/home_module.h"
 #include "logging/file_logger.h"
 #include "navigation/router.h"
@@ -33,6 +34,7 @@
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/markdown/markdown_link_handler.h"
+#include "ui/proposal_cards/proposal_cards.h"
 #include "ui/style/theme_provider.h"
 #include "ui/style/zoom_provider.h"
 #include "update/update_service.h"
@@ -99,6 +101,7 @@ void MyApp::createRouter()
     // cards ask for their pages through the same router, and the top bar
     // shows a conversation's files.
     LinkCardRouter::install(MarkdownLinkHandler::instance());
+    proposal_cards::registerPayloadKinds(&dashboard_links::open);
     QPointer<Router> router(_router);
     QObject::disconnect(&ChatCardIntents::instance(), &ChatCardIntents::routeRequested, nullptr, nullptr);
     QObject::connect(&ChatCardIntents::instance(), &ChatCardIntents::routeRequested, _router,

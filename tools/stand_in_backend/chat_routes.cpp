@@ -13,6 +13,7 @@
 // was sent.
 
 #include "approval_interrupts.h"
+#include "proposal_interrupts.h"
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
 
@@ -222,7 +223,7 @@ QByteArray streamFor(const QString& conversationId, const QString& userMessageId
         // The interrupt takes the reply's place, with its reasoning.
         const QString text = interrupt->value("payloadKind", std::string()) == "question-card-v1"
             ? QStringLiteral("Which channel should get next week's push?")
-            : approval_interrupts::interruptTextFor(*interrupt);
+            : proposal_interrupts::interruptTextFor(*interrupt);
         body += event(
             Json { { "type", "interrupt" }, { "text", json::toStd(text) }, { "metadata", *interrupt } });
         body += "data: [DONE]\n\n";
@@ -420,10 +421,10 @@ void registerChatRoutes(StandInBackend& backend)
         QString interruptText = QStringLiteral("Which channel should get next week's push?");
         if (command.contains(QLatin1String("decide"), Qt::CaseInsensitive)) {
             interrupt = questionInterrupt(QStringLiteral("int-") + QString::number(store->nextId++));
-        } else if (std::optional<Json> proposal = approval_interrupts::approvalInterruptFor(
+        } else if (std::optional<Json> proposal = proposal_interrupts::interruptFor(
                        command, QStringLiteral("int-") + QString::number(store->nextId++))) {
             // "goal", "stream", "streams" or "plain": an approval card.
-            interruptText = approval_interrupts::interruptTextFor(*proposal);
+            interruptText = proposal_interrupts::interruptTextFor(*proposal);
             interrupt = std::move(proposal);
         }
         if (interrupt) {

@@ -14,6 +14,7 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
+#include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
 
 #include <QGraphicsOpacityEffect>
@@ -90,9 +91,12 @@ HitlInterruptCard::HitlInterruptCard(
     _bodyBox = new QVBoxLayout;
     _bodyBox->setContentsMargins(0, 0, 0, 0);
     _column->addLayout(_bodyBox);
-    _column->addSpacing(14);
-    _column->addWidget(new ApprovalSeparator(column));
-    _column->addSpacing(14);
+    // The rule between body and actions; hidden for a body with its own controls.
+    _rule = new QWidget(column);
+    auto* rule = new QVBoxLayout(_rule);
+    rule->setContentsMargins(0, 14, 0, 14);
+    rule->addWidget(new ApprovalSeparator(_rule));
+    _column->addWidget(_rule);
 
     _surface = new ElegantHitlCard(column, this);
     outer->addWidget(_surface);
@@ -150,7 +154,7 @@ std::optional<QString> HitlInterruptCard::operatorNote() const
 
 bool HitlInterruptCard::isQueued() const
 {
-    return !_submitting && _chat && (_chat->isSending() || _chat->isStreaming());
+    return !_submitting && !_connecting && _chat && (_chat->isSending() || _chat->isStreaming());
 }
 
 void HitlInterruptCard::setNoteText(const QString& text)
@@ -207,6 +211,8 @@ Message HitlInterruptCard::messageWithRestoredEdits() const
 {
     if (!_restoredEdits)
         return _message;
+    if (const PayloadKindEntry* kindEntry = entry(); kindEntry && kindEntry->restoreEdits)
+        return kindEntry->restoreEdits(_message, *_restoredEdits);
     return overlayEdits(_message, *_restoredEdits);
 }
 
@@ -232,6 +238,11 @@ void HitlInterruptCard::saveDraft(bool canReadEdits)
             const ResumeEventPtr event = entry()->confirmEvent(messageWithRestoredEdits(), _controller);
             if (const auto* confirm = dynamic_cast<const ConfirmProposalEventV1*>(event.get()))
                 edits = confirm->editedPayload;
+            // A prerequisite's edits (a subject's name and kind, the picked
+            // source) are kept as a list of one.
+            else if (const auto* prerequisite = dynamic_cast<const ConfirmPrerequisiteEventV1*>(event.get());
+                     prerequisite && prerequisite->editedPayload)
+                edits = QList<Json> { *prerequisite->editedPayload };
         } catch (const std::exception& error) {
             debugPrint(QStringLiteral("[HITLInterruptCard] draft snapshot skipped: ")
                 + QString::fromUtf8(error.what()));
@@ -331,6 +342,15 @@ void HitlInterruptCard::buildActionArea()
     area->setSpacing(0);
     _column->addWidget(_actions);
 
+    const PayloadKindEntry* rowEntry = entry();
+    const ApprovalActionRow rowKind
+        = rowEntry ? rowEntry->actionRowFor(_message) : ApprovalActionRow::standard;
+    _rule->setVisible(rowKind != ApprovalActionRow::bodyOnly);
+    if (rowKind == ApprovalActionRow::bodyOnly) {
+        _actions->hide();
+        return;
+    }
+
     if (isQueued()) {
         auto* waiting
             = new KitLabel(QStringLiteral("Finishing the last one. This will be ready in a moment."),
@@ -370,12 +390,19 @@ void HitlInterruptCard::buildActionArea()
     }
     area->addSpacing(12);
 
+    if (rowKind == ApprovalActionRow::connect) {
+        buildConnectRow(area);
+        return;
+    }
+
+    const bool sendHold = rowKind == ApprovalActionRow::sendHold;
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    auto* approve = pillButton(QStringLiteral("Approve"), true, _actions);
+    auto* approve = pillButton(sendHold ? QStringLiteral("Send") : QStringLiteral("Approve"), true, _actions);
     approve->setObjectName(QStringLiteral("approveButton"));
     approve->setLoading(_submitting);
-    auto* decline = pillButton(QStringLiteral("Decline"), false, _actions);
+    auto* decline
+        = pillButton(sendHold ? QStringLiteral("Hold") : QStringLiteral("Decline"), false, _actions);
     decline->setObjectName(QStringLiteral("declineButton"));
     decline->setEnabled(!_submitting);
     connect(approve, &CleanButton::activated, this, [this] {
@@ -401,6 +428,109 @@ void HitlInterruptCard::buildActionArea()
                 runDetached(handleRefine());
         });
         area->addWidget(refine, 0, Qt::AlignHCenter);
+    }
+}
+
+void HitlInterruptCard::buildConnectRow(QVBoxLayout* area)
+{
+    const bool busy = _submitting || _connecting;
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    auto* connectButton = pillButton(QStringLiteral("Connect now"), true, _actions);
+    connectButton->setObjectName(QStringLiteral("connectNowButton"));
+    connectButton->setLoading(_connecting);
+    connectButton->setEnabled(!busy);
+    auto* save = pillButton(QStringLiteral("Save for later"), false, _actions);
+    save->setObjectName(QStringLiteral("approveButton"));
+    save->setLoading(_submitting);
+    save->setEnabled(!busy);
+    connect(connectButton, &CleanButton::activated, this, [this] {
+        if (!_submitting && !_connecting)
+            runDetached(handleConnectNow());
+    });
+    connect(save, &CleanButton::activated, this, [this] {
+        if (!_submitting && !_connecting)
+            runDetached(handleApprove());
+    });
+    row->addWidget(connectButton, 1);
+    row->addWidget(save, 1);
+    area->addLayout(row);
+    area->addSpacing(10);
+    auto* skip = new TextLinkButton(QStringLiteral("Skip this"), _actions, 13);
+    skip->setObjectName(QStringLiteral("declineButton"));
+    skip->setEnabled(!busy);
+    connect(skip, &TextLinkButton::activated, this, [this] {
+        if (!_submitting && !_connecting)
+            runDetached(handleReject());
+    });
+    area->addWidget(skip, 0, Qt::AlignHCenter);
+    QString waiting;
+    if (_connecting)
+        waiting = QStringLiteral("Finishing the connection in your browser. Come back when done.");
+    else if (_sentToAccounts)
+        waiting = QStringLiteral("I'll save this plan once you're back.");
+    if (!waiting.isEmpty()) {
+        area->addSpacing(8);
+        auto* line
+            = new KitLabel(waiting, KitText::small.withItalic(), ink(&AppTheme::txtTertiary), _actions);
+        line->setObjectName(QStringLiteral("connectWaitingLine"));
+        line->setAlignment(Qt::AlignHCenter);
+        area->addWidget(line);
+    }
+}
+
+QCoro::Task<> HitlInterruptCard::handleConnectNow()
+{
+    const PayloadKindEntry* kindEntry = entry();
+    if (!kindEntry) {
+        logMissingEntry();
+        co_return;
+    }
+    if (_submitting || _connecting)
+        co_return;
+    QPointer<HitlInterruptCard> self(this);
+    if (!kindEntry->connectNow) {
+        debugPrint(QStringLiteral("[HITLInterruptCard] No connect action for ") + toWire(_kind));
+        co_return;
+    }
+    const auto connectNow = kindEntry->connectNow;
+    _connecting = true;
+    refreshChrome();
+    ConnectNowOutcome outcome = ConnectNowOutcome::failed;
+    try {
+        outcome = co_await connectNow(this, _message);
+    } catch (...) {
+        if (self) {
+            self->_connecting = false;
+            self->refreshChrome();
+        }
+        throw;
+    }
+    if (!self)
+        co_return;
+    _connecting = false;
+    if (outcome == ConnectNowOutcome::sentToAccounts)
+        _sentToAccounts = true;
+    refreshChrome();
+    const auto snack = [this](const QString& text) {
+        ToastOptions options;
+        options.variant = ToastVariant::info;
+        options.duration = std::chrono::seconds(4);
+        showToast(this, text, options);
+    };
+    switch (outcome) {
+    case ConnectNowOutcome::success: {
+        const bool approved = co_await handleApprove();
+        if (!approved && self)
+            snack(QStringLiteral("Connected. Tap 'Save for later' to lock this plan in."));
+        break;
+    }
+    case ConnectNowOutcome::failed:
+        snack(QStringLiteral("Couldn't connect. Try again, or save this plan for later."));
+        break;
+    case ConnectNowOutcome::sentToAccounts:
+    case ConnectNowOutcome::cancelled:
+        break;
     }
 }
 

@@ -40,6 +40,8 @@ public:
 
     bool isQueued() const;
     bool isSubmitting() const { return _submitting; }
+    bool isConnecting() const { return _connecting; }
+    bool wasSentToAccounts() const { return _sentToAccounts; }
     QString draftKey() const;
     QString noteText() const { return _note; }
     void setNoteText(const QString& text);
@@ -59,6 +61,9 @@ public:
     QCoro::Task<bool> handleApprove();
     QCoro::Task<> handleReject();
     QCoro::Task<> handleRefine();
+    // The connect row's "Connect now": the kind's in-place connect, then the
+    // approval on success.
+    QCoro::Task<> handleConnectNow();
     // Writes the note and (when `canReadEdits`) the current edits as the
     // interrupt's draft; nothing while a reply is being sent.
     void saveDraft(bool canReadEdits = true);
@@ -72,6 +77,7 @@ private:
     void buildBody();
     void refreshChrome();
     void buildActionArea();
+    void buildConnectRow(QVBoxLayout* area);
     void setSubmitting(bool submitting);
     std::optional<QString> resumeAddress() const;
     std::optional<QString> operatorNote() const;
@@ -87,6 +93,8 @@ private:
     std::optional<QList<Json>> _restoredEdits;
     Json _renderedPayload;
     bool _submitting = false;
+    bool _connecting = false;
+    bool _sentToAccounts = false;
     QString _note;
     bool _noteOpen = false;
     int _bodyBuilds = 0;
@@ -97,4 +105,5 @@ private:
     QWidget* _body = nullptr;
     QWidget* _actions = nullptr;
     QVBoxLayout* _column = nullptr;
+    QWidget* _rule = nullptr;
 };

@@ -9,6 +9,11 @@ bool PayloadKindEntry::offersRefine(const Message& message) const
     return refineEvent && (!refineAvailable || refineAvailable(message));
 }
 
+ApprovalActionRow PayloadKindEntry::actionRowFor(const Message& message) const
+{
+    return actionRow ? actionRow(message) : ApprovalActionRow::standard;
+}
+
 PayloadKindRegistry& PayloadKindRegistry::instance()
 {
     static PayloadKindRegistry registry;

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "base/json.h"
+#include "data/chat/message.h"
 #include "data/chat_payloads/chat_payload_kind.h"
 
+#include <QList>
 #include <QString>
+
+#include <qcoro/qcorotask.h>
 
 #include <any>
 #include <functional>
@@ -11,7 +16,6 @@
 
 class ChatResumeEvent;
 class QWidget;
-struct Message;
 
 // The one slot an approval card hands to every call of its kind's entry: the
 // renderer leaves its state there (parsed proposals, handles of the live
@@ -22,6 +26,15 @@ struct HitlPayloadController {
 };
 
 using ResumeEventPtr = std::shared_ptr<const ChatResumeEvent>;
+
+// The row under a kind's body: Approve / Decline (standard), the connect row
+// ("Connect now", "Save for later", "Skip this"), "Send" / "Hold", or none
+// when the body carries its own controls.
+enum class ApprovalActionRow { standard, connect, sendHold, bodyOnly };
+
+// How "Connect now" ended: the leader was sent to the accounts page, or the
+// in-place connect succeeded, was cancelled or failed.
+enum class ConnectNowOutcome { sentToAccounts, success, cancelled, failed };
 
 // What one payload kind brings to the approval card.
 struct PayloadKindEntry {
@@ -37,7 +50,16 @@ struct PayloadKindEntry {
     QString refineLabel = QStringLiteral("Ask for something different");
     // Unset: refine is offered whenever refineEvent is set.
     std::function<bool(const Message& message)> refineAvailable;
+    // Unset: the standard row.
+    std::function<ApprovalActionRow(const Message& message)> actionRow;
+    // The connect row's "Connect now"; unset, the connect row sends the
+    // leader to the accounts page.
+    std::function<QCoro::Task<ConnectNowOutcome>(QWidget* context, const Message& message)> connectNow;
+    // Lays a saved draft's edits over the payload, for kinds whose edits are
+    // not the "spec" of each entry; unset, HitlInterruptCard::overlayEdits.
+    std::function<Message(const Message& message, const QList<Json>& edits)> restoreEdits;
 
+    ApprovalActionRow actionRowFor(const Message& message) const;
     bool offersRefine(const Message& message) const;
 };
 

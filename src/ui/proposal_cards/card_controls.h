@@ -1,0 +1,68 @@
+#pragma once
+
+#include "base/json.h"
+#include "ui/kit/kit_widget.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class KitLabel;
+struct Message;
+
+// The small pieces the media and document cards share: one-tap choices from
+// a table, switches, the parts chooser and the restore of saved edits.
+namespace card_controls {
+
+// One option of a choice: its wire value, its label and what it means.
+struct Choice {
+    QString value;
+    QString label;
+    QString description = {};
+};
+
+// A left-aligned segmented control; a value not among the choices selects
+// none. A card that rebuilds on `onChosen` releases the old control later
+// (deleteLater), never inside the click.
+QWidget* segmented(const QList<Choice>& choices, const QString& current,
+    std::function<void(const QString& value)> onChosen, const QString& objectName = {});
+// The description of `value`, empty for a value not in the table.
+QString descriptionOf(const QList<Choice>& choices, const QString& value);
+// The label of `value`, or the value itself.
+QString labelOf(const QList<Choice>& choices, const QString& value);
+// A switch with its label (the same rule as segmented()).
+QWidget* switchRow(const QString& label, bool value, bool enabled, std::function<void(bool value)> onToggled,
+    const QString& objectName = {});
+// A text in the secondary (or primary) colour, line height 1.5.
+QWidget* plainText(const QString& text, bool primary = false);
+// The one sentence shown when a payload could not be read.
+QWidget* apology(const QString& text, QWidget* parent);
+
+// The saved edits laid over the payload entries for kinds whose edited
+// payload is the entry itself (an image, a video, a document, a deck edit):
+// each edit object's keys replace the keys of the entry at its position,
+// when both name the same proposal (or neither names one). A single-map
+// payload is entry 0.
+Message mergeEntries(const Message& message, const QList<Json>& edits);
+
+} // namespace card_controls
+
+// One row of a parts chooser: "2." and the part's title, a quiet trailing
+// text; the selected row in semibold with its number in the accent colour.
+class PartChooserRow : public KitWidget {
+    Q_OBJECT
+public:
+    PartChooserRow(
+        int number, const QString& title, const QString& trailing, bool selected, QWidget* parent = nullptr);
+    bool isSelected() const { return _selected; }
+
+Q_SIGNALS:
+    void activated();
+
+protected:
+    void clicked() override { Q_EMIT activated(); }
+
+private:
+    bool _selected;
+};

@@ -1,0 +1,127 @@
+#include "ui/proposal_cards/prerequisite_parts.h"
+
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_section_label.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/style/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace prerequisite_parts {
+
+QColor accentBlue()
+{
+    return QColor::fromRgba(0xFF0078D4);
+}
+
+ElegantCard* card(QWidget* parent)
+{
+    CardStyle style;
+    style.padding = KitInsets::all(20);
+    style.radius = 6;
+    style.elevation = ElegantElevation::standard;
+    style.accentBorderAlpha = 1.0;
+    auto* surface = new ElegantCard(style, parent);
+    surface->setAccentColour(accentBlue());
+    return surface;
+}
+
+QWidget* headerRow(const QString& chip, const QString& sentence, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto* tone = new ElegantToneChip(chip, ElegantTone::info, true, row);
+    tone->setObjectName(QStringLiteral("prerequisiteChip"));
+    layout->addWidget(tone, 0, Qt::AlignTop);
+    auto* text = new KitLabel(sentence, KitText::small.withWeight(500), ink(&AppTheme::txtSecondary), row);
+    text->setObjectName(QStringLiteral("prerequisiteSentence"));
+    layout->addWidget(text, 1);
+    return row;
+}
+
+void addSection(QVBoxLayout* column, const QString& label, QWidget* parent)
+{
+    column->addSpacing(16);
+    column->addWidget(new ElegantSectionLabel(label, parent));
+    column->addSpacing(6);
+}
+
+KitLabel* secondaryText(const QString& text, QWidget* parent, qreal size)
+{
+    auto* label = new KitLabel(
+        text, KitText::body.withSize(size).withLineHeight(1.4), ink(&AppTheme::txtSecondary), parent);
+    return label;
+}
+
+QString saveForLaterNote(bool connected, const QString& label, bool nameLabel)
+{
+    if (connected)
+        return QStringLiteral("You're connected. \"Save for later\" locks this plan in.");
+    if (nameLabel && !label.isEmpty())
+        return QStringLiteral("\"Save for later\" keeps this plan. It starts working once ") + label
+            + QStringLiteral(" is connected.");
+    return QStringLiteral(
+        "\"Save for later\" keeps this plan. It starts working once you connect the account.");
+}
+
+} // namespace prerequisite_parts
+
+ConnectTile::ConnectTile(const QString& line, bool connecting, bool connected, QWidget* parent)
+    : KitWidget(parent)
+    , _connecting(connecting)
+    , _connected(connected)
+{
+    setObjectName(QStringLiteral("connectTile"));
+    const QColor blue = prerequisite_parts::accentBlue();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(8);
+    if (connecting) {
+        CircularLoaderStyle style;
+        style.size = 16;
+        style.colour = blue.rgba();
+        row->addWidget(new CircularLoader(this, style), 0, Qt::AlignVCenter);
+    } else {
+        row->addWidget(new KitIconView(connected ? KitIcon::checkCircle : KitIcon::globe, 16,
+                           fixedInk(blue.rgba()), this),
+            0, Qt::AlignVCenter);
+    }
+    _line = new KitLabel(line, KitText::body.withWeight(500), ink(&AppTheme::txtPrimary), this);
+    _line->setObjectName(QStringLiteral("connectTileLine"));
+    row->addWidget(_line, 1);
+    if (isIdle())
+        row->addWidget(
+            new KitIconView(KitIcon::chevronRight, 14, fixedInk(blue.rgba()), this), 0, Qt::AlignVCenter);
+    setClickable(isIdle());
+}
+
+QString ConnectTile::line() const
+{
+    return _line->text();
+}
+
+void ConnectTile::clicked()
+{
+    if (isIdle())
+        Q_EMIT activated();
+}
+
+void ConnectTile::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = prerequisite_parts::accentBlue();
+    fill.setAlphaF(0.08);
+    QColor border = prerequisite_parts::accentBlue();
+    border.setAlphaF(0.28);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+}
