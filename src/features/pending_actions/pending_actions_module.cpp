@@ -1,0 +1,18 @@
+#include "features/pending_actions/pending_actions_module.h"
+
+#include "features/pending_actions/pending_action_detail_page.h"
+#include "navigation/route_registry.h"
+#include "navigation/route_state.h"
+
+FeatureModule pendingActionsModule()
+{
+    FeatureModule module;
+    module.name = QStringLiteral("pending_actions");
+    module.registerRoutes = [] {
+        RouteRegistry::setPage(
+            QStringLiteral("/pending-action/:id"), [](const RouteState& state) -> QWidget* {
+                return new PendingActionDetailPage(state.pathParameters.value(QStringLiteral("id")));
+            });
+    };
+    return module;
+}
