@@ -221,12 +221,14 @@ QCoro::Task<> PendingActionDetailViewModel::doApproveBroadcast()
 {
     const PendingActionsClient api = _services.api();
     const QString id = _id;
-    co_await runDecision([api, id] { return api.approveBroadcast(id); },
-        [this](const HttpResponse&) { _services.presenter.success(QStringLiteral("Approved")); },
-        [this](std::exception_ptr error) {
-            _services.presenter.error(
-                QStringLiteral("Couldn't approve this"), serverErrorMessage(error).value_or(kTryAgain));
-        });
+    std::function<QCoro::Task<HttpResponse>()> request = [api, id] { return api.approveBroadcast(id); };
+    std::function<void(const HttpResponse&)> onSuccess
+        = [this](const HttpResponse&) { _services.presenter.success(QStringLiteral("Approved")); };
+    std::function<void(std::exception_ptr)> onFailure = [this](std::exception_ptr error) {
+        _services.presenter.error(
+            QStringLiteral("Couldn't approve this"), serverErrorMessage(error).value_or(kTryAgain));
+    };
+    co_await runDecision(std::move(request), std::move(onSuccess), std::move(onFailure));
 }
 
 void PendingActionDetailViewModel::declineBroadcast()
@@ -265,15 +267,16 @@ QCoro::Task<> PendingActionDetailViewModel::doDecline(bool broadcast, bool askRe
     const PendingActionsClient api = _services.api();
     const QString id = _id;
     const Json body = PendingActionsClient::reasonBody(reason);
-    co_await runDecision(
-        [api, id, body, broadcast] {
-            return broadcast ? api.rejectBroadcast(id, body) : api.reject(id, body);
-        },
-        [this](const HttpResponse&) { _services.presenter.warning(QStringLiteral("Declined")); },
-        [this](std::exception_ptr error) {
-            _services.presenter.error(
-                QStringLiteral("Couldn't decline this"), serverErrorMessage(error).value_or(kTryAgain));
-        });
+    std::function<QCoro::Task<HttpResponse>()> request = [api, id, body, broadcast] {
+        return broadcast ? api.rejectBroadcast(id, body) : api.reject(id, body);
+    };
+    std::function<void(const HttpResponse&)> onSuccess
+        = [this](const HttpResponse&) { _services.presenter.warning(QStringLiteral("Declined")); };
+    std::function<void(std::exception_ptr)> onFailure = [this](std::exception_ptr error) {
+        _services.presenter.error(
+            QStringLiteral("Couldn't decline this"), serverErrorMessage(error).value_or(kTryAgain));
+    };
+    co_await runDecision(std::move(request), std::move(onSuccess), std::move(onFailure));
 }
 
 void PendingActionDetailViewModel::markPosted()
@@ -286,10 +289,14 @@ QCoro::Task<> PendingActionDetailViewModel::doMarkPosted()
     const PendingActionsClient api = _services.api();
     const QString id = _id;
     const Json body = PendingActionsClient::manualPostBody(QDateTime::currentDateTimeUtc());
-    co_await runDecision([api, id, body] { return api.approveBroadcast(id, body); },
-        [this](const HttpResponse&) { _services.presenter.success(QStringLiteral("Marked as posted")); },
-        [this](
-            std::exception_ptr) { _services.presenter.error(QStringLiteral("Failed to mark as posted")); });
+    std::function<QCoro::Task<HttpResponse>()> request
+        = [api, id, body] { return api.approveBroadcast(id, body); };
+    std::function<void(const HttpResponse&)> onSuccess
+        = [this](const HttpResponse&) { _services.presenter.success(QStringLiteral("Marked as posted")); };
+    std::function<void(std::exception_ptr)> onFailure = [this](std::exception_ptr) {
+        _services.presenter.error(QStringLiteral("Failed to mark as posted"));
+    };
+    co_await runDecision(std::move(request), std::move(onSuccess), std::move(onFailure));
 }
 
 void PendingActionDetailViewModel::approve(QString successTitle, bool showHandlerMessage)
@@ -302,35 +309,37 @@ QCoro::Task<> PendingActionDetailViewModel::doApprove(QString successTitle, bool
     const PendingActionsClient api = _services.api();
     const QString id = _id;
     const Json body = PendingActionsClient::draftBody(_state.draftText);
-    co_await runDecision([api, id, body] { return api.approve(id, body); },
-        [this, successTitle, showHandlerMessage](const HttpResponse& response) {
-            QString message;
-            if (showHandlerMessage && response.hasObjectBody())
-                message = nonBlankMessage(response.body()).value_or(QString());
-            _services.presenter.success(successTitle, message);
-        },
-        [this](std::exception_ptr error) {
-            std::optional<HttpError> holder;
-            const HttpError* http = detailHttpError(error, holder);
-            if (http && http->status() == 501) {
-                log501(QStringLiteral("pending-action approve 501: "), error);
-                QString operatorMessage;
-                if (http->response() && http->response()->hasObjectBody()) {
-                    if (const Json* op = json::find(http->response()->body(), "operatorMessage"))
-                        operatorMessage
-                            = (op->is_string() ? json::toQString(op->get<std::string>()) : json::printed(*op))
-                                  .trimmed();
-                }
-                if (!operatorMessage.isEmpty())
-                    _services.presenter.warning(QStringLiteral("Can't post there"), operatorMessage);
-                else
-                    _services.presenter.warning(QStringLiteral("Not ready to send yet"),
-                        serverErrorMessage(error).value_or(kWiringUp));
-                return;
+    std::function<QCoro::Task<HttpResponse>()> request = [api, id, body] { return api.approve(id, body); };
+    std::function<void(const HttpResponse&)> onSuccess
+        = [this, successTitle, showHandlerMessage](const HttpResponse& response) {
+              QString message;
+              if (showHandlerMessage && response.hasObjectBody())
+                  message = nonBlankMessage(response.body()).value_or(QString());
+              _services.presenter.success(successTitle, message);
+          };
+    std::function<void(std::exception_ptr)> onFailure = [this](std::exception_ptr error) {
+        std::optional<HttpError> holder;
+        const HttpError* http = detailHttpError(error, holder);
+        if (http && http->status() == 501) {
+            log501(QStringLiteral("pending-action approve 501: "), error);
+            QString operatorMessage;
+            if (http->response() && http->response()->hasObjectBody()) {
+                if (const Json* op = json::find(http->response()->body(), "operatorMessage"))
+                    operatorMessage
+                        = (op->is_string() ? json::toQString(op->get<std::string>()) : json::printed(*op))
+                              .trimmed();
             }
-            _services.presenter.error(
-                QStringLiteral("Couldn't approve this"), serverErrorMessage(error).value_or(kTryAgain));
-        });
+            if (!operatorMessage.isEmpty())
+                _services.presenter.warning(QStringLiteral("Can't post there"), operatorMessage);
+            else
+                _services.presenter.warning(
+                    QStringLiteral("Not ready to send yet"), serverErrorMessage(error).value_or(kWiringUp));
+            return;
+        }
+        _services.presenter.error(
+            QStringLiteral("Couldn't approve this"), serverErrorMessage(error).value_or(kTryAgain));
+    };
+    co_await runDecision(std::move(request), std::move(onSuccess), std::move(onFailure));
 }
 
 void PendingActionDetailViewModel::approveDecisionDraft(std::optional<QString> chosenChannel)
@@ -345,17 +354,19 @@ QCoro::Task<> PendingActionDetailViewModel::doApproveDecisionDraft(std::optional
     Json body = Json::object();
     if (chosenChannel && !chosenChannel->isEmpty())
         body["chosenChannel"] = json::toStd(*chosenChannel);
-    co_await runDecision([api, id, body] { return api.approve(id, body); },
-        [this](const HttpResponse&) { _services.presenter.success(QStringLiteral("Approved")); },
-        [this](std::exception_ptr error) {
-            if (httpStatus(error) == 501) {
-                log501(QStringLiteral("decision-draft approve 501: "), error);
-                _services.presenter.warning(QStringLiteral("Not ready to send yet"), kWiringUp);
-                return;
-            }
-            _services.presenter.error(
-                QStringLiteral("Failed to approve"), serverErrorMessage(error).value_or(kTryAgain));
-        });
+    std::function<QCoro::Task<HttpResponse>()> request = [api, id, body] { return api.approve(id, body); };
+    std::function<void(const HttpResponse&)> onSuccess
+        = [this](const HttpResponse&) { _services.presenter.success(QStringLiteral("Approved")); };
+    std::function<void(std::exception_ptr)> onFailure = [this](std::exception_ptr error) {
+        if (httpStatus(error) == 501) {
+            log501(QStringLiteral("decision-draft approve 501: "), error);
+            _services.presenter.warning(QStringLiteral("Not ready to send yet"), kWiringUp);
+            return;
+        }
+        _services.presenter.error(
+            QStringLiteral("Failed to approve"), serverErrorMessage(error).value_or(kTryAgain));
+    };
+    co_await runDecision(std::move(request), std::move(onSuccess), std::move(onFailure));
 }
 
 void PendingActionDetailViewModel::refineDecisionDraft()
@@ -389,19 +400,21 @@ QCoro::Task<> PendingActionDetailViewModel::doApproveEmailReply()
     const PendingActionsClient api = _services.api();
     const QString id = _id;
     const Json body = PendingActionsClient::draftBody(_state.emailReply);
-    co_await runDecision([api, id, body] { return api.approve(id, body); },
-        [this](const HttpResponse&) { _services.presenter.success(QStringLiteral("Reply sent")); },
-        [this](std::exception_ptr error) {
-            std::optional<HttpError> holder;
-            const HttpError* http = detailHttpError(error, holder);
-            if (http && http->status() == 501) {
-                log501(QStringLiteral("email-reply approve 501: "), error);
-                _services.presenter.warning(QStringLiteral("Not ready to send yet"), kWiringUp);
-                return;
-            }
-            _services.presenter.error(QStringLiteral("Failed to send"),
-                http ? serverErrorMessage(error).value_or(kTryAgain) : kTryAgain);
-        });
+    std::function<QCoro::Task<HttpResponse>()> request = [api, id, body] { return api.approve(id, body); };
+    std::function<void(const HttpResponse&)> onSuccess
+        = [this](const HttpResponse&) { _services.presenter.success(QStringLiteral("Reply sent")); };
+    std::function<void(std::exception_ptr)> onFailure = [this](std::exception_ptr error) {
+        std::optional<HttpError> holder;
+        const HttpError* http = detailHttpError(error, holder);
+        if (http && http->status() == 501) {
+            log501(QStringLiteral("email-reply approve 501: "), error);
+            _services.presenter.warning(QStringLiteral("Not ready to send yet"), kWiringUp);
+            return;
+        }
+        _services.presenter.error(QStringLiteral("Failed to send"),
+            http ? serverErrorMessage(error).value_or(kTryAgain) : kTryAgain);
+    };
+    co_await runDecision(std::move(request), std::move(onSuccess), std::move(onFailure));
 }
 
 // --- multi-recipient sends ---------------------------------------------
@@ -434,14 +447,16 @@ QCoro::Task<> PendingActionDetailViewModel::doApproveSelectedRecipients()
     const PendingActionsClient api = _services.api();
     const QString id = _id;
     const QStringList ids = _state.selectedRecipientIds;
-    co_await runDecision([api, id, ids] { return api.approveRecipients(id, ids); },
-        [this](const HttpResponse&) {
-            _state.selectedRecipientIds.clear();
-            _services.presenter.success(QStringLiteral("Approved"));
-        },
-        [this](std::exception_ptr) {
-            _services.presenter.error(QStringLiteral("Could not approve those recipients"), kTryAgain);
-        });
+    std::function<QCoro::Task<HttpResponse>()> request
+        = [api, id, ids] { return api.approveRecipients(id, ids); };
+    std::function<void(const HttpResponse&)> onSuccess = [this](const HttpResponse&) {
+        _state.selectedRecipientIds.clear();
+        _services.presenter.success(QStringLiteral("Approved"));
+    };
+    std::function<void(std::exception_ptr)> onFailure = [this](std::exception_ptr) {
+        _services.presenter.error(QStringLiteral("Could not approve those recipients"), kTryAgain);
+    };
+    co_await runDecision(std::move(request), std::move(onSuccess), std::move(onFailure));
 }
 
 void PendingActionDetailViewModel::approveAllRecipients(int recipientCount)
