@@ -164,7 +164,7 @@ QWidget* generic(const ReviewContext& context)
     if (!reason.isEmpty())
         inner << text(reason, KitText::body);
     inner << boxed(pending_wording::stringifyPayload(json::find(record, "payload")));
-    return reviewColumn({ headerCard(QStringLiteral("Action"), KitIcon::listChecks, {},
+    return reviewColumn({ headerCard(QStringLiteral("Action"), KitIcon::lightbulb, {},
                               pending_fields::text(record, "status")),
         card(inner), miscDecisionArea(context) });
 }

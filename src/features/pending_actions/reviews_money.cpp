@@ -117,7 +117,7 @@ QWidget* budgetShift(const ReviewContext& context)
         inner << stack(figures, 8);
     inner << moneyReason(payload, QStringLiteral("Approve the proposed budget reallocation."));
     return reviewColumn(
-        { headerCard(QStringLiteral("Budget shift"), KitIcon::wallet, {}, text(record, "status")),
+        { headerCard(QStringLiteral("Budget shift"), KitIcon::barChart, {}, text(record, "status")),
             secondary(moneySummary({ pending_wording::adPlatformLabel(text(payload, "platform").toUpper()),
                           text(payload, "adAccountName"), pending_wording::budgetKindLabel(kind) }),
                 KitText::small),
@@ -150,7 +150,7 @@ QWidget* adSpendChange(const ReviewContext& context)
     chipLayout->addStretch(1);
     const QString adSet = pending_wording::adSetLabel(text(payload, "adSetName"), text(payload, "adSetId"));
     return reviewColumn(
-        { headerCard(QStringLiteral("Ad spend change"), KitIcon::wallet, {}, text(record, "status")),
+        { headerCard(QStringLiteral("Ad spend change"), KitIcon::barChart, {}, text(record, "status")),
             secondary(moneySummary({ pending_wording::adPlatformLabel(text(payload, "platform").toUpper()),
                           text(payload, "adAccountName"), adSet }),
                 KitText::small),

@@ -241,7 +241,7 @@ QWidget* reviewReply(const ReviewContext& context)
         panel->add(manualSendBlock(context, hint, draft, extras, false, hasWeb));
         decision = panel;
     }
-    return reviewColumn({ headerCard(QStringLiteral("Reply to review"), KitIcon::star,
+    return reviewColumn({ headerCard(QStringLiteral("Reply to review"), KitIcon::thumbsUp,
                               pending_wording::reviewProviderLabel(provider), text(record, "status")),
         reviewPanel, draftPanel, decision });
 }

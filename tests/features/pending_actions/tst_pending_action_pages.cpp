@@ -172,6 +172,12 @@ private Q_SLOTS:
         QFETCH(Json, record);
         QFETCH(QStringList, expected);
         auto page = pageFor(record);
+        // VESK_SNAPSHOT_DIR=<folder> saves each review as a picture to look at.
+        if (const QString folder = qEnvironmentVariable("VESK_SNAPSHOT_DIR"); !folder.isEmpty()) {
+            QTest::qWait(50);
+            page->grab().save(folder + u'/' + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_')
+                + QStringLiteral(".png"));
+        }
         const QStringList texts = shownTexts(page->content());
         for (const QString& text : expected) {
             if (!text.isEmpty())
