@@ -12,6 +12,7 @@
 #include "approval_interrupts.h"
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
+#include "strategist_interrupts.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -366,6 +367,11 @@ void registerChatRoutes(StandInBackend& backend)
         QString interruptText = QStringLiteral("Which channel should get next week's push?");
         if (command.contains(QLatin1String("decide"), Qt::CaseInsensitive)) {
             interrupt = questionInterrupt(QStringLiteral("int-") + QString::number(store->nextId++));
+        } else if (std::optional<Json> draft = strategist_interrupts::strategistInterruptFor(
+                       command, QStringLiteral("int-") + QString::number(store->nextId++), conversationId)) {
+            // "strategy" or "strategy v2": a strategy draft to ratify.
+            interruptText = strategist_interrupts::interruptTextFor(*draft);
+            interrupt = std::move(draft);
         } else if (std::optional<Json> proposal = approval_interrupts::approvalInterruptFor(
                        command, QStringLiteral("int-") + QString::number(store->nextId++))) {
             // "goal", "stream", "streams" or "plain": an approval card.

@@ -6,6 +6,7 @@
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
+#include "strategist_interrupts.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -180,6 +181,7 @@ bool pendingTypeIn(const Json& item, const QString& list)
 
 void registerPendingActionsRoutes(StandInBackend& backend)
 {
+    strategist_interrupts::registerSessionRoutes(backend);
     auto store = std::make_shared<PendingStore>();
     StandInRouter& api = backend.router(StandInBackend::Host::api);
     using Handler = std::function<StandInReply(const StandInRequest&, Json* action)>;
