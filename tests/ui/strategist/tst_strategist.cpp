@@ -1,6 +1,7 @@
 #include "base/debug_print.h"
 #include "config/env_config.h"
 #include "data/chat/message.h"
+#include "data/planning/strategy.h"
 #include "fake_host.h"
 #include "net/dio_client.h"
 #include "net/token_store.h"
@@ -13,6 +14,7 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/strategist/strategist_cards.h"
 #include "ui/strategist/strategist_display.h"
+#include "ui/strategist/strategist_primitives.h"
 #include "ui/strategist/strategy_draft_wording.h"
 
 #include <QTest>
@@ -336,6 +338,113 @@ private Q_SLOTS:
         QCOMPARE(row.triggerLabel(), QStringLiteral("Once a day"));
         runTask(row.pickCadence(15));
         QCOMPARE(row.triggerLabel(), QStringLiteral("Hourly"));
+    }
+
+    void ratificationSections()
+    {
+        StrategyRatificationDisplay display;
+        display.headline = QStringLiteral("Plan");
+        StrategyRatificationPrimitive primitive(display);
+        QCOMPARE(primitive.sectionLabels(),
+            (QStringList {
+                QStringLiteral("How often I will check"), QStringLiteral("Why I think this will work") }));
+        QCOMPARE(primitive.openSection(), 0);
+        primitive.openSectionAt(0);
+        QCOMPARE(primitive.openSection(), -1);
+        primitive.openSectionAt(1);
+        QCOMPARE(primitive.openSection(), 1);
+        display.accountGroups << RatificationAccountGroup { QStringLiteral("WHAT I'LL WATCH"),
+            { { QStringLiteral("x"), QStringLiteral("@a") } } };
+        display.actions << RatificationAction { QStringLiteral("Do") };
+        primitive.setDisplay(display);
+        QCOMPARE(primitive.sectionLabels().size(), 4);
+        QCOMPARE(primitive.openSection(), 1);
+    }
+
+    void questionPrimitive()
+    {
+        QList<int> continued;
+        QStringList texts;
+        QList<int> defaults;
+        QuestionCardDisplay display;
+        display.question = QStringLiteral("Got the category right?");
+        display.options = QStringList { QStringLiteral("Growth"), QStringLiteral("Vigilance") };
+        display.defaultIndex = 1;
+        display.onContinue = [&](int index, QString text) {
+            continued << index;
+            texts << text;
+        };
+        display.onUseDefault = [&](int index) { defaults << index; };
+        StrategistRenderer renderer(display);
+        auto* primitive = qobject_cast<QuestionCardPrimitive*>(renderer.primitive());
+        QVERIFY(primitive);
+        QCOMPARE(primitive->effectiveChoice(), 1);
+        primitive->continueWithChoice();
+        primitive->pick(0);
+        primitive->continueWithChoice();
+        primitive->useDefault();
+        QCOMPARE(continued, (QList<int> { 1, 0 }));
+        QCOMPARE(texts, (QStringList { QString(), QString() }));
+        QCOMPARE(defaults, QList<int> { 1 });
+        display.isBusy = true;
+        primitive->setDisplay(display);
+        primitive->continueWithChoice();
+        primitive->useDefault();
+        QCOMPARE(continued.size(), 2);
+        QCOMPARE(primitive->effectiveChoice(), 0);
+    }
+
+    void proposalCard()
+    {
+        Strategy strategy;
+        strategy.goalIds = QStringList { QStringLiteral("g") };
+        strategy.expectedTimeToFirstSignalMin = 30;
+        strategy.expectedTimeToOutcomeMin = 10080;
+        int accepted = 0;
+        StrategyProposalCard card(
+            strategy,
+            [&accepted]() -> QCoro::Task<> {
+                ++accepted;
+                co_return;
+            },
+            {}, true);
+        QCOMPARE(card.cadenceLines(),
+            (QStringList {
+                QStringLiteral("First signal expected in 30m"), QStringLiteral("Outcome expected in 7d") }));
+        runTask(card.accept());
+        QCOMPARE(accepted, 1);
+        QVERIFY(!card.isBusy());
+    }
+
+    void restrategizes()
+    {
+        QStringList pushed;
+        QStringList failures;
+        Json sentContext;
+        strategist::RestrategizeSeams seams;
+        seams.openSession = [&sentContext](Json context) -> QCoro::Task<QString> {
+            sentContext = context;
+            co_return QStringLiteral("conv/1");
+        };
+        seams.push = [&pushed](QString location) { pushed << location; };
+        seams.notifyFailure = [&failures](QString message) { failures << message; };
+        QWidget page;
+        const auto id = runTask(strategist::showRestrategizeDialog(
+            &page, QStringLiteral("g1"), QStringLiteral("Growth"), QStringLiteral("s1"), seams));
+        QCOMPARE(id.value_or(QString()), QStringLiteral("conv/1"));
+        QVERIFY(sentContext == (Json { { "goalId", "g1" }, { "existingStrategyId", "s1" } }));
+        QCOMPARE(pushed,
+            QStringList { QStringLiteral(
+                "/conversation/conv%2F1?query=I+want+to+restrategize+my+plan+for%3A+Growth.") });
+        seams.openSession = [](Json) -> QCoro::Task<QString> {
+            throw std::runtime_error("down");
+            co_return QString();
+        };
+        QVERIFY(!runTask(strategist::showRestrategizeDialog(
+            &page, QStringLiteral("g1"), std::nullopt, std::nullopt, seams)));
+        QCOMPARE(failures,
+            QStringList { QStringLiteral("Couldn't start a Restrategize session — try again in a moment.") });
+        QCOMPARE(pushed.size(), 1);
     }
 
     void theStandInDraftsParse()
