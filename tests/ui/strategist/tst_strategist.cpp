@@ -461,6 +461,18 @@ private Q_SLOTS:
         QCOMPARE(parsed->streams.size(), 2);
         QVERIFY(!strategist_interrupts::strategistInterruptFor(
             QStringLiteral("hello"), QStringLiteral("i3"), QStringLiteral("c1")));
+        // VESK_SNAPSHOT_DIR=<folder> saves both cards as pictures to look at.
+        if (const QString folder = qEnvironmentVariable("VESK_SNAPSHOT_DIR"); !folder.isEmpty()) {
+            const QList<std::pair<QString, Json>> cards { { QStringLiteral("draft_v1"), *v1 },
+                { QStringLiteral("draft_v2"), *v2 } };
+            for (const auto& [name, interrupt] : cards) {
+                StrategyDraftCardMessage card(interruptMessage(interrupt), nullptr);
+                card.resize(720, card.sizeHint().height() + 200);
+                card.show();
+                QTest::qWait(50);
+                card.grab().save(folder + u'/' + name + QStringLiteral(".png"));
+            }
+        }
     }
 };
 
