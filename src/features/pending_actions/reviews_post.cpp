@@ -3,6 +3,7 @@
 #include "features/pending_actions/pending_action_detail_view_model.h"
 #include "features/pending_actions/pending_reviews.h"
 #include "features/pending_actions/review_parts.h"
+#include "ui/content/media_tile.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/kit_icon_view.h"
@@ -42,27 +43,25 @@ QWidget* postPlatformGlyph(const QString& platform, const KitInk& colour, qreal 
     return view;
 }
 
-// A tile of the media strip: a placeholder with the kind's icon (the
-// picture itself is not fetched here; links stay on the server's side until
-// the leader downloads them).
-QWidget* postMediaTile(KitIcon icon, bool playBadge)
-{
-    auto* tile
-        = new ReviewPanel(ReviewPanel::Look { ink(&AppTheme::bgSecondary), KitInk {}, 8, KitInsets::all(0) });
-    tile->setFixedSize(ZoomScope::px(tile, 100), ZoomScope::px(tile, 100));
-    tile->column()->setAlignment(Qt::AlignCenter);
-    tile->add(new KitIconView(playBadge ? KitIcon::circlePlay : icon, 32, ink(&AppTheme::txtSecondary)));
-    return tile;
-}
-
-QWidget* postStrip(const QList<Json>& items, KitIcon icon, bool video)
+// The media strip: each tile the picture of its thumbnail (an image also
+// its url; a video's url is never shown as a picture), the placeholder when
+// there is none or it fails, a play badge on videos.
+QWidget* postStrip(const QList<Json>& items, KitIcon, bool video)
 {
     auto* strip = new QWidget;
     auto* layout = new QHBoxLayout(strip);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(ZoomScope::px(strip, 8));
-    for (int i = 0; i < items.size(); ++i)
-        layout->addWidget(postMediaTile(icon, video));
+    for (const Json& item : items) {
+        MediaAsset asset;
+        asset.type = video ? MediaAssetType::video : MediaAssetType::image;
+        const QString thumbnail = pending_fields::text(item, "thumbnailUrl");
+        if (!thumbnail.isEmpty())
+            asset.thumbnailUrl = thumbnail;
+        if (!video)
+            asset.url = thumbnail.isEmpty() ? pending_fields::text(item, "url") : thumbnail;
+        layout->addWidget(new MediaTile(asset, QSize(100, 100)));
+    }
     layout->addStretch(1);
     return strip;
 }
