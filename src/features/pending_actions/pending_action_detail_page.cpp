@@ -80,6 +80,7 @@ PendingActionDetailPage::PendingActionDetailPage(QString id, PendingActionsServi
     layout->addWidget(_scaffold);
 
     connect(_viewModel, &ViewModel::changed, this, &PendingActionDetailPage::scheduleRender);
+    applyHideKeyboard();
     installScreenContext(this);
     renderNow();
     _viewModel->reload();
@@ -170,6 +171,7 @@ void PendingActionDetailPage::renderNow()
             });
     }
     placeComposer();
+    applyHideKeyboard();
 }
 
 void PendingActionDetailPage::applyComposer()
@@ -237,6 +239,13 @@ void PendingActionDetailPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeComposer();
+    // The scaffold places its actions again when the layout changes width.
+    QTimer::singleShot(0, this, [this] { applyHideKeyboard(); });
+}
+
+void PendingActionDetailPage::applyHideKeyboard()
+{
+    _hideKeyboard->setVisible(_composerFocused);
 }
 
 bool PendingActionDetailPage::eventFilter(QObject* watched, QEvent* event)
@@ -254,7 +263,8 @@ void PendingActionDetailPage::dismissKeyboard()
 {
     if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
         focused->clearFocus();
-    _hideKeyboard->setVisible(false);
+    _composerFocused = false;
+    applyHideKeyboard();
 }
 
 QWidget* PendingActionDetailPage::buildSkeleton()

@@ -52,6 +52,7 @@ private:
     void placeComposer();
     void applyComposer();
     void dismissKeyboard();
+    void applyHideKeyboard();
     int composerPadding() const;
 
     PendingActionDetailViewModel* _viewModel = nullptr;
@@ -68,4 +69,5 @@ private:
     int _emailRevision = -1;
     int _composerHeight = 0;
     bool _renderQueued = false;
+    bool _composerFocused = false;
 };

@@ -7,11 +7,13 @@
 #include "test_environment.h"
 #include "ui/composer/composer.h"
 #include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
 
 #include <QTest>
 
@@ -175,8 +177,15 @@ private Q_SLOTS:
         // VESK_SNAPSHOT_DIR=<folder> saves each review as a picture to look at.
         if (const QString folder = qEnvironmentVariable("VESK_SNAPSHOT_DIR"); !folder.isEmpty()) {
             QTest::qWait(50);
-            page->grab().save(folder + u'/' + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_')
-                + QStringLiteral(".png"));
+            const QString name = QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_');
+            page->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+            // The same review in the dark theme and in a narrow window.
+            ThemeController::instance().setDark(true, false);
+            page->resize(420, 1400);
+            QTest::qWait(50);
+            page->grab().save(folder + u'/' + name + QStringLiteral("_dark_narrow.png"));
+            ThemeController::instance().setDark(false, false);
+            page->resize(900, 1400);
         }
         const QStringList texts = shownTexts(page->content());
         for (const QString& text : expected) {
@@ -202,6 +211,11 @@ private Q_SLOTS:
         auto dm = pageFor(Json {
             { "status", "PENDING" }, { "actionType", "DM_REPLY" }, { "payload", { { "draftText", "d" } } } });
         QVERIFY(dm->composer()->isVisible());
+        // "Hide keyboard" shows only while the composer has focus, wide or narrow.
+        QVERIFY(!dm->hideKeyboardButton()->isVisible());
+        dm->resize(420, 1400);
+        QTest::qWait(20);
+        QVERIFY(!dm->hideKeyboardButton()->isVisible());
         auto approved = pageFor(Json { { "status", "APPROVED" }, { "actionType", "DM_REPLY" } });
         QVERIFY(!approved->composer()->isVisible());
         auto post = pageFor(Json { { "status", "PENDING" } });
