@@ -16,6 +16,7 @@
 #include "proposal_interrupts.h"
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
+#include "strategist_interrupts.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -421,9 +422,14 @@ void registerChatRoutes(StandInBackend& backend)
         QString interruptText = QStringLiteral("Which channel should get next week's push?");
         if (command.contains(QLatin1String("decide"), Qt::CaseInsensitive)) {
             interrupt = questionInterrupt(QStringLiteral("int-") + QString::number(store->nextId++));
+        } else if (std::optional<Json> draft = strategist_interrupts::strategistInterruptFor(
+                       command, QStringLiteral("int-") + QString::number(store->nextId++), conversationId)) {
+            // "strategy" or "strategy v2": a strategy draft to ratify.
+            interruptText = strategist_interrupts::interruptTextFor(*draft);
+            interrupt = std::move(draft);
         } else if (std::optional<Json> proposal = proposal_interrupts::interruptFor(
                        command, QStringLiteral("int-") + QString::number(store->nextId++))) {
-            // "goal", "stream", "streams" or "plain": an approval card.
+            // A proposal or approval card for a keyword of the text.
             interruptText = proposal_interrupts::interruptTextFor(*proposal);
             interrupt = std::move(proposal);
         }

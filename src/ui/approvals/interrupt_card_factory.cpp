@@ -11,15 +11,34 @@
 
 #include <QPointer>
 
+#include <map>
+
 namespace approvals {
+
+namespace {
+std::map<ChatPayloadKind, InterruptCardMaker>& interruptCardMakers()
+{
+    static std::map<ChatPayloadKind, InterruptCardMaker> makers;
+    return makers;
+}
+} // namespace
+
+void registerInterruptCard(ChatPayloadKind kind, InterruptCardMaker maker)
+{
+    interruptCardMakers()[kind] = std::move(maker);
+}
 
 QWidget* createInterruptCard(const Message& message, ChatService* chat, QWidget* parent)
 {
     registerDefaultPayloadKinds();
     if (const std::optional<ChatPayloadKind> kind
         = chat_payload_kind::ofMetadata(message.metadataOrEmpty())) {
-        if (!chat_payload_kind::hasApprovalCard(*kind))
-            return nullptr;
+        if (!chat_payload_kind::hasApprovalCard(*kind)) {
+            const auto maker = interruptCardMakers().find(*kind);
+            return maker != interruptCardMakers().end() && maker->second
+                ? maker->second(message, chat, parent)
+                : nullptr;
+        }
         return new HitlInterruptCard(message, *kind, chat, parent);
     }
     QPointer<ChatService> engine(chat);

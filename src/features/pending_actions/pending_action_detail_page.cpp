@@ -1,0 +1,313 @@
+#include "features/pending_actions/pending_action_detail_page.h"
+
+#include "app_state/workspace/composer_capabilities.h"
+#include "data/pending_actions/pending_action_fields.h"
+#include "features/pending_actions/pending_action_detail_view_model.h"
+#include "features/pending_actions/pending_reviews.h"
+#include "features/pending_actions/review_parts.h"
+#include "shell/app_scaffold.h"
+#include "ui/composer/composer.h"
+#include "ui/composer/input_bar.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+PendingActionDetailPage::PendingActionDetailPage(QString id, PendingActionsServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    if (!services.presenter.toast)
+        services.presenter.toast = PendingActionsPresenter::kitOver(this).toast;
+    if (!services.presenter.confirm)
+        services.presenter.confirm = PendingActionsPresenter::kitOver(this).confirm;
+    if (!services.presenter.prompt)
+        services.presenter.prompt = PendingActionsPresenter::kitOver(this).prompt;
+    _viewModel = new PendingActionDetailViewModel(std::move(id), std::move(services), this);
+
+    _stage = new QWidget;
+    _stage->installEventFilter(this);
+    _scroll = new QScrollArea(_stage);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->viewport()->setAutoFillBackground(false);
+    _scroll->setAutoFillBackground(false);
+
+    _draftEditor = new ElegantTextField(this);
+    _draftEditor->setLines(4, 16);
+    _draftEditor->setHint(QStringLiteral("Edit the draft…"));
+    _draftEditor->hide();
+    connect(_draftEditor, &ElegantTextField::textChanged, this,
+        [this](const QString& text) { _viewModel->setDraftText(text); });
+    _emailEditor = new ElegantTextField(this);
+    _emailEditor->setLines(6, 16);
+    _emailEditor->setHint(QStringLiteral("Your reply"));
+    _emailEditor->hide();
+    connect(_emailEditor, &ElegantTextField::textChanged, this,
+        [this](const QString& text) { _viewModel->setEmailReply(text); });
+
+    _composer = new Composer(nullptr, _stage);
+    _composer->setModeHandler([this](ComposerMode mode) { _viewModel->setComposerMode(mode); });
+    QPointer<PendingActionDetailViewModel> vm(_viewModel);
+    _composer->bar()->setSendHandler(
+        [vm](QString text, std::optional<QList<Attachment>>) -> QCoro::Task<bool> {
+            co_return vm && vm->composerSend(text);
+        });
+    connect(_composer->bar(), &InputBar::focusChanged, this,
+        [this](bool focused) { _hideKeyboard->setVisible(focused); });
+    _composer->hide();
+
+    _hideKeyboard = new ElegantIconButton(KitIcon::close, QStringLiteral("Hide keyboard"));
+    _hideKeyboard->setVisible(false);
+    connect(_hideKeyboard, &ElegantIconButton::activated, this, [this] { dismissKeyboard(); });
+
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.actions << _hideKeyboard;
+    _scaffold = new AppScaffold(QStringLiteral("Approval Required"), _stage, options, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_scaffold);
+
+    connect(_viewModel, &ViewModel::changed, this, &PendingActionDetailPage::scheduleRender);
+    applyHideKeyboard();
+    installScreenContext(this);
+    renderNow();
+    _viewModel->reload();
+}
+
+const Json* PendingActionDetailPage::entity() const
+{
+    const auto& action = _viewModel->state().action;
+    return action ? &*action : nullptr;
+}
+
+Json PendingActionDetailPage::serialize(const Json& record) const
+{
+    return pending_fields::screenContextRecord(_viewModel->id(), record);
+}
+
+void PendingActionDetailPage::scheduleRender()
+{
+    if (_renderQueued)
+        return;
+    _renderQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        _renderQueued = false;
+        renderNow();
+    });
+}
+
+int PendingActionDetailPage::composerPadding() const
+{
+    if (!_viewModel->composerEligible())
+        return 140;
+    return _composerHeight > 0 ? _composerHeight + 16 : 220;
+}
+
+QString PendingActionDetailPage::renderKey() const
+{
+    const PendingActionDetailState& s = _viewModel->state();
+    QString key = QString::number(s.isLoading) + u'|' + QString::number(s.loadError.has_value()) + u'|'
+        + QString::number(s.isProcessing) + u'|' + QString::number(s.isDownloading) + u'|'
+        + QString::number(s.isRegenerating) + u'|' + QString::number(static_cast<int>(s.composerMode)) + u'|'
+        + s.selectedRecipientIds.join(u',') + u'|' + QString::number(s.draftRevision) + u'|'
+        + QString::number(composerPadding()) + u'|' + QString::number(_viewModel->services().leader());
+    if (s.action)
+        key += QString::fromLatin1(
+            QCryptographicHash::hash(json::dump(*s.action), QCryptographicHash::Md5).toHex());
+    return key;
+}
+
+void PendingActionDetailPage::renderNow()
+{
+    const PendingActionDetailState& s = _viewModel->state();
+    if (_draftRevision != s.draftRevision) {
+        _draftRevision = s.draftRevision;
+        _draftEditor->setText(s.draftText);
+    }
+    if (_emailRevision != s.emailReplyRevision) {
+        _emailRevision = s.emailReplyRevision;
+        _emailEditor->setText(s.emailReply);
+    }
+    applyComposer();
+    const QString key = renderKey();
+    if (key != _renderedKey || !_content) {
+        _renderedKey = key;
+        const int scrollValue = _scroll->verticalScrollBar()->value();
+        // The editors outlive every rebuild: take them back before the old
+        // review goes.
+        for (ElegantTextField* editor : { _draftEditor, _emailEditor }) {
+            editor->hide();
+            editor->setParent(this);
+        }
+        QWidget* next = nullptr;
+        if (s.isLoading)
+            next = buildSkeleton();
+        else if (s.loadError)
+            next = buildError();
+        else
+            next = pending_reviews::build(
+                ReviewContext { _viewModel, _draftEditor, _emailEditor, composerPadding() });
+        QWidget* old = _scroll->takeWidget();
+        _scroll->setWidget(next);
+        _content = next;
+        if (old)
+            old->deleteLater();
+        if (!s.isLoading)
+            QTimer::singleShot(0, _scroll, [scroll = QPointer<QScrollArea>(_scroll), scrollValue] {
+                if (scroll)
+                    scroll->verticalScrollBar()->setValue(scrollValue);
+            });
+    }
+    placeComposer();
+    applyHideKeyboard();
+}
+
+void PendingActionDetailPage::applyComposer()
+{
+    const bool eligible = _viewModel->composerEligible();
+    _composer->setVisible(eligible);
+    if (!eligible)
+        return;
+    const Json& record = _viewModel->record();
+    const Json& payload = pending_fields::payloadOf(record);
+    QString channel;
+    QString recipient;
+    if (pending_fields::actionType(record) == u"DM_REPLY") {
+        channel = pending_fields::platformName(record);
+        recipient = pending_fields::text(payload, "contactDisplay");
+        if (recipient.isEmpty())
+            recipient = QStringLiteral("this contact");
+    } else {
+        QString platform = pending_fields::text(payload, "platform");
+        if (platform.isEmpty())
+            platform = pending_fields::text(record, "platform");
+        channel = platform.isEmpty() ? QStringLiteral("this platform")
+                                     : platform.left(1).toUpper() + platform.mid(1).toLower();
+        recipient = pending_fields::text(payload, "commentAuthorName");
+        if (recipient.isEmpty())
+            recipient = QStringLiteral("this commenter");
+    }
+    ComposerCapabilities::Options options;
+    options.literalBinding
+        = LiteralSendBinding { QStringLiteral("pending_action_draft"), channel, recipient, {}, {} };
+    options.paPending = true;
+    options.youModeHint = QStringLiteral("Edit the draft above, or type your own version here…");
+    options.youDisclaimer
+        = QStringLiteral("This updates the draft above. Nothing sends until you tap Approve.");
+    const PendingActionDetailState& s = _viewModel->state();
+    ComposerInputs inputs;
+    inputs.enabled = !s.isProcessing && !s.isRegenerating;
+    inputs.isSending = s.isRegenerating;
+    inputs.mode = s.composerMode;
+    inputs.capabilities = ComposerCapabilities::create(options);
+    inputs.aiStatus = s.aiStatus;
+    inputs.showDisclaimer = true;
+    inputs.desktopHorizontalPadding = 20;
+    _composer->setInputs(inputs);
+}
+
+void PendingActionDetailPage::placeComposer()
+{
+    const QRect area = _stage->rect();
+    _scroll->setGeometry(area);
+    if (!_composer->isVisible())
+        return;
+    const int width = std::min(area.width(), ZoomScope::px(this, 1280));
+    const int height = _composer->heightForWidth(width) > 0 ? _composer->heightForWidth(width)
+                                                            : _composer->sizeHint().height();
+    _composer->setGeometry(area.x() + (area.width() - width) / 2, area.bottom() - height + 1, width, height);
+    _composer->raise();
+    if (std::abs(height - _composerHeight) >= 1) {
+        _composerHeight = height;
+        scheduleRender();
+    }
+}
+
+void PendingActionDetailPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeComposer();
+    // The scaffold places its actions again when the layout changes width.
+    QTimer::singleShot(0, this, [this] { applyHideKeyboard(); });
+}
+
+void PendingActionDetailPage::applyHideKeyboard()
+{
+    _hideKeyboard->setVisible(_composerFocused);
+}
+
+bool PendingActionDetailPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _stage) {
+        if (event->type() == QEvent::Resize)
+            placeComposer();
+        else if (event->type() == QEvent::MouseButtonPress)
+            dismissKeyboard();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PendingActionDetailPage::dismissKeyboard()
+{
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+    _composerFocused = false;
+    applyHideKeyboard();
+}
+
+QWidget* PendingActionDetailPage::buildSkeleton()
+{
+    auto bar = [](int width, int height) {
+        auto* block = new ReviewPanel(
+            ReviewPanel::Look { ink(&AppTheme::shimmerBg), KitInk {}, 4, KitInsets::all(0) });
+        block->setFixedHeight(ZoomScope::px(block, height));
+        if (width > 0)
+            block->setFixedWidth(ZoomScope::px(block, width));
+        return block;
+    };
+    auto* buttons = new QWidget;
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(ZoomScope::px(buttons, 12));
+    row->addWidget(bar(0, 44));
+    row->addWidget(bar(0, 44));
+    QWidget* skeleton = review_parts::card({ bar(220, 18), bar(0, 14), bar(0, 14), buttons });
+    skeleton->setObjectName(QStringLiteral("pendingActionSkeleton"));
+    return review_parts::reviewColumn({ skeleton });
+}
+
+QWidget* PendingActionDetailPage::buildError()
+{
+    auto* host = new QWidget;
+    host->setObjectName(QStringLiteral("pendingActionError"));
+    auto* layout = new QVBoxLayout(host);
+    const int pad = ZoomScope::px(host, 24);
+    layout->setContentsMargins(pad, pad, pad, pad);
+    layout->setSpacing(ZoomScope::px(host, 16));
+    layout->addStretch(1);
+    layout->addWidget(
+        new KitIconView(KitIcon::alertCircle, 64, fixedInk(AppTheme::errorRed, 0.5)), 0, Qt::AlignHCenter);
+    auto* message
+        = new KitLabel(_viewModel->state().loadError.value_or(QStringLiteral("Something went wrong")),
+            KitText::heading.withWeight(600));
+    message->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(message);
+    auto* retry = new PrimaryButton(QStringLiteral("Try Again"));
+    retry->setFillWidth(true);
+    connect(retry, &PrimaryButton::activated, _viewModel, [vm = _viewModel] { vm->reload(); });
+    layout->addWidget(retry);
+    layout->addStretch(1);
+    return host;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "base/json.h"
+#include "features/pending_actions/pending_actions_services.h"
+#include "shell/single_entity_screen_context.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class AppScaffold;
+class Composer;
+class ElegantIconButton;
+class ElegantTextField;
+class PendingActionDetailViewModel;
+class QScrollArea;
+
+// "/pending-action/:id": one pending action, loaded from the server and shown
+// with the review of its kind; the bottom composer edits or redrafts a
+// direct-message or comment reply. While shown, the assistant sees the action
+// as screen context ("pending_actions.detail", "This approval").
+class PendingActionDetailPage : public QWidget, public SingleEntityScreenContext<Json> {
+    Q_OBJECT
+public:
+    explicit PendingActionDetailPage(
+        QString id, PendingActionsServices services = {}, QWidget* parent = nullptr);
+
+    PendingActionDetailViewModel* viewModel() const { return _viewModel; }
+    // The review, the skeleton or the error view now shown.
+    QWidget* content() const { return _content; }
+    Composer* composer() const { return _composer; }
+    ElegantTextField* draftEditor() const { return _draftEditor; }
+    ElegantTextField* emailEditor() const { return _emailEditor; }
+    ElegantIconButton* hideKeyboardButton() const { return _hideKeyboard; }
+    // Brings the widgets in line with the view model now (otherwise after
+    // the current event).
+    void renderNow();
+
+protected:
+    QString moduleId() const override { return QStringLiteral("pending_actions.detail"); }
+    QString contextTitle() const override { return QStringLiteral("This approval"); }
+    const Json* entity() const override;
+    Json serialize(const Json& record) const override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void scheduleRender();
+    QString renderKey() const;
+    QWidget* buildSkeleton();
+    QWidget* buildError();
+    void placeComposer();
+    void applyComposer();
+    void dismissKeyboard();
+    void applyHideKeyboard();
+    int composerPadding() const;
+
+    PendingActionDetailViewModel* _viewModel = nullptr;
+    AppScaffold* _scaffold = nullptr;
+    QWidget* _stage = nullptr; // content and, over it, the composer
+    QScrollArea* _scroll = nullptr;
+    QPointer<QWidget> _content;
+    Composer* _composer = nullptr;
+    ElegantTextField* _draftEditor = nullptr;
+    ElegantTextField* _emailEditor = nullptr;
+    ElegantIconButton* _hideKeyboard = nullptr;
+    QString _renderedKey;
+    int _draftRevision = -1;
+    int _emailRevision = -1;
+    int _composerHeight = 0;
+    bool _renderQueued = false;
+    bool _composerFocused = false;
+};

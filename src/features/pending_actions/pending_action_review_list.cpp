@@ -1,0 +1,381 @@
+#include "features/pending_actions/pending_action_review_list.h"
+
+#include "base/async.h"
+#include "base/provider_icon_assets.h"
+#include "base/url_utils.h"
+#include "data/pending_actions/pending_action_fields.h"
+#include "data/pending_actions/pending_action_summary.h"
+#include "features/pending_actions/review_parts.h"
+#include "navigation/router.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_divider.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace review_parts;
+using pending_fields::text;
+
+namespace {
+
+KitIcon listSummaryIcon(PendingSummaryIcon icon)
+{
+    switch (icon) {
+    case PendingSummaryIcon::post:
+        return KitIcon::send;
+    case PendingSummaryIcon::email:
+        return KitIcon::mail;
+    case PendingSummaryIcon::review:
+        return KitIcon::thumbsUp;
+    case PendingSummaryIcon::deepDive:
+        return KitIcon::search;
+    case PendingSummaryIcon::money:
+        return KitIcon::barChart;
+    case PendingSummaryIcon::task:
+        return KitIcon::checkCircle;
+    case PendingSummaryIcon::watchRule:
+        return KitIcon::shield;
+    case PendingSummaryIcon::decisionDraft:
+        return KitIcon::messageSquare;
+    case PendingSummaryIcon::reconnect:
+        return KitIcon::refresh;
+    case PendingSummaryIcon::subject:
+        return KitIcon::target;
+    case PendingSummaryIcon::knowledge:
+        return KitIcon::lightbulb;
+    case PendingSummaryIcon::calendar:
+        return KitIcon::calendar;
+    case PendingSummaryIcon::paused:
+        return KitIcon::alarmClock;
+    }
+    return KitIcon::send;
+}
+
+QWidget* listRow(const QList<QWidget*>& parts, int spacing = 8)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(ZoomScope::px(row, spacing));
+    for (QWidget* part : parts) {
+        if (part)
+            layout->addWidget(part, 0, Qt::AlignVCenter);
+    }
+    layout->addStretch(1);
+    return row;
+}
+
+} // namespace
+
+PendingActionReviewList::PendingActionReviewList(PendingActionsServices services,
+    PendingReviewListModel::Callbacks callbacks, PendingSelectionController* selectionController,
+    QWidget* parent)
+    : QWidget(parent)
+    , _hasController(selectionController != nullptr)
+{
+    if (!services.presenter.toast)
+        services.presenter = PendingActionsPresenter::kitOver(this);
+    _model = new PendingReviewListModel(std::move(services), std::move(callbacks), this);
+    _model->setSelectionController(selectionController);
+    connect(_model, &PendingReviewListModel::changed, this, &PendingActionReviewList::scheduleRender);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    _scroll = new QScrollArea(this);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(_scroll, 1);
+    _bulkBarHost = new QWidget(this);
+    auto* barLayout = new QVBoxLayout(_bulkBarHost);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_bulkBarHost);
+    renderNow();
+}
+
+void PendingActionReviewList::setItems(QList<Json> items, bool hasMore)
+{
+    _loadMoreAsked = false;
+    _model->setItems(std::move(items), hasMore);
+}
+
+void PendingActionReviewList::scheduleRender()
+{
+    if (_renderQueued)
+        return;
+    _renderQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        _renderQueued = false;
+        renderNow();
+    });
+}
+
+QWidget* PendingActionReviewList::selectionMark(const QString& id)
+{
+    if (!_model->selectionMode())
+        return nullptr;
+    const bool ticked = _model->selectedIds().contains(id);
+    auto* mark = new ElegantIconButton(ticked ? KitIcon::checkCircleFilled : KitIcon::circle,
+        ticked ? QStringLiteral("Unselect") : QStringLiteral("Select"));
+    mark->setObjectName(QStringLiteral("selectionMark"));
+    connect(mark, &ElegantIconButton::activated, _model, [model = _model, id] { model->toggleSelected(id); });
+    return mark;
+}
+
+QWidget* PendingActionReviewList::buildActionRow(
+    const Json& record, const QString& title, const QString& body, bool broadcast)
+{
+    const QString id = PendingReviewListModel::idOf(record);
+    const PendingActionRowAction action = _model->rowAction(id);
+    const bool busy = action != PendingActionRowAction::none;
+    PendingReviewListModel* model = _model;
+    auto* decline = new CleanButton(QStringLiteral("Decline"), CleanButtonVariant::outline);
+    decline->setEnabled(!busy && !id.isEmpty());
+    decline->setLoading(action == PendingActionRowAction::decline);
+    connect(decline, &CleanButton::activated, model,
+        [model, id, broadcast] { runDetached(model->respond(id, broadcast, false)); });
+    auto* edit = new CleanButton(QStringLiteral("Edit"), CleanButtonVariant::outline);
+    edit->setEnabled(!busy && !id.isEmpty());
+    connect(edit, &CleanButton::activated, model, [model, body, title] { model->editInChat(body, title); });
+    const std::optional<QString> detailFirst = _model->detailFirstLabel(record);
+    auto* approve = new PrimaryButton(detailFirst       ? *detailFirst
+            : action == PendingActionRowAction::approve ? QStringLiteral("Approving…")
+                                                        : QStringLiteral("Approve"));
+    approve->setEnabled(!busy && !id.isEmpty());
+    if (detailFirst)
+        connect(approve, &PrimaryButton::activated, model, [model, record] { model->open(record); });
+    else
+        connect(approve, &PrimaryButton::activated, model,
+            [model, id, broadcast] { runDetached(model->respond(id, broadcast, true)); });
+    return buttonRow({ decline, edit, approve }, true);
+}
+
+QWidget* PendingActionReviewList::buildCard(const Json& record)
+{
+    const QString type = pending_fields::actionType(record);
+    const PendingActionSummary summary = pending_summary::project(type, record);
+    const QString id = PendingReviewListModel::idOf(record);
+    QList<QWidget*> column;
+    auto* tile
+        = new ReviewPanel(ReviewPanel::Look { fixedInk(indigo, 0.10), KitInk {}, 8, KitInsets::all(8) });
+    tile->add(new KitIconView(listSummaryIcon(summary.icon), 18, fixedInk(indigo)));
+    QList<QWidget*> heading { text(summary.title, KitText::subtitle.withWeight(600)) };
+    const QString platform = text(record, "platform");
+    if (!platform.isEmpty())
+        heading << secondary(platform.toUpper(), KitText::captionSemiBold);
+    column << listRow({ selectionMark(id), tile, stack(heading, 2) }, 10);
+    if (!summary.body.isEmpty()) {
+        KitLabel* body = text(summary.body, KitText::body);
+        body->setMaxLines(2);
+        column << body;
+    }
+    const QString strategy = text(record, "strategyId");
+    if (!strategy.isEmpty()) {
+        auto* chipButton = new TextActionButton(QStringLiteral("From a strategy"));
+        chipButton->setIcon(KitIcon::barChart);
+        connect(chipButton, &TextActionButton::activated, _model, [model = _model, strategy] {
+            model->openRoute(QStringLiteral("/strategies/") + url_utils::pathSegment(strategy));
+        });
+        column << listRow({ chipButton });
+    }
+    column << iconLine(KitIcon::alarmClock, pending_wording::relativeAge(text(record, "createdAt")));
+    if (!PendingReviewListModel::isTerminal(record))
+        column << buildActionRow(record, summary.title, summary.body, type == u"BROADCAST_POST");
+    auto* card = new ElegantCard;
+    card->setRadius(12);
+    card->setChild(stack(column, 10));
+    card->setTappable(true);
+    PendingReviewListModel* model = _model;
+    connect(card, &ElegantCard::activated, model, [model, record, id] {
+        if (model->rowAction(id) != PendingActionRowAction::none)
+            return;
+        if (model->selectionMode())
+            model->toggleSelected(id);
+        else
+            model->open(record);
+    });
+    return card;
+}
+
+QWidget* PendingActionReviewList::buildThreadedRow(const Json& record, int position)
+{
+    const Json& payload = pending_fields::payloadOf(record);
+    const QString id = PendingReviewListModel::idOf(record);
+    const bool expanded = _model->isExpanded(id);
+    auto* panel = new ReviewPanel(ReviewPanel::Look {
+        position % 2 == 1 ? ink(&AppTheme::txtPrimary, 0.04) : KitInk {}, KitInk {}, 6, KitInsets::all(10) });
+    const QString author = pending_wording::commentAuthorLine(
+        text(payload, "commentAuthorName"), text(payload, "commentAuthorHandle"));
+    auto* chevron = new ElegantIconButton(expanded ? KitIcon::chevronUp : KitIcon::chevronDown,
+        expanded ? QStringLiteral("Show less") : QStringLiteral("Show all"));
+    connect(
+        chevron, &ElegantIconButton::activated, _model, [model = _model, id] { model->toggleExpanded(id); });
+    QList<QWidget*> head { selectionMark(id) };
+    if (!author.isEmpty())
+        head << text(author, KitText::subtitle.withWeight(600));
+    if (PendingReviewListModel::isCritical(record))
+        head << chip({ QStringLiteral("Time-sensitive"), PendingTone::critical });
+    auto* headRow = listRow(head);
+    static_cast<QHBoxLayout*>(headRow->layout())->addWidget(chevron);
+    panel->add(headRow);
+    const QString comment = text(payload, "commentText");
+    if (!comment.isEmpty()) {
+        KitLabel* label = secondary(comment, KitText::body);
+        label->setMaxLines(expanded ? 0 : 2);
+        panel->add(label);
+    }
+    const QString draft = text(payload, "draftText");
+    KitLabel* reply = text(
+        draft.isEmpty() ? QStringLiteral("Still working on a reply for this one.") : draft, KitText::body);
+    reply->setMaxLines(expanded ? 0 : 2);
+    panel->add(reply);
+    if (!PendingReviewListModel::isTerminal(record))
+        panel->add(buildActionRow(
+            record, QStringLiteral("Comment reply"), draft.isEmpty() ? comment : draft, false));
+    return panel;
+}
+
+QWidget* PendingActionReviewList::buildGroup(const PendingEngagementGroup& group)
+{
+    QString postText;
+    QString postUrl;
+    QString platform;
+    for (const Json& item : group.items) {
+        const Json& payload = pending_fields::payloadOf(item);
+        if (platform.isEmpty())
+            platform = text(item, "platform").isEmpty() ? text(payload, "platform") : text(item, "platform");
+        if (postText.isEmpty())
+            postText = text(payload, "parentPostText");
+        if (postUrl.isEmpty())
+            postUrl = text(payload, "parentPostUrl");
+    }
+    const bool critical = group.isCritical();
+    QList<QWidget*> column;
+    auto* glyph = new KitIconView(KitIcon::messagesSquare, 18, ink(&AppTheme::txtSecondary));
+    if (const auto asset = providerIconAsset(platform); asset && KitIcons::svgExists(*asset))
+        glyph->setSvg(*asset);
+    QWidget* preview = nullptr;
+    if (!postText.isEmpty()) {
+        KitLabel* label = text(postText, KitText::subtitle.withWeight(600));
+        label->setMaxLines(2);
+        preview = label;
+    } else if (!postUrl.isEmpty()) {
+        auto* link = new TextActionButton(QStringLiteral("View the original post"));
+        connect(link, &TextActionButton::activated, this, [this, postUrl] { _model->openLink(postUrl); });
+        preview = link;
+    } else {
+        preview = new KitLabel(
+            QStringLiteral("Post text not available"), KitText::body, ink(&AppTheme::txtSecondary, 0.6));
+    }
+    column << listRow({ glyph, preview,
+        critical ? chip({ QStringLiteral("Time-sensitive"), PendingTone::critical }) : nullptr });
+    const int n = static_cast<int>(group.items.size());
+    QString caption
+        = QString::number(n) + (n == 1 ? QStringLiteral(" comment") : QStringLiteral(" comments"));
+    if (const auto latest = group.mostRecentCreatedAt())
+        caption += QStringLiteral(" · ") + pending_wording::relativeAge(latest->toString(Qt::ISODateWithMs));
+    column << secondary(caption, KitText::small);
+    if (n >= 2) {
+        auto* all = new PrimaryButton(_model->approvingGroupKey() == group.key
+                ? QStringLiteral("Approving…")
+                : QStringLiteral("Approve all (%1)").arg(n));
+        all->setEnabled(!_model->isBulkBusy());
+        connect(all, &PrimaryButton::activated, _model,
+            [model = _model, group] { runDetached(model->approveGroupWithConfirm(group)); });
+        column << buttonRow({ all });
+    }
+    column << new ElegantDivider(0.06);
+    for (int i = 0; i < n; ++i)
+        column << buildThreadedRow(group.items[i], i);
+    auto* card = new ElegantCard;
+    card->setRadius(12);
+    if (critical)
+        card->setAccentColour(QColor::fromRgba(AppTheme::criticalRed));
+    card->setChild(stack(column, 8));
+    return card;
+}
+
+QWidget* PendingActionReviewList::buildBulkBar()
+{
+    const bool busy = _model->isBulkBusy();
+    const int n = static_cast<int>(_model->selectedIds().size());
+    const int count = static_cast<int>(_model->items().size());
+    auto* all = new PrimaryButton(busy ? QStringLiteral("Working…") : QStringLiteral("Approve all"));
+    all->setEnabled(!busy && count > 0);
+    connect(all, &PrimaryButton::activated, _model,
+        [model = _model, count] { runDetached(model->approveAllWithFriction(count)); });
+    auto* some = new CleanButton(
+        n > 0 ? QStringLiteral("Approve selected (%1)").arg(n) : QStringLiteral("Approve selected"),
+        CleanButtonVariant::outline);
+    some->setEnabled(!busy && n > 0);
+    connect(
+        some, &CleanButton::activated, _model, [model = _model] { runDetached(model->approveSelected()); });
+    auto* decline = new TextActionButton(QStringLiteral("Decline all"));
+    decline->setEnabled(!busy && count > 0);
+    connect(decline, &TextActionButton::activated, _model,
+        [model = _model] { runDetached(model->declineAllWithConfirm()); });
+    auto* card = new ElegantCard(CardStyles::lifted);
+    card->setChild(stack({ buttonRow({ some, all }), buttonRow({ decline }) }, 8));
+    card->setObjectName(QStringLiteral("bulkBar"));
+    return card;
+}
+
+void PendingActionReviewList::renderNow()
+{
+    const int scrollValue = _scroll->verticalScrollBar() ? _scroll->verticalScrollBar()->value() : 0;
+    auto* host = new QWidget;
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(ZoomScope::px(host, 12));
+    if (!_model->items().isEmpty()) {
+        if (!_hasController) {
+            auto* toggle = new TextActionButton(
+                _model->selectionMode() ? QStringLiteral("Done") : QStringLiteral("Select"));
+            connect(toggle, &TextActionButton::activated, _model,
+                [model = _model] { model->toggleSelectionMode(); });
+            layout->addWidget(buttonRow({ toggle }));
+        }
+        for (const PendingReviewRow& row : _model->rows())
+            layout->addWidget(row.group ? buildGroup(*row.group) : buildCard(*row.item));
+        if (_model->hasMore()) {
+            auto* loader = new CircularLoader;
+            layout->addWidget(loader, 0, Qt::AlignHCenter);
+            if (!_loadMoreAsked) {
+                _loadMoreAsked = true;
+                QTimer::singleShot(0, this, [this] {
+                    if (_model->hasMore() && _model->callbacksLoadMore())
+                        _model->callbacksLoadMore()();
+                });
+            }
+        }
+    }
+    layout->addStretch(1);
+    QWidget* old = _scroll->takeWidget();
+    _scroll->setWidget(host);
+    if (old)
+        old->deleteLater();
+    QTimer::singleShot(0, _scroll, [scroll = QPointer<QScrollArea>(_scroll), scrollValue] {
+        if (scroll)
+            scroll->verticalScrollBar()->setValue(scrollValue);
+    });
+    QLayoutItem* item = nullptr;
+    while ((item = _bulkBarHost->layout()->takeAt(0))) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    if (_model->selectionMode() && !_model->items().isEmpty())
+        _bulkBarHost->layout()->addWidget(buildBulkBar());
+}

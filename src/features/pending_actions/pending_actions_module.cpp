@@ -1,0 +1,22 @@
+#include "features/pending_actions/pending_actions_module.h"
+
+#include "features/pending_actions/pending_action_detail_page.h"
+#include "navigation/route_registry.h"
+#include "navigation/route_state.h"
+#include "ui/strategist/strategist_cards.h"
+
+FeatureModule pendingActionsModule()
+{
+    FeatureModule module;
+    module.name = QStringLiteral("pending_actions");
+    module.registerRoutes = [] {
+        // The question card and the strategy drafts are the chat's interrupt
+        // cards of their payload kinds.
+        strategist::registerInterruptCards();
+        RouteRegistry::setPage(
+            QStringLiteral("/pending-action/:id"), [](const RouteState& state) -> QWidget* {
+                return new PendingActionDetailPage(state.pathParameters.value(QStringLiteral("id")));
+            });
+    };
+    return module;
+}

@@ -1,0 +1,197 @@
+#include "data/pending_actions/decision_draft_reading.h"
+#include "data/pending_actions/pending_action_fields.h"
+#include "features/pending_actions/decision_draft_detail.h"
+#include "features/pending_actions/pending_action_detail_view_model.h"
+#include "features/pending_actions/pending_reviews.h"
+#include "features/pending_actions/review_parts.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+
+using namespace review_parts;
+
+namespace pending_reviews {
+
+QWidget* build(const ReviewContext& context)
+{
+    const Json& record = context.viewModel->record();
+    using Kind = pending_fields::ReviewKind;
+    const QString type = pending_fields::actionType(record);
+    switch (pending_fields::reviewKindFor(record)) {
+    case Kind::recipients:
+        return recipients(context);
+    case Kind::commentReply:
+        return commentReply(context);
+    case Kind::dmReply:
+        return dmReply(context);
+    case Kind::reviewReply:
+        return reviewReply(context);
+    case Kind::emailReply:
+        return emailReply(context);
+    case Kind::generic:
+        return generic(context);
+    case Kind::agentInterrupt:
+        return agentInterrupt(context);
+    case Kind::deepDive:
+        return deepDive(context);
+    case Kind::decisionDraft:
+        return decisionDraft(context);
+    case Kind::adSpendChange:
+        return adSpendChange(context);
+    case Kind::budgetShift:
+        return budgetShift(context);
+    case Kind::calendarInvite:
+        return calendarInvite(context, type);
+    case Kind::calendarConflict:
+        return calendarConflict(context);
+    case Kind::calendarAction:
+        return calendarAction(context, type);
+    case Kind::post:
+        break;
+    }
+    return post(context);
+}
+
+QWidget* approveRejectRow(const ReviewContext& context, const QString& primaryLabel)
+{
+    PendingActionDetailViewModel* vm = context.viewModel;
+    const bool busy = vm->state().isProcessing;
+    auto* decline = new CleanButton(QStringLiteral("Decline"), CleanButtonVariant::outline);
+    auto* primary = new PrimaryButton(busy ? QStringLiteral("Sending...") : primaryLabel);
+    decline->setEnabled(!busy);
+    primary->setEnabled(!busy);
+    QObject::connect(decline, &CleanButton::activated, vm, [vm] { vm->decline(); });
+    QObject::connect(primary, &PrimaryButton::activated, vm, [vm] { vm->approve(); });
+    return buttonRow({ decline, primary });
+}
+
+QWidget* actionButton(const QString& label, bool loading, bool enabled, std::function<void()> onPressed)
+{
+    auto* button = new CleanButton(label, CleanButtonVariant::outline);
+    button->setLoading(loading);
+    button->setEnabled(enabled && onPressed);
+    if (onPressed)
+        QObject::connect(button, &CleanButton::activated, button, std::move(onPressed));
+    return button;
+}
+
+QWidget* manualSendBlock(const ReviewContext& context, const QString& hint, const QString& copyText,
+    const QList<QWidget*>& extraButtons, bool broadcast, bool showOpenPlatform)
+{
+    PendingActionDetailViewModel* vm = context.viewModel;
+    const bool busy = vm->state().isProcessing;
+    QList<QWidget*> parts;
+    if (!copyText.isEmpty())
+        parts << actionButton(
+            QStringLiteral("Copy Text"), false, true, [vm, copyText] { vm->copyText(copyText); });
+    parts << extraButtons;
+    if (showOpenPlatform) {
+        auto* open = new CleanButton(QStringLiteral("Open ") + pending_fields::platformName(vm->record()),
+            CleanButtonVariant::secondary);
+        open->setIcon(KitIcon::externalLink);
+        QObject::connect(open, &CleanButton::activated, vm, [vm] { vm->openPlatform(); });
+        parts << open;
+    }
+    parts << secondary(hint, KitText::small);
+    auto* decline = new CleanButton(QStringLiteral("Decline"), CleanButtonVariant::outline);
+    auto* posted = new PrimaryButton(busy ? QStringLiteral("Saving...") : QStringLiteral("Mark as posted"));
+    decline->setEnabled(!busy);
+    posted->setEnabled(!busy);
+    if (broadcast) {
+        QObject::connect(decline, &CleanButton::activated, vm, [vm] { vm->declineBroadcast(); });
+        QObject::connect(posted, &PrimaryButton::activated, vm, [vm] { vm->markPosted(); });
+    } else {
+        QObject::connect(decline, &CleanButton::activated, vm, [vm] { vm->decline(); });
+        QObject::connect(posted, &PrimaryButton::activated, vm,
+            [vm] { vm->approve(QStringLiteral("Marked as posted"), true); });
+    }
+    parts << buttonRow({ decline, posted });
+    return stack(parts, 12);
+}
+
+namespace {
+
+QWidget* miscDecisionArea(const ReviewContext& context)
+{
+    const Json& record = context.viewModel->record();
+    if (pending_fields::isProcessed(record))
+        return processedCard(pending_fields::text(record, "status"));
+    return approveRejectRow(context, QStringLiteral("Approve"));
+}
+
+} // namespace
+
+QWidget* deepDive(const ReviewContext& context)
+{
+    const Json& record = context.viewModel->record();
+    const Json& payload = pending_fields::payloadOf(record);
+    const QString title
+        = pending_fields::firstOr(payload, { "title" }, QStringLiteral("Worth a deeper look?"));
+    QString body = pending_fields::text(payload, "body");
+    if (body.isEmpty())
+        body = QStringLiteral(
+            "This looks worth digging into. Want me to handle emails like this? I'll look up the sender, "
+            "add them as a lead, and start a follow-up plan. Each step still comes to you first.");
+    QList<QWidget*> inner { text(body, KitText::body) };
+    const QString noticed = pending_fields::text(payload, "context");
+    if (!noticed.isEmpty())
+        inner << caption(QStringLiteral("What I noticed")) << secondary(noticed, KitText::body);
+    return reviewColumn({ headerCard(title, KitIcon::search, {}, pending_fields::text(record, "status")),
+        card(inner), miscDecisionArea(context) });
+}
+
+QWidget* agentInterrupt(const ReviewContext& context)
+{
+    const Json& record = context.viewModel->record();
+    QString summary = pending_fields::text(pending_fields::payloadOf(record), "summary");
+    if (summary.isEmpty())
+        summary = QStringLiteral("Vesk paused an automatic action for your approval.");
+    return reviewColumn({ headerCard(QStringLiteral("Approval needed"), KitIcon::alarmClock, {},
+                              pending_fields::text(record, "status")),
+        card({ text(QStringLiteral("What I paused"), KitText::subtitle), text(summary, KitText::body) }),
+        miscDecisionArea(context) });
+}
+
+QWidget* generic(const ReviewContext& context)
+{
+    const Json& record = context.viewModel->record();
+    QList<QWidget*> inner { text(QStringLiteral("What I am proposing"), KitText::subtitle) };
+    const QString reason = pending_fields::text(record, "reason");
+    if (!reason.isEmpty())
+        inner << text(reason, KitText::body);
+    inner << boxed(pending_wording::stringifyPayload(json::find(record, "payload")));
+    return reviewColumn({ headerCard(QStringLiteral("Action"), KitIcon::lightbulb, {},
+                              pending_fields::text(record, "status")),
+        card(inner), miscDecisionArea(context) });
+}
+
+QWidget* decisionDraft(const ReviewContext& context)
+{
+    PendingActionDetailViewModel* vm = context.viewModel;
+    const Json& record = vm->record();
+    const bool processed = pending_fields::isProcessed(record);
+    DecisionDraftDetail::Options options;
+    options.pendingActionId = vm->id();
+    options.payload = pending_fields::payloadOf(record);
+    options.decisionLabels = decision_draft_wording::decisionLabelsFrom(json::find(record, "decisionLabels"));
+    options.isBusy = processed || vm->state().isProcessing;
+    options.isActionable = !processed;
+    options.services = vm->services();
+    if (!processed) {
+        options.onApprove
+            = [vm](std::optional<QString> channel) { vm->approveDecisionDraft(std::move(channel)); };
+        options.onDecline = [vm] { vm->rejectWithoutReason(); };
+        options.onRefine = [vm] { vm->refineDecisionDraft(); };
+        options.onReload = [vm]() -> QCoro::Task<> { return vm->load(); };
+    }
+    auto* detail = new DecisionDraftDetail(std::move(options));
+    if (!processed)
+        return detail;
+    return stack({ detail, reviewColumn({ processedCard(pending_fields::text(record, "status")) }, 140) }, 0);
+}
+
+} // namespace pending_reviews

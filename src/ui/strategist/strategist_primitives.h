@@ -1,0 +1,108 @@
+#pragma once
+
+#include "ui/strategist/strategist_display.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class ElegantAccordion;
+class PrimaryButton;
+class QVBoxLayout;
+class TextActionButton;
+struct Strategy;
+
+// A proposed plan for ratification: title, lead sentence, up to four
+// sections of which one is open at a time, and the two buttons running the
+// model's callbacks.
+class StrategyRatificationPrimitive : public QWidget {
+    Q_OBJECT
+public:
+    explicit StrategyRatificationPrimitive(StrategyRatificationDisplay display, QWidget* parent = nullptr);
+    // A new model keeps the open section.
+    void setDisplay(StrategyRatificationDisplay display);
+    int openSection() const { return _open; }
+    QStringList sectionLabels() const;
+    void openSectionAt(int index);
+
+private:
+    void rebuild();
+
+    StrategyRatificationDisplay _display;
+    int _open = 0;
+    QWidget* _content = nullptr;
+};
+
+// A single-choice question with the assistant's recommended answer, its
+// reasoning behind "Why I'm asking", "Use default" and "Continue".
+class QuestionCardPrimitive : public QWidget {
+    Q_OBJECT
+public:
+    explicit QuestionCardPrimitive(QuestionCardDisplay display, QWidget* parent = nullptr);
+    void setDisplay(QuestionCardDisplay display);
+    // The picked option, else the recommended one.
+    int effectiveChoice() const { return _picked.value_or(_display.defaultIndex); }
+    bool isReasoningOpen() const { return _reasoningOpen; }
+    void pick(int index);
+    void toggleReasoning();
+    void useDefault();
+    void continueWithChoice();
+
+private:
+    void rebuild();
+
+    QuestionCardDisplay _display;
+    std::optional<int> _picked;
+    bool _reasoningOpen = false;
+    QWidget* _content = nullptr;
+};
+
+// Shows a strategist display model with its primitive.
+class StrategistRenderer : public QWidget {
+    Q_OBJECT
+public:
+    explicit StrategistRenderer(StrategistDisplay display, QWidget* parent = nullptr);
+    QWidget* primitive() const { return _primitive; }
+
+private:
+    QWidget* _primitive = nullptr;
+};
+
+// The card a strategy detail page shows while the strategy is proposed and
+// not started: its name and narrative, scope counts, expected timing, and
+// "Accept and run this" / "Skip for now" (or a view-only line).
+class StrategyProposalCard : public QWidget {
+    Q_OBJECT
+public:
+    StrategyProposalCard(const Strategy& strategy, std::function<QCoro::Task<>()> onAccept,
+        std::function<void()> onSkip, bool canAct, QWidget* parent = nullptr);
+    bool isBusy() const { return _busy; }
+    QCoro::Task<> accept();
+    QStringList cadenceLines() const { return _cadenceLines; }
+
+private:
+    std::function<QCoro::Task<>()> _onAccept;
+    bool _busy = false;
+    QStringList _cadenceLines;
+    PrimaryButton* _accept = nullptr;
+    TextActionButton* _skip = nullptr;
+};
+
+namespace strategist {
+// Opens a restrategize setup session for the goal and takes the leader into
+// its conversation with an opening prompt; the conversation id, or nothing
+// when no session was opened (the failure is shown over `page`).
+// `openSession` and `push` default to the authoring service and the router.
+struct RestrategizeSeams {
+    std::function<QCoro::Task<QString>(Json context)> openSession;
+    std::function<void(QString location)> push;
+    std::function<void(QString message)> notifyFailure;
+};
+QCoro::Task<std::optional<QString>> showRestrategizeDialog(QWidget* page, QString goalId,
+    std::optional<QString> goalLabel = std::nullopt, std::optional<QString> existingStrategyId = std::nullopt,
+    RestrategizeSeams seams = {});
+} // namespace strategist

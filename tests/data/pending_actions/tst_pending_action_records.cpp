@@ -1,0 +1,305 @@
+#include "data/core/contact_validators.h"
+#include "data/pending_actions/decision_draft_reading.h"
+#include "data/pending_actions/pending_action_fields.h"
+#include "data/pending_actions/pending_queue_scope.h"
+#include "test_environment.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(Json)
+Q_DECLARE_METATYPE(pending_fields::ReviewKind)
+Q_DECLARE_METATYPE(PendingTone)
+
+using pending_fields::ReviewKind;
+
+// How a pending-action record is read: which review it gets, when the
+// composer shows, the load and redraft answers, the queue page, the decision
+// draft's payload, and the contact checks.
+class TstPendingActionRecords : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void choosesTheReview_data()
+    {
+        QTest::addColumn<Json>("record");
+        QTest::addColumn<ReviewKind>("kind");
+        QTest::newRow("no type") << Json::object() << ReviewKind::post;
+        QTest::newRow("lower-case dm") << Json { { "actionType", "dm_reply" } } << ReviewKind::dmReply;
+        QTest::newRow("dm with recipients") << Json { { "actionType", "DM_REPLY" },
+            { "payload", { { "recipients", Json::array({ Json { { "id", "a" } } }) } } } }
+                                            << ReviewKind::recipients;
+        QTest::newRow("recipients without objects") << Json { { "actionType", "DM_REPLY" },
+            { "payload", { { "recipients", Json::array({ "a" }) } } } }
+                                                    << ReviewKind::dmReply;
+        QTest::newRow("unknown type") << Json { { "actionType", "SOMETHING" } } << ReviewKind::post;
+        QTest::newRow("type not text") << Json { { "actionType", 5 } } << ReviewKind::post;
+        QTest::newRow("propose new time")
+            << Json { { "actionType", "CALENDAR_PROPOSE_NEW_TIME" } } << ReviewKind::calendarInvite;
+        QTest::newRow("calendar delete")
+            << Json { { "actionType", "CALENDAR_DELETE" } } << ReviewKind::calendarAction;
+        QTest::newRow("decision draft")
+            << Json { { "actionType", "DECISION_DRAFT" } } << ReviewKind::decisionDraft;
+        QTest::newRow("budget") << Json { { "actionType", "budget_shift" } } << ReviewKind::budgetShift;
+    }
+    void choosesTheReview()
+    {
+        QFETCH(Json, record);
+        QFETCH(ReviewKind, kind);
+        QCOMPARE(pending_fields::reviewKindFor(record), kind);
+    }
+
+    void processedOnlyForExactStatuses()
+    {
+        QVERIFY(pending_fields::isProcessed(Json { { "status", "APPROVED" } }));
+        QVERIFY(pending_fields::isProcessed(Json { { "status", "EXPIRED" } }));
+        QVERIFY(!pending_fields::isProcessed(Json { { "status", "approved" } }));
+        QVERIFY(!pending_fields::isProcessed(Json::object()));
+    }
+
+    void offersTheComposer_data()
+    {
+        QTest::addColumn<Json>("record");
+        QTest::addColumn<bool>("eligible");
+        QTest::newRow("pending dm") << Json { { "actionType", "DM_REPLY" }, { "status", "PENDING" } } << true;
+        QTest::newRow("pending comment, lower-case status")
+            << Json { { "actionType", "COMMENT_REPLY" }, { "status", "pending" } } << true;
+        QTest::newRow("approved dm") << Json { { "actionType", "DM_REPLY" }, { "status", "APPROVED" } }
+                                     << false;
+        QTest::newRow("no type") << Json { { "status", "PENDING" } } << false;
+        QTest::newRow("whatsapp template") << Json { { "actionType", "DM_REPLY" }, { "status", "PENDING" },
+            { "payload", { { "platform", "WhatsApp" }, { "messageMode", "template-required" } } } }
+                                           << false;
+        QTest::newRow("instagram template mode")
+            << Json { { "actionType", "DM_REPLY" }, { "status", "PENDING" },
+                   { "payload", { { "platform", "instagram" }, { "messageMode", "template-required" } } } }
+            << true;
+        QTest::newRow("multi-recipient") << Json { { "actionType", "DM_REPLY" }, { "status", "PENDING" },
+            { "payload", { { "recipients", Json::array({ 1 }) } } } }
+                                         << false;
+    }
+    void offersTheComposer()
+    {
+        QFETCH(Json, record);
+        QFETCH(bool, eligible);
+        QCOMPARE(pending_fields::composerEligible(record), eligible);
+    }
+
+    void readsPlatformFacts()
+    {
+        const Json reachable { { "platform", "x" },
+            { "platformConfig",
+                { { "platformWebUrl", "https://x.example" }, { "supportsApiPosting", "true" } } } };
+        QCOMPARE(pending_fields::platformName(reachable), QStringLiteral("X"));
+        QCOMPARE(pending_fields::platformWebUrl(reachable).value_or(QString()),
+            QStringLiteral("https://x.example"));
+        QVERIFY(!pending_fields::supportsApiPosting(reachable));
+        QCOMPARE(pending_fields::platformName(Json { { "platformConfig", "broken" } }),
+            QStringLiteral("Platform"));
+        QVERIFY(pending_fields::supportsApiPosting(
+            Json { { "platformConfig", { { "supportsApiPosting", true } } } }));
+    }
+
+    void readsTheLoadAnswer_data()
+    {
+        QTest::addColumn<Json>("body");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<Json>("record");
+        QTest::newRow("status success") << Json { { "status", "success" }, { "data", { { "id", "a" } } } }
+                                        << true << Json { { "id", "a" } };
+        QTest::newRow("success true")
+            << Json { { "success", true }, { "data", { { "id", "b" } } } } << true << Json { { "id", "b" } };
+        QTest::newRow("data is a list") << Json { { "status", "success" }, { "data", Json::array({ 1 }) } }
+                                        << true << Json { { "data", Json::array({ 1 }) } };
+        QTest::newRow("error") << Json { { "status", "error" }, { "data", { { "id", "a" } } } } << false
+                               << Json();
+        QTest::newRow("html page") << Json("<html>") << false << Json();
+    }
+    void readsTheLoadAnswer()
+    {
+        QFETCH(Json, body);
+        QFETCH(bool, loads);
+        QFETCH(Json, record);
+        const std::optional<Json> read = pending_fields::recordFromLoadBody(body);
+        QCOMPARE(read.has_value(), loads);
+        if (loads)
+            QVERIFY(*read == record);
+    }
+
+    void mergesARedraftAnswer()
+    {
+        const Json record { { "id", "a" }, { "status", "PENDING" }, { "updatedAt", "old" },
+            { "payload", { { "draftText", "v1" } } } };
+        const std::optional<Json> merged = pending_fields::mergeRedraft(record,
+            Json { { "status", "success" },
+                { "data", { { "payload", { { "draftText", "v2" } } }, { "status", nullptr } } } });
+        QVERIFY(merged);
+        QVERIFY((*merged)["payload"]["draftText"] == Json("v2"));
+        QVERIFY((*merged)["updatedAt"] == Json("old"));
+        QVERIFY((*merged)["status"] == Json("PENDING"));
+        QVERIFY(
+            !pending_fields::mergeRedraft(record, Json { { "success", true }, { "data", Json::object() } }));
+        QVERIFY(!pending_fields::mergeRedraft(record, Json { { "status", "success" }, { "data", "x" } }));
+    }
+
+    void screenContextCarriesTheRouteId()
+    {
+        const Json context = pending_fields::screenContextRecord(QStringLiteral("route-id"),
+            Json { { "id", "other" }, { "platform", nullptr }, { "status", "PENDING" }, { "title", "T" } });
+        QVERIFY(context == (Json { { "id", "route-id" }, { "status", "PENDING" }, { "title", "T" } }));
+    }
+
+    void scopeAndPages()
+    {
+        PendingQueueScope scope;
+        scope.actionTypes = QStringList { QStringLiteral("DM_REPLY"), QStringLiteral("COMMENT_REPLY") };
+        scope.excludeActionTypes = QStringList { QStringLiteral("BROADCAST_POST") };
+        QCOMPARE(scope.key(), QStringLiteral("DM_REPLY,COMMENT_REPLY|BROADCAST_POST|PENDING"));
+        const PendingQueuePage page = PendingQueuePage::fromBody(Json { { "success", true },
+            { "data",
+                { { "items", Json::array({ Json { { "id", "a" } }, 3, "x" }) },
+                    { "pagination", { { "totalPages", 3 }, { "total", 120 } } } } } });
+        QCOMPARE(page.items.size(), 1);
+        QCOMPARE(page.totalPages, 3);
+        QCOMPARE(page.total, std::optional<qint64>(120));
+        const PendingQueuePage bare
+            = PendingQueuePage::fromBody(Json { { "status", "success" }, { "data", Json::object() } });
+        QCOMPARE(bare.totalPages, 1);
+        QCOMPARE(bare.total, std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(json::TypeError,
+            PendingQueuePage::fromBody(Json {
+                { "status", "success" }, { "data", { { "pagination", { { "totalPages", "3" } } } } } }));
+        QVERIFY_THROWS_EXCEPTION(json::TypeError, PendingQueuePage::fromBody(Json { { "status", "error" } }));
+    }
+
+    void asksForTheMissingRecipientDetail_data()
+    {
+        QTest::addColumn<Json>("payload");
+        QTest::addColumn<QString>("missing");
+        const Json recipient { { "contactId", "c1" } };
+        QTest::newRow("no phase never asks")
+            << Json { { "missingInfo", "phone" }, { "recipient", recipient } } << "";
+        QTest::newRow("missingInfo email") << Json { { "phase", "drafted" }, { "missingInfo", "email" },
+            { "channel", "voice" }, { "recipient", recipient } }
+                                           << "email";
+        QTest::newRow("voice, short number") << Json { { "phase", "drafted" }, { "channel", "voice" },
+            { "recipient", { { "contactId", "c1" }, { "phone", "12345" } } } }
+                                             << "phone";
+        QTest::newRow("voice, dialable") << Json { { "phase", "drafted" }, { "chosenChannel", "voice" },
+            { "recipient", { { "contactId", "c1" }, { "phone", "+44 20 7946 0958" } } } }
+                                         << "";
+        QTest::newRow("whatsapp any number") << Json { { "phase", "drafted" }, { "channel", "whatsapp" },
+            { "recipient", { { "contactId", "c1" }, { "phone", "1" } } } }
+                                             << "";
+        QTest::newRow("email missing")
+            << Json { { "phase", "drafted" }, { "channel", "email" }, { "recipient", recipient } } << "email";
+        QTest::newRow("no contact id")
+            << Json { { "phase", "drafted" }, { "channel", "email" }, { "recipient", Json::object() } } << "";
+    }
+    void asksForTheMissingRecipientDetail()
+    {
+        QFETCH(Json, payload);
+        QFETCH(QString, missing);
+        QCOMPARE(DecisionDraftView::fromPayload(payload).missingRecipientField(), missing);
+    }
+
+    void readsTheDecisionDraft()
+    {
+        const DecisionDraftView view = DecisionDraftView::fromPayload(Json { { "phase", "options" },
+            { "options", Json::array({ Json { { "channel", "email" }, { "label", "" } }, "junk" }) },
+            { "ambiguity", { { "question", " Which one? " }, { "options", Json::array({ "A", 2, "B" }) } } },
+            { "decisionId", "dec-primary" },
+            { "contributingDecisionIds", Json::array({ "dec-2", "dec-primary", 3 }) },
+            { "recipient",
+                { { "suggestions",
+                    Json::array(
+                        { Json::object(), Json::object(), "x", Json::object(), Json::object() }) } } } });
+        QVERIFY(view.optionsPhase);
+        QCOMPARE(view.options.size(), 1);
+        QCOMPARE(view.ambiguityQuestion, QStringLiteral("Which one?"));
+        QCOMPARE(view.ambiguityOptions, (QStringList { QStringLiteral("A"), QStringLiteral("B") }));
+        QCOMPARE(view.decisionIds, (QStringList { QStringLiteral("dec-primary"), QStringLiteral("dec-2") }));
+        QCOMPARE(view.suggestions.size(), 3);
+        QCOMPARE(decision_draft_wording::shortId(QStringLiteral("abcdefghij")), QStringLiteral("abcdefgh…"));
+        QCOMPARE(decision_draft_wording::shortId(QStringLiteral("abcdefgh")), QStringLiteral("abcdefgh"));
+        QCOMPARE(decision_draft_wording::decisionLinkLabel(
+                     QStringLiteral("d1"), { { QStringLiteral("d1"), QStringLiteral(" Chase ") } }),
+            QStringLiteral("Chase"));
+        const Json labels { { "d1", 5 } };
+        QCOMPARE(decision_draft_wording::decisionLabelsFrom(&labels).value(QStringLiteral("d1")),
+            QStringLiteral("5"));
+    }
+
+    void tellsHowTheCallWent_data()
+    {
+        QTest::addColumn<Json>("call");
+        QTest::addColumn<int>("minutesAgo");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<PendingTone>("tone");
+        QTest::newRow("stale dialing") << Json { { "status", "dialing" } } << 11 << "How the call went"
+                                       << "" << PendingTone::warning;
+        QTest::newRow("fresh dialing") << Json { { "status", "dialing" } } << 9 << "Calling now…"
+                                       << "" << PendingTone::info;
+        QTest::newRow("hang-up with talk time")
+            << Json { { "status", "answered" }, { "callOutcome", "caller_hangup" }, { "talkMs", 61500 } } << 0
+            << "How the call went"
+            << "They ended the call · Talked for 62 seconds" << PendingTone::success;
+        QTest::newRow("answered bare")
+            << Json { { "status", "answered" }, { "talkMs", 0 } } << 0 << "How the call went"
+            << "The call finished." << PendingTone::success;
+        QTest::newRow("voicemail") << Json { { "status", "no_answer" }, { "callOutcome", "voicemail" } } << 0
+                                   << "How the call went"
+                                   << "It went to voicemail. You can try again later."
+                                   << PendingTone::warning;
+        QTest::newRow("failed") << Json { { "status", "failed" } } << 0 << "How the call went"
+                                << "The call could not be placed. You can try again."
+                                << PendingTone::critical;
+    }
+    void tellsHowTheCallWent()
+    {
+        QFETCH(Json, call);
+        QFETCH(int, minutesAgo);
+        QFETCH(QString, section);
+        QFETCH(QString, summary);
+        QFETCH(PendingTone, tone);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        call["requestedAt"] = json::toStd(now.addSecs(-60 * minutesAgo).toString(Qt::ISODate));
+        const DecisionDraftView view = DecisionDraftView::fromPayload(Json { { "call", call } });
+        QVERIFY(view.call);
+        const bool stale = decision_draft_wording::isStaleDialing(*view.call, now);
+        QCOMPARE(decision_draft_wording::callSectionLabel(*view.call, stale), section);
+        QCOMPARE(decision_draft_wording::callTone(*view.call, stale), tone);
+        if (view.call->status != u"dialing")
+            QCOMPARE(decision_draft_wording::callSummary(*view.call), summary);
+    }
+
+    void checksContactDetails_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("indian mobile") << "98765 43210" << true << true;
+        QTest::newRow("with 91") << "919876543210" << true << true;
+        QTest::newRow("leading zero") << "(0)98765-43210" << true << true;
+        QTest::newRow("international") << "+44 20 7946 0958" << true << true;
+        QTest::newRow("five digits") << "12345" << true << false;
+        QTest::newRow("letters") << "call me" << true << false;
+        QTest::newRow("ten digits from 5") << "5876543210" << true << false;
+        QTest::newRow("email") << " pat@moss.example " << false << true;
+        QTest::newRow("two at signs") << "a@b@c.d" << false << false;
+        QTest::newRow("no dot") << "pat@moss" << false << false;
+        QTest::newRow("empty") << "" << false << false;
+    }
+    void checksContactDetails()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, phone);
+        QFETCH(bool, valid);
+        QCOMPARE(phone ? contact_validators::isDialablePhone(value)
+                       : contact_validators::isValidRecipientEmail(value),
+            valid);
+    }
+};
+
+VESK_TEST_MAIN(TstPendingActionRecords)
+#include "tst_pending_action_records.moc"

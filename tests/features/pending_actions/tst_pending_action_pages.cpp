@@ -1,0 +1,331 @@
+#include "data/pending_actions/pending_action_fields.h"
+#include "data/pending_actions/pending_actions_client.h"
+#include "features/pending_actions/pending_action_detail_page.h"
+#include "features/pending_actions/pending_action_detail_view_model.h"
+#include "pending_actions_fixture.h"
+#include "stand_in/stand_in_session.h"
+#include "test_environment.h"
+#include "ui/composer/composer.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(Json)
+
+namespace {
+
+// Every text the review shows: labels, chips and button captions.
+QStringList shownTexts(QWidget* root)
+{
+    QStringList out;
+    if (!root)
+        return out;
+    for (KitLabel* label : root->findChildren<KitLabel*>())
+        out << label->text();
+    for (ElegantToneChip* chip : root->findChildren<ElegantToneChip*>())
+        out << chip->text();
+    for (PrimaryButton* button : root->findChildren<PrimaryButton*>())
+        out << QStringLiteral("[") + button->text() + QStringLiteral("]");
+    for (CleanButton* button : root->findChildren<CleanButton*>())
+        out << QStringLiteral("[") + button->text() + QStringLiteral("]");
+    for (TextActionButton* button : root->findChildren<TextActionButton*>())
+        out << QStringLiteral("[") + button->text() + QStringLiteral("]");
+    return out;
+}
+
+PrimaryButton* primaryNamed(QWidget* root, const QString& text)
+{
+    for (PrimaryButton* button : root->findChildren<PrimaryButton*>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The detail page as a person sees it: each kind of action shows its own
+// review and decision, processed and supporter views, the bottom composer;
+// and against the stand-in, each seeded kind approved one by one and a
+// queue page approved in bulk.
+class TstPendingActionPages : public QObject {
+    Q_OBJECT
+
+    PendingActionsFixture _f;
+
+    std::unique_ptr<PendingActionDetailPage> pageFor(const Json& record)
+    {
+        _f.serve(QStringLiteral("pa-1"), record);
+        auto page = std::make_unique<PendingActionDetailPage>(QStringLiteral("pa-1"), _f.services());
+        page->resize(900, 1400);
+        page->show();
+        [&] { QTRY_VERIFY(!page->viewModel()->state().isLoading); }();
+        page->renderNow();
+        return page;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(_f.start()); }
+    void init() { _f.reset(); }
+
+    void showsTheReviewOfEachKind_data()
+    {
+        QTest::addColumn<Json>("record");
+        QTest::addColumn<QStringList>("expected");
+        const Json pending { { "status", "PENDING" } };
+        auto with = [&pending](Json extra) {
+            Json record = pending;
+            for (auto it = extra.begin(); it != extra.end(); ++it)
+                record[it.key()] = it.value();
+            return record;
+        };
+        QTest::newRow("post, manual") << with({ { "leaderName", "Sam" }, { "content", "Plain text post" } })
+                                      << QStringList { "Sam is requesting your approval", "Plain text post",
+                                             "[Copy Text]", "[Mark as posted]" };
+        QTest::newRow("post, by the server")
+            << with({ { "platform", "linkedin" }, { "platformConfig", { { "supportsApiPosting", true } } },
+                   { "leaderName", "" }, { "invokingUserId", "u9" } })
+            << QStringList { "Approval requested", "[Post Now]", "[Decline]" };
+        QTest::newRow("reconnect hint") << with({ { "reason", "no_oauth_credentials" } })
+                                        << QStringList { "[Reconnect it in Accounts & Connections]" };
+        QTest::newRow("comment") << with({ { "actionType", "COMMENT_REPLY" },
+            { "payload",
+                { { "commentAuthorName", "Alex" }, { "commentAuthorHandle", "alexeats" },
+                    { "parentPostUrl", "https://fb.example/p" }, { "draftText", "Thanks!" } } } })
+                                 << QStringList { "Comment reply", "Alex · @alexeats",
+                                        "[View the original post]", "Thanks!", "[Send reply]" };
+        QTest::newRow("dm") << with({ { "actionType", "DM_REPLY" },
+            { "payload",
+                { { "messageMode", "freeform" }, { "inboundPreview", "Refund?" },
+                    { "criticality", "critical" } } } })
+                            << QStringList { "Direct message reply", "Contact not available",
+                                   "Freeform reply (within 24h window)", "Refund?", "Time-sensitive",
+                                   "(no draft text)", "[Send reply]" };
+        QTest::newRow("whatsapp template")
+            << with({ { "actionType", "DM_REPLY" },
+                   { "payload", { { "platform", "WhatsApp" }, { "messageMode", "template-required" } } } })
+            << QStringList { "Pick a template", "[Choose]", "[Send template]" };
+        QTest::newRow("review reply, by hand")
+            << with({ { "actionType", "REVIEW_REPLY" },
+                   { "payload",
+                       { { "provider", "amazon_seller_central" }, { "reviewName", "ORDER-1" },
+                           { "rating", "4" } } } })
+            << QStringList { "Reply to review", "★★★★☆", "(no review text — star rating only)", "Order ID",
+                   "ORDER-1", "[Mark as posted]" };
+        QTest::newRow("email") << with(
+            { { "actionType", "EMAIL_REPLY" }, { "payload", { { "threadContextCount", "3" } } } })
+                               << QStringList { "(no subject)", "3 earlier messages in this thread", "[Skip]",
+                                      "[Send reply]" };
+        QTest::newRow("generic") << with({ { "actionType", "GENERIC" }, { "payload", nullptr } })
+                                 << QStringList { "Action", "(no payload)", "[Approve]" };
+        QTest::newRow("paused") << with({ { "actionType", "AGENT_INTERRUPT" } })
+                                << QStringList { "Approval needed",
+                                       "Vesk paused an automatic action for your approval." };
+        QTest::newRow("deep dive, empty title")
+            << with({ { "actionType", "DEEP_DIVE_REQUEST" }, { "payload", { { "title", "" } } } })
+            << QStringList { "[Approve]" };
+        QTest::newRow("budget shift")
+            << with({ { "actionType", "BUDGET_SHIFT" },
+                   { "payload", { { "platform", "meta" }, { "kind", "within-campaign" } } } })
+            << QStringList { "Budget shift", "Meta Ads · Within-campaign reallocation",
+                   "No shifts in payload." };
+        QTest::newRow("ad spend") << with({ { "actionType", "AD_SPEND_CHANGE" },
+            { "payload",
+                { { "currentDailyBudget", "80" }, { "proposedDailyBudget", 100 }, { "currency", "GBP" } } } })
+                                  << QStringList { "Ad spend change", "£80/day", "£100/day", "+25%" };
+        QTest::newRow("calendar delete")
+            << with({ { "actionType", "CALENDAR_DELETE" } })
+            << QStringList { "I drafted a cancellation", "Now", "[Cancel this event]", "[Skip]",
+                   "[Edit on calendar]",
+                   "This event hasn't been earning its slot — I drafted a cancellation." };
+        QTest::newRow("conflict") << with({ { "actionType", "CALENDAR_CONFLICT" } })
+                                  << QStringList { "Resolve a calendar conflict", "Calendar conflict",
+                                         "I'd keep this one", "Keep the new invite, decline the existing one",
+                                         "[Resolve as drafted]" };
+        QTest::newRow("invite proposing")
+            << with({ { "actionType", "CALENDAR_PROPOSE_NEW_TIME" },
+                   { "payload", { { "suggestedAction", "propose_new_time" } } } })
+            << QStringList { "Propose a different time", "Calendar invite", "[Send proposal]" };
+        QTest::newRow("multi-recipient") << with({ { "actionType", "DM_REPLY" }, { "strategyId", "s1" },
+            { "payload",
+                { { "recipients", Json::array({ Json { { "id", "r1" }, { "channel", "sms" } } }) } } } })
+                                         << QStringList { "Multi-recipient send", "From a strategy",
+                                                "1 recipient · 0 already approved", "SMS", "[Approve all]",
+                                                "[Approve selected]", "[Decline all]" };
+        QTest::newRow("decision draft options")
+            << with({ { "actionType", "DECISION_DRAFT" },
+                   { "payload",
+                       { { "phase", "options" },
+                           { "options", Json::array({ Json { { "channel", "email" }, { "label", "" } } }) },
+                           { "connectHint", { { "connectRoute", "https://evil.example" } } } } } })
+            << QStringList { "Needs your direction", "Connect an account to act on this." };
+        QTest::newRow("processed") << with({ { "status", "REJECTED" }, { "actionType", "GENERIC" } })
+                                   << QStringList { "This action was declined" };
+    }
+    void showsTheReviewOfEachKind()
+    {
+        QFETCH(Json, record);
+        QFETCH(QStringList, expected);
+        auto page = pageFor(record);
+        // VESK_SNAPSHOT_DIR=<folder> saves each review as a picture to look at.
+        if (const QString folder = qEnvironmentVariable("VESK_SNAPSHOT_DIR"); !folder.isEmpty()) {
+            QTest::qWait(50);
+            const QString name = QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_');
+            page->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+            // The same review in the dark theme and in a narrow window.
+            ThemeController::instance().setDark(true, false);
+            page->resize(420, 1400);
+            QTest::qWait(50);
+            page->grab().save(folder + u'/' + name + QStringLiteral("_dark_narrow.png"));
+            ThemeController::instance().setDark(false, false);
+            page->resize(900, 1400);
+        }
+        const QStringList texts = shownTexts(page->content());
+        for (const QString& text : expected) {
+            if (!text.isEmpty())
+                QVERIFY2(texts.contains(text),
+                    qPrintable(text + QStringLiteral(" not in: ") + texts.join(QStringLiteral(" | "))));
+        }
+        if (pending_fields::isProcessed(record))
+            QVERIFY(!texts.contains(QStringLiteral("[Approve]")));
+    }
+
+    void aSupporterCannotDecideCalendars()
+    {
+        _f.leader = false;
+        auto page = pageFor(Json { { "status", "PENDING" }, { "actionType", "CALENDAR_RSVP" } });
+        const QStringList texts = shownTexts(page->content());
+        QVERIFY(texts.contains(QStringLiteral("Draft sent to leader for approval")));
+        QVERIFY(!texts.contains(QStringLiteral("[Accept]")));
+    }
+
+    void theComposerShowsOnlyForPendingReplies()
+    {
+        auto dm = pageFor(Json {
+            { "status", "PENDING" }, { "actionType", "DM_REPLY" }, { "payload", { { "draftText", "d" } } } });
+        QVERIFY(dm->composer()->isVisible());
+        // "Hide keyboard" shows only while the composer has focus, wide or narrow.
+        QVERIFY(!dm->hideKeyboardButton()->isVisible());
+        dm->resize(420, 1400);
+        QTest::qWait(20);
+        QVERIFY(!dm->hideKeyboardButton()->isVisible());
+        auto approved = pageFor(Json { { "status", "APPROVED" }, { "actionType", "DM_REPLY" } });
+        QVERIFY(!approved->composer()->isVisible());
+        auto post = pageFor(Json { { "status", "PENDING" } });
+        QVERIFY(!post->composer()->isVisible());
+    }
+
+    void youModeMakesTheDraftEditable()
+    {
+        auto page = pageFor(Json { { "status", "PENDING" }, { "actionType", "COMMENT_REPLY" },
+            { "payload", { { "draftText", "Hello" } } } });
+        QVERIFY(!page->draftEditor()->isVisible());
+        page->viewModel()->setComposerMode(ComposerMode::you);
+        page->renderNow();
+        QVERIFY(page->draftEditor()->isVisible());
+        QCOMPARE(page->draftEditor()->text(), QStringLiteral("Hello"));
+        page->draftEditor()->setText(QStringLiteral("  Edited by hand "));
+        _f.host.onJson("POST", QStringLiteral("/pending-actions/pa-1/approve"), 200, Json::object());
+        PrimaryButton* send = primaryNamed(page->content(), QStringLiteral("Send reply"));
+        QVERIFY(send);
+        Q_EMIT send->activated();
+        QVERIFY(_f.host.waitForRequests("POST", QStringLiteral("/pending-actions/pa-1/approve"), 1));
+        QVERIFY(_f.host.lastRequest("POST", QStringLiteral("/pending-actions/pa-1/approve")).json()
+            == (Json { { "draftText", "Edited by hand" } }));
+        // The tapped button goes with the rebuild without harm.
+        QTRY_VERIFY(!page->viewModel()->state().isProcessing);
+    }
+
+    void theErrorViewRetries()
+    {
+        _f.host.onSequence("GET", QStringLiteral("/broadcast/pending-actions/pa-1"),
+            { FakeReply::json(200, Json { { "status", "error" } }),
+                FakeReply::json(
+                    200, Json { { "status", "success" }, { "data", { { "actionType", "GENERIC" } } } }) });
+        PendingActionDetailPage page(QStringLiteral("pa-1"), _f.services());
+        QTRY_VERIFY(page.viewModel()->state().loadError.has_value());
+        page.renderNow();
+        QVERIFY(shownTexts(page.content()).contains(QStringLiteral("Failed to load pending action")));
+        PrimaryButton* retry = primaryNamed(page.content(), QStringLiteral("Try Again"));
+        QVERIFY(retry);
+        Q_EMIT retry->activated();
+        QTRY_VERIFY(page.viewModel()->state().action.has_value() && !page.viewModel()->state().isLoading);
+        page.renderNow();
+        QVERIFY(shownTexts(page.content()).contains(QStringLiteral("What I am proposing")));
+    }
+
+    void eachSeededKindIsApprovedOnTheStandIn_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("broadcast");
+        for (const char* id : { "pa-post", "pa-post-api", "pa-dm", "pa-comment-1", "pa-email", "pa-review",
+                 "pa-calendar", "pa-conflict", "pa-rsvp", "pa-budget", "pa-adspend", "pa-deepdive",
+                 "pa-paused", "pa-generic" })
+            QTest::newRow(id) << QString::fromUtf8(id)
+                              << QString::fromUtf8(id).startsWith(QStringLiteral("pa-post"));
+    }
+    void eachSeededKindIsApprovedOnTheStandIn()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, broadcast);
+        StandInSession session;
+        QVERIFY(session.start());
+        QVERIFY(session.signIn());
+        // A client of its own: the shared one stays with the fake host.
+        DioClient client;
+        runTask(client.init());
+        PendingActionsServices services = _f.services();
+        services.client = &client;
+        PendingActionDetailViewModel vm(id, services);
+        runTask(vm.load());
+        QVERIFY2(vm.state().action, qPrintable(vm.state().loadError.value_or(QString())));
+        QCOMPARE(pending_fields::text(vm.record(), "status"), QStringLiteral("PENDING"));
+        if (broadcast)
+            runTask(vm.doApproveBroadcast());
+        else if (pending_fields::actionType(vm.record()) == u"EMAIL_REPLY")
+            runTask(vm.doApproveEmailReply());
+        else
+            runTask(vm.doApprove(QStringLiteral("Approved"), false));
+        QCOMPARE(pending_fields::text(vm.record(), "status"), QStringLiteral("APPROVED"));
+        QVERIFY(pending_fields::isProcessed(vm.record()));
+    }
+
+    void theStandInPagesAndDecidesInBulk()
+    {
+        StandInSession session;
+        QVERIFY(session.start());
+        QVERIFY(session.signIn());
+        DioClient client;
+        runTask(client.init());
+        const PendingActionsClient api(&client);
+        PendingQueueScope scope;
+        scope.excludeActionTypes = QStringList { QStringLiteral("BROADCAST_POST") };
+        const PendingQueuePage page = runTask(api.list(scope, 1));
+        QVERIFY(page.items.size() >= 10);
+        for (const Json& item : page.items)
+            QVERIFY(pending_fields::text(item, "actionType") != u"BROADCAST_POST");
+        QStringList ids;
+        for (const Json& item : page.items)
+            ids << pending_fields::text(item, "id");
+        const Json data = runTask(api.bulk(true, ids));
+        const pending_wording::BulkOutcome outcome
+            = pending_wording::bulkOutcome(data, "approvedActionIds", QStringLiteral("sent"));
+        QCOMPARE(outcome.title, QString::number(ids.size()) + QStringLiteral(" items sent"));
+        const PendingQueuePage after = runTask(api.list(scope, 1));
+        QVERIFY(after.items.isEmpty());
+        // Sending the same ids again finds nothing left to do.
+        const Json again = runTask(api.bulk(true, ids));
+        QCOMPARE(pending_wording::bulkOutcome(again, "approvedActionIds", QStringLiteral("sent")).tone,
+            PendingTone::critical);
+    }
+};
+
+VESK_TEST_MAIN(TstPendingActionPages)
+#include "tst_pending_action_pages.moc"

@@ -1,0 +1,480 @@
+#include "base/debug_print.h"
+#include "config/env_config.h"
+#include "data/chat/message.h"
+#include "data/planning/strategy.h"
+#include "fake_host.h"
+#include "net/dio_client.h"
+#include "net/token_store.h"
+#include "platform/memory_preferences_store.h"
+#include "platform/secure_store.h"
+#include "strategist_interrupts.h"
+#include "task_runner.h"
+#include "test_environment.h"
+#include "ui/approvals/interrupt_card_factory.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/strategist/strategist_cards.h"
+#include "ui/strategist/strategist_display.h"
+#include "ui/strategist/strategist_primitives.h"
+#include "ui/strategist/strategy_draft_wording.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(Json)
+
+namespace {
+
+Message interruptMessage(const Json& metadata)
+{
+    Message message;
+    message.id = QStringLiteral("msg-1");
+    message.interruptId = QStringLiteral("int-1");
+    message.metadata = Message::shareMetadata(metadata);
+    return message;
+}
+
+StrategyDraftPayloadV1 draftV1(const Json& extra)
+{
+    Json payload { { "narrative", "Why" }, { "conversationId", "c1" } };
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        payload[it.key()] = it.value();
+    return *StrategyDraftPayloadV1::fromJson(payload);
+}
+
+} // namespace
+
+// The strategist's wording, the onboarding adapter, the chat's draft and
+// question cards by payload, and the cadence row against a loopback host.
+class TstStrategist : public QObject {
+    Q_OBJECT
+
+    FakeHost _host;
+    std::shared_ptr<MemorySecureStore> _secure = std::make_shared<MemorySecureStore>();
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(_host.start());
+        const QString url = _host.url().toString();
+        EnvConfig::overrideBaseUrlsForTesting(url, url, url, url);
+        SecureStore::setInstance(_secure);
+        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
+        setDebugPrint([](const QString&) {});
+        runTask(DioClient::instance().init());
+        runTask(_secure->write(TokenStore::accessTokenKey, QStringLiteral("at")));
+        runTask(_secure->write(TokenStore::refreshTokenKey, QStringLiteral("rt")));
+        runTask(_secure->write(TokenStore::expiresAtKey, QString::number(TokenStore::nowMs() + 3'600'000)));
+    }
+    void cleanupTestCase()
+    {
+        setDebugPrint({});
+        EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
+    }
+    void init()
+    {
+        _host.clearRoutes();
+        _host.clearRecord();
+    }
+
+    void cadenceSentences_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("1") << 1 << "I'll check in nearly real-time.";
+        QTest::newRow("90") << 90 << "I'll check in every 90 minutes.";
+        QTest::newRow("91") << 91 << "I'll check in every 2 hours.";
+        QTest::newRow("1439") << 1439 << "I'll check in every 24 hours.";
+        QTest::newRow("1440") << 1440 << "I'll check in once a day.";
+        QTest::newRow("2160") << 2160 << "I'll check in every 2 days.";
+        QTest::newRow("10079") << 10079 << "I'll check in every 7 days.";
+        QTest::newRow("10080") << 10080 << "I'll check in weekly.";
+        QTest::newRow("15120") << 15120 << "I'll check in every 2 weeks.";
+    }
+    void cadenceSentences()
+    {
+        QFETCH(int, minutes);
+        QFETCH(QString, sentence);
+        QCOMPARE(strategist::humanizeCadenceMinutes(minutes), sentence);
+    }
+
+    void adaptsAnOnboardingProposal()
+    {
+        strategist::OnboardingProposal proposal;
+        proposal.narrative = QStringLiteral("Narrative");
+        proposal.cadenceMinutes = 0;
+        proposal.subjectNames = QStringList {};
+        proposal.overlapAdvisory = QStringLiteral("   ");
+        proposal.competitionWarnings = { { QStringLiteral("  "), QStringLiteral("s1") } };
+        StrategyRatificationDisplay display = strategist::onboardingProposalToRatification(proposal);
+        QCOMPARE(display.headline, QStringLiteral("Here's the plan I'd run for you."));
+        QVERIFY(display.accountGroups.isEmpty());
+        QCOMPARE(display.rationale, QStringLiteral("Narrative"));
+        QCOMPARE(display.cadenceProse,
+            QStringLiteral("I'll set the cadence once we lock this in. You can always retune it from the "
+                           "Strategy page."));
+        proposal.name = QStringLiteral("  ");
+        proposal.subjectNames = QStringList { QStringLiteral("Acme") };
+        proposal.overlapAdvisory = QStringLiteral(" Overlaps your spring plan ");
+        proposal.competitionWarnings = { { QStringLiteral(" Same audience "), QStringLiteral("s1") } };
+        display = strategist::onboardingProposalToRatification(proposal);
+        QCOMPARE(display.headline, QStringLiteral("  "));
+        QCOMPARE(display.accountGroups.size(), 1);
+        QCOMPARE(display.accountGroups.front().accounts.front().kind, QStringLiteral("keyword"));
+        QCOMPARE(display.rationale, QStringLiteral("Overlaps your spring plan\n\nHeads-up: Same audience"));
+    }
+
+    void summarisesActions_data()
+    {
+        QTest::addColumn<QString>("prose");
+        QTest::addColumn<QString>("headline");
+        const QString first = QStringLiteral("Draft a reply to every new review");
+        QTest::newRow("sentence") << first + QStringLiteral(". Then send it.") << first;
+        QTest::newRow("91 without separators")
+            << QString(91, u'x') << QString(87, u'x') + QStringLiteral("…");
+        QTest::newRow("90 whole") << QString(90, u'y') << QString(90, u'y');
+        QTest::newRow("early comma ignored") << QString(20, u'a') + QStringLiteral(", ") + QString(20, u'b')
+                                             << QString(20, u'a') + QStringLiteral(", ") + QString(20, u'b');
+        QTest::newRow("comma at 36") << QString(36, u'a') + QStringLiteral(", rest") << QString(36, u'a');
+    }
+    void summarisesActions()
+    {
+        QFETCH(QString, prose);
+        QFETCH(QString, headline);
+        QCOMPARE(strategy_draft_wording::summary(prose), headline);
+    }
+
+    void derivesTheFirstVersionCard()
+    {
+        using namespace strategy_draft_wording;
+        const StrategyDraftPayloadV1 payload = draftV1(Json {
+            { "subjects",
+                Json::array({ Json { { "proposalId", "s" }, { "proposedName", "A" }, { "category", "X" },
+                                  { "reasoning", "  " },
+                                  { "identifiers",
+                                      { { "twitter", "acme" },
+                                          { "keywords", Json::array({ "brunch", " ", 4 }) } } } },
+                    Json { { "proposalId", "t" }, { "proposedName", "B" }, { "category", "X" },
+                        { "reasoning", " Reason B " },
+                        { "identifiers", { { "keywords", "brunch" }, { "website", "acme.example" } } } } }) },
+            { "decisions",
+                Json::array({ Json { { "proposalId", "d" }, { "name", "n" }, { "templateKey", "k" },
+                                  { "cadence", { { "clampedMinutes", 0 } } } },
+                    Json { { "proposalId", "e" }, { "name", "n" }, { "templateKey", "k" },
+                        { "cadence", { { "clampedMinutes", 240 } } },
+                        { "boundTo",
+                            Json::array(
+                                { "keyword:brunch", "keywords:menu", "keyword", "keyword: vegan " }) } },
+                    Json { { "proposalId", "f" }, { "name", "n" }, { "templateKey", "k" },
+                        { "cadence", { { "clampedMinutes", 30 } } } } }) },
+            { "routines",
+                Json::array({ Json { { "routineType", "Digest" }, { "description", "Digest" },
+                    { "cadence", " Mondays " } } }) } });
+        QCOMPARE(allAccounts(payload).size(), 2);
+        QCOMPARE(displayHandle(QStringLiteral("twitter"), allAccounts(payload).front().first),
+            QStringLiteral("@acme"));
+        QCOMPARE(allTopics(payload), (QStringList { QStringLiteral("brunch"), QStringLiteral("vegan") }));
+        QCOMPARE(accountsReasoning(payload).value_or(QString()), QStringLiteral("Reason B"));
+        QCOMPARE(minCadenceMinutes(payload), 30);
+        QCOMPARE(cadenceWord(minCadenceMinutes(payload)), QStringLiteral("every hour"));
+        QCOMPARE(subjectPhrase(false, false), QStringLiteral("these for you"));
+        const QList<Bullet> list = bullets(payload);
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.front().caption, QStringLiteral("Mondays"));
+        QVERIFY(!list.front().expandable);
+    }
+
+    void cadenceLabels_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("0") << 0 << "Not checking right now";
+        QTest::newRow("1") << 1 << "Every 1 minute";
+        QTest::newRow("45") << 45 << "Every 45 minutes";
+        QTest::newRow("90") << 90 << "Every 90 minutes";
+        QTest::newRow("120") << 120 << "Every 2 hours";
+        QTest::newRow("2880") << 2880 << "Every 48 hours";
+        QTest::newRow("preset") << 1440 << "Once a day";
+    }
+    void cadenceLabels()
+    {
+        QFETCH(int, minutes);
+        QFETCH(QString, label);
+        QCOMPARE(strategy_draft_wording::displayLabelForMinutes(minutes), label);
+    }
+
+    void proposalCardWording()
+    {
+        using namespace strategy_draft_wording;
+        QCOMPARE(humanise(45), QStringLiteral("45m"));
+        QCOMPARE(humanise(90), QStringLiteral("2h"));
+        QCOMPARE(humanise(1439), QStringLiteral("24h"));
+        QCOMPARE(humanise(2160), QStringLiteral("2d"));
+        QCOMPARE(pluralise(0, QStringLiteral("goal"), QStringLiteral("goals")), QStringLiteral("0 goals"));
+        QCOMPARE(restrategizePrompt(std::nullopt), QStringLiteral("I want to restrategize this strategy."));
+        QCOMPARE(restrategizePrompt(QStringLiteral(" Growth ")),
+            QStringLiteral("I want to restrategize my plan for: Growth."));
+    }
+
+    void choosesTheDraftCardByKind_data()
+    {
+        QTest::addColumn<Json>("metadata");
+        QTest::addColumn<QString>("fallback");
+        QTest::addColumn<int>("version");
+        QTest::newRow("no kind, first-version payload")
+            << Json { { "payload", { { "narrative", "n" }, { "conversationId", "c" } } } } << "" << 1;
+        QTest::newRow("second version without narrative") << Json { { "payloadKind", "strategy-draft-v2" },
+            { "payload", { { "proposedName", "p" }, { "narrative", "n" }, { "conversationId", "c" } } } }
+                                                          << "invalid payload" << 0;
+        QTest::newRow("second version") << Json { { "payloadKind", "strategy-draft-v2" },
+            { "payload", { { "proposedName", "p" }, { "proposedNarrative", "n" } } } }
+                                        << "" << 2;
+        QTest::newRow("no payload") << Json { { "payloadKind", "strategy-draft-v1" } } << "no payload" << 0;
+    }
+    void choosesTheDraftCardByKind()
+    {
+        QFETCH(Json, metadata);
+        QFETCH(QString, fallback);
+        QFETCH(int, version);
+        StrategyDraftCardMessage card(interruptMessage(metadata), nullptr);
+        QCOMPARE(card.fallbackReason(), fallback);
+        QCOMPARE(card.firstVersionCard() != nullptr, version == 1);
+        QCOMPARE(card.secondVersionSheet() != nullptr, version == 2);
+    }
+
+    void aBlankNoteSendsNothing()
+    {
+        StrategyDraftCardMessage card(
+            interruptMessage(Json { { "payload", { { "narrative", "n" }, { "conversationId", "c" } } } }),
+            nullptr);
+        int asked = 0;
+        card.setNotePrompt([&asked]() -> QCoro::Task<std::optional<QString>> {
+            ++asked;
+            co_return std::nullopt;
+        });
+        runTask(card.refine());
+        QCOMPARE(asked, 1);
+        QVERIFY(!card.isBusy());
+    }
+
+    void theSecondVersionLocksInWithProposedValuesWhenCleared()
+    {
+        const StrategyDraftPayloadV2 payload = *StrategyDraftPayloadV2::fromJson(
+            Json { { "proposedName", " Plan " }, { "proposedNarrative", " Note " },
+                { "attachToStrategy", { { "id", "s" }, { "name", "Spring" }, { "paused", "true" } } },
+                { "streams",
+                    Json::array({ Json { { "id", "a" }, { "label", "Reviews" }, { "provider", "google" } },
+                        Json { { "id", "b" }, { "label", "Calendar" },
+                            { "provider", "microsoft_calendar" } } }) } });
+        QString lockedName;
+        QString lockedNote;
+        StrategyDraftV2Sheet sheet(payload, false,
+            [&](QString name, QString note) {
+                lockedName = name;
+                lockedNote = note;
+            },
+            {});
+        QCOMPARE(sheet.cadenceRows().size(), 2);
+        sheet.nameField()->setText(QStringLiteral("   "));
+        sheet.noteField()->setText(QStringLiteral(" My note "));
+        sheet.lockIn();
+        QCOMPARE(lockedName, QStringLiteral("Plan"));
+        QCOMPARE(lockedNote, QStringLiteral("My note"));
+        QCOMPARE(strategy_draft_wording::attachNotice(payload),
+            QStringLiteral("Spring. Confirming adds this goal to that plan instead of starting a new one."));
+        sheet.setBusy(true);
+        lockedName.clear();
+        sheet.lockIn();
+        QVERIFY(lockedName.isEmpty());
+    }
+
+    void questionCardsByPayload()
+    {
+        strategist::registerInterruptCards();
+        const Json metadata { { "payloadKind", "question-card-v1" },
+            { "payload",
+                { { "question", "Which?" }, { "kind", "radio" },
+                    { "options", Json::array({ Json { { "value", "a" }, { "label", "A" } } }) } } } };
+        std::unique_ptr<QWidget> card(
+            approvals::createInterruptCard(interruptMessage(metadata), nullptr, nullptr));
+        auto* question = qobject_cast<QuestionCardMessage*>(card.get());
+        QVERIFY(question);
+        QVERIFY(question->card());
+        QuestionCardMessage missing(
+            interruptMessage(Json { { "payloadKind", "question-card-v1" } }), nullptr);
+        QCOMPARE(missing.fallbackReason(), QStringLiteral("no payload"));
+        QuestionCardMessage unknown(
+            interruptMessage(Json { { "payload", { { "question", "Q" }, { "kind", "essay" } } } }), nullptr);
+        QCOMPARE(unknown.fallbackReason(), QStringLiteral("invalid payload"));
+        std::unique_ptr<QWidget> draft(approvals::createInterruptCard(
+            interruptMessage(Json { { "payloadKind", "strategy-draft-v2" }, { "payload", Json::object() } }),
+            nullptr, nullptr));
+        QVERIFY(qobject_cast<StrategyDraftCardMessage*>(draft.get()));
+    }
+
+    void savesACadenceAtOnce()
+    {
+        _host.onSequence("PATCH", QStringLiteral("/bios/input-streams/:id"),
+            { FakeReply::json(200,
+                  Json { { "cadenceMinutes", 60 },
+                      { "cadenceAdjustment", { { "message", "Hourly is the fastest for reviews." } } } }),
+                FakeReply::json(422, Json { { "message", "Stream is paused" } }),
+                FakeReply::json(200, Json::array()), FakeReply::json(200, Json::object()) });
+        SourceCadenceRow row(
+            *CommittedStreamRef::fromJson(Json { { "id", "st/1" }, { "label", "Reviews" } }));
+        QStringList notices;
+        row.setNotifier([&notices](QString text) { notices << text; });
+        QCOMPARE(row.triggerLabel(), QStringLiteral("Once a day"));
+        runTask(row.pickCadence(15));
+        QVERIFY(_host.lastRequest().json() == (Json { { "cadenceMinutes", 15 } }));
+        QCOMPARE(_host.lastRequest().rawPath, QStringLiteral("/bios/input-streams/st%2F1"));
+        QCOMPARE(row.triggerLabel(), QStringLiteral("Hourly"));
+        QCOMPARE(row.adjustmentMessage(), QStringLiteral("Hourly is the fastest for reviews."));
+        runTask(row.pickCadence(60));
+        QCOMPARE(_host.count(), 1);
+        QVERIFY(row.adjustmentMessage().isEmpty());
+        runTask(row.pickCadence(360));
+        QCOMPARE(row.triggerLabel(), QStringLiteral("Hourly"));
+        QCOMPARE(notices, QStringList { QStringLiteral("Stream is paused") });
+        runTask(row.pickCadence(1440));
+        QCOMPARE(row.triggerLabel(), QStringLiteral("Once a day"));
+        runTask(row.pickCadence(15));
+        QCOMPARE(row.triggerLabel(), QStringLiteral("Hourly"));
+    }
+
+    void ratificationSections()
+    {
+        StrategyRatificationDisplay display;
+        display.headline = QStringLiteral("Plan");
+        StrategyRatificationPrimitive primitive(display);
+        QCOMPARE(primitive.sectionLabels(),
+            (QStringList {
+                QStringLiteral("How often I will check"), QStringLiteral("Why I think this will work") }));
+        QCOMPARE(primitive.openSection(), 0);
+        primitive.openSectionAt(0);
+        QCOMPARE(primitive.openSection(), -1);
+        primitive.openSectionAt(1);
+        QCOMPARE(primitive.openSection(), 1);
+        display.accountGroups << RatificationAccountGroup { QStringLiteral("WHAT I'LL WATCH"),
+            { { QStringLiteral("x"), QStringLiteral("@a") } } };
+        display.actions << RatificationAction { QStringLiteral("Do") };
+        primitive.setDisplay(display);
+        QCOMPARE(primitive.sectionLabels().size(), 4);
+        QCOMPARE(primitive.openSection(), 1);
+    }
+
+    void questionPrimitive()
+    {
+        QList<int> continued;
+        QStringList texts;
+        QList<int> defaults;
+        QuestionCardDisplay display;
+        display.question = QStringLiteral("Got the category right?");
+        display.options = QStringList { QStringLiteral("Growth"), QStringLiteral("Vigilance") };
+        display.defaultIndex = 1;
+        display.onContinue = [&](int index, QString text) {
+            continued << index;
+            texts << text;
+        };
+        display.onUseDefault = [&](int index) { defaults << index; };
+        StrategistRenderer renderer(display);
+        auto* primitive = qobject_cast<QuestionCardPrimitive*>(renderer.primitive());
+        QVERIFY(primitive);
+        QCOMPARE(primitive->effectiveChoice(), 1);
+        primitive->continueWithChoice();
+        primitive->pick(0);
+        primitive->continueWithChoice();
+        primitive->useDefault();
+        QCOMPARE(continued, (QList<int> { 1, 0 }));
+        QCOMPARE(texts, (QStringList { QString(), QString() }));
+        QCOMPARE(defaults, QList<int> { 1 });
+        display.isBusy = true;
+        primitive->setDisplay(display);
+        primitive->continueWithChoice();
+        primitive->useDefault();
+        QCOMPARE(continued.size(), 2);
+        QCOMPARE(primitive->effectiveChoice(), 0);
+    }
+
+    void proposalCard()
+    {
+        Strategy strategy;
+        strategy.goalIds = QStringList { QStringLiteral("g") };
+        strategy.expectedTimeToFirstSignalMin = 30;
+        strategy.expectedTimeToOutcomeMin = 10080;
+        int accepted = 0;
+        StrategyProposalCard card(
+            strategy,
+            [&accepted]() -> QCoro::Task<> {
+                ++accepted;
+                co_return;
+            },
+            {}, true);
+        QCOMPARE(card.cadenceLines(),
+            (QStringList {
+                QStringLiteral("First signal expected in 30m"), QStringLiteral("Outcome expected in 7d") }));
+        runTask(card.accept());
+        QCOMPARE(accepted, 1);
+        QVERIFY(!card.isBusy());
+    }
+
+    void restrategizes()
+    {
+        QStringList pushed;
+        QStringList failures;
+        Json sentContext;
+        strategist::RestrategizeSeams seams;
+        seams.openSession = [&sentContext](Json context) -> QCoro::Task<QString> {
+            sentContext = context;
+            co_return QStringLiteral("conv/1");
+        };
+        seams.push = [&pushed](QString location) { pushed << location; };
+        seams.notifyFailure = [&failures](QString message) { failures << message; };
+        QWidget page;
+        const auto id = runTask(strategist::showRestrategizeDialog(
+            &page, QStringLiteral("g1"), QStringLiteral("Growth"), QStringLiteral("s1"), seams));
+        QCOMPARE(id.value_or(QString()), QStringLiteral("conv/1"));
+        QVERIFY(sentContext == (Json { { "goalId", "g1" }, { "existingStrategyId", "s1" } }));
+        QCOMPARE(pushed,
+            QStringList { QStringLiteral(
+                "/conversation/conv%2F1?query=I+want+to+restrategize+my+plan+for%3A+Growth.") });
+        seams.openSession = [](Json) -> QCoro::Task<QString> {
+            throw std::runtime_error("down");
+            co_return QString();
+        };
+        QVERIFY(!runTask(strategist::showRestrategizeDialog(
+            &page, QStringLiteral("g1"), std::nullopt, std::nullopt, seams)));
+        QCOMPARE(failures,
+            QStringList { QStringLiteral("Couldn't start a Restrategize session — try again in a moment.") });
+        QCOMPARE(pushed.size(), 1);
+    }
+
+    void theStandInDraftsParse()
+    {
+        const auto v1 = strategist_interrupts::strategistInterruptFor(
+            QStringLiteral("Draft a strategy"), QStringLiteral("i1"), QStringLiteral("c1"));
+        QVERIFY(v1);
+        QVERIFY(StrategyDraftPayloadV1::fromJson((*v1)["payload"]));
+        const auto v2 = strategist_interrupts::strategistInterruptFor(
+            QStringLiteral("strategy v2 please"), QStringLiteral("i2"), QStringLiteral("c1"));
+        QVERIFY(v2);
+        const auto parsed = StrategyDraftPayloadV2::fromJson((*v2)["payload"]);
+        QVERIFY(parsed);
+        QCOMPARE(parsed->streams.size(), 2);
+        QVERIFY(!strategist_interrupts::strategistInterruptFor(
+            QStringLiteral("hello"), QStringLiteral("i3"), QStringLiteral("c1")));
+        // VESK_SNAPSHOT_DIR=<folder> saves both cards as pictures to look at.
+        if (const QString folder = qEnvironmentVariable("VESK_SNAPSHOT_DIR"); !folder.isEmpty()) {
+            const QList<std::pair<QString, Json>> cards { { QStringLiteral("draft_v1"), *v1 },
+                { QStringLiteral("draft_v2"), *v2 } };
+            for (const auto& [name, interrupt] : cards) {
+                StrategyDraftCardMessage card(interruptMessage(interrupt), nullptr);
+                card.resize(720, card.sizeHint().height() + 200);
+                card.show();
+                QTest::qWait(50);
+                card.grab().save(folder + u'/' + name + QStringLiteral(".png"));
+            }
+        }
+    }
+};
+
+VESK_TEST_MAIN(TstStrategist)
+#include "tst_strategist.moc"
