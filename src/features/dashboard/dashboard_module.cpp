@@ -1,6 +1,7 @@
 #include "features/dashboard/dashboard_module.h"
 
 #include "features/dashboard/dashboard_page.h"
+#include "features/dashboard/layout_detail_page.h"
 #include "features/home/home_module.h"
 #include "navigation/route_registry.h"
 #include "shell/app_scaffold.h"
@@ -12,6 +13,14 @@ FeatureModule dashboardModule()
     module.registerRoutes = [] {
         RouteRegistry::setPage(
             QStringLiteral("/dashboard"), [](const RouteState&) { return new DashboardPage; });
+        RouteRegistry::setPage(QStringLiteral("/insight/:layoutId"), [](const RouteState& route) {
+            const auto query = [&route](const char* key) -> std::optional<QString> {
+                const QString value = route.queryParameters.value(QString::fromLatin1(key));
+                return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+            };
+            return new LayoutDetailPage(
+                route.pathParameters.value(QStringLiteral("layoutId")), query("subjectId"), query("title"));
+        });
         // Narrow windows are sent from "/dashboard" to the unified home: it
         // shows the same tiles, one column wide, in the narrow scaffold.
         unified_home::setNarrowPageBuilder(

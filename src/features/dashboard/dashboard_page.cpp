@@ -1,8 +1,11 @@
 #include "features/dashboard/dashboard_page.h"
 
+#include "base/async.h"
 #include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/dashboard_view_model.h"
+#include "features/dashboard/widget_catalog_drawer.h"
+#include "features/dashboard/widget_settings_save.h"
 #include "navigation/route_utils.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/clean_button.h"
@@ -21,13 +24,15 @@
 
 DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     : QWidget(parent)
-    , _viewModel(new DashboardViewModel(std::move(services), this))
+    , _viewModel(new DashboardViewModel(services, this))
     , _grid(new DashboardTileGrid)
     , _stack(new QStackedWidget)
     , _status(new QLabel)
     , _retry(new CleanButton(QStringLiteral("Refresh"), CleanButtonVariant::outline))
     , _refresh(new CleanButton(QStringLiteral("Refresh"), CleanButtonVariant::ghost))
     , _subtitle(new QLabel)
+    , _edit(new CleanButton(QStringLiteral("Edit widgets"), CleanButtonVariant::ghost))
+    , _services(std::move(services))
 {
     setObjectName(QStringLiteral("dashboardPage"));
     auto* layout = new QVBoxLayout(this);
@@ -55,6 +60,9 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     _refresh->setIcon(KitIcon::refresh);
     _refresh->setToolTip(QStringLiteral("Refresh the dashboard"));
     headerLayout->addWidget(_refresh, 0, Qt::AlignVCenter);
+    _edit->setIcon(KitIcon::slidersHorizontal);
+    _edit->setToolTip(QStringLiteral("Edit widgets"));
+    headerLayout->addWidget(_edit, 0, Qt::AlignVCenter);
     layout->addWidget(header);
 
     auto* statusPage = new QWidget;
@@ -95,6 +103,8 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
             _viewModel->openRoute(actions.at(suggestion).route);
     });
     connect(_grid, &DashboardTileGrid::menuRequested, this, &DashboardPage::showTileMenu);
+    connect(_grid, &DashboardTileGrid::settingsRequested, this, &DashboardPage::openTileSettings);
+    connect(_edit, &CleanButton::activated, this, &DashboardPage::openCatalog);
     connect(_grid, &DashboardTileGrid::queueDecisionRequested, this, [this](int index, int item, bool send) {
         if (index >= _shownIds.size() || index >= _grid->tileCount())
             return;
@@ -127,6 +137,7 @@ void DashboardPage::render()
 {
     const DashboardState& state = _viewModel->state();
     _refresh->setLoading(state.loading && state.loaded);
+    _edit->setVisible(_services.configuration().canEdit());
     const QList<HomeWidget> visible = _viewModel->visibleWidgets();
     QList<WidgetTileInputs> tiles;
     QList<QString> ids;
@@ -202,6 +213,33 @@ QMenu* DashboardPage::buildTileMenu(int index)
         });
     }
     return menu;
+}
+
+bool DashboardPage::openTileSettings(int index)
+{
+    if (index < 0 || index >= _grid->tileCount())
+        return false;
+    const std::optional<WidgetSettings> settings = widget_settings::settingsFor(_grid->tileAt(index).widget);
+    if (!settings)
+        return false;
+    const WidgetSave save = _services.widgetSettingsSave();
+    if (ResponsiveUtils::windowWidth(this) >= 600)
+        runDetached(WidgetSettingsSheet::showOnDesktop(this, *settings, save));
+    else
+        runDetached(WidgetSettingsSheet::showOnMobile(this, *settings, save));
+    return true;
+}
+
+void DashboardPage::openCatalog()
+{
+    QPointer<DashboardViewModel> vm(_viewModel);
+    runDetached(WidgetCatalogDrawer::show(
+        this,
+        [vm] {
+            if (vm)
+                vm->refresh();
+        },
+        _services));
 }
 
 void DashboardPage::showTileMenu(int index, const QPoint& globalPos)

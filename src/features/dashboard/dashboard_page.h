@@ -23,6 +23,10 @@ public:
     DashboardTileGrid* grid() const { return _grid; }
     QLabel* statusLabel() const { return _status; }
     CleanButton* refreshButton() const { return _refresh; }
+    CleanButton* editButton() const { return _edit; }
+    // Opens the settings sheet of the tile at `index` (false: it has none).
+    bool openTileSettings(int index);
+    void openCatalog();
     // The menu the tile at `index` offers now (the caller owns it).
     QMenu* buildTileMenu(int index);
 
@@ -39,6 +43,8 @@ private:
     QLabel* _status;
     CleanButton* _retry;
     CleanButton* _refresh;
+    CleanButton* _edit;
+    DashboardServices _services;
     QLabel* _subtitle;
     QWidget* _header = nullptr;
     QList<QString> _shownIds;

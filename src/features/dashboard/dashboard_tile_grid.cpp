@@ -222,6 +222,9 @@ void DashboardTileGrid::mouseReleaseEvent(QMouseEvent* event)
     case WidgetTileHit::Kind::more:
         Q_EMIT menuRequested(hit.tile, event->globalPosition().toPoint());
         break;
+    case WidgetTileHit::Kind::settings:
+        Q_EMIT settingsRequested(hit.tile);
+        break;
     case WidgetTileHit::Kind::tile:
         Q_EMIT tileActivated(hit.tile);
         break;
@@ -260,6 +263,10 @@ bool DashboardTileGrid::viewportEvent(QEvent* event)
                     return true;
                 }
             }
+        }
+        if (hit.tile >= 0 && hit.hit.kind == WidgetTileHit::Kind::settings) {
+            QToolTip::showText(help->globalPos(), QStringLiteral("Tune this widget"), viewport());
+            return true;
         }
         QToolTip::hideText();
         event->ignore();

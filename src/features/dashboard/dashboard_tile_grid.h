@@ -45,6 +45,7 @@ Q_SIGNALS:
     void footerActivated(int index);
     void suggestionActivated(int index, int suggestion);
     void menuRequested(int index, const QPoint& globalPos);
+    void settingsRequested(int index);
     void queueDecisionRequested(int index, int item, bool send);
     void bulkRequested(int index, int bulkOperator);
 

@@ -215,6 +215,7 @@ WidgetTileInputs DashboardViewModel::tileInputs(const HomeWidget& widget) const
     inputs.canDecideActions = _state.canDecideActions;
     inputs.canSendActions = _state.canSendActions;
     inputs.hiddenActionIds = _state.decidedActions;
+    inputs.canOpenSettings = true;
     const std::optional<QString> shape = shapeIdFor(widget);
     // Without a stored size a tile opens at medium unless it names the sizes
     // it supports and medium is not among them.

@@ -186,6 +186,16 @@ bool hasMenu(const WidgetTileInputs& inputs)
     return !menuEntries(inputs).isEmpty() || inputs.canResizeAndPin;
 }
 
+std::optional<QString> widgetInstanceId(const HomeWidget& widget)
+{
+    if (!widget.metadata || !widget.metadata->is_object())
+        return std::nullopt;
+    const Json* id = json::find(*widget.metadata, "widgetInstanceId");
+    if (!id || !id->is_string() || id->get<std::string>().empty())
+        return std::nullopt;
+    return json::toQString(id->get<std::string>());
+}
+
 QList<TileMenuEntry> menuEntries(const WidgetTileInputs& inputs)
 {
     QList<TileMenuEntry> out;
@@ -245,6 +255,10 @@ WidgetTileLayout::WidgetTileLayout(WidgetTileInputs inputs, int width, const QWi
     _stages = widget_tile::stageBreakdown(_inputs.widget);
     if (widget_tile::hasMenu(_inputs))
         _moreRect = QRectF(_width - 12 - 28, 10, 28, 28);
+    if (_inputs.canOpenSettings && widget_tile::widgetInstanceId(_inputs.widget)) {
+        const double right = _moreRect.isEmpty() ? _width - 12 : _moreRect.left() - 4;
+        _settingsRect = QRectF(right - 28, 10, 28, 28);
+    }
     if (_body.rich)
         layoutRich(context);
     else
@@ -414,6 +428,16 @@ void WidgetTileLayout::paint(QPainter& painter, const QWidget* context, WidgetTi
         for (int i = -1; i <= 1; ++i)
             painter.drawEllipse(QPointF(c.x() + i * 5, c.y()), 1.6, 1.6);
     }
+    if (!_settingsRect.isEmpty()) {
+        if (hover.kind == WidgetTileHit::Kind::settings) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(AppTheme::subtleOverlay(context, 0.08));
+            painter.drawRoundedRect(_settingsRect, 8, 8);
+        }
+        const QPointF c = _settingsRect.center();
+        KitIcons::paint(painter, QRectF(c.x() - 8, c.y() - 8, 16, 16), KitIcon::settings,
+            AppTheme::withAlpha(AppTheme::txtTertiary(context), 0.55));
+    }
     if (_inputs.isRefreshing) {
         QPainterPath clip;
         clip.addRoundedRect(card, tileRadius, tileRadius);
@@ -431,7 +455,7 @@ void WidgetTileLayout::paintBlock(
 {
     const QRectF r = block.rect;
     const HomeWidget& w = _inputs.widget;
-    const double controlsRoom = _moreRect.isEmpty() ? 0 : 40;
+    const double controlsRoom = (_moreRect.isEmpty() ? 0 : 40) + (_settingsRect.isEmpty() ? 0 : 32);
     switch (block.kind) {
     case Block::Kind::small: {
         const QRectF icon(tilePadding, tilePadding, 40, 40);
@@ -792,6 +816,8 @@ WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
         return {};
     if (!_moreRect.isEmpty() && _moreRect.contains(point))
         return { WidgetTileHit::Kind::more, -1 };
+    if (!_settingsRect.isEmpty() && _settingsRect.contains(point))
+        return { WidgetTileHit::Kind::settings, -1 };
     for (const Block& block : _blocks) {
         if (!block.rect.contains(point))
             continue;

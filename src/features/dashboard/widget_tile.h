@@ -31,6 +31,7 @@ struct WidgetTileInputs {
     bool canDecideActions = false; // the acting member may decide on pending actions
     bool canSendActions = false; // ... and send them
     QSet<QString> hiddenActionIds; // decided here, gone until the next update
+    bool canOpenSettings = false; // the page opens the settings sheet of a tile that has one
 };
 
 // The tile body's choice: compact or rich, the row cap and the visual.
@@ -84,6 +85,9 @@ QList<int> statGridRows(int statCount);
 
 QList<TileMenuEntry> menuEntries(const WidgetTileInputs& inputs);
 bool hasMenu(const WidgetTileInputs& inputs);
+// The server widget instance a tile's settings tune: its metadata's
+// "widgetInstanceId" when that is a non-empty text.
+std::optional<QString> widgetInstanceId(const HomeWidget& widget);
 
 QColor toneColour(PreviewTone tone, const QColor& neutral);
 QString sizeLabel(WidgetTileSize size);
@@ -92,7 +96,19 @@ QString sizeLabel(WidgetTileSize size);
 
 // Where a point of a laid-out tile lands.
 struct WidgetTileHit {
-    enum class Kind { none, tile, row, footer, suggestion, more, chart, queueSend, queueHold, bulk };
+    enum class Kind {
+        none,
+        tile,
+        row,
+        footer,
+        suggestion,
+        more,
+        settings,
+        chart,
+        queueSend,
+        queueHold,
+        bulk
+    };
     Kind kind = Kind::none;
     int index = -1;
     friend bool operator==(const WidgetTileHit&, const WidgetTileHit&) = default;
@@ -114,6 +130,8 @@ public:
     int height() const { return _height; }
     // The more button's place; empty when the tile has no menu.
     QRectF moreButtonRect() const { return _moreRect; }
+    // The settings button's place ("Tune this widget"); empty without one.
+    QRectF settingsButtonRect() const { return _settingsRect; }
     const QList<HomeWidgetPreviewItem>& shownRows() const { return _rows.shown; }
     const QList<SuggestedAction>& suggestions() const { return _suggestions; }
     // The action queue's items shown (decided ones left out) and its operators.
@@ -161,6 +179,7 @@ private:
     int _width = 0;
     int _height = 0;
     QRectF _moreRect;
+    QRectF _settingsRect;
     widget_tile::Rows _rows;
     std::optional<HomeWidgetPreviewVisual> _visual;
     std::optional<HomeWidgetAnalysis> _analysis;
