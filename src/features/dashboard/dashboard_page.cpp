@@ -4,6 +4,7 @@
 #include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/dashboard_view_model.h"
+#include "features/dashboard/reorder_widgets_sheet.h"
 #include "features/dashboard/widget_catalog_drawer.h"
 #include "features/dashboard/widget_settings_save.h"
 #include "navigation/route_utils.h"
@@ -141,8 +142,14 @@ void DashboardPage::render()
     const QList<HomeWidget> visible = _viewModel->visibleWidgets();
     QList<WidgetTileInputs> tiles;
     QList<QString> ids;
+    // Narrow windows have no drag reorder in the grid: the tile menu offers
+    // the reorder sheet instead.
+    const bool narrow = ResponsiveUtils::windowWidth(this) > 0 && !ResponsiveUtils::isWindowExpanded(this);
+    const bool canReorder = narrow && _services.configuration().canEdit();
     for (const HomeWidget& widget : visible) {
-        tiles << _viewModel->tileInputs(widget);
+        WidgetTileInputs inputs = _viewModel->tileInputs(widget);
+        inputs.canReorder = canReorder;
+        tiles << inputs;
         ids << widget.id;
     }
     _shownIds = ids;
@@ -207,6 +214,8 @@ QMenu* DashboardPage::buildTileMenu(int index)
                 _viewModel->dismiss(id, true);
                 break;
             case TileMenuAction::reorderDashboard:
+                openReorderSheet();
+                break;
             case TileMenuAction::openDigest:
                 break;
             }
@@ -230,10 +239,31 @@ bool DashboardPage::openTileSettings(int index)
     return true;
 }
 
+void DashboardPage::openReorderSheet()
+{
+    // Titles by shape, in tile order: a repeated shape keeps its first place
+    // and its last title.
+    QHash<QString, QString> titles;
+    for (const HomeWidget& widget : _viewModel->visibleWidgets()) {
+        if (const std::optional<QString> shape = _viewModel->shapeIdFor(widget))
+            titles.insert(*shape, widget.title);
+    }
+    QPointer<DashboardPage> self(this);
+    runDetached([](QPointer<DashboardPage> page, DashboardConfigViewModel* config,
+                    QHash<QString, QString> titles) -> QCoro::Task<> {
+        const bool saved = co_await showReorderWidgetsSheet(page, *config, titles, [page] {
+            if (page)
+                page->openCatalog();
+        });
+        if (saved && page)
+            page->_viewModel->refresh();
+    }(self, &_services.configuration(), titles));
+}
+
 void DashboardPage::openCatalog()
 {
     QPointer<DashboardViewModel> vm(_viewModel);
-    runDetached(WidgetCatalogDrawer::show(
+    runDetached(showWidgetCatalogDrawer(
         this,
         [vm] {
             if (vm)

@@ -27,6 +27,7 @@ public:
     // Opens the settings sheet of the tile at `index` (false: it has none).
     bool openTileSettings(int index);
     void openCatalog();
+    void openReorderSheet();
     // The menu the tile at `index` offers now (the caller owns it).
     QMenu* buildTileMenu(int index);
 

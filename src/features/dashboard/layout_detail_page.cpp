@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,6 +80,7 @@ LayoutDetailPage::LayoutDetailPage(QString layoutId, std::optional<QString> subj
     setObjectName(QStringLiteral("layoutDetailPage"));
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
+    _bodyColumn = column;
     column->setContentsMargins(0, 20, 0, 24);
     column->setSpacing(16);
     _heading->setFont(pageFont(22, QFont::DemiBold));
@@ -115,13 +117,16 @@ LayoutDetailPage::LayoutDetailPage(QString layoutId, std::optional<QString> subj
 
     new QVBoxLayout(_tileArea);
     _tileArea->layout()->setContentsMargins(0, 0, 0, 0);
+    // The columns follow the body's own width, known once the scaffold laid it out.
+    _tileArea->installEventFilter(this);
     column->addWidget(_tileArea);
     column->addStretch(1);
 
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    auto* scaffold = new AppScaffold(_viewModel->title(), body, options);
+    _scaffoldTitle = _viewModel->title();
+    auto* scaffold = new AppScaffold(_scaffoldTitle, body, options);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
@@ -151,7 +156,10 @@ int LayoutDetailPage::bodyWidth() const
 void LayoutDetailPage::render()
 {
     const LayoutDetailState& state = _viewModel->state();
+    // The frame shows the route's title; the subject's name, once known,
+    // heads the body when it differs.
     _heading->setText(_viewModel->title());
+    _heading->setVisible(_viewModel->title() != _scaffoldTitle);
     const std::optional<LayoutIntro>& intro = state.layout ? state.layout->intro : std::nullopt;
     const QString introId = intro ? QStringLiteral("insight.") + _viewModel->layoutId() : QString();
     if (introId != _introId) {
@@ -261,9 +269,27 @@ bool LayoutDetailPage::activateTile(int index)
     return _services.openLink ? _services.openLink(*route) : dashboard_links::open(*route);
 }
 
+bool LayoutDetailPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _tileArea && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, &LayoutDetailPage::relayoutIfNeeded);
+    return QWidget::eventFilter(watched, event);
+}
+
 void LayoutDetailPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    relayoutIfNeeded();
+}
+
+void LayoutDetailPage::relayoutIfNeeded()
+{
+    // The narrow frame has no side band: the body keeps 16 px from the edges.
+    const bool narrowFrame
+        = ResponsiveUtils::windowWidth(this) > 0 && !ResponsiveUtils::isWindowExpanded(this);
+    const int side = narrowFrame ? 16 : 0;
+    if (_bodyColumn->contentsMargins().left() != side)
+        _bodyColumn->setContentsMargins(side, 20, side, 24);
     const LayoutDetailState& state = _viewModel->state();
     if (!state.layout || _tiles.isEmpty())
         return;

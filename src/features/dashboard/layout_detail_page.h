@@ -33,15 +33,19 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void render();
     void rebuildTiles();
+    void relayoutIfNeeded();
     int bodyWidth() const;
 
     LayoutDetailServices _services;
     LayoutDetailViewModel* _viewModel;
     QLabel* _heading;
+    QString _scaffoldTitle;
+    QVBoxLayout* _bodyColumn = nullptr;
     QWidget* _introHolder;
     QPointer<PageIntroCard> _intro;
     QString _introId;

@@ -4,6 +4,7 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "data/dashboard/widget_preview.h"
+#include "ui/kit/kit_icons.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -251,7 +252,7 @@ HomeWidget LayoutDetailViewModel::toHomeWidget(const LayoutSection& section)
     widget.type = WidgetType::info;
     widget.priority = WidgetPriority::medium;
     widget.title = section.title;
-    widget.icon = 0xE1C1; // the generic dashboard glyph
+    widget.icon = uint(KitIcon::barChart); // the generic chart glyph
     widget.color = 0xFFD97548;
     widget.isDismissible = false;
     widget.metadata = buildWidgetMetadata(&section.data);

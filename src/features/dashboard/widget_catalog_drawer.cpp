@@ -172,9 +172,12 @@ QCoro::Task<> WidgetCatalogDrawer::doLoad()
     _loading = true;
     _error.reset();
     try {
-        QList<CatalogEntry> catalog = _sources.catalog
-            ? co_await _sources.catalog()
-            : co_await _services.configuration().service().getWidgetCatalog();
+        // (No co_await inside a conditional expression: GCC 12 miscompiles it.)
+        QList<CatalogEntry> catalog;
+        if (_sources.catalog)
+            catalog = co_await _sources.catalog();
+        else
+            catalog = co_await _services.configuration().service().getWidgetCatalog();
         if (!self)
             co_return;
         QStringList modules;
@@ -241,7 +244,11 @@ QCoro::Task<> WidgetCatalogDrawer::doToggle(QString shapeId, bool on)
 {
     QPointer<WidgetCatalogDrawer> self(this);
     DashboardConfigViewModel& config = _services.configuration();
-    const bool ok = on ? co_await config.add(shapeId) : co_await config.hide(shapeId);
+    bool ok = false;
+    if (on)
+        ok = co_await config.add(shapeId);
+    else
+        ok = co_await config.hide(shapeId);
     if (self)
         afterChange(ok, QStringLiteral("Couldn't update dashboard"));
 }
@@ -369,7 +376,7 @@ void WidgetCatalogDrawer::render()
     _stack->setCurrentIndex(2);
 }
 
-QCoro::Task<> WidgetCatalogDrawer::show(
+QCoro::Task<> showWidgetCatalogDrawer(
     const QWidget* context, std::function<void()> onChanged, DashboardServices services)
 {
     OverlayHost* host = OverlayHost::of(context);
@@ -377,8 +384,8 @@ QCoro::Task<> WidgetCatalogDrawer::show(
         co_return;
     if (ResponsiveUtils::isWindowExpanded(context)) {
         auto* entry = new SideDrawerEntry(host);
-        auto* drawer
-            = new WidgetCatalogDrawer(std::move(services), Presentation::sideDrawer, std::move(onChanged));
+        auto* drawer = new WidgetCatalogDrawer(
+            std::move(services), WidgetCatalogDrawer::Presentation::sideDrawer, std::move(onChanged));
         QObject::connect(drawer, &WidgetCatalogDrawer::closeRequested, entry, &OverlayEntry::dismiss);
         entry->setContent(drawer);
         co_await overlay_detail::present<bool>(entry, {});
@@ -391,7 +398,8 @@ QCoro::Task<> WidgetCatalogDrawer::show(
         context,
         [services = std::move(services), onChanged = std::move(onChanged), context](
             const OverlayCloser<bool>& closer) -> QWidget* {
-            auto* drawer = new WidgetCatalogDrawer(services, Presentation::bottomSheet, onChanged);
+            auto* drawer = new WidgetCatalogDrawer(
+                services, WidgetCatalogDrawer::Presentation::bottomSheet, onChanged);
             if (const OverlayHost* h = OverlayHost::of(context))
                 drawer->setFixedHeight(int(h->height() * 0.75));
             QObject::connect(

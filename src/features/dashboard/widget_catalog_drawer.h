@@ -50,11 +50,6 @@ public:
     // The body's state for tests: "loading", "failed", "empty" or "bands".
     QString bodyState() const;
 
-    // Shows the drawer in the window of `context` (a side drawer from 840 px,
-    // else a bottom sheet); completes when it closes.
-    static QCoro::Task<> show(
-        const QWidget* context, std::function<void()> onChanged, DashboardServices services = {});
-
 Q_SIGNALS:
     void closeRequested();
 
@@ -77,3 +72,8 @@ private:
     QLabel* _message;
     QScrollArea* _scroll;
 };
+
+// Shows the catalog drawer in the window of `context` (a side drawer from
+// 840 px, else a bottom sheet); completes when it closes.
+QCoro::Task<> showWidgetCatalogDrawer(
+    const QWidget* context, std::function<void()> onChanged, DashboardServices services = {});

@@ -395,14 +395,10 @@ void WidgetTileLayout::paintIcon(QPainter& painter, const QRectF& box, const QWi
             asset && KitIcons::paintSvg(painter, glyph, *asset, tint))
             return;
     }
-    if (_inputs.widget.icon != 0) {
-        QFont font(AppTheme::iconFontFamily());
-        font.setPixelSize(int(glyph.height()));
-        painter.setFont(font);
-        painter.setPen(tint);
-        const char32_t codePoint = char32_t(_inputs.widget.icon);
-        painter.drawText(box, Qt::AlignCenter, QString::fromUcs4(&codePoint, 1));
-    }
+    // The icon font's glyph, or the kit's drawn outline where the font
+    // lacks it (never a missing-glyph box).
+    if (_inputs.widget.icon != 0)
+        KitIcons::paint(painter, glyph, KitIcon(char32_t(_inputs.widget.icon)), tint);
 }
 
 void WidgetTileLayout::paint(QPainter& painter, const QWidget* context, WidgetTileHit hover) const

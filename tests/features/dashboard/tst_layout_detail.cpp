@@ -308,6 +308,15 @@ private Q_SLOTS:
         page.resize(1280, 800);
         page.show();
         QVERIFY(fakeWaitFor([&] { return page.tiles().size() == 2; }));
+        // A large and a medium section on a wide body: the 3:2 pair of columns.
+        QVERIFY(fakeWaitFor([&] { return page.columnCount() == 2; }));
+        page.resize(700, 800);
+        QVERIFY(fakeWaitFor([&] { return page.columnCount() == 1; }));
+        // Below 840 px every tile is large.
+        QCOMPARE(page.tiles().at(1)->inputs().size, WidgetTileSize::large);
+        page.resize(1280, 800);
+        QVERIFY(fakeWaitFor([&] { return page.columnCount() == 2; }));
+        QCOMPARE(page.tiles().at(1)->inputs().size, WidgetTileSize::medium);
         QVERIFY(page.tiles().at(0)->isTappable());
         QVERIFY(!page.tiles().at(1)->isTappable());
         QVERIFY(page.activateTile(0));
