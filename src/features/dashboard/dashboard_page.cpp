@@ -1,13 +1,17 @@
 #include "features/dashboard/dashboard_page.h"
 
 #include "base/async.h"
+#include "data/dashboard/dashboard_areas.h"
+#include "data/dashboard/dashboard_config.h"
 #include "features/dashboard/action_queue_decisions.h"
+#include "features/dashboard/dashboard_briefing_view.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/dashboard_view_model.h"
 #include "features/dashboard/reorder_widgets_sheet.h"
 #include "features/dashboard/widget_catalog_drawer.h"
 #include "features/dashboard/widget_settings_save.h"
 #include "navigation/route_utils.h"
+#include "platform/preferences_store.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/overlays/toast.h"
@@ -33,6 +37,9 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     , _refresh(new CleanButton(QStringLiteral("Refresh"), CleanButtonVariant::ghost))
     , _subtitle(new QLabel)
     , _edit(new CleanButton(QStringLiteral("Edit widgets"), CleanButtonVariant::ghost))
+    , _modeButton(new CleanButton(QString(), CleanButtonVariant::ghost))
+    , _briefing(nullptr)
+    , _viewMode(DashboardViewMode::briefing)
     , _services(std::move(services))
 {
     setObjectName(QStringLiteral("dashboardPage"));
@@ -61,6 +68,8 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     _refresh->setIcon(KitIcon::refresh);
     _refresh->setToolTip(QStringLiteral("Refresh the dashboard"));
     headerLayout->addWidget(_refresh, 0, Qt::AlignVCenter);
+    _modeButton->setObjectName(QStringLiteral("dashboardViewMode"));
+    headerLayout->addWidget(_modeButton, 0, Qt::AlignVCenter);
     _edit->setIcon(KitIcon::slidersHorizontal);
     _edit->setToolTip(QStringLiteral("Edit widgets"));
     headerLayout->addWidget(_edit, 0, Qt::AlignVCenter);
@@ -77,7 +86,29 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     statusLayout->addStretch(2);
     _stack->addWidget(statusPage);
     _stack->addWidget(_grid);
+    BriefingServices briefingServices;
+    briefingServices.openRoute = [this](const QString& route) { _viewModel->openRoute(route); };
+    briefingServices.tileInputs = [this](const HomeWidget& widget) {
+        WidgetTileInputs inputs = _viewModel->tileInputs(widget);
+        inputs.periodTabsVisible = true;
+        inputs.size = WidgetTileSize::large;
+        return inputs;
+    };
+    briefingServices.eligible = [this](const HomeWidget& widget) {
+        return tile_ordering::shouldRenderHomeWidget(widget, _services.configuration());
+    };
+    _briefing = new DashboardBriefingView(std::move(briefingServices));
+    _stack->addWidget(_briefing);
     layout->addWidget(_stack, 1);
+    // The stored view mode; briefing until the leader picks another.
+    _viewMode = fromWire<DashboardViewMode>(
+        PreferencesStore::instance().getString(QStringLiteral("dashboard.view_mode")).value_or(QString()),
+        DashboardViewMode::briefing);
+    connect(_modeButton, &CleanButton::activated, this, [this] {
+        setViewMode(_viewMode == DashboardViewMode::briefing ? DashboardViewMode::grid
+                : _viewMode == DashboardViewMode::grid       ? DashboardViewMode::list
+                                                             : DashboardViewMode::briefing);
+    });
 
     connect(_refresh, &CleanButton::activated, _viewModel, &DashboardViewModel::refresh);
     connect(_retry, &CleanButton::activated, _viewModel, &DashboardViewModel::refresh);
@@ -167,9 +198,29 @@ void DashboardPage::render()
                 : QStringLiteral("Nothing needs you right now. New tiles appear here as things happen."));
         _retry->setVisible(!state.loading);
         _stack->setCurrentIndex(0);
+    } else if (_viewMode == DashboardViewMode::briefing) {
+        _briefing->setTiles(visible);
+        _stack->setCurrentIndex(2);
     } else {
         _stack->setCurrentIndex(1);
     }
+    _grid->setListMode(_viewMode == DashboardViewMode::list);
+    const DashboardViewMode next = _viewMode == DashboardViewMode::briefing ? DashboardViewMode::grid
+        : _viewMode == DashboardViewMode::grid                              ? DashboardViewMode::list
+                                                                            : DashboardViewMode::briefing;
+    static const char* const names[] = { "Briefing", "Grid", "List" };
+    static const KitIcon icons[] = { KitIcon::newspaper, KitIcon::layoutDashboard, KitIcon::listChecks };
+    _modeButton->setIcon(icons[int(next)]);
+    _modeButton->setToolTip(QStringLiteral("Switch to %1 view").arg(QLatin1String(names[int(next)])));
+}
+
+void DashboardPage::setViewMode(DashboardViewMode mode)
+{
+    if (mode == _viewMode)
+        return;
+    _viewMode = mode;
+    render();
+    PreferencesStore::instance().setString(QStringLiteral("dashboard.view_mode"), toWire(mode));
 }
 
 QMenu* DashboardPage::buildTileMenu(int index)

@@ -5,6 +5,8 @@
 #include <QWidget>
 
 class CleanButton;
+class DashboardBriefingView;
+enum class DashboardViewMode;
 class DashboardTileGrid;
 class DashboardViewModel;
 class QLabel;
@@ -24,6 +26,11 @@ public:
     QLabel* statusLabel() const { return _status; }
     CleanButton* refreshButton() const { return _refresh; }
     CleanButton* editButton() const { return _edit; }
+    CleanButton* viewModeButton() const { return _modeButton; }
+    DashboardBriefingView* briefing() const { return _briefing; }
+    DashboardViewMode viewMode() const { return _viewMode; }
+    // Applies `mode` and stores it under "dashboard.view_mode".
+    void setViewMode(DashboardViewMode mode);
     // Opens the settings sheet of the tile at `index` (false: it has none).
     bool openTileSettings(int index);
     void openCatalog();
@@ -45,6 +52,9 @@ private:
     CleanButton* _retry;
     CleanButton* _refresh;
     CleanButton* _edit;
+    CleanButton* _modeButton;
+    DashboardBriefingView* _briefing;
+    DashboardViewMode _viewMode;
     DashboardServices _services;
     QLabel* _subtitle;
     QWidget* _header = nullptr;

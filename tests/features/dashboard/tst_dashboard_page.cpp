@@ -2,9 +2,12 @@
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/dashboard_fixture.h"
 #include "features/dashboard/action_queue_decisions.h"
+#include "features/dashboard/dashboard_briefing_view.h"
 #include "features/dashboard/dashboard_page.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/dashboard_view_model.h"
+#include "platform/memory_preferences_store.h"
+#include "ui/kit/clean_button.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -71,6 +74,7 @@ private Q_SLOTS:
     {
         _f = std::make_unique<DashboardFixture>();
         QVERIFY(_f->start());
+        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
         _o = _f->orchestrator();
         _o->registerProvider(std::make_unique<MetaProvider>(QStringLiteral("tasks")));
         _o->registerProvider(std::make_unique<MetaProvider>(QStringLiteral("calendar")));
@@ -121,6 +125,44 @@ private Q_SLOTS:
                 labels << action->text();
         QVERIFY(labels.contains(QStringLiteral("Refresh widget")));
         QVERIFY(labels.contains(QStringLiteral("Remove from dashboard")));
+    }
+
+    void theViewModeCyclesAndIsRemembered_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("nothing stored") << QString() << int(DashboardViewMode::briefing);
+        QTest::newRow("grid") << "grid" << int(DashboardViewMode::grid);
+        QTest::newRow("list") << "list" << int(DashboardViewMode::list);
+        QTest::newRow("unknown") << "mosaic" << int(DashboardViewMode::briefing);
+    }
+    void theViewModeCyclesAndIsRemembered()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, mode);
+        auto store = std::make_shared<MemoryPreferencesStore>();
+        if (!stored.isEmpty())
+            store->setString(QStringLiteral("dashboard.view_mode"), stored);
+        PreferencesStore::setInstance(store);
+        _f->serveStream(
+            DashboardFixture::updateEvent("tasks",
+                Json { { "meta",
+                    { { "previewItems", Json::array({ Json { { "id", "r" }, { "title", "Row" } } }) } } } })
+            + DashboardFixture::complete());
+        DashboardPage page(services());
+        QCOMPARE(int(page.viewMode()), mode);
+        QVERIFY(fakeWaitFor([&] { return page.grid()->tileCount() == 1; }));
+        // Briefing → grid → list → briefing, each choice stored by name.
+        const QStringList names = { "briefing", "grid", "list" };
+        for (int step = 1; step <= 3; ++step) {
+            Q_EMIT page.viewModeButton()->activated();
+            const int now = (mode + step) % 3;
+            QCOMPARE(int(page.viewMode()), now);
+            QCOMPARE(store->getString(QStringLiteral("dashboard.view_mode")),
+                std::optional<QString>(names.at(now)));
+            QCOMPARE(page.grid()->isListMode(), now == int(DashboardViewMode::list));
+        }
+        QCOMPARE(page.briefing()->tiles().size(), 1);
     }
 
     void aMissingEngineShowsItsTextAndRefreshRetries()
