@@ -2,6 +2,7 @@
 
 #include "features/dashboard/dashboard_page.h"
 #include "features/dashboard/layout_detail_page.h"
+#include "features/dashboard/unified_home_frame.h"
 #include "features/home/home_module.h"
 #include "navigation/route_registry.h"
 #include "shell/app_scaffold.h"
@@ -23,8 +24,11 @@ FeatureModule dashboardModule()
         });
         // Narrow windows are sent from "/dashboard" to the unified home: it
         // shows the same tiles, one column wide, in the narrow scaffold.
-        unified_home::setNarrowPageBuilder(
-            [](const RouteState&) { return new AppScaffold(QStringLiteral("Home"), new DashboardPage); });
+        unified_home::setNarrowPageBuilder([](const RouteState&) {
+            UnifiedHomeServices services;
+            services.buildHome = [] { return new AppScaffold(QStringLiteral("Home"), new DashboardPage); };
+            return new UnifiedHomeFrame(std::move(services));
+        });
     };
     return module;
 }

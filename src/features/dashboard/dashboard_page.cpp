@@ -7,6 +7,7 @@
 #include "features/dashboard/dashboard_briefing_view.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/dashboard_view_model.h"
+#include "features/dashboard/period_activity_report.h"
 #include "features/dashboard/reorder_widgets_sheet.h"
 #include "features/dashboard/widget_catalog_drawer.h"
 #include "features/dashboard/widget_settings_save.h"
@@ -136,6 +137,10 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     });
     connect(_grid, &DashboardTileGrid::menuRequested, this, &DashboardPage::showTileMenu);
     connect(_grid, &DashboardTileGrid::settingsRequested, this, &DashboardPage::openTileSettings);
+    connect(_grid, &DashboardTileGrid::bringBackRequested, this, [this](int index) {
+        if (index < _shownIds.size())
+            _viewModel->bringBack(_shownIds.at(index));
+    });
     connect(_edit, &CleanButton::activated, this, &DashboardPage::openCatalog);
     connect(_grid, &DashboardTileGrid::queueDecisionRequested, this, [this](int index, int item, bool send) {
         if (index >= _shownIds.size() || index >= _grid->tileCount())
@@ -250,7 +255,8 @@ QMenu* DashboardPage::buildTileMenu(int index)
         if (entry.separatorAbove || entry.action == TileMenuAction::dismissTemporary)
             menu->addSeparator();
         QAction* action = menu->addAction(entry.label);
-        connect(action, &QAction::triggered, this, [this, id, kind = entry.action] {
+        const BriefingTimeWindow window = entry.window.value_or(BriefingTimeWindow::yesterday);
+        connect(action, &QAction::triggered, this, [this, id, kind = entry.action, window] {
             switch (kind) {
             case TileMenuAction::refresh:
                 _viewModel->refreshTile(id);
@@ -268,6 +274,7 @@ QMenu* DashboardPage::buildTileMenu(int index)
                 openReorderSheet();
                 break;
             case TileMenuAction::openDigest:
+                openDigest(id, window);
                 break;
             }
         });
@@ -309,6 +316,15 @@ void DashboardPage::openReorderSheet()
         if (saved && page)
             page->_viewModel->refresh();
     }(self, &_services.configuration(), titles));
+}
+
+void DashboardPage::openDigest(const QString& widgetId, BriefingTimeWindow window)
+{
+    const std::optional<HomeWidget> tile = _viewModel->widget(widgetId);
+    if (!tile)
+        return;
+    const QColor accent = AppTheme::accentText(this, QColor::fromRgba(tile->color));
+    runDetached(WidgetDigestSheetBody::show(this, *tile, window, accent));
 }
 
 void DashboardPage::openCatalog()

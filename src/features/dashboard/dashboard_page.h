@@ -7,6 +7,7 @@
 class CleanButton;
 class DashboardBriefingView;
 enum class DashboardViewMode;
+enum class BriefingTimeWindow;
 class DashboardTileGrid;
 class DashboardViewModel;
 class QLabel;
@@ -35,6 +36,7 @@ public:
     bool openTileSettings(int index);
     void openCatalog();
     void openReorderSheet();
+    void openDigest(const QString& widgetId, BriefingTimeWindow window);
     // The menu the tile at `index` offers now (the caller owns it).
     QMenu* buildTileMenu(int index);
 

@@ -235,6 +235,9 @@ void DashboardTileGrid::mouseReleaseEvent(QMouseEvent* event)
     case WidgetTileHit::Kind::settings:
         Q_EMIT settingsRequested(hit.tile);
         break;
+    case WidgetTileHit::Kind::bringBack:
+        Q_EMIT bringBackRequested(hit.tile);
+        break;
     case WidgetTileHit::Kind::tile:
         Q_EMIT tileActivated(hit.tile);
         break;

@@ -50,6 +50,7 @@ Q_SIGNALS:
     void suggestionActivated(int index, int suggestion);
     void menuRequested(int index, const QPoint& globalPos);
     void settingsRequested(int index);
+    void bringBackRequested(int index);
     void queueDecisionRequested(int index, int item, bool send);
     void bulkRequested(int index, int bulkOperator);
 

@@ -1,16 +1,19 @@
 #include "features/dashboard/period_activity_report.h"
 
+#include "base/async.h"
 #include "data/dashboard/home_widget.h"
 #include "data/planning/memory_api.h"
 #include "net/http_error.h"
 #include "ui/kit/elegant_bullet_row.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -363,4 +366,71 @@ PeriodReportCard::PeriodReportCard(BriefingTimeWindow window, const QColor& acce
         }
     }
     setChild(body);
+}
+
+WidgetDigestSheetBody::WidgetDigestSheetBody(
+    const HomeWidget& tile, BriefingTimeWindow window, QColor accent, Fetch fetcher, QWidget* parent)
+    : QWidget(parent)
+    , _tile(std::make_unique<HomeWidget>(tile))
+    , _window(window)
+    , _accent(std::move(accent))
+    , _fetch(std::move(fetcher))
+    , _layout(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("widgetDigestSheetBody"));
+    _layout->setContentsMargins(0, 0, 0, 0);
+    fetch();
+}
+
+WidgetDigestSheetBody::~WidgetDigestSheetBody() = default;
+
+void WidgetDigestSheetBody::fetch()
+{
+    _load = ReportLoad { ReportLoad::Status::loading, std::nullopt };
+    render();
+    runDetached(doFetch(++_attempt));
+}
+
+QCoro::Task<> WidgetDigestSheetBody::doFetch(quint64 attempt)
+{
+    QPointer<WidgetDigestSheetBody> self(this);
+    ReportLoad load { ReportLoad::Status::error, std::nullopt };
+    try {
+        PeriodActivityReport report;
+        if (_fetch)
+            report = co_await _fetch(*_tile, _window);
+        else
+            report = co_await period_report::fetchModuleActivityReport(*_tile, _window);
+        load = ReportLoad { ReportLoad::Status::loaded, report };
+    } catch (const std::exception&) {
+        load = ReportLoad { ReportLoad::Status::error, std::nullopt };
+    }
+    if (!self || attempt != _attempt)
+        co_return;
+    _load = load;
+    render();
+}
+
+void WidgetDigestSheetBody::render()
+{
+    if (_card)
+        _card->deleteLater();
+    _card
+        = new PeriodReportCard(_window, _accent, _load, _tile->title, period_report::readSubjectName(*_tile));
+    connect(_card, &PeriodReportCard::retryRequested, this, &WidgetDigestSheetBody::fetch);
+    _layout->addWidget(_card);
+}
+
+QCoro::Task<> WidgetDigestSheetBody::show(
+    const QWidget* context, HomeWidget tile, BriefingTimeWindow window, QColor accent, Fetch fetcher)
+{
+    ElegantSheetOptions options;
+    options.title = briefingWindowLabel(window);
+    options.scrollable = true;
+    co_await showElegantSheet<bool>(
+        context,
+        [tile, window, accent, fetcher](const OverlayCloser<bool>&) -> QWidget* {
+            return new WidgetDigestSheetBody(tile, window, accent, fetcher);
+        },
+        options);
 }

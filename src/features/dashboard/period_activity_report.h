@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class MemoryApi;
@@ -102,4 +104,38 @@ Q_SIGNALS:
 
 private:
     QString _kind;
+};
+
+// The digest sheet's body: loads the tile's report for its window when it
+// starts (and again on the card's retry) and shows it in a report card.
+class WidgetDigestSheetBody : public QWidget {
+    Q_OBJECT
+public:
+    using Fetch = std::function<QCoro::Task<PeriodActivityReport>(HomeWidget, BriefingTimeWindow)>;
+
+    WidgetDigestSheetBody(const HomeWidget& tile, BriefingTimeWindow window, QColor accent,
+        Fetch fetcher = {}, QWidget* parent = nullptr);
+    ~WidgetDigestSheetBody() override;
+
+    const ReportLoad& load() const { return _load; }
+    PeriodReportCard* card() const { return _card; }
+    void fetch();
+
+    // Opens the digest of `tile` for `window` in the kit's sheet, titled by
+    // the window; completes when it closes.
+    static QCoro::Task<> show(const QWidget* context, HomeWidget tile, BriefingTimeWindow window,
+        QColor accent, Fetch fetcher = {});
+
+private:
+    QCoro::Task<> doFetch(quint64 attempt);
+    void render();
+
+    std::unique_ptr<HomeWidget> _tile;
+    BriefingTimeWindow _window;
+    QColor _accent;
+    Fetch _fetch;
+    ReportLoad _load;
+    quint64 _attempt = 0;
+    QVBoxLayout* _layout;
+    PeriodReportCard* _card = nullptr;
 };

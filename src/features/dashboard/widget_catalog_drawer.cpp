@@ -54,11 +54,13 @@ protected:
     }
 };
 
+} // namespace
+
 // The drawer at the window's right edge, full height, sliding in by its own
 // width over 240 ms.
-class SideDrawerEntry : public OverlayEntry {
+class CatalogDrawerEntry : public OverlayEntry {
 public:
-    explicit SideDrawerEntry(OverlayHost* host)
+    explicit CatalogDrawerEntry(OverlayHost* host)
         : OverlayEntry(host)
         , _holder(new QWidget(this))
     {
@@ -94,8 +96,6 @@ protected:
 private:
     QWidget* _holder;
 };
-
-} // namespace
 
 QString WidgetCatalogDrawer::loadFailedText()
 {
@@ -383,7 +383,7 @@ QCoro::Task<> showWidgetCatalogDrawer(
     if (!host)
         co_return;
     if (ResponsiveUtils::isWindowExpanded(context)) {
-        auto* entry = new SideDrawerEntry(host);
+        auto* entry = new CatalogDrawerEntry(host);
         auto* drawer = new WidgetCatalogDrawer(
             std::move(services), WidgetCatalogDrawer::Presentation::sideDrawer, std::move(onChanged));
         QObject::connect(drawer, &WidgetCatalogDrawer::closeRequested, entry, &OverlayEntry::dismiss);

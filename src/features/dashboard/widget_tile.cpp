@@ -2,6 +2,7 @@
 
 #include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/dashboard_links.h"
+#include "features/dashboard/period_activity_report.h"
 #include "features/dashboard/tile_charts.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/style/app_theme.h"
@@ -203,12 +204,24 @@ QList<TileMenuEntry> menuEntries(const WidgetTileInputs& inputs)
         out << TileMenuEntry { TileMenuAction::refresh, QStringLiteral("Refresh widget") };
     if (inputs.canReorder)
         out << TileMenuEntry { TileMenuAction::reorderDashboard, QStringLiteral("Reorder dashboard") };
+    const bool digests = inputs.canOpenDigest && !inputs.periodTabsVisible
+        && period_report::widgetHasModuleActivityDigest(inputs.widget);
+    if (digests) {
+        const bool above = !out.isEmpty();
+        for (BriefingTimeWindow window :
+            { BriefingTimeWindow::yesterday, BriefingTimeWindow::lastWeek, BriefingTimeWindow::lastMonth }) {
+            out << TileMenuEntry { TileMenuAction::openDigest, briefingWindowLabel(window),
+                above && window == BriefingTimeWindow::yesterday, false, window };
+        }
+    }
     if (inputs.canResizeAndPin) {
         out << TileMenuEntry { TileMenuAction::toggleSticky,
-            inputs.isSticky ? QStringLiteral("Unpin from dashboard") : QStringLiteral("Keep on dashboard") };
+            inputs.isSticky ? QStringLiteral("Unpin from dashboard") : QStringLiteral("Keep on dashboard"),
+            digests };
     }
     if (inputs.canDismiss && inputs.widget.isDismissible) {
-        out << TileMenuEntry { TileMenuAction::dismissTemporary, QStringLiteral("Dismiss for now") };
+        out << TileMenuEntry { TileMenuAction::dismissTemporary, QStringLiteral("Dismiss for now"),
+            digests && !inputs.canResizeAndPin };
         out << TileMenuEntry { TileMenuAction::dismissPersistent, QStringLiteral("Remove from dashboard"),
             false, true };
     }
@@ -363,6 +376,12 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
         if (_queueItems.isEmpty()) {
             const QString text = _queue->suppressed ? _queue->suppressed->message : _queue->synthesisOnEmpty;
             add(Block::Kind::queueItem, wrappedHeight(tileFont(14), text, inner) + 12, -1);
+            if (_queue->suppressed && _inputs.canDecideActions) {
+                add(Block::Kind::bringBack, 26);
+                if (_inputs.reopenError && !_inputs.reopenedSuppressed)
+                    add(Block::Kind::bringBackError,
+                        wrappedHeight(tileFont(13), *_inputs.reopenError, inner) + 6);
+            }
         }
         if (_inputs.canSendActions && !_queueItems.isEmpty()) {
             for (int i = 0; i < _queue->bulkOperators.size(); ++i)
@@ -712,6 +731,23 @@ void WidgetTileLayout::paintBlock(
         }
         break;
     }
+    case Block::Kind::bringBack: {
+        painter.setFont(tileFont(
+            13, _inputs.reopenedSuppressed || _inputs.reopeningSuppressed ? QFont::Normal : QFont::DemiBold));
+        const QString text = _inputs.reopenedSuppressed ? QStringLiteral("Brought back. Check again shortly.")
+            : _inputs.reopeningSuppressed               ? QStringLiteral("Bringing this back…")
+                                                        : QStringLiteral("Bring this back");
+        painter.setPen(_inputs.reopenedSuppressed || _inputs.reopeningSuppressed
+                ? AppTheme::txtSecondary(context)
+                : accent(context));
+        painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
+        break;
+    }
+    case Block::Kind::bringBackError:
+        painter.setFont(tileFont(13));
+        painter.setPen(QColor::fromRgba(0xFFE53E3E));
+        painter.drawText(r, Qt::TextWordWrap, _inputs.reopenError.value_or(QString()));
+        break;
     case Block::Kind::queueHeading:
         painter.setFont(tileFont(11, QFont::DemiBold));
         painter.setPen(AppTheme::txtTertiary(context));
@@ -820,6 +856,10 @@ WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
         switch (block.kind) {
         case Block::Kind::row:
             return { WidgetTileHit::Kind::row, block.index };
+        case Block::Kind::bringBack:
+            if (_inputs.reopenedSuppressed || _inputs.reopeningSuppressed)
+                return { WidgetTileHit::Kind::none, -1 };
+            return { WidgetTileHit::Kind::bringBack, -1 };
         case Block::Kind::footer:
             return { WidgetTileHit::Kind::footer, -1 };
         case Block::Kind::suggestion:

@@ -14,6 +14,7 @@
 
 class QPainter;
 class QWidget;
+enum class BriefingTimeWindow;
 
 // What a page hands one tile: the record, the size it wants, and which of
 // the page's actions exist for it (a tile keeps no data and calls nothing).
@@ -32,6 +33,12 @@ struct WidgetTileInputs {
     bool canSendActions = false; // ... and send them
     QSet<QString> hiddenActionIds; // decided here, gone until the next update
     bool canOpenSettings = false; // the page opens the settings sheet of a tile that has one
+    bool canOpenDigest = false; // the page opens a period digest of a tile that offers one
+    // The queue's passed-on action being brought back: under way, done, or
+    // the text of the last failure.
+    bool reopeningSuppressed = false;
+    bool reopenedSuppressed = false;
+    std::optional<QString> reopenError;
 };
 
 // The tile body's choice: compact or rich, the row cap and the visual.
@@ -62,6 +69,7 @@ struct TileMenuEntry {
     QString label;
     bool separatorAbove = false;
     bool destructive = false;
+    std::optional<BriefingTimeWindow> window; // openDigest only
 };
 
 namespace widget_tile {
@@ -107,7 +115,8 @@ struct WidgetTileHit {
         chart,
         queueSend,
         queueHold,
-        bulk
+        bulk,
+        bringBack
     };
     Kind kind = Kind::none;
     int index = -1;
@@ -161,6 +170,8 @@ private:
             analysis,
             queueHeading,
             queueItem,
+            bringBack,
+            bringBackError,
             bulk,
             suggestion
         };

@@ -283,6 +283,46 @@ private Q_SLOTS:
         QCOMPARE(sent.rawPath, QStringLiteral("/pending-actions/pa%201/approve"));
     }
 
+    void aPassedOnActionIsBroughtBackOnceAndFailuresShowTheServersWord()
+    {
+        const Json queue { { "items", Json::array() },
+            { "suppressed",
+                { { "pendingActionId", "pa/9" }, { "message", "You passed on the reply to Dana." } } } };
+        const Json rows = Json::array({ Json { { "id", "r" }, { "title", "Dana wrote back" } } });
+        _f->serveStream(DashboardFixture::updateEvent("inbox",
+                            Json { { "meta", { { "actionQueue", queue }, { "previewItems", rows } } } })
+            + DashboardFixture::complete());
+        QSet<QString> granted;
+        DashboardServices s = services();
+        s.hasPermission = [&granted](const QString& key) { return granted.contains(key); };
+        DashboardPage page(std::move(s));
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(fakeWaitFor([&] { return page.grid()->tileCount() == 1; }));
+        DashboardViewModel* vm = page.viewModel();
+        QVERIFY(!vm->bringBack(QStringLiteral("inbox"))); // without the right
+        granted = { QStringLiteral("content_approval") };
+        vm->refresh();
+        QVERIFY(fakeWaitFor(
+            [&] { return page.grid()->tileCount() == 1 && page.grid()->tileAt(0).canDecideActions; }));
+        _f->net.api.onReply("POST", "/pending-actions/:id/reopen",
+            FakeReply::json(409, Json { { "message", "That reply was already sent." } }).after(50));
+        QVERIFY(vm->bringBack(QStringLiteral("inbox")));
+        QVERIFY(page.grid()->tileAt(0).reopeningSuppressed);
+        QVERIFY(!vm->bringBack(QStringLiteral("inbox"))); // one at a time
+        QVERIFY(fakeWaitFor([&] { return page.grid()->tileAt(0).reopenError.has_value(); }));
+        QCOMPARE(*page.grid()->tileAt(0).reopenError, QStringLiteral("That reply was already sent."));
+        QCOMPARE(_f->net.api.lastRequest("POST", "/pending-actions/:id/reopen").rawPath,
+            QStringLiteral("/pending-actions/pa%2F9/reopen"));
+        // A new tap tries again; after a success taps do nothing.
+        _f->net.api.onReply("POST", "/pending-actions/:id/reopen", FakeReply::json(200, Json::object()));
+        QVERIFY(vm->bringBack(QStringLiteral("inbox")));
+        QVERIFY(fakeWaitFor([&] { return page.grid()->tileAt(0).reopenedSuppressed; }));
+        QVERIFY(!page.grid()->tileAt(0).reopenError);
+        QVERIFY(!vm->bringBack(QStringLiteral("inbox")));
+        QCOMPARE(_f->net.api.count("POST", "/pending-actions/:id/reopen"), 2);
+    }
+
     void aFailedStreamKeepsAClearError()
     {
         _f->net.api.onReply("GET", "/dashboard/stream", FakeReply::json(500, Json { { "error", "boom" } }));

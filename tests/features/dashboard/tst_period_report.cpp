@@ -2,6 +2,7 @@
 #include "data/dashboard/home_widget.h"
 #include "data/planning/memory_api.h"
 #include "features/dashboard/period_activity_report.h"
+#include "features/dashboard/widget_tile.h"
 #include "task_runner.h"
 
 #include <QTest>
@@ -141,6 +142,58 @@ private Q_SLOTS:
         QFETCH(QString, text);
         const QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000);
         QCOMPARE(period_report::relativeTime(now.addSecs(-seconds), now), text);
+    }
+
+    void theTileMenuOffersDigestsOnlyWhereTheyExist_data()
+    {
+        QTest::addColumn<QString>("metadata");
+        QTest::addColumn<bool>("periodTabs");
+        QTest::addColumn<QStringList>("labels");
+        const QStringList withDigests { "Refresh widget", "|Yesterday", "Last week", "Last month",
+            "|Keep on dashboard", "Dismiss for now", "Remove from dashboard" };
+        const QStringList without { "Refresh widget", "Keep on dashboard", "Dismiss for now",
+            "Remove from dashboard" };
+        QTest::newRow("module tile") << R"({"module":"tasks"})" << false << withDigests;
+        QTest::newRow("page shows period tabs") << R"({"module":"tasks"})" << true << without;
+        QTest::newRow("goals") << R"({"module":"goals"})" << false << without;
+        QTest::newRow("no module, no subject") << R"({})" << false << without;
+    }
+    void theTileMenuOffersDigestsOnlyWhereTheyExist()
+    {
+        QFETCH(QString, metadata);
+        QFETCH(bool, periodTabs);
+        QFETCH(QStringList, labels);
+        WidgetTileInputs inputs { tile(*json::parse(metadata)) };
+        inputs.canRefresh = true;
+        inputs.canResizeAndPin = true;
+        inputs.canDismiss = true;
+        inputs.canOpenDigest = true;
+        inputs.periodTabsVisible = periodTabs;
+        QStringList shown;
+        for (const TileMenuEntry& entry : widget_tile::menuEntries(inputs))
+            shown << (entry.separatorAbove ? QStringLiteral("|") : QString()) + entry.label;
+        QCOMPARE(shown, labels);
+    }
+
+    void theDigestBodyLoadsOnceAndRetries()
+    {
+        int calls = 0;
+        bool fail = true;
+        auto body = std::make_unique<WidgetDigestSheetBody>(tile(Json { { "module", "tasks" } }),
+            BriefingTimeWindow::lastWeek, QColor(Qt::red),
+            [&](HomeWidget, BriefingTimeWindow window) -> QCoro::Task<PeriodActivityReport> {
+                ++calls;
+                if (fail)
+                    throw std::runtime_error("down");
+                co_return PeriodActivityReport::emptyForWindow(window);
+            });
+        QVERIFY(fakeWaitFor([&] { return body->load().status == ReportLoad::Status::error; }));
+        QCOMPARE(body->card()->bodyKind(), QStringLiteral("error"));
+        fail = false;
+        Q_EMIT body->card()->retryRequested();
+        QVERIFY(fakeWaitFor([&] { return body->load().status == ReportLoad::Status::loaded; }));
+        QCOMPARE(body->card()->bodyKind(), QStringLiteral("empty"));
+        QCOMPARE(calls, 2);
     }
 
     void fetchSendsSubjectOrModuleAndTreatsAMissingSubjectReportAsEmpty()
