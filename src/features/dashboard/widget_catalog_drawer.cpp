@@ -68,7 +68,8 @@ public:
         auto* layout = new QVBoxLayout(_holder);
         layout->setContentsMargins(0, 0, 0, 0);
         _holder->setAutoFillBackground(true);
-        setDismissible(false);
+        // Esc closes it; a tap beside it does not.
+        setDismissible(true);
         setCountsAsModal(true);
         setTransition(240, QEasingCurve::OutCubic);
         setBarrierColor(QColor::fromRgbF(0, 0, 0, 0.25));
@@ -92,6 +93,7 @@ protected:
         _holder->setPalette(palette);
     }
     bool isOnSurface(const QPoint& pos) const override { return _holder->geometry().contains(pos); }
+    void barrierTapped() override { }
 
 private:
     QWidget* _holder;
@@ -386,7 +388,7 @@ QCoro::Task<> showWidgetCatalogDrawer(
         auto* entry = new CatalogDrawerEntry(host);
         auto* drawer = new WidgetCatalogDrawer(
             std::move(services), WidgetCatalogDrawer::Presentation::sideDrawer, std::move(onChanged));
-        QObject::connect(drawer, &WidgetCatalogDrawer::closeRequested, entry, &OverlayEntry::dismiss);
+        QObject::connect(drawer, &WidgetCatalogDrawer::closeRequested, entry, &OverlayEntry::finish);
         entry->setContent(drawer);
         co_await overlay_detail::present<bool>(entry, {});
         co_return;

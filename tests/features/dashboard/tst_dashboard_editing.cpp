@@ -7,6 +7,7 @@
 #include "features/dashboard/widget_catalog_drawer.h"
 #include "features/dashboard/widget_settings_save.h"
 #include "task_runner.h"
+#include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/primary_button.h"
 
 #include <QLabel>
@@ -341,6 +342,54 @@ private Q_SLOTS:
             shown = WidgetSettingsSheet::saveErrorText(e.body(), QString::fromUtf8(e.what()));
         }
         QCOMPARE(shown, QStringLiteral("Focus is too vague"));
+    }
+
+    void theDrawerSitsAtTheRightEdgeOfWideWindowsAndIsASheetOtherwise_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("side");
+        QTest::newRow("wide") << 1280 << true;
+        QTest::newRow("narrow") << 800 << false;
+    }
+    void theDrawerSitsAtTheRightEdgeOfWideWindowsAndIsASheetOtherwise()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, side);
+        _f->net.api.onJson("GET", "/dashboard/widget-catalog", 200, Json { { "entries", Json::array() } });
+        QWidget window;
+        window.resize(width, 800);
+        OverlayHost::install(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        DashboardServices s = services();
+        s.orchestrator = []() -> QCoro::Task<WidgetOrchestrator*> { co_return nullptr; };
+        bool closed = false;
+        [](QWidget* context, DashboardServices services, bool* done) -> QCoro::Task<> {
+            co_await showWidgetCatalogDrawer(context, {}, services);
+            *done = true;
+        }(&window, s, &closed);
+        WidgetCatalogDrawer* drawer = nullptr;
+        QVERIFY(fakeWaitFor([&] { return (drawer = window.findChild<WidgetCatalogDrawer*>()) != nullptr; }));
+        QVERIFY(fakeWaitFor([&] { return !drawer->isLoading(); }));
+        QTest::qWait(300); // the slide in
+        const QRect rect(drawer->mapTo(&window, QPoint(0, 0)), drawer->size());
+        if (side) {
+            QCOMPARE(rect.width(), 380);
+            QCOMPARE(rect.right(), width - 1);
+            QCOMPARE(rect.height(), 800);
+        } else {
+            QCOMPARE(rect.height(), 600);
+        }
+        if (side) {
+            // A tap beside the drawer leaves it open.
+            QTest::mouseClick(drawer->parentWidget()->parentWidget(), Qt::LeftButton, {}, QPoint(20, 400));
+            QTest::qWait(50);
+            QVERIFY(!closed);
+        }
+        auto* close = drawer->findChild<QWidget*>(QStringLiteral("catalogClose"));
+        QVERIFY(close);
+        QMetaObject::invokeMethod(drawer, "closeRequested");
+        QVERIFY(fakeWaitFor([&] { return closed; }));
     }
 
     void theHandleColumnReportsDropsCountingTheOldPlace()
