@@ -293,14 +293,67 @@ void registerDashboardRoutes(StandInBackend& backend)
         StandInBackend::Caller caller = backend.authenticate(request);
         if (caller.refusal)
             return *caller.refusal;
-        const std::string id = json::toStd(request.params.value(QStringLiteral("id")));
+        const QString id = request.params.value(QStringLiteral("id"));
+        // An area's layout holds that area's modules; any other layout three
+        // fixed ones, the first of them large.
+        QList<std::string> modules;
+        if (id.startsWith(u"area.")) {
+            for (const char* module : kModules) {
+                if (areaOf(module) == id.mid(5))
+                    modules << module;
+            }
+        } else {
+            modules = { "tasks", "invoices", "analytics" };
+        }
         Json sections = Json::array();
-        for (const char* module : { "tasks", "invoices", "analytics" })
-            sections.push_back(Json { { "shapeId", std::string(module) + ".default" }, { "module", module },
-                { "title", module }, { "widget", moduleData(module) } });
-        return StandInReply::json(200,
-            Json { { "status", "success" },
-                { "data", { { "id", id }, { "title", "Stand-in layout" }, { "sections", sections } } } });
+        for (const std::string& module : modules) {
+            Json data = moduleData(module);
+            data.erase("drillTarget");
+            sections.push_back(Json { { "module", module }, { "shapeId", module + ".default" },
+                { "title", module }, { "size", sections.empty() ? "large" : "medium" }, { "data", data } });
+        }
+        Json layout { { "layoutId", json::toStd(id) }, { "modules", sections } };
+        if (id.startsWith(u"area."))
+            layout["intro"] = Json { { "title", "Everything in " + json::toStd(id.mid(5)) },
+                { "body", "The tiles of this area, with every row." }, { "prefix", nullptr },
+                { "example", nullptr } };
+        return StandInReply::json(200, layout);
+    });
+
+    // A widget instance's settings; the stand-in keeps nothing and answers
+    // with what was sent.
+    api.on(
+        "PATCH", QStringLiteral("/dashboard/widget-instance/:id"), [&backend](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            const Json body = request.json();
+            if (!body.is_object())
+                return StandInReply::json(400, Json { { "message", "Expected an object" } });
+            Json answer = body;
+            answer["id"] = json::toStd(request.params.value(QStringLiteral("id")));
+            return StandInReply::json(200, Json { { "status", "success" }, { "data", answer } });
+        });
+
+    // The assistant's digest of a closed period for a module or a subject.
+    api.on("GET", QStringLiteral("/memory/activity-report"), [&backend](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        const QString window = request.queryValue(QStringLiteral("window"));
+        const QString module = request.queryValue(QStringLiteral("module"));
+        const QString subject = request.queryValue(QStringLiteral("subjectId"));
+        if (window == u"last_month")
+            return StandInReply::json(
+                200, Json { { "data", { { "window", "last_month" }, { "status", "empty" } } } });
+        Json data { { "window", json::toStd(window) }, { "status", "ready" },
+            { "scope", subject.isEmpty() ? (module.isEmpty() ? "global" : "module") : "subject" },
+            { "generatedAt",
+                json::toStd(QDateTime::currentDateTimeUtc().addSecs(-5400).toString(Qt::ISODate)) },
+            { "content", "• Two tasks closed\n• One invoice paid late\n• Nothing else moved" } };
+        if (!module.isEmpty())
+            data["title"] = json::toStd(module) + " this period";
+        return StandInReply::json(200, Json { { "data", data } });
     });
 
     api.on("GET", QStringLiteral("/dashboard/menu-counts"), [&backend](const StandInRequest& request) {

@@ -58,67 +58,12 @@ RequestOptions configOptions()
 
 } // namespace
 
-QString widgetSizeOptionName(WidgetSizeOption size)
-{
-    switch (size) {
-    case WidgetSizeOption::small:
-        return QStringLiteral("small");
-    case WidgetSizeOption::medium:
-        break;
-    case WidgetSizeOption::large:
-        return QStringLiteral("large");
-    }
-    return QStringLiteral("medium");
-}
-
-WidgetSizeOption widgetSizeOptionFromName(const std::optional<QString>& name)
-{
-    if (name == QLatin1String("small"))
-        return WidgetSizeOption::small;
-    if (name == QLatin1String("large"))
-        return WidgetSizeOption::large;
-    return WidgetSizeOption::medium;
-}
-
-QString dashboardViewModeName(DashboardViewMode mode)
-{
-    switch (mode) {
-    case DashboardViewMode::briefing:
-        break;
-    case DashboardViewMode::grid:
-        return QStringLiteral("grid");
-    case DashboardViewMode::list:
-        return QStringLiteral("list");
-    }
-    return QStringLiteral("briefing");
-}
-
-DashboardViewMode dashboardViewModeFromName(const std::optional<QString>& name)
-{
-    if (name == QLatin1String("grid"))
-        return DashboardViewMode::grid;
-    if (name == QLatin1String("list"))
-        return DashboardViewMode::list;
-    return DashboardViewMode::briefing;
-}
-
-CatalogGroup catalogGroupFromName(const std::optional<QString>& name)
-{
-    if (name == QLatin1String("operating"))
-        return CatalogGroup::operating;
-    if (name == QLatin1String("watching"))
-        return CatalogGroup::watching;
-    if (name == QLatin1String("available"))
-        return CatalogGroup::available;
-    return CatalogGroup::general;
-}
-
 WidgetCustomization WidgetCustomization::fromJson(const Json& json)
 {
     const json::Reader read(json::requireObject(json, "customization"));
     WidgetCustomization c;
     c.shapeId = read.requiredString("shapeId");
-    c.size = widgetSizeOptionFromName(json::lenientString(json, "size"));
+    c.size = fromWire<WidgetSizeOption>(json::lenientString(json, "size")).value_or(WidgetSizeOption::medium);
     const std::optional<int> order = configOrder(json);
     if (!order)
         throw json::TypeError("order", "number", read.raw("order") ? *read.raw("order") : Json());
@@ -130,8 +75,8 @@ WidgetCustomization WidgetCustomization::fromJson(const Json& json)
 
 Json WidgetCustomization::toJson() const
 {
-    Json out { { "shapeId", json::toStd(shapeId) }, { "size", json::toStd(widgetSizeOptionName(size)) },
-        { "order", order }, { "hidden", hidden } };
+    Json out { { "shapeId", json::toStd(shapeId) }, { "size", json::toStd(toWire(size)) }, { "order", order },
+        { "hidden", hidden } };
     if (sticky)
         out["sticky"] = true;
     return out;
@@ -171,7 +116,7 @@ CatalogEntry CatalogEntry::fromJson(const Json& json)
     entry.shapeId = read.requiredString("shapeId");
     entry.moduleId = read.optString("moduleId");
     entry.title = read.optString("title").value_or(entry.shapeId);
-    entry.group = catalogGroupFromName(json::lenientString(json, "group"));
+    entry.group = fromWire<CatalogGroup>(json::lenientString(json, "group")).value_or(CatalogGroup::general);
     entry.areaKey = read.optString("areaKey");
     entry.areaLabel = read.optString("areaLabel");
     if (const Json* matches = read.raw("matches"); matches && matches->is_array()) {

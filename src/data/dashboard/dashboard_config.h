@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "net/wire_enum.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -14,16 +15,20 @@
 
 class DioClient;
 
+// Read with a fallback: a size of medium, the briefing view, the general group.
 enum class WidgetSizeOption { small, medium, large };
-QString widgetSizeOptionName(WidgetSizeOption size);
-WidgetSizeOption widgetSizeOptionFromName(const std::optional<QString>& name); // medium for anything else
-
 enum class DashboardViewMode { briefing, grid, list };
-QString dashboardViewModeName(DashboardViewMode mode);
-DashboardViewMode dashboardViewModeFromName(const std::optional<QString>& name); // briefing for anything else
-
 enum class CatalogGroup { operating, watching, available, general };
-CatalogGroup catalogGroupFromName(const std::optional<QString>& name);
+
+template<> struct WireNames<WidgetSizeOption> {
+    static constexpr std::array names = { "small", "medium", "large" };
+};
+template<> struct WireNames<DashboardViewMode> {
+    static constexpr std::array names = { "briefing", "grid", "list" };
+};
+template<> struct WireNames<CatalogGroup> {
+    static constexpr std::array names = { "operating", "watching", "available", "general" };
+};
 
 // One tile shape's settings on the leader's dashboard.
 struct WidgetCustomization {

@@ -1,6 +1,7 @@
 #include "data/dashboard/dashboard_service.h"
 
 #include "base/debug_print.h"
+#include "base/url_utils.h"
 #include "net/dio_client.h"
 
 namespace {
@@ -46,6 +47,28 @@ QCoro::Task<std::optional<FreshnessStamps>> DashboardService::getFreshness() con
     if (!beacon)
         co_return std::nullopt;
     co_return beacon->changedAt;
+}
+
+QString DashboardService::layoutPath(const QString& layoutId)
+{
+    return QStringLiteral("/dashboard/layout/") + url_utils::pathSegment(layoutId);
+}
+
+QCoro::Task<LayoutSnapshot> DashboardService::getLayout(
+    QString layoutId, std::optional<QString> subjectId) const
+{
+    const QString path = layoutPath(layoutId);
+    RequestOptions options;
+    options.headers.append({ QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json") });
+    if (subjectId && !subjectId->isEmpty())
+        options.query.append({ QStringLiteral("subjectId"), *subjectId });
+    debugPrint(QStringLiteral("[DashboardService] \U0001F50E Fetching ") + path);
+    const HttpResponse response = co_await _client->get(path, options);
+    if (response.statusCode() != 200 || !response.hasObjectBody()) {
+        throw LayoutLoadError(QStringLiteral("Layout ") + layoutId + QStringLiteral(" returned ")
+            + QString::number(response.statusCode()));
+    }
+    co_return LayoutSnapshot::fromJson(response.body());
 }
 
 QStringList computeDirtyModules(const FreshnessStamps& previous, const FreshnessStamps& current)

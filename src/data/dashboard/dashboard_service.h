@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app_state/buses/area_freshness_bus.h"
+#include "data/dashboard/layout_snapshot.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -13,7 +15,16 @@ class DioClient;
 
 using FreshnessStamps = std::vector<std::pair<QString, qint64>>;
 
-// The dashboard's freshness beacon on the general API host.
+// A layout answer that is not a 200 with an object body.
+class LayoutLoadError : public std::runtime_error {
+public:
+    explicit LayoutLoadError(const QString& message)
+        : std::runtime_error(message.toStdString())
+    { }
+};
+
+// The dashboard's freshness beacon and its drill-down layouts on the general
+// API host.
 class DashboardService {
 public:
     explicit DashboardService(DioClient* client = nullptr);
@@ -22,6 +33,13 @@ public:
     QCoro::Task<std::optional<FreshnessBeacon>> getFreshnessBeacon() const;
     // The beacon's change stamps, or none.
     QCoro::Task<std::optional<FreshnessStamps>> getFreshness() const;
+
+    // "/dashboard/layout/<id>" (the id one encoded path segment), with
+    // "subjectId" when one is given. Throws LayoutLoadError ("Layout <id>
+    // returned <status>") for another status or body, json::TypeError for a
+    // field of the wrong kind and the client's HttpError for a failed request.
+    static QString layoutPath(const QString& layoutId);
+    QCoro::Task<LayoutSnapshot> getLayout(QString layoutId, std::optional<QString> subjectId) const;
 
 private:
     DioClient* _client;

@@ -29,24 +29,6 @@ QString localIsoText(const QDateTime& time)
 
 } // namespace
 
-QString widgetTypeName(WidgetType type)
-{
-    return type == WidgetType::alert ? QStringLiteral("alert") : QStringLiteral("info");
-}
-
-QString widgetPriorityName(WidgetPriority priority)
-{
-    switch (priority) {
-    case WidgetPriority::high:
-        return QStringLiteral("high");
-    case WidgetPriority::medium:
-        return QStringLiteral("medium");
-    case WidgetPriority::low:
-        break;
-    }
-    return QStringLiteral("low");
-}
-
 std::optional<QString> HomeWidget::drillLayoutId() const
 {
     return nonEmptyTextIn(metadata, "drillTarget", "layoutId");
@@ -61,8 +43,8 @@ Json HomeWidget::toJson() const
 {
     Json out = Json::object();
     out["id"] = json::toStd(id);
-    out["type"] = json::toStd(widgetTypeName(type));
-    out["priority"] = json::toStd(widgetPriorityName(priority));
+    out["type"] = json::toStd(toWire(type));
+    out["priority"] = json::toStd(toWire(priority));
     out["title"] = json::toStd(title);
     out["subtitle"] = textOrNull(subtitle);
     out["description"] = textOrNull(description);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "net/wire_enum.h"
 
 #include <QDateTime>
 #include <QString>
@@ -10,8 +11,12 @@
 enum class WidgetType { alert, info };
 enum class WidgetPriority { high, medium, low };
 
-QString widgetTypeName(WidgetType type);
-QString widgetPriorityName(WidgetPriority priority);
+template<> struct WireNames<WidgetType> {
+    static constexpr std::array names = { "alert", "info" };
+};
+template<> struct WireNames<WidgetPriority> {
+    static constexpr std::array names = { "high", "medium", "low" };
+};
 
 // One tile of the home surfaces, built in memory by the data providers and
 // the layout page; never read back from JSON. Everything beyond the heading

@@ -150,100 +150,22 @@ template<typename T> std::optional<T> tolerantRecord(const HomeWidget& widget, c
 
 } // namespace previewread
 
-QString previewToneName(PreviewTone tone)
-{
-    switch (tone) {
-    case PreviewTone::neutral:
-        break;
-    case PreviewTone::warning:
-        return QStringLiteral("warning");
-    case PreviewTone::critical:
-        return QStringLiteral("critical");
-    case PreviewTone::success:
-        return QStringLiteral("success");
-    case PreviewTone::info:
-        return QStringLiteral("info");
-    }
-    return QStringLiteral("neutral");
-}
-
 PreviewTone previewToneFromName(const std::optional<QString>& name)
 {
-    for (PreviewTone tone :
-        { PreviewTone::warning, PreviewTone::critical, PreviewTone::success, PreviewTone::info }) {
-        if (name == previewToneName(tone))
-            return tone;
-    }
-    return PreviewTone::neutral;
-}
-
-QString previewTrailingKindName(PreviewTrailingKind kind)
-{
-    switch (kind) {
-    case PreviewTrailingKind::badge:
-        break;
-    case PreviewTrailingKind::time:
-        return QStringLiteral("time");
-    case PreviewTrailingKind::count:
-        return QStringLiteral("count");
-    case PreviewTrailingKind::status:
-        return QStringLiteral("status");
-    case PreviewTrailingKind::delta:
-        return QStringLiteral("delta");
-    }
-    return QStringLiteral("badge");
-}
-
-QString widgetVisualKindName(WidgetVisualKind kind)
-{
-    switch (kind) {
-    case WidgetVisualKind::sparkline:
-        break;
-    case WidgetVisualKind::multiLine:
-        return QStringLiteral("multiLine");
-    case WidgetVisualKind::donut:
-        return QStringLiteral("donut");
-    case WidgetVisualKind::bars:
-        return QStringLiteral("bars");
-    case WidgetVisualKind::stream:
-        return QStringLiteral("stream");
-    case WidgetVisualKind::statGrid:
-        return QStringLiteral("statGrid");
-    }
-    return QStringLiteral("sparkline");
-}
-
-QString widgetTileSizeName(WidgetTileSize size)
-{
-    switch (size) {
-    case WidgetTileSize::small:
-        break;
-    case WidgetTileSize::medium:
-        return QStringLiteral("medium");
-    case WidgetTileSize::large:
-        return QStringLiteral("large");
-    }
-    return QStringLiteral("small");
+    return fromWire<PreviewTone>(name).value_or(PreviewTone::neutral);
 }
 
 WidgetTileSize widgetTileSizeFromName(const std::optional<QString>& name)
 {
-    if (name == QLatin1String("medium"))
-        return WidgetTileSize::medium;
-    if (name == QLatin1String("large"))
-        return WidgetTileSize::large;
-    return WidgetTileSize::small;
+    return fromWire<WidgetTileSize>(name).value_or(WidgetTileSize::small);
 }
 
 PreviewItemTrailing PreviewItemTrailing::fromJson(const Json& json)
 {
     PreviewItemTrailing trailing;
     const std::optional<QString> kind = previewread::enumName(json, "kind");
-    for (PreviewTrailingKind k : { PreviewTrailingKind::time, PreviewTrailingKind::count,
-             PreviewTrailingKind::status, PreviewTrailingKind::delta }) {
-        if (kind == previewTrailingKindName(k))
-            trailing.kind = k;
-    }
+    if (kind)
+        trailing.kind = fromWire<PreviewTrailingKind>(*kind, trailing.kind);
     if (const Json* value = previewread::valueAt(json, "value"))
         trailing.value = *value;
     trailing.tone = previewToneFromName(previewread::enumName(json, "tone"));
@@ -252,8 +174,8 @@ PreviewItemTrailing PreviewItemTrailing::fromJson(const Json& json)
 
 Json PreviewItemTrailing::toJson() const
 {
-    return Json { { "kind", json::toStd(previewTrailingKindName(kind)) }, { "value", value.value_or(Json()) },
-        { "tone", json::toStd(previewToneName(tone)) } };
+    return Json { { "kind", json::toStd(toWire(kind)) }, { "value", value.value_or(Json()) },
+        { "tone", json::toStd(toWire(tone)) } };
 }
 
 WidgetItemMarker WidgetItemMarker::fromJson(const Json& json)
@@ -263,7 +185,7 @@ WidgetItemMarker WidgetItemMarker::fromJson(const Json& json)
 
 Json WidgetItemMarker::toJson() const
 {
-    return Json { { "tone", json::toStd(previewToneName(tone)) } };
+    return Json { { "tone", json::toStd(toWire(tone)) } };
 }
 
 namespace {
@@ -337,7 +259,7 @@ Json widgetDetailBlockToJson(const WidgetDetailBlock& block)
     }
     if (const auto* meter = std::get_if<MeterDetailBlock>(&block))
         return Json { { "kind", "meter" }, { "label", json::toStd(meter->label) }, { "value", meter->value },
-            { "tone", json::toStd(previewToneName(meter->tone)) } };
+            { "tone", json::toStd(toWire(meter->tone)) } };
     const auto& rows = std::get<RowsDetailBlock>(block);
     return Json { { "kind", "rows" }, { "items", previewread::listJson(rows.items) } };
 }
@@ -449,7 +371,7 @@ Json HomeWidgetStat::toJson() const
     Json out { { "label", json::toStd(label) }, { "value", json::toStd(value) } };
     if (delta)
         out["delta"] = json::toStd(*delta);
-    out["tone"] = json::toStd(previewToneName(tone));
+    out["tone"] = json::toStd(toWire(tone));
     return out;
 }
 
@@ -467,7 +389,7 @@ HomeWidgetStreamOverlayMetric HomeWidgetStreamOverlayMetric::fromJson(const Json
 Json HomeWidgetStreamOverlayMetric::toJson() const
 {
     return Json { { "label", json::toStd(label) }, { "value", json::toStd(value) },
-        { "tone", json::toStd(previewToneName(tone)) } };
+        { "tone", json::toStd(toWire(tone)) } };
 }
 
 HomeWidgetPreviewVisual HomeWidgetPreviewVisual::fromJson(const Json& json)
@@ -475,11 +397,8 @@ HomeWidgetPreviewVisual HomeWidgetPreviewVisual::fromJson(const Json& json)
     const json::Reader read(json);
     HomeWidgetPreviewVisual visual;
     const std::optional<QString> kind = read.optString("kind");
-    for (WidgetVisualKind k : { WidgetVisualKind::multiLine, WidgetVisualKind::donut, WidgetVisualKind::bars,
-             WidgetVisualKind::stream, WidgetVisualKind::statGrid }) {
-        if (kind == widgetVisualKindName(k))
-            visual.kind = k;
-    }
+    if (kind)
+        visual.kind = fromWire<WidgetVisualKind>(*kind, visual.kind);
     if (const Json* series = previewread::valueAt(json, "series"); series && series->is_array())
         visual.series = previewread::numbers(*series, "series");
     visual.multiSeries = previewread::objectsOf<HomeWidgetMultiSeries>(json, "multiSeries");
@@ -503,7 +422,7 @@ HomeWidgetPreviewVisual HomeWidgetPreviewVisual::fromJson(const Json& json)
 
 Json HomeWidgetPreviewVisual::toJson() const
 {
-    Json out { { "kind", json::toStd(widgetVisualKindName(kind)) } };
+    Json out { { "kind", json::toStd(toWire(kind)) } };
     if (!series.isEmpty()) {
         Json list = Json::array();
         for (double v : series)
@@ -518,7 +437,7 @@ Json HomeWidgetPreviewVisual::toJson() const
         out["labels"] = previewread::textsJson(*labels);
     if (valueLabels)
         out["valueLabels"] = previewread::textsJson(*valueLabels);
-    out["tone"] = json::toStd(previewToneName(tone));
+    out["tone"] = json::toStd(toWire(tone));
     if (embedUrl)
         out["embedUrl"] = json::toStd(*embedUrl);
     if (posterUrl)
@@ -582,7 +501,7 @@ Json SuggestedAction::toJson() const
     Json out { { "title", json::toStd(title) } };
     if (description)
         out["description"] = json::toStd(*description);
-    out["tone"] = json::toStd(previewToneName(tone));
+    out["tone"] = json::toStd(toWire(tone));
     out["actionLabel"] = json::toStd(actionLabel);
     out["route"] = json::toStd(route);
     return out;

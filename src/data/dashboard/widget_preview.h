@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "net/wire_enum.h"
 
 #include <QList>
 #include <QString>
@@ -19,12 +20,22 @@ enum class WidgetVisualKind { sparkline, multiLine, donut, bars, stream, statGri
 // The sizes a tile may take on a home grid.
 enum class WidgetTileSize { small, medium, large };
 
-QString previewToneName(PreviewTone tone);
-PreviewTone previewToneFromName(const std::optional<QString>& name); // neutral for anything else
-QString previewTrailingKindName(PreviewTrailingKind kind);
-QString widgetVisualKindName(WidgetVisualKind kind);
-QString widgetTileSizeName(WidgetTileSize size);
-// Exact, case-sensitive; anything else (absent included) gives small.
+template<> struct WireNames<PreviewTone> {
+    static constexpr std::array names = { "neutral", "warning", "critical", "success", "info" };
+};
+template<> struct WireNames<PreviewTrailingKind> {
+    static constexpr std::array names = { "badge", "time", "count", "status", "delta" };
+};
+template<> struct WireNames<WidgetVisualKind> {
+    static constexpr std::array names = { "sparkline", "multiLine", "donut", "bars", "stream", "statGrid" };
+};
+template<> struct WireNames<WidgetTileSize> {
+    static constexpr std::array names = { "small", "medium", "large" };
+};
+
+// A tone by name: neutral for anything else (absent included).
+PreviewTone previewToneFromName(const std::optional<QString>& name);
+// A tile size by name (exact, case-sensitive): small for anything else.
 WidgetTileSize widgetTileSizeFromName(const std::optional<QString>& name);
 
 // The records below read tolerantly where the server may leave things out

@@ -10,29 +10,11 @@ QString specTextForm(const Json& object, const char* key)
 
 } // namespace
 
-QString widgetSizeName(WidgetSize size)
-{
-    switch (size) {
-    case WidgetSize::small:
-        return QStringLiteral("small");
-    case WidgetSize::medium:
-        break;
-    case WidgetSize::large:
-        return QStringLiteral("large");
-    }
-    return QStringLiteral("medium");
-}
-
 std::optional<WidgetSize> widgetSizeFromWire(const std::optional<QString>& text)
 {
     if (!text)
         return std::nullopt;
-    const QString lower = text->toLower();
-    for (WidgetSize size : { WidgetSize::small, WidgetSize::medium, WidgetSize::large }) {
-        if (lower == widgetSizeName(size))
-            return size;
-    }
-    return std::nullopt;
+    return fromWire<WidgetSize>(text->toLower());
 }
 
 WidgetProposalDisposition widgetProposalDispositionFromWire(const std::optional<QString>& text)
@@ -63,7 +45,7 @@ Json WidgetSpec::toJson() const
     Json out { { "shapeId", json::toStd(shapeId) }, { "subjectId", json::toStd(subjectId) },
         { "synthesisFocus", json::toStd(synthesisFocus) }, { "actionPolicy", json::toStd(actionPolicy) } };
     if (size)
-        out["size"] = json::toStd(widgetSizeName(*size));
+        out["size"] = json::toStd(toWire(*size));
     if (order)
         out["order"] = *order;
     if (updatesWidgetId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "net/wire_enum.h"
 
 #include <QString>
 
@@ -8,7 +9,9 @@
 
 // The size a proposed tile asks for; lower-case wire names.
 enum class WidgetSize { small, medium, large };
-QString widgetSizeName(WidgetSize size);
+template<> struct WireNames<WidgetSize> {
+    static constexpr std::array names = { "small", "medium", "large" };
+};
 // Case-insensitive; anything else (absent included) gives none.
 std::optional<WidgetSize> widgetSizeFromWire(const std::optional<QString>& text);
 

@@ -1,6 +1,8 @@
 #include "features/dashboard/dashboard_module.h"
 
 #include "features/dashboard/dashboard_page.h"
+#include "features/dashboard/layout_detail_page.h"
+#include "features/dashboard/unified_home_frame.h"
 #include "features/home/home_module.h"
 #include "navigation/route_registry.h"
 #include "shell/app_scaffold.h"
@@ -12,10 +14,21 @@ FeatureModule dashboardModule()
     module.registerRoutes = [] {
         RouteRegistry::setPage(
             QStringLiteral("/dashboard"), [](const RouteState&) { return new DashboardPage; });
+        RouteRegistry::setPage(QStringLiteral("/insight/:layoutId"), [](const RouteState& route) {
+            const auto query = [&route](const char* key) -> std::optional<QString> {
+                const QString value = route.queryParameters.value(QString::fromLatin1(key));
+                return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+            };
+            return new LayoutDetailPage(
+                route.pathParameters.value(QStringLiteral("layoutId")), query("subjectId"), query("title"));
+        });
         // Narrow windows are sent from "/dashboard" to the unified home: it
         // shows the same tiles, one column wide, in the narrow scaffold.
-        unified_home::setNarrowPageBuilder(
-            [](const RouteState&) { return new AppScaffold(QStringLiteral("Home"), new DashboardPage); });
+        unified_home::setNarrowPageBuilder([](const RouteState&) {
+            UnifiedHomeServices services;
+            services.buildHome = [] { return new AppScaffold(QStringLiteral("Home"), new DashboardPage); };
+            return new UnifiedHomeFrame(std::move(services));
+        });
     };
     return module;
 }

@@ -1,9 +1,18 @@
 #include "features/dashboard/dashboard_page.h"
 
+#include "base/async.h"
+#include "data/dashboard/dashboard_areas.h"
+#include "data/dashboard/dashboard_config.h"
 #include "features/dashboard/action_queue_decisions.h"
+#include "features/dashboard/dashboard_briefing_view.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/dashboard_view_model.h"
+#include "features/dashboard/period_activity_report.h"
+#include "features/dashboard/reorder_widgets_sheet.h"
+#include "features/dashboard/widget_catalog_drawer.h"
+#include "features/dashboard/widget_settings_save.h"
 #include "navigation/route_utils.h"
+#include "platform/preferences_store.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/overlays/toast.h"
@@ -21,13 +30,18 @@
 
 DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     : QWidget(parent)
-    , _viewModel(new DashboardViewModel(std::move(services), this))
+    , _viewModel(new DashboardViewModel(services, this))
     , _grid(new DashboardTileGrid)
     , _stack(new QStackedWidget)
     , _status(new QLabel)
     , _retry(new CleanButton(QStringLiteral("Refresh"), CleanButtonVariant::outline))
     , _refresh(new CleanButton(QStringLiteral("Refresh"), CleanButtonVariant::ghost))
     , _subtitle(new QLabel)
+    , _edit(new CleanButton(QStringLiteral("Edit widgets"), CleanButtonVariant::ghost))
+    , _modeButton(new CleanButton(QString(), CleanButtonVariant::ghost))
+    , _briefing(nullptr)
+    , _viewMode(DashboardViewMode::briefing)
+    , _services(std::move(services))
 {
     setObjectName(QStringLiteral("dashboardPage"));
     auto* layout = new QVBoxLayout(this);
@@ -55,6 +69,11 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     _refresh->setIcon(KitIcon::refresh);
     _refresh->setToolTip(QStringLiteral("Refresh the dashboard"));
     headerLayout->addWidget(_refresh, 0, Qt::AlignVCenter);
+    _modeButton->setObjectName(QStringLiteral("dashboardViewMode"));
+    headerLayout->addWidget(_modeButton, 0, Qt::AlignVCenter);
+    _edit->setIcon(KitIcon::slidersHorizontal);
+    _edit->setToolTip(QStringLiteral("Edit widgets"));
+    headerLayout->addWidget(_edit, 0, Qt::AlignVCenter);
     layout->addWidget(header);
 
     auto* statusPage = new QWidget;
@@ -68,7 +87,29 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     statusLayout->addStretch(2);
     _stack->addWidget(statusPage);
     _stack->addWidget(_grid);
+    BriefingServices briefingServices;
+    briefingServices.openRoute = [this](const QString& route) { _viewModel->openRoute(route); };
+    briefingServices.tileInputs = [this](const HomeWidget& widget) {
+        WidgetTileInputs inputs = _viewModel->tileInputs(widget);
+        inputs.periodTabsVisible = true;
+        inputs.size = WidgetTileSize::large;
+        return inputs;
+    };
+    briefingServices.eligible = [this](const HomeWidget& widget) {
+        return tile_ordering::shouldRenderHomeWidget(widget, _services.configuration());
+    };
+    _briefing = new DashboardBriefingView(std::move(briefingServices));
+    _stack->addWidget(_briefing);
     layout->addWidget(_stack, 1);
+    // The stored view mode; briefing until the leader picks another.
+    _viewMode = fromWire<DashboardViewMode>(
+        PreferencesStore::instance().getString(QStringLiteral("dashboard.view_mode")).value_or(QString()),
+        DashboardViewMode::briefing);
+    connect(_modeButton, &CleanButton::activated, this, [this] {
+        setViewMode(_viewMode == DashboardViewMode::briefing ? DashboardViewMode::grid
+                : _viewMode == DashboardViewMode::grid       ? DashboardViewMode::list
+                                                             : DashboardViewMode::briefing);
+    });
 
     connect(_refresh, &CleanButton::activated, _viewModel, &DashboardViewModel::refresh);
     connect(_retry, &CleanButton::activated, _viewModel, &DashboardViewModel::refresh);
@@ -95,6 +136,12 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
             _viewModel->openRoute(actions.at(suggestion).route);
     });
     connect(_grid, &DashboardTileGrid::menuRequested, this, &DashboardPage::showTileMenu);
+    connect(_grid, &DashboardTileGrid::settingsRequested, this, &DashboardPage::openTileSettings);
+    connect(_grid, &DashboardTileGrid::bringBackRequested, this, [this](int index) {
+        if (index < _shownIds.size())
+            _viewModel->bringBack(_shownIds.at(index));
+    });
+    connect(_edit, &CleanButton::activated, this, &DashboardPage::openCatalog);
     connect(_grid, &DashboardTileGrid::queueDecisionRequested, this, [this](int index, int item, bool send) {
         if (index >= _shownIds.size() || index >= _grid->tileCount())
             return;
@@ -127,11 +174,18 @@ void DashboardPage::render()
 {
     const DashboardState& state = _viewModel->state();
     _refresh->setLoading(state.loading && state.loaded);
+    _edit->setVisible(_services.configuration().canEdit());
     const QList<HomeWidget> visible = _viewModel->visibleWidgets();
     QList<WidgetTileInputs> tiles;
     QList<QString> ids;
+    // Narrow windows have no drag reorder in the grid: the tile menu offers
+    // the reorder sheet instead.
+    const bool narrow = ResponsiveUtils::windowWidth(this) > 0 && !ResponsiveUtils::isWindowExpanded(this);
+    const bool canReorder = narrow && _services.configuration().canEdit();
     for (const HomeWidget& widget : visible) {
-        tiles << _viewModel->tileInputs(widget);
+        WidgetTileInputs inputs = _viewModel->tileInputs(widget);
+        inputs.canReorder = canReorder;
+        tiles << inputs;
         ids << widget.id;
     }
     _shownIds = ids;
@@ -149,9 +203,29 @@ void DashboardPage::render()
                 : QStringLiteral("Nothing needs you right now. New tiles appear here as things happen."));
         _retry->setVisible(!state.loading);
         _stack->setCurrentIndex(0);
+    } else if (_viewMode == DashboardViewMode::briefing) {
+        _briefing->setTiles(visible);
+        _stack->setCurrentIndex(2);
     } else {
         _stack->setCurrentIndex(1);
     }
+    _grid->setListMode(_viewMode == DashboardViewMode::list);
+    const DashboardViewMode next = _viewMode == DashboardViewMode::briefing ? DashboardViewMode::grid
+        : _viewMode == DashboardViewMode::grid                              ? DashboardViewMode::list
+                                                                            : DashboardViewMode::briefing;
+    static const char* const names[] = { "Briefing", "Grid", "List" };
+    static const KitIcon icons[] = { KitIcon::newspaper, KitIcon::layoutDashboard, KitIcon::listChecks };
+    _modeButton->setIcon(icons[int(next)]);
+    _modeButton->setToolTip(QStringLiteral("Switch to %1 view").arg(QLatin1String(names[int(next)])));
+}
+
+void DashboardPage::setViewMode(DashboardViewMode mode)
+{
+    if (mode == _viewMode)
+        return;
+    _viewMode = mode;
+    render();
+    PreferencesStore::instance().setString(QStringLiteral("dashboard.view_mode"), toWire(mode));
 }
 
 QMenu* DashboardPage::buildTileMenu(int index)
@@ -181,7 +255,8 @@ QMenu* DashboardPage::buildTileMenu(int index)
         if (entry.separatorAbove || entry.action == TileMenuAction::dismissTemporary)
             menu->addSeparator();
         QAction* action = menu->addAction(entry.label);
-        connect(action, &QAction::triggered, this, [this, id, kind = entry.action] {
+        const BriefingTimeWindow window = entry.window.value_or(BriefingTimeWindow::yesterday);
+        connect(action, &QAction::triggered, this, [this, id, kind = entry.action, window] {
             switch (kind) {
             case TileMenuAction::refresh:
                 _viewModel->refreshTile(id);
@@ -196,12 +271,72 @@ QMenu* DashboardPage::buildTileMenu(int index)
                 _viewModel->dismiss(id, true);
                 break;
             case TileMenuAction::reorderDashboard:
+                openReorderSheet();
+                break;
             case TileMenuAction::openDigest:
+                openDigest(id, window);
                 break;
             }
         });
     }
     return menu;
+}
+
+bool DashboardPage::openTileSettings(int index)
+{
+    if (index < 0 || index >= _grid->tileCount())
+        return false;
+    const std::optional<WidgetSettings> settings = widget_settings::settingsFor(_grid->tileAt(index).widget);
+    if (!settings)
+        return false;
+    const WidgetSave save = _services.widgetSettingsSave();
+    if (ResponsiveUtils::windowWidth(this) >= 600)
+        runDetached(WidgetSettingsSheet::showOnDesktop(this, *settings, save));
+    else
+        runDetached(WidgetSettingsSheet::showOnMobile(this, *settings, save));
+    return true;
+}
+
+void DashboardPage::openReorderSheet()
+{
+    // Titles by shape, in tile order: a repeated shape keeps its first place
+    // and its last title.
+    QHash<QString, QString> titles;
+    for (const HomeWidget& widget : _viewModel->visibleWidgets()) {
+        if (const std::optional<QString> shape = _viewModel->shapeIdFor(widget))
+            titles.insert(*shape, widget.title);
+    }
+    QPointer<DashboardPage> self(this);
+    runDetached([](QPointer<DashboardPage> page, DashboardConfigViewModel* config,
+                    QHash<QString, QString> titles) -> QCoro::Task<> {
+        const bool saved = co_await showReorderWidgetsSheet(page, *config, titles, [page] {
+            if (page)
+                page->openCatalog();
+        });
+        if (saved && page)
+            page->_viewModel->refresh();
+    }(self, &_services.configuration(), titles));
+}
+
+void DashboardPage::openDigest(const QString& widgetId, BriefingTimeWindow window)
+{
+    const std::optional<HomeWidget> tile = _viewModel->widget(widgetId);
+    if (!tile)
+        return;
+    const QColor accent = AppTheme::accentText(this, QColor::fromRgba(tile->color));
+    runDetached(WidgetDigestSheetBody::show(this, *tile, window, accent));
+}
+
+void DashboardPage::openCatalog()
+{
+    QPointer<DashboardViewModel> vm(_viewModel);
+    runDetached(showWidgetCatalogDrawer(
+        this,
+        [vm] {
+            if (vm)
+                vm->refresh();
+        },
+        _services));
 }
 
 void DashboardPage::showTileMenu(int index, const QPoint& globalPos)

@@ -5,6 +5,9 @@
 #include <QWidget>
 
 class CleanButton;
+class DashboardBriefingView;
+enum class DashboardViewMode;
+enum class BriefingTimeWindow;
 class DashboardTileGrid;
 class DashboardViewModel;
 class QLabel;
@@ -23,6 +26,17 @@ public:
     DashboardTileGrid* grid() const { return _grid; }
     QLabel* statusLabel() const { return _status; }
     CleanButton* refreshButton() const { return _refresh; }
+    CleanButton* editButton() const { return _edit; }
+    CleanButton* viewModeButton() const { return _modeButton; }
+    DashboardBriefingView* briefing() const { return _briefing; }
+    DashboardViewMode viewMode() const { return _viewMode; }
+    // Applies `mode` and stores it under "dashboard.view_mode".
+    void setViewMode(DashboardViewMode mode);
+    // Opens the settings sheet of the tile at `index` (false: it has none).
+    bool openTileSettings(int index);
+    void openCatalog();
+    void openReorderSheet();
+    void openDigest(const QString& widgetId, BriefingTimeWindow window);
     // The menu the tile at `index` offers now (the caller owns it).
     QMenu* buildTileMenu(int index);
 
@@ -39,6 +53,11 @@ private:
     QLabel* _status;
     CleanButton* _retry;
     CleanButton* _refresh;
+    CleanButton* _edit;
+    CleanButton* _modeButton;
+    DashboardBriefingView* _briefing;
+    DashboardViewMode _viewMode;
+    DashboardServices _services;
     QLabel* _subtitle;
     QWidget* _header = nullptr;
     QList<QString> _shownIds;

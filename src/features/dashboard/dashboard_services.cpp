@@ -3,6 +3,7 @@
 #include "app_state/service_locator.h"
 #include "data/dashboard/dashboard_config.h"
 #include "features/dashboard/action_queue_decisions.h"
+#include "features/dashboard/widget_settings_save.h"
 
 QCoro::Task<WidgetOrchestrator*> DashboardServices::waitForOrchestrator() const
 {
@@ -32,4 +33,9 @@ const ActionQueueDecisions& DashboardServices::actionDecisions() const
         return *decisions;
     static const ActionQueueDecisions shared;
     return shared;
+}
+
+WidgetSave DashboardServices::widgetSettingsSave() const
+{
+    return settingsSave ? settingsSave : widget_settings::saveOver();
 }

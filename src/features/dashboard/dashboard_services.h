@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/dashboard/dashboard_links.h"
+#include "ui/content/widget_settings_sheet.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -22,10 +23,12 @@ struct DashboardServices {
     dashboard_links::RouteMatcher routeMatcher;
     const ActionQueueDecisions* decisions = nullptr; // null: one over the shared client
     std::function<bool(const QString& key)> hasPermission; // null: the acting member's (PermissionUtils)
+    WidgetSave settingsSave; // null: PATCH over the shared client
 
     QCoro::Task<WidgetOrchestrator*> waitForOrchestrator() const;
     DashboardConfigViewModel& configuration() const;
     bool open(const QString& text) const;
     dashboard_links::RouteMatcher matcher() const;
     const ActionQueueDecisions& actionDecisions() const;
+    WidgetSave widgetSettingsSave() const;
 };

@@ -36,11 +36,21 @@ int DashboardTileGrid::columnsFor(int width)
     return std::clamp((inner + gap) / (minColumnWidth + gap), 1, 4);
 }
 
+void DashboardTileGrid::setListMode(bool list)
+{
+    if (list == _listMode)
+        return;
+    _listMode = list;
+    _laidOutWidth = -1;
+    relayout();
+}
+
 void DashboardTileGrid::relayout()
 {
     const int width = viewport()->width();
-    _columns = columnsFor(width);
-    const int inner = std::max(width - 2 * margin, 1);
+    _columns = _listMode ? 1 : columnsFor(width);
+    const int inner = std::max(_listMode ? std::min(width - 2 * margin, listWidth) : width - 2 * margin, 1);
+    const int left = _listMode ? std::max((width - inner) / 2, margin) : margin;
     const int columnWidth = std::max((inner - (_columns - 1) * gap) / _columns, 1);
     const bool widthChanged = width != _laidOutWidth;
     _laidOutWidth = width;
@@ -63,7 +73,7 @@ void DashboardTileGrid::relayout()
         const int tileWidth = span * columnWidth + (span - 1) * gap;
         if (_layouts.size() <= i)
             _layouts << WidgetTileLayout(_tiles.at(i), tileWidth, this);
-        const QRect rect(margin + best * (columnWidth + gap), bestTop, tileWidth, _layouts.at(i).height());
+        const QRect rect(left + best * (columnWidth + gap), bestTop, tileWidth, _layouts.at(i).height());
         _rects << rect;
         for (int c = best; c < best + span; ++c)
             heights[c] = rect.bottom() + 1 + gap;
@@ -222,6 +232,12 @@ void DashboardTileGrid::mouseReleaseEvent(QMouseEvent* event)
     case WidgetTileHit::Kind::more:
         Q_EMIT menuRequested(hit.tile, event->globalPosition().toPoint());
         break;
+    case WidgetTileHit::Kind::settings:
+        Q_EMIT settingsRequested(hit.tile);
+        break;
+    case WidgetTileHit::Kind::bringBack:
+        Q_EMIT bringBackRequested(hit.tile);
+        break;
     case WidgetTileHit::Kind::tile:
         Q_EMIT tileActivated(hit.tile);
         break;
@@ -260,6 +276,10 @@ bool DashboardTileGrid::viewportEvent(QEvent* event)
                     return true;
                 }
             }
+        }
+        if (hit.tile >= 0 && hit.hit.kind == WidgetTileHit::Kind::settings) {
+            QToolTip::showText(help->globalPos(), QStringLiteral("Tune this widget"), viewport());
+            return true;
         }
         QToolTip::hideText();
         event->ignore();

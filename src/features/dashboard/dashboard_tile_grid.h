@@ -19,10 +19,14 @@ public:
     static constexpr int minColumnWidth = 300;
     static constexpr int gap = 16;
     static constexpr int margin = 24;
+    static constexpr int listWidth = 820;
 
     explicit DashboardTileGrid(QWidget* parent = nullptr);
 
     void setTiles(QList<WidgetTileInputs> tiles);
+    // One centred column at most 820 px wide instead of the reflowing columns.
+    void setListMode(bool list);
+    bool isListMode() const { return _listMode; }
     int tileCount() const { return int(_tiles.size()); }
     const WidgetTileInputs& tileAt(int index) const { return _tiles.at(index); }
 
@@ -45,6 +49,8 @@ Q_SIGNALS:
     void footerActivated(int index);
     void suggestionActivated(int index, int suggestion);
     void menuRequested(int index, const QPoint& globalPos);
+    void settingsRequested(int index);
+    void bringBackRequested(int index);
     void queueDecisionRequested(int index, int item, bool send);
     void bulkRequested(int index, int bulkOperator);
 
@@ -71,6 +77,7 @@ private:
     QList<WidgetTileLayout> _layouts;
     QList<QRect> _rects;
     int _columns = 1;
+    bool _listMode = false;
     int _laidOutWidth = -1;
     int _contentHeight = 0;
     HitAt _hover;

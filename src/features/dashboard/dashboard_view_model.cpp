@@ -10,6 +10,7 @@
 #include "data/dashboard/widget_orchestrator.h"
 #include "features/dashboard/action_queue_decisions.h"
 #include "navigation/route_utils.h"
+#include "net/http_error.h"
 
 #include <QPointer>
 
@@ -215,6 +216,15 @@ WidgetTileInputs DashboardViewModel::tileInputs(const HomeWidget& widget) const
     inputs.canDecideActions = _state.canDecideActions;
     inputs.canSendActions = _state.canSendActions;
     inputs.hiddenActionIds = _state.decidedActions;
+    inputs.canOpenSettings = true;
+    inputs.canOpenDigest = true;
+    if (const std::optional<ActionQueue> queue = HomeWidgetPreview::actionQueue(widget);
+        queue && queue->suppressed) {
+        const DashboardState::Reopen reopen = _state.reopens.value(queue->suppressed->pendingActionId);
+        inputs.reopeningSuppressed = reopen.reopening;
+        inputs.reopenedSuppressed = reopen.reopened;
+        inputs.reopenError = reopen.error;
+    }
     const std::optional<QString> shape = shapeIdFor(widget);
     // Without a stored size a tile opens at medium unless it names the sizes
     // it supports and medium is not among them.
@@ -423,6 +433,42 @@ QCoro::Task<> DashboardViewModel::doDecide(QString widgetId, QString pendingActi
     if (!self)
         co_return;
     refreshTile(widgetId);
+}
+
+bool DashboardViewModel::bringBack(const QString& widgetId)
+{
+    if (!action_queue_rights::canDecide(_services.hasPermission))
+        return false;
+    const std::optional<HomeWidget> tile = widget(widgetId);
+    const std::optional<ActionQueue> queue = tile ? HomeWidgetPreview::actionQueue(*tile) : std::nullopt;
+    if (!queue || !queue->suppressed || queue->suppressed->pendingActionId.isEmpty())
+        return false;
+    const QString id = queue->suppressed->pendingActionId;
+    const DashboardState::Reopen current = _state.reopens.value(id);
+    if (current.reopening || current.reopened)
+        return false;
+    runDetached(doBringBack(id));
+    return true;
+}
+
+QCoro::Task<> DashboardViewModel::doBringBack(QString pendingActionId)
+{
+    QPointer<DashboardViewModel> self(this);
+    _state.reopens[pendingActionId] = DashboardState::Reopen { true, false, std::nullopt };
+    Q_EMIT changed();
+    std::optional<QString> error;
+    try {
+        co_await _services.actionDecisions().reopen(pendingActionId);
+    } catch (const HttpError& e) {
+        error = e.message().isEmpty() ? QStringLiteral("Could not bring this back. Please try again.")
+                                      : e.message();
+    } catch (const std::exception&) {
+        error = QStringLiteral("Could not bring this back. Please try again.");
+    }
+    if (!self)
+        co_return;
+    _state.reopens[pendingActionId] = DashboardState::Reopen { false, !error, error };
+    Q_EMIT changed();
 }
 
 QStringList DashboardViewModel::bulkPick(const QString& widgetId, int operatorIndex) const

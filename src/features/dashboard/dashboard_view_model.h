@@ -7,6 +7,7 @@
 #include "features/dashboard/widget_tile.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -23,6 +24,13 @@ struct DashboardState {
     QSet<QString> decidedActions; // pending actions decided here, hidden until the next update
     bool canDecideActions = false; // the acting member's rights, read on each update
     bool canSendActions = false;
+    struct Reopen {
+        bool reopening = false;
+        bool reopened = false;
+        std::optional<QString> error;
+        friend bool operator==(const Reopen&, const Reopen&) = default;
+    };
+    QHash<QString, Reopen> reopens; // by the passed-on pending action's id
 
     friend bool operator==(const DashboardState&, const DashboardState&) = default;
 };
@@ -57,6 +65,9 @@ public:
     // The ids a bulk operator of the tile takes now (empty without the right).
     QStringList bulkPick(const QString& widgetId, int operatorIndex) const;
     void sendBulk(const QString& widgetId, const QStringList& pendingActionIds);
+    // Brings back the action the leader passed on in the tile's queue (only
+    // with the right; once at a time, and not again once it went through).
+    bool bringBack(const QString& widgetId);
 
     // The tiles shown (content, or pinned once the configuration is loaded).
     QList<HomeWidget> visibleWidgets() const;
@@ -76,6 +87,7 @@ private:
     QCoro::Task<> refreshFromOrchestrator();
     QCoro::Task<> doDecide(QString widgetId, QString pendingActionId, bool send);
     QCoro::Task<> doSendBulk(QString widgetId, QStringList ids);
+    QCoro::Task<> doBringBack(QString pendingActionId);
     void applyWidgets(QList<HomeWidget> widgets);
     QString configError(const QString& fallback) const;
 

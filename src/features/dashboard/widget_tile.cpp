@@ -2,6 +2,7 @@
 
 #include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/dashboard_links.h"
+#include "features/dashboard/period_activity_report.h"
 #include "features/dashboard/tile_charts.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/style/app_theme.h"
@@ -186,6 +187,16 @@ bool hasMenu(const WidgetTileInputs& inputs)
     return !menuEntries(inputs).isEmpty() || inputs.canResizeAndPin;
 }
 
+std::optional<QString> widgetInstanceId(const HomeWidget& widget)
+{
+    if (!widget.metadata || !widget.metadata->is_object())
+        return std::nullopt;
+    const Json* id = json::find(*widget.metadata, "widgetInstanceId");
+    if (!id || !id->is_string() || id->get<std::string>().empty())
+        return std::nullopt;
+    return json::toQString(id->get<std::string>());
+}
+
 QList<TileMenuEntry> menuEntries(const WidgetTileInputs& inputs)
 {
     QList<TileMenuEntry> out;
@@ -193,12 +204,24 @@ QList<TileMenuEntry> menuEntries(const WidgetTileInputs& inputs)
         out << TileMenuEntry { TileMenuAction::refresh, QStringLiteral("Refresh widget") };
     if (inputs.canReorder)
         out << TileMenuEntry { TileMenuAction::reorderDashboard, QStringLiteral("Reorder dashboard") };
+    const bool digests = inputs.canOpenDigest && !inputs.periodTabsVisible
+        && period_report::widgetHasModuleActivityDigest(inputs.widget);
+    if (digests) {
+        const bool above = !out.isEmpty();
+        for (BriefingTimeWindow window :
+            { BriefingTimeWindow::yesterday, BriefingTimeWindow::lastWeek, BriefingTimeWindow::lastMonth }) {
+            out << TileMenuEntry { TileMenuAction::openDigest, briefingWindowLabel(window),
+                above && window == BriefingTimeWindow::yesterday, false, window };
+        }
+    }
     if (inputs.canResizeAndPin) {
         out << TileMenuEntry { TileMenuAction::toggleSticky,
-            inputs.isSticky ? QStringLiteral("Unpin from dashboard") : QStringLiteral("Keep on dashboard") };
+            inputs.isSticky ? QStringLiteral("Unpin from dashboard") : QStringLiteral("Keep on dashboard"),
+            digests };
     }
     if (inputs.canDismiss && inputs.widget.isDismissible) {
-        out << TileMenuEntry { TileMenuAction::dismissTemporary, QStringLiteral("Dismiss for now") };
+        out << TileMenuEntry { TileMenuAction::dismissTemporary, QStringLiteral("Dismiss for now"),
+            digests && !inputs.canResizeAndPin };
         out << TileMenuEntry { TileMenuAction::dismissPersistent, QStringLiteral("Remove from dashboard"),
             false, true };
     }
@@ -245,6 +268,10 @@ WidgetTileLayout::WidgetTileLayout(WidgetTileInputs inputs, int width, const QWi
     _stages = widget_tile::stageBreakdown(_inputs.widget);
     if (widget_tile::hasMenu(_inputs))
         _moreRect = QRectF(_width - 12 - 28, 10, 28, 28);
+    if (_inputs.canOpenSettings && widget_tile::widgetInstanceId(_inputs.widget)) {
+        const double right = _moreRect.isEmpty() ? _width - 12 : _moreRect.left() - 4;
+        _settingsRect = QRectF(right - 28, 10, 28, 28);
+    }
     if (_body.rich)
         layoutRich(context);
     else
@@ -349,6 +376,12 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
         if (_queueItems.isEmpty()) {
             const QString text = _queue->suppressed ? _queue->suppressed->message : _queue->synthesisOnEmpty;
             add(Block::Kind::queueItem, wrappedHeight(tileFont(14), text, inner) + 12, -1);
+            if (_queue->suppressed && _inputs.canDecideActions) {
+                add(Block::Kind::bringBack, 26);
+                if (_inputs.reopenError && !_inputs.reopenedSuppressed)
+                    add(Block::Kind::bringBackError,
+                        wrappedHeight(tileFont(13), *_inputs.reopenError, inner) + 6);
+            }
         }
         if (_inputs.canSendActions && !_queueItems.isEmpty()) {
             for (int i = 0; i < _queue->bulkOperators.size(); ++i)
@@ -381,14 +414,10 @@ void WidgetTileLayout::paintIcon(QPainter& painter, const QRectF& box, const QWi
             asset && KitIcons::paintSvg(painter, glyph, *asset, tint))
             return;
     }
-    if (_inputs.widget.icon != 0) {
-        QFont font(AppTheme::iconFontFamily());
-        font.setPixelSize(int(glyph.height()));
-        painter.setFont(font);
-        painter.setPen(tint);
-        const char32_t codePoint = char32_t(_inputs.widget.icon);
-        painter.drawText(box, Qt::AlignCenter, QString::fromUcs4(&codePoint, 1));
-    }
+    // The icon font's glyph, or the kit's drawn outline where the font
+    // lacks it (never a missing-glyph box).
+    if (_inputs.widget.icon != 0)
+        KitIcons::paint(painter, glyph, KitIcon(char32_t(_inputs.widget.icon)), tint);
 }
 
 void WidgetTileLayout::paint(QPainter& painter, const QWidget* context, WidgetTileHit hover) const
@@ -414,6 +443,16 @@ void WidgetTileLayout::paint(QPainter& painter, const QWidget* context, WidgetTi
         for (int i = -1; i <= 1; ++i)
             painter.drawEllipse(QPointF(c.x() + i * 5, c.y()), 1.6, 1.6);
     }
+    if (!_settingsRect.isEmpty()) {
+        if (hover.kind == WidgetTileHit::Kind::settings) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(AppTheme::subtleOverlay(context, 0.08));
+            painter.drawRoundedRect(_settingsRect, 8, 8);
+        }
+        const QPointF c = _settingsRect.center();
+        KitIcons::paint(painter, QRectF(c.x() - 8, c.y() - 8, 16, 16), KitIcon::settings,
+            AppTheme::withAlpha(AppTheme::txtTertiary(context), 0.55));
+    }
     if (_inputs.isRefreshing) {
         QPainterPath clip;
         clip.addRoundedRect(card, tileRadius, tileRadius);
@@ -431,7 +470,7 @@ void WidgetTileLayout::paintBlock(
 {
     const QRectF r = block.rect;
     const HomeWidget& w = _inputs.widget;
-    const double controlsRoom = _moreRect.isEmpty() ? 0 : 40;
+    const double controlsRoom = (_moreRect.isEmpty() ? 0 : 40) + (_settingsRect.isEmpty() ? 0 : 32);
     switch (block.kind) {
     case Block::Kind::small: {
         const QRectF icon(tilePadding, tilePadding, 40, 40);
@@ -692,6 +731,23 @@ void WidgetTileLayout::paintBlock(
         }
         break;
     }
+    case Block::Kind::bringBack: {
+        painter.setFont(tileFont(
+            13, _inputs.reopenedSuppressed || _inputs.reopeningSuppressed ? QFont::Normal : QFont::DemiBold));
+        const QString text = _inputs.reopenedSuppressed ? QStringLiteral("Brought back. Check again shortly.")
+            : _inputs.reopeningSuppressed               ? QStringLiteral("Bringing this back…")
+                                                        : QStringLiteral("Bring this back");
+        painter.setPen(_inputs.reopenedSuppressed || _inputs.reopeningSuppressed
+                ? AppTheme::txtSecondary(context)
+                : accent(context));
+        painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
+        break;
+    }
+    case Block::Kind::bringBackError:
+        painter.setFont(tileFont(13));
+        painter.setPen(QColor::fromRgba(0xFFE53E3E));
+        painter.drawText(r, Qt::TextWordWrap, _inputs.reopenError.value_or(QString()));
+        break;
     case Block::Kind::queueHeading:
         painter.setFont(tileFont(11, QFont::DemiBold));
         painter.setPen(AppTheme::txtTertiary(context));
@@ -792,12 +848,18 @@ WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
         return {};
     if (!_moreRect.isEmpty() && _moreRect.contains(point))
         return { WidgetTileHit::Kind::more, -1 };
+    if (!_settingsRect.isEmpty() && _settingsRect.contains(point))
+        return { WidgetTileHit::Kind::settings, -1 };
     for (const Block& block : _blocks) {
         if (!block.rect.contains(point))
             continue;
         switch (block.kind) {
         case Block::Kind::row:
             return { WidgetTileHit::Kind::row, block.index };
+        case Block::Kind::bringBack:
+            if (_inputs.reopenedSuppressed || _inputs.reopeningSuppressed)
+                return { WidgetTileHit::Kind::none, -1 };
+            return { WidgetTileHit::Kind::bringBack, -1 };
         case Block::Kind::footer:
             return { WidgetTileHit::Kind::footer, -1 };
         case Block::Kind::suggestion:

@@ -14,6 +14,7 @@
 
 class QPainter;
 class QWidget;
+enum class BriefingTimeWindow;
 
 // What a page hands one tile: the record, the size it wants, and which of
 // the page's actions exist for it (a tile keeps no data and calls nothing).
@@ -31,6 +32,13 @@ struct WidgetTileInputs {
     bool canDecideActions = false; // the acting member may decide on pending actions
     bool canSendActions = false; // ... and send them
     QSet<QString> hiddenActionIds; // decided here, gone until the next update
+    bool canOpenSettings = false; // the page opens the settings sheet of a tile that has one
+    bool canOpenDigest = false; // the page opens a period digest of a tile that offers one
+    // The queue's passed-on action being brought back: under way, done, or
+    // the text of the last failure.
+    bool reopeningSuppressed = false;
+    bool reopenedSuppressed = false;
+    std::optional<QString> reopenError;
 };
 
 // The tile body's choice: compact or rich, the row cap and the visual.
@@ -61,6 +69,7 @@ struct TileMenuEntry {
     QString label;
     bool separatorAbove = false;
     bool destructive = false;
+    std::optional<BriefingTimeWindow> window; // openDigest only
 };
 
 namespace widget_tile {
@@ -84,6 +93,9 @@ QList<int> statGridRows(int statCount);
 
 QList<TileMenuEntry> menuEntries(const WidgetTileInputs& inputs);
 bool hasMenu(const WidgetTileInputs& inputs);
+// The server widget instance a tile's settings tune: its metadata's
+// "widgetInstanceId" when that is a non-empty text.
+std::optional<QString> widgetInstanceId(const HomeWidget& widget);
 
 QColor toneColour(PreviewTone tone, const QColor& neutral);
 QString sizeLabel(WidgetTileSize size);
@@ -92,7 +104,20 @@ QString sizeLabel(WidgetTileSize size);
 
 // Where a point of a laid-out tile lands.
 struct WidgetTileHit {
-    enum class Kind { none, tile, row, footer, suggestion, more, chart, queueSend, queueHold, bulk };
+    enum class Kind {
+        none,
+        tile,
+        row,
+        footer,
+        suggestion,
+        more,
+        settings,
+        chart,
+        queueSend,
+        queueHold,
+        bulk,
+        bringBack
+    };
     Kind kind = Kind::none;
     int index = -1;
     friend bool operator==(const WidgetTileHit&, const WidgetTileHit&) = default;
@@ -114,6 +139,8 @@ public:
     int height() const { return _height; }
     // The more button's place; empty when the tile has no menu.
     QRectF moreButtonRect() const { return _moreRect; }
+    // The settings button's place ("Tune this widget"); empty without one.
+    QRectF settingsButtonRect() const { return _settingsRect; }
     const QList<HomeWidgetPreviewItem>& shownRows() const { return _rows.shown; }
     const QList<SuggestedAction>& suggestions() const { return _suggestions; }
     // The action queue's items shown (decided ones left out) and its operators.
@@ -143,6 +170,8 @@ private:
             analysis,
             queueHeading,
             queueItem,
+            bringBack,
+            bringBackError,
             bulk,
             suggestion
         };
@@ -161,6 +190,7 @@ private:
     int _width = 0;
     int _height = 0;
     QRectF _moreRect;
+    QRectF _settingsRect;
     widget_tile::Rows _rows;
     std::optional<HomeWidgetPreviewVisual> _visual;
     std::optional<HomeWidgetAnalysis> _analysis;

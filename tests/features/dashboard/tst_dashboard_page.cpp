@@ -2,9 +2,12 @@
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/dashboard_fixture.h"
 #include "features/dashboard/action_queue_decisions.h"
+#include "features/dashboard/dashboard_briefing_view.h"
 #include "features/dashboard/dashboard_page.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/dashboard_view_model.h"
+#include "platform/memory_preferences_store.h"
+#include "ui/kit/clean_button.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -71,6 +74,7 @@ private Q_SLOTS:
     {
         _f = std::make_unique<DashboardFixture>();
         QVERIFY(_f->start());
+        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
         _o = _f->orchestrator();
         _o->registerProvider(std::make_unique<MetaProvider>(QStringLiteral("tasks")));
         _o->registerProvider(std::make_unique<MetaProvider>(QStringLiteral("calendar")));
@@ -121,6 +125,44 @@ private Q_SLOTS:
                 labels << action->text();
         QVERIFY(labels.contains(QStringLiteral("Refresh widget")));
         QVERIFY(labels.contains(QStringLiteral("Remove from dashboard")));
+    }
+
+    void theViewModeCyclesAndIsRemembered_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("nothing stored") << QString() << int(DashboardViewMode::briefing);
+        QTest::newRow("grid") << "grid" << int(DashboardViewMode::grid);
+        QTest::newRow("list") << "list" << int(DashboardViewMode::list);
+        QTest::newRow("unknown") << "mosaic" << int(DashboardViewMode::briefing);
+    }
+    void theViewModeCyclesAndIsRemembered()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, mode);
+        auto store = std::make_shared<MemoryPreferencesStore>();
+        if (!stored.isEmpty())
+            store->setString(QStringLiteral("dashboard.view_mode"), stored);
+        PreferencesStore::setInstance(store);
+        _f->serveStream(
+            DashboardFixture::updateEvent("tasks",
+                Json { { "meta",
+                    { { "previewItems", Json::array({ Json { { "id", "r" }, { "title", "Row" } } }) } } } })
+            + DashboardFixture::complete());
+        DashboardPage page(services());
+        QCOMPARE(int(page.viewMode()), mode);
+        QVERIFY(fakeWaitFor([&] { return page.grid()->tileCount() == 1; }));
+        // Briefing → grid → list → briefing, each choice stored by name.
+        const QStringList names = { "briefing", "grid", "list" };
+        for (int step = 1; step <= 3; ++step) {
+            Q_EMIT page.viewModeButton()->activated();
+            const int now = (mode + step) % 3;
+            QCOMPARE(int(page.viewMode()), now);
+            QCOMPARE(store->getString(QStringLiteral("dashboard.view_mode")),
+                std::optional<QString>(names.at(now)));
+            QCOMPARE(page.grid()->isListMode(), now == int(DashboardViewMode::list));
+        }
+        QCOMPARE(page.briefing()->tiles().size(), 1);
     }
 
     void aMissingEngineShowsItsTextAndRefreshRetries()
@@ -239,6 +281,46 @@ private Q_SLOTS:
         QVERIFY(fakeWaitFor([&] { return _f->net.api.count("POST", "/pending-actions/:id/approve") == 1; }));
         const FakeRequest sent = _f->net.api.lastRequest("POST", "/pending-actions/:id/approve");
         QCOMPARE(sent.rawPath, QStringLiteral("/pending-actions/pa%201/approve"));
+    }
+
+    void aPassedOnActionIsBroughtBackOnceAndFailuresShowTheServersWord()
+    {
+        const Json queue { { "items", Json::array() },
+            { "suppressed",
+                { { "pendingActionId", "pa/9" }, { "message", "You passed on the reply to Dana." } } } };
+        const Json rows = Json::array({ Json { { "id", "r" }, { "title", "Dana wrote back" } } });
+        _f->serveStream(DashboardFixture::updateEvent("inbox",
+                            Json { { "meta", { { "actionQueue", queue }, { "previewItems", rows } } } })
+            + DashboardFixture::complete());
+        QSet<QString> granted;
+        DashboardServices s = services();
+        s.hasPermission = [&granted](const QString& key) { return granted.contains(key); };
+        DashboardPage page(std::move(s));
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(fakeWaitFor([&] { return page.grid()->tileCount() == 1; }));
+        DashboardViewModel* vm = page.viewModel();
+        QVERIFY(!vm->bringBack(QStringLiteral("inbox"))); // without the right
+        granted = { QStringLiteral("content_approval") };
+        vm->refresh();
+        QVERIFY(fakeWaitFor(
+            [&] { return page.grid()->tileCount() == 1 && page.grid()->tileAt(0).canDecideActions; }));
+        _f->net.api.onReply("POST", "/pending-actions/:id/reopen",
+            FakeReply::json(409, Json { { "message", "That reply was already sent." } }).after(50));
+        QVERIFY(vm->bringBack(QStringLiteral("inbox")));
+        QVERIFY(page.grid()->tileAt(0).reopeningSuppressed);
+        QVERIFY(!vm->bringBack(QStringLiteral("inbox"))); // one at a time
+        QVERIFY(fakeWaitFor([&] { return page.grid()->tileAt(0).reopenError.has_value(); }));
+        QCOMPARE(*page.grid()->tileAt(0).reopenError, QStringLiteral("That reply was already sent."));
+        QCOMPARE(_f->net.api.lastRequest("POST", "/pending-actions/:id/reopen").rawPath,
+            QStringLiteral("/pending-actions/pa%2F9/reopen"));
+        // A new tap tries again; after a success taps do nothing.
+        _f->net.api.onReply("POST", "/pending-actions/:id/reopen", FakeReply::json(200, Json::object()));
+        QVERIFY(vm->bringBack(QStringLiteral("inbox")));
+        QVERIFY(fakeWaitFor([&] { return page.grid()->tileAt(0).reopenedSuppressed; }));
+        QVERIFY(!page.grid()->tileAt(0).reopenError);
+        QVERIFY(!vm->bringBack(QStringLiteral("inbox")));
+        QCOMPARE(_f->net.api.count("POST", "/pending-actions/:id/reopen"), 2);
     }
 
     void aFailedStreamKeepsAClearError()

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "features/dashboard/briefing.h"
+#include "features/dashboard/period_activity_report.h"
+#include "features/dashboard/widget_tile.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QPointer>
+#include <QScrollArea>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+class QVBoxLayout;
+
+// What the briefing needs from the page; empty members use the shared
+// services (the period report and the subject's latest report over the
+// shared client).
+struct BriefingServices {
+    std::function<void(const QString& route)> openRoute;
+    std::function<WidgetTileInputs(const HomeWidget&)> tileInputs; // the full tile the page draws
+    std::function<bool(const HomeWidget&)> eligible; // the page's render rule
+    std::function<QCoro::Task<PeriodActivityReport>(HomeWidget, BriefingTimeWindow)> fetchReport;
+    std::function<QCoro::Task<std::optional<QString>>(QString subjectId)> latestReportId;
+};
+
+// The dashboard read as a short narrative: the hero card ("Right now"), one
+// band per area with a one-line row per tile (a row expands in place into
+// today's tile or a closed period's report), and the goals band.
+class DashboardBriefingView : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit DashboardBriefingView(BriefingServices services, QWidget* parent = nullptr);
+
+    void setTiles(QList<HomeWidget> tiles);
+    const QList<HomeWidget>& tiles() const { return _tiles; }
+
+    std::optional<int> hero() const { return _hero; }
+    const QList<briefing::RailBand>& bands() const { return _bands; }
+    const std::optional<QString>& expandedId() const { return _expandedId; }
+    BriefingTimeWindow activeWindow() const { return _active; }
+    std::optional<ReportLoad> loadFor(BriefingTimeWindow window) const;
+
+    // A row tap: expands it, or collapses it when it is the expanded one.
+    void toggleRow(const QString& tileId);
+    // The expanded row's tab; a closed period loads once per expansion.
+    void chooseWindow(BriefingTimeWindow window);
+    void retry();
+    // A goal row tap: the subject's latest report when there is one, else
+    // the row's own route.
+    void openGoal(int item);
+    void openHeroAction(int action);
+
+private:
+    void rebuild();
+    QWidget* buildHero(const HomeWidget& tile);
+    QWidget* buildRow(const briefing::RailEntry& row);
+    QWidget* buildExpanded(const HomeWidget& tile);
+    QWidget* buildGoals(const HomeWidget& tile);
+    QCoro::Task<> ensureLoaded(BriefingTimeWindow window);
+    QCoro::Task<> doOpenGoal(QString subjectId, QString route);
+    void open(const QString& route) const;
+
+    BriefingServices _services;
+    QList<HomeWidget> _tiles;
+    std::optional<int> _hero;
+    QList<briefing::RailBand> _bands;
+    QHash<QString, QColor> _colours;
+    std::optional<QString> _expandedId;
+    BriefingTimeWindow _active = BriefingTimeWindow::today;
+    std::map<BriefingTimeWindow, ReportLoad> _loads;
+    quint64 _expansion = 0; // raised on every expand or collapse
+    QWidget* _content = nullptr;
+};

@@ -1,0 +1,300 @@
+#include "features/dashboard/layout_detail_page.h"
+
+#include "data/dashboard/widget_preview.h"
+#include "features/dashboard/layout_tile_view.h"
+#include "navigation/route_utils.h"
+#include "platform/window_manager.h"
+#include "shell/app_scaffold.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/page_intro_card.h"
+#include "ui/kit/shimmer_loader.h"
+#include "ui/style/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int tileGap = 16;
+constexpr int columnGap = 16;
+constexpr int twoColumnWidth = 880;
+
+QWidget* loadingSections()
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(tileGap);
+    for (int i = 0; i < 3; ++i) {
+        auto* skeleton = new ShimmerLoader(i == 0 ? 220 : 160);
+        skeleton->setBorderRadius(6);
+        column->addWidget(skeleton);
+    }
+    column->addStretch(1);
+    return box;
+}
+
+QFont pageFont(int pixels, QFont::Weight weight)
+{
+    QFont font(AppTheme::fontFamily());
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        else if (QLayout* inner = item->layout())
+            clearLayout(inner);
+        delete item;
+    }
+}
+
+} // namespace
+
+LayoutDetailPage::LayoutDetailPage(QString layoutId, std::optional<QString> subjectId,
+    std::optional<QString> title, LayoutDetailServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(services)
+    , _viewModel(new LayoutDetailViewModel(
+          std::move(layoutId), std::move(subjectId), std::move(title), std::move(services), this))
+    , _heading(new QLabel)
+    , _introHolder(new QWidget)
+    , _loading(loadingSections())
+    , _message(new QWidget)
+    , _messageIcon(new KitIconView(KitIcon::cloud, 22, ink(&AppTheme::txtSecondary)))
+    , _messageTitle(new QLabel)
+    , _messageText(new QLabel)
+    , _retry(new CleanButton(QStringLiteral("Try again"), CleanButtonVariant::outline))
+    , _tileArea(new QWidget)
+{
+    setObjectName(QStringLiteral("layoutDetailPage"));
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    _bodyColumn = column;
+    column->setContentsMargins(0, 20, 0, 24);
+    column->setSpacing(16);
+    _heading->setFont(pageFont(22, QFont::DemiBold));
+    _heading->setTextFormat(Qt::PlainText);
+    _heading->setWordWrap(true);
+    column->addWidget(_heading);
+    auto* introLayout = new QVBoxLayout(_introHolder);
+    introLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(_introHolder);
+    column->addWidget(_loading);
+
+    // The message card: an icon, a title and a line, and "Try again" when
+    // the load failed.
+    auto* cardBody = new QWidget;
+    auto* cardColumn = new QVBoxLayout(cardBody);
+    cardColumn->setContentsMargins(0, 0, 0, 0);
+    cardColumn->setSpacing(8);
+    cardColumn->addWidget(_messageIcon, 0, Qt::AlignLeft);
+    _messageTitle->setFont(pageFont(16, QFont::DemiBold));
+    _messageTitle->setTextFormat(Qt::PlainText);
+    _messageTitle->setWordWrap(true);
+    _messageText->setFont(pageFont(14, QFont::Normal));
+    _messageText->setTextFormat(Qt::PlainText);
+    _messageText->setWordWrap(true);
+    _messageText->setForegroundRole(QPalette::PlaceholderText);
+    cardColumn->addWidget(_messageTitle);
+    cardColumn->addWidget(_messageText);
+    cardColumn->addWidget(_retry, 0, Qt::AlignLeft);
+    auto* card = new ElegantCard(cardBody, CardStyles::standard, nullptr);
+    auto* messageLayout = new QVBoxLayout(_message);
+    messageLayout->setContentsMargins(0, 0, 0, 0);
+    messageLayout->addWidget(card);
+    column->addWidget(_message);
+
+    new QVBoxLayout(_tileArea);
+    _tileArea->layout()->setContentsMargins(0, 0, 0, 0);
+    // The columns follow the body's own width, known once the scaffold laid it out.
+    _tileArea->installEventFilter(this);
+    column->addWidget(_tileArea);
+    column->addStretch(1);
+
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.scrollable = true;
+    _scaffoldTitle = _viewModel->title();
+    auto* scaffold = new AppScaffold(_scaffoldTitle, body, options);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scaffold);
+
+    connect(_retry, &CleanButton::activated, _viewModel, &LayoutDetailViewModel::load);
+    connect(_viewModel, &LayoutDetailViewModel::changed, this, &LayoutDetailPage::render);
+    connect(&WindowManager::instance(), &WindowManager::lifecycleStateChanged, this,
+        [this](const QString& state) {
+            if (state == lifecycleStateName(AppLifecycleState::resumed))
+                _viewModel->resumed();
+        });
+    render();
+    _viewModel->load();
+}
+
+QList<LayoutTileView*> LayoutDetailPage::tiles() const
+{
+    return _tiles;
+}
+
+int LayoutDetailPage::bodyWidth() const
+{
+    const int w = _tileArea->width() > 0 ? _tileArea->width() : width() - 2 * CenteredBodyBand::sidePadding;
+    return std::max(w, 0);
+}
+
+void LayoutDetailPage::render()
+{
+    const LayoutDetailState& state = _viewModel->state();
+    // The frame shows the route's title; the subject's name, once known,
+    // heads the body when it differs.
+    _heading->setText(_viewModel->title());
+    _heading->setVisible(_viewModel->title() != _scaffoldTitle);
+    const std::optional<LayoutIntro>& intro = state.layout ? state.layout->intro : std::nullopt;
+    const QString introId = intro ? QStringLiteral("insight.") + _viewModel->layoutId() : QString();
+    if (introId != _introId) {
+        _introId = introId;
+        if (_intro)
+            _intro->deleteLater();
+        if (intro) {
+            PageIntroContent content;
+            content.id = introId;
+            content.title = intro->title;
+            content.description = intro->body;
+            content.eyebrow = intro->prefix.value_or(QString());
+            content.examples = intro->example.value_or(QString());
+            _intro = new PageIntroCard(content);
+            _introHolder->layout()->addWidget(_intro);
+        }
+    }
+    const bool showError = !state.loading && state.error.has_value();
+    const bool empty = !state.loading && !showError && state.layout && state.layout->sections.isEmpty();
+    _loading->setVisible(state.loading);
+    _message->setVisible(showError || empty);
+    _retry->setVisible(showError);
+    if (showError) {
+        _messageIcon->setIcon(KitIcon::cloud);
+        _messageTitle->setText(LayoutDetailViewModel::errorText());
+        _messageText->setText(QStringLiteral("The connection dropped or the server had trouble. Try again."));
+    } else if (empty) {
+        _messageIcon->setIcon(KitIcon::layoutDashboard);
+        _messageTitle->setText(QStringLiteral("Nothing to show here yet"));
+        _messageText->setText(QStringLiteral("Once there's something worth reading, it'll appear here."));
+    }
+    rebuildTiles();
+}
+
+void LayoutDetailPage::rebuildTiles()
+{
+    const LayoutDetailState& state = _viewModel->state();
+    clearLayout(_tileArea->layout());
+    _tiles.clear();
+    _widgets.clear();
+    _columns = 0;
+    if (state.loading || state.error || !state.layout || state.layout->sections.isEmpty()) {
+        _tileArea->hide();
+        return;
+    }
+    _tileArea->show();
+    const bool expanded = ResponsiveUtils::windowWidth(this) <= 0 || ResponsiveUtils::isWindowExpanded(this);
+    const bool wide = LayoutDetailViewModel::usesTwoColumns(*state.layout, bodyWidth());
+    _lastExpanded = expanded;
+    _lastWide = wide;
+    _columns = wide ? 2 : 1;
+
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    left->setSpacing(tileGap);
+    right->setSpacing(tileGap);
+    const dashboard_links::RouteMatcher matcher
+        = _services.routeMatcher ? _services.routeMatcher : dashboard_links::appRouteMatcher();
+    for (const LayoutSection& section : state.layout->sections) {
+        const HomeWidget widget = LayoutDetailViewModel::toHomeWidget(section);
+        const WidgetTileSize named = widgetTileSizeFromName(section.size);
+        WidgetTileInputs inputs;
+        inputs.widget = widget;
+        inputs.size = expanded ? named : WidgetTileSize::large;
+        inputs.maxItems = 50;
+        auto* view = new LayoutTileView(inputs);
+        const int index = int(_tiles.size());
+        const auto resolves = [&matcher](const QString& route) {
+            return dashboard_links::resolve(route, matcher).kind == DashboardLinkTarget::Kind::inApp;
+        };
+        view->setTappable(drillRouteFor(
+            DrillTile { widget.id, widget.title, widget.metadata.value_or(Json::object()) }, resolves)
+                              .has_value());
+        connect(view, &LayoutTileView::activated, this, [this, index] { activateTile(index); });
+        _tiles << view;
+        _widgets << widget;
+        (wide && named != WidgetTileSize::large ? right : left)->addWidget(view);
+    }
+    left->addStretch(1);
+    right->addStretch(1);
+    if (wide) {
+        auto* pair = new QHBoxLayout;
+        pair->setSpacing(columnGap);
+        pair->addLayout(left, 3);
+        pair->addLayout(right, 2);
+        static_cast<QVBoxLayout*>(_tileArea->layout())->addLayout(pair);
+    } else {
+        delete right;
+        static_cast<QVBoxLayout*>(_tileArea->layout())->addLayout(left);
+    }
+}
+
+bool LayoutDetailPage::activateTile(int index)
+{
+    if (index < 0 || index >= _widgets.size())
+        return false;
+    const HomeWidget& widget = _widgets.at(index);
+    const dashboard_links::RouteMatcher matcher
+        = _services.routeMatcher ? _services.routeMatcher : dashboard_links::appRouteMatcher();
+    const auto resolves = [&matcher](const QString& route) {
+        return dashboard_links::resolve(route, matcher).kind == DashboardLinkTarget::Kind::inApp;
+    };
+    const std::optional<QString> route = drillRouteFor(
+        DrillTile { widget.id, widget.title, widget.metadata.value_or(Json::object()) }, resolves);
+    if (!route)
+        return false;
+    return _services.openLink ? _services.openLink(*route) : dashboard_links::open(*route);
+}
+
+bool LayoutDetailPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _tileArea && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, &LayoutDetailPage::relayoutIfNeeded);
+    return QWidget::eventFilter(watched, event);
+}
+
+void LayoutDetailPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayoutIfNeeded();
+}
+
+void LayoutDetailPage::relayoutIfNeeded()
+{
+    // The narrow frame has no side band: the body keeps 16 px from the edges.
+    const bool narrowFrame
+        = ResponsiveUtils::windowWidth(this) > 0 && !ResponsiveUtils::isWindowExpanded(this);
+    const int side = narrowFrame ? 16 : 0;
+    if (_bodyColumn->contentsMargins().left() != side)
+        _bodyColumn->setContentsMargins(side, 20, side, 24);
+    const LayoutDetailState& state = _viewModel->state();
+    if (!state.layout || _tiles.isEmpty())
+        return;
+    const bool expanded = ResponsiveUtils::windowWidth(this) <= 0 || ResponsiveUtils::isWindowExpanded(this);
+    const bool wide = LayoutDetailViewModel::usesTwoColumns(*state.layout, bodyWidth());
+    if (expanded != _lastExpanded || wide != _lastWide)
+        rebuildTiles();
+}

@@ -1,0 +1,77 @@
+#include "features/dashboard/layout_tile_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+LayoutTileView::LayoutTileView(WidgetTileInputs inputs, QWidget* parent)
+    : QWidget(parent)
+    , _inputs(std::move(inputs))
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void LayoutTileView::setInputs(WidgetTileInputs inputs)
+{
+    _inputs = std::move(inputs);
+    _layoutWidth = -1;
+    updateGeometry();
+    update();
+}
+
+void LayoutTileView::setTappable(bool tappable)
+{
+    _tappable = tappable;
+    setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+const WidgetTileLayout& LayoutTileView::layoutAt(int width) const
+{
+    width = std::max(width, 120);
+    if (width != _layoutWidth) {
+        _layout = WidgetTileLayout(_inputs, width, this);
+        _layoutWidth = width;
+    }
+    return _layout;
+}
+
+int LayoutTileView::heightForWidth(int width) const
+{
+    return layoutAt(width).height();
+}
+
+QSize LayoutTileView::sizeHint() const
+{
+    const int w = width() > 0 ? width() : 360;
+    return { w, layoutAt(w).height() };
+}
+
+void LayoutTileView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    layoutAt(width()).paint(painter, this, {});
+}
+
+void LayoutTileView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (layoutAt(width()).height() != height())
+        updateGeometry();
+}
+
+void LayoutTileView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (_tappable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT activated();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void LayoutTileView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        _layoutWidth = -1;
+        update();
+    }
+    QWidget::changeEvent(event);
+}

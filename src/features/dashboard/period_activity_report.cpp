@@ -1,0 +1,436 @@
+#include "features/dashboard/period_activity_report.h"
+
+#include "base/async.h"
+#include "data/dashboard/home_widget.h"
+#include "data/planning/memory_api.h"
+#include "net/http_error.h"
+#include "ui/kit/elegant_bullet_row.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/kit/shimmer_loader.h"
+#include "ui/style/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+// Card colour, a 1-px border in the accent at 18 %, corners of 6, content
+// inset 20 px at the sides and 24 px above and below.
+constexpr CardStyle reportCardStyle { { 20, 24, 20, 24 }, 6, ElegantElevation::flat, ink(&AppTheme::bgCard),
+    0.18 };
+
+std::optional<QString> textIn(const Json* object, const char* key)
+{
+    if (!object || !object->is_object())
+        return std::nullopt;
+    const Json* value = json::find(*object, key);
+    if (!value || !value->is_string() || value->get<std::string>().empty())
+        return std::nullopt;
+    return json::toQString(value->get<std::string>());
+}
+
+const Json* metadataOf(const HomeWidget& tile)
+{
+    return tile.metadata && tile.metadata->is_object() ? &*tile.metadata : nullptr;
+}
+
+QFont reportFont(int pixels, QFont::Weight weight = QFont::Normal)
+{
+    QFont font(AppTheme::fontFamily());
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+QLabel* reportLabel(const QString& text, int pixels, QFont::Weight weight, ThemeColor colour)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(reportFont(pixels, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour(label));
+    label->setPalette(palette);
+    return label;
+}
+
+QString plural(qint64 n, const char* unit)
+{
+    return QString::number(n) + u' ' + QString::fromLatin1(unit) + (n == 1 ? QString() : QStringLiteral("s"))
+        + QStringLiteral(" ago");
+}
+
+} // namespace
+
+QString briefingWindowLabel(BriefingTimeWindow window)
+{
+    switch (window) {
+    case BriefingTimeWindow::today:
+        break;
+    case BriefingTimeWindow::yesterday:
+        return QStringLiteral("Yesterday");
+    case BriefingTimeWindow::lastWeek:
+        return QStringLiteral("Last week");
+    case BriefingTimeWindow::lastMonth:
+        return QStringLiteral("Last month");
+    }
+    return QStringLiteral("Today");
+}
+
+std::optional<QString> briefingWindowWire(BriefingTimeWindow window)
+{
+    switch (window) {
+    case BriefingTimeWindow::today:
+        break;
+    case BriefingTimeWindow::yesterday:
+        return QStringLiteral("yesterday");
+    case BriefingTimeWindow::lastWeek:
+        return QStringLiteral("last_week");
+    case BriefingTimeWindow::lastMonth:
+        return QStringLiteral("last_month");
+    }
+    return std::nullopt;
+}
+
+PeriodActivityReport PeriodActivityReport::fromJson(const Json& data)
+{
+    const json::Reader read(json::requireObject(data, "activity report"));
+    read.optString("window");
+    read.optString("periodLabel");
+    PeriodActivityReport report;
+    report.status
+        = read.optString("status") == u"ready" ? PeriodReportStatus::ready : PeriodReportStatus::empty;
+    const std::optional<QString> scope = read.optString("scope");
+    report.scope = scope == u"subject" ? PeriodReportScope::subject
+        : scope == u"module"           ? PeriodReportScope::module
+                                       : PeriodReportScope::global;
+    if (const Json* at = read.raw("generatedAt"); at && at->is_string())
+        report.generatedAt = json::parseDateTime(json::toQString(at->get<std::string>()));
+    report.content = read.optString("content");
+    report.title = read.optString("title");
+    report.subjectName = read.optString("subjectName");
+    return report;
+}
+
+PeriodActivityReport PeriodActivityReport::emptyForWindow(BriefingTimeWindow)
+{
+    PeriodActivityReport report;
+    report.status = PeriodReportStatus::empty;
+    report.scope = PeriodReportScope::subject;
+    return report;
+}
+
+QStringList PeriodActivityReport::nonEmptyLines() const
+{
+    QStringList lines;
+    if (!content || content->trimmed().isEmpty())
+        return lines;
+    for (const QString& line : content->split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            lines << trimmed;
+    }
+    return lines;
+}
+
+bool PeriodActivityReport::isBulletedContent() const
+{
+    const QStringList lines = nonEmptyLines();
+    if (lines.isEmpty())
+        return false;
+    return std::all_of(
+        lines.cbegin(), lines.cend(), [](const QString& l) { return l.startsWith(u"\u2022 "); });
+}
+
+QStringList PeriodActivityReport::bulletLines() const
+{
+    QStringList out;
+    if (!isBulletedContent())
+        return out;
+    for (const QString& line : nonEmptyLines()) {
+        QString rest = line.mid(2);
+        while (!rest.isEmpty() && rest.front().isSpace())
+            rest.remove(0, 1);
+        out << rest;
+    }
+    return out;
+}
+
+namespace period_report {
+
+QString moduleIdFromShapeId(const HomeWidget& tile)
+{
+    const std::optional<QString> shape = textIn(metadataOf(tile), "shapeId");
+    if (!shape)
+        return tile.id;
+    const qsizetype dot = shape->lastIndexOf(u'.');
+    QString module = dot < 0 ? *shape : shape->mid(dot + 1);
+    module.replace(u'-', u'_');
+    return module;
+}
+
+QString readModuleId(const HomeWidget& tile)
+{
+    return textIn(metadataOf(tile), "module").value_or(moduleIdFromShapeId(tile));
+}
+
+std::optional<QString> readSubjectId(const HomeWidget& tile)
+{
+    const Json* meta = metadataOf(tile);
+    return textIn(meta ? json::find(*meta, "widgetInstance") : nullptr, "subjectId");
+}
+
+std::optional<QString> readSubjectName(const HomeWidget& tile)
+{
+    const Json* meta = metadataOf(tile);
+    return textIn(meta ? json::find(*meta, "subject") : nullptr, "name");
+}
+
+bool widgetHasModuleActivityDigest(const HomeWidget& tile)
+{
+    std::optional<QString> module = textIn(metadataOf(tile), "module");
+    if (module && module->trimmed().isEmpty())
+        module.reset();
+    const QString derived = module.value_or(moduleIdFromShapeId(tile));
+    if (derived == u"goals")
+        return false;
+    if (module)
+        return true;
+    return readSubjectId(tile).has_value();
+}
+
+QCoro::Task<PeriodActivityReport> fetchModuleActivityReport(
+    HomeWidget tile, BriefingTimeWindow window, const MemoryApi* api)
+{
+    const std::optional<QString> wire = briefingWindowWire(window);
+    if (!wire)
+        throw std::invalid_argument("fetchModuleActivityReport does not serve BriefingTimeWindow.today");
+    const std::optional<QString> subject = readSubjectId(tile);
+    const std::optional<QString> module = subject ? std::nullopt : std::optional<QString>(readModuleId(tile));
+    static const MemoryApi shared;
+    const MemoryApi& memory = api ? *api : shared;
+    std::optional<Json> data;
+    try {
+        data = co_await memory.getActivityReport(*wire, module, subject);
+    } catch (const HttpError& e) {
+        if (subject && e.status() == 404)
+            co_return PeriodActivityReport::emptyForWindow(window);
+        throw;
+    }
+    co_return PeriodActivityReport::fromJson(*data);
+}
+
+QString relativeTime(const QDateTime& then, const QDateTime& now)
+{
+    const qint64 seconds = then.secsTo(now);
+    if (seconds < 60)
+        return QStringLiteral("just now");
+    const qint64 minutes = seconds / 60;
+    if (minutes < 60)
+        return plural(minutes, "minute");
+    const qint64 hours = minutes / 60;
+    if (hours < 24)
+        return plural(hours, "hour");
+    const qint64 days = hours / 24;
+    if (days < 7)
+        return plural(days, "day");
+    if (days < 30)
+        return plural(days / 7, "week");
+    if (days < 365)
+        return plural(days / 30, "month");
+    return plural(days / 365, "year");
+}
+
+} // namespace period_report
+
+QString PeriodReportCard::errorText()
+{
+    return QStringLiteral("Couldn't load this report. Tap to retry.");
+}
+
+QString PeriodReportCard::emptyExplanation(BriefingTimeWindow window)
+{
+    switch (window) {
+    case BriefingTimeWindow::today:
+        break;
+    case BriefingTimeWindow::yesterday:
+        return QStringLiteral(
+            "No report for yesterday yet. I compile these overnight, so tomorrow morning will have one.");
+    case BriefingTimeWindow::lastWeek:
+        return QStringLiteral("No report for last week yet. I put these together once the week wraps up, so "
+                              "check back after it closes out.");
+    case BriefingTimeWindow::lastMonth:
+        return QStringLiteral("Your first monthly report lands after the month closes.");
+    }
+    return QString();
+}
+
+QString PeriodReportCard::headingFor(const PeriodActivityReport& report, BriefingTimeWindow window)
+{
+    if (report.scope == PeriodReportScope::global)
+        return QStringLiteral("Your overall activity");
+    if (report.title && !report.title->isEmpty())
+        return *report.title;
+    return briefingWindowLabel(window) + QStringLiteral(" report");
+}
+
+std::optional<QString> PeriodReportCard::contextLine(
+    const PeriodActivityReport& report, const QString& moduleTitle, const std::optional<QString>& subjectName)
+{
+    if (report.scope == PeriodReportScope::global)
+        return QStringLiteral("This is your overall activity, not just ") + moduleTitle + u'.';
+    std::optional<QString> context;
+    if (report.scope == PeriodReportScope::module)
+        context = moduleTitle;
+    else if (report.subjectName && !report.subjectName->isEmpty())
+        context = report.subjectName;
+    else
+        context = subjectName;
+    if (!context || context->isEmpty())
+        return std::nullopt;
+    return QStringLiteral("For ") + *context;
+}
+
+PeriodReportCard::PeriodReportCard(BriefingTimeWindow window, const QColor& accent,
+    std::optional<ReportLoad> load, QString moduleTitle, std::optional<QString> subjectName, QWidget* parent)
+    : ElegantCard(reportCardStyle, parent)
+{
+    setObjectName(QStringLiteral("periodReportCard"));
+    setAccentColour(accent);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (!load || load->status == ReportLoad::Status::loading) {
+        _kind = QStringLiteral("skeleton");
+        const struct {
+            qreal height;
+            std::optional<qreal> width;
+            int gap;
+        } bars[] = { { 16, 160, 0 }, { 14, std::nullopt, 12 }, { 14, std::nullopt, 8 }, { 14, 220, 8 } };
+        for (const auto& bar : bars) {
+            column->addSpacing(bar.gap);
+            auto* shimmer = new ShimmerLoader(bar.height);
+            shimmer->setBlockWidth(bar.width);
+            shimmer->setBorderRadius(4);
+            column->addWidget(shimmer, 0, bar.width ? Qt::AlignLeft : Qt::Alignment());
+        }
+    } else if (load->status == ReportLoad::Status::error) {
+        _kind = QStringLiteral("error");
+        auto* line = new QHBoxLayout;
+        line->setSpacing(8);
+        line->addWidget(new KitIconView(KitIcon::alertCircle, 16, ink(&AppTheme::txtSecondary)));
+        line->addWidget(reportLabel(errorText(), 14, QFont::Normal, &AppTheme::txtSecondary), 1);
+        column->addLayout(line);
+        setTappable(true);
+        connect(this, &ElegantCard::activated, this, &PeriodReportCard::retryRequested);
+    } else if (!load->report || load->report->status != PeriodReportStatus::ready) {
+        _kind = QStringLiteral("empty");
+        column->addWidget(reportLabel(briefingWindowLabel(window) + QStringLiteral(" report"), 16,
+            QFont::DemiBold, &AppTheme::txtPrimary));
+        column->addSpacing(8);
+        column->addWidget(reportLabel(emptyExplanation(window), 14, QFont::Normal, &AppTheme::txtSecondary));
+    } else {
+        _kind = QStringLiteral("ready");
+        const PeriodActivityReport& report = *load->report;
+        column->addWidget(
+            reportLabel(headingFor(report, window), 16, QFont::DemiBold, &AppTheme::txtPrimary));
+        if (const std::optional<QString> context = contextLine(report, moduleTitle, subjectName)) {
+            column->addSpacing(4);
+            column->addWidget(reportLabel(*context, 13, QFont::Normal, &AppTheme::txtTertiary));
+        }
+        if (report.content && !report.content->isEmpty()) {
+            column->addSpacing(8);
+            if (report.isBulletedContent()) {
+                const QStringList bullets = report.bulletLines();
+                for (int i = 0; i < bullets.size(); ++i) {
+                    if (i > 0)
+                        column->addSpacing(4);
+                    column->addWidget(new ElegantBulletRow(bullets.at(i)));
+                }
+            } else {
+                column->addWidget(reportLabel(*report.content, 14, QFont::Normal, &AppTheme::txtSecondary));
+            }
+        }
+        if (report.generatedAt) {
+            column->addSpacing(12);
+            column->addWidget(reportLabel(QStringLiteral("Compiled ")
+                    + period_report::relativeTime(*report.generatedAt, QDateTime::currentDateTime()),
+                12, QFont::Normal, &AppTheme::txtTertiary));
+        }
+    }
+    setChild(body);
+}
+
+WidgetDigestSheetBody::WidgetDigestSheetBody(
+    const HomeWidget& tile, BriefingTimeWindow window, QColor accent, Fetch fetcher, QWidget* parent)
+    : QWidget(parent)
+    , _tile(std::make_unique<HomeWidget>(tile))
+    , _window(window)
+    , _accent(std::move(accent))
+    , _fetch(std::move(fetcher))
+    , _layout(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("widgetDigestSheetBody"));
+    _layout->setContentsMargins(0, 0, 0, 0);
+    fetch();
+}
+
+WidgetDigestSheetBody::~WidgetDigestSheetBody() = default;
+
+void WidgetDigestSheetBody::fetch()
+{
+    _load = ReportLoad { ReportLoad::Status::loading, std::nullopt };
+    render();
+    runDetached(doFetch(++_attempt));
+}
+
+QCoro::Task<> WidgetDigestSheetBody::doFetch(quint64 attempt)
+{
+    QPointer<WidgetDigestSheetBody> self(this);
+    ReportLoad load { ReportLoad::Status::error, std::nullopt };
+    try {
+        PeriodActivityReport report;
+        if (_fetch)
+            report = co_await _fetch(*_tile, _window);
+        else
+            report = co_await period_report::fetchModuleActivityReport(*_tile, _window);
+        load = ReportLoad { ReportLoad::Status::loaded, report };
+    } catch (const std::exception&) {
+        load = ReportLoad { ReportLoad::Status::error, std::nullopt };
+    }
+    if (!self || attempt != _attempt)
+        co_return;
+    _load = load;
+    render();
+}
+
+void WidgetDigestSheetBody::render()
+{
+    if (_card)
+        _card->deleteLater();
+    _card
+        = new PeriodReportCard(_window, _accent, _load, _tile->title, period_report::readSubjectName(*_tile));
+    connect(_card, &PeriodReportCard::retryRequested, this, &WidgetDigestSheetBody::fetch);
+    _layout->addWidget(_card);
+}
+
+QCoro::Task<> WidgetDigestSheetBody::show(
+    const QWidget* context, HomeWidget tile, BriefingTimeWindow window, QColor accent, Fetch fetcher)
+{
+    ElegantSheetOptions options;
+    options.title = briefingWindowLabel(window);
+    options.scrollable = true;
+    co_await showElegantSheet<bool>(
+        context,
+        [tile, window, accent, fetcher](const OverlayCloser<bool>&) -> QWidget* {
+            return new WidgetDigestSheetBody(tile, window, accent, fetcher);
+        },
+        options);
+}

@@ -1,0 +1,259 @@
+#include "features/dashboard/reorder_widgets_sheet.h"
+
+#include "base/async.h"
+#include "features/dashboard/handle_reorder_column.h"
+#include "features/dashboard/widget_catalog.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/kit/overlays/toast.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The Save button: 36 px high, the accent fill, corners of 8 px.
+constexpr PrimaryButtonStyle reorderSaveStyle { KitInsets::symmetric(18, 8), 8, 36 };
+
+QFont reorderFont(int pixels, QFont::Weight weight = QFont::Normal)
+{
+    QFont font(AppTheme::fontFamily());
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+// One row: a rounded card with the drag handle and the title.
+class ReorderRowCard : public QWidget {
+public:
+    ReorderRowCard(const QString& title, QWidget** handleOut)
+    {
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(10, 10, 14, 10);
+        auto* handle = new KitIconView(KitIcon::menu, 16, ink(&AppTheme::txtTertiary));
+        handle->setFixedSize(24, 24);
+        line->addWidget(handle);
+        auto* label = new QLabel(title);
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(reorderFont(14));
+        line->addWidget(label, 1);
+        *handleOut = handle;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(AppTheme::bdrHairline(this), 1));
+        painter.setBrush(AppTheme::bgCard(this));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+};
+
+} // namespace
+
+QString ReorderWidgetsSheet::emptyText()
+{
+    return QStringLiteral("Your dashboard is empty. Turn on the widgets you want to see.");
+}
+
+QString ReorderWidgetsSheet::loadFailedText()
+{
+    return QStringLiteral("I couldn't load your dashboard just now. Please try again.");
+}
+
+ReorderWidgetsSheet::ReorderWidgetsSheet(
+    DashboardConfigViewModel& config, QHash<QString, QString> titles, QWidget* parent)
+    : QWidget(parent)
+    , _config(config)
+    , _titles(std::move(titles))
+    , _draft(config.visibleCustomizations())
+    , _vmLoadFailed(!config.loaded() && config.error().has_value())
+    , _stack(new QStackedWidget)
+    , _rowsBox(new QWidget)
+    , _message(new QLabel)
+    , _edit(new PrimaryButton(QStringLiteral("Edit widgets")))
+    , _cancel(new TextActionButton(QStringLiteral("Cancel")))
+    , _save(new PrimaryButton(QStringLiteral("Save"), nullptr, reorderSaveStyle))
+    , _spinner(new CircularLoader(_save))
+{
+    setObjectName(QStringLiteral("reorderWidgetsSheet"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 8, 20, 20);
+    column->setSpacing(12);
+    auto* grabber = new QWidget;
+    grabber->setFixedSize(36, 4);
+    grabber->setStyleSheet(QStringLiteral("background: rgba(128,128,128,0.35); border-radius: 2px;"));
+    column->addWidget(grabber, 0, Qt::AlignHCenter);
+
+    auto* header = new QHBoxLayout;
+    auto* headings = new QVBoxLayout;
+    headings->setSpacing(2);
+    auto* title = new QLabel(QStringLiteral("Reorder widgets"));
+    title->setFont(reorderFont(18, QFont::DemiBold));
+    auto* hint = new QLabel(QStringLiteral("Drag the handle to reorder"));
+    hint->setFont(reorderFont(13));
+    hint->setForegroundRole(QPalette::PlaceholderText);
+    headings->addWidget(title);
+    headings->addWidget(hint);
+    header->addLayout(headings, 1);
+    header->addWidget(_cancel, 0, Qt::AlignVCenter);
+    header->addWidget(_save, 0, Qt::AlignVCenter);
+    column->addLayout(header);
+
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(_rowsBox);
+    new QVBoxLayout(_rowsBox);
+    _rowsBox->layout()->setContentsMargins(8, 8, 8, 8);
+    auto* messagePage = new QWidget;
+    auto* messageLayout = new QVBoxLayout(messagePage);
+    messageLayout->addStretch(1);
+    _message->setAlignment(Qt::AlignCenter);
+    _message->setWordWrap(true);
+    _message->setFont(reorderFont(14));
+    messageLayout->addWidget(_message);
+    messageLayout->addWidget(_edit, 0, Qt::AlignHCenter);
+    messageLayout->addStretch(2);
+    _stack->addWidget(scroll);
+    _stack->addWidget(messagePage);
+    column->addWidget(_stack, 1);
+
+    _spinner->setFixedSize(14, 14);
+    _spinner->setColour(Qt::white);
+    connect(_cancel, &TextActionButton::activated, this, &ReorderWidgetsSheet::cancel);
+    connect(_save, &PrimaryButton::activated, this, &ReorderWidgetsSheet::save);
+    connect(_edit, &PrimaryButton::activated, this, &ReorderWidgetsSheet::editWidgets);
+    render();
+}
+
+QStringList ReorderWidgetsSheet::draftOrder() const
+{
+    QStringList ids;
+    for (const WidgetCustomization& c : _draft)
+        ids << c.shapeId;
+    return ids;
+}
+
+QString ReorderWidgetsSheet::titleFor(const QString& shapeId) const
+{
+    return _titles.value(shapeId, shapeId);
+}
+
+void ReorderWidgetsSheet::moveRow(int oldPosition, int newPosition)
+{
+    if (_saving || oldPosition < 0 || oldPosition >= _draft.size())
+        return;
+    const WidgetCustomization row = _draft.takeAt(oldPosition);
+    _draft.insert(
+        std::clamp(widget_catalog::dropIndex(oldPosition, newPosition), 0, int(_draft.size())), row);
+    render();
+}
+
+void ReorderWidgetsSheet::save()
+{
+    if (_saving)
+        return;
+    _saving = true;
+    render();
+    runDetached(doSave(draftOrder()));
+}
+
+QCoro::Task<> ReorderWidgetsSheet::doSave(QStringList order)
+{
+    QPointer<ReorderWidgetsSheet> self(this);
+    DashboardConfigViewModel* config = &_config;
+    const bool ok = co_await config->reorderVisible(order);
+    if (!self)
+        co_return;
+    _saving = false;
+    render();
+    if (!ok)
+        showError(this, config->error().value_or(QStringLiteral("Couldn't save order")));
+    Q_EMIT closeRequested(ok);
+}
+
+void ReorderWidgetsSheet::cancel()
+{
+    if (!_saving)
+        Q_EMIT closeRequested(false);
+}
+
+void ReorderWidgetsSheet::editWidgets()
+{
+    Q_EMIT closeRequested(false);
+    Q_EMIT openCatalogRequested();
+}
+
+void ReorderWidgetsSheet::render()
+{
+    _cancel->setEnabled(!_saving);
+    _save->setEnabled(!_saving);
+    _save->setText(_saving ? QString() : QStringLiteral("Save"));
+    _spinner->setVisible(_saving);
+    if (_saving) {
+        const QSize s(14, 14);
+        _spinner->setGeometry(
+            QRect(QPoint((_save->width() - s.width()) / 2, (_save->height() - s.height()) / 2), s));
+    }
+    if (_draft.isEmpty()) {
+        _message->setText(_vmLoadFailed ? loadFailedText() : emptyText());
+        _edit->setVisible(!_vmLoadFailed);
+        _stack->setCurrentIndex(1);
+        return;
+    }
+    if (_rows)
+        _rows->deleteLater();
+    _rows = new HandleReorderColumn;
+    for (const WidgetCustomization& c : _draft) {
+        QWidget* handle = nullptr;
+        auto* card = new ReorderRowCard(titleFor(c.shapeId), &handle);
+        card->setObjectName(c.shapeId);
+        _rows->addRow(card, handle);
+    }
+    connect(_rows, &HandleReorderColumn::moved, this, &ReorderWidgetsSheet::moveRow);
+    auto* layout = static_cast<QVBoxLayout*>(_rowsBox->layout());
+    layout->insertWidget(0, _rows);
+    if (layout->count() == 1)
+        layout->addStretch(1);
+    _stack->setCurrentIndex(0);
+}
+
+QCoro::Task<bool> showReorderWidgetsSheet(const QWidget* context, DashboardConfigViewModel& config,
+    QHash<QString, QString> titles, std::function<void()> openCatalog)
+{
+    OverlayHost* host = OverlayHost::of(context);
+    const int height = host ? int(host->height() * 0.75) : 480;
+    auto openWanted = std::make_shared<bool>(false);
+    ElegantRawSheetOptions options;
+    options.backgroundColor = AppTheme::bg(context);
+    options.topCornerRadius = 18;
+    DashboardConfigViewModel* vm = &config;
+    const std::optional<bool> result = co_await showElegantRawSheet<bool>(
+        context,
+        [vm, titles, height, openWanted](const OverlayCloser<bool>& closer) -> QWidget* {
+            auto* sheet = new ReorderWidgetsSheet(*vm, titles);
+            sheet->setFixedHeight(height);
+            QObject::connect(sheet, &ReorderWidgetsSheet::closeRequested, sheet,
+                [closer](bool saved) { closer.close(saved); });
+            QObject::connect(sheet, &ReorderWidgetsSheet::openCatalogRequested, sheet,
+                [openWanted] { *openWanted = true; });
+            return sheet;
+        },
+        options);
+    if (*openWanted && openCatalog)
+        openCatalog();
+    co_return result.value_or(false);
+}

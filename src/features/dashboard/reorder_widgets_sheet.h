@@ -1,0 +1,74 @@
+#pragma once
+
+#include "data/dashboard/dashboard_config.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+
+class CircularLoader;
+class DashboardConfigViewModel;
+class HandleReorderColumn;
+class PrimaryButton;
+class QLabel;
+class QStackedWidget;
+class TextActionButton;
+
+// "Reorder widgets": every shown tile as a row, put into a new order by
+// dragging and saved in one go. The draft is read from the configuration
+// once, when the sheet opens. closeRequested(saved) asks the opener to close
+// it; openCatalogRequested() follows a close when the empty sheet's "Edit
+// widgets" is pressed.
+class ReorderWidgetsSheet : public QWidget {
+    Q_OBJECT
+public:
+    static QString emptyText();
+    static QString loadFailedText();
+
+    ReorderWidgetsSheet(
+        DashboardConfigViewModel& config, QHash<QString, QString> titles, QWidget* parent = nullptr);
+
+    QStringList draftOrder() const;
+    QString titleFor(const QString& shapeId) const;
+    bool isSaving() const { return _saving; }
+    bool showsLoadFailure() const { return _draft.isEmpty() && _vmLoadFailed; }
+
+    void moveRow(int oldPosition, int newPosition);
+    void save();
+    void cancel();
+    void editWidgets();
+
+    QLabel* message() const { return _message; }
+    PrimaryButton* saveButton() const { return _save; }
+    PrimaryButton* editButton() const { return _edit; }
+
+Q_SIGNALS:
+    void closeRequested(bool saved);
+    void openCatalogRequested();
+
+private:
+    QCoro::Task<> doSave(QStringList order);
+    void render();
+
+    DashboardConfigViewModel& _config;
+    QHash<QString, QString> _titles;
+    QList<WidgetCustomization> _draft;
+    bool _saving = false;
+    bool _vmLoadFailed = false;
+    QStackedWidget* _stack;
+    HandleReorderColumn* _rows = nullptr;
+    QWidget* _rowsBox;
+    QLabel* _message;
+    PrimaryButton* _edit;
+    TextActionButton* _cancel;
+    PrimaryButton* _save;
+    CircularLoader* _spinner;
+};
+
+// Opens the reorder sheet over the window of `context`; true when a new
+// order was saved. `openCatalog` runs after the empty sheet's "Edit widgets"
+// closed it.
+QCoro::Task<bool> showReorderWidgetsSheet(const QWidget* context, DashboardConfigViewModel& config,
+    QHash<QString, QString> titles, std::function<void()> openCatalog);

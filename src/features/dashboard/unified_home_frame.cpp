@@ -1,0 +1,179 @@
+#include "features/dashboard/unified_home_frame.h"
+
+#include "app_state/team_context_view_model.h"
+#include "auth/auth_service.h"
+#include "base/async.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/shimmer_loader.h"
+#include "ui/style/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+ShimmerLoader* block(qreal height, std::optional<qreal> width, qreal radius, bool circle = false)
+{
+    auto* shimmer = new ShimmerLoader(height);
+    shimmer->setBlockWidth(width);
+    shimmer->setBorderRadius(radius);
+    if (circle)
+        shimmer->setShape(ShimmerLoader::Shape::circle);
+    return shimmer;
+}
+
+// A header (a circle and two bars), three full-width blocks and a bottom bar.
+QWidget* skeletonHome()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("unifiedHomeSkeleton"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 16, 16, 0);
+    column->setSpacing(16);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(block(40, 40, 20, true));
+    auto* bars = new QVBoxLayout;
+    bars->setSpacing(6);
+    bars->addWidget(block(14, 160, 4));
+    bars->addWidget(block(12, 110, 4));
+    header->addLayout(bars, 1);
+    column->addLayout(header);
+    for (int i = 0; i < 3; ++i)
+        column->addWidget(block(i == 0 ? 180 : 120, std::nullopt, 12));
+    column->addStretch(1);
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, 8, 0, 16);
+    bottom->setSpacing(12);
+    bottom->addWidget(block(36, 36, 8));
+    bottom->addWidget(block(36, std::nullopt, 18), 1);
+    bottom->addWidget(block(36, 36, 18, true));
+    column->addLayout(bottom);
+    return page;
+}
+
+} // namespace
+
+UnifiedHomeFrame::UnifiedHomeFrame(UnifiedHomeServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services))
+    , _stack(new QStackedWidget)
+    , _errorText(new QLabel)
+{
+    setObjectName(QStringLiteral("unifiedHomeFrame"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_stack);
+    _stack->addWidget(skeletonHome());
+
+    auto* failed = new QWidget;
+    auto* column = new QVBoxLayout(failed);
+    column->addStretch(1);
+    auto* icon = new KitIconView(KitIcon::alertCircle, 56, ink(&AppTheme::txtSecondary, 0.5));
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    auto* title = new QLabel(QStringLiteral("Unable to load home"));
+    QFont titleFont(AppTheme::fontFamily());
+    titleFont.setPixelSize(18);
+    titleFont.setWeight(QFont::DemiBold);
+    title->setFont(titleFont);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    _errorText->setTextFormat(Qt::PlainText);
+    _errorText->setWordWrap(true);
+    _errorText->setAlignment(Qt::AlignCenter);
+    _errorText->setForegroundRole(QPalette::PlaceholderText);
+    column->addWidget(_errorText);
+    auto* retryButton = new CleanButton(QStringLiteral("Retry"), CleanButtonVariant::primary);
+    connect(retryButton, &CleanButton::activated, this, &UnifiedHomeFrame::retry);
+    column->addWidget(retryButton, 0, Qt::AlignHCenter);
+    column->addStretch(2);
+    _stack->addWidget(failed);
+
+    render();
+    runDetached(load());
+}
+
+QString UnifiedHomeFrame::stateName() const
+{
+    if (_loading)
+        return QStringLiteral("loading");
+    if (_error || !_session)
+        return QStringLiteral("failed");
+    return QStringLiteral("ready");
+}
+
+void UnifiedHomeFrame::retry()
+{
+    if (_loading)
+        return;
+    _loading = true;
+    _error.reset();
+    render();
+    runDetached(load());
+}
+
+QCoro::Task<> UnifiedHomeFrame::load()
+{
+    QPointer<UnifiedHomeFrame> self(this);
+    try {
+        std::optional<SessionContext> held
+            = _services.heldSession ? _services.heldSession() : AuthService::instance().sessionContext();
+        if (!held) {
+            if (_services.fetchSession)
+                held = co_await _services.fetchSession();
+            else
+                held = co_await AuthService::instance().fetchSessionContext();
+            if (!self)
+                co_return;
+        }
+        _session = held;
+        if (held)
+            co_await ensureTeam(*held);
+        if (!self)
+            co_return;
+    } catch (const std::exception& e) {
+        if (!self)
+            co_return;
+        _error = QString::fromUtf8(e.what());
+    }
+    _loading = false;
+    render();
+}
+
+QCoro::Task<> UnifiedHomeFrame::ensureTeam(SessionContext session)
+{
+    if (session.memberships().isEmpty())
+        co_return;
+    const bool acting = _services.hasActingTeam ? _services.hasActingTeam()
+                                                : TeamContextViewModel::instance().hasCurrentTeam();
+    if (acting)
+        co_return;
+    if (_services.restoreTeam)
+        co_await _services.restoreTeam();
+    else
+        co_await TeamContextViewModel::instance().restoreFromStorage();
+}
+
+void UnifiedHomeFrame::render()
+{
+    const QString state = stateName();
+    if (state == u"loading") {
+        _stack->setCurrentIndex(0);
+        return;
+    }
+    if (state == u"failed") {
+        _errorText->setText(_error.value_or(QStringLiteral("Please try again")));
+        _stack->setCurrentIndex(1);
+        return;
+    }
+    if (!_home && _services.buildHome) {
+        _home = _services.buildHome();
+        _stack->addWidget(_home);
+    }
+    if (_home)
+        _stack->setCurrentWidget(_home);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "data/account/session_context.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QStackedWidget;
+
+// What the narrow home needs before it can show; empty members use the
+// authentication service and the acting-team context.
+struct UnifiedHomeServices {
+    std::function<std::optional<SessionContext>()> heldSession;
+    std::function<QCoro::Task<std::optional<SessionContext>>()> fetchSession;
+    std::function<bool()> hasActingTeam;
+    std::function<QCoro::Task<>()> restoreTeam;
+    std::function<QWidget*()> buildHome; // the narrow home itself
+};
+
+// The narrow window's home: the session (and, with team memberships, the
+// acting team) is made ready first, with a skeleton meanwhile; without a
+// session or on an error, "Unable to load home" with a retry.
+class UnifiedHomeFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit UnifiedHomeFrame(UnifiedHomeServices services, QWidget* parent = nullptr);
+
+    // "loading", "failed" or "ready".
+    QString stateName() const;
+    QLabel* errorText() const { return _errorText; }
+    void retry();
+
+private:
+    QCoro::Task<> load();
+    QCoro::Task<> ensureTeam(SessionContext session);
+    void render();
+
+    UnifiedHomeServices _services;
+    bool _loading = true;
+    std::optional<QString> _error;
+    std::optional<SessionContext> _session;
+    QStackedWidget* _stack;
+    QLabel* _errorText;
+    QPointer<QWidget> _home;
+};

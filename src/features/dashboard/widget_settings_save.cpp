@@ -1,0 +1,69 @@
+#include "features/dashboard/widget_settings_save.h"
+
+#include "base/url_utils.h"
+#include "data/dashboard/home_widget.h"
+#include "features/dashboard/widget_tile.h"
+#include "net/dio_client.h"
+#include "net/http_error.h"
+
+namespace widget_settings {
+
+namespace {
+
+std::optional<QString> textAt(const Json& object, const char* key)
+{
+    const Json* value = json::find(object, key);
+    if (!value || !value->is_string())
+        return std::nullopt;
+    return json::toQString(value->get<std::string>());
+}
+
+QCoro::Task<WidgetSaveReply> patchInstance(DioClient* client, QString id, Json patch)
+{
+    try {
+        RequestOptions options;
+        options.suppressErrorToast = true;
+        const HttpResponse response = co_await client->patch(instancePath(id), std::move(patch), options);
+        co_return WidgetSaveReply { response.statusCode(), response.isJson() ? response.body() : Json() };
+    } catch (const HttpError& e) {
+        const QString detail = e.detail().isEmpty() ? QString::fromUtf8(e.what()) : e.detail();
+        throw WidgetSaveError(detail.toStdString(), e.body());
+    }
+}
+
+} // namespace
+
+std::optional<WidgetSettings> settingsFor(const HomeWidget& widget)
+{
+    const std::optional<QString> id = widget_tile::widgetInstanceId(widget);
+    if (!id)
+        return std::nullopt;
+    const Json& meta = *widget.metadata;
+    WidgetSettings settings;
+    settings.widgetInstanceId = *id;
+    settings.synthesisFocus = textAt(meta, "synthesisFocus");
+    settings.actionPolicy = textAt(meta, "actionPolicy");
+    if (const Json* subject = json::find(meta, "subject"); subject && subject->is_object()) {
+        const std::optional<QString> subjectId = textAt(*subject, "id");
+        const std::optional<QString> name = textAt(*subject, "name");
+        if (subjectId && !subjectId->isEmpty() && name)
+            settings.subject = WidgetSubject { *subjectId, *name };
+    }
+    return settings;
+}
+
+QString instancePath(const QString& widgetInstanceId)
+{
+    return QStringLiteral("/dashboard/widget-instance/") + url_utils::pathSegment(widgetInstanceId);
+}
+
+WidgetSave saveOver(DioClient* client)
+{
+    DioClient* target = client ? client : &DioClient::instance();
+    // A plain lambda that starts a coroutine taking its arguments by value,
+    // so nothing of the lambda is needed once the request runs.
+    return
+        [target](QString id, Json patch) { return patchInstance(target, std::move(id), std::move(patch)); };
+}
+
+} // namespace widget_settings

@@ -1,0 +1,201 @@
+#include "features/dashboard/briefing.h"
+#include "features/dashboard/dashboard_briefing_view.h"
+#include "task_runner.h"
+
+#include <QTest>
+
+namespace {
+
+HomeWidget tile(const char* id, const Json& metadata = Json::object(), const char* title = nullptr)
+{
+    HomeWidget w;
+    w.id = QString::fromLatin1(id);
+    w.title = QString::fromLatin1(title ? title : id);
+    w.metadata = metadata;
+    return w;
+}
+
+Json rows(int n)
+{
+    Json list = Json::array();
+    for (int i = 0; i < n; ++i)
+        list.push_back(Json { { "id", "r" + std::to_string(i) }, { "title", "Row " + std::to_string(i) } });
+    return list;
+}
+
+Json withAction(const char* tone, const char* title = "Act")
+{
+    return Json { { "previewItems", rows(1) },
+        { "suggestedActions",
+            Json::array({ Json { { "title", title }, { "tone", tone }, { "route", "/tasks" } } }) } };
+}
+
+} // namespace
+
+class TstDashboardBriefing : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theHeroIsTheTileThatMostNeedsTheLeader()
+    {
+        const HomeWidget empty = tile("empty",
+            Json {
+                { "suggestedActions", Json::array({ Json { { "title", "x" }, { "tone", "critical" } } }) } });
+        const HomeWidget warning = tile("warn", withAction("warning"));
+        const HomeWidget critical = tile("crit", withAction("critical"));
+        const HomeWidget critical2 = tile("crit2", withAction("critical"));
+        const HomeWidget analysed = tile(
+            "analysed", Json { { "previewItems", rows(2) }, { "analysis", { { "headline", "Up" } } } });
+        const HomeWidget queued = tile("queued",
+            Json { { "actionQueue",
+                { { "items", Json::array({ Json { { "id", "p1" }, { "title", "Reply" } } }) } } } });
+        // A tile without content is never the hero, whatever its action says.
+        QCOMPARE(briefing::pickHero({ empty, queued }), std::optional<int>(1));
+        QCOMPARE(briefing::pickHero({ warning, critical, critical2 }), std::optional<int>(1));
+        QCOMPARE(briefing::pickHero({ queued, analysed, warning }), std::optional<int>(2));
+        QCOMPARE(briefing::pickHero({ queued, analysed }), std::optional<int>(1));
+        QCOMPARE(briefing::pickHero({ empty }), std::nullopt);
+
+        const briefing::HeroTexts neutral = briefing::heroTexts(analysed);
+        QCOMPARE(neutral.tone, PreviewTone::neutral);
+        QVERIFY(!neutral.doingNext);
+        QVERIFY(neutral.actions.isEmpty());
+        QCOMPARE(neutral.title, QStringLiteral("Row 0"));
+        QCOMPARE(briefing::heroTexts(warning).title, QStringLiteral("Act"));
+    }
+
+    void modulesTakeDistinctColoursUntilThePaletteIsUsedUp()
+    {
+        QCOMPARE(briefing::paletteHash(QStringLiteral("ab")), qint64('a') * 31 + 'b');
+        // A long text stays below 2^31.
+        QVERIFY(briefing::paletteHash(QString(200, u'z')) < 2147483648LL);
+        QList<HomeWidget> tiles;
+        for (int i = 0; i < 13; ++i)
+            tiles << tile(("module_" + std::to_string(i)).c_str());
+        const QHash<QString, QColor> colours = briefing::assignModuleColors(tiles);
+        QSet<QRgb> first12;
+        for (int i = 0; i < 12; ++i)
+            first12.insert(colours.value(QStringLiteral("module_%1").arg(i)).rgba());
+        QCOMPARE(first12.size(), 12);
+        // The thirteenth starts a new cycle in which only the twelfth's slot is taken.
+        const QRgb twelfth = colours.value(QStringLiteral("module_11")).rgba();
+        QVERIFY(colours.value(QStringLiteral("module_12")).rgba() != twelfth);
+    }
+
+    void railRowsCountLabelAndBand()
+    {
+        const HomeWidget tasks
+            = tile("tasks", Json { { "previewItems", rows(2) }, { "previewRemainder", 3 } });
+        const HomeWidget goals = tile("goals", Json { { "previewItems", rows(1) } });
+        const HomeWidget quiet = tile("calm", Json { { "subtitle", "x" } }, "Calm tile");
+        const QList<briefing::RailBand> bands = briefing::railBands(
+            { tasks, goals, quiet }, 0, [](const HomeWidget& w) { return w.id != u"calm"; });
+        QCOMPARE(bands.size(), 1);
+        QCOMPARE(bands.at(0).rows.size(), 1); // goals never, the ineligible tile not
+        const briefing::RailEntry row = bands.at(0).rows.at(0);
+        QCOMPARE(row.count, 5);
+        QCOMPARE(row.label, QStringLiteral("Overdue tasks"));
+        QCOMPARE(row.headline, std::optional<QString>(QStringLiteral("Row 0")));
+        QVERIFY(row.quiet); // the hero's own row is dimmed
+        QCOMPARE(briefing::goalsTile({ tasks, goals }), std::optional<int>(1));
+        // A sticky tile without content still gets a dimmed row, without a number.
+        const auto sticky = briefing::tryBuildRow(quiet, 2, true, false);
+        QVERIFY(sticky && sticky->quiet);
+        QCOMPARE(sticky->count, 0);
+        QCOMPARE(sticky->label, QStringLiteral("Calm tile"));
+    }
+
+    void goalHorizonsReadInWholeDays_data()
+    {
+        QTest::addColumn<qint64>("hoursAhead");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("5 days") << qint64(5 * 24 + 2) << "5d to go";
+        QTest::newRow("23 h ahead") << qint64(23) << "today";
+        QTest::newRow("23 h behind") << qint64(-23) << "today";
+        QTest::newRow("36 h ago") << qint64(-36) << "overdue 1d";
+        QTest::newRow("3 days ago") << qint64(-3 * 24 - 1) << "overdue 3d";
+    }
+    void goalHorizonsReadInWholeDays()
+    {
+        QFETCH(qint64, hoursAhead);
+        QFETCH(QString, label);
+        const QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+        const Json meta { { "horizonEnd",
+            json::toStd(now.addSecs(hoursAhead * 3600).toString(Qt::ISODate)) } };
+        QCOMPARE(briefing::daysToHorizonLabel(meta, now), std::optional<QString>(label));
+        QVERIFY(!briefing::daysToHorizonLabel(Json { { "horizonEnd", "soon" } }, now));
+        QCOMPARE(briefing::goalStatus(Json::object()).label, QStringLiteral("Active"));
+        QCOMPARE(
+            briefing::goalStatus(Json { { "status", "off_pace" } }).label, QStringLiteral("Behind pace"));
+        QVERIFY(briefing::goalStatus(Json { { "status", "odd" } }).label.isEmpty());
+    }
+
+    void anExpandedRowLoadsEachPeriodOnce()
+    {
+        int requests = 0;
+        bool fail = false;
+        BriefingServices services;
+        services.fetchReport = [&](HomeWidget, BriefingTimeWindow) -> QCoro::Task<PeriodActivityReport> {
+            ++requests;
+            if (fail)
+                throw std::runtime_error("down");
+            co_return PeriodActivityReport::fromJson(Json { { "status", "ready" }, { "content", "x" } });
+        };
+        DashboardBriefingView view(services);
+        view.setTiles({ tile("tasks", Json { { "previewItems", rows(1) }, { "module", "tasks" } }) });
+        view.toggleRow(QStringLiteral("tasks"));
+        QCOMPARE(view.expandedId(), std::optional<QString>(QStringLiteral("tasks")));
+        view.chooseWindow(BriefingTimeWindow::yesterday);
+        QVERIFY(fakeWaitFor([&] {
+            return view.loadFor(BriefingTimeWindow::yesterday)->status == ReportLoad::Status::loaded;
+        }));
+        view.chooseWindow(BriefingTimeWindow::today);
+        view.chooseWindow(BriefingTimeWindow::yesterday);
+        QCOMPARE(requests, 1);
+        // A failure shows the error; the retry asks again.
+        fail = true;
+        view.chooseWindow(BriefingTimeWindow::lastWeek);
+        QVERIFY(fakeWaitFor(
+            [&] { return view.loadFor(BriefingTimeWindow::lastWeek)->status == ReportLoad::Status::error; }));
+        fail = false;
+        view.retry();
+        QVERIFY(fakeWaitFor([&] {
+            return view.loadFor(BriefingTimeWindow::lastWeek)->status == ReportLoad::Status::loaded;
+        }));
+        QCOMPARE(requests, 3);
+        // Collapsing forgets the loads.
+        view.toggleRow(QStringLiteral("tasks"));
+        QVERIFY(!view.expandedId());
+        QVERIFY(!view.loadFor(BriefingTimeWindow::yesterday));
+    }
+
+    void aGoalOpensItsSubjectsLatestReportElseItsRoute()
+    {
+        QStringList opened;
+        std::optional<QString> latest = QStringLiteral("rep/1");
+        BriefingServices services;
+        services.openRoute = [&opened](const QString& route) { opened << route; };
+        services.latestReportId
+            = [&latest](QString) -> QCoro::Task<std::optional<QString>> { co_return latest; };
+        DashboardBriefingView view(services);
+        const Json items
+            = Json::array({ Json { { "id", "g1" }, { "title", "Grow sales" }, { "route", "/goals/g1" },
+                                { "meta", { { "anchorSubjectId", "s1" } } } },
+                Json { { "id", "g2" }, { "title", "Hire" } } });
+        view.setTiles({ tile("goals", Json { { "previewItems", items } }) });
+        view.openGoal(0);
+        QVERIFY(fakeWaitFor([&] { return opened.size() == 1; }));
+        QCOMPARE(opened.last(), QStringLiteral("/reports/rep%2F1"));
+        latest.reset();
+        view.openGoal(0);
+        QVERIFY(fakeWaitFor([&] { return opened.size() == 2; }));
+        QCOMPARE(opened.last(), QStringLiteral("/goals/g1"));
+        // No subject and no route: nothing happens.
+        view.openGoal(1);
+        QTest::qWait(20);
+        QCOMPARE(opened.size(), 2);
+    }
+};
+
+QTEST_MAIN(TstDashboardBriefing)
+#include "tst_dashboard_briefing.moc"

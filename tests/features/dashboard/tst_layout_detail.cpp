@@ -1,0 +1,340 @@
+#include "data/dashboard/dashboard_fixture.h"
+#include "data/dashboard/dashboard_service.h"
+#include "features/dashboard/layout_detail_page.h"
+#include "features/dashboard/layout_detail_view_model.h"
+#include "features/dashboard/layout_tile_view.h"
+#include "task_runner.h"
+#include "ui/kit/clean_button.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+Json section(
+    const char* module, const char* shape, const char* size = "medium", const Json& data = Json::object())
+{
+    return Json { { "module", module }, { "shapeId", shape }, { "title", std::string("Title ") + shape },
+        { "size", size }, { "data", data } };
+}
+
+LayoutSnapshot layoutOf(const Json& modules, const char* id = "ops")
+{
+    return LayoutSnapshot::fromJson(Json { { "layoutId", id }, { "modules", modules } });
+}
+
+DashboardModuleUpdate updateFor(const char* shape, const char* hash, const Json& data, bool fromCache = false)
+{
+    DashboardModuleUpdate update;
+    update.module = QStringLiteral("m");
+    update.shapeId = QString::fromLatin1(shape);
+    update.hash = QString::fromLatin1(hash);
+    update.data = data;
+    update.fromCache = fromCache;
+    return update;
+}
+
+// Answers the view model's calls from plain values the test changes.
+struct FakeLayoutBackend {
+    QList<std::optional<LayoutSnapshot>> layouts; // taken in turn; none fails, the last repeats
+    int layoutCalls = 0;
+    std::optional<FreshnessStamps> stamps;
+    int freshnessCalls = 0;
+    DashboardSseClient::UpdateSink sink;
+    QStringList streamedModules;
+    int streams = 0;
+    QStringList seenAreas;
+
+    LayoutDetailServices services()
+    {
+        LayoutDetailServices s;
+        s.getLayout = [this](QString, std::optional<QString>) -> QCoro::Task<LayoutSnapshot> {
+            const std::optional<LayoutSnapshot> next
+                = layouts.value(std::min<int>(layoutCalls, layouts.size() - 1));
+            ++layoutCalls;
+            if (!next)
+                throw LayoutLoadError(QStringLiteral("Layout x returned 500"));
+            co_return *next;
+        };
+        s.getFreshness = [this]() -> QCoro::Task<std::optional<FreshnessStamps>> {
+            ++freshnessCalls;
+            std::optional<FreshnessStamps> answer = stamps; // a copy: the test changes its own
+            co_return answer;
+        };
+        s.streamModules = [this](std::optional<QString>, QStringList modules,
+                              DashboardSseClient::UpdateSink onUpdate) -> QCoro::Task<> {
+            ++streams;
+            streamedModules = modules;
+            sink = std::move(onUpdate);
+            co_return;
+        };
+        s.markAreaSeen = [this](const QString& area) { seenAreas << area; };
+        s.beaconIntervalMs = 3'600'000;
+        return s;
+    }
+};
+
+QString dataOf(const LayoutDetailViewModel& vm, int index)
+{
+    return json::printed(vm.state().layout->sections.at(index).data);
+}
+
+} // namespace
+
+class TstLayoutDetail : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsTheLayoutAnswer()
+    {
+        const LayoutSnapshot snapshot = LayoutSnapshot::fromJson(Json { { "layoutId", "area.money" },
+            { "subject", { { "id", "s1" }, { "name", "North farm" } } },
+            { "intro", { { "title", "Money" }, { "body", "Where it goes" }, { "prefix", nullptr } } },
+            { "modules",
+                Json::array({ 7, section("cash", "money.cash", "large"), section("", "money.note") }) } });
+        QCOMPARE(snapshot.subjectName, std::optional<QString>(QStringLiteral("North farm")));
+        QCOMPARE(snapshot.sections.size(), 2);
+        QCOMPARE(snapshot.intro->body, QStringLiteral("Where it goes"));
+        QVERIFY(!snapshot.intro->prefix);
+        QCOMPARE(snapshot.watchedModules(), QStringList { QStringLiteral("cash") });
+        // A section without size is medium; a subject that is not a map gives none.
+        const LayoutSnapshot bare = LayoutSnapshot::fromJson(
+            Json { { "subject", "s" }, { "modules", Json::array({ Json { { "shapeId", "a" } } }) } });
+        QCOMPARE(bare.sections.at(0).size, QStringLiteral("medium"));
+        QVERIFY(!bare.subjectId);
+        QVERIFY_THROWS_EXCEPTION(json::TypeError, LayoutSnapshot::fromJson(Json { { "layoutId", 5 } }));
+        QVERIFY_THROWS_EXCEPTION(json::TypeError,
+            LayoutSnapshot::fromJson(Json { { "modules", Json::array({ Json { { "title", true } } }) } }));
+    }
+
+    void getLayoutEncodesTheIdAndRefusesOtherAnswers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("object") << 200 << QByteArray(R"({"layoutId":"a/b","modules":[]})") << true;
+        QTest::newRow("no content") << 204 << QByteArray() << false;
+        QTest::newRow("array") << 200 << QByteArray("[1,2]") << false;
+        QTest::newRow("html") << 200 << QByteArray("<html></html>") << false;
+        QTest::newRow("server error") << 500 << QByteArray(R"({"error":"x"})") << false;
+    }
+    void getLayoutEncodesTheIdAndRefusesOtherAnswers()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, ok);
+        DashboardFixture f;
+        QVERIFY(f.start());
+        f.net.api.onReply("GET", "/dashboard/layout/*",
+            body.isEmpty() ? FakeReply::empty(status) : FakeReply::text(status, body, "application/json"));
+        DashboardService service(f.net.client.get());
+        bool failed = false;
+        try {
+            runTask(service.getLayout(QStringLiteral("a/b?c"), QStringLiteral("s 1&x")));
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        QCOMPARE(failed, !ok);
+        const FakeRequest request = f.net.api.lastRequest();
+        QVERIFY(request.rawPath.endsWith("/dashboard/layout/a%2Fb%3Fc"));
+        QCOMPARE(request.queryValue(QStringLiteral("subjectId")), QStringLiteral("s 1&x"));
+    }
+
+    void loadsStartsLiveAndMarksTheArea()
+    {
+        FakeLayoutBackend backend;
+        backend.layouts = { layoutOf(
+            Json::array({ section("cash", "money.cash"), section("bank", "money.bank") }), "area.money") };
+        LayoutDetailViewModel vm(
+            QStringLiteral("area.money"), std::nullopt, QStringLiteral("Money"), backend.services());
+        QCOMPARE(vm.title(), QStringLiteral("Money"));
+        vm.load();
+        QVERIFY(fakeWaitFor([&] { return !vm.state().loading; }));
+        QVERIFY(vm.state().live);
+        QCOMPARE(backend.streamedModules, (QStringList { QStringLiteral("bank"), QStringLiteral("cash") }));
+        QCOMPARE(backend.seenAreas, QStringList { QStringLiteral("money") });
+        vm.load();
+        QVERIFY(fakeWaitFor([&] { return backend.seenAreas.size() == 2; }));
+    }
+
+    void sectionsWithoutModulesStartNothing()
+    {
+        FakeLayoutBackend backend;
+        backend.layouts = { layoutOf(Json::array({ section("", "a"), section("", "b") })) };
+        LayoutDetailViewModel vm(QStringLiteral("ops"), std::nullopt, std::nullopt, backend.services());
+        vm.load();
+        QVERIFY(fakeWaitFor([&] { return !vm.state().loading; }));
+        QCOMPARE(vm.state().layout->sections.size(), 2);
+        QVERIFY(!vm.state().live);
+        QCOMPARE(backend.streams, 0);
+        QCOMPARE(backend.freshnessCalls, 0);
+        QCOMPARE(vm.title(), QStringLiteral("Details"));
+    }
+
+    void liveUpdatesPatchTheirSectionOnce()
+    {
+        FakeLayoutBackend backend;
+        backend.layouts = { layoutOf(Json::array({ section("m", "a"), section("m", "b") })) };
+        LayoutDetailViewModel vm(QStringLiteral("ops"), std::nullopt, std::nullopt, backend.services());
+        vm.load();
+        QVERIFY(fakeWaitFor([&] { return bool(backend.sink); }));
+        QVERIFY(backend.sink(updateFor("b", "h1", Json { { "n", 1 } })));
+        QCOMPARE(dataOf(vm, 1), QStringLiteral(R"({"n":1})"));
+        QCOMPARE(vm.state().layout->sections.at(1).title, QStringLiteral("Title b"));
+        // The same hash again, a cached update and an unknown shape change nothing.
+        backend.sink(updateFor("b", "h1", Json { { "n", 2 } }));
+        backend.sink(updateFor("b", "h9", Json { { "n", 3 } }, true));
+        backend.sink(updateFor("zzz", "h2", Json { { "n", 4 } }));
+        QCOMPARE(dataOf(vm, 1), QStringLiteral(R"({"n":1})"));
+        QCOMPARE(dataOf(vm, 0), QStringLiteral("{}"));
+        // Without a hash every update applies.
+        backend.sink(updateFor("a", "", Json { { "n", 5 } }));
+        backend.sink(updateFor("a", "", Json { { "n", 6 } }));
+        QCOMPARE(dataOf(vm, 0), QStringLiteral(R"({"n":6})"));
+    }
+
+    void theBeaconSetsABaselineThenReloadsOnAGrownStamp_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("reloads");
+        QTest::newRow("watched module") << "m" << true;
+        QTest::newRow("wildcard") << "*" << true;
+        QTest::newRow("module not shown") << "other" << false;
+    }
+    void theBeaconSetsABaselineThenReloadsOnAGrownStamp()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, reloads);
+        FakeLayoutBackend backend;
+        backend.layouts = { layoutOf(Json::array({ section("m", "a") })),
+            layoutOf(Json::array({ section("m", "a"), section("m", "new") })) };
+        backend.stamps = FreshnessStamps { { QStringLiteral("m"), 5 }, { QStringLiteral("*"), 1 },
+            { QStringLiteral("other"), 1 } };
+        LayoutDetailViewModel vm(QStringLiteral("ops"), std::nullopt, std::nullopt, backend.services());
+        vm.load();
+        // The check at the start of the live period only sets the baseline.
+        QVERIFY(fakeWaitFor([&] { return backend.freshnessCalls == 1; }));
+        runTask(vm.checkBeacon());
+        QCOMPARE(backend.layoutCalls, 1);
+        for (auto& [k, stamp] : *backend.stamps) {
+            if (k == key)
+                stamp += 10;
+        }
+        runTask(vm.checkBeacon());
+        QCOMPARE(backend.layoutCalls, reloads ? 2 : 1);
+        QCOMPARE(vm.state().layout->sections.size(), reloads ? 2 : 1);
+        QVERIFY(!vm.state().loading);
+    }
+
+    void aSilentReloadForgetsHashesAndAFailedOneKeepsTheLayout()
+    {
+        FakeLayoutBackend backend;
+        backend.layouts = { layoutOf(Json::array({ section("m", "a") })),
+            layoutOf(Json::array({ section("m", "a") })), std::nullopt };
+        backend.stamps = FreshnessStamps { { QStringLiteral("m"), 1 } };
+        LayoutDetailViewModel vm(QStringLiteral("ops"), std::nullopt, std::nullopt, backend.services());
+        vm.load();
+        QVERIFY(fakeWaitFor([&] { return backend.freshnessCalls == 1 && bool(backend.sink); }));
+        backend.sink(updateFor("a", "h1", Json { { "n", 1 } }));
+        backend.stamps = FreshnessStamps { { QStringLiteral("m"), 2 } };
+        runTask(vm.checkBeacon());
+        QCOMPARE(backend.layoutCalls, 2);
+        QCOMPARE(dataOf(vm, 0), QStringLiteral("{}"));
+        backend.sink(updateFor("a", "h1", Json { { "n", 1 } }));
+        QCOMPARE(dataOf(vm, 0), QStringLiteral(R"({"n":1})"));
+        // The next reload fails: logged, the shown layout stays.
+        backend.stamps = FreshnessStamps { { QStringLiteral("m"), 3 } };
+        runTask(vm.checkBeacon());
+        QCOMPARE(backend.layoutCalls, 3);
+        QCOMPARE(dataOf(vm, 0), QStringLiteral(R"({"n":1})"));
+        QVERIFY(!vm.state().error);
+    }
+
+    void aFailedLoadShowsTheErrorAndALaterLoadDropsOlderResults()
+    {
+        FakeLayoutBackend backend;
+        backend.layouts = { std::nullopt, layoutOf(Json::array({ section("m", "a") })) };
+        LayoutDetailViewModel vm(QStringLiteral("ops"), std::nullopt, std::nullopt, backend.services());
+        vm.load();
+        QVERIFY(fakeWaitFor([&] { return !vm.state().loading; }));
+        QCOMPARE(vm.state().error, std::optional<QString>(LayoutDetailViewModel::errorText()));
+        QVERIFY(!vm.state().live);
+        vm.load();
+        QVERIFY(fakeWaitFor([&] { return !vm.state().loading; }));
+        QVERIFY(!vm.state().error);
+        // An update for the first live period's generation is dropped after a new target.
+        QVERIFY(fakeWaitFor([&] { return bool(backend.sink); }));
+        const DashboardSseClient::UpdateSink old = backend.sink;
+        vm.setTarget(QStringLiteral("other"), std::nullopt);
+        QVERIFY(!old(updateFor("a", "h5", Json { { "n", 9 } })));
+    }
+
+    void thePageLaysSectionsOutByWidthAndSize_data()
+    {
+        QTest::addColumn<QStringList>("sizes");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("large and medium, wide") << QStringList { "large", "medium" } << 1280 << 2;
+        QTest::newRow("only large, wide") << QStringList { "large", "large" } << 1280 << 1;
+        QTest::newRow("none large, wide") << QStringList { "small", "medium" } << 1280 << 1;
+        QTest::newRow("large and medium, narrow") << QStringList { "large", "medium" } << 700 << 1;
+    }
+    void thePageLaysSectionsOutByWidthAndSize()
+    {
+        QFETCH(QStringList, sizes);
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        Json modules = Json::array();
+        for (int i = 0; i < sizes.size(); ++i)
+            modules.push_back(
+                section("", ("s" + std::to_string(i)).c_str(), sizes.at(i).toLatin1().constData()));
+        const LayoutSnapshot layout = layoutOf(modules);
+        QCOMPARE(LayoutDetailViewModel::usesTwoColumns(layout, width) ? 2 : 1, columns);
+    }
+
+    void thePageShowsTilesMessagesAndOpensDrillRoutes()
+    {
+        FakeLayoutBackend backend;
+        const Json drill { { "drillTarget", { { "layoutId", "deeper/1" } } } };
+        backend.layouts = { layoutOf(Json::array({ section("", "a", "large", drill), section("", "b") })) };
+        LayoutDetailServices services = backend.services();
+        QStringList opened;
+        services.openLink = [&opened](const QString& location) {
+            opened << location;
+            return true;
+        };
+        services.routeMatcher = [](const QString&) -> std::optional<QString> { return std::nullopt; };
+        LayoutDetailPage page(QStringLiteral("ops"), std::nullopt, QStringLiteral("Ops"), services);
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(fakeWaitFor([&] { return page.tiles().size() == 2; }));
+        // A large and a medium section on a wide body: the 3:2 pair of columns.
+        QVERIFY(fakeWaitFor([&] { return page.columnCount() == 2; }));
+        page.resize(700, 800);
+        QVERIFY(fakeWaitFor([&] { return page.columnCount() == 1; }));
+        // Below 840 px every tile is large.
+        QCOMPARE(page.tiles().at(1)->inputs().size, WidgetTileSize::large);
+        page.resize(1280, 800);
+        QVERIFY(fakeWaitFor([&] { return page.columnCount() == 2; }));
+        QCOMPARE(page.tiles().at(1)->inputs().size, WidgetTileSize::medium);
+        QVERIFY(page.tiles().at(0)->isTappable());
+        QVERIFY(!page.tiles().at(1)->isTappable());
+        QVERIFY(page.activateTile(0));
+        QCOMPARE(opened, QStringList { QStringLiteral("/insight/deeper%2F1?title=Title+a") });
+        QVERIFY(!page.activateTile(1));
+        QCOMPARE(page.tiles().at(0)->inputs().maxItems, std::optional<int>(50));
+        QVERIFY(!page.tiles().at(0)->inputs().widget.isDismissible);
+
+        // No sections: the empty message, without "Try again".
+        backend.layouts = { layoutOf(Json::array()) };
+        backend.layoutCalls = 0;
+        page.viewModel()->load();
+        QVERIFY(fakeWaitFor([&] { return !page.viewModel()->state().loading; }));
+        QCOMPARE(page.messageTitle()->text(), QStringLiteral("Nothing to show here yet"));
+        QVERIFY(page.retryButton()->isHidden());
+        QVERIFY(page.tiles().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstLayoutDetail)
+#include "tst_layout_detail.moc"
