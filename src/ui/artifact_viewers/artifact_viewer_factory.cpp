@@ -1,0 +1,21 @@
+#include "ui/artifact_viewers/artifact_viewer_factory.h"
+
+#include "app_state/workspace/artifact_panel_controller.h"
+#include "data/artifacts/saga_review_artifact.h"
+#include "data/artifacts/url_artifacts.h"
+#include "ui/artifact_viewers/saga_review_grid_view.h"
+
+namespace artifact_viewers {
+
+QWidget* createViewer(ArtifactPanelController& controller, QWidget* parent)
+{
+    const std::optional<OpenArtifact>& current = controller.current();
+    if (!current || !current->artifact)
+        return nullptr;
+    Artifact* artifact = current->artifact;
+    if (auto* review = qobject_cast<SagaReviewGridArtifact*>(artifact))
+        return new SagaReviewGridView(review, current->openedFromConversationId, parent);
+    return nullptr;
+}
+
+} // namespace artifact_viewers

@@ -1,0 +1,10 @@
+#pragma once
+
+class ArtifactPanelController;
+class QWidget;
+
+namespace artifact_viewers {
+// A viewer for the open artifact's format (deck, magazine, image, PDF, video, audio, download-only kinds,
+// saga review), or nullptr.
+QWidget* createViewer(ArtifactPanelController& controller, QWidget* parent);
+} // namespace artifact_viewers
