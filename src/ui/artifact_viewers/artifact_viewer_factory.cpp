@@ -3,6 +3,9 @@
 #include "app_state/workspace/artifact_panel_controller.h"
 #include "data/artifacts/saga_review_artifact.h"
 #include "data/artifacts/url_artifacts.h"
+#include "ui/artifact_viewers/download_only_view.h"
+#include "ui/artifact_viewers/image_artifact_view.h"
+#include "ui/artifact_viewers/pdf_artifact_view.h"
 #include "ui/artifact_viewers/saga_review_grid_view.h"
 
 namespace artifact_viewers {
@@ -15,6 +18,17 @@ QWidget* createViewer(ArtifactPanelController& controller, QWidget* parent)
     Artifact* artifact = current->artifact;
     if (auto* review = qobject_cast<SagaReviewGridArtifact*>(artifact))
         return new SagaReviewGridView(review, current->openedFromConversationId, parent);
+    if (auto* image = qobject_cast<ImageArtifact*>(artifact))
+        return new ImageArtifactView(
+            image, &controller, current->backendArtifactId, current->refreshUrl, parent);
+    if (auto* pdf = qobject_cast<PdfArtifact*>(artifact)) {
+        return new PdfArtifactView(
+            pdf, &controller, current->title, current->backendArtifactId, current->refreshUrl, parent);
+    }
+    if (auto* document = qobject_cast<UrlDocumentArtifact*>(artifact)) {
+        return DownloadOnlyArtifactView::forArtifact(
+            document, current->title, current->backendArtifactId, &controller, parent);
+    }
     return nullptr;
 }
 

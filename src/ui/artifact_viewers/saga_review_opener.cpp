@@ -2,6 +2,7 @@
 
 #include "app_state/workspace/artifact_panel_controller.h"
 #include "data/artifacts/saga_review_artifact.h"
+#include "ui/artifact_viewers/viewer_environment.h"
 
 #include <QUuid>
 
@@ -14,7 +15,8 @@ void openSagaReview(ArtifactPanelController& controller, std::optional<QString> 
     item.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     item.title = title;
     item.source = InlineSource {};
-    item.artifact = new SagaReviewGridArtifact(interruptId, sagaId);
+    item.artifact
+        = new SagaReviewGridArtifact(interruptId, sagaId, ViewerEnvironment::current().sagaReviewSource());
     item.openedFromConversationId = std::move(conversationId);
     controller.openItem(std::move(item));
 }

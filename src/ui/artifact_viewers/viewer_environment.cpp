@@ -5,6 +5,7 @@
 #include "app_state/workspace/floating_composer_session.h"
 #include "base/async.h"
 #include "base/url_utils.h"
+#include "data/artifacts/saga_review_data.h"
 #include "data/chat/chat_resume_event.h"
 #include "data/chat/chat_service.h"
 #include "data/connections/oauth_connection_service.h"
@@ -57,6 +58,11 @@ const ArtifactIO& ViewerEnvironment::io() const
 {
     static const ArtifactIO shared;
     return shared;
+}
+
+std::shared_ptr<SagaReviewDataSource> ViewerEnvironment::sagaReviewSource() const
+{
+    return std::make_shared<HttpSagaReviewDataSource>();
 }
 
 QCoro::Task<std::optional<QString>> ViewerEnvironment::saveRawBytesAs(

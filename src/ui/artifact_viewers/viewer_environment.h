@@ -14,6 +14,7 @@
 #include <optional>
 
 class ChatResumeEvent;
+class SagaReviewDataSource;
 class QWidget;
 
 // What the viewers need from outside the panel: the artifact fetches, the
@@ -28,6 +29,8 @@ public:
     static void setCurrent(std::shared_ptr<ViewerEnvironment> environment);
 
     virtual const ArtifactIO& io() const;
+    // Where a broadcast review opened in the panel reads and writes.
+    virtual std::shared_ptr<SagaReviewDataSource> sagaReviewSource() const;
 
     // The file-save dialog (title "Save document", the one extension as its
     // filter): the saved path, or none when the user cancelled. The bytes

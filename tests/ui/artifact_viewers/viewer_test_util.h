@@ -1,7 +1,9 @@
 #pragma once
 
+#include "data/artifacts/saga_review_data.h"
 #include "data/chat/chat_resume_event.h"
 #include "ui/artifact_viewers/viewer_environment.h"
+#include "ui/kit/overlays/overlay_entry.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/toast_stack.h"
 #include "ui/kit/primary_button.h"
@@ -31,6 +33,11 @@ public:
     QStringList events;
     QHash<QString, bool> connections;
 
+    DioClient* client = nullptr;
+    std::shared_ptr<SagaReviewDataSource> sagaReviewSource() const override
+    {
+        return std::make_shared<HttpSagaReviewDataSource>(client);
+    }
     const ArtifactIO& io() const override { return ioOverride ? *ioOverride : ViewerEnvironment::io(); }
     QCoro::Task<std::optional<QString>> saveRawBytesAs(
         QByteArray bytes, QString extension, QString fileName, QPointer<QWidget>) override
