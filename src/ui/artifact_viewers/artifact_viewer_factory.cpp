@@ -3,6 +3,7 @@
 #include "app_state/workspace/artifact_panel_controller.h"
 #include "data/artifacts/saga_review_artifact.h"
 #include "data/artifacts/url_artifacts.h"
+#include "ui/artifact_viewers/deck_artifact_view.h"
 #include "ui/artifact_viewers/download_only_view.h"
 #include "ui/artifact_viewers/image_artifact_view.h"
 #include "ui/artifact_viewers/pdf_artifact_view.h"
@@ -18,6 +19,10 @@ QWidget* createViewer(ArtifactPanelController& controller, QWidget* parent)
     Artifact* artifact = current->artifact;
     if (auto* review = qobject_cast<SagaReviewGridArtifact*>(artifact))
         return new SagaReviewGridView(review, current->openedFromConversationId, parent);
+    if (auto* deck = qobject_cast<DeckArtifact*>(artifact))
+        return new DeckArtifactView(deck, &controller, parent);
+    if (auto* magazine = qobject_cast<MagazineArtifact*>(artifact))
+        return new MagazineArtifactView(magazine, &controller, parent);
     if (auto* image = qobject_cast<ImageArtifact*>(artifact))
         return new ImageArtifactView(
             image, &controller, current->backendArtifactId, current->refreshUrl, parent);
