@@ -8,6 +8,7 @@
 #include "ui/artifact_viewers/image_artifact_view.h"
 #include "ui/artifact_viewers/pdf_artifact_view.h"
 #include "ui/artifact_viewers/saga_review_grid_view.h"
+#include "ui/artifact_viewers/studio_header_actions.h"
 
 namespace artifact_viewers {
 
@@ -33,6 +34,23 @@ QWidget* createViewer(ArtifactPanelController& controller, QWidget* parent)
     if (auto* document = qobject_cast<UrlDocumentArtifact*>(artifact)) {
         return DownloadOnlyArtifactView::forArtifact(
             document, current->title, current->backendArtifactId, &controller, parent);
+    }
+    return nullptr;
+}
+
+QWidget* createHeaderActions(ArtifactPanelController& controller, QWidget* parent)
+{
+    const std::optional<OpenArtifact>& current = controller.current();
+    if (!current || !current->artifact)
+        return nullptr;
+    Artifact* artifact = current->artifact;
+    if (auto* deck = qobject_cast<DeckArtifact*>(artifact))
+        return new DeckHeaderActions(deck, &controller, current->title, parent);
+    if (auto* magazine = qobject_cast<MagazineArtifact*>(artifact))
+        return new MagazineHeaderActions(magazine, &controller, current->title, parent);
+    if (auto* image = qobject_cast<ImageArtifact*>(artifact)) {
+        return new ImageHeaderActions(image, &controller, current->backendArtifactId, current->title,
+            current->openedFromConversationId, current->refreshUrl, parent);
     }
     return nullptr;
 }

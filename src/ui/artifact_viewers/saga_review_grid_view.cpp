@@ -382,9 +382,11 @@ void SagaReviewGridView::sendRemainder()
             co_return;
         if (ok) {
             if (!interruptId.isEmpty() && conversationId) {
-                co_await ViewerEnvironment::current().sendInterruptResponse(*conversationId, interruptId,
-                    QStringLiteral("APPROVE"),
-                    std::make_shared<ReleaseBroadcastEventV1>(interruptId, sagaId));
+                std::shared_ptr<const ChatResumeEvent> event
+                    = std::make_shared<ReleaseBroadcastEventV1>(interruptId, sagaId);
+                const QString action = QStringLiteral("APPROVE");
+                co_await ViewerEnvironment::current().sendInterruptResponse(
+                    *conversationId, interruptId, action, std::move(event));
             }
             if (self)
                 showSuccess(self, QStringLiteral("Sending the rest now"));
@@ -416,8 +418,11 @@ void SagaReviewGridView::cancelRemaining()
             co_return;
         if (ok) {
             if (!interruptId.isEmpty() && conversationId) {
-                co_await ViewerEnvironment::current().sendInterruptResponse(*conversationId, interruptId,
-                    QStringLiteral("REJECT"), std::make_shared<CancelBroadcastEventV1>(interruptId, sagaId));
+                std::shared_ptr<const ChatResumeEvent> event
+                    = std::make_shared<CancelBroadcastEventV1>(interruptId, sagaId);
+                const QString action = QStringLiteral("REJECT");
+                co_await ViewerEnvironment::current().sendInterruptResponse(
+                    *conversationId, interruptId, action, std::move(event));
             }
             if (self)
                 showInfo(self, QStringLiteral("Held back everything that was still waiting"));

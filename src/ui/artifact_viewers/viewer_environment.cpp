@@ -6,6 +6,7 @@
 #include "base/async.h"
 #include "base/url_utils.h"
 #include "data/artifacts/saga_review_data.h"
+#include "data/artifacts/studio_document_io.h"
 #include "data/chat/chat_resume_event.h"
 #include "data/chat/chat_service.h"
 #include "data/connections/oauth_connection_service.h"
@@ -57,6 +58,12 @@ void ViewerEnvironment::setCurrent(std::shared_ptr<ViewerEnvironment> environmen
 const ArtifactIO& ViewerEnvironment::io() const
 {
     static const ArtifactIO shared;
+    return shared;
+}
+
+const StudioDocumentIO& ViewerEnvironment::studioIO() const
+{
+    static const StudioDocumentIO shared;
     return shared;
 }
 

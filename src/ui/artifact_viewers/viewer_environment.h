@@ -15,6 +15,7 @@
 
 class ChatResumeEvent;
 class SagaReviewDataSource;
+class StudioDocumentIO;
 class QWidget;
 
 // What the viewers need from outside the panel: the artifact fetches, the
@@ -29,6 +30,7 @@ public:
     static void setCurrent(std::shared_ptr<ViewerEnvironment> environment);
 
     virtual const ArtifactIO& io() const;
+    virtual const StudioDocumentIO& studioIO() const;
     // Where a broadcast review opened in the panel reads and writes.
     virtual std::shared_ptr<SagaReviewDataSource> sagaReviewSource() const;
 

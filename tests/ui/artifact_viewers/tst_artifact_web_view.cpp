@@ -58,11 +58,13 @@ private Q_SLOTS:
         source.address = _page.url(QStringLiteral("/deck.quiro.html"));
         source.styleSheets = { QStringLiteral("#quiro-splash{display:none!important}") };
         view->open(
-            source, [&](const ArtifactPageOutcome& o) { outcomes << o; }, [&](const QUrl& url) { external << url; });
+            source, [&](const ArtifactPageOutcome& o) { outcomes << o; },
+            [&](const QUrl& url) { external << url; });
         QTRY_VERIFY_WITH_TIMEOUT(!outcomes.isEmpty(), 60000);
         QVERIFY(outcomes.first().loaded);
 
-        QCOMPARE(evaluate(view, QStringLiteral("getComputedStyle(document.getElementById('quiro-splash')).display"))
+        QCOMPARE(evaluate(view,
+                     QStringLiteral("getComputedStyle(document.getElementById('quiro-splash')).display"))
                      .toString(),
             QStringLiteral("none"));
         // No script bridge reaches the page.
@@ -73,7 +75,8 @@ private Q_SLOTS:
         // The page cannot take itself to another origin.
         evaluate(view, QStringLiteral("location.href = document.getElementById('out').href; 1"));
         QTest::qWait(500);
-        QCOMPARE(evaluate(view, QStringLiteral("location.pathname")).toString(), QStringLiteral("/deck.quiro.html"));
+        QCOMPARE(evaluate(view, QStringLiteral("location.pathname")).toString(),
+            QStringLiteral("/deck.quiro.html"));
         QCOMPARE(_other.count(), 0);
 
         // An HTTP error of the main document carries its status.

@@ -4,6 +4,9 @@
 #include "test_environment.h"
 #include "ui/artifact_viewers/artifact_viewer_factory.h"
 #include "ui/artifact_viewers/deck_artifact_view.h"
+#include "ui/artifact_viewers/deck_version_history.h"
+#include "ui/artifact_viewers/studio_header_actions.h"
+#include "ui/kit/text_action_button.h"
 #include "viewer_test_util.h"
 
 #include <QTest>
@@ -49,6 +52,7 @@ class TstStudioViewers : public QObject {
     QList<QPointer<FakeArtifactWebView>> _views;
 
     ArtifactPanelController& controller() { return ArtifactPanelController::instance(); }
+    QString foreignUrl(const QString& path) { return _f->foreign.url(path).toString(); }
     FakeArtifactWebView* lastView() { return _views.isEmpty() ? nullptr : _views.last().data(); }
 
     StudioPageView* open(
@@ -75,6 +79,7 @@ private Q_SLOTS:
         _f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
         _env = std::make_unique<ViewerEnvironmentGuard>();
         _env->env->ioOverride.emplace(*_f->client);
+        _env->env->studioOverride.emplace(_f->client.get());
         controller().resetForTesting();
         controller().setIOForTesting(ArtifactIO(*_f->client));
         _views.clear();
@@ -238,6 +243,145 @@ private Q_SLOTS:
         view->retry();
         settled({ false, 404 });
         QCOMPARE(view->state(), StudioPageView::State::loading);
+    }
+
+    void deckExports()
+    {
+        auto* view = open(DocumentFormat::deck, foreignUrl("/d.quiro.html"));
+        QVERIFY(view);
+        auto* actions = qobject_cast<DeckHeaderActions*>(
+            artifact_viewers::createHeaderActions(controller(), _window.get()));
+        QVERIFY(actions);
+        actions->show();
+        _f->api.onJson("POST", "/documents/deck/:id/export", 200,
+            Json { { "data",
+                { { "downloadUrl", json::toStd(foreignUrl("/export.bin")) }, { "fileName", "" } } } });
+        _f->foreign.onReply("GET", "/export.bin", FakeReply::text(200, "BYTES"));
+        actions->exportAs(QStringLiteral("png"), 2);
+        QVERIFY(!actions->exportButton()->isEnabled());
+        QTRY_COMPARE(_window->toastTitles(), QStringList { QStringLiteral("Saved") });
+        QCOMPARE(
+            _f->api.lastRequest("POST", "/documents/deck/:id/export").queryValue(QStringLiteral("scale")),
+            QStringLiteral("2"));
+        QCOMPARE(_env->env->saved.last().fileName, QStringLiteral("Pitch-2x.zip"));
+        QCOMPARE(_env->env->saved.last().extension, QStringLiteral("zip"));
+        QVERIFY(actions->exportButton()->isEnabled());
+
+        _env->env->savePath.reset();
+        actions->exportAs(QStringLiteral("pptx"));
+        QTRY_COMPARE(_env->env->saved.size(), 2);
+        QCOMPARE(_env->env->saved.last().fileName, QStringLiteral("Pitch.pptx"));
+        QTRY_VERIFY(actions->exportButton()->isEnabled());
+        QCOMPARE(_window->toastTitles().size(), 1);
+
+        _f->api.onJson("POST", "/documents/deck/:id/export", 501, Json { { "message", "PNG is off today" } });
+        actions->exportAs(QStringLiteral("pdf"));
+        QTRY_VERIFY(_window->toastTitles().contains(QStringLiteral("That export isn't ready yet")));
+
+        // Opening the menu while it is open closes it.
+        clickOn(actions->exportButton());
+        QTRY_VERIFY(actions->isExportMenuOpen());
+        clickOn(actions->exportButton());
+        QTRY_VERIFY(!actions->isExportMenuOpen());
+    }
+
+    void deckDownloadRenewsOnce()
+    {
+        _f->foreign.onReply("GET", "/d.quiro.html", FakeReply::text(403, "x"));
+        _f->foreign.onReply("GET", "/d2.quiro.html", FakeReply::text(200, "<html>deck</html>"));
+        _f->api.onJson("GET", "/documents/:id/versions", 200,
+            Json { { "data",
+                Json::array({ { { "artifactId", "d1" },
+                    { "downloadUrl", json::toStd(foreignUrl("/d2.quiro.html")) } } }) } });
+        QVERIFY(open(DocumentFormat::deck, foreignUrl("/d.quiro.html")));
+        auto* actions = qobject_cast<DeckHeaderActions*>(
+            artifact_viewers::createHeaderActions(controller(), _window.get()));
+        actions->download();
+        actions->download();
+        QTRY_COMPARE(_window->toastTitles(), QStringList { QStringLiteral("Saved") });
+        QCOMPARE(_env->env->saved.size(), 1);
+        QCOMPARE(_env->env->saved.first().fileName, QStringLiteral("Pitch.quiro.html"));
+        QCOMPARE(_env->env->saved.first().bytes, QByteArray("<html>deck</html>"));
+    }
+
+    void magazineExportAndFailures()
+    {
+        QVERIFY(open(DocumentFormat::magazine, foreignUrl("/i.magazine.html")));
+        auto* actions = qobject_cast<MagazineHeaderActions*>(
+            artifact_viewers::createHeaderActions(controller(), _window.get()));
+        QVERIFY(actions);
+        _f->api.onReply(
+            "POST", "/documents/magazine/:id/export", FakeReply::text(200, "%PDF-1.4", "application/pdf"));
+        actions->exportPdf();
+        QTRY_COMPARE(_env->env->saved.size(), 1);
+        QCOMPARE(_env->env->saved.first().fileName, QStringLiteral("Pitch.pdf"));
+        QVERIFY(_f->api.lastRequest().json() == (Json { { "format", "pdf" } }));
+        _f->api.onJson(
+            "POST", "/documents/magazine/:id/export", 500, Json { { "message", "Renderer busy" } });
+        actions->exportPdf();
+        QTRY_VERIFY(_window->toastTitles().contains(QStringLiteral("Couldn't export this issue")));
+        clickOn(actions->editorButton());
+        QCOMPARE(_env->env->events.last(), QStringLiteral("route:/documents/magazine/d1/editor"));
+    }
+
+    void versionHistory()
+    {
+        QVERIFY(open(DocumentFormat::deck, foreignUrl("/v3.quiro.html")));
+        auto* deck = qobject_cast<DeckArtifact*>(controller().current()->artifact);
+        _f->api.onJson("GET", "/documents/:id/versions", 200,
+            Json { { "data",
+                Json::array({ { { "artifactId", "v1" }, { "fileName", "First" } },
+                    { { "artifactId", "v2" }, { "downloadUrl", json::toStd(foreignUrl("/v2.quiro.html")) } },
+                    { { "artifactId", "v3" },
+                        { "downloadUrl", json::toStd(foreignUrl("/v3.quiro.html")) } } }) } });
+        bool closed = false;
+        DeckVersionHistoryBody body(
+            deck, _window.get(), &controller(), QStringLiteral("Pitch"), [&] { closed = true; });
+        QTRY_COMPARE(body.loadState(), DeckVersionHistoryBody::LoadState::loaded);
+        QCOMPARE(body.versions().first().artifactId, QStringLiteral("v3"));
+        QVERIFY(body.openButton(0));
+        QVERIFY(!body.revertButton(0));
+        QVERIFY(body.revertButton(2));
+        // The oldest has no link: the sheet stays and says so.
+        body.openVersion(body.versions().last());
+        QVERIFY(!closed);
+        QTRY_VERIFY(_window->toastTitles().contains(QStringLiteral("Couldn't open this version")));
+
+        _f->api.onJson("POST", "/documents/deck/:id/revert/:version", 200,
+            Json { { "data",
+                { { "fileId", "v4" }, { "downloadUrl", json::toStd(foreignUrl("/v4.quiro.html")) },
+                    { "fingerprint", "h4" } } } });
+        body.revertTo(body.versions()[1]);
+        body.revertTo(body.versions()[1]);
+        QTRY_VERIFY(closed);
+        QTRY_VERIFY(_window->toastTitles().contains(QStringLiteral("Reverted")));
+        QCOMPARE(_f->api.count("POST", "/documents/deck/:id/revert/:version"), 1);
+        QCOMPARE(_f->api.lastRequest("POST", "/documents/deck/:id/revert/:version").rawPath,
+            QStringLiteral("/documents/deck/d1/revert/v2"));
+        auto* reopened = qobject_cast<DeckArtifact*>(controller().current()->artifact);
+        QVERIFY(reopened);
+        QCOMPARE(reopened->backendArtifactId(), QStringLiteral("v4"));
+        QCOMPARE(reopened->fingerprint(), QStringLiteral("deck:v4:h4"));
+        QCOMPARE(controller().current()->title, QStringLiteral("Pitch"));
+    }
+
+    void versionHistoryFailures()
+    {
+        QVERIFY(open(DocumentFormat::deck, foreignUrl("/v1.quiro.html")));
+        auto* deck = qobject_cast<DeckArtifact*>(controller().current()->artifact);
+        _f->api.onJson("GET", "/documents/:id/versions", 500, Json { { "message", "History is resting" } });
+        DeckVersionHistoryBody body(deck, _window.get(), &controller(), QStringLiteral("Pitch"), [] {});
+        QTRY_COMPARE(body.loadState(), DeckVersionHistoryBody::LoadState::error);
+        QCOMPARE(body.errorText(), QStringLiteral("History is resting"));
+        _f->api.onJson("GET", "/documents/:id/versions", 200,
+            Json { { "data", Json::array({ { { "artifactId", "v1" } }, { { "artifactId", "v2" } } }) } });
+        body.fetch();
+        QTRY_COMPARE(body.loadState(), DeckVersionHistoryBody::LoadState::loaded);
+        _f->api.onJson("POST", "/documents/deck/:id/revert/:version", 409, Json { { "message", "Busy" } });
+        body.revertTo(body.versions()[1]);
+        QTRY_VERIFY(_window->toastTitles().contains(QStringLiteral("Could not revert")));
+        QVERIFY(!body.revertingId());
+        QVERIFY(body.revertButton(1)->isEnabled());
     }
 
     void withoutTheModuleThePageFails()

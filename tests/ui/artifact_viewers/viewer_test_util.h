@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/artifacts/saga_review_data.h"
+#include "data/artifacts/studio_document_io.h"
 #include "data/chat/chat_resume_event.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/kit/overlays/overlay_entry.h"
@@ -37,6 +38,11 @@ public:
     std::shared_ptr<SagaReviewDataSource> sagaReviewSource() const override
     {
         return std::make_shared<HttpSagaReviewDataSource>(client);
+    }
+    std::optional<StudioDocumentIO> studioOverride;
+    const StudioDocumentIO& studioIO() const override
+    {
+        return studioOverride ? *studioOverride : ViewerEnvironment::studioIO();
     }
     const ArtifactIO& io() const override { return ioOverride ? *ioOverride : ViewerEnvironment::io(); }
     QCoro::Task<std::optional<QString>> saveRawBytesAs(
