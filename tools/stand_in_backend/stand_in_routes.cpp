@@ -15,5 +15,6 @@ void registerStandInRoutes(StandInBackend& backend)
     registerDashboardRoutes(backend);
     registerVoiceRoutes(backend);
     registerUploadRoutes(backend);
+    registerArtifactMediaRoutes(backend);
     registerFeatureRoutes(backend);
 }

@@ -24,6 +24,9 @@ void registerVoiceRoutes(StandInBackend& backend);
 // The attachment upload (multipart), the uploaded files and their clone and
 // reprocess.
 void registerUploadRoutes(StandInBackend& backend);
+// The artifact panel's media (deck, magazine, picture, PDF), the deck's
+// versions and exports, and one broadcast review to send or hold.
+void registerArtifactMediaRoutes(StandInBackend& backend);
 
 // The features' routes: a feature that needs the stand-in to answer adds
 // routes/<feature>_routes.cpp defining register<Feature>Routes(StandInBackend&)

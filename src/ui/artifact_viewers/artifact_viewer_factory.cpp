@@ -1,11 +1,13 @@
 #include "ui/artifact_viewers/artifact_viewer_factory.h"
 
 #include "app_state/workspace/artifact_panel_controller.h"
+#include "data/artifacts/media_artifacts.h"
 #include "data/artifacts/saga_review_artifact.h"
 #include "data/artifacts/url_artifacts.h"
 #include "ui/artifact_viewers/deck_artifact_view.h"
 #include "ui/artifact_viewers/download_only_view.h"
 #include "ui/artifact_viewers/image_artifact_view.h"
+#include "ui/artifact_viewers/media_player_view.h"
 #include "ui/artifact_viewers/pdf_artifact_view.h"
 #include "ui/artifact_viewers/saga_review_grid_view.h"
 #include "ui/artifact_viewers/studio_header_actions.h"
@@ -24,6 +26,12 @@ QWidget* createViewer(ArtifactPanelController& controller, QWidget* parent)
         return new DeckArtifactView(deck, &controller, parent);
     if (auto* magazine = qobject_cast<MagazineArtifact*>(artifact))
         return new MagazineArtifactView(magazine, &controller, parent);
+    if (auto* video = qobject_cast<VideoArtifact*>(artifact))
+        return new MediaArtifactView(
+            video, &controller, current->backendArtifactId, current->refreshUrl, parent);
+    if (auto* audio = qobject_cast<AudioArtifact*>(artifact))
+        return new MediaArtifactView(
+            audio, &controller, current->backendArtifactId, current->refreshUrl, parent);
     if (auto* image = qobject_cast<ImageArtifact*>(artifact))
         return new ImageArtifactView(
             image, &controller, current->backendArtifactId, current->refreshUrl, parent);

@@ -12,4 +12,9 @@ namespace artifact_viewers {
 // review answers no interrupt).
 void openSagaReview(ArtifactPanelController& controller, std::optional<QString> conversationId,
     const QString& interruptId, const QString& sagaId, const QString& title);
+// Opens a video or an audio file from its address (held read-only), with
+// the platform players installed first.
+void openMediaFile(ArtifactPanelController& controller, const QString& url, bool video, const QString& title,
+    std::optional<QString> backendArtifactId = std::nullopt,
+    std::optional<QString> conversationId = std::nullopt);
 } // namespace artifact_viewers
