@@ -136,8 +136,9 @@ QWidget* SagaReviewGridView::buildReview()
     layout->addWidget(_counts);
     _notShown = new KitLabel(QString(), KitText::small, fixedInk(AppTheme::accent), content);
     layout->addWidget(_notShown);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(4);
+    // Wraps on narrow panels.
+    auto* buttonRow = new QWidget(content);
+    auto* buttons = new KitFlowLayout(buttonRow, 4, 4);
     _selectAll = new TextActionButton(QStringLiteral("Select everything ready"), content);
     connect(_selectAll, &TextActionButton::activated, this, [this] {
         if (_artifact)
@@ -157,8 +158,7 @@ QWidget* SagaReviewGridView::buildReview()
     buttons->addWidget(_selectAll);
     buttons->addWidget(_clear);
     buttons->addWidget(_export);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addWidget(buttonRow);
     _sectionsLayout = new QVBoxLayout;
     _sectionsLayout->setSpacing(24);
     layout->addLayout(_sectionsLayout);
