@@ -16,5 +16,6 @@ void registerStandInRoutes(StandInBackend& backend)
     registerVoiceRoutes(backend);
     registerUploadRoutes(backend);
     registerArtifactRoutes(backend);
+    registerArtifactMediaRoutes(backend);
     registerFeatureRoutes(backend);
 }

@@ -32,6 +32,9 @@ void registerArtifactRoutes(StandInBackend& backend);
 // A scripted turn's produced artifacts: `firstArtifact`, then the sample
 // files (a CSV, a markdown document, a JSON file, a workbook) on its host.
 Json standInTurnArtifacts(const Json& firstArtifact);
+// The artifact panel's media (deck, magazine, picture, PDF), the deck's
+// versions and exports, and one broadcast review to send or hold.
+void registerArtifactMediaRoutes(StandInBackend& backend);
 
 // The features' routes: a feature that needs the stand-in to answer adds
 // routes/<feature>_routes.cpp defining register<Feature>Routes(StandInBackend&)

@@ -1,0 +1,317 @@
+#include "data/artifacts/saga_review_artifact.h"
+
+#include "base/async.h"
+#include "base/debug_print.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+
+namespace {
+
+QString sagaErrorText(std::exception_ptr error)
+{
+    return describeException(error);
+}
+
+} // namespace
+
+SagaReviewGridArtifact::SagaReviewGridArtifact(
+    QString interruptId, QString sagaId, std::shared_ptr<SagaReviewDataSource> source, QObject* parent)
+    : Artifact(parent)
+    , _interruptId(std::move(interruptId))
+    , _sagaId(std::move(sagaId))
+    , _api(source ? std::move(source) : std::make_shared<HttpSagaReviewDataSource>())
+{
+    runDetached(refresh());
+    startPolling();
+}
+
+void SagaReviewGridArtifact::onVisibilityChanged(bool visible)
+{
+    if (visible)
+        startPolling();
+    else
+        stopPolling();
+}
+
+bool SagaReviewGridArtifact::isPolling() const
+{
+    return _pollTimer != nullptr;
+}
+
+void SagaReviewGridArtifact::startPolling()
+{
+    if (_pollTimer || isDisposed())
+        return;
+    _pollTimer = new QTimer(this);
+    _pollTimer->setInterval(pollInterval);
+    connect(_pollTimer, &QTimer::timeout, this, [this] { runDetached(refresh(true)); });
+    _pollTimer->start();
+}
+
+void SagaReviewGridArtifact::stopPolling()
+{
+    if (!_pollTimer)
+        return;
+    _pollTimer->stop();
+    _pollTimer->deleteLater();
+    _pollTimer = nullptr;
+}
+
+void SagaReviewGridArtifact::release()
+{
+    stopPolling();
+}
+
+QCoro::Task<> SagaReviewGridArtifact::refresh(bool silent)
+{
+    QPointer<SagaReviewGridArtifact> self(this);
+    if (isDisposed())
+        co_return;
+    if (!silent) {
+        _loading = true;
+        _error.reset();
+        Q_EMIT changed();
+    }
+    const int started = ++_refreshStarted;
+    std::optional<SagaReviewResponse> page;
+    std::exception_ptr failure;
+    try {
+        page = co_await _api.fetchReview(_sagaId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || isDisposed())
+        co_return;
+    if (!page) {
+        debugPrint(QStringLiteral("[SagaReviewGridArtifact] refresh failed for ") + _sagaId
+            + QStringLiteral(": ") + sagaErrorText(failure));
+        if (!silent) {
+            _loading = false;
+            _error = loadFailedMessage;
+            Q_EMIT changed();
+        }
+        co_return;
+    }
+    // A page fetched before one already shown is older than it.
+    if (started < _refreshApplied) {
+        if (!silent && _loading) {
+            _loading = false;
+            Q_EMIT changed();
+        }
+        co_return;
+    }
+    _refreshApplied = started;
+    _response = std::move(*page);
+    _loading = false;
+    _error.reset();
+    dropStaleState();
+    if (_response->saga.isTerminal())
+        stopPolling();
+    Q_EMIT changed();
+}
+
+void SagaReviewGridArtifact::dropStaleState()
+{
+    QSet<QString> ready;
+    for (const SagaReviewRow* row : allRows()) {
+        if (row->isReady())
+            ready.insert(row->postId);
+    }
+    _selected.removeIf([&](const QString& id) { return !ready.contains(id); });
+    for (auto it = _drafts.begin(); it != _drafts.end();) {
+        if (ready.contains(it.key()))
+            ++it;
+        else
+            it = _drafts.erase(it);
+    }
+}
+
+QList<const SagaReviewRow*> SagaReviewGridArtifact::allRows() const
+{
+    QList<const SagaReviewRow*> rows;
+    if (!_response)
+        return rows;
+    for (const SagaReviewSection& section : _response->sections) {
+        for (const SagaReviewRow& row : section.rows)
+            rows << &row;
+    }
+    return rows;
+}
+
+const SagaReviewRow* SagaReviewGridArtifact::row(const QString& postId) const
+{
+    for (const SagaReviewRow* row : allRows()) {
+        if (row->postId == postId)
+            return row;
+    }
+    return nullptr;
+}
+
+int SagaReviewGridArtifact::readyRowCount() const
+{
+    int n = 0;
+    for (const SagaReviewRow* row : allRows())
+        n += row->isReady() ? 1 : 0;
+    return n;
+}
+
+void SagaReviewGridArtifact::toggleSelected(const QString& postId)
+{
+    const SagaReviewRow* found = row(postId);
+    if (!found || !found->isReady())
+        return;
+    if (!_selected.removeOne(postId))
+        _selected << postId;
+    Q_EMIT changed();
+}
+
+void SagaReviewGridArtifact::selectAllUnflagged()
+{
+    _selected.clear();
+    for (const SagaReviewRow* row : allRows()) {
+        if (row->isReady() && !_selected.contains(row->postId))
+            _selected << row->postId;
+    }
+    Q_EMIT changed();
+}
+
+void SagaReviewGridArtifact::clearSelection()
+{
+    if (_selected.isEmpty())
+        return;
+    _selected.clear();
+    Q_EMIT changed();
+}
+
+const QMap<QString, QString>* SagaReviewGridArtifact::draft(const QString& postId) const
+{
+    auto it = _drafts.constFind(postId);
+    return it == _drafts.constEnd() ? nullptr : &*it;
+}
+
+void SagaReviewGridArtifact::setDraftValue(const QString& postId, const QString& name, const QString& value)
+{
+    const SagaReviewRow* found = row(postId);
+    if (!found || !found->isReady())
+        return;
+    _drafts[postId].insert(name, value);
+}
+
+void SagaReviewGridArtifact::discardDraft(const QString& postId)
+{
+    _drafts.remove(postId);
+}
+
+void SagaReviewGridArtifact::logFailure(const char* what, std::exception_ptr error) const
+{
+    debugPrint(QStringLiteral("[SagaReviewGridArtifact] ") + QLatin1String(what) + QStringLiteral(" failed: ")
+        + sagaErrorText(error));
+}
+
+// Each action awaits its call on a copy of the api (the artifact may go
+// while it runs), then refreshes silently when the artifact is still there.
+QCoro::Task<bool> SagaReviewGridArtifact::skipRow(QString postId)
+{
+    QPointer<SagaReviewGridArtifact> self(this);
+    SagaReviewApi api = _api;
+    const QString saga = _sagaId;
+    _selected.removeOne(postId);
+    try {
+        co_await api.patchPost(saga, postId, true, std::nullopt);
+    } catch (...) {
+        logFailure("skipRow", std::current_exception());
+        co_return false;
+    }
+    if (!self || isDisposed())
+        co_return true;
+    _drafts.remove(postId);
+    co_await refresh(true);
+    co_return true;
+}
+
+QCoro::Task<bool> SagaReviewGridArtifact::editRowVariables(QString postId, QMap<QString, QString> variables)
+{
+    QPointer<SagaReviewGridArtifact> self(this);
+    SagaReviewApi api = _api;
+    const QString saga = _sagaId;
+    try {
+        co_await api.patchPost(saga, postId, std::nullopt, variables);
+    } catch (...) {
+        logFailure("editRowVariables", std::current_exception());
+        co_return false;
+    }
+    if (!self || isDisposed())
+        co_return true;
+    // What was saved is the server's now; values typed since stay a draft.
+    auto it = _drafts.find(postId);
+    if (it != _drafts.end()) {
+        for (auto v = variables.cbegin(); v != variables.cend(); ++v) {
+            if (it->value(v.key()) == v.value())
+                it->remove(v.key());
+        }
+        if (it->isEmpty())
+            _drafts.erase(it);
+    }
+    co_await refresh(true);
+    co_return true;
+}
+
+QCoro::Task<bool> SagaReviewGridArtifact::regenerateSelected(QString guidance)
+{
+    const QString trimmed = guidance.trimmed();
+    if (_selected.isEmpty() || trimmed.isEmpty())
+        co_return false;
+    QPointer<SagaReviewGridArtifact> self(this);
+    SagaReviewApi api = _api;
+    const QString saga = _sagaId;
+    const QStringList ids = _selected;
+    try {
+        co_await api.regenerate(saga, trimmed, ids);
+    } catch (...) {
+        logFailure("regenerate", std::current_exception());
+        co_return false;
+    }
+    if (!self || isDisposed())
+        co_return true;
+    co_await refresh(true);
+    co_return true;
+}
+
+QCoro::Task<bool> SagaReviewGridArtifact::cancelRemaining()
+{
+    QPointer<SagaReviewGridArtifact> self(this);
+    SagaReviewApi api = _api;
+    const QString saga = _sagaId;
+    try {
+        co_await api.cancel(saga);
+    } catch (...) {
+        logFailure("cancel", std::current_exception());
+        co_return false;
+    }
+    if (!self || isDisposed())
+        co_return true;
+    clearSelection();
+    co_await refresh(true);
+    co_return true;
+}
+
+QCoro::Task<bool> SagaReviewGridArtifact::release(
+    QString scope, std::optional<int> canaryCount, QStringList postIds)
+{
+    QPointer<SagaReviewGridArtifact> self(this);
+    SagaReviewApi api = _api;
+    const QString saga = _sagaId;
+    try {
+        co_await api.release(saga, scope, postIds, canaryCount);
+    } catch (...) {
+        logFailure("release", std::current_exception());
+        co_return false;
+    }
+    if (!self || isDisposed())
+        co_return true;
+    clearSelection();
+    co_await refresh(true);
+    co_return true;
+}

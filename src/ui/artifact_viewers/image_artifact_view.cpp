@@ -1,0 +1,314 @@
+#include "ui/artifact_viewers/image_artifact_view.h"
+
+#include "app_state/workspace/artifact_panel_controller.h"
+#include "base/async.h"
+#include "base/url_utils.h"
+#include "data/artifacts/url_artifacts.h"
+#include "ui/artifact_viewers/viewer_environment.h"
+#include "ui/artifact_viewers/viewer_parts.h"
+#include "ui/kit/overlays/toast.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+
+#include <QCoro/QCoroFuture>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QWheelEvent>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+QImage decodeImage(const QByteArray& bytes)
+{
+    QImage image;
+    image.loadFromData(bytes);
+    return image;
+}
+
+} // namespace
+
+ImageZoomView::ImageZoomView(QWidget* parent)
+    : QWidget(parent)
+{
+    setMouseTracking(false);
+    setCursor(Qt::OpenHandCursor);
+}
+
+void ImageZoomView::setImage(const QImage& image)
+{
+    _image = image;
+    _scale = 1.0;
+    _offset = {};
+    update();
+}
+
+qreal ImageZoomView::fitScale() const
+{
+    if (_image.isNull() || width() <= 0 || height() <= 0)
+        return 1.0;
+    const QSizeF logical = QSizeF(_image.size()) / _image.devicePixelRatio();
+    return std::min(width() / logical.width(), height() / logical.height());
+}
+
+QRectF ImageZoomView::imageRect() const
+{
+    const QSizeF logical = QSizeF(_image.size()) / _image.devicePixelRatio() * fitScale() * _scale;
+    const QPointF centre = QPointF(width() / 2.0, height() / 2.0) + _offset;
+    return QRectF(centre - QPointF(logical.width() / 2, logical.height() / 2), logical);
+}
+
+void ImageZoomView::zoomBy(qreal factor, std::optional<QPointF> around)
+{
+    const qreal next = std::clamp(_scale * factor, minScale, maxScale);
+    if (qFuzzyCompare(next, _scale))
+        return;
+    const QPointF anchor = around.value_or(QPointF(width() / 2.0, height() / 2.0));
+    const QPointF centre = QPointF(width() / 2.0, height() / 2.0) + _offset;
+    // Keep the point under the pointer where it is.
+    _offset += (anchor - centre) * (1 - next / _scale);
+    _scale = next;
+    if (_scale <= 1.0)
+        _offset = {};
+    update();
+}
+
+void ImageZoomView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AppTheme::documentCanvas(this));
+    if (_image.isNull())
+        return;
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(imageRect(), _image);
+}
+
+void ImageZoomView::wheelEvent(QWheelEvent* event)
+{
+    const qreal steps = event->angleDelta().y() / 120.0;
+    if (steps != 0)
+        zoomBy(std::pow(1.2, steps), event->position());
+    event->accept();
+}
+
+void ImageZoomView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        _dragFrom = event->position();
+        setCursor(Qt::ClosedHandCursor);
+    }
+}
+
+void ImageZoomView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!_dragFrom)
+        return;
+    _offset += event->position() - *_dragFrom;
+    _dragFrom = event->position();
+    update();
+}
+
+void ImageZoomView::mouseReleaseEvent(QMouseEvent*)
+{
+    _dragFrom.reset();
+    setCursor(Qt::OpenHandCursor);
+}
+
+void ImageZoomView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (_scale > 1.0) {
+        _scale = 1.0;
+        _offset = {};
+        update();
+    } else {
+        zoomBy(2.0, event->position());
+    }
+}
+
+ImageArtifactView::ImageArtifactView(ImageArtifact* artifact, ArtifactPanelController* controller,
+    std::optional<QString> backendArtifactId, std::optional<QString> refreshUrl, QWidget* parent)
+    : QWidget(parent)
+    , _artifact(artifact)
+    , _controller(controller)
+    , _backendArtifactId(std::move(backendArtifactId))
+    , _refreshUrl(std::move(refreshUrl))
+{
+    _stack = new QStackedLayout(this);
+    _loading = new ViewerLoading(QStringLiteral("Loading image…"), this);
+    _zoom = new ImageZoomView(this);
+    _error = new ViewerMessage(KitIcon::image, this);
+    _error->setMessage(QStringLiteral("Couldn't load image"));
+    _error->setRetryVisible(false);
+    _stack->addWidget(_loading);
+    _stack->addWidget(_zoom);
+    _stack->addWidget(_error);
+    if (_artifact)
+        connect(_artifact, &Artifact::changed, this, &ImageArtifactView::load);
+    load();
+}
+
+bool ImageArtifactView::canHeal() const
+{
+    return (_refreshUrl && !_refreshUrl->isEmpty()) || (_backendArtifactId && !_backendArtifactId->isEmpty());
+}
+
+void ImageArtifactView::setState(State state)
+{
+    _state = state;
+    switch (state) {
+    case State::loading:
+    case State::healing:
+        _stack->setCurrentWidget(_loading);
+        break;
+    case State::shown:
+        _stack->setCurrentWidget(_zoom);
+        break;
+    case State::failed:
+        _stack->setCurrentWidget(_error);
+        break;
+    }
+}
+
+void ImageArtifactView::load()
+{
+    if (!_artifact)
+        return;
+    const int generation = ++_generation;
+    const QString url = _artifact->currentUrl();
+    if (_state != State::healing)
+        setState(State::loading);
+    runDetached([](QPointer<ImageArtifactView> self, QString url, int generation) -> QCoro::Task<> {
+        QByteArray bytes;
+        bool fetched = false;
+        try {
+            bytes = co_await ViewerEnvironment::current().io().fetchUrl(url, false, true);
+            fetched = true;
+        } catch (...) { }
+        if (!self || self->_generation != generation)
+            co_return;
+        QImage image;
+        if (fetched)
+            image = co_await QtConcurrent::run(decodeImage, bytes);
+        if (!self || self->_generation != generation)
+            co_return;
+        if (image.isNull()) {
+            self->loadFailed(generation);
+            co_return;
+        }
+        self->_healAttempted = false;
+        self->_loadedUrl = url;
+        self->_zoom->setImage(image);
+        self->setState(State::shown);
+    }(this, url, generation));
+}
+
+void ImageArtifactView::loadFailed(int generation)
+{
+    if (_healAttempted || !canHeal()) {
+        setState(State::failed);
+        return;
+    }
+    _healAttempted = true;
+    setState(State::healing);
+    runDetached([](QPointer<ImageArtifactView> self, int generation) -> QCoro::Task<> {
+        const std::optional<QString> fresh = co_await artifact_viewers::refreshArtifactUrl(
+            self->_controller, self->_backendArtifactId, self->_refreshUrl);
+        if (!self || self->_generation != generation)
+            co_return;
+        if (fresh && self->_artifact) {
+            // The artifact tells the view, which loads the new address.
+            self->_artifact->reloadFrom(*fresh);
+            if (self->_generation != generation)
+                co_return;
+        }
+        self->setState(State::failed);
+    }(this, generation));
+}
+
+ImageHeaderActions::ImageHeaderActions(ImageArtifact* artifact, ArtifactPanelController* controller,
+    std::optional<QString> backendArtifactId, std::optional<QString> title,
+    std::optional<QString> conversationId, std::optional<QString> refreshUrl, QWidget* parent)
+    : QWidget(parent)
+    , _artifact(artifact)
+    , _controller(controller)
+    , _backendArtifactId(std::move(backendArtifactId))
+    , _title(std::move(title))
+    , _conversationId(std::move(conversationId))
+    , _refreshUrl(std::move(refreshUrl))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    _edit = new TextActionButton(QStringLiteral("Edit"), this);
+    _edit->setIcon(KitIcon::pencil);
+    _edit->setEnabled(_backendArtifactId && !_backendArtifactId->isEmpty());
+    connect(_edit, &TextActionButton::activated, this, &ImageHeaderActions::openEditor);
+    _download = new TextActionButton(QStringLiteral("Download"), this);
+    _download->setIcon(KitIcon::download);
+    connect(_download, &TextActionButton::activated, this, &ImageHeaderActions::download);
+    row->addWidget(_edit);
+    row->addWidget(_download);
+}
+
+void ImageHeaderActions::openEditor()
+{
+    if (!_artifact || !_backendArtifactId || _backendArtifactId->isEmpty())
+        return;
+    ImageEditorPageArgs args { *_backendArtifactId, _artifact->currentUrl(), _title, _conversationId };
+    ViewerEnvironment::current().openRoute(QStringLiteral("/documents/image/")
+            + url_utils::pathSegment(*_backendArtifactId) + QStringLiteral("/editor"),
+        RouteExtra::of(args));
+}
+
+void ImageHeaderActions::download()
+{
+    if (_downloading || !_artifact)
+        return;
+    _downloading = true;
+    _download->setText(QStringLiteral("Saving…"));
+    _download->setEnabled(false);
+    runDetached([](QPointer<ImageHeaderActions> self) -> QCoro::Task<> {
+        bool retried = false;
+        while (self && self->_artifact) {
+            const QString url = self->_artifact->currentUrl();
+            std::exception_ptr failure;
+            try {
+                const QByteArray bytes
+                    = co_await ViewerEnvironment::current().io().fetchUrl(url, false, true);
+                if (!self)
+                    co_return;
+                const QString name
+                    = ArtifactIO::documentFilename(self->_title.value_or(QString()), DocumentFormat::image);
+                const std::optional<QString> path = co_await ViewerEnvironment::current().saveBytesAs(
+                    bytes, name, DocumentFormat::image, self.data());
+                if (self && path)
+                    showSuccess(self, QStringLiteral("Saved"));
+                break;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!self)
+                co_return;
+            const bool canHeal = (self->_refreshUrl && !self->_refreshUrl->isEmpty())
+                || (self->_backendArtifactId && !self->_backendArtifactId->isEmpty());
+            if (!retried && canHeal && artifact_viewers::isExpiredLink(failure)) {
+                retried = true;
+                const std::optional<QString> fresh = co_await artifact_viewers::refreshArtifactUrl(
+                    self->_controller, self->_backendArtifactId, self->_refreshUrl);
+                if (self && fresh && self->_artifact) {
+                    self->_artifact->reloadFrom(*fresh);
+                    continue;
+                }
+            }
+            if (self)
+                showError(self, QStringLiteral("Couldn't download this image"), viewerErrorMessage(failure));
+            break;
+        }
+        if (!self)
+            co_return;
+        self->_downloading = false;
+        self->_download->setText(QStringLiteral("Download"));
+        self->_download->setEnabled(true);
+    }(this));
+}

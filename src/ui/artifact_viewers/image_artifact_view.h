@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class ArtifactPanelController;
+class ImageArtifact;
+class PanelActionButton;
+class QStackedLayout;
+class TextActionButton;
+class ViewerLoading;
+class ViewerMessage;
+
+// The image fitted into the panel, zoomable (0.5 to 6 times the fitted
+// size, wheel or pinch) and pannable by dragging.
+class ImageZoomView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qreal minScale = 0.5;
+    static constexpr qreal maxScale = 6.0;
+
+    explicit ImageZoomView(QWidget* parent = nullptr);
+    void setImage(const QImage& image);
+    const QImage& image() const { return _image; }
+    // The zoom over the fitted size.
+    qreal scale() const { return _scale; }
+    void zoomBy(qreal factor, std::optional<QPointF> around = std::nullopt);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    qreal fitScale() const;
+    QRectF imageRect() const;
+
+    QImage _image;
+    qreal _scale = 1.0;
+    QPointF _offset;
+    std::optional<QPointF> _dragFrom;
+};
+
+// The panel body of an image artifact: loads the artifact's current
+// address (decoding off the UI thread), shows it, renews a failed link once
+// (through the refresh address, else the backend id) and otherwise says
+// "Couldn't load image". A successful load re-arms the renewal.
+class ImageArtifactView : public QWidget {
+    Q_OBJECT
+public:
+    ImageArtifactView(ImageArtifact* artifact, ArtifactPanelController* controller,
+        std::optional<QString> backendArtifactId, std::optional<QString> refreshUrl,
+        QWidget* parent = nullptr);
+
+    enum class State { loading, shown, healing, failed };
+    State state() const { return _state; }
+    ImageZoomView* zoomView() const { return _zoom; }
+    QString loadedUrl() const { return _loadedUrl; }
+
+private:
+    void load();
+    void loadFailed(int generation);
+    void setState(State state);
+    bool canHeal() const;
+
+    QPointer<ImageArtifact> _artifact;
+    QPointer<ArtifactPanelController> _controller;
+    std::optional<QString> _backendArtifactId;
+    std::optional<QString> _refreshUrl;
+    State _state = State::loading;
+    bool _healAttempted = false;
+    int _generation = 0;
+    QString _loadedUrl;
+    QStackedLayout* _stack = nullptr;
+    ViewerLoading* _loading = nullptr;
+    ImageZoomView* _zoom = nullptr;
+    ViewerMessage* _error = nullptr;
+};
+
+// The image's header controls: "Edit" (opens the image editor page; only
+// with a backend id) and "Download".
+class ImageHeaderActions : public QWidget {
+    Q_OBJECT
+public:
+    ImageHeaderActions(ImageArtifact* artifact, ArtifactPanelController* controller,
+        std::optional<QString> backendArtifactId, std::optional<QString> title,
+        std::optional<QString> conversationId, std::optional<QString> refreshUrl, QWidget* parent = nullptr);
+
+    TextActionButton* editButton() const { return _edit; }
+    TextActionButton* downloadButton() const { return _download; }
+    bool isDownloading() const { return _downloading; }
+
+private:
+    void openEditor();
+    void download();
+
+    QPointer<ImageArtifact> _artifact;
+    QPointer<ArtifactPanelController> _controller;
+    std::optional<QString> _backendArtifactId;
+    std::optional<QString> _title;
+    std::optional<QString> _conversationId;
+    std::optional<QString> _refreshUrl;
+    bool _downloading = false;
+    TextActionButton* _edit = nullptr;
+    TextActionButton* _download = nullptr;
+};

@@ -1,0 +1,270 @@
+#include "ui/artifact_viewers/media_player_view.h"
+
+#include "app_state/workspace/artifact_panel_controller.h"
+#include "base/async.h"
+#include "data/artifacts/media_artifacts.h"
+#include "ui/artifact_viewers/viewer_parts.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+
+#include <QAudioOutput>
+#include <QHBoxLayout>
+#include <QMediaMetaData>
+#include <QMediaPlayer>
+#include <QSlider>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+
+namespace {
+
+QString clockText(qint64 ms)
+{
+    const qint64 seconds = std::max<qint64>(0, ms / 1000);
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// QtMultimedia's player behind the artifacts' interface.
+class QtMediaPlayerController : public MediaPlayerController {
+public:
+    QtMediaPlayerController(bool video, QObject* parent)
+        : MediaPlayerController(parent)
+        , _video(video)
+    {
+        _player = new QMediaPlayer(this);
+        _output = new QAudioOutput(this);
+        _player->setAudioOutput(_output);
+        connect(_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+            if ((status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)
+                && !_announced) {
+                _announced = true;
+                Q_EMIT ready();
+            } else if (status == QMediaPlayer::EndOfMedia) {
+                Q_EMIT completed();
+            } else if (status == QMediaPlayer::InvalidMedia) {
+                Q_EMIT failed(_player->errorString());
+            }
+        });
+        connect(_player, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error, const QString& text) { Q_EMIT failed(text); });
+        connect(_player, &QMediaPlayer::positionChanged, this, &MediaPlayerController::progressed);
+        connect(_player, &QMediaPlayer::durationChanged, this, &MediaPlayerController::progressed);
+        connect(_player, &QMediaPlayer::playbackStateChanged, this, &MediaPlayerController::progressed);
+    }
+
+    void open(const QString& url) override
+    {
+        _announced = false;
+        _player->setSource(QUrl(url));
+    }
+    void play() override { _player->play(); }
+    void pause() override { _player->pause(); }
+    bool isPlaying() const override { return _player->playbackState() == QMediaPlayer::PlayingState; }
+    qint64 positionMs() const override { return _player->position(); }
+    qint64 durationMs() const override { return _player->duration(); }
+    void seek(qint64 positionMs) override { _player->setPosition(positionMs); }
+    double aspectRatio() const override
+    {
+        const QSize size = _player->metaData().value(QMediaMetaData::Resolution).toSize();
+        return size.isValid() && size.height() > 0 ? double(size.width()) / size.height() : 0.0;
+    }
+    QWidget* createVideoSurface(QWidget* parent) override
+    {
+        if (!_video)
+            return nullptr;
+        auto* surface = new QVideoWidget(parent);
+        _player->setVideoOutput(surface);
+        return surface;
+    }
+
+private:
+    bool _video;
+    bool _announced = false;
+    QMediaPlayer* _player = nullptr;
+    QAudioOutput* _output = nullptr;
+};
+
+} // namespace
+
+namespace artifact_viewers {
+
+void installMediaPlayers()
+{
+    if (media_players::hasFactory())
+        return;
+    media_players::setFactory([](bool video, QObject* parent) -> MediaPlayerController* {
+        return new QtMediaPlayerController(video, parent);
+    });
+}
+
+} // namespace artifact_viewers
+
+MediaTransportBar::MediaTransportBar(QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(10);
+    _play = new TextActionButton(QStringLiteral("Pause"), this);
+    _play->setIcon(KitIcon::play);
+    connect(_play, &TextActionButton::activated, this, [this] {
+        if (!_player)
+            return;
+        if (_player->isPlaying())
+            _player->pause();
+        else
+            _player->play();
+        sync();
+    });
+    _slider = new QSlider(Qt::Horizontal, this);
+    connect(_slider, &QSlider::sliderMoved, this, [this](int value) {
+        if (_player)
+            _player->seek(value);
+    });
+    _time = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary), this);
+    row->addWidget(_play);
+    row->addWidget(_slider, 1);
+    row->addWidget(_time);
+}
+
+void MediaTransportBar::setPlayer(MediaPlayerController* player)
+{
+    if (_player == player)
+        return;
+    if (_player)
+        _player->disconnect(this);
+    _player = player;
+    if (_player)
+        connect(_player, &MediaPlayerController::progressed, this, &MediaTransportBar::sync);
+    sync();
+}
+
+QString MediaTransportBar::timeText() const
+{
+    return _time->text();
+}
+
+void MediaTransportBar::sync()
+{
+    const bool playing = _player && _player->isPlaying();
+    _play->setText(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    const qint64 duration = _player ? _player->durationMs() : 0;
+    const qint64 position = _player ? _player->positionMs() : 0;
+    _slider->setRange(0, int(std::min<qint64>(duration, std::numeric_limits<int>::max())));
+    if (!_slider->isSliderDown())
+        _slider->setValue(int(std::min<qint64>(position, std::numeric_limits<int>::max())));
+    _time->setText(clockText(position) + QStringLiteral(" / ") + clockText(duration));
+}
+
+MediaArtifactView::MediaArtifactView(VideoArtifact* video, ArtifactPanelController* controller,
+    std::optional<QString> backendArtifactId, std::optional<QString> refreshUrl, QWidget* parent)
+    : QWidget(parent)
+    , _video(video)
+    , _controller(controller)
+    , _backendArtifactId(std::move(backendArtifactId))
+    , _refreshUrl(std::move(refreshUrl))
+{
+    build(true);
+    if (_video)
+        connect(_video, &Artifact::changed, this, &MediaArtifactView::sync);
+    sync();
+}
+
+MediaArtifactView::MediaArtifactView(AudioArtifact* audio, ArtifactPanelController* controller,
+    std::optional<QString> backendArtifactId, std::optional<QString> refreshUrl, QWidget* parent)
+    : QWidget(parent)
+    , _audio(audio)
+    , _controller(controller)
+    , _backendArtifactId(std::move(backendArtifactId))
+    , _refreshUrl(std::move(refreshUrl))
+{
+    build(false);
+    if (_audio)
+        connect(_audio, &Artifact::changed, this, &MediaArtifactView::sync);
+    sync();
+}
+
+void MediaArtifactView::build(bool video)
+{
+    _stack = new QStackedLayout(this);
+    _loading = new ViewerLoading(
+        video ? QStringLiteral("Loading video…") : QStringLiteral("Loading audio…"), this);
+    _stage = new QWidget(this);
+    auto* column = new QVBoxLayout(_stage);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (!video) {
+        column->addStretch(1);
+        auto* glyph = new ViewerMessage(KitIcon::mic, _stage);
+        glyph->setRetryVisible(false);
+        column->addWidget(glyph, 1);
+    }
+    _transport = new MediaTransportBar(_stage);
+    column->addWidget(_transport);
+    _error = new ViewerMessage(video ? KitIcon::circlePlay : KitIcon::mic, this);
+    _error->setMessage(
+        video ? QStringLiteral("Couldn't play this video") : QStringLiteral("Couldn't play this audio"));
+    _error->setRetryVisible(false);
+    _stack->addWidget(_loading);
+    _stack->addWidget(_stage);
+    _stack->addWidget(_error);
+}
+
+void MediaArtifactView::sync()
+{
+    MediaPlayerController* player = _video ? _video->controller() : _audio ? _audio->player() : nullptr;
+    const bool failed = _video ? _video->hasError() : _audio ? _audio->hasError() : true;
+    const bool ready = _video ? _video->isReady() && !_video->isReloading()
+                              : _audio && _audio->isReady() && !_audio->isReloading();
+    if (_video && player && _surfaceFor != player) {
+        delete _surface;
+        _surface = player->createVideoSurface(_stage);
+        _surfaceFor = player;
+        if (_surface)
+            static_cast<QVBoxLayout*>(_stage->layout())->insertWidget(0, _surface, 1);
+    }
+    _transport->setPlayer(player);
+    if (failed && !_healing && !(_video && _video->isReloading())) {
+        if (!_healAttempted
+            && ((_refreshUrl && !_refreshUrl->isEmpty())
+                || (_backendArtifactId && !_backendArtifactId->isEmpty()))) {
+            heal();
+            return;
+        }
+        _state = State::failed;
+        _stack->setCurrentWidget(_error);
+        return;
+    }
+    if (ready && !failed) {
+        _healAttempted = false;
+        _state = State::playing;
+        _stack->setCurrentWidget(_stage);
+        return;
+    }
+    _state = State::loading;
+    _stack->setCurrentWidget(_loading);
+}
+
+void MediaArtifactView::heal()
+{
+    _healAttempted = true;
+    _healing = true;
+    _state = State::loading;
+    _stack->setCurrentWidget(_loading);
+    runDetached([](QPointer<MediaArtifactView> self) -> QCoro::Task<> {
+        const std::optional<QString> fresh = co_await artifact_viewers::refreshArtifactUrl(
+            self->_controller, self->_backendArtifactId, self->_refreshUrl);
+        if (!self)
+            co_return;
+        self->_healing = false;
+        if (fresh) {
+            if (self->_video)
+                self->_video->reloadFrom(*fresh);
+            else if (self->_audio)
+                self->_audio->reloadFrom(*fresh);
+        }
+        if (self)
+            self->sync();
+    }(this));
+}

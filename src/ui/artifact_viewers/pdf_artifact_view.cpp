@@ -1,0 +1,298 @@
+#include "ui/artifact_viewers/pdf_artifact_view.h"
+
+#include "app_state/workspace/artifact_panel_controller.h"
+#include "base/async.h"
+#include "data/artifacts/url_artifacts.h"
+#include "ui/artifact_viewers/viewer_environment.h"
+#include "ui/artifact_viewers/viewer_parts.h"
+#include "ui/kit/overlays/toast.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString pdfExpiredMessage = QStringLiteral("This preview timed out. Refresh to reload it.");
+const QString pdfFailedMessage = QStringLiteral("Couldn't load this PDF. Try again.");
+
+// The strip above the document, with a rule under it.
+class PdfActionStrip : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), AppTheme::bgCard(this));
+        p.fillRect(QRect(0, height() - 1, width(), 1), AppTheme::bdrLight(this));
+    }
+};
+
+} // namespace
+
+PdfArtifactView::PdfArtifactView(PdfArtifact* artifact, ArtifactPanelController* controller,
+    std::optional<QString> title, std::optional<QString> backendArtifactId, std::optional<QString> refreshUrl,
+    QWidget* parent)
+    : QWidget(parent)
+    , _controller(controller)
+    , _title(std::move(title))
+    , _backendArtifactId(std::move(backendArtifactId))
+    , _refreshUrl(std::move(refreshUrl))
+    , _currentUrl(artifact ? artifact->url() : QString())
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* strip = new PdfActionStrip(this);
+    auto* buttons = new QHBoxLayout(strip);
+    buttons->setContentsMargins(8, 4, 8, 4);
+    buttons->setSpacing(2);
+    _download = new TextActionButton(QStringLiteral("Download"), strip);
+    _download->setIcon(KitIcon::download);
+    connect(_download, &TextActionButton::activated, this, &PdfArtifactView::download);
+    _open = new TextActionButton(QStringLiteral("Open in browser"), strip);
+    _open->setIcon(KitIcon::externalLink);
+    connect(_open, &TextActionButton::activated, this,
+        [this] { ViewerEnvironment::current().openExternal(QUrl(_currentUrl, QUrl::StrictMode)); });
+    _copy = new TextActionButton(QStringLiteral("Copy link"), strip);
+    _copy->setIcon(KitIcon::copy);
+    connect(_copy, &TextActionButton::activated, this, [this] {
+        ViewerEnvironment::current().copyToClipboard(_currentUrl);
+        showSuccess(this, QStringLiteral("Link copied"));
+    });
+    buttons->addWidget(_download);
+    buttons->addWidget(_open);
+    buttons->addWidget(_copy);
+    buttons->addStretch(1);
+    column->addWidget(strip);
+
+    auto* body = new QWidget(this);
+    _stack = new QStackedLayout(body);
+    _loading = new ViewerLoading(QStringLiteral("Loading PDF…"), body);
+    _document = new QPdfDocument(this);
+    _view = new QPdfView(body);
+    _view->setDocument(_document);
+    _view->setPageMode(QPdfView::PageMode::MultiPage);
+    _view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    _message = new ViewerMessage(KitIcon::fileText, body);
+    connect(_message, &ViewerMessage::retry, this, &PdfArtifactView::retry);
+    _stack->addWidget(_loading);
+    _stack->addWidget(_view);
+    _stack->addWidget(_message);
+    column->addWidget(body, 1);
+
+    connect(_document, &QPdfDocument::statusChanged, this, [this](QPdfDocument::Status status) {
+        if (_state != State::loading)
+            return;
+        if (status == QPdfDocument::Status::Ready) {
+            _healAttempted = false;
+            setState(State::shown);
+        } else if (status == QPdfDocument::Status::Error) {
+            setState(State::failed);
+        }
+    });
+    load();
+}
+
+PdfArtifactView::~PdfArtifactView()
+{
+    _view->setDocument(nullptr);
+}
+
+int PdfArtifactView::pageCount() const
+{
+    return _document->pageCount();
+}
+
+QString PdfArtifactView::message() const
+{
+    return _state == State::failed || _state == State::expired ? _message->message() : QString();
+}
+
+TextActionButton* PdfArtifactView::retryButton() const
+{
+    return _message->retryButton();
+}
+
+bool PdfArtifactView::canHeal() const
+{
+    return (_refreshUrl && !_refreshUrl->isEmpty()) || (_backendArtifactId && !_backendArtifactId->isEmpty());
+}
+
+void PdfArtifactView::setState(State state)
+{
+    _state = state;
+    switch (state) {
+    case State::loading:
+        _stack->setCurrentWidget(_loading);
+        break;
+    case State::shown:
+        _stack->setCurrentWidget(_view);
+        break;
+    case State::failed:
+        _message->setMessage(pdfFailedMessage);
+        _stack->setCurrentWidget(_message);
+        break;
+    case State::expired:
+        _message->setMessage(pdfExpiredMessage);
+        _stack->setCurrentWidget(_message);
+        break;
+    }
+}
+
+void PdfArtifactView::load()
+{
+    const int generation = ++_reloadGeneration;
+    setState(State::loading);
+    runDetached([](QPointer<PdfArtifactView> self, QString url, int generation) -> QCoro::Task<> {
+        QByteArray bytes;
+        std::exception_ptr failure;
+        try {
+            bytes = co_await ViewerEnvironment::current().io().fetchUrl(url, false, true);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self || self->_reloadGeneration != generation)
+            co_return;
+        if (failure) {
+            if (artifact_viewers::isExpiredLink(failure))
+                self->handleExpiry();
+            else
+                self->setState(State::failed);
+            co_return;
+        }
+        // The document reads from the buffer for as long as it is open.
+        self->_document->close();
+        delete self->_buffer;
+        self->_buffer = new QBuffer(self);
+        self->_buffer->setData(bytes);
+        self->_buffer->open(QIODevice::ReadOnly);
+        self->_document->load(self->_buffer);
+        if (self->_document->status() == QPdfDocument::Status::Ready) {
+            self->_healAttempted = false;
+            self->setState(State::shown);
+        } else if (self->_document->status() == QPdfDocument::Status::Error) {
+            self->setState(State::failed);
+        }
+    }(this, _currentUrl, generation));
+}
+
+void PdfArtifactView::handleExpiry()
+{
+    if (_healAttempted || _refreshing || !canHeal()) {
+        setState(State::expired);
+        return;
+    }
+    _healAttempted = true;
+    _refreshing = true;
+    runDetached([](QPointer<PdfArtifactView> self) -> QCoro::Task<> {
+        const std::optional<QString> fresh = co_await artifact_viewers::refreshArtifactUrl(
+            self->_controller, self->_backendArtifactId, self->_refreshUrl);
+        if (!self)
+            co_return;
+        self->_refreshing = false;
+        if (!fresh) {
+            self->setState(State::expired);
+            co_return;
+        }
+        self->_currentUrl = *fresh;
+        self->load();
+    }(this));
+}
+
+void PdfArtifactView::retry()
+{
+    if (_state != State::expired) {
+        _healAttempted = false;
+        load();
+        return;
+    }
+    if (_refreshing)
+        return;
+    _healAttempted = true;
+    _refreshing = true;
+    runDetached([](QPointer<PdfArtifactView> self) -> QCoro::Task<> {
+        const std::optional<QString> fresh = co_await artifact_viewers::refreshArtifactUrl(
+            self->_controller, self->_backendArtifactId, self->_refreshUrl);
+        if (!self)
+            co_return;
+        self->_refreshing = false;
+        if (!fresh)
+            co_return;
+        self->_currentUrl = *fresh;
+        self->load();
+    }(this));
+}
+
+void PdfArtifactView::download()
+{
+    if (_downloading)
+        return;
+    _downloading = true;
+    _download->setText(QStringLiteral("Saving…"));
+    _download->setEnabled(false);
+    runDetached([](QPointer<PdfArtifactView> self) -> QCoro::Task<> {
+        bool retried = false;
+        while (self) {
+            std::exception_ptr failure;
+            try {
+                const QByteArray bytes
+                    = co_await ViewerEnvironment::current().io().fetchUrl(self->_currentUrl, true, true);
+                if (!self)
+                    co_return;
+                const QString name
+                    = ArtifactIO::documentFilename(self->_title.value_or(QString()), DocumentFormat::pdf);
+                const std::optional<QString> path = co_await ViewerEnvironment::current().saveBytesAs(
+                    bytes, name, DocumentFormat::pdf, self.data());
+                if (self && path)
+                    showSuccess(self, QStringLiteral("PDF saved"));
+                break;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!self)
+                co_return;
+            const bool expired = artifact_viewers::isExpiredLink(failure);
+            if (expired && !retried && self->canHeal()) {
+                retried = true;
+                const std::optional<QString> fresh = co_await artifact_viewers::refreshArtifactUrl(
+                    self->_controller, self->_backendArtifactId, self->_refreshUrl);
+                if (self && fresh) {
+                    self->_currentUrl = *fresh;
+                    self->load();
+                    continue;
+                }
+            }
+            if (!self)
+                co_return;
+            if (expired) {
+                ToastOptions options;
+                options.variant = ToastVariant::error;
+                options.message = QStringLiteral("Refresh to reload it.");
+                QPointer<PdfArtifactView> again(self);
+                options.actions << ToastAction { QStringLiteral("Retry"), [again] {
+                                                    if (again)
+                                                        again->download();
+                                                } };
+                showToast(self, QStringLiteral("This preview timed out"), options);
+            } else {
+                showError(
+                    self, QStringLiteral("Couldn't download this PDF"), QStringLiteral("Please try again."));
+            }
+            break;
+        }
+        if (!self)
+            co_return;
+        self->_downloading = false;
+        self->_download->setText(QStringLiteral("Download"));
+        self->_download->setEnabled(true);
+    }(this));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class ArtifactPanelController;
+class PdfArtifact;
+class QBuffer;
+class QPdfDocument;
+class QPdfView;
+class QStackedLayout;
+class TextActionButton;
+class ViewerLoading;
+class ViewerMessage;
+
+// The panel body of a PDF artifact: the document rendered by QtPdf (pages,
+// scrolling and zoom), under a strip of "Download", "Open in browser" and
+// "Copy link". An expired signed link (401, 403, 410) is renewed once per
+// clean load through the refresh address or the backend id; what cannot
+// be renewed says "This preview timed out. Refresh to reload it.".
+class PdfArtifactView : public QWidget {
+    Q_OBJECT
+public:
+    PdfArtifactView(PdfArtifact* artifact, ArtifactPanelController* controller, std::optional<QString> title,
+        std::optional<QString> backendArtifactId, std::optional<QString> refreshUrl,
+        QWidget* parent = nullptr);
+    ~PdfArtifactView() override;
+
+    enum class State { loading, shown, failed, expired };
+    State state() const { return _state; }
+    const QString& currentUrl() const { return _currentUrl; }
+    int pageCount() const;
+    int loads() const { return _reloadGeneration; }
+    QString message() const;
+    TextActionButton* downloadButton() const { return _download; }
+    TextActionButton* openButton() const { return _open; }
+    TextActionButton* copyButton() const { return _copy; }
+    TextActionButton* retryButton() const;
+
+private:
+    void load();
+    void handleExpiry();
+    void retry();
+    void download();
+    void setState(State state);
+    bool canHeal() const;
+
+    QPointer<ArtifactPanelController> _controller;
+    std::optional<QString> _title;
+    std::optional<QString> _backendArtifactId;
+    std::optional<QString> _refreshUrl;
+    QString _currentUrl;
+    State _state = State::loading;
+    bool _downloading = false;
+    bool _healAttempted = false;
+    bool _refreshing = false;
+    int _reloadGeneration = 0;
+
+    QPdfDocument* _document = nullptr;
+    QBuffer* _buffer = nullptr;
+    QStackedLayout* _stack = nullptr;
+    ViewerLoading* _loading = nullptr;
+    QPdfView* _view = nullptr;
+    ViewerMessage* _message = nullptr;
+    TextActionButton* _download = nullptr;
+    TextActionButton* _open = nullptr;
+    TextActionButton* _copy = nullptr;
+};

@@ -1,0 +1,383 @@
+#include "ui/artifact_viewers/publish_convert_actions.h"
+
+#include "base/async.h"
+#include "ui/artifact_viewers/saga_review_row.h"
+#include "ui/artifact_viewers/viewer_environment.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
+#include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/kit/overlays/toast.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/shimmer_loader.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// A choice line of the two sheets: tinted when chosen, striped otherwise;
+// a click on it chooses (when it takes clicks).
+class ChoiceRow : public QWidget {
+public:
+    ChoiceRow(bool odd, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent)
+        , _odd(odd)
+        , _onTap(std::move(onTap))
+    {
+        setCursor(_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+    void setChosen(bool chosen)
+    {
+        _chosen = chosen;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QColor fill = _chosen ? AppTheme::withAlpha(QColor(AppTheme::accent), 0.10)
+                                    : AppTheme::subtleOverlay(this, _odd ? 0.035 : 0.0);
+        p.fillRect(rect(), fill);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && _onTap && rect().contains(event->position().toPoint()))
+            _onTap();
+    }
+
+private:
+    bool _odd;
+    bool _chosen = false;
+    std::function<void()> _onTap;
+};
+
+QWidget* sheetButtons(QWidget* parent, const QString& confirm, std::function<void()> onCancel,
+    std::function<void()> onConfirm, PrimaryButton** confirmButton)
+{
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 8, 0, 0);
+    auto* cancel = new TextActionButton(QStringLiteral("Cancel"), box);
+    QObject::connect(cancel, &TextActionButton::activated, box, std::move(onCancel));
+    auto* primary = new PrimaryButton(confirm, box);
+    QObject::connect(primary, &PrimaryButton::activated, box, std::move(onConfirm));
+    row->addWidget(cancel);
+    row->addStretch(1);
+    row->addWidget(primary);
+    if (confirmButton)
+        *confirmButton = primary;
+    return box;
+}
+
+void showSendOutcome(QWidget* context, bool sent, const QString& successMessage)
+{
+    if (sent)
+        showSuccess(context, QStringLiteral("Sent"), successMessage);
+    else
+        showError(context, QStringLiteral("Couldn't send that"), QStringLiteral("Try again in a moment."));
+}
+
+} // namespace
+
+PublishSheetBody::PublishSheetBody(
+    PublishArtifactKind kind, OverlayCloser<PublishSubmission> closer, QWidget* parent)
+    : QWidget(parent)
+    , _kind(kind)
+    , _closer(std::move(closer))
+{
+    setMinimumWidth(380);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(new KitLabel(
+        QStringLiteral("Where should this go?"), KitText::title, ink(&AppTheme::txtPrimary), this));
+    column->addWidget(
+        new KitLabel(QStringLiteral("Pick where to send this. I'll draft a post for each and bring them "
+                                    "back for you to review before anything goes out."),
+            KitText::small, ink(&AppTheme::txtSecondary), this));
+    _rows = new QVBoxLayout;
+    _rows->setSpacing(0);
+    column->addLayout(_rows);
+    column->addWidget(new KitLabel(QStringLiteral("Anything the posts should say or emphasize?"),
+        KitText::subtitle, ink(&AppTheme::txtPrimary), this));
+    _note = new ElegantTextField(this);
+    _note->setKeyboard(ElegantTextField::Keyboard::multiline);
+    _note->setLines(2, 4);
+    _note->setHint(QStringLiteral("Optional, e.g. keep it upbeat, mention the launch date"));
+    column->addWidget(_note);
+    column->addWidget(sheetButtons(
+        this, QStringLiteral("Publish"), [this] { _closer.dismiss(); }, [this] { submit(); }, &_publish));
+    rebuildRows();
+    runDetached([](QPointer<PublishSheetBody> self) -> QCoro::Task<> {
+        const QHash<QString, bool> connected = co_await ViewerEnvironment::current().connectedProviders();
+        if (!self)
+            co_return;
+        self->_connected = connected;
+        self->_loading = false;
+        self->rebuildRows();
+    }(this));
+}
+
+void PublishSheetBody::rebuildRows()
+{
+    KitLayouts::clear(_rows);
+    _rowWidgets.clear();
+    const QStringList platforms = publish_request::platformsFor(_kind);
+    for (int i = 0; i < platforms.size(); ++i) {
+        const QString& key = platforms[i];
+        if (_loading) {
+            _rows->addWidget(new ShimmerLoader(44, this));
+            continue;
+        }
+        const bool connected = isConnected(key);
+        const bool chosen = _selected.contains(key);
+        auto* row = new ChoiceRow(
+            i % 2 == 1, connected ? std::function<void()>([this, key] { toggle(key); }) : nullptr, this);
+        row->setObjectName(QStringLiteral("publish-platform-") + key);
+        row->setChosen(chosen);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(10, 8, 10, 8);
+        auto* box = new SagaReviewRowCheckbox(row);
+        box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        box->setState(chosen, !connected);
+        line->addWidget(box, 0, Qt::AlignTop);
+        auto* text = new QVBoxLayout;
+        const QString label = publish_request::platformLabel(key);
+        auto* name = new KitLabel(label, chosen ? KitText::subtitle : KitText::body,
+            connected ? ink(&AppTheme::txtPrimary) : ink(&AppTheme::txtTertiary), row);
+        text->addWidget(name);
+        if (!connected) {
+            text->addWidget(new KitLabel(QStringLiteral("Connect ") + label + QStringLiteral(" first"),
+                KitText::small, ink(&AppTheme::txtTertiary), row));
+        }
+        line->addLayout(text, 1);
+        _rowWidgets.insert(key, row);
+        _rows->addWidget(row);
+    }
+    _publish->setEnabled(!_selected.isEmpty());
+}
+
+void PublishSheetBody::toggle(const QString& platform)
+{
+    if (!isConnected(platform))
+        return;
+    if (!_selected.removeOne(platform))
+        _selected << platform;
+    rebuildRows();
+}
+
+void PublishSheetBody::submit()
+{
+    if (_selected.isEmpty())
+        return;
+    _closer.close(PublishSubmission { _selected, _note->text() });
+}
+
+PublishHeaderAction::PublishHeaderAction(std::optional<QString> backendArtifactId,
+    std::optional<QString> conversationId, PublishArtifactKind kind, std::function<QString()> fingerprint,
+    qreal iconSize, QWidget* parent)
+    : QWidget(parent)
+    , _backendArtifactId(std::move(backendArtifactId))
+    , _conversationId(std::move(conversationId))
+    , _kind(kind)
+    , _fingerprint(std::move(fingerprint))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    _button = new ElegantIconButton(KitIcon::megaphone, QStringLiteral("Publish"), this,
+        ElegantIconButtonStyle { .size = iconSize + 14, .glyph = iconSize });
+    _button->setEnabled(_backendArtifactId && _conversationId
+        && ViewerEnvironment::current().canSendToConversation(_conversationId));
+    connect(_button, &ElegantIconButton::activated, this, &PublishHeaderAction::press);
+    row->addWidget(_button);
+}
+
+void PublishHeaderAction::press()
+{
+    if (!_button->isEnabled())
+        return;
+    runDetached([](QPointer<PublishHeaderAction> self, PublishArtifactKind kind) -> QCoro::Task<> {
+        OverlayContent<PublishSubmission> content
+            = [kind](const OverlayCloser<PublishSubmission>& closer) -> QWidget* {
+            return new PublishSheetBody(kind, closer);
+        };
+        ElegantSheetOptions options;
+        options.title = QStringLiteral("Publish");
+        options.scrollable = true;
+        const std::optional<PublishSubmission> submission
+            = co_await showElegantSheet<PublishSubmission>(self.data(), content, options);
+        if (self && submission && !submission->platforms.isEmpty())
+            self->send(*submission);
+    }(this, _kind));
+}
+
+void PublishHeaderAction::send(const PublishSubmission& submission)
+{
+    if (!_backendArtifactId || !_conversationId)
+        return;
+    const QString text = publish_request::message(submission.platforms, submission.note);
+    const QString fingerprint = _fingerprint ? _fingerprint() : QString();
+    runDetached([](QPointer<PublishHeaderAction> self, QString conversation, QString text, QString id,
+                    QString fingerprint) -> QCoro::Task<> {
+        const bool sent
+            = co_await ViewerEnvironment::current().sendChatMessage(conversation, text, id, fingerprint);
+        if (self) {
+            showSendOutcome(self, sent,
+                QStringLiteral(
+                    "Check the conversation, I'll drop the drafts there for you to review before anything "
+                    "goes out."));
+        }
+    }(this, *_conversationId, text, *_backendArtifactId, fingerprint));
+}
+
+ConvertSheetBody::ConvertSheetBody(
+    QStringList chapters, OverlayCloser<ConvertSubmission> closer, QWidget* parent)
+    : QWidget(parent)
+    , _chapters(std::move(chapters))
+    , _closer(std::move(closer))
+{
+    setMinimumWidth(380);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(new KitLabel(
+        QStringLiteral("What should I make from this?"), KitText::title, ink(&AppTheme::txtPrimary), this));
+    column->addWidget(new KitLabel(
+        QStringLiteral("Pick what to create. I'll draft it and bring it back to you for review."),
+        KitText::small, ink(&AppTheme::txtSecondary), this));
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(0);
+    const QList<ConvertTarget> targets = convert_request::targets();
+    for (int i = 0; i < targets.size(); ++i) {
+        const ConvertTarget target = targets[i];
+        auto* row = new ChoiceRow(
+            i % 2 == 1, [this, target] { setTarget(target); }, this);
+        auto* text = new QVBoxLayout(row);
+        text->setContentsMargins(12, 8, 12, 8);
+        text->addWidget(
+            new KitLabel(convert_request::label(target), KitText::subtitle, ink(&AppTheme::txtPrimary), row));
+        text->addWidget(new KitLabel(
+            convert_request::description(target), KitText::small, ink(&AppTheme::txtSecondary), row));
+        _targetRows.insert(int(target), row);
+        rows->addWidget(row);
+    }
+    column->addLayout(rows);
+    if (!_chapters.isEmpty()) {
+        column->addWidget(new KitLabel(
+            QStringLiteral("Scope"), KitText::captionSemiBold, ink(&AppTheme::txtTertiary), this));
+        _scope = new TextActionButton(QStringLiteral("Whole document"), this);
+        _scope->setIcon(KitIcon::chevronDown);
+        connect(_scope, &TextActionButton::activated, this, &ConvertSheetBody::openScopeMenu);
+        column->addWidget(_scope, 0, Qt::AlignLeft);
+    }
+    column->addWidget(sheetButtons(
+        this, QStringLiteral("Create"), [this] { _closer.dismiss(); }, [this] { submit(); }, nullptr));
+    sync();
+}
+
+void ConvertSheetBody::setTarget(ConvertTarget target)
+{
+    _target = target;
+    sync();
+}
+
+void ConvertSheetBody::setChapter(std::optional<QString> chapter)
+{
+    _chapter = std::move(chapter);
+    sync();
+}
+
+void ConvertSheetBody::sync()
+{
+    for (auto it = _targetRows.cbegin(); it != _targetRows.cend(); ++it)
+        static_cast<ChoiceRow*>(it.value())->setChosen(it.key() == int(_target));
+    if (_scope)
+        _scope->setText(_chapter.value_or(QStringLiteral("Whole document")));
+}
+
+void ConvertSheetBody::openScopeMenu()
+{
+    if (_chapters.isEmpty())
+        return;
+    QList<ElegantPopupItem<QString>> items;
+    items << ElegantPopupItem<QString> { QString(), QStringLiteral("Whole document") };
+    items.last().selected = !_chapter;
+    for (const QString& chapter : _chapters) {
+        items << ElegantPopupItem<QString> { chapter, chapter };
+        items.last().selected = _chapter == chapter;
+    }
+    QPointer<ConvertSheetBody> self(this);
+    showElegantPopup<QString>(_scope, items, [self](const QString& value) {
+        if (self)
+            self->setChapter(value.isEmpty() ? std::nullopt : std::optional<QString>(value));
+    });
+}
+
+void ConvertSheetBody::submit()
+{
+    _closer.close(ConvertSubmission { _target, _chapter });
+}
+
+ConvertHeaderAction::ConvertHeaderAction(std::optional<QString> backendArtifactId,
+    std::optional<QString> conversationId, std::function<QString()> markdown,
+    std::function<QString()> fingerprint, qreal iconSize, QWidget* parent)
+    : QWidget(parent)
+    , _backendArtifactId(std::move(backendArtifactId))
+    , _conversationId(std::move(conversationId))
+    , _markdown(std::move(markdown))
+    , _fingerprint(std::move(fingerprint))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    _button = new ElegantIconButton(KitIcon::sparkles, QStringLiteral("Convert to…"), this,
+        ElegantIconButtonStyle { .size = iconSize + 14, .glyph = iconSize });
+    _button->setEnabled(_backendArtifactId && _conversationId
+        && ViewerEnvironment::current().canSendToConversation(_conversationId));
+    connect(_button, &ElegantIconButton::activated, this, &ConvertHeaderAction::press);
+    row->addWidget(_button);
+}
+
+void ConvertHeaderAction::press()
+{
+    if (!_button->isEnabled())
+        return;
+    const QStringList chapters = convert_request::chapterHeadings(_markdown ? _markdown() : QString());
+    runDetached([](QPointer<ConvertHeaderAction> self, QStringList chapters) -> QCoro::Task<> {
+        OverlayContent<ConvertSubmission> content
+            = [chapters](const OverlayCloser<ConvertSubmission>& closer) -> QWidget* {
+            return new ConvertSheetBody(chapters, closer);
+        };
+        ElegantSheetOptions options;
+        options.title = QStringLiteral("Convert to…");
+        options.scrollable = true;
+        const std::optional<ConvertSubmission> submission
+            = co_await showElegantSheet<ConvertSubmission>(self.data(), content, options);
+        if (self && submission)
+            self->send(*submission);
+    }(this, chapters));
+}
+
+void ConvertHeaderAction::send(const ConvertSubmission& submission)
+{
+    if (!_backendArtifactId || !_conversationId)
+        return;
+    const QString text
+        = convert_request::instruction(submission.target, submission.chapter.value_or(QString()));
+    const QString fingerprint = _fingerprint ? _fingerprint() : QString();
+    runDetached([](QPointer<ConvertHeaderAction> self, QString conversation, QString text, QString id,
+                    QString fingerprint) -> QCoro::Task<> {
+        const bool sent
+            = co_await ViewerEnvironment::current().sendChatMessage(conversation, text, id, fingerprint);
+        if (self)
+            showSendOutcome(
+                self, sent, QStringLiteral("Check the conversation, I'll drop it there for you to review."));
+    }(this, *_conversationId, text, *_backendArtifactId, fingerprint));
+}

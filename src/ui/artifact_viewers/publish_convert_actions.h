@@ -1,0 +1,131 @@
+#pragma once
+
+#include "data/artifacts/publish_request.h"
+#include "ui/kit/overlays/overlay_result.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class ElegantIconButton;
+class ElegantTextField;
+class PrimaryButton;
+class QVBoxLayout;
+class SagaReviewRowCheckbox;
+class TextActionButton;
+
+struct PublishSubmission {
+    QStringList platforms;
+    QString note;
+};
+
+// "Where should this go?": the platforms the kind offers (only connected
+// ones can be ticked, in the order ticked) and an optional note.
+class PublishSheetBody : public QWidget {
+    Q_OBJECT
+public:
+    PublishSheetBody(
+        PublishArtifactKind kind, OverlayCloser<PublishSubmission> closer, QWidget* parent = nullptr);
+
+    bool isLoading() const { return _loading; }
+    const QStringList& selected() const { return _selected; }
+    void toggle(const QString& platform);
+    bool isConnected(const QString& platform) const { return _connected.value(platform, false); }
+    QWidget* row(const QString& platform) const { return _rowWidgets.value(platform); }
+    ElegantTextField* noteField() const { return _note; }
+    PrimaryButton* publishButton() const { return _publish; }
+    void submit();
+
+private:
+    void rebuildRows();
+
+    PublishArtifactKind _kind;
+    OverlayCloser<PublishSubmission> _closer;
+    bool _loading = true;
+    QHash<QString, bool> _connected;
+    QStringList _selected;
+    QVBoxLayout* _rows = nullptr;
+    QHash<QString, QWidget*> _rowWidgets;
+    ElegantTextField* _note = nullptr;
+    PrimaryButton* _publish = nullptr;
+};
+
+// The header's "Publish" button: asks the assistant, in the conversation
+// the artifact belongs to, to draft posts for the chosen platforms. It
+// publishes nothing itself.
+class PublishHeaderAction : public QWidget {
+    Q_OBJECT
+public:
+    PublishHeaderAction(std::optional<QString> backendArtifactId, std::optional<QString> conversationId,
+        PublishArtifactKind kind, std::function<QString()> fingerprint, qreal iconSize = 18,
+        QWidget* parent = nullptr);
+
+    ElegantIconButton* button() const { return _button; }
+    // Sends the message for `submission` (what the sheet closes with).
+    void send(const PublishSubmission& submission);
+
+private:
+    void press();
+
+    std::optional<QString> _backendArtifactId;
+    std::optional<QString> _conversationId;
+    PublishArtifactKind _kind;
+    std::function<QString()> _fingerprint;
+    ElegantIconButton* _button = nullptr;
+};
+
+struct ConvertSubmission {
+    ConvertTarget target = ConvertTarget::illustration;
+    std::optional<QString> chapter;
+};
+
+// "What should I make from this?": the three targets and, for a document
+// with chapters, the scope (the whole document or one chapter).
+class ConvertSheetBody : public QWidget {
+    Q_OBJECT
+public:
+    ConvertSheetBody(
+        QStringList chapters, OverlayCloser<ConvertSubmission> closer, QWidget* parent = nullptr);
+
+    ConvertTarget target() const { return _target; }
+    const std::optional<QString>& chapter() const { return _chapter; }
+    void setTarget(ConvertTarget target);
+    void setChapter(std::optional<QString> chapter);
+    TextActionButton* scopeButton() const { return _scope; }
+    void submit();
+
+private:
+    void sync();
+    void openScopeMenu();
+
+    QStringList _chapters;
+    OverlayCloser<ConvertSubmission> _closer;
+    ConvertTarget _target = ConvertTarget::illustration;
+    std::optional<QString> _chapter;
+    QHash<int, QWidget*> _targetRows;
+    TextActionButton* _scope = nullptr;
+};
+
+// The header's "Convert to…" button for a markdown document.
+class ConvertHeaderAction : public QWidget {
+    Q_OBJECT
+public:
+    ConvertHeaderAction(std::optional<QString> backendArtifactId, std::optional<QString> conversationId,
+        std::function<QString()> markdown, std::function<QString()> fingerprint, qreal iconSize = 18,
+        QWidget* parent = nullptr);
+
+    ElegantIconButton* button() const { return _button; }
+    void send(const ConvertSubmission& submission);
+
+private:
+    void press();
+
+    std::optional<QString> _backendArtifactId;
+    std::optional<QString> _conversationId;
+    std::function<QString()> _markdown;
+    std::function<QString()> _fingerprint;
+    ElegantIconButton* _button = nullptr;
+};

@@ -1,0 +1,123 @@
+// The viewers against the local stand-in, as a local build uses them.
+#include "app_state/workspace/artifact_panel_controller.h"
+#include "data/artifacts/saga_review_artifact.h"
+#include "data/artifacts/studio_document_io.h"
+#include "data/artifacts/url_artifacts.h"
+#include "stand_in/stand_in_session.h"
+#include "test_environment.h"
+#include "ui/artifact_viewers/artifact_viewer_factory.h"
+#include "ui/artifact_viewers/deck_version_history.h"
+#include "ui/artifact_viewers/image_artifact_view.h"
+#include "ui/artifact_viewers/pdf_artifact_view.h"
+#include "ui/artifact_viewers/saga_review_grid_view.h"
+#include "ui/artifact_viewers/saga_review_opener.h"
+#include "ui/kit/kit_label.h"
+#include "viewer_test_util.h"
+
+#include <QTest>
+#include <QVBoxLayout>
+
+class TstArtifactMediaStandIn : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<StandInSession> _session;
+    std::unique_ptr<ViewerEnvironmentGuard> _env;
+
+    ArtifactPanelController& controller() { return ArtifactPanelController::instance(); }
+    QString fileUrl(const QString& name)
+    {
+        return _session->backend->baseUrl(StandInBackend::Host::api).toString()
+            + QStringLiteral("/stand-in/media/") + name + QStringLiteral("?sig=stand-in");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        _session = std::make_unique<StandInSession>();
+        QVERIFY(_session->start());
+        QVERIFY(_session->signIn());
+    }
+    void cleanupTestCase() { _session.reset(); }
+    void init()
+    {
+        _env = std::make_unique<ViewerEnvironmentGuard>();
+        controller().resetForTesting();
+    }
+    void cleanup()
+    {
+        controller().resetForTesting();
+        _env.reset();
+    }
+
+    void pictureAndPdfShow()
+    {
+        ViewerWindow window;
+        new QVBoxLayout(&window);
+        runTask(controller().openFromUrl(
+            { .url = fileUrl(QStringLiteral("photo.png")), .title = QStringLiteral("Photo") }));
+        auto* image = qobject_cast<ImageArtifactView*>(artifact_viewers::createViewer(controller(), &window));
+        QVERIFY(image);
+        QTRY_COMPARE(image->state(), ImageArtifactView::State::shown);
+        QCOMPARE(image->zoomView()->image().size(), QSize(4, 3));
+
+        runTask(controller().openFromUrl(
+            { .url = fileUrl(QStringLiteral("report.pdf")), .title = QStringLiteral("Report") }));
+        auto* pdf = qobject_cast<PdfArtifactView*>(artifact_viewers::createViewer(controller(), &window));
+        QVERIFY(pdf);
+        QTRY_COMPARE(pdf->state(), PdfArtifactView::State::shown);
+        QCOMPARE(pdf->pageCount(), 1);
+    }
+
+    void broadcastReviewSendsTheRest()
+    {
+        ViewerWindow window;
+        artifact_viewers::openSagaReview(controller(), QStringLiteral("conv-1"), QString(),
+            QStringLiteral("saga-demo"), QStringLiteral("Spring calls"));
+        auto* view = qobject_cast<SagaReviewGridView*>(artifact_viewers::createViewer(controller(), &window));
+        QVERIFY(view);
+        QTRY_COMPARE(view->body(), SagaReviewGridView::Body::review);
+        QCOMPARE(view->countsLabel()->text(), QStringLiteral("6 items — 1 needs a fix before it can go out"));
+        auto* review = qobject_cast<SagaReviewGridArtifact*>(controller().current()->artifact);
+        QVERIFY(runTask(review->editRowVariables(
+            QStringLiteral("post-1"), { { QStringLiteral("first_name"), QStringLiteral("Annie") } })));
+        QCOMPARE(
+            review->row(QStringLiteral("post-1"))->variables.value("first_name", std::string()), "Annie");
+        QVERIFY(runTask(review->skipRow(QStringLiteral("post-2"))));
+        QVERIFY(runTask(review->release(QStringLiteral("remainder"))));
+        QCOMPARE(review->response()->saga.releasedCount, 4);
+        QCOMPARE(review->response()->saga.status, QStringLiteral("COMPLETED"));
+        QVERIFY(!review->isPolling());
+        QCOMPARE(view->progressLabel()->text(), QStringLiteral("4 of 6 sent"));
+    }
+
+    void deckVersionsAndExports()
+    {
+        ViewerWindow window;
+        runTask(controller().openFromUrl({ .url = fileUrl(QStringLiteral("pitch.quiro.html")),
+            .title = QStringLiteral("Pitch"),
+            .backendArtifactId = QStringLiteral("deck-1") }));
+        auto* deck = qobject_cast<DeckArtifact*>(controller().current()->artifact);
+        QVERIFY(deck);
+        DeckVersionHistoryBody body(deck, &window, &controller(), QStringLiteral("Pitch"), [] {});
+        QTRY_COMPARE(body.loadState(), DeckVersionHistoryBody::LoadState::loaded);
+        QCOMPARE(body.versions().size(), 2);
+        QCOMPARE(body.versions().first().artifactId, QStringLiteral("deck-1"));
+        body.revertTo(body.versions().last());
+        QTRY_VERIFY(window.toastTitles().contains(QStringLiteral("Reverted")));
+        auto* reopened = qobject_cast<DeckArtifact*>(controller().current()->artifact);
+        QVERIFY(reopened);
+        QCOMPARE(reopened->fingerprint(), QStringLiteral("deck:deck-1:deck-hash-3"));
+
+        const StudioDocumentIO io;
+        try {
+            runTask(io.exportDeck(QStringLiteral("deck-1"), QStringLiteral("png"), 2));
+            QFAIL("the stand-in's image export is switched off");
+        } catch (const DeckExportUnavailableException& e) {
+            QCOMPARE(e.message(), QStringLiteral("Image export is switched off here."));
+        }
+        QVERIFY(runTask(io.exportMagazinePdf(QStringLiteral("issue-1"))).startsWith("%PDF"));
+    }
+};
+
+VESK_TEST_MAIN(TstArtifactMediaStandIn)
+#include "tst_artifact_media_stand_in.moc"

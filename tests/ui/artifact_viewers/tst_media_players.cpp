@@ -1,0 +1,167 @@
+#include "app_state/workspace/artifact_panel_controller.h"
+#include "data/artifacts/media_artifacts.h"
+#include "net/net_fixture.h"
+#include "test_environment.h"
+#include "ui/artifact_viewers/artifact_viewer_factory.h"
+#include "ui/artifact_viewers/media_player_view.h"
+#include "ui/artifact_viewers/saga_review_opener.h"
+#include "viewer_test_util.h"
+
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// A player that plays nothing: the test says when it is ready or failed.
+class FakePlayer : public MediaPlayerController {
+public:
+    using MediaPlayerController::MediaPlayerController;
+    QStringList opened;
+    bool playing = false;
+    int pauses = 0;
+
+    void open(const QString& url) override { opened << url; }
+    void play() override
+    {
+        playing = true;
+        Q_EMIT progressed();
+    }
+    void pause() override
+    {
+        playing = false;
+        ++pauses;
+        Q_EMIT progressed();
+    }
+    bool isPlaying() const override { return playing; }
+    qint64 positionMs() const override { return 65'000; }
+    qint64 durationMs() const override { return 125'000; }
+    void seek(qint64) override { }
+    double aspectRatio() const override { return 16.0 / 9.0; }
+};
+
+} // namespace
+
+class TstMediaPlayers : public QObject {
+    Q_OBJECT
+
+    QList<QPointer<FakePlayer>> _players;
+    FakePlayer* last() { return _players.isEmpty() ? nullptr : _players.last().data(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        _players.clear();
+        media_players::setFactory([this](bool, QObject* parent) -> MediaPlayerController* {
+            auto* player = new FakePlayer(parent);
+            _players << player;
+            return player;
+        });
+    }
+    void cleanup() { media_players::setFactory({}); }
+
+    void videoPlaysWhenReadyAndPausesWhenHidden()
+    {
+        VideoArtifact video(QStringLiteral("https://x.test/v.mp4"));
+        QCOMPARE(last()->opened, QStringList { QStringLiteral("https://x.test/v.mp4") });
+        // Hidden before it is ready: nothing to pause.
+        video.onVisibilityChanged(false);
+        QCOMPARE(last()->pauses, 0);
+        Q_EMIT last()->ready();
+        QVERIFY(video.isReady());
+        QVERIFY(last()->playing);
+        video.onVisibilityChanged(false);
+        QCOMPARE(last()->pauses, 1);
+        video.onVisibilityChanged(true);
+        QVERIFY(!last()->playing);
+    }
+
+    void renewedVideoIgnoresTheOldStart()
+    {
+        VideoArtifact video(QStringLiteral("https://x.test/old.mp4"));
+        QPointer<FakePlayer> first = last();
+        Q_EMIT first->failed(QStringLiteral("403"));
+        QVERIFY(video.hasError());
+        video.reloadFrom(QStringLiteral("https://x.test/new.mp4"));
+        QVERIFY(video.isReloading());
+        QCOMPARE(_players.size(), 2);
+        // A late answer of the replaced player changes nothing.
+        if (first)
+            Q_EMIT first->ready();
+        QVERIFY(!video.isReady());
+        Q_EMIT last()->ready();
+        QVERIFY(video.isReady());
+        QVERIFY(!video.hasError());
+        QCOMPARE(video.fingerprint(), QStringLiteral("video:https://x.test/old.mp4"));
+        QCOMPARE(video.currentUrl(), QStringLiteral("https://x.test/new.mp4"));
+
+        video.dispose();
+        video.reloadFrom(QStringLiteral("https://x.test/third.mp4"));
+        QCOMPARE(_players.size(), 2);
+    }
+
+    void audioLoadsAndReloads()
+    {
+        AudioArtifact audio(QStringLiteral("https://x.test/a.mp3"));
+        QCOMPARE(_players.size(), 1);
+        Q_EMIT last()->failed(QStringLiteral("gone"));
+        QVERIFY(audio.hasError());
+        audio.reloadFrom(QStringLiteral("https://x.test/b.mp3"));
+        QCOMPARE(_players.size(), 1);
+        QCOMPARE(last()->opened.last(), QStringLiteral("https://x.test/b.mp3"));
+        Q_EMIT last()->ready();
+        QVERIFY(audio.isReady());
+        QVERIFY(!audio.hasError());
+        QCOMPARE(audio.fingerprint(), QStringLiteral("audio:https://x.test/a.mp3"));
+        audio.dispose();
+        audio.reloadFrom(QStringLiteral("https://x.test/c.mp3"));
+        QVERIFY(!last() || last()->opened.size() == 2);
+    }
+
+    void withoutPlayersTheArtifactsFail()
+    {
+        media_players::setFactory({});
+        VideoArtifact video(QStringLiteral("https://x.test/v.mp4"));
+        AudioArtifact audio(QStringLiteral("https://x.test/a.mp3"));
+        QVERIFY(video.hasError());
+        QVERIFY(audio.hasError());
+    }
+
+    // Through the panel: the viewer shows the player and renews a failed
+    // link once through the refresh address.
+    void viewerRenewsOnceThroughThePanel()
+    {
+        NetFixture f;
+        QVERIFY(f.start());
+        ViewerEnvironmentGuard env;
+        env.env->ioOverride.emplace(*f.client);
+        ArtifactPanelController& controller = ArtifactPanelController::instance();
+        controller.resetForTesting();
+        f.foreign.onJson("GET", "/refresh", 200,
+            Json { { "data", { { "url", json::toStd(f.foreign.url("/fresh.mp4").toString()) } } } });
+        artifact_viewers::openMediaFile(
+            controller, f.foreign.url("/v.mp4").toString(), true, QStringLiteral("Clip"));
+        OpenArtifact item = *controller.current();
+        item.refreshUrl = f.foreign.url("/refresh").toString();
+        controller.openItem(item);
+        ViewerWindow window;
+        auto* view = qobject_cast<MediaArtifactView*>(artifact_viewers::createViewer(controller, &window));
+        QVERIFY(view);
+        QCOMPARE(view->state(), MediaArtifactView::State::loading);
+        Q_EMIT last()->failed(QStringLiteral("expired"));
+        QTRY_COMPARE(_players.size(), 2);
+        QCOMPARE(last()->opened, QStringList { f.foreign.url("/fresh.mp4").toString() });
+        Q_EMIT last()->ready();
+        QCOMPARE(view->state(), MediaArtifactView::State::playing);
+        QCOMPARE(view->transport()->timeText(), QStringLiteral("1:05 / 2:05"));
+        Q_EMIT last()->failed(QStringLiteral("again"));
+        QTRY_COMPARE(_players.size(), 3);
+        Q_EMIT last()->failed(QStringLiteral("and again"));
+        QTRY_COMPARE(view->state(), MediaArtifactView::State::failed);
+        QCOMPARE(_players.size(), 3);
+        delete view;
+        controller.resetForTesting();
+    }
+};
+
+VESK_TEST_MAIN(TstMediaPlayers)
+#include "tst_media_players.moc"

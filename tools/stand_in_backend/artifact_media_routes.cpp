@@ -1,0 +1,317 @@
+// The artifact panel's media on the general API host: a slide deck and a
+// magazine issue (HTML), a picture and a PDF served as signed-looking
+// links, the deck's versions with revert and export, the issue's PDF
+// export, and one broadcast review ("saga-demo") whose rows can be sent,
+// held, edited and redrafted; its state lives as long as the stand-in.
+
+#include "stand_in_backend.h"
+#include "stand_in_routes.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <memory>
+
+namespace {
+
+using Host = StandInBackend::Host;
+
+const QByteArray mediaPng = QByteArray::fromBase64(
+    "iVBORw0KGgoAAAANSUhEUgAAAAQAAAADCAIAAAA7ljmRAAAAEElEQVR4nGO4WeoBRww4OQB6HhMJMN5wZgAAAABJRU5ErkJggg==");
+
+// A one-page PDF with a line of text, its cross-reference table counted
+// from the bytes written.
+QByteArray mediaPdf()
+{
+    QList<QByteArray> objects {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Resources << /Font << /F1 5 0 "
+        "R >> >> >>",
+        "<< /Length 44 >>\nstream\nBT /F1 18 Tf 40 100 Td (Quarterly report) Tj ET\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+QString deckPage(int version)
+{
+    return QStringLiteral(
+        "<!doctype html><html><head><meta charset='utf-8'><title>Pitch</title><style>"
+        "body{margin:0;font-family:sans-serif;background:#1d2433;color:#fff}"
+        ".slide{display:none;height:100vh;align-items:center;justify-content:center;font-size:42px}"
+        ".slide.on{display:flex}.slide-number-a{position:fixed;right:16px;bottom:12px;font-size:14px}"
+        ".ed-topbar{background:#c00;padding:8px}</style></head><body>"
+        "<div id='quiro-splash'>Loading…</div><div class='ed-topbar'>Editor chrome</div>"
+        "<div class='slide on'>Vesk pitch (v%1)</div><div class='slide'>The problem</div>"
+        "<div class='slide'>What we do</div><div class='slide'>Ask</div>"
+        "<span class='slide-number-a'>1 / 4</span><script>"
+        "var i=0,s=document.querySelectorAll('.slide'),n=document.querySelector('.slide-number-a');"
+        "document.addEventListener('keydown',function(e){if(e.key==='ArrowRight'&&i<s.length-1)i++;"
+        "else if(e.key==='ArrowLeft'&&i>0)i--;else return;"
+        "s.forEach(function(x,k){x.classList.toggle('on',k===i)});n.textContent=(i+1)+' / '+s.length;});"
+        "</script></body></html>")
+        .arg(version);
+}
+
+QString magazinePage()
+{
+    return QStringLiteral("<!doctype html><html><head><meta charset='utf-8'><title>Issue</title><style>"
+                          "body{font-family:Georgia,serif;max-width:640px;margin:32px auto;line-height:1.6}"
+                          "</style></head><body><h1>The Corner Bakery Quarterly</h1><p>Spring brings a new "
+                          "sourdough, longer Saturday hours and a thank-you to everyone who voted.</p>"
+                          "<p><a href='https://example.com/menu'>See the menu</a></p></body></html>");
+}
+
+struct ReviewRow {
+    QString postId;
+    QString name;
+    QString phone;
+    QString firstName;
+    QString status = QStringLiteral("PENDING");
+    bool flagged = false;
+};
+
+struct MediaState {
+    int deckVersion = 2;
+    QList<ReviewRow> rows;
+    QString sagaStatus = QStringLiteral("AWAITING_REVIEW");
+
+    MediaState()
+    {
+        const QStringList names { QStringLiteral("Ana Ruiz"), QStringLiteral("Ben Ode"),
+            QStringLiteral("Chloe Park"), QStringLiteral("Dev Patel"), QStringLiteral("Eli Moss"),
+            QStringLiteral("Fay Liu") };
+        for (int i = 0; i < names.size(); ++i) {
+            ReviewRow row;
+            row.postId = QStringLiteral("post-%1").arg(i + 1);
+            row.name = names[i];
+            row.phone = QStringLiteral("+1 555 010%1").arg(i);
+            row.firstName = names[i].section(QLatin1Char(' '), 0, 0);
+            row.flagged = i == 4;
+            rows << row;
+        }
+    }
+
+    int released() const
+    {
+        int n = 0;
+        for (const ReviewRow& row : rows)
+            n += row.status == QLatin1String("COMPLETED") ? 1 : 0;
+        return n;
+    }
+
+    Json page() const
+    {
+        Json list = Json::array();
+        for (const ReviewRow& row : rows) {
+            Json item { { "postId", row.postId.toStdString() },
+                { "target", { { "name", row.name.toStdString() }, { "phone", row.phone.toStdString() } } },
+                { "variables",
+                    { { "first_name", row.firstName.toStdString() }, { "bakery", "Corner Bakery" } } },
+                { "status", row.status.toStdString() } };
+            if (row.flagged)
+                item["flags"]
+                    = Json::array({ { { "code", "no_consent" }, { "message", "No call consent on file" } } });
+            if (row.status == QLatin1String("COMPLETED"))
+                item["result"] = { { "callOutcome", "Left a voicemail" } };
+            list.push_back(std::move(item));
+        }
+        const int total = int(rows.size());
+        return Json { { "saga",
+                          { { "id", "saga-demo" }, { "status", sagaStatus.toStdString() },
+                              { "totalPosts", total }, { "releasedCount", released() },
+                              { "reviewRequired", true } } },
+            { "sections",
+                Json::array({ { { "channel", "voice" }, { "mode", "personalized" },
+                    { "header",
+                        { { "script",
+                            "Hi {{ first_name }}, this is {{bakery}} calling about your spring order." } } },
+                    { "rows", list } } }) },
+            { "page", { { "offset", 0 }, { "limit", 100 }, { "total", total } } } };
+    }
+
+    void finishIfDone()
+    {
+        for (const ReviewRow& row : rows) {
+            if (row.status == QLatin1String("PENDING") && !row.flagged)
+                return;
+        }
+        sagaStatus = QStringLiteral("COMPLETED");
+    }
+};
+
+StandInReply mediaFile(const QByteArray& type, const QByteArray& body)
+{
+    StandInReply reply;
+    reply.status = 200;
+    reply.contentType = type;
+    reply.body = body;
+    return reply;
+}
+
+StandInReply ok()
+{
+    return StandInReply::json(200, Json { { "status", "success" }, { "data", Json::object() } });
+}
+
+} // namespace
+
+void registerArtifactMediaRoutes(StandInBackend& backend)
+{
+    auto state = std::make_shared<MediaState>();
+    StandInRouter& api = backend.router(Host::api);
+    const auto file = [&backend](const QString& name) -> QString {
+        return backend.baseUrl(Host::api).toString() + QStringLiteral("/stand-in/media/") + name
+            + QStringLiteral("?sig=stand-in");
+    };
+
+    api.on("GET", QStringLiteral("/stand-in/media/pitch.quiro.html"),
+        [state](const StandInRequest&) { return StandInReply::html(200, deckPage(state->deckVersion)); });
+    api.on("GET", QStringLiteral("/stand-in/media/issue.magazine.html"),
+        [](const StandInRequest&) { return StandInReply::html(200, magazinePage()); });
+    api.on("GET", QStringLiteral("/stand-in/media/photo.png"),
+        [](const StandInRequest&) { return mediaFile("image/png", mediaPng); });
+    api.on("GET", QStringLiteral("/stand-in/media/report.pdf"),
+        [](const StandInRequest&) { return mediaFile("application/pdf", mediaPdf()); });
+
+    api.on("GET", QStringLiteral("/documents/deck-1/versions"),
+        [&backend, state, file](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            Json rows = Json::array();
+            for (int v = 1; v <= state->deckVersion; ++v) {
+                rows.push_back(
+                    { { "artifactId",
+                          v == state->deckVersion ? "deck-1"
+                                                  : QStringLiteral("deck-1-v%1").arg(v).toStdString() },
+                        { "downloadUrl", file(QStringLiteral("pitch.quiro.html")).toStdString() },
+                        { "fileName", QStringLiteral("Pitch v%1.quiro.html").arg(v).toStdString() },
+                        { "boundAt",
+                            QStringLiteral("2026-12-%1T10:00:00Z")
+                                .arg(10 + v, 2, 10, QLatin1Char('0'))
+                                .toStdString() } });
+            }
+            return StandInReply::json(200, Json { { "status", "success" }, { "data", rows } });
+        });
+    api.on("POST", QStringLiteral("/documents/deck/:id/revert/:version"),
+        [&backend, state, file](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            ++state->deckVersion;
+            return StandInReply::json(200,
+                Json { { "status", "success" },
+                    { "data",
+                        { { "fileId", "deck-1" },
+                            { "downloadUrl", file(QStringLiteral("pitch.quiro.html")).toStdString() },
+                            { "fingerprint",
+                                QStringLiteral("deck-hash-%1").arg(state->deckVersion).toStdString() },
+                            { "fileName", "Pitch.quiro.html" } } } });
+        });
+    api.on("POST", QStringLiteral("/documents/deck/:id/export"),
+        [&backend, file](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            if (request.query.queryItemValue(QStringLiteral("format")) == QLatin1String("png"))
+                return StandInReply::error(
+                    501, QStringLiteral("unavailable"), QStringLiteral("Image export is switched off here."));
+            return StandInReply::json(200,
+                Json { { "status", "success" },
+                    { "data",
+                        { { "downloadUrl", file(QStringLiteral("report.pdf")).toStdString() },
+                            { "fileName", "" } } } });
+        });
+    api.on(
+        "POST", QStringLiteral("/documents/magazine/:id/export"), [&backend](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            return mediaFile("application/pdf", mediaPdf());
+        });
+
+    api.on("GET", QStringLiteral("/broadcast/saga/saga-demo/review"),
+        [&backend, state](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            return StandInReply::json(200, Json { { "status", "success" }, { "data", state->page() } });
+        });
+    api.on("POST", QStringLiteral("/broadcast/saga/saga-demo/release"),
+        [&backend, state](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            const Json body = json::parse(request.body).value_or(Json::object());
+            const std::string scope = body.value("scope", std::string());
+            QStringList ids;
+            if (const Json* list = json::find(body, "postIds"); list && list->is_array()) {
+                for (const Json& id : *list)
+                    ids << json::printed(id);
+            }
+            int canary = int(body.value("canaryCount", 0));
+            for (ReviewRow& row : state->rows) {
+                if (row.status != QLatin1String("PENDING") || row.flagged)
+                    continue;
+                const bool send = scope == "remainder" || (scope == "selected" && ids.contains(row.postId))
+                    || (scope == "all-unflagged" && canary-- > 0);
+                if (send)
+                    row.status = QStringLiteral("COMPLETED");
+            }
+            state->finishIfDone();
+            return ok();
+        });
+    api.on("POST", QStringLiteral("/broadcast/saga/saga-demo/cancel"),
+        [&backend, state](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            for (ReviewRow& row : state->rows) {
+                if (row.status == QLatin1String("PENDING"))
+                    row.status = QStringLiteral("EXPIRED");
+            }
+            state->sagaStatus = QStringLiteral("ABANDONED");
+            return ok();
+        });
+    api.on("POST", QStringLiteral("/broadcast/saga/saga-demo/regenerate"),
+        [&backend](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            return ok();
+        });
+    api.on("PATCH", QStringLiteral("/broadcast/saga/saga-demo/posts/:post"),
+        [&backend, state](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            const QString postId = request.params.value(QStringLiteral("post"));
+            const Json body = json::parse(request.body).value_or(Json::object());
+            for (ReviewRow& row : state->rows) {
+                if (row.postId != postId)
+                    continue;
+                if (body.value("skip", false))
+                    row.status = QStringLiteral("EXPIRED");
+                if (const Json* fields = json::find(body, "fields"); fields && fields->is_object()) {
+                    if (const auto name = json::lenientString(*fields, "first_name"))
+                        row.firstName = *name;
+                }
+                return ok();
+            }
+            return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such post"));
+        });
+}
