@@ -10,10 +10,15 @@
 #include "shell/shell_composer_slot.h"
 #include "shell/shell_slots.h"
 #include "ui/artifact_panel/artifact_panel.h"
+#include "ui/artifact_panel/artifact_panel_bodies.h"
 #include "ui/artifact_panel/controller_panel_port.h"
+#include "ui/artifact_viewers/artifact_viewer_factory.h"
+#include "ui/artifact_viewers/media_player_view.h"
+#include "ui/artifact_viewers/saga_review_opener.h"
 #include "ui/composer/duplicate_upload_prompt.h"
 #include "ui/composer/floating_composer_host.h"
 #include "ui/markdown/markdown_link_handler.h"
+#include "ui/proposal_cards/broadcast_batch_approval.h"
 
 #include <QDesktopServices>
 
@@ -47,6 +52,21 @@ void installArtifactPanel()
     AccountScope::addReset(QStringLiteral("artifact panel"), AccountScope::Binding::team,
         [] { ArtifactPanelController::instance().clearAccountState(); });
     artifact_panel::installSaveFilePicker();
+    // Decks, magazines, pictures, PDFs, video, audio, download-only files
+    // and broadcast reviews are shown by the viewers; the panel's own views
+    // take the text kinds.
+    artifact_viewers::installMediaPlayers();
+    artifact_panel::addBodyFactory(&artifact_viewers::createViewer);
+    artifact_panel::addHeaderActionFactory(
+        artifact_panel::HeaderPlacement::leading, &artifact_viewers::createHeaderActions);
+    artifact_panel::addHeaderActionFactory(
+        artifact_panel::HeaderPlacement::trailing, &artifact_viewers::createPublishingActions);
+    broadcast_batch::setSagaReviewOpener([](const QString& conversationId, const QString& proposalId,
+                                             const QString& sagaId, const QString& title) {
+        artifact_viewers::openSagaReview(ArtifactPanelController::instance(),
+            conversationId.isEmpty() ? std::nullopt : std::optional<QString>(conversationId), proposalId,
+            sagaId, title);
+    });
     static ControllerArtifactPanelPort* port = new ControllerArtifactPanelPort(panel);
     ArtifactPanelPort::setInstance(port);
     ShellSlots::instance().artifactPanel

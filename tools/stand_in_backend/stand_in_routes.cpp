@@ -15,7 +15,9 @@ void registerStandInRoutes(StandInBackend& backend)
     registerDashboardRoutes(backend);
     registerVoiceRoutes(backend);
     registerUploadRoutes(backend);
-    registerArtifactRoutes(backend);
+    // The media routes name their seeded documents literally, so they go
+    // before the artifact routes' "/documents/:id/..." patterns.
     registerArtifactMediaRoutes(backend);
+    registerArtifactRoutes(backend);
     registerFeatureRoutes(backend);
 }

@@ -7,6 +7,7 @@
 #include "data/artifacts/csv_buffer.h"
 #include "data/artifacts/document_format_detector.h"
 #include "data/artifacts/markdown_buffer.h"
+#include "data/artifacts/media_artifacts.h"
 #include "data/artifacts/url_artifacts.h"
 #include "data/artifacts/xlsx_buffer.h"
 #include "data/attachments/file_upload_service.h"
@@ -58,8 +59,8 @@ EditableArtifact* buildBuffer(const QByteArray& bytes, DocumentFormat format, bo
     }
 }
 
-// The artifacts shown from their address. Video and audio need their
-// players, which come with their viewers.
+// The artifacts shown from their address. Video and audio play through the
+// players their viewers install (media_players::setFactory).
 Artifact* buildMediaArtifact(const QString& url, DocumentFormat format,
     const std::optional<QString>& backendId, const std::optional<QString>& contentHash, const QString& title)
 {
@@ -81,9 +82,9 @@ Artifact* buildMediaArtifact(const QString& url, DocumentFormat format,
             throw ArtifactIOError(QStringLiteral("Magazine artifacts require a backend id to open."));
         return new MagazineArtifact(*backendId, title, url, contentHash);
     case DocumentFormat::video:
+        return new VideoArtifact(url);
     case DocumentFormat::audio:
-        throw ArtifactIOError(
-            QStringLiteral("This file plays in the panel's media player, which is not available yet."));
+        return new AudioArtifact(url);
     default:
         throw ArtifactIOError(QStringLiteral("Non-media format ") + document_format::text(format)
             + QStringLiteral(" cannot use the media streaming path."));

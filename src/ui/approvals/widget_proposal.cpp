@@ -198,7 +198,7 @@ QWidget* WidgetProposalCard::buildFrame()
     if (isEditing()) {
         QStringList labels;
         for (WidgetSize choice : widgetSizes())
-            labels.append(widgetSizeName(choice));
+            labels.append(toWire(choice));
         auto* picker = new ChipPicker(labels, int(widgetSizes().indexOf(size)));
         picker->setObjectName(QStringLiteral("sizePicker"));
         connect(picker, &ChipPicker::picked, this, [this](int index) {
@@ -208,7 +208,7 @@ QWidget* WidgetProposalCard::buildFrame()
         spec.fields.append({ QStringLiteral("size"), QStringLiteral("Tile size"), {}, picker });
     } else {
         spec.fields.append({ QStringLiteral("size"), QStringLiteral("Tile size"), {},
-            toneChip(widgetSizeName(size), ElegantTone::neutral, nullptr) });
+            toneChip(toWire(size), ElegantTone::neutral, nullptr) });
     }
     return proposal_fields::buildFrame(std::move(spec), this);
 }

@@ -1,6 +1,7 @@
 #include "ui/artifact_viewers/artifact_viewer_factory.h"
 
 #include "app_state/workspace/artifact_panel_controller.h"
+#include "data/artifacts/markdown_buffer.h"
 #include "data/artifacts/media_artifacts.h"
 #include "data/artifacts/saga_review_artifact.h"
 #include "data/artifacts/url_artifacts.h"
@@ -9,8 +10,12 @@
 #include "ui/artifact_viewers/image_artifact_view.h"
 #include "ui/artifact_viewers/media_player_view.h"
 #include "ui/artifact_viewers/pdf_artifact_view.h"
+#include "ui/artifact_viewers/publish_convert_actions.h"
 #include "ui/artifact_viewers/saga_review_grid_view.h"
 #include "ui/artifact_viewers/studio_header_actions.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
 
 namespace artifact_viewers {
 
@@ -61,6 +66,40 @@ QWidget* createHeaderActions(ArtifactPanelController& controller, QWidget* paren
             current->openedFromConversationId, current->refreshUrl, parent);
     }
     return nullptr;
+}
+
+QWidget* createPublishingActions(ArtifactPanelController& controller, QWidget* parent)
+{
+    const std::optional<OpenArtifact>& current = controller.current();
+    if (!current || !current->artifact)
+        return nullptr;
+    QPointer<Artifact> artifact = current->artifact;
+    auto* markdown = qobject_cast<MarkdownBuffer*>(artifact);
+    std::optional<PublishArtifactKind> kind;
+    if (qobject_cast<DeckArtifact*>(artifact))
+        kind = PublishArtifactKind::deck;
+    else if (qobject_cast<ImageArtifact*>(artifact))
+        kind = PublishArtifactKind::image;
+    else if (qobject_cast<VideoArtifact*>(artifact))
+        kind = PublishArtifactKind::video;
+    else if (markdown)
+        kind = PublishArtifactKind::markdown;
+    if (!kind)
+        return nullptr;
+    auto fingerprint = [artifact] { return artifact ? artifact->fingerprint() : QString(); };
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(new PublishHeaderAction(
+        current->backendArtifactId, current->openedFromConversationId, *kind, fingerprint, 18, box));
+    if (markdown) {
+        QPointer<MarkdownBuffer> text = markdown;
+        row->addWidget(new ConvertHeaderAction(
+            current->backendArtifactId, current->openedFromConversationId,
+            [text] { return text ? text->rawMarkdown() : QString(); }, fingerprint, 18, box));
+    }
+    return box;
 }
 
 } // namespace artifact_viewers
