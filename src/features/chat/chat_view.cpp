@@ -16,6 +16,10 @@
 #include "platform/window_manager.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/chat_cards/context_accordions.h"
+#include "ui/composer/composer_texts.h"
+#include "ui/composer/interaction_preset.h"
+#include "ui/composer/prompt_suggestions.h"
+#include "ui/composer/suggestion_strip.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
@@ -568,7 +572,12 @@ void ChatView::onSessionChanged()
 
 void ChatView::handlePresetTap(const QString& prompt)
 {
-    _services.composer().setDraft(prompt);
+    // Nothing is sent: in a voice conversation the prompt goes into the
+    // typed line, otherwise into the composer's draft.
+    if (_voice)
+        _voice->setTypedText(prompt);
+    else
+        _services.composer().setDraft(prompt);
 }
 
 // --- Voice mode ------------------------------------------------------------------
@@ -813,12 +822,23 @@ void ChatView::applyPrompts(const QStringList& labels, const QStringList& prompt
         delete item->widget();
         delete item;
     }
-    for (qsizetype i = 0; i < labels.size(); ++i) {
-        auto* chip = new TextActionButton(labels.at(i), _prompts);
-        chip->setObjectName(QStringLiteral("prompt"));
-        const QString prompt = prompts.at(i);
-        connect(chip, &TextActionButton::activated, this, [this, prompt] { handlePresetTap(prompt); });
-        _promptsColumn->addWidget(chip, 0, Qt::AlignLeft);
+    const auto onTap = [this](const QString& prompt) { handlePresetTap(prompt); };
+    if (!labels.isEmpty() && _chat && _chat->messages().isEmpty()) {
+        // An empty chat: the presets as cards.
+        QList<InteractionPreset> cards;
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            cards.append(InteractionPreset { QString(), labels.at(i), prompts.at(i) });
+        auto* grid = new ChatPresetGrid(cards, _prompts);
+        grid->setTapHandler(onTap);
+        _promptsColumn->addWidget(grid);
+    } else if (!labels.isEmpty()) {
+        QList<composer_texts::SuggestionChip> chips;
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            chips.append(composer_texts::SuggestionChip { labels.at(i), prompts.at(i) });
+        auto* strip = new SuggestionStrip(_prompts);
+        strip->setChips(chips);
+        strip->setTapHandler(onTap);
+        _promptsColumn->addWidget(strip);
     }
     _prompts->setVisible(!labels.isEmpty());
 }

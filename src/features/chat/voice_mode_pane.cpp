@@ -11,6 +11,7 @@
 #include "ui/voice/voice_conversation_surface.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -198,6 +199,17 @@ bool VoiceModePane::canSendTyped() const
 {
     const SpeechState state = _service.state();
     return _service.isConnected() && state != SpeechState::error && state != SpeechState::connecting;
+}
+
+void VoiceModePane::setTypedText(const QString& text)
+{
+    _input->setText(text);
+    if (auto* line = qobject_cast<QLineEdit*>(_input->editor())) {
+        line->setFocus(Qt::OtherFocusReason);
+        line->setCursorPosition(int(text.size()));
+    } else if (QWidget* editor = _input->editor()) {
+        editor->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool VoiceModePane::sendTyped(const QString& text)

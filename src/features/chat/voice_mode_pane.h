@@ -50,6 +50,9 @@ public:
     // Sends the typed line to the voice agent; false (and the text kept)
     // when no conversation is running.
     bool sendTyped(const QString& text);
+    // Puts `text` into the typed line with the caret at its end and the
+    // focus there (a tapped prompt starter; nothing is sent).
+    void setTypedText(const QString& text);
     void setMaxContentWidth(std::optional<int> width);
 
 Q_SIGNALS:

@@ -10,9 +10,11 @@
 #include "platform/audio/fake_audio_clip_player.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/composer/prompt_suggestions.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/voice/voice_conversation_surface.h"
 
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
 
@@ -161,6 +163,29 @@ private Q_SLOTS:
         QVERIFY(_fx.host.waitForWebSockets(2));
         QVERIFY(fakeWaitFor([&] { return pane->rowTexts().isEmpty(); }));
         QCOMPARE(pane->face(), VoiceModePane::Face::empty);
+    }
+
+    // The empty chat shows its prompt starters as cards; a tapped starter
+    // goes into the typed line in voice mode (caret at the end, nothing sent).
+    void promptStartersFollowTheMode()
+    {
+        ChatViewInputs inputs;
+        inputs.presets = { ChatPreset { QStringLiteral("week"), QStringLiteral("Plan my week"),
+            QStringLiteral("Plan my week around the launch") } };
+        ChatView view(inputs, services());
+        view.show();
+        QVERIFY(fakeWaitFor([&] { return view.showsPrompts(); }));
+        auto* grid = view.findChild<ChatPresetGrid*>();
+        QVERIFY(grid && grid->isVisible());
+        QCOMPARE(grid->cards().size(), 1);
+
+        FakeWebSocket socket = startConversation(view);
+        view.handlePresetTap(QStringLiteral("Plan my week around the launch"));
+        auto* line = view.voicePane()->findChild<QLineEdit*>();
+        QVERIFY(line);
+        QCOMPARE(line->text(), QStringLiteral("Plan my week around the launch"));
+        QCOMPARE(line->cursorPosition(), int(line->text().size()));
+        QCOMPARE(_speech->turns().size(), 0);
     }
 
     // The caution over a new chat, once retired in voice mode by a first
