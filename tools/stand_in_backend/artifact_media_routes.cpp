@@ -169,6 +169,34 @@ StandInReply ok()
 
 } // namespace
 
+Json standInMediaArtifacts(const StandInBackend& backend, const Json& like)
+{
+    struct MediaFile {
+        const char* id;
+        const char* kind;
+        const char* fileName;
+        const char* summary;
+        const char* path;
+    };
+    static const MediaFile files[] = {
+        { "deck-1", "deck", "Pitch", "The pitch deck", "pitch.quiro.html" },
+        { "photo-1", "image", "photo.png", "The launch picture", "photo.png" },
+        { "report-1", "pdf", "report.pdf", "The quarterly report", "report.pdf" },
+    };
+    Json list = Json::array();
+    for (const MediaFile& f : files) {
+        Json artifact = like;
+        artifact["artifactId"] = f.id;
+        artifact["kind"] = f.kind;
+        artifact["fileName"] = f.fileName;
+        artifact["summary"] = f.summary;
+        artifact["downloadUrl"] = json::toStd(backend.baseUrl(Host::api).toString()
+            + QStringLiteral("/stand-in/media/") + QLatin1String(f.path) + QStringLiteral("?sig=stand-in"));
+        list.push_back(artifact);
+    }
+    return list;
+}
+
 void registerArtifactMediaRoutes(StandInBackend& backend)
 {
     auto state = std::make_shared<MediaState>();

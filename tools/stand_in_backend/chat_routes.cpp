@@ -176,11 +176,10 @@ Json storedTimeline()
 
 // What the stored reply keeps of the stream, so a reopened conversation
 // shows the same rows.
-Json storedReplyMetadata(const Json& artifact)
+Json storedReplyMetadata(const Json& artifacts)
 {
     return Json { { "role", "assistant" }, { "thinkingSegments", storedTimeline() },
-        { "thinkingDuration", 2400 }, { "artifacts", standInTurnArtifacts(artifact) },
-        { "executionReceipts", receipts() },
+        { "thinkingDuration", 2400 }, { "artifacts", artifacts }, { "executionReceipts", receipts() },
         { "suggestedPrompts", Json::array({ "Tell me more", "What should I do next?" }) } };
 }
 
@@ -199,7 +198,7 @@ Json questionInterrupt(const QString& interruptId)
 
 // The streamed answer to one turn.
 QByteArray streamFor(const QString& conversationId, const QString& userMessageId, const QString& markdown,
-    const Json& artifact, const std::optional<Json>& interrupt)
+    const Json& artifacts, const std::optional<Json>& interrupt)
 {
     QByteArray body = event(Json { { "type", "meta" }, { "conversationId", json::toStd(conversationId) },
         { "userMessageId", json::toStd(userMessageId) } });
@@ -234,8 +233,7 @@ QByteArray streamFor(const QString& conversationId, const QString& userMessageId
         body += event(Json { { "text", json::toStd(piece) },
             { "metadata", { { "type", "llm_token" }, { "isSynthesis", true } } } });
     body += event(Json { { "metadata",
-        { { "type", "artifacts" }, { "artifacts", standInTurnArtifacts(artifact) },
-            { "executionReceipts", receipts() } } } });
+        { { "type", "artifacts" }, { "artifacts", artifacts }, { "executionReceipts", receipts() } } } });
     body += event(Json { { "metadata",
         { { "type", "suggestedPrompts" },
             { "suggestions", { "Tell me more", "What should I do next?" } } } } });
@@ -418,6 +416,12 @@ void registerChatRoutes(StandInBackend& backend)
         const QString markdown = scriptedMarkdown(command);
         const QString artifactId = QStringLiteral("art-") + QString::number(store->nextId++);
         const Json artifact = artifactOf(backend, artifactId);
+        // A turn that mentions "media" also brings a deck, a picture and a PDF.
+        Json artifacts = standInTurnArtifacts(artifact);
+        if (command.contains(QLatin1String("media"), Qt::CaseInsensitive)) {
+            for (const Json& media : standInMediaArtifacts(backend, artifact))
+                artifacts.push_back(media);
+        }
         std::optional<Json> interrupt;
         QString interruptText = QStringLiteral("Which channel should get next week's push?");
         if (command.contains(QLatin1String("decide"), Qt::CaseInsensitive)) {
@@ -448,13 +452,13 @@ void registerChatRoutes(StandInBackend& backend)
         if (!interrupt) {
             replyId = QStringLiteral("msg-") + QString::number(store->nextId++);
             Json reply = message(replyId, conversationId, QStringLiteral("assistant"), markdown);
-            reply["metadata"] = storedReplyMetadata(artifact);
+            reply["metadata"] = storedReplyMetadata(artifacts);
             reply["reasoning"] = json::toStd(scriptedReasoning());
             conversation->messages << reply;
         }
         conversation->updatedAt = now();
         StandInReply streamed
-            = sse(streamFor(conversationId, userId, markdown, artifact, interrupt), conversationId);
+            = sse(streamFor(conversationId, userId, markdown, artifacts, interrupt), conversationId);
         if (!replyId.isEmpty()) {
             // A stream cut short (stopped, or the client went) leaves the
             // stored reply holding what was sent, as a reopened chat shows it.

@@ -142,8 +142,8 @@ const ScriptedProposal kScripted[] = {
         } },
     { "broadcast", "broadcast-batch-approval-v1", "The launch broadcast is ready for your review.",
         [] {
-            return Json { { "sagaId", "saga-2" }, { "title", "Spring launch broadcast" }, { "totalPosts", 6 },
-                { "flaggedCount", 1 }, { "reviewState", "AWAITING_REVIEW" },
+            return Json { { "sagaId", "saga-demo" }, { "title", "Spring launch broadcast" },
+                { "totalPosts", 6 }, { "flaggedCount", 1 }, { "reviewState", "AWAITING_REVIEW" },
                 { "channelSummary",
                     Json::array({ { { "platform", "x" }, { "count", 3 }, { "mode", "auto" } },
                         { { "platform", "email" }, { "count", 2 }, { "mode", "review" } },

@@ -321,6 +321,26 @@ private Q_SLOTS:
             service.messages().last().content.contains(QStringLiteral("Share the summary with the team")));
         QCOMPARE(service.messages().last().suggestedPrompts().size(), 2);
     }
+    // A turn that mentions media also brings the seeded deck, picture and
+    // PDF, each with an address the stand-in serves.
+    void mediaTurnBringsTheViewersSamples()
+    {
+        ChatService service;
+        QVERIFY(QCoro::waitFor(service.sendMessage(QStringLiteral("Show me the media"))));
+        QVERIFY(fakeWaitFor([&] { return !service.isStreaming(); }));
+        QVERIFY(!service.error());
+        const QList<BoundArtifact> artifacts = service.messages().last().artifacts();
+        QCOMPARE(artifacts.size(), 8);
+        QStringList kinds;
+        for (qsizetype i = 5; i < artifacts.size(); ++i) {
+            kinds << artifacts.at(i).kind;
+            QVERIFY(
+                artifacts.at(i).downloadUrl.value_or(QString()).contains(QLatin1String("/stand-in/media/")));
+        }
+        QCOMPARE(
+            kinds, (QStringList { QStringLiteral("deck"), QStringLiteral("image"), QStringLiteral("pdf") }));
+        QCOMPARE(artifacts.at(5).artifactId, QStringLiteral("deck-1"));
+    }
 };
 
 VESK_TEST_MAIN(TstChatStandIn)
