@@ -17,7 +17,9 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,6 +50,72 @@ TextActionButton* headerButton(const QString& label, KitIcon icon, QWidget* pare
     button->setIcon(icon);
     return button;
 }
+
+// Shows the buttons as their icons alone, each label in its tooltip, while
+// the header row they sit in is too narrow for the labels. The decision is
+// made from the header's width, which does not depend on the choice, so the
+// buttons never flip back and forth.
+class HeaderLabelFitter : public QObject {
+public:
+    HeaderLabelFitter(QWidget* host, QList<TextActionButton*> buttons)
+        : QObject(host)
+        , _host(host)
+        , _buttons(std::move(buttons))
+    {
+        for (TextActionButton* button : _buttons)
+            _labels << button->text();
+        _host->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == _host && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange))
+            watchHeader();
+        else if (watched == _header && event->type() == QEvent::Resize)
+            fit();
+        return false;
+    }
+
+private:
+    void watchHeader()
+    {
+        QWidget* header = _host->parentWidget();
+        if (header == _header)
+            return;
+        if (_header)
+            _header->removeEventFilter(this);
+        _header = header;
+        if (_header)
+            _header->installEventFilter(this);
+        fit();
+    }
+    void fit()
+    {
+        if (!_header)
+            return;
+        // The labelled width is read while the labels show (a polished
+        // button knows its font only then).
+        if (!_compact)
+            _fullWidth = _host->sizeHint().width();
+        const int others = _header->sizeHint().width() - _host->sizeHint().width();
+        const bool compact = _header->width() < others + _fullWidth;
+        if (compact == _compact)
+            return;
+        _compact = compact;
+        for (qsizetype i = 0; i < _buttons.size(); ++i) {
+            _buttons.at(i)->setText(compact ? QString() : _labels.at(i));
+            _buttons.at(i)->setToolTip(compact ? _labels.at(i) : QString());
+        }
+    }
+
+    QWidget* _host;
+    QPointer<QWidget> _header;
+    QList<TextActionButton*> _buttons;
+    QStringList _labels;
+    int _fullWidth = 0;
+    bool _compact = false;
+};
 
 } // namespace
 
@@ -170,6 +238,7 @@ DeckHeaderActions::DeckHeaderActions(
     row->addWidget(_export);
     row->addWidget(_download);
     row->addWidget(_history);
+    new HeaderLabelFitter(this, { _editor, _export, _download });
 }
 
 DeckHeaderActions::~DeckHeaderActions()
@@ -325,6 +394,7 @@ MagazineHeaderActions::MagazineHeaderActions(
     row->addWidget(_editor);
     row->addWidget(_export);
     row->addWidget(_download);
+    new HeaderLabelFitter(this, { _editor, _export, _download });
 }
 
 void MagazineHeaderActions::exportPdf()

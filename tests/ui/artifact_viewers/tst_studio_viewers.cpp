@@ -9,6 +9,8 @@
 #include "ui/kit/text_action_button.h"
 #include "viewer_test_util.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -283,6 +285,32 @@ private Q_SLOTS:
         QTRY_VERIFY(actions->isExportMenuOpen());
         clickOn(actions->exportButton());
         QTRY_VERIFY(!actions->isExportMenuOpen());
+    }
+
+    // In a header too narrow for the labels the deck's buttons show their
+    // icons alone, each label in its tooltip; a wider header brings the
+    // labels back.
+    void deckButtonsFitTheHeader()
+    {
+        QVERIFY(open(DocumentFormat::deck, foreignUrl("/d.quiro.html")));
+        QWidget header;
+        auto* row = new QHBoxLayout(&header);
+        row->setSizeConstraint(QLayout::SetNoConstraint); // a window would keep its minimum
+        row->addWidget(new QLabel(QStringLiteral("A title that takes some room"), &header));
+        QWidget* actions = artifact_viewers::createHeaderActions(controller(), &header);
+        row->addWidget(actions);
+        auto* deck = qobject_cast<DeckHeaderActions*>(actions);
+        QVERIFY(deck);
+        header.resize(1200, 48);
+        header.show();
+        QCOMPARE(deck->editorButton()->text(), QStringLiteral("Open in editor"));
+        header.resize(260, 48);
+        QTRY_VERIFY(deck->editorButton()->text().isEmpty());
+        QCOMPARE(deck->editorButton()->toolTip(), QStringLiteral("Open in editor"));
+        QCOMPARE(deck->downloadButton()->toolTip(), QStringLiteral("Download"));
+        header.resize(1200, 48);
+        QTRY_COMPARE(deck->exportButton()->text(), QStringLiteral("Export"));
+        QVERIFY(deck->exportButton()->toolTip().isEmpty());
     }
 
     void deckDownloadRenewsOnce()
