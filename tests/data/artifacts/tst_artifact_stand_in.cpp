@@ -12,7 +12,7 @@
 #include "net/token_store.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/secure_store.h"
-#include "stand_in_backend.h"
+#include "stand_in/stand_in_session.h"
 #include "stand_in_routes.h"
 #include "task_runner.h"
 #include "test_environment.h"
@@ -24,40 +24,20 @@
 class TstArtifactStandIn : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<StandInBackend> _backend;
-    std::shared_ptr<MemorySecureStore> _secure = std::make_shared<MemorySecureStore>();
+    std::unique_ptr<StandInSession> _session;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        setDebugPrint([](const QString&) {});
-        _backend = std::make_unique<StandInBackend>();
-        QVERIFY(_backend->start(0));
-        EnvConfig::overrideBaseUrlsForTesting(_backend->baseUrl(StandInBackend::Host::api).toString(),
-            _backend->baseUrl(StandInBackend::Host::auth).toString(),
-            _backend->baseUrl(StandInBackend::Host::sm).toString(),
-            _backend->baseUrl(StandInBackend::Host::ai).toString());
-        SecureStore::setInstance(_secure);
-        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
-        QCoro::waitFor(DioClient::instance().init());
-        StandInAccount* owner = _backend->accounts().byEmail(QStringLiteral("owner@vesk.local"));
-        QVERIFY(owner);
-        const auto tokens = _backend->accounts().issue(owner->id, QString());
-        QCoro::waitFor(_secure->write(TokenStore::accessTokenKey, tokens.accessToken));
-        QCoro::waitFor(_secure->write(TokenStore::refreshTokenKey, tokens.refreshToken));
-        QCoro::waitFor(
-            _secure->write(TokenStore::expiresAtKey, QString::number(TokenStore::nowMs() + 3'600'000)));
+        _session = std::make_unique<StandInSession>();
+        QVERIFY(_session->start());
+        QVERIFY(_session->signIn());
     }
-    void cleanupTestCase()
-    {
-        EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
-        setDebugPrint({});
-        _backend.reset();
-    }
+    void cleanupTestCase() { _session.reset(); }
 
     void eachProducedFileOpensInItsBuffer()
     {
-        const QString base = _backend->baseUrl(StandInBackend::Host::api).toString();
+        const QString base = _session->backend->baseUrl(StandInBackend::Host::api).toString();
         const Json first { { "artifactId", "art-1" }, { "kind", "markdown" },
             { "fileName", "weekly-summary.md" },
             { "downloadUrl", json::toStd(base + QStringLiteral("/stand-in/artifacts/art-1")) } };

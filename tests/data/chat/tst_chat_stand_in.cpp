@@ -6,7 +6,7 @@
 #include "net/token_store.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/secure_store.h"
-#include "stand_in_backend.h"
+#include "stand_in/stand_in_session.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -21,36 +21,16 @@
 class TstChatStandIn : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<StandInBackend> _backend;
-    std::shared_ptr<MemorySecureStore> _secure = std::make_shared<MemorySecureStore>();
+    std::unique_ptr<StandInSession> _session;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        setDebugPrint([](const QString&) {});
-        _backend = std::make_unique<StandInBackend>();
-        QVERIFY(_backend->start(0));
-        EnvConfig::overrideBaseUrlsForTesting(_backend->baseUrl(StandInBackend::Host::api).toString(),
-            _backend->baseUrl(StandInBackend::Host::auth).toString(),
-            _backend->baseUrl(StandInBackend::Host::sm).toString(),
-            _backend->baseUrl(StandInBackend::Host::ai).toString());
-        SecureStore::setInstance(_secure);
-        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
-        QCoro::waitFor(DioClient::instance().init());
-        StandInAccount* owner = _backend->accounts().byEmail(QStringLiteral("owner@vesk.local"));
-        QVERIFY(owner);
-        const auto tokens = _backend->accounts().issue(owner->id, QString());
-        QCoro::waitFor(_secure->write(TokenStore::accessTokenKey, tokens.accessToken));
-        QCoro::waitFor(_secure->write(TokenStore::refreshTokenKey, tokens.refreshToken));
-        QCoro::waitFor(
-            _secure->write(TokenStore::expiresAtKey, QString::number(TokenStore::nowMs() + 3'600'000)));
+        _session = std::make_unique<StandInSession>();
+        QVERIFY(_session->start());
+        QVERIFY(_session->signIn());
     }
-    void cleanupTestCase()
-    {
-        EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
-        setDebugPrint({});
-        _backend.reset();
-    }
+    void cleanupTestCase() { _session.reset(); }
 
     // Every row kind of a scripted reply, live and after reopening.
     void conversationRoundTrip()
@@ -196,8 +176,8 @@ private Q_SLOTS:
     // the reasoning first, then the text growing over many reads.
     void pacedAnswerArrivesPieceByPiece()
     {
-        _backend->setStreamPaceMs(3);
-        const auto unpaced = qScopeGuard([this] { _backend->setStreamPaceMs(0); });
+        _session->backend->setStreamPaceMs(3);
+        const auto unpaced = qScopeGuard([this] { _session->backend->setStreamPaceMs(0); });
         ChatService service;
         QList<qsizetype> lengths;
         bool reasoningBeforeText = false;
@@ -221,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(std::is_sorted(lengths.begin(), lengths.end()));
         QVERIFY(service.messages().last().content.startsWith(QStringLiteral("You said: Pace me")));
         QCOMPARE(service.messages().last().artifacts().size(), 5);
-        QVERIFY(fakeWaitFor([&] { return _backend->liveStreams() == 0; }));
+        QVERIFY(fakeWaitFor([&] { return _session->backend->liveStreams() == 0; }));
     }
 
     // A stopped run and a client that hangs up mid-stream both end the
@@ -236,8 +216,8 @@ private Q_SLOTS:
     void streamCutShortKeepsWhatWasSent()
     {
         QFETCH(bool, viaStop);
-        _backend->setStreamPaceMs(25);
-        const auto unpaced = qScopeGuard([this] { _backend->setStreamPaceMs(0); });
+        _session->backend->setStreamPaceMs(25);
+        const auto unpaced = qScopeGuard([this] { _session->backend->setStreamPaceMs(0); });
         QString conversationId;
         if (viaStop) {
             ChatService service;
@@ -251,11 +231,11 @@ private Q_SLOTS:
         } else {
             // A client that reads the first events and closes its socket.
             QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, _backend->port(StandInBackend::Host::ai));
+            socket.connectToHost(QHostAddress::LocalHost, _session->backend->port(StandInBackend::Host::ai));
             QVERIFY(socket.waitForConnected(3000));
             const QByteArray body = R"({"command":"Hang up on me"})";
             const QString token
-                = QCoro::waitFor(_secure->read(TokenStore::accessTokenKey)).value_or(QString());
+                = QCoro::waitFor(_session->secure->read(TokenStore::accessTokenKey)).value_or(QString());
             socket.write("POST /conversation/respond HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
                          "application/json\r\nAuthorization: Bearer "
                 + token.toUtf8() + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
@@ -272,7 +252,7 @@ private Q_SLOTS:
             socket.abort();
         }
         QVERIFY(!conversationId.isEmpty());
-        QVERIFY(fakeWaitFor([&] { return _backend->liveStreams() == 0; }));
+        QVERIFY(fakeWaitFor([&] { return _session->backend->liveStreams() == 0; }));
 
         ChatService reopened;
         QCoro::waitFor(reopened.initializeConversation(conversationId));
@@ -288,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(stored.artifacts().isEmpty());
         QVERIFY(stored.suggestedPrompts().isEmpty());
 
-        _backend->setStreamPaceMs(0);
+        _session->backend->setStreamPaceMs(0);
         QVERIFY(QCoro::waitFor(reopened.sendMessage(QStringLiteral("And again"))));
         QVERIFY(fakeWaitFor([&] { return !reopened.isStreaming(); }));
         QVERIFY(!reopened.error());
@@ -298,13 +278,14 @@ private Q_SLOTS:
     // Another account's stop leaves the stream alone.
     void stopOfAnotherAccountIsIgnored()
     {
-        _backend->setStreamPaceMs(10);
-        const auto unpaced = qScopeGuard([this] { _backend->setStreamPaceMs(0); });
+        _session->backend->setStreamPaceMs(10);
+        const auto unpaced = qScopeGuard([this] { _session->backend->setStreamPaceMs(0); });
         ChatService service;
         QVERIFY(QCoro::waitFor(service.sendMessage(QStringLiteral("Keep going"))));
-        QVERIFY(fakeWaitFor([&] { return _backend->liveStreams() == 1 && service.conversationId(); }));
+        QVERIFY(
+            fakeWaitFor([&] { return _session->backend->liveStreams() == 1 && service.conversationId(); }));
         const StandInAccount* other = nullptr;
-        for (const StandInAccount& account : _backend->accounts().all()) {
+        for (const StandInAccount& account : _session->backend->accounts().all()) {
             if (account.email != QLatin1String("owner@vesk.local"))
                 other = &account;
         }
@@ -313,9 +294,9 @@ private Q_SLOTS:
         stop.method = "POST";
         stop.path = QStringLiteral("/conversation/stop");
         stop.headers.append({ "Authorization",
-            "Bearer " + _backend->accounts().issue(other->id, QString()).accessToken.toUtf8() });
+            "Bearer " + _session->backend->accounts().issue(other->id, QString()).accessToken.toUtf8() });
         stop.body = "{\"conversationId\":\"" + service.conversationId()->toUtf8() + "\"}";
-        QCOMPARE(_backend->router(StandInBackend::Host::ai).dispatch(stop).status, 200);
+        QCOMPARE(_session->backend->router(StandInBackend::Host::ai).dispatch(stop).status, 200);
         QVERIFY(fakeWaitFor([&] { return !service.isStreaming(); }, 20000));
         QVERIFY(
             service.messages().last().content.contains(QStringLiteral("Share the summary with the team")));

@@ -12,7 +12,7 @@
 #include "net/token_store.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/secure_store.h"
-#include "stand_in_backend.h"
+#include "stand_in/stand_in_session.h"
 #include "test_environment.h"
 #include "ui/approvals/approval_card.h"
 #include "ui/approvals/chat_interrupt_card.h"
@@ -24,8 +24,7 @@
 class TstApprovalStandIn : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<StandInBackend> _backend;
-    std::shared_ptr<MemorySecureStore> _secure = std::make_shared<MemorySecureStore>();
+    std::unique_ptr<StandInSession> _session;
 
     static Message messageOf(const Json& interrupt)
     {
@@ -41,30 +40,11 @@ class TstApprovalStandIn : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        setDebugPrint([](const QString&) {});
-        _backend = std::make_unique<StandInBackend>();
-        QVERIFY(_backend->start(0));
-        EnvConfig::overrideBaseUrlsForTesting(_backend->baseUrl(StandInBackend::Host::api).toString(),
-            _backend->baseUrl(StandInBackend::Host::auth).toString(),
-            _backend->baseUrl(StandInBackend::Host::sm).toString(),
-            _backend->baseUrl(StandInBackend::Host::ai).toString());
-        SecureStore::setInstance(_secure);
-        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
-        QCoro::waitFor(DioClient::instance().init());
-        StandInAccount* owner = _backend->accounts().byEmail(QStringLiteral("owner@vesk.local"));
-        QVERIFY(owner);
-        const auto tokens = _backend->accounts().issue(owner->id, QString());
-        QCoro::waitFor(_secure->write(TokenStore::accessTokenKey, tokens.accessToken));
-        QCoro::waitFor(_secure->write(TokenStore::refreshTokenKey, tokens.refreshToken));
-        QCoro::waitFor(
-            _secure->write(TokenStore::expiresAtKey, QString::number(TokenStore::nowMs() + 3'600'000)));
+        _session = std::make_unique<StandInSession>();
+        QVERIFY(_session->start());
+        QVERIFY(_session->signIn());
     }
-    void cleanupTestCase()
-    {
-        EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
-        setDebugPrint({});
-        _backend.reset();
-    }
+    void cleanupTestCase() { _session.reset(); }
 
     // A local build: the keyword raises the card, the card's reply goes
     // through the engine, the stand-in answers with its resolution stream and
