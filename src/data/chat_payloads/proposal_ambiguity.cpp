@@ -1,5 +1,7 @@
 #include "data/chat_payloads/proposal_ambiguity.h"
 
+#include <QStringList>
+
 #include "data/chat_records/payload_reader.h"
 
 std::optional<ProposalAmbiguity> ProposalAmbiguity::fromJson(const Json& json)
@@ -11,4 +13,12 @@ std::optional<ProposalAmbiguity> ProposalAmbiguity::fromJson(const Json& json)
         return std::nullopt;
     r.checkText("suggestion");
     return ProposalAmbiguity { std::move(*question) };
+}
+
+QStringList ambiguityQuestions(const QList<ProposalAmbiguity>& ambiguities)
+{
+    QStringList questions;
+    for (const ProposalAmbiguity& ambiguity : ambiguities)
+        questions.append(ambiguity.question);
+    return questions;
 }

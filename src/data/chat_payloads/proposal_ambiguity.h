@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -18,6 +19,9 @@ struct ProposalAmbiguity {
 
     friend bool operator==(const ProposalAmbiguity&, const ProposalAmbiguity&) = default;
 };
+
+// The questions of `ambiguities`, in order.
+QStringList ambiguityQuestions(const QList<ProposalAmbiguity>& ambiguities);
 
 using ProjectProposalAmbiguity = ProposalAmbiguity;
 using SequenceProposalAmbiguity = ProposalAmbiguity;

@@ -107,14 +107,6 @@ ResumeEventPtr composeRoutineConfirm(const Message& message, HitlPayloadControll
     return std::make_shared<ConfirmProposalEventV1>(resume_events::confirm(message));
 }
 
-QStringList routineQuestions(const RoutineProposalPayloadV1& proposal)
-{
-    QStringList questions;
-    for (const ProposalAmbiguity& ambiguity : proposal.ambiguities)
-        questions.append(ambiguity.question);
-    return questions;
-}
-
 } // namespace
 
 namespace approval_kinds {
@@ -227,6 +219,6 @@ QWidget* RoutineProposalCard::buildFrame()
                 readOnlyValue(QStringLiteral("I'm adjusting this check-in's schedule."), nullptr) });
         }
     }
-    spec.afterFields = clarifyingQuestions(routineQuestions(_proposal), nullptr);
+    spec.afterFields = clarifyingQuestions(ambiguityQuestions(_proposal.ambiguities), nullptr);
     return proposal_fields::buildFrame(std::move(spec), this);
 }

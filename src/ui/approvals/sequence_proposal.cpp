@@ -127,14 +127,6 @@ QWidget* stepsTimeline(const QList<SequenceProposalStepV1>& steps)
     return box;
 }
 
-QStringList sequenceQuestions(const SequenceProposalPayloadV1& proposal)
-{
-    QStringList questions;
-    for (const ProposalAmbiguity& ambiguity : proposal.ambiguities)
-        questions.append(ambiguity.question);
-    return questions;
-}
-
 } // namespace
 
 namespace approval_kinds {
@@ -208,6 +200,6 @@ QWidget* SequenceProposalCard::buildFrame()
         readOnlyValue(proposed.stopOnReply ? QStringLiteral("Stops automatically when they reply.")
                                            : QStringLiteral("Keeps going even after they reply."),
             nullptr) });
-    spec.afterFields = clarifyingQuestions(sequenceQuestions(_proposal), nullptr);
+    spec.afterFields = clarifyingQuestions(ambiguityQuestions(_proposal.ambiguities), nullptr);
     return proposal_fields::buildFrame(std::move(spec), this);
 }
