@@ -2,6 +2,8 @@
 
 #include "data/chat_records/payload_reader.h"
 
+#include <QRegularExpression>
+
 namespace document_status {
 
 std::optional<DocumentStatus> fromWire(const std::optional<QString>& text)
@@ -35,7 +37,32 @@ QString queryValue(DocumentStatus status)
     return {};
 }
 
+QString toString(DocumentStatus status)
+{
+    switch (status) {
+    case DocumentStatus::queued:
+        return QStringLiteral("DocumentStatus.queued");
+    case DocumentStatus::processing:
+        return QStringLiteral("DocumentStatus.processing");
+    case DocumentStatus::ready:
+        return QStringLiteral("DocumentStatus.ready");
+    case DocumentStatus::failed:
+        return QStringLiteral("DocumentStatus.failed");
+    }
+    return {};
+}
+
 } // namespace document_status
+
+namespace document_origin {
+
+QString toString(DocumentOrigin origin)
+{
+    return origin == DocumentOrigin::agent ? QStringLiteral("DocumentOrigin.agent")
+                                           : QStringLiteral("DocumentOrigin.upload");
+}
+
+} // namespace document_origin
 
 namespace {
 
@@ -102,4 +129,77 @@ Document Document::fromJson(const Json& json)
     d.canSave = r.flag("canSave");
     d.contentHash = r.text("contentHash");
     return d;
+}
+
+QString UploadedBy::displayName() const
+{
+    if (name && !name->isEmpty())
+        return *name;
+    if (email && !email->isEmpty())
+        return *email;
+    return QStringLiteral("Unknown user");
+}
+
+QString UploadedBy::firstName() const
+{
+    const QString full = displayName().trimmed();
+    const qsizetype blank = full.indexOf(QRegularExpression(QStringLiteral("\\s")));
+    return blank < 0 ? full : full.left(blank);
+}
+
+QString Document::formattedCreatedAt(const QDateTime& now) const
+{
+    const qint64 seconds = createdAt.secsTo(now);
+    if (seconds >= 86400)
+        return QString::number(seconds / 86400) + QStringLiteral("d ago");
+    if (seconds >= 3600)
+        return QString::number(seconds / 3600) + QStringLiteral("h ago");
+    if (seconds < 60)
+        return QStringLiteral("Just now");
+    return QString::number(seconds / 60) + QStringLiteral("m ago");
+}
+
+QString Document::formattedSize() const
+{
+    if (!size)
+        return QStringLiteral("Unknown size");
+    double value = double(*size) / 1024.0;
+    if (value < 1024.0)
+        return QString::number(value, 'f', 1) + QStringLiteral(" KB");
+    value /= 1024.0;
+    if (value < 1024.0)
+        return QString::number(value, 'f', 1) + QStringLiteral(" MB");
+    return QString::number(value / 1024.0, 'f', 1) + QStringLiteral(" GB");
+}
+
+QString Document::statusLabel() const
+{
+    if (!status)
+        return {};
+    switch (*status) {
+    case DocumentStatus::queued:
+    case DocumentStatus::processing:
+        return QStringLiteral("Preparing…");
+    case DocumentStatus::failed:
+        return QStringLiteral("Failed");
+    case DocumentStatus::ready:
+        return {};
+    }
+    return {};
+}
+
+Document Document::withStatus(std::optional<DocumentStatus> newStatus) const
+{
+    Document copy = *this;
+    copy.status = newStatus;
+    return copy;
+}
+
+std::optional<DocumentCounts> DocumentCounts::fromJson(const Json& json)
+{
+    if (!json.is_object())
+        return std::nullopt;
+    const PayloadReader r(json);
+    return DocumentCounts { r.number("total", 0), r.number("uploads", 0), r.number("createdInChat", 0),
+        r.number("needsAttention", 0) };
 }

@@ -20,7 +20,14 @@ namespace document_status {
 std::optional<DocumentStatus> fromWire(const std::optional<QString>& text);
 // The member name in upper case, as the library's query sends it.
 QString queryValue(DocumentStatus status);
+// "DocumentStatus." and the member name.
+QString toString(DocumentStatus status);
 } // namespace document_status
+
+namespace document_origin {
+// "DocumentOrigin." and the member name.
+QString toString(DocumentOrigin origin);
+} // namespace document_origin
 
 // A library record that cannot be read (a missing `createdAt`, a date that
 // does not parse).
@@ -34,6 +41,11 @@ struct UploadedBy {
     std::optional<QString> name;
     std::optional<QString> email;
     static UploadedBy fromJson(const Json& json);
+
+    // `name`, else `email`, else "Unknown user" (blank values skipped).
+    QString displayName() const;
+    // The display name trimmed and cut before its first blank.
+    QString firstName() const;
 };
 
 // One document of the leader's library.
@@ -69,4 +81,27 @@ struct Document {
     // present wins. A wrong scalar type throws json::TypeError; a missing
     // `createdAt` or any date that does not parse throws DocumentFormatError.
     static Document fromJson(const Json& json);
+
+    // The age of `createdAt` at `now`: "3d ago", "5h ago", "12m ago", or
+    // "Just now" under a minute (and for a time in the future).
+    QString formattedCreatedAt(const QDateTime& now = QDateTime::currentDateTime()) const;
+    // "0.5 KB", "1.0 MB", "1.5 GB" (one decimal, 1024 per step), or
+    // "Unknown size".
+    QString formattedSize() const;
+    // "Preparing…" while queued or processing, "Failed", else "".
+    QString statusLabel() const;
+    Document withStatus(std::optional<DocumentStatus> newStatus) const;
+};
+
+// The library's counts that a list reply carries in its page metadata.
+struct DocumentCounts {
+    qint64 total = 0;
+    qint64 uploads = 0;
+    qint64 createdInChat = 0;
+    qint64 needsAttention = 0;
+
+    // Nothing when `json` is not an object; each count is a number cut
+    // toward zero, 0 when missing. A count of the wrong type throws
+    // json::TypeError.
+    static std::optional<DocumentCounts> fromJson(const Json& json);
 };

@@ -1,0 +1,104 @@
+#include "data/artifacts/brand_kit.h"
+
+namespace {
+
+void putText(Json& out, const char* key, const std::optional<QString>& value)
+{
+    if (value)
+        out[key] = json::toStd(*value);
+}
+
+void putFlag(Json& out, const char* key, const std::optional<bool>& value)
+{
+    if (value)
+        out[key] = *value;
+}
+
+void putTexts(Json& out, const char* key, const std::optional<QStringList>& value)
+{
+    if (!value)
+        return;
+    Json list = Json::array();
+    for (const QString& item : *value)
+        list.push_back(json::toStd(item));
+    out[key] = std::move(list);
+}
+
+} // namespace
+
+BrandKit BrandKit::fromJson(const Json& json)
+{
+    const json::Reader r(json::requireObject(json, "brand kit"));
+    BrandKit kit;
+    kit.id = r.string("id");
+    kit.userId = r.string("userId");
+    kit.name = r.string("name");
+    kit.isDefault = r.boolean("isDefault");
+    kit.logoFileId = r.optString("logoFileId");
+    kit.monogramFileId = r.optString("monogramFileId");
+    kit.letterheadTemplateFileId = r.optString("letterheadTemplateFileId");
+    kit.deckTemplateFileId = r.optString("deckTemplateFileId");
+    kit.watermarkFileId = r.optString("watermarkFileId");
+    if (r.raw("fontFileIds"))
+        kit.fontFileIds = r.stringList("fontFileIds");
+    kit.brandColors = r.optObject("brandColors");
+    kit.bodyFont = r.optString("bodyFont");
+    kit.headingFont = r.optString("headingFont");
+    kit.legalFooter = r.optString("legalFooter");
+    kit.houseTone = r.optString("houseTone");
+    kit.fontLicenseAttested = r.optBoolean("fontLicenseAttested");
+    kit.designLanguage = r.optString("designLanguage");
+    kit.status = r.string("status", QStringLiteral("ACTIVE"));
+    kit.createdAt = r.lenientDateTime("createdAt").value_or(QDateTime::currentDateTime());
+    kit.updatedAt = r.lenientDateTime("updatedAt").value_or(kit.createdAt);
+    return kit;
+}
+
+Json BrandKit::toJson() const
+{
+    Json out = Json::object();
+    out["id"] = json::toStd(id);
+    out["userId"] = json::toStd(userId);
+    out["name"] = json::toStd(name);
+    out["isDefault"] = isDefault;
+    putText(out, "logoFileId", logoFileId);
+    putText(out, "monogramFileId", monogramFileId);
+    putText(out, "letterheadTemplateFileId", letterheadTemplateFileId);
+    putText(out, "deckTemplateFileId", deckTemplateFileId);
+    putText(out, "watermarkFileId", watermarkFileId);
+    putTexts(out, "fontFileIds", fontFileIds);
+    if (brandColors)
+        out["brandColors"] = *brandColors;
+    putText(out, "bodyFont", bodyFont);
+    putText(out, "headingFont", headingFont);
+    putText(out, "legalFooter", legalFooter);
+    putText(out, "houseTone", houseTone);
+    putFlag(out, "fontLicenseAttested", fontLicenseAttested);
+    putText(out, "designLanguage", designLanguage);
+    out["status"] = json::toStd(status);
+    out["createdAt"] = json::toStd(json::dateTimeText(createdAt));
+    out["updatedAt"] = json::toStd(json::dateTimeText(updatedAt));
+    return out;
+}
+
+Json BrandKitFields::toJson() const
+{
+    Json out = Json::object();
+    putText(out, "name", name);
+    putFlag(out, "isDefault", isDefault);
+    putText(out, "logoFileId", logoFileId);
+    putText(out, "monogramFileId", monogramFileId);
+    putText(out, "letterheadTemplateFileId", letterheadTemplateFileId);
+    putText(out, "deckTemplateFileId", deckTemplateFileId);
+    putText(out, "watermarkFileId", watermarkFileId);
+    putTexts(out, "fontFileIds", fontFileIds);
+    if (brandColors)
+        out["brandColors"] = *brandColors;
+    putText(out, "bodyFont", bodyFont);
+    putText(out, "headingFont", headingFont);
+    putText(out, "legalFooter", legalFooter);
+    putText(out, "houseTone", houseTone);
+    putFlag(out, "fontLicenseAttested", fontLicenseAttested);
+    putText(out, "designLanguage", designLanguage);
+    return out;
+}
