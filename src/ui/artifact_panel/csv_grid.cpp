@@ -1143,7 +1143,7 @@ QList<std::pair<QString, bool>> CsvGrid::rowMenuEntries() const
 }
 
 void CsvGrid::openMenu(const QList<std::pair<QString, bool>>& entries, const QList<int>& destructive,
-    const QPoint& globalPos, std::function<void(int)> chosen)
+    const QPoint& globalPos, std::function<void(int)> chosen, const QList<KitIcon>& icons)
 {
     if (_menuAnchor)
         _menuAnchor->deleteLater();
@@ -1162,6 +1162,7 @@ void CsvGrid::openMenu(const QList<std::pair<QString, bool>>& entries, const QLi
         item.label = entries.at(i).first;
         item.enabled = entries.at(i).second;
         item.destructive = destructive.contains(i);
+        item.icon = i < icons.size() ? icons.at(i) : KitIcon::none;
         items << item;
     }
     ElegantPopupOptions options;
@@ -1181,19 +1182,25 @@ void CsvGrid::openMenu(const QList<std::pair<QString, bool>>& entries, const QLi
 void CsvGrid::showColumnMenu(int column, const QPoint& globalPos)
 {
     QPointer<CsvGrid> self(this);
-    openMenu(columnMenuEntries(), { 8 }, globalPos, [self, column](int index) {
-        if (self)
-            self->runColumnAction(static_cast<ColumnAction>(index), column);
-    });
+    openMenu(columnMenuEntries(), { 8 }, globalPos,
+        [self, column](int index) {
+            if (self)
+                self->runColumnAction(static_cast<ColumnAction>(index), column);
+        },
+        { PanelGlyphs::columnInsert, PanelGlyphs::columnInsert, PanelGlyphs::moveLeft, PanelGlyphs::moveRight,
+            PanelGlyphs::rename, KitIcon::copy, PanelGlyphs::paste, PanelGlyphs::paste, KitIcon::trash });
 }
 
 void CsvGrid::showRowMenu(int rowId, const QPoint& globalPos)
 {
     QPointer<CsvGrid> self(this);
-    openMenu(rowMenuEntries(), { 6 }, globalPos, [self, rowId](int index) {
-        if (self)
-            self->runRowAction(static_cast<RowAction>(index), rowId);
-    });
+    openMenu(rowMenuEntries(), { 6 }, globalPos,
+        [self, rowId](int index) {
+            if (self)
+                self->runRowAction(static_cast<RowAction>(index), rowId);
+        },
+        { PanelGlyphs::rowInsert, PanelGlyphs::rowInsert, PanelGlyphs::duplicate, KitIcon::copy,
+            PanelGlyphs::paste, PanelGlyphs::paste, KitIcon::trash });
 }
 
 // ---- The grid's own column menu (display only) ---------------------------

@@ -9,6 +9,7 @@
 #include <optional>
 
 class CsvBuffer;
+enum class KitIcon : char32_t;
 class QLabel;
 class QTableView;
 class CsvGridView;
@@ -200,7 +201,7 @@ private:
     void askFilter(int column);
     void askVisibleColumns();
     void openMenu(const QList<std::pair<QString, bool>>& entries, const QList<int>& destructive,
-        const QPoint& globalPos, std::function<void(int)> chosen);
+        const QPoint& globalPos, std::function<void(int)> chosen, const QList<KitIcon>& icons = {});
 
     QPointer<CsvBuffer> _buffer;
     CsvTableModel* _model;
