@@ -8,16 +8,21 @@
 #include "ui/artifact_panel/panel_text_rules.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -139,6 +144,108 @@ QVariant CsvDisplayModel::headerData(int section, Qt::Orientation orientation, i
     return QSortFilterProxyModel::headerData(section, orientation, role);
 }
 
+bool CsvColumnFilter::matches(const QString& cell) const
+{
+    switch (type) {
+    case Type::contains:
+        return cell.contains(value, Qt::CaseInsensitive);
+    case Type::equals:
+        return cell.compare(value, Qt::CaseInsensitive) == 0;
+    case Type::startsWith:
+        return cell.startsWith(value, Qt::CaseInsensitive);
+    case Type::endsWith:
+        return cell.endsWith(value, Qt::CaseInsensitive);
+    case Type::greaterThan:
+    case Type::atLeast:
+    case Type::lessThan:
+    case Type::atMost:
+        break;
+    }
+    bool cellIsNumber = false;
+    bool valueIsNumber = false;
+    const double cellNumber = cell.trimmed().toDouble(&cellIsNumber);
+    const double valueNumber = value.trimmed().toDouble(&valueIsNumber);
+    int order = 0;
+    if (cellIsNumber && valueIsNumber)
+        order = cellNumber < valueNumber ? -1 : (cellNumber > valueNumber ? 1 : 0);
+    else
+        order = cell.compare(value, Qt::CaseInsensitive);
+    switch (type) {
+    case Type::greaterThan:
+        return order > 0;
+    case Type::atLeast:
+        return order >= 0;
+    case Type::lessThan:
+        return order < 0;
+    default:
+        return order <= 0;
+    }
+}
+
+QString CsvColumnFilter::label(Type type)
+{
+    switch (type) {
+    case Type::contains:
+        return QStringLiteral("Contains");
+    case Type::equals:
+        return QStringLiteral("Equals");
+    case Type::startsWith:
+        return QStringLiteral("Starts with");
+    case Type::endsWith:
+        return QStringLiteral("Ends with");
+    case Type::greaterThan:
+        return QStringLiteral("Greater than");
+    case Type::atLeast:
+        return QStringLiteral("Greater than or equal to");
+    case Type::lessThan:
+        return QStringLiteral("Less than");
+    case Type::atMost:
+        return QStringLiteral("Less than or equal to");
+    }
+    return {};
+}
+
+QList<CsvColumnFilter::Type> CsvColumnFilter::types()
+{
+    return { Type::contains, Type::equals, Type::startsWith, Type::endsWith, Type::greaterThan, Type::atLeast,
+        Type::lessThan, Type::atMost };
+}
+
+void CsvDisplayModel::setFilters(const QList<CsvColumnFilter>& filters)
+{
+    _filters = filters;
+    invalidateFilter();
+}
+
+bool CsvDisplayModel::isColumnFiltered(int column) const
+{
+    return std::any_of(_filters.begin(), _filters.end(),
+        [column](const CsvColumnFilter& filter) { return filter.column == column || filter.column < 0; });
+}
+
+bool CsvDisplayModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    QAbstractItemModel* source = sourceModel();
+    if (!source)
+        return true;
+    const int columns = source->columnCount(sourceParent);
+    auto cellAt = [&](int column) {
+        return source->index(sourceRow, column, sourceParent).data(Qt::DisplayRole).toString();
+    };
+    for (const CsvColumnFilter& filter : _filters) {
+        bool met = false;
+        if (filter.column < 0) {
+            for (int c = 0; c < columns && !met; ++c)
+                met = filter.matches(cellAt(c));
+        } else {
+            met = filter.column < columns && filter.matches(cellAt(filter.column));
+        }
+        if (!met)
+            return false;
+    }
+    return true;
+}
+
 // ---- The view -------------------------------------------------------------
 
 namespace {
@@ -173,11 +280,17 @@ private:
 };
 
 // Column titles under a band of column letters. A click on the letter (or a
-// secondary click anywhere) asks for the column menu; a click on the title
-// sorts.
+// secondary click on it) asks for the column menu; a click on the title's
+// menu mark (or a secondary click on the title) asks for the grid's own
+// column menu; a click elsewhere on the title sorts.
 class LetterHeader : public QHeaderView {
 public:
+    static constexpr int menuMarkWidth = 20;
     std::function<void(int logical, QPoint global)> onMenu;
+    std::function<void(int logical, QPoint global)> onGridMenu;
+    // Whether a column is frozen, and whether a filter looks at it.
+    std::function<bool(int logical)> isFrozen;
+    std::function<bool(int logical)> isFiltered;
 
     explicit LetterHeader(QWidget* parent)
         : QHeaderView(Qt::Horizontal, parent)
@@ -191,7 +304,12 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logical) const override
     {
         painter->save();
+        const bool frozen = isFrozen && isFrozen(logical);
+        const bool filtered = isFiltered && isFiltered(logical);
         painter->fillRect(rect, AppTheme::documentCanvas(this));
+        if (frozen)
+            painter->fillRect(QRect(rect.left(), rect.top() + kLetterBand, rect.width(), kTitleRow),
+                AppTheme::withAlpha(QColor(AppTheme::accent), 0.08));
         painter->setPen(AppTheme::documentGridLine(this));
         painter->drawLine(rect.topRight(), rect.bottomRight());
         painter->drawLine(rect.bottomLeft(), rect.bottomRight());
@@ -207,7 +325,8 @@ protected:
         title.setPixelSize(std::max(10, title.pixelSize() > 0 ? title.pixelSize() - 1 : 12));
         title.setWeight(QFont::DemiBold);
         painter->setFont(title);
-        const QRect titleRect(rect.left() + 10, rect.top() + kLetterBand, rect.width() - 28, kTitleRow);
+        const QRect titleRect(
+            rect.left() + 10, rect.top() + kLetterBand, rect.width() - 28 - menuMarkWidth, kTitleRow);
         const QString text = model() ? model()->headerData(logical, Qt::Horizontal).toString() : QString();
         painter->drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
             QFontMetrics(title).elidedText(text, Qt::ElideRight, titleRect.width()));
@@ -215,23 +334,49 @@ protected:
             const QString arrow
                 = sortIndicatorOrder() == Qt::AscendingOrder ? QStringLiteral("▲") : QStringLiteral("▼");
             painter->drawText(
-                QRect(rect.right() - 18, rect.top() + kLetterBand, 14, kTitleRow), Qt::AlignCenter, arrow);
+                QRect(rect.right() - 18 - menuMarkWidth, rect.top() + kLetterBand, 14, kTitleRow),
+                Qt::AlignCenter, arrow);
         }
+        // The menu mark, in the accent colour while a filter looks at the column.
+        painter->setPen(filtered ? QColor(AppTheme::accent) : AppTheme::txtTertiary(this));
+        painter->setFont(bold);
+        painter->drawText(menuMarkRect(rect), Qt::AlignCenter, QStringLiteral("⋮"));
         painter->restore();
     }
 
     void mousePressEvent(QMouseEvent* event) override
     {
-        const int logical = logicalIndexAt(event->position().toPoint());
-        const bool onLetter = event->position().y() < kLetterBand;
-        if (logical >= 0
-            && (event->button() == Qt::RightButton || (onLetter && event->button() == Qt::LeftButton))) {
+        const QPoint pos = event->position().toPoint();
+        const int logical = logicalIndexAt(pos);
+        if (logical < 0) {
+            QHeaderView::mousePressEvent(event);
+            return;
+        }
+        const bool onLetter = pos.y() < kLetterBand;
+        const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical), height());
+        const bool onMark = !onLetter && menuMarkRect(section).contains(pos);
+        const QPoint global = event->globalPosition().toPoint();
+        if (onLetter && (event->button() == Qt::RightButton || event->button() == Qt::LeftButton)) {
             if (onMenu)
-                onMenu(logical, event->globalPosition().toPoint());
+                onMenu(logical, global);
+            event->accept();
+            return;
+        }
+        if (!onLetter
+            && (event->button() == Qt::RightButton || (onMark && event->button() == Qt::LeftButton))) {
+            if (onGridMenu)
+                onGridMenu(logical, global);
             event->accept();
             return;
         }
         QHeaderView::mousePressEvent(event);
+    }
+
+private:
+    static QRect menuMarkRect(const QRect& section)
+    {
+        return QRect(
+            section.right() - menuMarkWidth - 2, section.top() + kLetterBand, menuMarkWidth, kTitleRow);
     }
 };
 
@@ -377,6 +522,20 @@ private:
     QPointer<CsvBuffer> _buffer;
 };
 
+// Enter in a dialog's field confirms the dialog, as its confirm button does.
+void confirmOnEnter(QLineEdit* field)
+{
+    QObject::connect(field, &QLineEdit::returnPressed, field, [field] {
+        for (QWidget* up = field->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* confirm = up->findChild<PrimaryButton*>(
+                    QStringLiteral("confirmButton"), Qt::FindDirectChildrenOnly)) {
+                emit confirm->activated();
+                return;
+            }
+        }
+    });
+}
+
 } // namespace
 
 class CsvGridView : public QTableView {
@@ -480,6 +639,9 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
 
     auto* letters = new LetterHeader(_view);
     letters->onMenu = [this](int logical, QPoint global) { showColumnMenu(logical, global); };
+    letters->onGridMenu = [this](int logical, QPoint global) { showGridColumnMenu(logical, global); };
+    letters->isFrozen = [this](int logical) { return frozenSide(logical) != Freeze::none; };
+    letters->isFiltered = [this](int logical) { return _display->isColumnFiltered(logical); };
     _view->setHorizontalHeader(letters);
     auto* numbers = new RowNumberHeader(_view);
     numbers->onMenu = [this](int logical, QPoint global) {
@@ -647,7 +809,9 @@ void CsvGrid::rebuildGrid()
         editor->hide();
     if (_menuAnchor)
         _menuAnchor->deleteLater();
-    // A new grid: current cell, selection, sorting and widths start afresh.
+    // A new grid: current cell, selection, sorting, filters, hidden and
+    // frozen columns and widths start afresh.
+    resetDisplayState();
     _view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     _display->sort(-1);
     _model->resetFromBuffer();
@@ -718,7 +882,9 @@ void CsvGrid::renameColumnAt(int column)
     }
     auto* field = new QLineEdit(_buffer->headers().at(column));
     field->setPlaceholderText(QStringLiteral("Column name"));
+    field->setAccessibleName(QStringLiteral("Column name"));
     field->selectAll();
+    confirmOnEnter(field);
     ElegantConfirmOptions options;
     options.cancelLabel = QStringLiteral("Cancel");
     options.bodyWidget = field;
@@ -938,13 +1104,20 @@ void CsvGrid::pasteText(const QString& text)
     QStringList lines = normalized.split(QLatin1Char('\n'));
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
+    // Values go rightwards in display order over the visible columns only.
+    QHeaderView* header = _view->horizontalHeader();
+    QList<int> targets;
+    for (int visual = header->visualIndex(current.column()); visual >= 0 && visual < header->count();
+         ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            targets << logical;
+    }
     const int rows = _display->rowCount();
-    const int columns = _display->columnCount();
     for (int i = 0; i < lines.size() && current.row() + i < rows; ++i) {
         const QStringList values = lines.at(i).split(QLatin1Char('\t'));
-        for (int j = 0; j < values.size() && current.column() + j < columns; ++j)
-            _display->setData(
-                _display->index(current.row() + i, current.column() + j), values.at(j), Qt::EditRole);
+        for (int j = 0; j < values.size() && j < targets.size(); ++j)
+            _display->setData(_display->index(current.row() + i, targets.at(j)), values.at(j), Qt::EditRole);
     }
 }
 
@@ -970,7 +1143,7 @@ QList<std::pair<QString, bool>> CsvGrid::rowMenuEntries() const
 }
 
 void CsvGrid::openMenu(const QList<std::pair<QString, bool>>& entries, const QList<int>& destructive,
-    const QPoint& globalPos, std::function<void(int)> chosen)
+    const QPoint& globalPos, std::function<void(int)> chosen, const QList<KitIcon>& icons)
 {
     if (_menuAnchor)
         _menuAnchor->deleteLater();
@@ -989,6 +1162,7 @@ void CsvGrid::openMenu(const QList<std::pair<QString, bool>>& entries, const QLi
         item.label = entries.at(i).first;
         item.enabled = entries.at(i).second;
         item.destructive = destructive.contains(i);
+        item.icon = i < icons.size() ? icons.at(i) : KitIcon::none;
         items << item;
     }
     ElegantPopupOptions options;
@@ -1008,17 +1182,311 @@ void CsvGrid::openMenu(const QList<std::pair<QString, bool>>& entries, const QLi
 void CsvGrid::showColumnMenu(int column, const QPoint& globalPos)
 {
     QPointer<CsvGrid> self(this);
-    openMenu(columnMenuEntries(), { 8 }, globalPos, [self, column](int index) {
-        if (self)
-            self->runColumnAction(static_cast<ColumnAction>(index), column);
-    });
+    openMenu(columnMenuEntries(), { 8 }, globalPos,
+        [self, column](int index) {
+            if (self)
+                self->runColumnAction(static_cast<ColumnAction>(index), column);
+        },
+        { PanelGlyphs::columnInsert, PanelGlyphs::columnInsert, PanelGlyphs::moveLeft, PanelGlyphs::moveRight,
+            PanelGlyphs::rename, KitIcon::copy, PanelGlyphs::paste, PanelGlyphs::paste, KitIcon::trash });
 }
 
 void CsvGrid::showRowMenu(int rowId, const QPoint& globalPos)
 {
     QPointer<CsvGrid> self(this);
-    openMenu(rowMenuEntries(), { 6 }, globalPos, [self, rowId](int index) {
-        if (self)
-            self->runRowAction(static_cast<RowAction>(index), rowId);
+    openMenu(rowMenuEntries(), { 6 }, globalPos,
+        [self, rowId](int index) {
+            if (self)
+                self->runRowAction(static_cast<RowAction>(index), rowId);
+        },
+        { PanelGlyphs::rowInsert, PanelGlyphs::rowInsert, PanelGlyphs::duplicate, KitIcon::copy,
+            PanelGlyphs::paste, PanelGlyphs::paste, KitIcon::trash });
+}
+
+// ---- The grid's own column menu (display only) ---------------------------
+
+void CsvGrid::resetDisplayState()
+{
+    _frozenStart.clear();
+    _frozenEnd.clear();
+    _display->setFilters({});
+    QHeaderView* header = _view->horizontalHeader();
+    for (int logical = 0; logical < header->count(); ++logical) {
+        header->setSectionHidden(logical, false);
+        header->moveSection(header->visualIndex(logical), logical);
+    }
+}
+
+CsvGrid::Freeze CsvGrid::frozenSide(int column) const
+{
+    if (_frozenStart.contains(column))
+        return Freeze::start;
+    if (_frozenEnd.contains(column))
+        return Freeze::end;
+    return Freeze::none;
+}
+
+void CsvGrid::placeFrozenColumns()
+{
+    // Unfrozen columns keep their table order between the two frozen groups.
+    QHeaderView* header = _view->horizontalHeader();
+    QList<int> order = _frozenStart;
+    for (int logical = 0; logical < header->count(); ++logical) {
+        if (!_frozenStart.contains(logical) && !_frozenEnd.contains(logical))
+            order << logical;
+    }
+    order << _frozenEnd;
+    for (int visual = 0; visual < order.size(); ++visual)
+        header->moveSection(header->visualIndex(order.at(visual)), visual);
+    header->viewport()->update();
+}
+
+void CsvGrid::freezeColumn(int column, Freeze side)
+{
+    if (column < 0 || column >= _model->columnCount())
+        return;
+    _frozenStart.removeAll(column);
+    _frozenEnd.removeAll(column);
+    if (side == Freeze::start)
+        _frozenStart << column;
+    else if (side == Freeze::end)
+        _frozenEnd << column;
+    placeFrozenColumns();
+}
+
+void CsvGrid::autoFitColumn(int column)
+{
+    if (column < 0 || column >= _model->columnCount())
+        return;
+    QHeaderView* header = _view->horizontalHeader();
+    _view->resizeColumnToContents(column);
+    header->resizeSection(column, std::max(header->sectionSize(column), header->minimumSectionSize()));
+}
+
+QList<int> CsvGrid::visibleColumns() const
+{
+    QList<int> columns;
+    for (int c = 0; c < _model->columnCount(); ++c) {
+        if (!_view->horizontalHeader()->isSectionHidden(c))
+            columns << c;
+    }
+    return columns;
+}
+
+void CsvGrid::hideColumn(int column)
+{
+    QList<int> columns = visibleColumns();
+    if (!columns.contains(column) || columns.size() < 2)
+        return;
+    columns.removeAll(column);
+    setVisibleColumns(columns);
+}
+
+void CsvGrid::setVisibleColumns(const QList<int>& columns)
+{
+    const int count = _model->columnCount();
+    const bool any
+        = std::any_of(columns.begin(), columns.end(), [count](int c) { return c >= 0 && c < count; });
+    if (!any)
+        return;
+    QHeaderView* header = _view->horizontalHeader();
+    const QModelIndex current = _view->currentIndex();
+    if (current.isValid() && !columns.contains(current.column())) {
+        // The current cell leaves with its column; an open editor commits first.
+        _view->setCurrentIndex({});
+    }
+    for (int c = 0; c < count; ++c)
+        header->setSectionHidden(c, !columns.contains(c));
+    updateNameBox();
+}
+
+QList<CsvColumnFilter> CsvGrid::filters() const
+{
+    return _display->filters();
+}
+
+void CsvGrid::setFilter(const CsvColumnFilter& filter)
+{
+    if (filter.column >= _model->columnCount())
+        return;
+    QList<CsvColumnFilter> filters = _display->filters();
+    filters.erase(std::remove_if(filters.begin(), filters.end(),
+                      [&](const CsvColumnFilter& f) { return f.column == filter.column; }),
+        filters.end());
+    if (!filter.value.isEmpty())
+        filters << filter;
+    _view->setCurrentIndex({});
+    _display->setFilters(filters);
+    _view->horizontalHeader()->viewport()->update();
+    updateNameBox();
+}
+
+void CsvGrid::resetFilter()
+{
+    if (_display->filters().isEmpty())
+        return;
+    _display->setFilters({});
+    _view->horizontalHeader()->viewport()->update();
+    updateNameBox();
+}
+
+QList<std::pair<CsvGrid::GridColumnAction, QString>> CsvGrid::gridColumnMenuEntries(int column) const
+{
+    QList<std::pair<GridColumnAction, QString>> entries;
+    if (frozenSide(column) != Freeze::none) {
+        entries.append({ GridColumnAction::unfreeze, QStringLiteral("Unfreeze") });
+    } else {
+        entries.append({ GridColumnAction::freezeStart, QStringLiteral("Freeze to start") });
+        entries.append({ GridColumnAction::freezeEnd, QStringLiteral("Freeze to end") });
+    }
+    entries.append({ GridColumnAction::autoFit, QStringLiteral("Auto fit") });
+    entries.append({ GridColumnAction::hide, QStringLiteral("Hide column") });
+    entries.append({ GridColumnAction::setColumns, QStringLiteral("Set columns") });
+    entries.append({ GridColumnAction::setFilter, QStringLiteral("Set filter") });
+    if (!_display->filters().isEmpty())
+        entries.append({ GridColumnAction::resetFilter, QStringLiteral("Reset filter") });
+    return entries;
+}
+
+void CsvGrid::runGridColumnAction(GridColumnAction action, int column)
+{
+    if (column < 0 || column >= _model->columnCount())
+        return;
+    switch (action) {
+    case GridColumnAction::freezeStart:
+        freezeColumn(column, Freeze::start);
+        break;
+    case GridColumnAction::freezeEnd:
+        freezeColumn(column, Freeze::end);
+        break;
+    case GridColumnAction::unfreeze:
+        freezeColumn(column, Freeze::none);
+        break;
+    case GridColumnAction::autoFit:
+        autoFitColumn(column);
+        break;
+    case GridColumnAction::hide:
+        hideColumn(column);
+        break;
+    case GridColumnAction::setColumns:
+        askVisibleColumns();
+        break;
+    case GridColumnAction::setFilter:
+        askFilter(column);
+        break;
+    case GridColumnAction::resetFilter:
+        resetFilter();
+        break;
+    }
+}
+
+void CsvGrid::showGridColumnMenu(int column, const QPoint& globalPos)
+{
+    const QList<std::pair<GridColumnAction, QString>> entries = gridColumnMenuEntries(column);
+    QList<std::pair<QString, bool>> labels;
+    for (const auto& entry : entries)
+        labels.append({ entry.second, true });
+    QPointer<CsvGrid> self(this);
+    openMenu(labels, {}, globalPos, [self, entries, column](int index) {
+        if (self && index >= 0 && index < entries.size())
+            self->runGridColumnAction(entries.at(index).first, column);
     });
+}
+
+void CsvGrid::askFilter(int column)
+{
+    if (!_buffer)
+        return;
+    auto* body = new QWidget;
+    auto* form = new QFormLayout(body);
+    form->setContentsMargins(0, 0, 0, 0);
+    auto* columns = new QComboBox(body);
+    columns->addItem(QStringLiteral("All columns"), -1);
+    const QStringList headers = _buffer->headers();
+    for (int c = 0; c < headers.size(); ++c)
+        columns->addItem(panel_text::columnLetter(c) + QStringLiteral(" · ") + headers.at(c), c);
+    columns->setCurrentIndex(column + 1);
+    auto* types = new QComboBox(body);
+    for (const CsvColumnFilter::Type type : CsvColumnFilter::types())
+        types->addItem(CsvColumnFilter::label(type), int(type));
+    auto* value = new QLineEdit(body);
+    value->setAccessibleName(QStringLiteral("Value"));
+    for (const CsvColumnFilter& existing : _display->filters()) {
+        if (existing.column == column) {
+            types->setCurrentIndex(int(CsvColumnFilter::types().indexOf(existing.type)));
+            value->setText(existing.value);
+        }
+    }
+    form->addRow(QStringLiteral("Column"), columns);
+    form->addRow(QStringLiteral("Type"), types);
+    form->addRow(QStringLiteral("Value"), value);
+    confirmOnEnter(value);
+    QPointer<QLineEdit> focus(value);
+    QTimer::singleShot(0, value, [focus] {
+        if (focus)
+            focus->setFocus();
+    });
+    ElegantConfirmOptions options;
+    options.bodyWidget = body;
+    QPointer<QComboBox> columnBox(columns);
+    QPointer<QComboBox> typeBox(types);
+    runDetached([](QPointer<CsvGrid> grid, ElegantConfirmOptions opts, QPointer<QComboBox> columnBox,
+                    QPointer<QComboBox> typeBox, QPointer<QLineEdit> value) -> QCoro::Task<> {
+        const std::optional<bool> answer = co_await showElegantConfirm(
+            grid, QStringLiteral("Set filter"), QStringLiteral("Set filter"), opts);
+        if (!answer.value_or(false) || !grid || !columnBox || !typeBox || !value)
+            co_return;
+        CsvColumnFilter filter;
+        filter.column = columnBox->currentData().toInt();
+        filter.type = static_cast<CsvColumnFilter::Type>(typeBox->currentData().toInt());
+        filter.value = value->text();
+        grid->setFilter(filter);
+    }(QPointer<CsvGrid>(this), options, columnBox, typeBox, focus));
+}
+
+void CsvGrid::askVisibleColumns()
+{
+    if (!_buffer)
+        return;
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* heading = new QLabel(QStringLiteral("Column title"), body);
+    heading->setFont(AppTheme::text(this, TextRole::labelSmall).font);
+    column->addWidget(heading);
+    auto* scroll = new QScrollArea(body);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setMaximumHeight(320);
+    auto* list = new QWidget(scroll);
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    const QStringList headers = _buffer->headers();
+    const QList<int> shown = visibleColumns();
+    QList<QPointer<QCheckBox>> boxes;
+    for (int c = 0; c < headers.size(); ++c) {
+        auto* box = new QCheckBox(panel_text::columnLetter(c) + QStringLiteral(" · ") + headers.at(c), list);
+        box->setChecked(shown.contains(c));
+        rows->addWidget(box);
+        boxes << box;
+    }
+    rows->addStretch(1);
+    scroll->setWidget(list);
+    column->addWidget(scroll);
+    ElegantConfirmOptions options;
+    options.bodyWidget = body;
+    runDetached([](QPointer<CsvGrid> grid, ElegantConfirmOptions opts,
+                    QList<QPointer<QCheckBox>> boxes) -> QCoro::Task<> {
+        const std::optional<bool> answer = co_await showElegantConfirm(
+            grid, QStringLiteral("Set columns"), QStringLiteral("Set columns"), opts);
+        if (!answer.value_or(false) || !grid)
+            co_return;
+        QList<int> chosen;
+        for (int c = 0; c < boxes.size(); ++c) {
+            if (boxes.at(c) && boxes.at(c)->isChecked())
+                chosen << c;
+        }
+        // With nothing ticked the columns stay as they were.
+        grid->setVisibleColumns(chosen);
+    }(QPointer<CsvGrid>(this), options, boxes));
 }

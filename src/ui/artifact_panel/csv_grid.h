@@ -9,6 +9,7 @@
 #include <optional>
 
 class CsvBuffer;
+enum class KitIcon : char32_t;
 class QLabel;
 class QTableView;
 class CsvGridView;
@@ -41,13 +42,38 @@ private:
     QPointer<CsvBuffer> _buffer;
 };
 
-// Display order only: sorting never reaches the buffer. Row numbers are
-// display positions.
+// One condition of the grid's filter. `column` -1 looks at every column.
+// Text conditions ignore case; the comparisons compare numbers when both
+// sides read as numbers and text otherwise.
+struct CsvColumnFilter {
+    enum class Type { contains, equals, startsWith, endsWith, greaterThan, atLeast, lessThan, atMost };
+    int column = -1;
+    Type type = Type::contains;
+    QString value;
+
+    bool matches(const QString& cell) const;
+    static QString label(Type type);
+    static QList<Type> types();
+};
+
+// Display order only: sorting and filtering never reach the buffer. Row
+// numbers are display positions.
 class CsvDisplayModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // A row is shown when it meets every condition.
+    void setFilters(const QList<CsvColumnFilter>& filters);
+    const QList<CsvColumnFilter>& filters() const { return _filters; }
+    bool isColumnFiltered(int column) const;
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    QList<CsvColumnFilter> _filters;
 };
 
 // The viewer and editor of a CSV document: a toolbar (name box, row and
@@ -73,6 +99,18 @@ public:
         remove
     };
     enum class RowAction { insertAbove, insertBelow, duplicate, copy, pasteAbove, pasteBelow, remove };
+    // The grid's own column menu (from a column title): display only.
+    enum class GridColumnAction {
+        freezeStart,
+        freezeEnd,
+        unfreeze,
+        autoFit,
+        hide,
+        setColumns,
+        setFilter,
+        resetFilter
+    };
+    enum class Freeze { none, start, end };
 
     explicit CsvGrid(CsvBuffer* buffer, QWidget* parent = nullptr);
     ~CsvGrid() override;
@@ -111,6 +149,27 @@ public:
     void showColumnMenu(int column, const QPoint& globalPos);
     void showRowMenu(int rowId, const QPoint& globalPos);
 
+    // What the grid's column menu offers for a column, and its commands.
+    // None of them changes the buffer; a column command of the table
+    // (which rebuilds the grid) clears them all.
+    QList<std::pair<GridColumnAction, QString>> gridColumnMenuEntries(int column) const;
+    void runGridColumnAction(GridColumnAction action, int column);
+    void showGridColumnMenu(int column, const QPoint& globalPos);
+    // Frozen columns stand at the start or the end of the grid, in the order
+    // they were frozen.
+    void freezeColumn(int column, Freeze side);
+    Freeze frozenSide(int column) const;
+    void autoFitColumn(int column);
+    // The last visible column cannot be hidden.
+    void hideColumn(int column);
+    // Shows exactly these columns (at least one; otherwise nothing changes).
+    void setVisibleColumns(const QList<int>& columns);
+    QList<int> visibleColumns() const;
+    // A condition on a column replaces the one already set on that column.
+    void setFilter(const CsvColumnFilter& filter);
+    void resetFilter();
+    QList<CsvColumnFilter> filters() const;
+
     // Renames through the dialog; `askName` replaces the dialog in tests.
     void setNameAsker(
         std::function<void(const QString& current, std::function<void(std::optional<QString>)>)> ask);
@@ -137,8 +196,12 @@ private:
     void insertRowRelative(int rowId, bool below);
     void pasteRow(int rowId, bool below);
     void updateNameBox();
+    void resetDisplayState();
+    void placeFrozenColumns();
+    void askFilter(int column);
+    void askVisibleColumns();
     void openMenu(const QList<std::pair<QString, bool>>& entries, const QList<int>& destructive,
-        const QPoint& globalPos, std::function<void(int)> chosen);
+        const QPoint& globalPos, std::function<void(int)> chosen, const QList<KitIcon>& icons = {});
 
     QPointer<CsvBuffer> _buffer;
     CsvTableModel* _model;
@@ -151,4 +214,6 @@ private:
     std::optional<std::pair<QString, QStringList>> _copiedColumn;
     std::function<void(const QString&, std::function<void(std::optional<QString>)>)> _askName;
     QPointer<QWidget> _menuAnchor;
+    QList<int> _frozenStart;
+    QList<int> _frozenEnd;
 };

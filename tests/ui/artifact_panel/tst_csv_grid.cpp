@@ -4,6 +4,7 @@
 #include "data/artifacts/csv_buffer.h"
 #include "test_environment.h"
 #include "ui/artifact_panel/csv_grid.h"
+#include "ui/kit/overlays/overlay_host.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -241,6 +242,162 @@ private Q_SLOTS:
         g.pasteText("p\tq\nr\ts");
         QCOMPARE(_buffer->rowAt(2).cells, (QStringList { "7", "z", "p" }));
         QCOMPARE(_buffer->rowCount(), 3);
+    }
+
+    void filterConditions_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("shown");
+        using T = CsvColumnFilter::Type;
+        // Names: Tea, teapot, Cake, Jam; prices 3, 12, 5, n/a.
+        QTest::newRow("contains ignores case")
+            << 0 << int(T::contains) << "TEA" << QStringList { "Tea", "teapot" };
+        QTest::newRow("equals") << 0 << int(T::equals) << "tea" << QStringList { "Tea" };
+        QTest::newRow("starts with") << 0 << int(T::startsWith) << "ca" << QStringList { "Cake" };
+        QTest::newRow("ends with") << 0 << int(T::endsWith) << "M" << QStringList { "Jam" };
+        // Numbers compare as numbers (12 > 5), not as text ("12" < "5").
+        QTest::newRow("greater than")
+            << 1 << int(T::greaterThan) << "4" << QStringList { "teapot", "Cake", "Jam" };
+        QTest::newRow("at least") << 1 << int(T::atLeast) << "5" << QStringList { "teapot", "Cake", "Jam" };
+        QTest::newRow("less than") << 1 << int(T::lessThan) << "5" << QStringList { "Tea" };
+        QTest::newRow("at most") << 1 << int(T::atMost) << "12" << QStringList { "Tea", "teapot", "Cake" };
+        QTest::newRow("all columns") << -1 << int(T::contains) << "a"
+                                     << QStringList { "Tea", "teapot", "Cake", "Jam" };
+        QTest::newRow("all columns, one match") << -1 << int(T::equals) << "5" << QStringList { "Cake" };
+    }
+
+    void filterConditions()
+    {
+        QFETCH(int, column);
+        QFETCH(int, type);
+        QFETCH(QString, value);
+        QFETCH(QStringList, shown);
+        CsvGrid& g = grid("name,price\nTea,3\nteapot,12\nCake,5\nJam,n/a\n");
+        g.setFilter({ column, CsvColumnFilter::Type(type), value });
+        QStringList names;
+        for (int r = 0; r < g.displayModel()->rowCount(); ++r)
+            names << cell(r, 0).data().toString();
+        QCOMPARE(names, shown);
+        // The buffer keeps every row.
+        QCOMPARE(_buffer->rowCount(), 4);
+        QVERIFY(!_buffer->isDirty());
+    }
+
+    void displayOnlyColumnCommands()
+    {
+        CsvGrid& g = grid("a,b,c,d\n1,2,3,4\n5,6,7,8\n");
+        const QByteArray saved = _buffer->serialize();
+        QHeaderView* header = g.table()->horizontalHeader();
+        using A = CsvGrid::GridColumnAction;
+        auto labels = [&](int column) {
+            QStringList out;
+            for (const auto& entry : g.gridColumnMenuEntries(column))
+                out << entry.second;
+            return out;
+        };
+        QCOMPARE(labels(0),
+            (QStringList { "Freeze to start", "Freeze to end", "Auto fit", "Hide column", "Set columns",
+                "Set filter" }));
+
+        // Freezing moves a column to its edge; unfreezing puts it back among
+        // the unfrozen columns in table order.
+        auto displayOrder = [&] {
+            QList<int> order;
+            for (int visual = 0; visual < header->count(); ++visual)
+                order << header->logicalIndex(visual);
+            return order;
+        };
+        g.runGridColumnAction(A::freezeStart, 2);
+        g.runGridColumnAction(A::freezeEnd, 0);
+        QCOMPARE(displayOrder(), (QList<int> { 2, 1, 3, 0 }));
+        QCOMPARE(labels(2).first(), QStringLiteral("Unfreeze"));
+        g.runGridColumnAction(A::unfreeze, 2);
+        QCOMPARE(displayOrder(), (QList<int> { 1, 2, 3, 0 }));
+        g.runGridColumnAction(A::unfreeze, 0);
+        QCOMPARE(displayOrder(), (QList<int> { 0, 1, 2, 3 }));
+
+        // Hiding keeps at least one column.
+        g.runGridColumnAction(A::hide, 1);
+        QCOMPARE(g.visibleColumns(), (QList<int> { 0, 2, 3 }));
+        g.setVisibleColumns({ 3 });
+        g.hideColumn(3);
+        QCOMPARE(g.visibleColumns(), (QList<int> { 3 }));
+        g.setVisibleColumns({});
+        QCOMPARE(g.visibleColumns(), (QList<int> { 3 }));
+        g.setVisibleColumns({ 0, 1, 2, 3 });
+
+        // Pasting skips hidden columns and follows the display order.
+        g.runGridColumnAction(A::freezeEnd, 0);
+        g.hideColumn(1);
+        g.table()->setCurrentIndex(cell(0, 2));
+        QTRY_VERIFY(editor());
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        g.pasteText("x\ty\tz");
+        QCOMPARE(_buffer->rowAt(0).cells, (QStringList { "z", "2", "x", "y" }));
+        _buffer->setCellById(idAt(0), 0, "1");
+        _buffer->setCellById(idAt(0), 2, "3");
+        _buffer->setCellById(idAt(0), 3, "4");
+        g.setVisibleColumns({ 0, 1, 2, 3 });
+        g.runGridColumnAction(A::unfreeze, 0);
+
+        g.setFilter({ 1, CsvColumnFilter::Type::equals, "6" });
+        QCOMPARE(g.displayModel()->rowCount(), 1);
+        QCOMPARE(labels(0).last(), QStringLiteral("Reset filter"));
+        // None of it reached the file.
+        QCOMPARE(_buffer->serialize(), saved);
+
+        // A table column command starts the display afresh.
+        g.runGridColumnAction(A::freezeStart, 3);
+        g.hideColumn(0);
+        g.runColumnAction(CsvGrid::ColumnAction::insertRight, 3);
+        QCOMPARE(g.displayModel()->rowCount(), 2);
+        QVERIFY(g.filters().isEmpty());
+        QCOMPARE(g.visibleColumns(), (QList<int> { 0, 1, 2, 3, 4 }));
+        for (int c = 0; c < 5; ++c)
+            QCOMPARE(header->visualIndex(c), c);
+        QCOMPARE(g.frozenSide(3), CsvGrid::Freeze::none);
+    }
+
+    void aFilteredDisplayDeletesOnlyItsOwnRows()
+    {
+        CsvGrid& g = grid("a\nkeep\ndrop\nkeep\ndrop\n");
+        QList<int> all;
+        for (int r = 0; r < 4; ++r)
+            all << idAt(r);
+        g.setFilter({ 0, CsvColumnFilter::Type::equals, "drop" });
+        g.deleteRows(all);
+        QCOMPARE(column(*_buffer, 0), (QStringList { "keep", "keep" }));
+        g.resetFilter();
+        QCOMPARE(g.displayModel()->rowCount(), 2);
+        // An empty value removes the column's condition.
+        g.setFilter({ 0, CsvColumnFilter::Type::equals, "none" });
+        QCOMPARE(g.displayModel()->rowCount(), 0);
+        g.setFilter({ 0, CsvColumnFilter::Type::equals, "" });
+        QCOMPARE(g.displayModel()->rowCount(), 2);
+    }
+
+    void enterInTheRenameFieldConfirms()
+    {
+        QWidget window;
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        OverlayHost::install(&window);
+        _buffer.reset(CsvBuffer::fromBytes("a,b\n1,2\n"));
+        auto* g = new CsvGrid(_buffer.get(), &window);
+        g->resize(900, 500);
+        g->show();
+        g->runColumnAction(CsvGrid::ColumnAction::rename, 1);
+        QLineEdit* field = nullptr;
+        QTRY_VERIFY((field = window.findChild<QLineEdit*>()) && field->isVisible());
+        QCOMPARE(field->text(), QStringLiteral("b"));
+        field->selectAll();
+        QTest::keyClicks(field, "  Price ");
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(_buffer->headers().at(1), QStringLiteral("Price"));
+        QTRY_VERIFY(!window.findChild<QLineEdit*>() || !window.findChild<QLineEdit*>()->isVisible());
     }
 
     void aLongValueIsItsOwnTooltip()
