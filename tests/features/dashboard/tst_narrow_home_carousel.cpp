@@ -2,6 +2,9 @@
 #include "features/dashboard/mobile_widget_carousel.h"
 #include "features/dashboard/tile_accordion_group.h"
 
+#include "ui/style/app_theme.h"
+
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -280,6 +283,56 @@ private Q_SLOTS:
         }
         QVERIFY(!opened.isEmpty());
         QCOMPARE(opened.filter(QStringLiteral("/tasks/1")).size(), opened.size());
+    }
+
+    // Drawn in both themes, wide and narrow; VESK_GRAB_DIR keeps the pictures.
+    void cardsAndSkeletonPaintInBothThemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("loading");
+        QTest::newRow("light narrow") << false << 420 << false;
+        QTest::newRow("dark narrow") << true << 420 << false;
+        QTest::newRow("light wide") << false << 760 << false;
+        QTest::newRow("dark skeleton") << true << 420 << true;
+    }
+    void cardsAndSkeletonPaintInBothThemes()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, width);
+        QFETCH(bool, loading);
+        ThemeController::instance().setDark(dark, false);
+        QWidget frame;
+        frame.setAutoFillBackground(true);
+        QPalette palette = frame.palette();
+        palette.setColor(QPalette::Window, AppTheme::bg(&frame));
+        frame.setPalette(palette);
+        auto* carousel = new MobileWidgetCarousel(&frame);
+        MobileCarouselInputs inputs;
+        if (loading)
+            inputs.isLoading = true;
+        else
+            inputs.widgets = { carouselTile(QStringLiteral("a"), analysedMetadata()),
+                carouselTile(QStringLiteral("b")), carouselTile(QStringLiteral("c")) };
+        carousel->setInputs(inputs);
+        frame.resize(width, 760);
+        carousel->setGeometry(0, 12, width, 736);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QTest::qWait(50);
+        const QImage image = frame.grab().toImage();
+        // Something beyond the background is drawn in the middle of the card.
+        const QColor background = AppTheme::bg(&frame);
+        int drawn = 0;
+        for (int y = 60; y < 400; y += 3)
+            if (image.pixelColor(width / 2, y) != background)
+                ++drawn;
+        QVERIFY(drawn > 20);
+        if (const QString dir = qEnvironmentVariable("VESK_GRAB_DIR"); !dir.isEmpty())
+            image.save(dir
+                + QStringLiteral("/carousel-%1.png")
+                      .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+        ThemeController::instance().setDark(false, false);
     }
 };
 
