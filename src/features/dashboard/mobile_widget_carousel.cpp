@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace mobile_carousel {
 
@@ -57,6 +58,7 @@ namespace {
 
 constexpr QRgb carouselAccentBlue = 0xFF3D4A94;
 constexpr int carouselPageGap = 6;
+constexpr double pullDistance = 90;
 
 // The tile painted at the card's width; taps go to the card's handlers.
 class CarouselTileCanvas : public QWidget {
@@ -334,6 +336,11 @@ void MobileCarouselCard::rebuild()
             std::nullopt };
     }
     _sections->setSections(std::move(sections));
+    if (_dragFilter) {
+        installEventFilter(_dragFilter);
+        for (QWidget* child : findChildren<QWidget*>())
+            child->installEventFilter(_dragFilter);
+    }
 }
 
 void MobileCarouselCard::handleHit(
@@ -452,6 +459,8 @@ MobileWidgetCarousel::MobileWidgetCarousel(QWidget* parent)
     _body->addWidget(_skeleton);
     _body->addWidget(_pager);
     _pager->installEventFilter(this);
+    _header->installEventFilter(this);
+    _skeleton->installEventFilter(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
@@ -526,12 +535,10 @@ void MobileWidgetCarousel::setInputs(MobileCarouselInputs inputs)
         MobileCarouselCard* card = _cardsById.take(widget.id);
         if (!card) {
             card = new MobileCarouselCard(_pager);
-            card->installEventFilter(this);
+            card->setDragFilter(this);
         }
         card->setTile(widget, _inputs, _inputs.dismissingIds.contains(widget.id),
             _inputs.refreshingIds.contains(widget.id));
-        for (QWidget* child : card->findChildren<QWidget*>())
-            child->installEventFilter(this);
         card->show();
         kept.insert(widget.id, card);
         _cards << card;
@@ -679,14 +686,16 @@ bool MobileWidgetCarousel::eventFilter(QObject* watched, QEvent* event)
         layoutPages();
         return false;
     }
-    // Dragging sideways anywhere over the cards pages; a drag that moved is
-    // not also a tap.
+    // Dragging sideways anywhere over the cards pages, pulling down refreshes;
+    // a drag that did either is not also a tap.
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
             _dragStartX = mouse->globalPosition().x();
+            _dragStartY = mouse->globalPosition().y();
             _dragStartOffset = _offset;
+            _pulled = false;
         }
         break;
     }
@@ -694,7 +703,17 @@ bool MobileWidgetCarousel::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (_dragStartX >= 0 && (mouse->buttons() & Qt::LeftButton)) {
             const double dx = mouse->globalPosition().x() - _dragStartX;
-            if (std::abs(dx) > 10 || std::abs(_offset - _dragStartOffset) > 0.5) {
+            const double dy = mouse->globalPosition().y() - _dragStartY;
+            const bool paging = std::abs(_offset - _dragStartOffset) > 0.5;
+            if (_pulled)
+                return true;
+            if (!paging && dy > pullDistance && std::abs(dx) < pullDistance / 3) {
+                _pulled = true;
+                if (_inputs.onRefresh)
+                    _inputs.onRefresh();
+                return true;
+            }
+            if ((std::abs(dx) > 10 && std::abs(dx) > std::abs(dy)) || paging) {
                 _pageAnimation->stop();
                 setOffset(_dragStartOffset - dx);
                 return true;
@@ -704,7 +723,10 @@ bool MobileWidgetCarousel::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseButtonRelease: {
         const bool dragged = std::abs(_offset - _dragStartOffset) > 0.5;
+        const bool pulled = std::exchange(_pulled, false);
         _dragStartX = -1;
+        if (pulled)
+            return true;
         if (dragged) {
             animateTo(int(std::lround(_offset / pageWidth())));
             return true;

@@ -67,6 +67,8 @@ public:
     const WidgetTileInputs& tileInputs() const { return _inputs; }
     TileAccordionGroup* sections() const { return _sections; }
     bool isDismissing() const { return _dismissing; }
+    // Watches every part of the card, also the parts a rebuild makes.
+    void setDragFilter(QObject* filter) { _dragFilter = filter; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -85,6 +87,7 @@ private:
     TileAccordionGroup* _sections;
     QVariantAnimation* _fade = nullptr;
     double _opacity = 1.0;
+    QObject* _dragFilter = nullptr;
 };
 
 // The narrow home's tiles one card at a time: neighbouring cards peek in at
@@ -134,6 +137,8 @@ private:
     double _offset = 0;
     double _dragStartX = -1;
     double _dragStartOffset = 0;
+    double _dragStartY = 0;
+    bool _pulled = false; // this press already asked for a refresh
     QWidget* _header;
     QWidget* _monogram;
     QLabel* _title;

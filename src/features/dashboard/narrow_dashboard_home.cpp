@@ -35,8 +35,14 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
     column->addStretch(0);
     connect(_retry, &CleanButton::activated, _viewModel, &DashboardViewModel::refresh);
     connect(_viewModel, &DashboardViewModel::changed, this, &NarrowDashboardHome::render);
-    connect(_viewModel, &DashboardViewModel::message, this,
-        [this](const QString& text) { showToast(this, text); });
+    connect(_viewModel, &DashboardViewModel::message, this, [this](const QString& text) {
+        showToast(this, text);
+        // A dismissal that failed brings its card back.
+        if (!_dismissing.isEmpty()) {
+            _dismissing.clear();
+            render();
+        }
+    });
     render();
     _viewModel->load();
 }

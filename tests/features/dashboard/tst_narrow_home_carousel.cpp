@@ -201,6 +201,45 @@ private Q_SLOTS:
         QVERIFY(!carousel.isVisible());
     }
 
+    void dragsPageAndPullingDownRefreshesOnce()
+    {
+        MobileWidgetCarousel carousel;
+        carousel.resize(400, 700);
+        int refreshes = 0;
+        int taps = 0;
+        MobileCarouselInputs inputs;
+        inputs.widgets = carouselTiles(3);
+        inputs.onRefresh = [&refreshes] { ++refreshes; };
+        inputs.onWidgetTap = [&taps](const HomeWidget&) { ++taps; };
+        carousel.setInputs(inputs);
+        carousel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&carousel));
+        // Over the painted tile, where a plain click is a tap.
+        QWidget* target = carousel.card(0)->sections()->body(0);
+        QTRY_VERIFY(target->height() > 40);
+        const auto drag = [target](QPoint from, QPoint to) {
+            // The pointer's screen position does not follow the card it drags.
+            const QPoint origin = target->mapToGlobal(QPoint(0, 0));
+            QTest::mousePress(target, Qt::LeftButton, {}, from);
+            for (int step = 1; step <= 10; ++step) {
+                const QPoint at = from + (to - from) * step / 10;
+                QMouseEvent move(QEvent::MouseMove, at, origin + at, Qt::NoButton, Qt::LeftButton, {});
+                QCoreApplication::sendEvent(target, &move);
+            }
+            QTest::mouseRelease(target, Qt::LeftButton, {}, to);
+            QCoreApplication::processEvents();
+        };
+        drag({ 100, 20 }, { 100, 240 });
+        QCOMPARE(refreshes, 1); // once per pull, however far it goes
+        QCOMPARE(carousel.currentPage(), 0);
+        drag({ 300, 20 }, { 40, 30 });
+        QTRY_COMPARE(carousel.currentPage(), 1);
+        QCOMPARE(refreshes, 1);
+        QCOMPARE(taps, 0); // neither drag was a tap
+        QTest::mouseClick(target, Qt::LeftButton, {}, { 100, 20 });
+        QTRY_COMPARE(taps, 1);
+    }
+
     void loadingAndRefreshingStates()
     {
         MobileWidgetCarousel carousel;
