@@ -2,6 +2,7 @@
 
 #include "features/dashboard/dashboard_page.h"
 #include "features/dashboard/layout_detail_page.h"
+#include "features/dashboard/narrow_dashboard_home.h"
 #include "features/dashboard/unified_home_frame.h"
 #include "features/home/home_module.h"
 #include "navigation/route_registry.h"
@@ -23,10 +24,11 @@ FeatureModule dashboardModule()
                 route.pathParameters.value(QStringLiteral("layoutId")), query("subjectId"), query("title"));
         });
         // Narrow windows are sent from "/dashboard" to the unified home: it
-        // shows the same tiles, one column wide, in the narrow scaffold.
+        // pages through the same tiles one card at a time.
         unified_home::setNarrowPageBuilder([](const RouteState&) {
             UnifiedHomeServices services;
-            services.buildHome = [] { return new AppScaffold(QStringLiteral("Home"), new DashboardPage); };
+            services.buildHome
+                = [] { return new AppScaffold(QStringLiteral("Home"), new NarrowDashboardHome); };
             return new UnifiedHomeFrame(std::move(services));
         });
     };

@@ -346,7 +346,8 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
         add(Block::Kind::row, _rows.shown.at(i).subtitle ? rowHeightTall : rowHeightShort, i);
     if (_rows.hidden > 0)
         add(Block::Kind::footer, footerHeight);
-    _analysis = HomeWidgetPreview::analysis(_inputs.widget);
+    if (!_inputs.sectioned)
+        _analysis = HomeWidgetPreview::analysis(_inputs.widget);
     if (_analysis) {
         const QString headline = _analysis->headline.value_or(QString()).trimmed();
         const QStringList bullets = _analysis->bullets.mid(0, 3);
@@ -391,7 +392,8 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
             add(Block::Kind::queueItem, queueItemHeight, i), y += 4;
     } else {
         _queue.reset();
-        _suggestions = HomeWidgetPreview::suggestedActions(_inputs.widget);
+        if (!_inputs.sectioned)
+            _suggestions = HomeWidgetPreview::suggestedActions(_inputs.widget);
         if (!_suggestions.isEmpty()) {
             y += 8;
             add(Block::Kind::queueHeading, 28);

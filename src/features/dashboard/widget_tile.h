@@ -24,6 +24,9 @@ struct WidgetTileInputs {
     std::optional<int> maxItems; // none: 3 for small and medium, 7 for large
     bool isRefreshing = false;
     bool periodTabsVisible = false;
+    // The narrow home's cards show the analysis and the suggested actions in
+    // sections of their own, so the painted body leaves them out.
+    bool sectioned = false;
     bool canRefresh = false;
     bool canDismiss = false; // offered only when the record is dismissible
     bool canResizeAndPin = false; // the page knows the tile's shape

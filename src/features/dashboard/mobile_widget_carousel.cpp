@@ -1,0 +1,740 @@
+#include "features/dashboard/mobile_widget_carousel.h"
+
+#include "config/brand_config.h"
+#include "data/dashboard/widget_preview.h"
+#include "features/dashboard/tile_accordion_group.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/style/app_theme.h"
+
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace mobile_carousel {
+
+QString headerText(int position, int count, bool compiling, bool refreshing)
+{
+    if (compiling)
+        return QStringLiteral("COMPILING INSIGHTS  …");
+    const QString where = QString::number(position) + QStringLiteral(" / ") + QString::number(count);
+    return (refreshing ? QStringLiteral("REFRESHING  ·  ") : QStringLiteral("INSIGHTS  ·  ")) + where;
+}
+
+int capForHeight(int height, bool hasVisual, bool hasSuggestions)
+{
+    const int reserved = 100 + (hasVisual ? 240 : 0) + (hasSuggestions ? 116 : 0) + 44;
+    const int left = height - reserved;
+    if (left <= 0)
+        return 2;
+    return std::clamp(left / 76, 2, 8);
+}
+
+int clampPage(int current, int count)
+{
+    if (count <= 0)
+        return 0;
+    return std::clamp(current, 0, count - 1);
+}
+
+} // namespace mobile_carousel
+
+namespace {
+
+constexpr QRgb carouselAccentBlue = 0xFF3D4A94;
+constexpr int carouselPageGap = 6;
+constexpr double pullDistance = 90;
+
+// The tile painted at the card's width; taps go to the card's handlers.
+class CarouselTileCanvas : public QWidget {
+public:
+    explicit CarouselTileCanvas(QWidget* parent)
+        : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setMouseTracking(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    std::function<void(WidgetTileHit, QPoint)> onHit;
+
+    void setInputs(WidgetTileInputs inputs)
+    {
+        _inputs = std::move(inputs);
+        relayout(width());
+    }
+    const WidgetTileLayout& layout() const { return _layout; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return WidgetTileLayout(_inputs, w, this).height(); }
+    QSize sizeHint() const override { return { 320, _layout.height() > 0 ? _layout.height() : 200 }; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (_layout.width() != width())
+            relayout(width());
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        _layout.paint(painter, this, _hover);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        const WidgetTileHit hit = _layout.hitTest(event->position());
+        if (hit != _hover) {
+            _hover = hit;
+            update();
+        }
+    }
+    void leaveEvent(QEvent*) override
+    {
+        _hover = {};
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && onHit)
+            onHit(_layout.hitTest(event->position()), event->globalPosition().toPoint());
+    }
+
+private:
+    void relayout(int w)
+    {
+        _layout = WidgetTileLayout(_inputs, std::max(w, 200), this);
+        setFixedHeight(_layout.height());
+        update();
+    }
+
+    WidgetTileInputs _inputs;
+    WidgetTileLayout _layout;
+    WidgetTileHit _hover;
+};
+
+QWidget* analysisBody(const HomeWidgetAnalysis& analysis)
+{
+    QStringList lines;
+    if (analysis.headline && !analysis.headline->trimmed().isEmpty())
+        lines << QStringLiteral("<b>%1</b>").arg(analysis.headline->trimmed().toHtmlEscaped());
+    for (const QString& bullet : analysis.bullets.mid(0, 3))
+        lines << QStringLiteral("•&nbsp;%1").arg(bullet.trimmed().toHtmlEscaped());
+    auto* label = new QLabel(lines.join(QStringLiteral("<br>")));
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setContentsMargins(8, 0, 8, 8);
+    return label;
+}
+
+// The monogram over the header text; its opacity breathes.
+class CarouselMonogram : public QWidget {
+public:
+    explicit CarouselMonogram(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(32, 32);
+    }
+    double opacity = 1.0;
+    bool breathing = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool dark = AppTheme::txtPrimary(this).lightness() > 128;
+        QColor colour = breathing ? (dark ? AppTheme::txtSecondary(this)
+                                          : AppTheme::withAlpha(QColor::fromRgba(carouselAccentBlue), 0.8))
+                                  : AppTheme::withAlpha(AppTheme::txtPrimary(this), 0.85);
+        painter.setOpacity(breathing ? opacity : 1.0);
+        const QRectF box(0, 0, 32, 32);
+        if (!KitIcons::paintSvg(painter, box, BrandConfig::asset(QStringLiteral("monogram.svg")), colour)) {
+            painter.setPen(QPen(colour, 2.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(box.adjusted(4, 4, -4, -4));
+        }
+    }
+};
+
+// A still placeholder shaped like a large tile.
+class CarouselSkeleton : public QWidget {
+public:
+    explicit CarouselSkeleton(QWidget* parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("carouselSkeleton"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(rect()).adjusted(carouselPageGap + 8, 0, -carouselPageGap - 8, 0);
+        p.setPen(QPen(AppTheme::bdrLight(this), 1));
+        p.setBrush(AppTheme::bgCard(this));
+        p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+        p.setPen(Qt::NoPen);
+        const QColor overlay = AppTheme::withAlpha(AppTheme::txtPrimary(this), 0.08);
+        const QColor accent = QColor::fromRgba(carouselAccentBlue);
+        const double left = card.left() + 20;
+        const double right = card.right() - 20;
+        const double w = right - left;
+        double y = card.top() + 20;
+        const auto bar = [&p](const QRectF& r, const QColor& c, double radius) {
+            p.setBrush(c);
+            p.drawRoundedRect(r, radius, radius);
+        };
+        bar({ left, y, 44, 44 }, overlay, 12);
+        bar({ left + 56, y + 15, w - 56 - 30, 14 }, overlay, 7);
+        bar({ right - 18, y + 13, 18, 18 }, overlay, 5);
+        y += 64;
+        for (int i = 0; i < 3; ++i) {
+            const double trailing = i == 1 ? 48 : 36;
+            bar({ left, y, 36, 36 }, overlay, 8);
+            bar({ left + 48, y + 4, w - 48 - trailing - 12, 10 }, overlay, 5);
+            bar({ left + 48, y + 22, std::min(160.0, w - 48), 8 }, overlay, 4);
+            bar({ right - trailing, y + 12, trailing, 12 }, overlay, 6);
+            y += 52;
+        }
+        y += 8;
+        bar({ left, y, w, 9 }, AppTheme::withAlpha(accent, 0.12), 4);
+        bar({ left, y + 17, std::min(240.0, w), 9 }, AppTheme::withAlpha(accent, 0.10), 4);
+        bar({ left, card.bottom() - 20 - 44, w, 44 }, AppTheme::withAlpha(accent, 0.08), 12);
+    }
+};
+
+QToolButton* carouselChevron(const QString& glyph, const QString& tip, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(glyph);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setAutoRaise(true);
+    button->setMinimumSize(36, 36);
+    button->setCursor(Qt::PointingHandCursor);
+    QSizePolicy policy = button->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    button->setSizePolicy(policy);
+    return button;
+}
+
+} // namespace
+
+MobileCarouselCard::MobileCarouselCard(QWidget* parent)
+    : QWidget(parent)
+    , _sections(new TileAccordionGroup(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(_sections);
+}
+
+void MobileCarouselCard::setTile(
+    const HomeWidget& widget, const MobileCarouselInputs& inputs, bool dismissing, bool refreshing)
+{
+    _widget = widget;
+    _carousel = inputs;
+    _refreshing = refreshing;
+    if (dismissing != _dismissing) {
+        _dismissing = dismissing;
+        if (!_fade) {
+            auto* effect = new QGraphicsOpacityEffect(this);
+            setGraphicsEffect(effect);
+            _fade = new QVariantAnimation(this);
+            _fade->setDuration(200);
+            connect(_fade, &QVariantAnimation::valueChanged, this,
+                [effect](const QVariant& value) { effect->setOpacity(value.toDouble()); });
+        }
+        _fade->stop();
+        _fade->setStartValue(dismissing ? 1.0 : 0.0);
+        _fade->setEndValue(dismissing ? 0.0 : 1.0);
+        _fade->start();
+    }
+    rebuild();
+}
+
+void MobileCarouselCard::rebuild()
+{
+    WidgetTileInputs inputs = _carousel.tileInputs ? _carousel.tileInputs(_widget) : WidgetTileInputs {};
+    inputs.widget = _widget;
+    inputs.size = WidgetTileSize::large;
+    inputs.sectioned = true;
+    inputs.isRefreshing = _refreshing;
+    inputs.periodTabsVisible = false;
+    inputs.canRefresh = bool(_carousel.onRefreshWidget);
+    inputs.canDismiss = bool(_carousel.onDismiss);
+    inputs.canReorder = bool(_carousel.onReorder);
+    inputs.canResizeAndPin = inputs.canResizeAndPin && bool(_carousel.onToggleSticky);
+    // Settings, digests and queue decisions live on the desktop dashboard.
+    inputs.canOpenSettings = false;
+    inputs.canOpenDigest = false;
+    inputs.canDecideActions = false;
+    inputs.canSendActions = false;
+    const std::optional<HomeWidgetAnalysis> analysis = HomeWidgetPreview::analysis(_widget);
+    const QList<SuggestedAction> suggestions = HomeWidgetPreview::suggestedActions(_widget);
+    _cap = mobile_carousel::capForHeight(
+        height(), HomeWidgetPreview::previewVisual(_widget).has_value(), !suggestions.isEmpty());
+    inputs.maxItems = _cap;
+    _inputs = inputs;
+
+    QList<TileSection> sections;
+    auto* canvas = new CarouselTileCanvas(nullptr);
+    canvas->setInputs(inputs);
+    // Handled after the event: a menu choice or a tap may rebuild this card
+    // and so delete the canvas that was clicked.
+    canvas->onHit = [this, canvas](WidgetTileHit hit, QPoint globalPos) {
+        QTimer::singleShot(0, this,
+            [this, hit, globalPos, rows = canvas->layout().shownRows()] { handleHit(hit, globalPos, rows); });
+    };
+    sections << TileSection { QStringLiteral("The data"), canvas, std::nullopt, std::nullopt };
+    if (analysis
+        && ((analysis->headline && !analysis->headline->trimmed().isEmpty())
+            || !analysis->bullets.isEmpty())) {
+        std::optional<QString> summary;
+        if (analysis->headline && !analysis->headline->trimmed().isEmpty())
+            summary = analysis->headline->trimmed();
+        sections << TileSection { QStringLiteral("What I am seeing"), analysisBody(*analysis), summary,
+            std::nullopt };
+    }
+    if (!suggestions.isEmpty()) {
+        auto* box = new QWidget;
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(8, 0, 8, 8);
+        for (const SuggestedAction& action : suggestions) {
+            auto* button = new QPushButton(action.title + QStringLiteral("  ·  ") + action.actionLabel, box);
+            button->setCursor(Qt::PointingHandCursor);
+            button->setToolTip(action.description.value_or(QString()));
+            const QString route = action.route;
+            connect(button, &QPushButton::clicked, this, [this, route] {
+                if (_carousel.onOpenRoute && !route.trimmed().isEmpty())
+                    _carousel.onOpenRoute(route);
+            });
+            column->addWidget(button);
+        }
+        sections << TileSection { QStringLiteral("What I would do next"), box,
+            suggestions.size() == 1
+                ? std::optional<QString>(suggestions.first().title)
+                : std::optional<QString>(QString::number(suggestions.size()) + QStringLiteral(" ideas")),
+            std::nullopt };
+    }
+    _sections->setSections(std::move(sections));
+    if (_dragFilter) {
+        installEventFilter(_dragFilter);
+        for (QWidget* child : findChildren<QWidget*>())
+            child->installEventFilter(_dragFilter);
+    }
+}
+
+void MobileCarouselCard::handleHit(
+    WidgetTileHit hit, QPoint globalPos, const QList<HomeWidgetPreviewItem>& rows)
+{
+    switch (hit.kind) {
+    case WidgetTileHit::Kind::tile:
+    case WidgetTileHit::Kind::footer:
+        if (_carousel.onWidgetTap)
+            _carousel.onWidgetTap(_widget);
+        break;
+    case WidgetTileHit::Kind::row: {
+        if (hit.index >= 0 && hit.index < rows.size() && _carousel.onOpenRoute) {
+            const QString route = rows.at(hit.index).route.value_or(QString()).trimmed();
+            if (!route.isEmpty())
+                _carousel.onOpenRoute(route);
+        }
+        break;
+    }
+    case WidgetTileHit::Kind::more: {
+        QMenu menu;
+        for (const TileMenuEntry& entry : widget_tile::menuEntries(_inputs)) {
+            if (entry.separatorAbove)
+                menu.addSeparator();
+            QAction* action = menu.addAction(entry.label);
+            const TileMenuAction kind = entry.action;
+            QObject::connect(action, &QAction::triggered, this, [this, kind] {
+                const MobileCarouselInputs c = _carousel;
+                const HomeWidget w = _widget;
+                switch (kind) {
+                case TileMenuAction::refresh:
+                    if (c.onRefreshWidget)
+                        c.onRefreshWidget(w);
+                    break;
+                case TileMenuAction::toggleSticky:
+                    if (c.onToggleSticky)
+                        c.onToggleSticky(w);
+                    break;
+                case TileMenuAction::reorderDashboard:
+                    if (c.onReorder)
+                        c.onReorder();
+                    break;
+                case TileMenuAction::dismissTemporary:
+                case TileMenuAction::dismissPersistent:
+                    if (c.onDismiss)
+                        c.onDismiss(w.id, kind == TileMenuAction::dismissPersistent);
+                    break;
+                case TileMenuAction::openDigest:
+                    break;
+                }
+            });
+        }
+        if (!menu.isEmpty())
+            menu.exec(globalPos);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MobileCarouselCard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int cap
+        = mobile_carousel::capForHeight(height(), HomeWidgetPreview::previewVisual(_widget).has_value(),
+            !HomeWidgetPreview::suggestedActions(_widget).isEmpty());
+    if (cap != _cap && !_widget.id.isEmpty())
+        rebuild();
+}
+
+void MobileCarouselCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(AppTheme::bdrLight(this), 1));
+    p.setBrush(AppTheme::bgCard(this));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
+MobileWidgetCarousel::MobileWidgetCarousel(QWidget* parent)
+    : QWidget(parent)
+    , _header(new QWidget(this))
+    , _monogram(new CarouselMonogram(_header))
+    , _title(new QLabel(_header))
+    , _prev(carouselChevron(QStringLiteral("‹"), QStringLiteral("Previous insight"), _header))
+    , _next(carouselChevron(QStringLiteral("›"), QStringLiteral("Next insight"), _header))
+    , _body(new QStackedWidget(this))
+    , _skeleton(new CarouselSkeleton(_body))
+    , _pager(new QWidget(_body))
+    , _pageAnimation(new QVariantAnimation(this))
+    , _breath(new QVariantAnimation(this))
+{
+    auto* headerRow = new QHBoxLayout(_header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(6);
+    headerRow->addStretch(1);
+    headerRow->addWidget(_prev);
+    headerRow->addWidget(_monogram);
+    headerRow->addWidget(_title);
+    headerRow->addWidget(_next);
+    headerRow->addStretch(1);
+    QFont font = _title->font();
+    font.setWeight(QFont::Medium);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
+    _title->setFont(font);
+    _title->setObjectName(QStringLiteral("carouselHeaderText"));
+    for (QToolButton* chevron : { _prev, _next }) {
+        QFont big = chevron->font();
+        big.setPixelSize(22);
+        chevron->setFont(big);
+    }
+    connect(_prev, &QToolButton::clicked, this, &MobileWidgetCarousel::goPrevious);
+    connect(_next, &QToolButton::clicked, this, &MobileWidgetCarousel::goNext);
+
+    _body->addWidget(_skeleton);
+    _body->addWidget(_pager);
+    _pager->installEventFilter(this);
+    _header->installEventFilter(this);
+    _skeleton->installEventFilter(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(_header);
+    column->addWidget(_body, 1);
+
+    _pageAnimation->setDuration(mobile_carousel::pageAnimationMs);
+    _pageAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(_pageAnimation, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant& value) { setOffset(value.toDouble()); });
+
+    _breath->setDuration(mobile_carousel::breathMs);
+    _breath->setStartValue(0.3);
+    _breath->setEndValue(1.0);
+    _breath->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(_breath, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        auto* mono = static_cast<CarouselMonogram*>(_monogram);
+        mono->opacity = value.toDouble();
+        mono->update();
+    });
+    // Forward and back without end while breathing.
+    connect(_breath, &QVariantAnimation::finished, this, [this] {
+        if (!isBreathing())
+            return;
+        _breath->setDirection(_breath->direction() == QAbstractAnimation::Forward
+                ? QAbstractAnimation::Backward
+                : QAbstractAnimation::Forward);
+        _breath->start();
+    });
+    setInputs({});
+}
+
+bool MobileWidgetCarousel::isBreathing() const
+{
+    return _inputs.isLoading || _inputs.isRefreshing;
+}
+
+double MobileWidgetCarousel::monogramOpacity() const
+{
+    return isBreathing() ? static_cast<CarouselMonogram*>(_monogram)->opacity : 1.0;
+}
+
+QString MobileWidgetCarousel::headerLabel() const
+{
+    return _title->text();
+}
+
+bool MobileWidgetCarousel::showsSkeleton() const
+{
+    return _body->currentWidget() == _skeleton;
+}
+
+MobileCarouselCard* MobileWidgetCarousel::card(int index) const
+{
+    return index >= 0 && index < _cards.size() ? _cards.at(index) : nullptr;
+}
+
+void MobileWidgetCarousel::setInputs(MobileCarouselInputs inputs)
+{
+    _inputs = std::move(inputs);
+    _visible.clear();
+    for (const HomeWidget& widget : std::as_const(_inputs.widgets)) {
+        if (!_inputs.shouldRender || _inputs.shouldRender(widget))
+            _visible << widget;
+    }
+    const int n = int(_visible.size());
+
+    // Cards are kept by tile id, so a tile keeps its open sections.
+    QHash<QString, MobileCarouselCard*> kept;
+    _cards.clear();
+    for (const HomeWidget& widget : std::as_const(_visible)) {
+        MobileCarouselCard* card = _cardsById.take(widget.id);
+        if (!card) {
+            card = new MobileCarouselCard(_pager);
+            card->setDragFilter(this);
+        }
+        card->setTile(widget, _inputs, _inputs.dismissingIds.contains(widget.id),
+            _inputs.refreshingIds.contains(widget.id));
+        card->show();
+        kept.insert(widget.id, card);
+        _cards << card;
+    }
+    for (MobileCarouselCard* gone : std::as_const(_cardsById)) {
+        gone->hide();
+        gone->deleteLater();
+    }
+    _cardsById = kept;
+
+    updateBreathing();
+    const bool empty = n == 0 && !_inputs.isLoading;
+    setVisible(!empty);
+    _body->setCurrentWidget(_inputs.isLoading && n == 0 ? _skeleton : _pager);
+
+    // The pager keeps its index; a page past the end moves to the last.
+    const int page = mobile_carousel::clampPage(_currentPage, n);
+    if (page != _currentPage || _pageAnimation->state() == QAbstractAnimation::Running) {
+        _pageAnimation->stop();
+        jumpTo(page);
+    } else {
+        layoutPages();
+    }
+    updateHeader();
+}
+
+void MobileWidgetCarousel::updateBreathing()
+{
+    auto* mono = static_cast<CarouselMonogram*>(_monogram);
+    const bool breathing = isBreathing();
+    mono->breathing = breathing;
+    if (breathing && _breath->state() != QAbstractAnimation::Running) {
+        _breath->setDirection(QAbstractAnimation::Forward);
+        _breath->start();
+    } else if (!breathing && _breath->state() == QAbstractAnimation::Running) {
+        _breath->stop();
+    }
+    if (!breathing)
+        mono->opacity = 1.0;
+    mono->update();
+}
+
+void MobileWidgetCarousel::updateHeader()
+{
+    const int n = int(_visible.size());
+    const int position = n == 0 ? 0 : std::clamp(_currentPage + 1, 1, n);
+    const bool compiling = _inputs.isLoading && n == 0;
+    const bool refreshing = _inputs.isRefreshing && n > 0;
+    _title->setText(mobile_carousel::headerText(position, n, compiling, refreshing));
+    _title->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::txtSecondary(this).name()));
+    const bool canPrev = !compiling && n > 1 && position > 1;
+    const bool canNext = !compiling && n > 1 && position < n;
+    _prev->setVisible(canPrev);
+    _next->setVisible(canNext);
+    _prev->setEnabled(canPrev);
+    _next->setEnabled(canNext);
+    const QString chevronStyle
+        = QStringLiteral("QToolButton { color: %1; border: none; }")
+              .arg(AppTheme::withAlpha(AppTheme::txtSecondary(this), 0.55).name(QColor::HexArgb));
+    _prev->setStyleSheet(chevronStyle);
+    _next->setStyleSheet(chevronStyle);
+}
+
+double MobileWidgetCarousel::pageWidth() const
+{
+    return std::max(1.0, _pager->width() * mobile_carousel::viewportFraction);
+}
+
+void MobileWidgetCarousel::layoutPages()
+{
+    const double pw = pageWidth();
+    const double lead = (_pager->width() - pw) / 2;
+    for (int i = 0; i < _cards.size(); ++i) {
+        const double x = lead + i * pw - _offset;
+        _cards.at(i)->setGeometry(int(std::round(x + carouselPageGap)), 0,
+            int(std::round(pw - 2 * carouselPageGap)), _pager->height());
+    }
+}
+
+void MobileWidgetCarousel::setOffset(double offset)
+{
+    const double maxOffset = std::max(0.0, (int(_cards.size()) - 1) * pageWidth());
+    _offset = std::clamp(offset, 0.0, maxOffset);
+    layoutPages();
+    // The header follows while the pager moves, switching at the halfway point.
+    const int page = mobile_carousel::clampPage(int(std::lround(_offset / pageWidth())), int(_cards.size()));
+    if (page != _currentPage) {
+        _currentPage = page;
+        updateHeader();
+        Q_EMIT currentPageChanged(page);
+    }
+}
+
+void MobileWidgetCarousel::animateTo(int page)
+{
+    page = mobile_carousel::clampPage(page, int(_cards.size()));
+    _pageAnimation->stop();
+    _pageAnimation->setStartValue(_offset);
+    _pageAnimation->setEndValue(page * pageWidth());
+    _pageAnimation->start();
+}
+
+void MobileWidgetCarousel::jumpTo(int page)
+{
+    page = mobile_carousel::clampPage(page, int(_cards.size()));
+    _offset = page * pageWidth();
+    if (page != _currentPage) {
+        _currentPage = page;
+        Q_EMIT currentPageChanged(page);
+    }
+    layoutPages();
+    updateHeader();
+}
+
+void MobileWidgetCarousel::goNext()
+{
+    if (_currentPage + 1 < _cards.size())
+        animateTo(_currentPage + 1);
+}
+
+void MobileWidgetCarousel::goPrevious()
+{
+    if (_currentPage > 0)
+        animateTo(_currentPage - 1);
+}
+
+void MobileWidgetCarousel::wheelEvent(QWheelEvent* event)
+{
+    const int dx = event->angleDelta().x();
+    if (dx == 0) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    if (dx < 0)
+        goNext();
+    else
+        goPrevious();
+    event->accept();
+}
+
+bool MobileWidgetCarousel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _pager && event->type() == QEvent::Resize) {
+        _offset = _currentPage * pageWidth();
+        layoutPages();
+        return false;
+    }
+    // Dragging sideways anywhere over the cards pages, pulling down refreshes;
+    // a drag that did either is not also a tap.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            _dragStartX = mouse->globalPosition().x();
+            _dragStartY = mouse->globalPosition().y();
+            _dragStartOffset = _offset;
+            _pulled = false;
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (_dragStartX >= 0 && (mouse->buttons() & Qt::LeftButton)) {
+            const double dx = mouse->globalPosition().x() - _dragStartX;
+            const double dy = mouse->globalPosition().y() - _dragStartY;
+            const bool paging = std::abs(_offset - _dragStartOffset) > 0.5;
+            if (_pulled)
+                return true;
+            if (!paging && dy > pullDistance && std::abs(dx) < pullDistance / 3) {
+                _pulled = true;
+                if (_inputs.onRefresh)
+                    _inputs.onRefresh();
+                return true;
+            }
+            if ((std::abs(dx) > 10 && std::abs(dx) > std::abs(dy)) || paging) {
+                _pageAnimation->stop();
+                setOffset(_dragStartOffset - dx);
+                return true;
+            }
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        const bool dragged = std::abs(_offset - _dragStartOffset) > 0.5;
+        const bool pulled = std::exchange(_pulled, false);
+        _dragStartX = -1;
+        if (pulled)
+            return true;
+        if (dragged) {
+            animateTo(int(std::lround(_offset / pageWidth())));
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "data/dashboard/home_widget.h"
+#include "features/dashboard/widget_tile.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+class QVariantAnimation;
+class TileAccordionGroup;
+
+// What the narrow home hands its carousel: the tiles in render order, the
+// page's sets of tiles being dismissed and refreshed, its loading flags and
+// its tile actions (an absent action is not offered).
+struct MobileCarouselInputs {
+    QList<HomeWidget> widgets;
+    QSet<QString> dismissingIds;
+    QSet<QString> refreshingIds;
+    bool isLoading = false; // no tiles yet and a full load is under way
+    bool isRefreshing = false; // a background fetch of the tiles runs
+    // Whether a tile is shown at all; absent: every tile is.
+    std::function<bool(const HomeWidget&)> shouldRender;
+    // The inputs a tile starts from (pin state, rights); the card then sets
+    // the large size, its row cap and its flags.
+    std::function<WidgetTileInputs(const HomeWidget&)> tileInputs;
+    std::function<void(const HomeWidget&)> onWidgetTap;
+    std::function<void(const QString& id, bool persistent)> onDismiss;
+    std::function<void(const HomeWidget&)> onRefreshWidget;
+    std::function<void()> onRefresh;
+    std::function<void(const QString& routeOrLink)> onOpenRoute;
+    std::function<void(const HomeWidget&)> onToggleSticky;
+    std::function<void()> onReorder; // absent when the layout may not be edited
+};
+
+namespace mobile_carousel {
+
+constexpr double viewportFraction = 0.92;
+constexpr int pageAnimationMs = 280;
+constexpr int breathMs = 4000;
+
+QString headerText(int position, int count, bool compiling, bool refreshing);
+// The preview-row cap of a card `height` pixels tall.
+int capForHeight(int height, bool hasVisual, bool hasSuggestions);
+// The page index after the tiles changed to `count`.
+int clampPage(int current, int count);
+
+} // namespace mobile_carousel
+
+// One page of the carousel: the tile painted at the large size inside its
+// sections ("The data", "What I am seeing", "What I would do next").
+class MobileCarouselCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit MobileCarouselCard(QWidget* parent = nullptr);
+
+    void setTile(
+        const HomeWidget& widget, const MobileCarouselInputs& inputs, bool dismissing, bool refreshing);
+    const HomeWidget& widget() const { return _widget; }
+    const WidgetTileInputs& tileInputs() const { return _inputs; }
+    TileAccordionGroup* sections() const { return _sections; }
+    bool isDismissing() const { return _dismissing; }
+    // Watches every part of the card, also the parts a rebuild makes.
+    void setDragFilter(QObject* filter) { _dragFilter = filter; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuild();
+    void handleHit(WidgetTileHit hit, QPoint globalPos, const QList<HomeWidgetPreviewItem>& rows);
+
+    HomeWidget _widget;
+    MobileCarouselInputs _carousel;
+    WidgetTileInputs _inputs;
+    bool _dismissing = false;
+    bool _refreshing = false;
+    int _cap = 2;
+    TileAccordionGroup* _sections;
+    QVariantAnimation* _fade = nullptr;
+    double _opacity = 1.0;
+    QObject* _dragFilter = nullptr;
+};
+
+// The narrow home's tiles one card at a time: neighbouring cards peek in at
+// the sides, a header names the position, and the monogram breathes while
+// tiles are compiled or refreshed. Loading, dismissing and refreshing belong
+// to the page, which passes them in.
+class MobileWidgetCarousel : public QWidget {
+    Q_OBJECT
+public:
+    explicit MobileWidgetCarousel(QWidget* parent = nullptr);
+
+    void setInputs(MobileCarouselInputs inputs);
+    const QList<HomeWidget>& visibleWidgets() const { return _visible; }
+    int currentPage() const { return _currentPage; }
+    bool isBreathing() const;
+    double monogramOpacity() const;
+    QString headerLabel() const;
+    QToolButton* previousButton() const { return _prev; }
+    QToolButton* nextButton() const { return _next; }
+    bool showsSkeleton() const;
+    MobileCarouselCard* card(int index) const;
+    void goNext();
+    void goPrevious();
+    // Jumps without animation (a drag's end or a page that vanished).
+    void jumpTo(int page);
+
+Q_SIGNALS:
+    void currentPageChanged(int page);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void animateTo(int page);
+    void setOffset(double offset);
+    void layoutPages();
+    void updateHeader();
+    void updateBreathing();
+    double pageWidth() const;
+
+    MobileCarouselInputs _inputs;
+    QList<HomeWidget> _visible;
+    QList<MobileCarouselCard*> _cards;
+    QHash<QString, MobileCarouselCard*> _cardsById;
+    int _currentPage = 0;
+    double _offset = 0;
+    double _dragStartX = -1;
+    double _dragStartOffset = 0;
+    double _dragStartY = 0;
+    bool _pulled = false; // this press already asked for a refresh
+    QWidget* _header;
+    QWidget* _monogram;
+    QLabel* _title;
+    QToolButton* _prev;
+    QToolButton* _next;
+    QStackedWidget* _body;
+    QWidget* _skeleton;
+    QWidget* _pager;
+    QVariantAnimation* _pageAnimation;
+    QVariantAnimation* _breath;
+};

@@ -1,0 +1,131 @@
+#include "features/dashboard/narrow_dashboard_home.h"
+
+#include "base/async.h"
+#include "data/dashboard/dashboard_config.h"
+#include "features/dashboard/dashboard_view_model.h"
+#include "features/dashboard/mobile_widget_carousel.h"
+#include "features/dashboard/reorder_widgets_sheet.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/overlays/toast.h"
+#include "ui/style/app_theme.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(services)
+    , _viewModel(new DashboardViewModel(std::move(services), this))
+    , _carousel(new MobileWidgetCarousel(this))
+    , _status(new QLabel(this))
+    , _retry(new CleanButton(QStringLiteral("Try again"), CleanButtonVariant::outline))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 12, 0, 12);
+    column->setSpacing(12);
+    _status->setWordWrap(true);
+    _status->setAlignment(Qt::AlignCenter);
+    _status->setObjectName(QStringLiteral("narrowHomeStatus"));
+    column->addWidget(_carousel, 1);
+    column->addStretch(0);
+    column->addWidget(_status);
+    column->addWidget(_retry, 0, Qt::AlignHCenter);
+    column->addStretch(0);
+    connect(_retry, &CleanButton::activated, _viewModel, &DashboardViewModel::refresh);
+    connect(_viewModel, &DashboardViewModel::changed, this, &NarrowDashboardHome::render);
+    connect(_viewModel, &DashboardViewModel::message, this, [this](const QString& text) {
+        showToast(this, text);
+        // A dismissal that failed brings its card back.
+        if (!_dismissing.isEmpty()) {
+            _dismissing.clear();
+            render();
+        }
+    });
+    render();
+    _viewModel->load();
+}
+
+void NarrowDashboardHome::render()
+{
+    const DashboardState& state = _viewModel->state();
+    const QList<HomeWidget> visible = _viewModel->visibleWidgets();
+    // A tile being dismissed fades out until the next update drops it.
+    QSet<QString> present;
+    for (const HomeWidget& widget : visible)
+        present.insert(widget.id);
+    _dismissing.intersect(present);
+
+    MobileCarouselInputs inputs;
+    inputs.widgets = visible;
+    inputs.dismissingIds = _dismissing;
+    inputs.refreshingIds = state.refreshing;
+    inputs.isLoading = state.loading && visible.isEmpty();
+    inputs.isRefreshing = state.loading && state.loaded;
+    const QPointer<NarrowDashboardHome> self(this);
+    inputs.tileInputs = [self](const HomeWidget& widget) {
+        return self ? self->_viewModel->tileInputs(widget) : WidgetTileInputs {};
+    };
+    inputs.onWidgetTap = [self](const HomeWidget& widget) {
+        if (self)
+            self->_viewModel->openTile(widget.id);
+    };
+    inputs.onDismiss = [self](const QString& id, bool persistent) {
+        if (!self)
+            return;
+        self->_dismissing.insert(id);
+        self->_viewModel->dismiss(id, persistent);
+        self->render();
+    };
+    inputs.onRefreshWidget = [self](const HomeWidget& widget) {
+        if (self)
+            self->_viewModel->refreshTile(widget.id);
+    };
+    inputs.onRefresh = [self] {
+        if (self)
+            self->_viewModel->refresh();
+    };
+    inputs.onOpenRoute = [self](const QString& route) {
+        if (self)
+            self->_viewModel->openRoute(route);
+    };
+    inputs.onToggleSticky = [self](const HomeWidget& widget) {
+        if (self)
+            self->_viewModel->toggleSticky(widget.id);
+    };
+    if (_services.configuration().canEdit()) {
+        inputs.onReorder = [self] {
+            if (self)
+                self->openReorderSheet();
+        };
+    }
+    _carousel->setInputs(std::move(inputs));
+
+    const bool loading = state.loading && visible.isEmpty();
+    if (!visible.isEmpty() || loading) {
+        _status->hide();
+        _retry->hide();
+    } else {
+        _status->setText(state.error ? *state.error : QStringLiteral("Nothing needs you right now."));
+        _status->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::txtSecondary(this).name()));
+        _status->show();
+        _retry->setVisible(state.error.has_value());
+    }
+}
+
+void NarrowDashboardHome::openReorderSheet()
+{
+    QHash<QString, QString> titles;
+    for (const HomeWidget& widget : _viewModel->visibleWidgets()) {
+        if (const std::optional<QString> shape = _viewModel->shapeIdFor(widget))
+            titles.insert(*shape, widget.title);
+    }
+    QPointer<NarrowDashboardHome> self(this);
+    runDetached([](QPointer<NarrowDashboardHome> home, DashboardConfigViewModel* config,
+                    QHash<QString, QString> titles) -> QCoro::Task<> {
+        const bool saved = co_await showReorderWidgetsSheet(home, *config, titles, [] {});
+        if (saved && home)
+            home->_viewModel->refresh();
+    }(self, &_services.configuration(), titles));
+}

@@ -1,0 +1,181 @@
+#include "features/dashboard/tile_accordion_group.h"
+
+#include "ui/style/app_theme.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tile_accordion {
+
+QList<bool> resizeExpanded(const QList<bool>& expanded, int count)
+{
+    count = std::max(count, 0);
+    if (count == expanded.size())
+        return expanded;
+    QList<bool> next;
+    next.reserve(count);
+    for (int i = 0; i < count; ++i)
+        next << (i < expanded.size() ? expanded.at(i) : (i == 0 && expanded.isEmpty()));
+    return next;
+}
+
+int slackFor(int availableHeight, int columnHeight, int currentSlack)
+{
+    return std::max(0, availableHeight - (columnHeight - currentSlack));
+}
+
+} // namespace tile_accordion
+
+namespace {
+
+QString accordionHeaderText(const TileSection& section, bool open)
+{
+    QString text = (open ? QStringLiteral("▾  ") : QStringLiteral("▸  ")) + section.title;
+    if (!open && section.summary && !section.summary->trimmed().isEmpty())
+        text += QStringLiteral("  ·  ") + section.summary->trimmed();
+    return text;
+}
+
+} // namespace
+
+TileAccordionGroup::TileAccordionGroup(QWidget* parent)
+    : QWidget(parent)
+    , _scroll(new QScrollArea(this))
+    , _column(new QWidget)
+    , _layout(new QVBoxLayout(_column))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setWidget(_column);
+    _column->setAutoFillBackground(false);
+    _scroll->viewport()->setAutoFillBackground(false);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(4);
+    outer->addWidget(_scroll);
+}
+
+void TileAccordionGroup::setSections(QList<TileSection> sections)
+{
+    _expanded = tile_accordion::resizeExpanded(_expanded, int(sections.size()));
+    while (QLayoutItem* item = _layout->takeAt(0))
+        delete item;
+    // Later: a section's own click may have led here.
+    for (const Shown& shown : std::as_const(_shown)) {
+        for (QWidget* gone : { shown.header, shown.body }) {
+            gone->hide();
+            gone->deleteLater();
+        }
+    }
+    _shown.clear();
+    _sections = std::move(sections);
+    rebuild();
+}
+
+void TileAccordionGroup::rebuild()
+{
+    if (_spacer) {
+        _spacer->hide();
+        _spacer->deleteLater();
+    }
+    _spacer = new QWidget(_column);
+    _spacer->setFixedHeight(_slack);
+    for (int i = 0; i < _sections.size(); ++i) {
+        TileSection& section = _sections[i];
+        auto* header = new QToolButton(_column);
+        header->setAutoRaise(true);
+        header->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        header->setCursor(Qt::PointingHandCursor);
+        connect(header, &QToolButton::clicked, this, [this, i] { toggle(i); });
+        QWidget* body = section.body ? section.body : new QWidget;
+        body->setParent(_column);
+        section.body = nullptr;
+        _shown << Shown { header, body };
+        _layout->addWidget(header);
+        _layout->addWidget(body);
+        if (i == 0)
+            _layout->addWidget(_spacer);
+    }
+    _layout->addStretch(0);
+    applyExpanded();
+}
+
+void TileAccordionGroup::applyExpanded()
+{
+    const QColor secondary = AppTheme::txtSecondary(this);
+    for (int i = 0; i < _shown.size(); ++i) {
+        auto* header = static_cast<QToolButton*>(_shown.at(i).header);
+        const bool open = _expanded.value(i);
+        header->setText(accordionHeaderText(_sections.at(i), open));
+        const QColor colour = _sections.at(i).tint.value_or(secondary);
+        header->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: 600; text-align: left; "
+                                             "border: none; padding: 8px 4px; }")
+                                  .arg(colour.name(QColor::HexArgb)));
+        header->setAccessibleName(_sections.at(i).title);
+        _shown.at(i).body->setVisible(open);
+    }
+    // Measure once the column has taken its new shape.
+    QTimer::singleShot(0, this, [guard = QPointer<TileAccordionGroup>(this)] {
+        if (guard)
+            guard->updateSlack();
+    });
+}
+
+void TileAccordionGroup::toggle(int index)
+{
+    if (index < 0 || index >= _expanded.size())
+        return;
+    _expanded[index] = !_expanded.at(index);
+    applyExpanded();
+}
+
+QWidget* TileAccordionGroup::header(int index) const
+{
+    return index >= 0 && index < _shown.size() ? _shown.at(index).header : nullptr;
+}
+
+QWidget* TileAccordionGroup::body(int index) const
+{
+    return index >= 0 && index < _shown.size() ? _shown.at(index).body : nullptr;
+}
+
+void TileAccordionGroup::updateSlack()
+{
+    if (!_spacer)
+        return;
+    _layout->activate();
+    const int column = _layout->sizeHint().height();
+    const int slack = tile_accordion::slackFor(_scroll->viewport()->height(), column, _slack);
+    if (slack != _slack) {
+        _slack = slack;
+        _spacer->setFixedHeight(_slack);
+    }
+}
+
+void TileAccordionGroup::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateSlack();
+}
+
+bool TileAccordionGroup::event(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        const bool handled = QWidget::event(event);
+        if (!_shown.isEmpty() && event->type() == QEvent::PaletteChange)
+            applyExpanded();
+        return handled;
+    }
+    return QWidget::event(event);
+}

@@ -1,0 +1,129 @@
+#include "app_state/service_locator.h"
+#include "data/dashboard/dashboard_config.h"
+#include "data/dashboard/dashboard_fixture.h"
+#include "features/dashboard/action_queue_decisions.h"
+#include "features/dashboard/dashboard_view_model.h"
+#include "features/dashboard/mobile_widget_carousel.h"
+#include "features/dashboard/narrow_dashboard_home.h"
+#include "platform/memory_preferences_store.h"
+#include "ui/kit/clean_button.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+class NarrowMetaProvider : public WidgetProvider {
+public:
+    explicit NarrowMetaProvider(QString module)
+        : _module(std::move(module))
+    { }
+    QString moduleId() const override { return _module; }
+    int priority() const override { return 10; }
+    bool hasWidgets(const Json* data) const override { return data != nullptr; }
+    QList<HomeWidget> getWidgets(const Json* data) const override
+    {
+        HomeWidget widget;
+        widget.id = _module;
+        widget.title = QStringLiteral("Title ") + _module;
+        if (data && data->contains("meta"))
+            widget.metadata = data->at("meta");
+        return { widget };
+    }
+    void onWidgetTapped(const QString&) const override { }
+    void onWidgetDismissed(const QString&) const override { }
+
+private:
+    QString _module;
+};
+
+Json narrowRows(const char* id)
+{
+    return Json { { "previewItems", Json::array({ Json { { "id", id }, { "title", "Row" } } }) } };
+}
+
+} // namespace
+
+// The narrow home over the real view model and a fake engine: the streamed
+// tiles become the carousel's cards, failures take its place.
+class TstNarrowDashboardHome : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DashboardFixture> _f;
+    std::unique_ptr<WidgetOrchestrator> _o;
+    std::unique_ptr<DashboardConfigViewModel> _config;
+    std::unique_ptr<ActionQueueDecisions> _decisions;
+
+    DashboardServices services()
+    {
+        DashboardServices s;
+        WidgetOrchestrator* o = _o.get();
+        s.orchestrator = [o]() -> QCoro::Task<WidgetOrchestrator*> { co_return o; };
+        s.config = _config.get();
+        s.decisions = _decisions.get();
+        s.openLink = [](const QString&) { return true; };
+        return s;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        _f = std::make_unique<DashboardFixture>();
+        QVERIFY(_f->start());
+        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
+        _o = _f->orchestrator();
+        for (const char* module : { "tasks", "calendar", "inbox" })
+            _o->registerProvider(std::make_unique<NarrowMetaProvider>(QString::fromLatin1(module)));
+        runTask(_o->initialize());
+        ServiceLocator::instance().setWidgetOrchestrator(_o.get());
+        _config = std::make_unique<DashboardConfigViewModel>(_f->net.client.get());
+        _decisions = std::make_unique<ActionQueueDecisions>(_f->net.client.get());
+    }
+    void cleanup()
+    {
+        ServiceLocator::instance().resetForTesting();
+        _config.reset();
+        _decisions.reset();
+        _o.reset();
+        _f.reset();
+    }
+
+    void streamedTilesBecomeCardsAndADismissFadesThem()
+    {
+        _f->serveStream(DashboardFixture::updateEvent("tasks", Json { { "meta", narrowRows("r1") } })
+            + DashboardFixture::updateEvent("calendar", Json { { "meta", Json::object() } })
+            + DashboardFixture::updateEvent("inbox", Json { { "meta", narrowRows("r2") } })
+            + DashboardFixture::complete());
+        NarrowDashboardHome home(services());
+        home.resize(420, 800);
+        home.show();
+        QVERIFY(fakeWaitFor([&] {
+            return home.carousel()->visibleWidgets().size() == 2 && !home.viewModel()->state().loading;
+        }));
+        // The calendar tile has nothing to show and is not pinned.
+        QCOMPARE(home.carousel()->headerLabel(), QStringLiteral("INSIGHTS  ·  1 / 2"));
+        QVERIFY(!home.statusLabel()->isVisible());
+        MobileCarouselCard* first = home.carousel()->card(0);
+        QVERIFY(first->tileInputs().canDismiss && first->tileInputs().canRefresh);
+        home.viewModel()->dismiss(first->widget().id, false);
+        // Until the engine drops it the page may keep the card; it must not
+        // linger once the view model no longer lists it.
+        QVERIFY(fakeWaitFor([&] { return home.carousel()->visibleWidgets().size() == 1; }));
+        QCOMPARE(home.carousel()->headerLabel(), QStringLiteral("INSIGHTS  ·  1 / 1"));
+    }
+
+    void aFailedStreamShowsItsTextAndARetry()
+    {
+        _f->net.api.onReply("GET", "/dashboard/stream", FakeReply::json(500, Json { { "error", "boom" } }));
+        NarrowDashboardHome home(services());
+        home.resize(420, 800);
+        home.show();
+        QVERIFY(fakeWaitFor([&] { return home.viewModel()->state().error.has_value(); }));
+        QVERIFY(fakeWaitFor([&] { return home.statusLabel()->isVisible(); }));
+        QCOMPARE(home.statusLabel()->text(), DashboardViewModel::failedText());
+        QVERIFY(home.retryButton()->isVisible());
+        QVERIFY(!home.carousel()->isVisible());
+    }
+};
+
+QTEST_MAIN(TstNarrowDashboardHome)
+#include "tst_narrow_dashboard_home.moc"
