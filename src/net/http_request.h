@@ -114,6 +114,10 @@ struct RequestOptions {
     // Told how much of the request body has been sent (bytes sent, bytes in
     // all; the total is -1 while unknown), on the UI thread.
     std::function<void(qint64 sent, qint64 total)> onSendProgress;
+    // Told how much of the answer's body has arrived (bytes received, bytes
+    // expected; the total is -1 when the answer does not say), on the UI
+    // thread. Qt reports at most about every 100 ms, and the last step.
+    std::function<void(qint64 received, qint64 total)> onReceiveProgress;
     // Ends the request when cancelled (see RequestCanceller).
     std::shared_ptr<RequestCanceller> canceller;
 };

@@ -131,6 +131,8 @@ void HttpTransfer::start(QNetworkAccessManager& network, const HttpRequest& requ
             if (progress)
                 progress(sent, total);
         });
+    if (request.options.onReceiveProgress)
+        connect(reply, &QNetworkReply::downloadProgress, this, request.options.onReceiveProgress);
     // The deadline is for the answer: an upload is bounded by the send
     // time-out, and the deadline starts again once its body is out.
     connect(reply, &QNetworkReply::requestSent, this, [this, uploads = !body.isEmpty()] {

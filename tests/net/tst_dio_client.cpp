@@ -597,6 +597,40 @@ private Q_SLOTS:
         QCOMPARE(file.filename, QStringLiteral("u-%221%22.log"));
     }
 
+    void receiveProgressFollowsTheBody_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("knowsTotal");
+        QTest::newRow("declared length") << int(FakeStreamMode::Length) << true;
+        QTest::newRow("chunked") << int(FakeStreamMode::Chunked) << false;
+    }
+    void receiveProgressFollowsTheBody()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, knowsTotal);
+        const QByteArray body(300, 'x');
+        _f->api.onReply("GET", "/file",
+            FakeReply::stream(200, FakeSse::pieces(body, 100, 150), FakeStreamEnd::End, FakeStreamMode(mode),
+                { { "Content-Type", "application/octet-stream" } }));
+        // Qt reports at most every 100 ms: the pieces come slower.
+        QList<QPair<qint64, qint64>> steps;
+        RequestOptions options;
+        options.onReceiveProgress = [&steps](qint64 received, qint64 total) {
+            steps.append({ received, total });
+        };
+        const HttpResponse r = runTask(_f->client->get(QStringLiteral("/file"), options));
+        QCOMPARE(r.rawBody(), body);
+        QVERIFY(steps.size() >= 2);
+        // Without a length the total stays unknown until the end, where Qt
+        // may report the bytes received as the total.
+        QCOMPARE(steps.last().first, qint64(body.size()));
+        QVERIFY(steps.last().second == body.size() || (!knowsTotal && steps.last().second == -1));
+        for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
+            QCOMPARE(steps.at(i).second, knowsTotal ? qint64(body.size()) : qint64(-1));
+            QVERIFY(steps.at(i + 1).first >= steps.at(i).first);
+        }
+    }
+
     void unreadableUploadFileFails()
     {
         MultipartForm form;

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -25,16 +26,28 @@ bool isWebAddress(const QUrl& url)
     return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
-QCoro::Task<> fetchImage(QUrl url, QPointer<QObject> context, ChatCardFetch::ImageDone done)
+QCoro::Task<> fetchImage(
+    QUrl url, QPointer<QObject> context, ChatCardFetch::ImageDone done, ChatCardFetch::ImageProgress progress)
 {
     QImage image;
+    RequestOptions options = quietRequest();
+    // Shared with the request's callback, which may outlive this download
+    // inside the client: once the answer is in, later steps are dropped.
+    auto listening = std::make_shared<bool>(true);
+    if (progress) {
+        options.onReceiveProgress = [context, progress, listening](qint64 received, qint64 total) {
+            if (*listening && context)
+                progress(received, total);
+        };
+    }
     try {
-        const HttpResponse response = co_await DioClient::instance().get(url.toString(), quietRequest());
+        const HttpResponse response = co_await DioClient::instance().get(url.toString(), std::move(options));
         image = QImage::fromData(response.rawBody());
     } catch (...) {
         debugPrint(QStringLiteral("[ChatCards] image fetch failed for ") + url_utils::loggable(url)
             + QStringLiteral(": ") + describeException(std::current_exception()));
     }
+    *listening = false;
     if (context)
         done(image);
 }
@@ -43,13 +56,13 @@ QCoro::Task<> fetchImage(QUrl url, QPointer<QObject> context, ChatCardFetch::Ima
 
 namespace ChatCardFetch {
 
-void image(const QUrl& url, QObject* context, ImageDone done)
+void image(const QUrl& url, QObject* context, ImageDone done, ImageProgress progress)
 {
     if (!isWebAddress(url)) {
         done(QImage());
         return;
     }
-    runDetached(fetchImage(url, QPointer<QObject>(context), std::move(done)));
+    runDetached(fetchImage(url, QPointer<QObject>(context), std::move(done), std::move(progress)));
 }
 
 QCoro::Task<std::optional<QString>> refreshVendorLink(QString refreshUrl)

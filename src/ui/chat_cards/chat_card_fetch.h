@@ -22,8 +22,9 @@ using ImageProgress = std::function<void(qint64 received, qint64 total)>;
 
 // The picture at `url` (http or https; anything else fails at once).
 // `done` runs on the UI thread with the image, or a null image when the
-// download or the decoding failed, and never after `context` is gone.
-void image(const QUrl& url, QObject* context, ImageDone done);
+// download or the decoding failed, and never after `context` is gone;
+// `progress`, when given, as the bytes arrive (never after `done`).
+void image(const QUrl& url, QObject* context, ImageDone done, ImageProgress progress = {});
 
 // GET of a vendor's refresh link: the reply's "data"."url" when it is a
 // non-empty text, else none. Failures are logged

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 constexpr CircularLoaderStyle pictureSpinner { 16, 1.5, 0xFF8A8A8A, 1200 };
 }
@@ -36,6 +38,7 @@ void RemotePicture::setSource(const QString& url, const std::optional<QString>& 
     _url = url;
     _image = QImage();
     _origin.clear();
+    _progress.reset();
     _state = State::loading;
     _spinner->show();
     Q_EMIT stateChanged(_state);
@@ -62,10 +65,16 @@ void RemotePicture::loadRemote()
     }
     const int generation = _generation;
     QPointer<RemotePicture> self(this);
-    ChatCardFetch::image(QUrl(_url), this, [self, generation](const QImage& image) {
-        if (self && generation == self->_generation)
-            self->finish(image, QStringLiteral("remote"));
-    });
+    ChatCardFetch::image(
+        QUrl(_url), this,
+        [self, generation](const QImage& image) {
+            if (self && generation == self->_generation)
+                self->finish(image, QStringLiteral("remote"));
+        },
+        [self, generation](qint64 received, qint64 total) {
+            if (self && generation == self->_generation)
+                self->onProgress(received, total);
+        });
 }
 
 void RemotePicture::finish(const QImage& image, const QString& origin)
@@ -73,9 +82,33 @@ void RemotePicture::finish(const QImage& image, const QString& origin)
     _image = image;
     _origin = image.isNull() ? QString() : origin;
     _state = image.isNull() ? State::failed : State::loaded;
+    _progress.reset();
     _spinner->hide();
     update();
     Q_EMIT stateChanged(_state);
+}
+
+void RemotePicture::onProgress(qint64 received, qint64 total)
+{
+    if (_state != State::loading)
+        return;
+    // Without a total, or past it (a compressed answer counts its unpacked
+    // bytes against the packed length), there is no share to show: the
+    // ring spins.
+    if (total <= 0 || received > total) {
+        if (_progress) {
+            _progress.reset();
+            _spinner->show();
+            update();
+        }
+        return;
+    }
+    const qreal share = qreal(std::max<qint64>(received, 0)) / qreal(total);
+    if (_progress && qFuzzyCompare(*_progress + 1, share + 1))
+        return;
+    _progress = share;
+    _spinner->hide();
+    update();
 }
 
 QSize RemotePicture::sizeHint() const
@@ -114,6 +147,25 @@ void RemotePicture::paintEvent(QPaintEvent*)
     p.fillPath(shape,
         _fallbackGlyph ? AppTheme::withAlpha(AppTheme::txtSecondary(this), 0.08)
                        : AppTheme::warmSurfaceMutedClr(this));
+    if (_state == State::loading && _progress) {
+        // The spinner's own size and stroke: a faint full circle and the
+        // received share clockwise from twelve o'clock.
+        const qreal stroke = pxf(pictureSpinner.stroke);
+        const qreal side = pxf(pictureSpinner.size) - stroke;
+        const QRectF ring(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side);
+        const QColor colour = QColor::fromRgba(pictureSpinner.colour);
+        QColor track = colour;
+        track.setAlpha(77);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(track, stroke));
+        p.drawEllipse(ring);
+        const int span = -qRound(*_progress * 360 * 16);
+        if (span != 0) {
+            p.setPen(QPen(colour, stroke, Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(ring, 90 * 16, span);
+        }
+        return;
+    }
     if (_state == State::failed && _fallbackGlyph) {
         const qreal g = pxf(20);
         KitIcons::paint(p, QRectF(width() / 2.0 - g / 2, height() / 2.0 - g / 2, g, g),

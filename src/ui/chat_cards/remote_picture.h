@@ -11,7 +11,8 @@
 class CircularLoader;
 
 // A picture from a local file or a web address, cropped to cover its box
-// with rounded corners. While it loads a small spinner shows; when it cannot
+// with rounded corners. While it loads a small ring shows the share of its
+// bytes received, or spins while the total is unknown; when it cannot
 // be had, a fallback glyph, a muted block or nothing, as set. Remote pictures
 // come through ChatCardFetch (no bearer token off the service hosts).
 class RemotePicture : public KitWidget {
@@ -34,6 +35,9 @@ public:
     const QImage& image() const { return _image; }
     // Where the shown picture came from ("local", "remote", "" while none).
     QString origin() const { return _origin; }
+    // The share of the download received (0..1) while a remote picture
+    // loads and its size is known; none otherwise (the ring spins).
+    std::optional<qreal> progress() const { return _progress; }
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return _size.isEmpty(); }
@@ -48,6 +52,7 @@ protected:
 private:
     void loadRemote();
     void finish(const QImage& image, const QString& origin);
+    void onProgress(qint64 received, qint64 total);
 
     QSize _size;
     qreal _radius;
@@ -58,6 +63,7 @@ private:
     State _state = State::idle;
     QImage _image;
     QString _origin;
+    std::optional<qreal> _progress;
     CircularLoader* _spinner;
     int _generation = 0;
 };

@@ -14,6 +14,7 @@
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/chat_cards/chat_card_fetch.h"
 #include "ui/chat_cards/remote_picture.h"
+#include "ui/kit/circular_loader.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
@@ -189,6 +190,76 @@ private Q_SLOTS:
 
         picture.setSource(QString(), std::nullopt);
         QCOMPARE(picture.state(), RemotePicture::State::failed);
+    }
+
+    // The ring while a remote picture loads: the share of the declared
+    // length received, or spinning when the answer names no length.
+    void loadingRingFollowsTheBytes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("knowsTotal");
+        QTest::newRow("declared length") << int(FakeStreamMode::Length) << true;
+        QTest::newRow("chunked, no length") << int(FakeStreamMode::Chunked) << false;
+    }
+    void loadingRingFollowsTheBytes()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, knowsTotal);
+        const QByteArray png = pngBytes(Qt::green);
+        const FakeHeaders headers { { "Content-Type", "image/png" } };
+        // Held open: every byte but the last two (Length adds two for a
+        // held body) is in, and the picture is still loading. Qt reports a
+        // download's progress at most every 100 ms, so the pieces come
+        // slower than that.
+        _storage.onReply("GET", "/att/slow.png",
+            FakeReply::stream(
+                200, FakeSse::pieces(png, 24, 150), FakeStreamEnd::Hold, FakeStreamMode(mode), headers));
+        RemotePicture picture(QSize(80, 80), 8);
+        auto* spinner = picture.findChild<CircularLoader*>();
+        QVERIFY(spinner);
+        picture.setSource(_storage.url(QStringLiteral("/att/slow.png")).toString());
+        QTRY_COMPARE(_storage.requests().size(), 1);
+        if (knowsTotal) {
+            const qreal expected = qreal(png.size()) / qreal(png.size() + 2);
+            QTRY_VERIFY(picture.progress() && qFuzzyCompare(*picture.progress(), expected));
+            QVERIFY(!spinner->isVisibleTo(&picture));
+        } else {
+            QTest::qWait(200);
+            QVERIFY(!picture.progress());
+            QVERIFY(spinner->isVisibleTo(&picture));
+        }
+        QCOMPARE(picture.state(), RemotePicture::State::loading);
+
+        // A finished picture drops the ring.
+        _storage.onReply("GET", "/att/done.png",
+            FakeReply::stream(
+                200, FakeSse::pieces(png, 16), FakeStreamEnd::End, FakeStreamMode(mode), headers));
+        picture.setSource(_storage.url(QStringLiteral("/att/done.png")).toString());
+        QTRY_COMPARE(picture.state(), RemotePicture::State::loaded);
+        QVERIFY(!picture.progress());
+        QVERIFY(!spinner->isVisibleTo(&picture));
+    }
+
+    // A picture replaced while its old download still trickles shows only
+    // the new one's progress.
+    void replacedSourceIgnoresTheOldDownload()
+    {
+        const QByteArray png = pngBytes(Qt::yellow);
+        const FakeHeaders headers { { "Content-Type", "image/png" } };
+        _storage.onReply("GET", "/att/old.png",
+            FakeReply::stream(
+                200, FakeSse::pieces(png, 8, 120), FakeStreamEnd::Hold, FakeStreamMode::Length, headers));
+        _storage.onReply("GET", "/att/new.png",
+            FakeReply::stream(
+                200, { { png.left(4), 0 } }, FakeStreamEnd::Hold, FakeStreamMode::Chunked, headers));
+        RemotePicture picture(QSize(80, 80), 8);
+        picture.setSource(_storage.url(QStringLiteral("/att/old.png")).toString());
+        QTRY_VERIFY(picture.progress().has_value());
+        picture.setSource(_storage.url(QStringLiteral("/att/new.png")).toString());
+        QVERIFY(!picture.progress());
+        QTest::qWait(300);
+        QVERIFY(!picture.progress());
+        QCOMPARE(picture.state(), RemotePicture::State::loading);
     }
 };
 
