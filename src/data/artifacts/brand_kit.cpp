@@ -24,6 +24,26 @@ void putTexts(Json& out, const char* key, const std::optional<QStringList>& valu
     out[key] = std::move(list);
 }
 
+// The optional fields a kit and a create or update share, written in the
+// kit's key order; unset ones are left out.
+template<typename Kit> void putOptionalKitFields(Json& out, const Kit& kit)
+{
+    putText(out, "logoFileId", kit.logoFileId);
+    putText(out, "monogramFileId", kit.monogramFileId);
+    putText(out, "letterheadTemplateFileId", kit.letterheadTemplateFileId);
+    putText(out, "deckTemplateFileId", kit.deckTemplateFileId);
+    putText(out, "watermarkFileId", kit.watermarkFileId);
+    putTexts(out, "fontFileIds", kit.fontFileIds);
+    if (kit.brandColors)
+        out["brandColors"] = *kit.brandColors;
+    putText(out, "bodyFont", kit.bodyFont);
+    putText(out, "headingFont", kit.headingFont);
+    putText(out, "legalFooter", kit.legalFooter);
+    putText(out, "houseTone", kit.houseTone);
+    putFlag(out, "fontLicenseAttested", kit.fontLicenseAttested);
+    putText(out, "designLanguage", kit.designLanguage);
+}
+
 } // namespace
 
 BrandKit BrandKit::fromJson(const Json& json)
@@ -61,20 +81,7 @@ Json BrandKit::toJson() const
     out["userId"] = json::toStd(userId);
     out["name"] = json::toStd(name);
     out["isDefault"] = isDefault;
-    putText(out, "logoFileId", logoFileId);
-    putText(out, "monogramFileId", monogramFileId);
-    putText(out, "letterheadTemplateFileId", letterheadTemplateFileId);
-    putText(out, "deckTemplateFileId", deckTemplateFileId);
-    putText(out, "watermarkFileId", watermarkFileId);
-    putTexts(out, "fontFileIds", fontFileIds);
-    if (brandColors)
-        out["brandColors"] = *brandColors;
-    putText(out, "bodyFont", bodyFont);
-    putText(out, "headingFont", headingFont);
-    putText(out, "legalFooter", legalFooter);
-    putText(out, "houseTone", houseTone);
-    putFlag(out, "fontLicenseAttested", fontLicenseAttested);
-    putText(out, "designLanguage", designLanguage);
+    putOptionalKitFields(out, *this);
     out["status"] = json::toStd(status);
     out["createdAt"] = json::toStd(json::dateTimeText(createdAt));
     out["updatedAt"] = json::toStd(json::dateTimeText(updatedAt));
@@ -86,19 +93,6 @@ Json BrandKitFields::toJson() const
     Json out = Json::object();
     putText(out, "name", name);
     putFlag(out, "isDefault", isDefault);
-    putText(out, "logoFileId", logoFileId);
-    putText(out, "monogramFileId", monogramFileId);
-    putText(out, "letterheadTemplateFileId", letterheadTemplateFileId);
-    putText(out, "deckTemplateFileId", deckTemplateFileId);
-    putText(out, "watermarkFileId", watermarkFileId);
-    putTexts(out, "fontFileIds", fontFileIds);
-    if (brandColors)
-        out["brandColors"] = *brandColors;
-    putText(out, "bodyFont", bodyFont);
-    putText(out, "headingFont", headingFont);
-    putText(out, "legalFooter", legalFooter);
-    putText(out, "houseTone", houseTone);
-    putFlag(out, "fontLicenseAttested", fontLicenseAttested);
-    putText(out, "designLanguage", designLanguage);
+    putOptionalKitFields(out, *this);
     return out;
 }
