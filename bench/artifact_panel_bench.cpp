@@ -82,10 +82,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     AppTheme::loadFonts();
     ArtifactPanelController& controller = ArtifactPanelController::instance();
+    // "--markdown" measures only the markdown document (for profiling it).
+    const bool markdownOnly = app.arguments().contains(QStringLiteral("--markdown"));
 
-    const QByteArray csv = csvRows(100'000);
+    const QByteArray csv = markdownOnly ? QByteArray() : csvRows(100'000);
     std::vector<double> csvRuns;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 3 && !markdownOnly; ++run) {
         QElapsedTimer parse;
         parse.start();
         CsvBuffer* buffer = CsvBuffer::fromBytes(csv);
@@ -95,10 +97,12 @@ int main(int argc, char** argv)
                 OpenArtifact { "bench-csv", "big.csv", std::nullopt, InlineSource {}, DocumentFormat::csv,
                     buffer, std::nullopt, std::nullopt, std::nullopt }));
     }
-    bench::report("100,000-row CSV: bytes to first painted screen (median of 3)", median(csvRuns), "ms", 300);
+    if (!markdownOnly)
+        bench::report(
+            "100,000-row CSV: bytes to first painted screen (median of 3)", median(csvRuns), "ms", 300);
 
     // Scrolling: one frame is a scroll step and a repaint of the grid.
-    {
+    if (!markdownOnly) {
         controller.openItem(OpenArtifact { "bench-csv", "big.csv", std::nullopt, InlineSource {},
             DocumentFormat::csv, CsvBuffer::fromBytes(csv), std::nullopt, std::nullopt, std::nullopt });
         ArtifactPanel panel(controller);

@@ -156,7 +156,9 @@ ViewModeToggle::ViewModeToggle(ArtifactViewModeController* viewMode, QWidget* pa
     _preview->setAction([this] { tap(false); });
     if (viewMode)
         connect(viewMode, &ArtifactViewModeController::changed, this, &ViewModeToggle::sync);
-    sync();
+    // The selected chip's ink is taken from the theme in force: a switch
+    // between light and dark sets it again.
+    followTheme(this, [this] { sync(); });
 }
 
 void ViewModeToggle::tap(bool edit)
@@ -182,8 +184,13 @@ void ViewModeToggle::paintEvent(QPaintEvent*)
     p.drawRoundedRect(QRectF(rect()), 8, 8);
     const bool editing = _viewMode && _viewMode->value() == ArtifactViewMode::edit;
     const QWidget* chip = editing ? static_cast<QWidget*>(_edit) : static_cast<QWidget*>(_preview);
-    p.setBrush(AppTheme::documentCanvas(this));
-    p.drawRoundedRect(QRectF(chip->geometry()).adjusted(1, 1, -1, -1), 6, 6);
+    // The paper colour stands out from the track in the light theme; over
+    // the dark one it is lifted and outlined so the selection reads.
+    const QRectF face = QRectF(chip->geometry()).adjusted(1.5, 1.5, -1.5, -1.5);
+    const bool dark = AppTheme::isDark(this);
+    p.setBrush(dark ? AppTheme::withAlpha(QColor(Qt::white), 0.14) : AppTheme::documentCanvas(this));
+    p.setPen(QPen(dark ? AppTheme::withAlpha(QColor(Qt::white), 0.22) : AppTheme::bdrHairline(this), 1));
+    p.drawRoundedRect(face, 6, 6);
 }
 
 // ---- Header --------------------------------------------------------------

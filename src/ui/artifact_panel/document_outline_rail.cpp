@@ -4,21 +4,27 @@
 #include "ui/artifact_panel/markdown_views.h"
 #include "ui/artifact_panel/panel_chrome.h"
 #include "ui/artifact_panel/panel_glyphs.h"
+#include "ui/content/document_sheet.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/markdown/markdown_toc_controller.h"
 #include "ui/style/app_theme.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGraphicsOpacityEffect>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -28,86 +34,154 @@ constexpr int kRowHeight = 30;
 constexpr int kHoverMs = 120;
 constexpr int kFadeMs = 180;
 
-// One heading of the contents list.
-class ChapterRow : public KitWidget {
+constexpr int kCaptionHeight = 32;
+
+// The contents list, painted as one widget (a long document has many
+// headings): a caption, then one row per heading with its number (top
+// level), indent and label; the active row in the accent colour, a faint
+// fill under the pointer, the raw title as the row's tooltip.
+class TocList : public QWidget {
 public:
-    ChapterRow(const ManuscriptChapterHeading& heading, QString number, int indent, bool topLevel,
-        std::function<void()> onTap, QWidget* parent)
-        : KitWidget(parent)
-        , _label(ManuscriptToc::displayLabel(heading.title))
-        , _number(std::move(number))
-        , _indent(indent)
-        , _topLevel(topLevel)
-        , _onTap(std::move(onTap))
+    struct Row {
+        QString label;
+        QString title;
+        QString number;
+        int indent = 0;
+        bool topLevel = false;
+    };
+
+    explicit TocList(QWidget* parent)
+        : QWidget(parent)
         , _hover(new KitAnimation(this))
     {
-        setToolTip(heading.title);
-        setClickable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFixedHeight(kRowHeight);
+        setMouseTracking(true);
+        setAutoFillBackground(false);
         connect(_hover, &KitAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     }
 
-    void setMarks(bool active, bool passed)
+    void setRows(const QString& caption, QList<Row> rows, std::function<void(int)> onSelect)
     {
-        if (active == _active && passed == _passed)
-            return;
-        _active = active;
-        _passed = passed;
+        _caption = caption;
+        _rows = std::move(rows);
+        _onSelect = std::move(onSelect);
+        _hovered = -1;
+        _hover->jumpTo(0);
+        setFixedHeight(kCaptionHeight + int(_rows.size()) * kRowHeight + 8);
         update();
     }
+    void setActive(std::optional<int> active)
+    {
+        if (active == _active)
+            return;
+        _active = active;
+        update();
+    }
+    int rowCount() const { return int(_rows.size()); }
+    int rowAt(const QPoint& pos) const
+    {
+        if (pos.y() < kCaptionHeight)
+            return -1;
+        const int row = (pos.y() - kCaptionHeight) / kRowHeight;
+        return row < _rows.size() ? row : -1;
+    }
+    QRect rowRect(int row) const { return QRect(0, kCaptionHeight + row * kRowHeight, width(), kRowHeight); }
 
 protected:
-    void interactionChanged() override { _hover->animateTo(isHovered() ? 1 : 0, kHoverMs); }
-    void clicked() override
+    bool event(QEvent* event) override
     {
-        if (_onTap) {
-            const auto tap = _onTap;
-            tap();
+        if (event->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            const int row = rowAt(help->pos());
+            if (row >= 0)
+                QToolTip::showText(help->globalPos(), _rows.at(row).title, this, rowRect(row));
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override { hoverRow(rowAt(event->position().toPoint())); }
+    void leaveEvent(QEvent*) override { hoverRow(-1); }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const int row = rowAt(event->position().toPoint());
+        if (event->button() == Qt::LeftButton && row >= 0 && _onSelect) {
+            const auto select = _onSelect;
+            select(row);
         }
     }
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (_hover->value() > 0) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(AppTheme::subtleOverlay(this, 0.05 * _hover->value()));
-            p.drawRoundedRect(QRectF(rect()).adjusted(2, 1, -2, -1), 6, 6);
+        const QFont captionFont = AppTheme::text(this, TextRole::labelSmall).font;
+        if (event->rect().top() < kCaptionHeight) {
+            p.setFont(captionFont);
+            p.setPen(AppTheme::txtTertiary(this));
+            p.drawText(
+                QRectF(34, 6, width() - 40, kCaptionHeight - 14), Qt::AlignVCenter | Qt::AlignLeft, _caption);
         }
+        const int first = std::max(0, (event->rect().top() - kCaptionHeight) / kRowHeight);
+        const int last
+            = std::min(int(_rows.size()) - 1, (event->rect().bottom() - kCaptionHeight) / kRowHeight);
         const QColor accent = AppTheme::accentText(this, QColor(AppTheme::accent));
-        if (_active) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(AppTheme::accent));
-            p.drawRoundedRect(QRectF(0, 6, 2, height() - 12), 1, 1);
+        QFont mono = MarkdownEditorView::editorFont();
+        mono.setPixelSize(11);
+        QFont top = AppTheme::text(this, TextRole::bodySmall).font;
+        QFont nested = AppTheme::text(this, TextRole::labelSmall).font;
+        for (int i = first; i <= last; ++i) {
+            const Row& row = _rows.at(i);
+            const QRectF r = rowRect(i);
+            const bool active = _active && *_active == i;
+            const bool passed = _active && i < *_active;
+            if (i == _hovered && _hover->value() > 0) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(AppTheme::subtleOverlay(this, 0.05 * _hover->value()));
+                p.drawRoundedRect(r.adjusted(2, 1, -2, -1), 6, 6);
+            }
+            if (active) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(AppTheme::accent));
+                p.drawRoundedRect(QRectF(0, r.top() + 6, 2, r.height() - 12), 1, 1);
+            }
+            qreal x = 10 + row.indent;
+            if (row.topLevel) {
+                p.setFont(mono);
+                p.setPen(
+                    active ? accent : (passed ? AppTheme::txtSecondary(this) : AppTheme::txtTertiary(this)));
+                p.drawText(QRectF(x, r.top(), 22, r.height()), Qt::AlignVCenter | Qt::AlignLeft, row.number);
+                x += 24;
+            }
+            QFont font = row.topLevel ? top : nested;
+            font.setBold(active);
+            p.setFont(font);
+            p.setPen(active ? accent : AppTheme::txtSecondary(this));
+            const QRectF textRect(x, r.top(), width() - x - 8, r.height());
+            p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                QFontMetrics(font).elidedText(row.label, Qt::ElideRight, int(textRect.width())));
         }
-        qreal x = 10 + _indent;
-        if (_topLevel) {
-            QFont mono = MarkdownEditorView::editorFont();
-            mono.setPixelSize(11);
-            p.setFont(mono);
-            p.setPen(
-                _active ? accent : (_passed ? AppTheme::txtSecondary(this) : AppTheme::txtTertiary(this)));
-            p.drawText(QRectF(x, 0, 22, height()), Qt::AlignVCenter | Qt::AlignLeft, _number);
-            x += 24;
-        }
-        QFont font = AppTheme::text(this, _topLevel ? TextRole::bodySmall : TextRole::labelSmall).font;
-        font.setBold(_active);
-        p.setFont(font);
-        p.setPen(_active ? accent : AppTheme::txtSecondary(this));
-        const QRectF textRect(x, 0, width() - x - 8, height());
-        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-            QFontMetrics(font).elidedText(_label, Qt::ElideRight, int(textRect.width())));
     }
 
 private:
-    QString _label;
-    QString _number;
-    int _indent;
-    bool _topLevel;
-    bool _active = false;
-    bool _passed = false;
-    std::function<void()> _onTap;
+    void hoverRow(int row)
+    {
+        setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        if (row == _hovered)
+            return;
+        if (_hovered >= 0)
+            update(rowRect(_hovered));
+        _hovered = row;
+        _hover->jumpTo(0);
+        if (row >= 0)
+            _hover->animateTo(1, kHoverMs);
+    }
+
+    QString _caption;
+    QList<Row> _rows;
+    std::function<void(int)> _onSelect;
+    std::optional<int> _active;
+    int _hovered = -1;
     KitAnimation* _hover;
 };
 
@@ -162,7 +236,9 @@ public:
         , _toggle(new TocToggleButton(this))
         , _list(new QScrollArea(this))
         , _fade(new QGraphicsOpacityEffect(_list))
+        , _rows(new TocList(nullptr))
     {
+        _list->setWidget(_rows);
         _list->setFrameShape(QFrame::NoFrame);
         _list->setWidgetResizable(true);
         _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -197,47 +273,27 @@ public:
         std::function<void(int)> onSelect)
     {
         _title = title;
-        _rows.clear();
-        auto* page = new QWidget;
-        page->setAutoFillBackground(false);
-        auto* column = new QVBoxLayout(page);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        auto* caption = new QLabel(title, page);
-        caption->setTextFormat(Qt::PlainText);
-        caption->setContentsMargins(34, 6, 0, 8);
-        caption->setFont(AppTheme::text(this, TextRole::labelSmall).font);
-        QPalette palette = caption->palette();
-        palette.setColor(QPalette::WindowText, AppTheme::txtTertiary(this));
-        caption->setPalette(palette);
-        column->addWidget(caption);
         int topLevel = 1;
         if (!headings.isEmpty()) {
             topLevel = headings.first().level;
             for (const auto& h : headings)
                 topLevel = std::min(topLevel, h.level);
         }
+        QList<TocList::Row> rows;
+        rows.reserve(headings.size());
         int number = 0;
-        for (int i = 0; i < headings.size(); ++i) {
-            const ManuscriptChapterHeading& h = headings.at(i);
+        for (const ManuscriptChapterHeading& h : headings) {
             const bool top = h.level == topLevel;
-            const QString label
-                = top ? QStringLiteral("%1").arg(++number, 2, 10, QLatin1Char('0')) : QString();
-            auto* row = new ChapterRow(
-                h, label, (h.level - topLevel) * 12, top, [onSelect, i] { onSelect(i); }, page);
-            column->addWidget(row);
-            _rows << row;
+            rows.append(TocList::Row { ManuscriptToc::displayLabel(h.title), h.title,
+                top ? QStringLiteral("%1").arg(++number, 2, 10, QLatin1Char('0')) : QString(),
+                (h.level - topLevel) * 12, top });
         }
-        column->addStretch(1);
-        _list->setWidget(page);
+        _rows->setRows(title, std::move(rows), std::move(onSelect));
         layoutChildren();
     }
 
-    void setActive(std::optional<int> active)
-    {
-        for (int i = 0; i < _rows.size(); ++i)
-            static_cast<ChapterRow*>(_rows.at(i))->setMarks(active && *active == i, active && i < *active);
-    }
+    void setActive(std::optional<int> active) { _rows->setActive(active); }
+    TocList* list() const { return _rows; }
 
     const QString& title() const { return _title; }
 
@@ -264,7 +320,7 @@ private:
     QScrollArea* _list;
     QGraphicsOpacityEffect* _fade;
     KitAnimation* _fadeAnimation;
-    QList<QWidget*> _rows;
+    TocList* _rows;
     QString _title;
 };
 
@@ -276,8 +332,15 @@ DocumentOutlineRail::DocumentOutlineRail(MarkdownBuffer* buffer, bool editing, Q
     , _previewToc(new MarkdownTocController(this))
     , _rail(new OutlineRailPanel(this))
     , _layout(new QVBoxLayout(this))
+    , _editorScrollAnimation(new QVariantAnimation(this))
 {
     _layout->setContentsMargins(0, 0, 0, 0);
+    _editorScrollAnimation->setDuration(editorScrollMs);
+    _editorScrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(_editorScrollAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        if (_editor)
+            _editor->sheet()->verticalScrollBar()->setValue(value.toInt());
+    });
     _recomputeTimer->setSingleShot(true);
     _recomputeTimer->setInterval(recomputeDelayMs);
     connect(_recomputeTimer, &QTimer::timeout, this, &DocumentOutlineRail::recompute);
@@ -327,9 +390,9 @@ void DocumentOutlineRail::showDocument()
         if (!_editor) {
             _editor = new MarkdownEditorView(_buffer, inset, !raw, this);
             _layout->addWidget(_editor);
-            connect(_editor->editor(), &QPlainTextEdit::textChanged, this,
-                &DocumentOutlineRail::scheduleRecompute);
-            connect(_editor->editor(), &QPlainTextEdit::cursorPositionChanged, this, [this] {
+            connect(
+                _editor->editor(), &QTextEdit::textChanged, this, &DocumentOutlineRail::scheduleRecompute);
+            connect(_editor->editor(), &QTextEdit::cursorPositionChanged, this, [this] {
                 scheduleRecompute();
                 syncActiveFromCursor();
             });
@@ -419,6 +482,8 @@ void DocumentOutlineRail::navigate(int index)
         return;
     setActive(index);
     if (!_editing) {
+        // A long document may still be read in slices: count every heading.
+        _previewToc->requestAllEntries();
         const int target
             = proportionalTarget(index, int(_outline.size()), int(_previewToc->entries().size()));
         if (target >= 0)
@@ -427,13 +492,90 @@ void DocumentOutlineRail::navigate(int index)
     }
     if (!_editor)
         return;
-    QPlainTextEdit* edit = _editor->editor();
+    QTextEdit* edit = _editor->editor();
     const int length = edit->document()->characterCount() - 1;
+    const int offset = std::clamp(_outline.at(index).offset, 0, std::max(0, length));
     QTextCursor cursor = edit->textCursor();
-    cursor.setPosition(std::clamp(_outline.at(index).offset, 0, std::max(0, length)));
+    cursor.setPosition(offset);
+    // The sheet scrolls to the heading by itself, not by following the caret.
+    _editor->setKeepCaretInView(false);
     edit->setTextCursor(cursor);
-    // Bring the heading's line to the top of the editor.
-    edit->verticalScrollBar()->setValue(cursor.block().firstLineNumber());
+    _editor->setKeepCaretInView(true);
+    // Lay the field out down to the heading, so the sheet is tall enough.
+    edit->document()->documentLayout()->blockBoundingRect(cursor.block());
+    if (const std::optional<int> y
+        = estimateEditorScrollY(edit->toPlainText(), offset, documentInteriorWidth()))
+        animateEditorTo(*y);
+}
+
+std::optional<int> DocumentOutlineRail::documentInteriorWidth() const
+{
+    if (_lastMaxWidth <= 0)
+        return std::nullopt;
+    int width = std::min(std::max(_lastMaxWidth - 48, 0), MarkdownEditorView::sheetMaxWidth) - 112;
+    if (_railShown && !OutlineCollapse::instance().isCollapsed())
+        width -= railInset;
+    if (width <= 0)
+        return std::nullopt;
+    return width;
+}
+
+std::optional<int> DocumentOutlineRail::estimateEditorScrollY(
+    const QString& text, int offset, std::optional<int> interiorWidth)
+{
+    if (text.isEmpty() || !interiorWidth || *interiorWidth <= 0)
+        return std::nullopt;
+    const QFont font = MarkdownEditorView::editorFont();
+    const QFontMetricsF metrics(font);
+    // A line of a fixed-pitch face that is obviously narrower than the width
+    // is one line without laying it out.
+    const bool fixedPitch = QFontInfo(font).fixedPitch();
+    const qreal advance = metrics.horizontalAdvance(QLatin1Char('M'));
+    const qreal width = *interiorWidth;
+    const QStringView before = QStringView(text).left(std::clamp(offset, 0, int(text.size())));
+    qint64 lines = 0;
+    qsizetype start = 0;
+    // The lines before the heading's own: the heading lands at the top.
+    while (start < before.size()) {
+        qsizetype end = before.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = before.size();
+        const QStringView line = before.mid(start, end - start);
+        bool plain = fixedPitch && (line.size() + 1) * advance <= width;
+        for (qsizetype i = 0; plain && i < line.size(); ++i)
+            plain = line.at(i).unicode() >= 0x20 && line.at(i).unicode() < 0x7f;
+        if (plain) {
+            ++lines;
+        } else {
+            QTextLayout layout(line.toString(), font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            int count = 0;
+            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+                l.setLineWidth(width);
+                ++count;
+            }
+            layout.endLayout();
+            lines += std::max(count, 1);
+        }
+        start = end + 1;
+    }
+    return int(std::round(lines * MarkdownEditorView::linePixels())) + editorTextTop;
+}
+
+void DocumentOutlineRail::animateEditorTo(int y)
+{
+    if (!_editor)
+        return;
+    QScrollBar* bar = _editor->sheet()->verticalScrollBar();
+    _editorScrollAnimation->stop();
+    _editorScrollAnimation->setStartValue(bar->value());
+    // Each step is held within the range the scroll bar has then: the sheet
+    // may still be growing as the text is laid out.
+    _editorScrollAnimation->setEndValue(std::max(0, y));
+    _editorScrollAnimation->start();
 }
 
 QRect DocumentOutlineRail::railGeometry() const

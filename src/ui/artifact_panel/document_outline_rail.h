@@ -12,6 +12,7 @@ class MarkdownEditorView;
 class MarkdownTocController;
 class MarkdownView;
 class QTimer;
+class QVariantAnimation;
 class QVBoxLayout;
 class OutlineRailPanel;
 
@@ -23,7 +24,9 @@ class OutlineRailPanel;
 // text buffer (with a source language) gets no rail.
 //
 // Headings are parsed again 300 ms after the last change of the text or the
-// caret; in the editor the caret marks its heading at once. The editor is
+// caret; in the editor the caret marks its heading at once, and a click on a
+// heading moves the caret there and slides the sheet to where the heading is
+// estimated to stand. The editor is
 // kept across mode switches, so text, caret and selection survive them.
 class DocumentOutlineRail : public QWidget {
     Q_OBJECT
@@ -32,6 +35,10 @@ public:
     static constexpr int railWidth = 180;
     static constexpr int railInset = 172;
     static constexpr int recomputeDelayMs = 300;
+    static constexpr int editorScrollMs = 320;
+    // Where the editor's first line stands in its sheet: the 24-pixel margin
+    // and the paper's 48 pixels above the text.
+    static constexpr int editorTextTop = 72;
 
     DocumentOutlineRail(MarkdownBuffer* buffer, bool editing, QWidget* parent = nullptr);
 
@@ -52,6 +59,15 @@ public:
     // The heading the rendered list shows at `rendererIndex`, for `outline`
     // headings of which the renderer listed `rendered`.
     static int proportionalTarget(int index, int outlineCount, int rendered);
+    // Where the editor's sheet scrolls to show the line starting at `offset`
+    // of `text` at its top: the text before it laid out at the editor's
+    // interior width in the editor's face. None for an empty text or
+    // without a width.
+    static std::optional<int> estimateEditorScrollY(
+        const QString& text, int offset, std::optional<int> interiorWidth);
+    // The width of the editor's text in the sheet, from the width last
+    // offered to the rail; none before a layout.
+    std::optional<int> documentInteriorWidth() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -64,6 +80,7 @@ private:
     void showDocument();
     void layoutRail();
     bool wantsRail(int width) const;
+    void animateEditorTo(int y);
 
     QPointer<MarkdownBuffer> _buffer;
     bool _editing;
@@ -78,4 +95,5 @@ private:
     QVBoxLayout* _layout;
     int _lastMaxWidth = 0;
     bool _railShown = false;
+    QVariantAnimation* _editorScrollAnimation;
 };

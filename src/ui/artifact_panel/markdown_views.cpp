@@ -4,17 +4,22 @@
 #include "data/planning/reading_time.h"
 #include "ui/artifact_panel/code_view.h"
 #include "ui/artifact_panel/panel_chrome.h"
+#include "ui/content/document_sheet.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/markdown/markdown_toc_controller.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFutureWatcher>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -37,15 +42,6 @@ int roughWordCount(const QString& text)
         inWord = !blank;
     }
     return words;
-}
-
-void applyLineHeight(QPlainTextEdit* editor)
-{
-    QTextCursor cursor(editor->document());
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat format;
-    format.setLineHeight(MarkdownEditorView::lineHeight * 100, QTextBlockFormat::ProportionalHeight);
-    cursor.mergeBlockFormat(format);
 }
 
 } // namespace
@@ -156,17 +152,7 @@ void DocumentSheetScrollHost::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF sheet = QRectF(sheetRect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    // A soft shadow under the sheet.
-    for (int i = 1; i <= 3; ++i) {
-        QColor shadow(0, 0, 0, AppTheme::isDark(this) ? 30 : 10);
-        p.setPen(Qt::NoPen);
-        p.setBrush(shadow);
-        p.drawRoundedRect(sheet.adjusted(-i, -i + 2, i, i + 2), kSheetRadius + i, kSheetRadius + i);
-    }
-    p.setBrush(AppTheme::documentCanvas(this));
-    p.setPen(QPen(AppTheme::bdrHairline(this), 1));
-    p.drawRoundedRect(sheet, kSheetRadius, kSheetRadius);
+    paintDecoration(p, QRectF(sheetRect()), documentSheetDecoration(this));
 }
 
 MarkdownView::MarkdownView(MarkdownBuffer* buffer, MarkdownTocController* tocController, qreal leftInset,
@@ -241,38 +227,113 @@ QFont MarkdownEditorView::editorFont()
     return font;
 }
 
+qreal MarkdownEditorView::linePixels()
+{
+    // What the text layout gives a line of the editor's face at 1.7 times
+    // its natural height.
+    static const qreal pixels = [] {
+        QTextLayout layout(QStringLiteral("M"), editorFont());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(100);
+        layout.endLayout();
+        return line.height() * lineHeight;
+    }();
+    return pixels;
+}
+
+SheetTextEdit::SheetTextEdit(QWidget* parent)
+    : QTextEdit(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAcceptRichText(false);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    document()->setDocumentMargin(0);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    // The text is laid out a slice at a time after a change; the field grows
+    // as the layout reports its size.
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+        &SheetTextEdit::follow);
+    follow(QSizeF());
+}
+
+void SheetTextEdit::follow(const QSizeF& size)
+{
+    _contentHeight = int(std::ceil(size.height()));
+    const int height = std::max(_contentHeight, int(std::ceil(MarkdownEditorView::linePixels())));
+    if (height != this->height() || minimumHeight() != height)
+        setFixedHeight(height);
+}
+
+void SheetTextEdit::keyPressEvent(QKeyEvent* event)
+{
+    const bool page = event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (!page || _pageHeight <= 0 || (mods != Qt::NoModifier && mods != Qt::ShiftModifier)) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    // The field is as tall as its text, so its own page step would jump to
+    // an end: move by a page of the sheet instead.
+    const int delta = event->key() == Qt::Key_PageDown ? _pageHeight : -_pageHeight;
+    const QRect caret = cursorRect();
+    const QTextCursor target = cursorForPosition(QPoint(caret.center().x(), caret.center().y() + delta));
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(
+        target.position(), mods == Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    Q_EMIT pageScrollRequested(delta);
+    setTextCursor(cursor);
+    event->accept();
+}
+
 MarkdownEditorView::MarkdownEditorView(
     MarkdownBuffer* buffer, qreal leftInset, bool followsCollapse, QWidget* parent)
     : QWidget(parent)
     , _buffer(buffer)
-    , _editor(new PaddedPlainTextEdit)
+    , _editor(new SheetTextEdit)
+    , _inset(leftInset)
+    , _follows(followsCollapse)
 {
-    _editor->setFrameShape(QFrame::NoFrame);
     _editor->setFont(editorFont());
     _editor->setPlaceholderText(QStringLiteral("Start typing Markdown…"));
-    _editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    static_cast<PaddedPlainTextEdit*>(_editor)->setPadding(56, 48, 56, 64);
-    _editor->viewport()->setAutoFillBackground(false);
-    _editor->setAutoFillBackground(false);
-    _editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     followTheme(_editor, [this] {
         QPalette palette = _editor->palette();
         palette.setColor(QPalette::Text, AppTheme::txtPrimary(this));
+        palette.setColor(QPalette::PlaceholderText, AppTheme::txtTertiary(this));
         palette.setColor(QPalette::Highlight, AppTheme::withAlpha(QColor(AppTheme::accent), 0.3));
         palette.setColor(QPalette::HighlightedText, AppTheme::txtPrimary(this));
         _editor->setPalette(palette);
     });
-    _host = new DocumentSheetScrollHost(_editor, nullptr, 800, this);
-    _host->setLeftInset(leftInset);
-    _host->setFollowsCollapse(followsCollapse);
+    _sheet = new DocumentSheet(_editor, sheetMaxWidth, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_host);
+    layout->addWidget(_sheet);
+    applyInset(false);
     load();
-    connect(_editor, &QPlainTextEdit::textChanged, this, [this] {
+    connect(_editor, &QTextEdit::textChanged, this, [this] {
         if (_loading || !_buffer)
             return;
         _buffer->setText(_editor->toPlainText());
+    });
+    connect(_editor, &QTextEdit::cursorPositionChanged, this, &MarkdownEditorView::revealCaret);
+    // Text typed at the end grows the field a moment later: follow it.
+    connect(_editor->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+        [this] {
+            if (_editor->hasFocus())
+                QTimer::singleShot(0, this, &MarkdownEditorView::revealCaret);
+        });
+    connect(_editor, &SheetTextEdit::pageScrollRequested, this, [this](int delta) {
+        QScrollBar* bar = _sheet->verticalScrollBar();
+        bar->setValue(bar->value() + delta);
+    });
+    connect(&OutlineCollapse::instance(), &OutlineCollapse::changed, this, [this] {
+        if (_follows)
+            applyInset(true);
     });
     if (buffer)
         connect(buffer, &MarkdownBuffer::textReplaced, this, &MarkdownEditorView::load);
@@ -280,7 +341,28 @@ MarkdownEditorView::MarkdownEditorView(
 
 void MarkdownEditorView::setLeftInset(qreal inset)
 {
-    _host->setLeftInset(inset);
+    _inset = inset;
+    applyInset(isVisible());
+}
+
+qreal MarkdownEditorView::targetInset() const
+{
+    return _follows && OutlineCollapse::instance().isCollapsed() ? 0 : _inset;
+}
+
+void MarkdownEditorView::applyInset(bool animate)
+{
+    _sheet->setLeftInset(targetInset(), animate);
+}
+
+void MarkdownEditorView::revealCaret()
+{
+    if (!_keepCaretInView || !_sheet->widget())
+        return;
+    _editor->setPageHeight(std::max(0, _sheet->viewport()->height() - 2 * int(linePixels())));
+    const QRect caret = _editor->cursorRect();
+    const QPoint centre = _editor->viewport()->mapTo(_sheet->widget(), caret.center());
+    _sheet->ensureVisible(centre.x(), centre.y(), 0, caret.height() / 2 + int(linePixels()));
 }
 
 void MarkdownEditorView::load()
@@ -289,7 +371,11 @@ void MarkdownEditorView::load()
         return;
     _loading = true;
     _editor->setPlainText(_buffer->rawMarkdown());
-    applyLineHeight(_editor);
+    QTextCursor cursor(_editor->document());
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setLineHeight(lineHeight * 100, QTextBlockFormat::ProportionalHeight);
+    cursor.mergeBlockFormat(format);
     _editor->document()->clearUndoRedoStacks();
     _editor->document()->setModified(false);
     _loading = false;

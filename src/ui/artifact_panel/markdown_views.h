@@ -2,8 +2,10 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QWidget>
 
+class DocumentSheet;
 class KitAnimation;
 class MarkdownBuffer;
 class MarkdownTocController;
@@ -102,30 +104,71 @@ private:
     MarkdownTocController* _ownToc = nullptr;
 };
 
+// The editor's text field: as tall as its text (the sheet around it
+// scrolls), so it never scrolls by itself. Page Up and Page Down move the
+// caret by a page of the sheet and ask the sheet to follow.
+class SheetTextEdit : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit SheetTextEdit(QWidget* parent = nullptr);
+
+    // The height of the laid-out text, as the text layout reports it.
+    int contentHeight() const { return _contentHeight; }
+    // The visible height of the sheet a page step moves by (0: none).
+    void setPageHeight(int height) { _pageHeight = height; }
+
+Q_SIGNALS:
+    // Scroll the sheet by `delta` pixels (a page step).
+    void pageScrollRequested(int delta);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void follow(const QSizeF& size);
+
+    int _contentHeight = 0;
+    int _pageHeight = 0;
+};
+
 // The editor of a markdown or raw-text document: a plain monospace field on
-// paper whose every change goes into the buffer. The buffer replacing its
-// text (a discard) reloads the field.
+// a paper sheet that grows with the text and scrolls as a whole; every
+// change goes into the buffer, and the buffer replacing its text (a
+// discard) reloads the field. The caret is kept in view of the sheet.
 class MarkdownEditorView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int fontPixels = 16;
     static constexpr qreal lineHeight = 1.7;
+    static constexpr int sheetMaxWidth = 800;
 
     MarkdownEditorView(
         MarkdownBuffer* buffer, qreal leftInset, bool followsCollapse, QWidget* parent = nullptr);
 
-    QPlainTextEdit* editor() const { return _editor; }
-    DocumentSheetScrollHost* sheet() const { return _host; }
+    QTextEdit* editor() const { return _editor; }
+    DocumentSheet* sheet() const { return _sheet; }
     void setLeftInset(qreal inset);
+    // The inset the sheet moves to (0 while the followed switch is folded).
+    qreal targetInset() const;
+    // Keeps the caret where it is on screen while the caret moves (a
+    // contents click scrolls the sheet itself).
+    void setKeepCaretInView(bool keep) { _keepCaretInView = keep; }
 
     // The editor's monospace face.
     static QFont editorFont();
+    // The height of one line of the editor's text.
+    static qreal linePixels();
 
 private:
     void load();
+    void applyInset(bool animate);
+    void revealCaret();
 
     QPointer<MarkdownBuffer> _buffer;
-    QPlainTextEdit* _editor;
-    DocumentSheetScrollHost* _host;
+    SheetTextEdit* _editor;
+    DocumentSheet* _sheet;
+    qreal _inset = 0;
+    bool _follows = false;
     bool _loading = false;
+    bool _keepCaretInView = true;
 };

@@ -16,18 +16,13 @@ constexpr qreal kOuterPadding = 24;
 constexpr qreal kPaperSide = 56;
 constexpr qreal kPaperTop = 48;
 constexpr qreal kPaperBottom = 64;
+constexpr qreal kSheetRadius = 12;
 
-// The sheet's face: the document canvas colour.
+// The sheet's face is painted by the canvas below it (shadows reach past
+// the paper's edges); the paper itself only holds the content.
 class Paper : public QWidget {
 public:
     using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), AppTheme::documentCanvas(this));
-    }
 };
 
 // Transparent ground that keeps the paper centred at most maxWidth wide.
@@ -79,12 +74,29 @@ protected:
         QWidget::resizeEvent(event);
         place();
     }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintDecoration(p, QRectF(_paper->geometry()), documentSheetDecoration(this));
+    }
 
 private:
     QWidget* _paper;
 };
 
 } // namespace
+
+BoxDecoration documentSheetDecoration(const QWidget* context)
+{
+    BoxDecoration decoration;
+    decoration.fill = AppTheme::documentCanvas(context);
+    decoration.border = AppTheme::bdrHairline(context);
+    decoration.borderWidth = 1;
+    decoration.setRadius(ZoomScope::px(context, kSheetRadius));
+    decoration.shadows = AppTheme::shadowThemed(context);
+    return decoration;
+}
 
 DocumentSheet::DocumentSheet(QWidget* child, qreal maxWidth, QWidget* parent)
     : QScrollArea(parent)
@@ -124,7 +136,7 @@ void DocumentSheet::setLeftInset(qreal inset, bool animate)
         return;
     _inset = inset;
     if (animate && isVisible())
-        _insetAnimation->animateTo(inset, insetDurationMs);
+        _insetAnimation->animateTo(inset, insetDurationMs, QEasingCurve::InOutCubic);
     else
         _insetAnimation->jumpTo(inset);
     applyGeometry();

@@ -4,11 +4,17 @@
 #include <QScrollArea>
 
 class KitAnimation;
+struct BoxDecoration;
 
-// A document shown on paper: a paper-coloured sheet (56 pixels of space left
-// and right, 48 above, 64 below, at least as tall as the view less 48) at
-// most `maxWidth` wide and centred, in a vertical scroll view with 24 pixels
-// around the sheet. The content is moved right by the left inset, which
+// The look of a document's paper: the document paper colour, a hairline
+// border, rounded corners and the theme's card shadows.
+BoxDecoration documentSheetDecoration(const QWidget* context);
+
+// A document shown on paper: a sheet in documentSheetDecoration (56 pixels
+// of space left and right, 48 above, 64 below, at least as tall as the view
+// less 48) at most `maxWidth` wide and centred, in a vertical scroll view
+// with 24 pixels around the sheet; the sheet grows with its content and
+// scrolls as a whole. The content is moved right by the left inset, which
 // animates over 180 ms when it changes.
 class DocumentSheet : public QScrollArea {
     Q_OBJECT

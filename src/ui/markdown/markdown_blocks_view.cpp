@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QEasingCurve>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -194,6 +195,125 @@ void MarkdownBlocksView::resetItems()
 
 void MarkdownBlocksView::setMarkdown(const QString& markdown)
 {
+    _gradual.reset();
+    applyMarkdown(markdown);
+}
+
+namespace {
+
+// Where a slice of a gradual text ends: the end of the paragraph that
+// reaches `from`, else the end of that line, else the text's end.
+qsizetype gradualCut(const QString& text, qsizetype from)
+{
+    if (from >= text.size())
+        return text.size();
+    constexpr qsizetype kLookAhead = 4096;
+    const qsizetype blank = text.indexOf(QLatin1String("\n\n"), from);
+    if (blank >= 0 && blank - from <= kLookAhead)
+        return blank + 2;
+    const qsizetype line = text.indexOf(QLatin1Char('\n'), from);
+    return line < 0 ? text.size() : line + 1;
+}
+
+// Parsed at once: a few screens of a long document.
+constexpr qsizetype kGradualHead = 16 * 1024;
+constexpr qsizetype kGradualChunkMax = 512 * 1024;
+
+} // namespace
+
+void MarkdownBlocksView::setMarkdownGradually(const QString& markdown)
+{
+    if (_gradual && markdown == *_gradual)
+        return;
+    const QString& shown = _doc.text();
+    const bool continues = !shown.isEmpty() && markdown.startsWith(_gradual ? *_gradual : shown);
+    if (markdown.size() <= gradualThreshold || (continues && !_gradual)) {
+        setMarkdown(markdown);
+        return;
+    }
+    _gradual = markdown;
+    if (!continues) {
+        _gradualChunk = kGradualHead;
+        applyMarkdown(markdown.left(gradualCut(markdown, kGradualHead)));
+    }
+    if (!_parseScheduled) {
+        _parseScheduled = true;
+        QTimer::singleShot(0, this, &MarkdownBlocksView::parseStep);
+    }
+}
+
+void MarkdownBlocksView::parseStep()
+{
+    _parseScheduled = false;
+    if (!_gradual)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    const QString target = *_gradual;
+    do {
+        const qsizetype cut = gradualCut(target, _doc.text().size() + _gradualChunk);
+        QElapsedTimer slice;
+        slice.start();
+        if (cut >= target.size()) {
+            _gradual.reset();
+            applyMarkdown(target);
+            break;
+        }
+        applyMarkdown(target.left(cut));
+        if (slice.elapsed() < kProgressSliceMs / 2)
+            _gradualChunk = qMin(kGradualChunkMax, _gradualChunk * 2);
+    } while (clock.elapsed() < kProgressSliceMs);
+    Q_EMIT parseProgressed();
+    if (_gradual) {
+        _parseScheduled = true;
+        QTimer::singleShot(0, this, &MarkdownBlocksView::parseStep);
+    }
+}
+
+void MarkdownBlocksView::completeParse()
+{
+    if (!_gradual)
+        return;
+    const QString target = *_gradual;
+    _gradual.reset();
+    applyMarkdown(target);
+    Q_EMIT parseProgressed();
+}
+
+qreal MarkdownBlocksView::unparsedEstimate() const
+{
+    if (!_gradual)
+        return 0;
+    const qsizetype from = _doc.text().size();
+    if (from == _unparsedFrom && qFuzzyCompare(_unparsedWidth + 1, _layoutWidth + 1))
+        return _unparsedHeight;
+    ensureConfig();
+    const MarkdownConfig& c = *_cfg;
+    const qreal w = _layoutWidth > 0 ? qMax<qreal>(40, _layoutWidth) : px(kNominalWidth);
+    const qreal charWidth = c.paragraph.pixelSize() * 0.5;
+    // Line by line: a blank line parts two blocks, any other wraps at the width.
+    qreal height = 0;
+    const QStringView rest = QStringView(*_gradual).mid(from);
+    qsizetype start = 0;
+    while (start < rest.size()) {
+        qsizetype end = rest.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = rest.size();
+        const qsizetype length = end - start;
+        if (length == 0)
+            height += c.blockSpacing;
+        else
+            height += qMax<qreal>(1, std::ceil(length * charWidth / w)) * c.paragraph.lineBox();
+        start = end + 1;
+    }
+    _unparsedFrom = from;
+    _unparsedWidth = _layoutWidth;
+    _unparsedHeight = height;
+    return height;
+}
+
+void MarkdownBlocksView::applyMarkdown(const QString& markdown)
+{
     const size_t before = _entries.size();
     const int first = _doc.setText(markdown);
     const auto& blocks = _doc.blocks();
@@ -208,6 +328,7 @@ void MarkdownBlocksView::setMarkdown(const QString& markdown)
     // The entries above `first` stay where they are, and so does what they show.
     _dirtyTop = qMin(_dirtyTop, size_t(first) < _laid ? _entries[size_t(first)].y : _laidBottom);
     _entries.erase(_entries.begin() + qsizetype(qMin(size_t(first), _entries.size())), _entries.end());
+    _entries.reserve(blocks.size());
     for (size_t i = _entries.size(); i < blocks.size(); ++i) {
         Entry e;
         e.block = blocks[i];
@@ -342,10 +463,10 @@ qreal MarkdownBlocksView::estimate(size_t index) const
 qreal MarkdownBlocksView::contentHeight() const
 {
     if (_entries.empty())
-        return 0;
+        return unparsedEstimate();
     ensureConfig();
     if (_laid >= _entries.size())
-        return _laidBottom;
+        return _laidBottom + unparsedEstimate();
     // The estimate of what is not laid out yet is summed once and then
     // lowered as blocks are laid out, so a layout step costs its blocks.
     if (!_restValid) {
@@ -355,7 +476,7 @@ qreal MarkdownBlocksView::contentHeight() const
         _restEstimate = rest;
         _restValid = true;
     }
-    return _laidBottom + qMax<qreal>(0, _restEstimate);
+    return _laidBottom + qMax<qreal>(0, _restEstimate) + unparsedEstimate();
 }
 
 qreal MarkdownBlocksView::eagerHeight() const
@@ -423,11 +544,12 @@ QSize MarkdownBlocksView::minimumSizeHint() const
 
 bool MarkdownBlocksView::isLayoutComplete() const
 {
-    return _laid >= _entries.size() && _layoutWidth >= 0;
+    return _laid >= _entries.size() && _layoutWidth >= 0 && !_gradual;
 }
 
 void MarkdownBlocksView::completeLayout()
 {
+    completeParse();
     if (_layoutWidth < 0)
         setLayoutWidth(qMax(1, width()));
     layoutMore(std::numeric_limits<qreal>::max());
@@ -461,7 +583,7 @@ void MarkdownBlocksView::progressStep()
     afterLayoutChange();
     if (_laid < _entries.size())
         scheduleProgress();
-    else
+    else if (!_gradual)
         Q_EMIT layoutCompleted();
 }
 

@@ -44,7 +44,19 @@ public:
     ~MarkdownBlocksView() override;
 
     void setMarkdown(const QString& markdown);
-    QString markdown() const { return _doc.text(); }
+    // Like setMarkdown(), for a long document shown at once: a text of more
+    // than gradualThreshold characters that does not continue the one shown
+    // is parsed a slice at a time, about its first screens at once and the
+    // rest on later event-loop turns (parseProgressed() after each slice).
+    // Until then the height counts an estimate for the text not parsed yet.
+    void setMarkdownGradually(const QString& markdown);
+    static constexpr int gradualThreshold = 64 * 1024;
+    // Whether the whole text given is parsed into blocks.
+    bool isParseComplete() const { return !_gradual.has_value(); }
+    // Parses what is left of a gradual text now.
+    void completeParse();
+    // The whole text given (parsed or not).
+    QString markdown() const { return _gradual ? *_gradual : _doc.text(); }
     void setStyle(MarkdownWidgetVariant variant, bool paper, std::optional<QColor> textColor);
     MarkdownWidgetVariant variant() const { return _variant; }
     bool isPaper() const { return _paper; }
@@ -98,6 +110,8 @@ Q_SIGNALS:
     void linkActivated(const QString& href);
     // Every block is laid out at the current width.
     void layoutCompleted();
+    // More of a gradual text was parsed (blocks were added).
+    void parseProgressed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -125,6 +139,9 @@ private:
 
     void ensureConfig() const;
     void resetItems();
+    void applyMarkdown(const QString& markdown);
+    void parseStep();
+    qreal unparsedEstimate() const;
     void setLayoutWidth(qreal width) const;
     // Lays out blocks from the first one not laid out until `untilY` is
     // covered, or for `budgetMs` milliseconds when it is at least 0.
@@ -193,6 +210,16 @@ private:
         qreal height = 0;
     };
     mutable std::vector<HeightMemo> _heightMemo;
+
+    // A gradual text: the whole of it, and how much is handed to the parser
+    // per slice (grows while slices stay quick).
+    std::optional<QString> _gradual;
+    qsizetype _gradualChunk = 0;
+    bool _parseScheduled = false;
+    // The estimate for the text not parsed yet, for a parsed length and width.
+    mutable qreal _unparsedHeight = 0;
+    mutable qsizetype _unparsedFrom = -1;
+    mutable qreal _unparsedWidth = -1;
 
     SelPos _anchor;
     SelPos _focus;

@@ -11,6 +11,11 @@ void MarkdownTocController::jumpTo(int index)
     Q_EMIT jumpRequested(index);
 }
 
+void MarkdownTocController::requestAllEntries()
+{
+    Q_EMIT allEntriesRequested();
+}
+
 void MarkdownTocController::setEntries(const QList<Entry>& entries)
 {
     if (entries == _entries)

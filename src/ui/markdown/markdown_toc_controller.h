@@ -25,6 +25,8 @@ public:
 
     // Scrolls the document to the heading.
     void jumpTo(int index);
+    // A long document is read in slices: lists every heading now.
+    void requestAllEntries();
 
     // For the widget that shows the document.
     void setEntries(const QList<Entry>& entries);
@@ -34,6 +36,7 @@ Q_SIGNALS:
     void entriesChanged();
     void currentIndexChanged(int index);
     void jumpRequested(int index);
+    void allEntriesRequested();
 
 private:
     QList<Entry> _entries;

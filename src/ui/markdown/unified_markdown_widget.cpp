@@ -136,8 +136,15 @@ void UnifiedMarkdownWidget::setTocController(MarkdownTocController* controller)
     if (_toc)
         _toc->disconnect(this);
     _toc = controller;
-    if (_toc)
+    if (_toc) {
         connect(_toc, &MarkdownTocController::jumpRequested, this, &UnifiedMarkdownWidget::jumpToHeading);
+        connect(_toc, &MarkdownTocController::allEntriesRequested, this, [this] {
+            if (_path == Path::document && _single) {
+                _single->completeParse();
+                updateContents();
+            }
+        });
+    }
     apply(true);
 }
 
@@ -251,9 +258,11 @@ void UnifiedMarkdownWidget::showDocument()
         _layout->addWidget(_scroll);
         connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &UnifiedMarkdownWidget::syncCurrentHeading);
+        // A long document is parsed a slice at a time: its headings follow.
+        connect(_single, &MarkdownBlocksView::parseProgressed, this, &UnifiedMarkdownWidget::updateContents);
         _path = Path::document;
     }
-    _single->setMarkdown(_data);
+    _single->setMarkdownGradually(_data);
     updateContents();
 }
 

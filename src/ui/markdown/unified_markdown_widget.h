@@ -26,7 +26,8 @@ class QVBoxLayout;
 // - Blank text shows nothing (zero size).
 // - With a contents controller the whole text is one document that scrolls
 //   by itself, inside `padding`, and feeds its first- to third-level
-//   headings to the controller.
+//   headings to the controller. A long document is parsed a slice at a
+//   time (its first screens at once); the headings grow with it.
 // - Otherwise a line-based pre-pass lifts rating and source lines, "Why This
 //   Matters" blocks, standalone links to records or files and bare web
 //   address lines out of the markdown into boxes and cards. Without any, the

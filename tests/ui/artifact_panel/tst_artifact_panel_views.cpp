@@ -27,6 +27,7 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTabBar>
 #include <QTableView>
 #include <QtTest>
@@ -677,7 +678,7 @@ private Q_SLOTS:
         DocumentOutlineRail rail(doc.get(), true);
         rail.resize(900, 600);
         rail.show();
-        QPlainTextEdit* edit = rail.editorView()->editor();
+        QTextEdit* edit = rail.editorView()->editor();
         QTextCursor cursor = edit->textCursor();
         cursor.setPosition(int(doc->rawMarkdown().indexOf("b")));
         edit->setTextCursor(cursor);
