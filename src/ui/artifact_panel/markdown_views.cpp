@@ -274,13 +274,14 @@ void SheetTextEdit::keyPressEvent(QKeyEvent* event)
 {
     const bool page = event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    if (!page || _pageHeight <= 0 || (mods != Qt::NoModifier && mods != Qt::ShiftModifier)) {
+    const int step = page && _pageHeight ? _pageHeight() : 0;
+    if (step <= 0 || (mods != Qt::NoModifier && mods != Qt::ShiftModifier)) {
         QTextEdit::keyPressEvent(event);
         return;
     }
     // The field is as tall as its text, so its own page step would jump to
     // an end: move by a page of the sheet instead.
-    const int delta = event->key() == Qt::Key_PageDown ? _pageHeight : -_pageHeight;
+    const int delta = event->key() == Qt::Key_PageDown ? step : -step;
     const QRect caret = cursorRect();
     const QTextCursor target = cursorForPosition(QPoint(caret.center().x(), caret.center().y() + delta));
     QTextCursor cursor = textCursor();
@@ -327,6 +328,9 @@ MarkdownEditorView::MarkdownEditorView(
             if (_editor->hasFocus())
                 QTimer::singleShot(0, this, &MarkdownEditorView::revealCaret);
         });
+    // A page is the sheet's view less a line above and below.
+    _editor->setPageHeight(
+        [this] { return std::max(0, _sheet->viewport()->height() - 2 * int(linePixels())); });
     connect(_editor, &SheetTextEdit::pageScrollRequested, this, [this](int delta) {
         QScrollBar* bar = _sheet->verticalScrollBar();
         bar->setValue(bar->value() + delta);
@@ -359,7 +363,6 @@ void MarkdownEditorView::revealCaret()
 {
     if (!_keepCaretInView || !_sheet->widget())
         return;
-    _editor->setPageHeight(std::max(0, _sheet->viewport()->height() - 2 * int(linePixels())));
     const QRect caret = _editor->cursorRect();
     const QPoint centre = _editor->viewport()->mapTo(_sheet->widget(), caret.center());
     _sheet->ensureVisible(centre.x(), centre.y(), 0, caret.height() / 2 + int(linePixels()));

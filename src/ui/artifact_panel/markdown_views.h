@@ -5,6 +5,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <functional>
+
 class DocumentSheet;
 class KitAnimation;
 class MarkdownBuffer;
@@ -114,8 +116,8 @@ public:
 
     // The height of the laid-out text, as the text layout reports it.
     int contentHeight() const { return _contentHeight; }
-    // The visible height of the sheet a page step moves by (0: none).
-    void setPageHeight(int height) { _pageHeight = height; }
+    // How far a page step moves (0 or none: the field's own step).
+    void setPageHeight(std::function<int()> height) { _pageHeight = std::move(height); }
 
 Q_SIGNALS:
     // Scroll the sheet by `delta` pixels (a page step).
@@ -128,7 +130,7 @@ private:
     void follow(const QSizeF& size);
 
     int _contentHeight = 0;
-    int _pageHeight = 0;
+    std::function<int()> _pageHeight;
 };
 
 // The editor of a markdown or raw-text document: a plain monospace field on

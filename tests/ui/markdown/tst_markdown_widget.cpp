@@ -693,6 +693,49 @@ private slots:
         QCOMPARE(toc.currentIndex(), 0);
     }
 
+    void longDocumentsAreReadInSlicesToTheSameBlocks()
+    {
+        // Pieces whose blank lines fall inside blocks: a fence, a loose list,
+        // a quote, a table and a setext heading; slices end at blank lines.
+        const QString unit
+            = QStringLiteral("## Part\n\nA paragraph with **bold** and a [link](https://example.com).\n\n"
+                             "```js\nlet a = 1;\n\nlet b = 2;\n```\n\n- one\n\n- two\n\n  still two\n\n"
+                             "> quoted\n>\n> more\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\nTitle\n=====\n\n");
+        QString text;
+        while (text.size() < 3 * MarkdownBlocksView::gradualThreshold)
+            text += unit;
+        MarkdownTocController toc;
+        Host host(700, 500);
+        host.widget->setTocController(&toc);
+        host.widget->setData(text);
+        host.widget->flushPendingUpdate();
+        MarkdownBlocksView* view = host.view();
+        QVERIFY(view);
+        // The first screens at once; the height counts the rest meanwhile.
+        QVERIFY(!view->isParseComplete());
+        QCOMPARE(view->markdown(), text);
+        const std::vector<MarkdownBlock> whole = MarkdownDocument::parse(text);
+        QVERIFY(size_t(view->blockCount()) < whole.size());
+        QVERIFY(view->heightForWidth(700) > 20 * 500);
+        QTRY_VERIFY(view->isParseComplete());
+        QCOMPARE(size_t(view->blockCount()), whole.size());
+        for (size_t i = 0; i < whole.size(); ++i)
+            QVERIFY2(*view->document().blocks()[i] == whole[i], qPrintable(QString::number(i)));
+        const int parts = int(text.count(QStringLiteral("## Part")));
+        QCOMPARE(toc.entries().size(), parts + parts); // "Part" and "Title"
+
+        // Asking for every heading reads the rest at once.
+        MarkdownTocController other;
+        Host second(700, 500);
+        second.widget->setTocController(&other);
+        second.widget->setData(text + QStringLiteral("## Last\n"));
+        second.widget->flushPendingUpdate();
+        QVERIFY(!second.view()->isParseComplete());
+        other.requestAllEntries();
+        QVERIFY(second.view()->isParseComplete());
+        QCOMPARE(other.entries().last().text, QStringLiteral("Last"));
+    }
+
     void selectionCopiesTheShownText()
     {
         Host host;
