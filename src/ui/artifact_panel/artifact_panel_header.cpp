@@ -60,7 +60,7 @@ GlyphIdentity::GlyphIdentity(ArtifactPanelServices services, QWidget* parent)
     _reset->setInterval(copiedMs);
     connect(_reset, &QTimer::timeout, this, [this] {
         _copied = false;
-        setToolTip(tooltipText());
+        setToolTip(shownTooltip());
         QToolTip::hideText();
         update();
     });
@@ -80,8 +80,19 @@ void GlyphIdentity::setOpen(
     setCursor(_link ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (!_link)
         _hovered = false;
-    setToolTip(tooltipText());
+    setToolTip(shownTooltip());
     update();
+}
+
+QString GlyphIdentity::shownTooltip() const
+{
+    // Rich text with the title escaped (a title is never markup); the
+    // copy hint above the title is dimmed.
+    const QString title = _title.toHtmlEscaped();
+    if (_link && !_copied)
+        return QStringLiteral("<span style=\"color:%1\">Click to copy link to</span><br>%2")
+            .arg(AppTheme::txtTertiary(this).name(), title);
+    return QStringLiteral("<span>%1</span>").arg(_copied ? QStringLiteral("Link copied") : title);
 }
 
 QString GlyphIdentity::tooltipText() const
@@ -99,9 +110,9 @@ void GlyphIdentity::press()
         return;
     _services.copy(*_link);
     _copied = true;
-    setToolTip(tooltipText());
+    setToolTip(shownTooltip());
     if (isVisible())
-        QToolTip::showText(mapToGlobal(rect().bottomLeft()), tooltipText(), this);
+        QToolTip::showText(mapToGlobal(rect().bottomLeft()), shownTooltip(), this);
     _reset->start();
     update();
 }

@@ -98,6 +98,8 @@ public:
     bool isCopied() const { return _copied; }
     const std::optional<QString>& link() const { return _link; }
     QString tooltipText() const;
+    // The same as the tooltip shows it.
+    QString shownTooltip() const;
     void press();
 
 protected:

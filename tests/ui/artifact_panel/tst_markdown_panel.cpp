@@ -285,6 +285,46 @@ private Q_SLOTS:
         QVERIFY((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 4.5);
         controller.resetForTesting();
     }
+
+    void theGlyphTooltipNeverReadsATitleAsMarkup()
+    {
+        GlyphIdentity glyph(ArtifactPanelServices {});
+        glyph.setOpen(QStringLiteral("a"), QStringLiteral("<b>Plan</b>.md"),
+            QStringLiteral("https://files.invalid/p"), 0);
+        QVERIFY(glyph.toolTip().contains(QStringLiteral("Click to copy link to</span><br>")));
+        QVERIFY(glyph.toolTip().endsWith(QStringLiteral("&lt;b&gt;Plan&lt;/b&gt;.md")));
+        glyph.setOpen(QStringLiteral("b"), QStringLiteral("<i>x</i>"), std::nullopt, 0);
+        QCOMPARE(glyph.toolTip(), QStringLiteral("<span>&lt;i&gt;x&lt;/i&gt;</span>"));
+        QCOMPARE(glyph.tooltipText(), QStringLiteral("<i>x</i>"));
+    }
+
+    void snapshotsOfTheEditor()
+    {
+        const QString folder = qEnvironmentVariable("VESK_PANEL_SNAPSHOTS");
+        if (folder.isEmpty())
+            QSKIP("snapshots only on request");
+        const QString text = QStringLiteral("# Quarterly plan\n\n")
+            + lines(30, QStringLiteral("A line of the plan"))
+            + QStringLiteral("\n\n## Goals\n\n- Grow\n- Keep\n\n## Budget\n\n") + lines(30);
+        for (const bool dark : { false, true }) {
+            ThemeProvider::instance().setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+            for (const QSize size : { QSize(820, 700), QSize(443, 700) }) {
+                std::unique_ptr<MarkdownBuffer> doc(MarkdownBuffer::fromBytes(text.toUtf8()));
+                DocumentOutlineRail rail(doc.get(), true);
+                rail.resize(size);
+                rail.show();
+                QTest::qWait(300);
+                rail.grab().save(QStringLiteral("%1/editor-%2-%3.png")
+                                     .arg(folder, dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                     .arg(size.width()));
+                rail.editorView()->sheet()->verticalScrollBar()->setValue(400);
+                QTest::qWait(50);
+                rail.grab().save(QStringLiteral("%1/editor-scrolled-%2-%3.png")
+                                     .arg(folder, dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                     .arg(size.width()));
+            }
+        }
+    }
 };
 
 VESK_TEST_MAIN(TstMarkdownPanel)
