@@ -5,11 +5,14 @@
 #include "ui/markdown/code_highlighter.h"
 #include "ui/style/app_theme.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QSyntaxHighlighter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 
 CodeViewPalette CodeViewPalette::dark()
 {
@@ -23,35 +26,84 @@ CodeViewPalette CodeViewPalette::light()
         QColor(0xAA5D00), QColor(0x008000), QColor(0x007FAA), QColor(0x7928A1) };
 }
 
-// Colours each block as a line of its own, with no state carried over.
-class LineHighlighter : public QSyntaxHighlighter {
+namespace {
+constexpr int kCodeMargin = 24;
+constexpr int kCodeMaxWidth = 800;
+constexpr qreal kCodeRadius = 12;
+// A block already coloured with the current map.
+constexpr int kColouredState = 1;
+} // namespace
+
+// The card's scrolling list of lines: a read-only text field whose lines
+// are coloured just before they are first painted, each on its own.
+class CodeLineList : public PaddedPlainTextEdit {
 public:
-    LineHighlighter(QTextDocument* document, QString language, CodeViewPalette palette)
-        : QSyntaxHighlighter(document)
-        , _language(std::move(language))
-        , _palette(palette)
+    explicit CodeLineList(QWidget* parent)
+        : PaddedPlainTextEdit(parent)
     { }
 
-    // Colours again only when the map changed (a switch steps many times).
-    void setPalette(const CodeViewPalette& palette)
+    void setColouring(std::optional<QString> language, CodeViewPalette palette)
+    {
+        _language = std::move(language);
+        _palette = palette;
+        forgetColours();
+    }
+    // Colours again, lazily, only when the map changed.
+    void setColourMap(const CodeViewPalette& palette)
     {
         if (palette.root == _palette.root)
             return;
         _palette = palette;
-        rehighlight();
+        forgetColours();
     }
+    int coloured() const { return _coloured; }
 
 protected:
-    void highlightBlock(const QString& text) override
+    void paintEvent(QPaintEvent* event) override
     {
-        for (const CodeToken& token : CodeHighlighter::tokenize(text, _language)) {
-            QTextCharFormat format;
-            format.setForeground(colourFor(token.kind));
-            setFormat(token.start, token.length, format);
-        }
+        if (_language)
+            colourVisible();
+        PaddedPlainTextEdit::paintEvent(event);
     }
 
 private:
+    void forgetColours()
+    {
+        _coloured = 0;
+        for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+            b.setUserState(-1);
+        viewport()->update();
+    }
+
+    void colourVisible()
+    {
+        const qreal bottom = viewport()->height();
+        for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+            if (blockBoundingGeometry(block).translated(contentOffset()).top() > bottom)
+                break;
+            if (block.userState() != kColouredState)
+                colour(block);
+        }
+    }
+
+    void colour(QTextBlock block)
+    {
+        block.setUserState(kColouredState);
+        ++_coloured;
+        QList<QTextLayout::FormatRange> ranges;
+        for (const CodeToken& token : CodeHighlighter::tokenize(block.text(), *_language)) {
+            QTextLayout::FormatRange range;
+            range.start = token.start;
+            range.length = token.length;
+            range.format.setForeground(colourFor(token.kind));
+            ranges << range;
+        }
+        if (ranges.isEmpty() && block.layout()->formats().isEmpty())
+            return;
+        block.layout()->setFormats(ranges);
+        document()->markContentsDirty(block.position(), block.length());
+    }
+
     QColor colourFor(CodeTokenKind kind) const
     {
         switch (kind) {
@@ -75,15 +127,10 @@ private:
         return _palette.root;
     }
 
-    QString _language;
+    std::optional<QString> _language;
     CodeViewPalette _palette;
+    int _coloured = 0;
 };
-
-namespace {
-constexpr int kCodeMargin = 24;
-constexpr int kCodeMaxWidth = 800;
-constexpr qreal kCodeRadius = 12;
-} // namespace
 
 bool CodeNativeView::shouldHighlight(const std::optional<QString>& language, qsizetype length)
 {
@@ -94,24 +141,25 @@ bool CodeNativeView::shouldHighlight(const std::optional<QString>& language, qsi
 CodeNativeView::CodeNativeView(MarkdownBuffer* buffer, QWidget* parent)
     : QWidget(parent)
     , _buffer(buffer)
-    , _view(new PaddedPlainTextEdit(this))
+    , _view(new CodeLineList(this))
 {
     _view->setReadOnly(true);
     _view->setTextInteractionFlags(Qt::NoTextInteraction);
     _view->setFrameShape(QFrame::NoFrame);
     _view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    _view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    _view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _view->viewport()->setAutoFillBackground(false);
     _view->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
-    static_cast<PaddedPlainTextEdit*>(_view)->setPadding(kCodeMargin, kCodeMargin, kCodeMargin, kCodeMargin);
+    _view->setPadding(kCodeMargin, kCodeMargin, kCodeMargin, kCodeMargin);
     QFont font = MarkdownEditorView::editorFont();
-    font.setPixelSize(13);
+    font.setPixelSize(fontPixels);
     _view->setFont(font);
+    _view->document()->setDefaultFont(font);
     refresh();
     // The card and the colour map follow a theme switch at once.
     QObject::connect(&ThemeController::instance(), &ThemeController::changed, this, [this] {
-        if (_highlighter)
-            _highlighter->setPalette(
-                AppTheme::isDark(this) ? CodeViewPalette::dark() : CodeViewPalette::light());
+        _view->setColourMap(AppTheme::isDark(this) ? CodeViewPalette::dark() : CodeViewPalette::light());
         QPalette palette = _view->palette();
         palette.setColor(QPalette::Text, AppTheme::txtPrimary(this));
         _view->setPalette(palette);
@@ -119,6 +167,16 @@ CodeNativeView::CodeNativeView(MarkdownBuffer* buffer, QWidget* parent)
     });
     if (_lines.isEmpty())
         rebuild();
+}
+
+QPlainTextEdit* CodeNativeView::textView() const
+{
+    return _view;
+}
+
+int CodeNativeView::colouredLines() const
+{
+    return _view->coloured();
 }
 
 void CodeNativeView::refresh()
@@ -135,8 +193,6 @@ void CodeNativeView::rebuild()
 {
     const std::optional<QString> language = _buffer ? _buffer->sourceLanguage() : std::nullopt;
     _highlight = shouldHighlight(language, _lastText.size());
-    delete _highlighter;
-    _highlighter = nullptr;
     QPalette palette = _view->palette();
     palette.setColor(QPalette::Text, AppTheme::txtPrimary(this));
     _view->setPalette(palette);
@@ -147,11 +203,12 @@ void CodeNativeView::rebuild()
         for (const QString& line : std::as_const(_lines))
             trimmed << QString(line).remove(trailing);
         _view->setPlainText(trimmed.join(QLatin1Char('\n')));
-        _highlighter = new LineHighlighter(_view->document(), CodeHighlighter::canonicalLanguage(*language),
-            AppTheme::isDark(this) ? CodeViewPalette::dark() : CodeViewPalette::light());
     } else {
         _view->setPlainText(_lines.join(QLatin1Char('\n')));
     }
+    _view->setColouring(
+        _highlight ? std::optional<QString>(CodeHighlighter::canonicalLanguage(*language)) : std::nullopt,
+        AppTheme::isDark(this) ? CodeViewPalette::dark() : CodeViewPalette::light());
 }
 
 QColor CodeNativeView::cardColor() const

@@ -8,6 +8,7 @@
 
 class MarkdownBuffer;
 class QPlainTextEdit;
+class CodeLineList;
 
 // The colours of the code view's highlighting, by highlighter class.
 struct CodeViewPalette {
@@ -25,15 +26,17 @@ struct CodeViewPalette {
     static CodeViewPalette light();
 };
 
-// A raw text document (JSON, YAML, a log) read as monospace lines on a card,
-// each line coloured on its own (nothing carries from one line to the
-// next). Colouring is off for logs and for texts above 300,000 characters.
-// No line numbers, selection or copy of its own. Shows the text as of its
+// A raw text document (JSON, YAML, a log) read as 13-pixel monospace lines
+// on a card, each line coloured on its own (nothing
+// carries from one line to the next) when it first comes into view.
+// Colouring is off for logs and for texts above 300,000 characters. No line
+// numbers, selection or copy of its own. Shows the text as of its
 // construction or its last refresh().
 class CodeNativeView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int highlightLimit = 300'000;
+    static constexpr int fontPixels = 13;
 
     explicit CodeNativeView(MarkdownBuffer* buffer, QWidget* parent = nullptr);
 
@@ -41,7 +44,9 @@ public:
     void refresh();
     const QStringList& lines() const { return _lines; }
     bool highlights() const { return _highlight; }
-    QPlainTextEdit* textView() const { return _view; }
+    QPlainTextEdit* textView() const;
+    // Lines coloured so far (they are coloured as they come into view).
+    int colouredLines() const;
     QColor cardColor() const;
 
     // Whether a text in `language` of `length` characters is coloured.
@@ -60,6 +65,5 @@ private:
     QStringList _lines;
     QString _lastText;
     bool _highlight = false;
-    QPlainTextEdit* _view;
-    class LineHighlighter* _highlighter = nullptr;
+    CodeLineList* _view;
 };

@@ -6,6 +6,7 @@
 #include "ui/artifact_panel/panel_chrome.h"
 #include "ui/content/document_sheet.h"
 #include "ui/kit/kit_animation.h"
+#include "ui/kit/scroll_gutters.h"
 #include "ui/markdown/markdown_toc_controller.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
@@ -161,9 +162,10 @@ MarkdownView::MarkdownView(MarkdownBuffer* buffer, MarkdownTocController* tocCon
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // A wheel over the margins beside the sheet or card scrolls it too.
     if (buffer && buffer->sourceLanguage()) {
-        _code = new CodeNativeView(buffer, this);
-        layout->addWidget(_code);
+        _code = new CodeNativeView(buffer);
+        layout->addWidget(new ScrollGutters(_code, this));
         return;
     }
     const QString text = buffer ? buffer->rawMarkdown() : QString();
@@ -200,10 +202,10 @@ MarkdownView::MarkdownView(MarkdownBuffer* buffer, MarkdownTocController* tocCon
     _renderer->setTocController(tocController);
     _renderer->setData(text);
     _renderer->flushPendingUpdate();
-    _host = new DocumentSheetScrollHost(_renderer, _header, 800, this);
+    _host = new DocumentSheetScrollHost(_renderer, _header, 800);
     _host->setLeftInset(leftInset);
     _host->setFollowsCollapse(followsCollapse);
-    layout->addWidget(_host);
+    layout->addWidget(new ScrollGutters(_host, this));
 }
 
 QString MarkdownView::readingLabel() const

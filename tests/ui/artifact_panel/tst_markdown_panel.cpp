@@ -8,6 +8,7 @@
 #include "data/artifacts/markdown_buffer.h"
 #include "test_environment.h"
 #include "ui/artifact_panel/artifact_panel_header.h"
+#include "ui/artifact_panel/code_view.h"
 #include "ui/artifact_panel/document_outline_rail.h"
 #include "ui/artifact_panel/markdown_views.h"
 #include "ui/artifact_panel/panel_chrome.h"
@@ -21,6 +22,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <memory>
@@ -284,6 +286,44 @@ private Q_SLOTS:
         const qreal b = luminance(face);
         QVERIFY((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 4.5);
         controller.resetForTesting();
+    }
+
+    void theCodeViewColoursLinesAsTheyComeIntoView()
+    {
+        QStringList json { QStringLiteral("[") };
+        for (int i = 0; i < 3000; ++i)
+            json << QStringLiteral("  {\"name\": \"item %1\", \"count\": %1},").arg(i);
+        json << QStringLiteral("  {}") << QStringLiteral("]");
+        std::unique_ptr<MarkdownBuffer> doc(
+            MarkdownBuffer::fromBytes(json.join(QLatin1Char('\n')).toUtf8(), false, QStringLiteral("json")));
+        CodeNativeView view(doc.get());
+        QTRY_VERIFY(!AppTheme::isDark(&view)); // after the last test's switch back
+        view.resize(700, 500);
+        view.show();
+        QTest::qWait(30);
+        QVERIFY(view.highlights());
+        // Only about a screen of lines is coloured, not three thousand.
+        QVERIFY(view.colouredLines() > 0);
+        QVERIFY2(view.colouredLines() < 100, qPrintable(QString::number(view.colouredLines())));
+        const auto stringColour = [&](int blockNumber) {
+            const QTextBlock block = view.textView()->document()->findBlockByNumber(blockNumber);
+            const int quote = int(block.text().indexOf(QStringLiteral("\"item")));
+            for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+                if (range.start <= quote && quote < range.start + range.length)
+                    return range.format.foreground().color();
+            }
+            return QColor();
+        };
+        QCOMPARE(stringColour(1), CodeViewPalette::light().string);
+        QCOMPARE(stringColour(2900), QColor());
+        QTextCursor end(view.textView()->document());
+        end.movePosition(QTextCursor::End);
+        view.textView()->setTextCursor(end);
+        view.textView()->ensureCursorVisible();
+        QTRY_COMPARE(stringColour(2999), CodeViewPalette::light().string);
+        // A theme switch colours what is shown with the other map.
+        ThemeProvider::instance().setThemeMode(ThemeMode::dark);
+        QTRY_COMPARE(stringColour(2999), CodeViewPalette::dark().string);
     }
 
     void theGlyphTooltipNeverReadsATitleAsMarkup()
