@@ -27,9 +27,9 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QTabBar>
 #include <QTableView>
+#include <QTextEdit>
 #include <QtTest>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
