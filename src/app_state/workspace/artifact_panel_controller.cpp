@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -44,6 +45,22 @@ QString titleFromPath(const QString& path)
     }
     const QStringList pieces = bare.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
     return pieces.isEmpty() ? QStringLiteral("Document") : pieces.last();
+}
+
+QString objectHash(const QObject* object)
+{
+    return QString::number(quintptr(object) & 0xfffff, 16);
+}
+
+// "[Controller#<hash>]": the tag of this controller's debug lines.
+QString controllerTag(const QObject* controller)
+{
+    return QStringLiteral("[Controller#") + objectHash(controller) + QLatin1Char(']');
+}
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 QString freshItemId()
@@ -108,7 +125,15 @@ ArtifactPanelController& ArtifactPanelController::instance()
 }
 
 ArtifactPanelController::ArtifactPanelController()
-    : _notifier(this, [this] { emit changed(); })
+    : _notifier(this,
+        [this] {
+            const QString tag = controllerTag(this);
+            const bool listening
+                = isSignalConnected(QMetaMethod::fromSignal(&ArtifactPanelController::changed));
+            debugPrint(tag + QStringLiteral(" notifyListeners START hasListeners=") + yesNo(listening));
+            emit changed();
+            debugPrint(tag + QStringLiteral(" notifyListeners END"));
+        })
     , _leaseRenewTimer(new QTimer(this))
     , _leaseRetryTimer(new QTimer(this))
 {
@@ -263,7 +288,19 @@ void ArtifactPanelController::replaceCurrent(std::optional<OpenArtifact> item, b
     QPointer<Artifact> previous = _current ? _current->artifact : QPointer<Artifact>();
     _current = std::move(item);
     if (_current && _current->artifact) {
-        _artifactListener = connect(_current->artifact, &Artifact::changed, this, [this] { notify(); });
+        Artifact* artifact = _current->artifact;
+        _artifactListener = connect(artifact, &Artifact::changed, this, [this] {
+            const bool listening
+                = isSignalConnected(QMetaMethod::fromSignal(&ArtifactPanelController::changed));
+            debugPrint(controllerTag(this)
+                + QStringLiteral(" buffer fired; calling notifyListeners (listeners=") + yesNo(listening)
+                + QStringLiteral(")"));
+            notify();
+        });
+        debugPrint(controllerTag(this) + QStringLiteral(" _bufferListener attached to ")
+            + QString::fromLatin1(artifact->metaObject()->className()) + QLatin1Char('#')
+            + objectHash(artifact) + QStringLiteral(" (listenerHash=") + objectHash(this)
+            + QStringLiteral(")"));
     }
     if (previous && (!_current || _current->artifact != previous))
         disposeLater(previous, endingEditSession);
@@ -423,6 +460,12 @@ QCoro::Task<> ArtifactPanelController::openFromBoundArtifact(
     ArtifactOpenRequest request { *artifact.downloadUrl, artifact.fileName, format, artifact.artifactId,
         artifact.fingerprint, conversationId, artifact.refreshUrl, saveUrl, artifact.summary };
     co_await openFromUrl(std::move(request));
+}
+
+void ArtifactPanelController::openVideo(const QString& url)
+{
+    openItem(OpenArtifact { freshItemId(), titleFromPath(url), std::nullopt, UrlSource { url, std::nullopt },
+        DocumentFormat::video, new VideoArtifact(url), std::nullopt, std::nullopt, std::nullopt });
 }
 
 void ArtifactPanelController::openFromBytes(const QByteArray& bytes, const QString& title)

@@ -117,6 +117,8 @@ public:
     QCoro::Task<> openFromBoundArtifact(BoundArtifact artifact, std::optional<QString> conversationId);
     // A CSV held in memory.
     void openFromBytes(const QByteArray& bytes, const QString& title);
+    // A video played from its address, titled by its file name.
+    void openVideo(const QString& url);
     // A fresh signed link for `backendArtifactId`: from the conversation's
     // bound artifacts on the server (the given conversation, else the open
     // item's, else the active one), else from the document's version rows;

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <QCoro/QCoroProcess>
+#include <QCoro/QCoroSignal>
 
 #include <algorithm>
 #include <chrono>
@@ -174,13 +175,27 @@ void FfmpegService::resetCache()
     _encoder.reset();
 }
 
+FfmpegService::FfmpegService()
+    : _lookupNotice(std::make_unique<FfmpegLookupNotice>())
+{ }
+
+FfmpegService::~FfmpegService() = default;
+
 QCoro::Task<std::optional<FfmpegBinaries>> FfmpegService::locate()
 {
     if (_resolved)
         co_return _located;
+    if (_lookupInFlight) {
+        co_await qCoro(_lookupNotice.get(), &FfmpegLookupNotice::finished);
+        co_return _located;
+    }
+    _lookupInFlight = true;
     std::optional<FfmpegBinaries> found = co_await lookup();
+    // A lookup running across resetCache() still stores what it found.
     _located = found;
     _resolved = true;
+    _lookupInFlight = false;
+    Q_EMIT _lookupNotice->finished();
     co_return found;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -63,6 +64,13 @@ private:
     bool _cancelled = false;
 };
 
+// Says that a lookup of the tools ended, to callers that joined it.
+class FfmpegLookupNotice : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void finished();
+};
+
 // Finds the local video tools (ffmpeg and ffprobe) and runs them as separate
 // processes, with the arguments passed as they are (no shell). A lookup's
 // answer, a miss included, is kept until resetCache().
@@ -72,8 +80,8 @@ public:
     // Replaces the shared instance (not owned); null: the real one again.
     static void setInstanceForTesting(FfmpegService* service);
 
-    FfmpegService() = default;
-    virtual ~FfmpegService() = default;
+    FfmpegService();
+    virtual ~FfmpegService();
 
     virtual QCoro::Task<std::optional<FfmpegBinaries>> locate();
     void resetCache();
@@ -100,6 +108,9 @@ private:
 
     std::optional<FfmpegBinaries> _located;
     bool _resolved = false;
+    // A lookup runs: later callers wait for its answer instead of searching.
+    bool _lookupInFlight = false;
+    std::unique_ptr<FfmpegLookupNotice> _lookupNotice;
     std::optional<VideoEncoder> _encoder;
 };
 

@@ -89,6 +89,18 @@ private Q_SLOTS:
         _f.reset();
     }
 
+    void aVideoOpensFromItsAddressAndEditsFromIt()
+    {
+        panel().openVideo(foreign("/v.mp4") + "?sig=1");
+        QCOMPARE(panel().current()->title, QStringLiteral("v.mp4"));
+        QCOMPARE(panel().current()->formatHint, DocumentFormat::video);
+        QVERIFY(!panel().current()->canSaveToSource());
+        QVERIFY(!panel().current()->backendArtifactId);
+        QVERIFY(_f->debugLines.join('\n').contains("_bufferListener attached to VideoArtifact#"));
+        QCOMPARE(enterAndGetError(), QString());
+        QVERIFY(currentAs<EditableVideoArtifact>());
+    }
+
     void videoEditModeStagesAndReturns()
     {
         openVideo();

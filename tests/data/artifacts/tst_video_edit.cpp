@@ -1,14 +1,19 @@
+#include "base/debug_print.h"
 #include "data/artifacts/editable_media_artifacts.h"
 #include "data/artifacts/ffmpeg_service.h"
 #include "data/artifacts/video_edit.h"
 #include "fake_video_tools.h"
+#include "platform/memory_preferences_store.h"
 #include "task_runner.h"
+#include "test_environment.h"
 
 #include <QCoreApplication>
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -383,6 +388,39 @@ private Q_SLOTS:
             FfmpegService::encoderFromListing(QStringLiteral(" V..... mpeg4_v4l2m2m x\n")), std::nullopt);
     }
 
+    // The tools are searched for once, however many ask at the same time,
+    // until the answer is forgotten.
+    void oneLookupServesEveryCaller()
+    {
+        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
+        QStringList lines;
+        setDebugPrint([&lines](const QString& line) { lines << line; });
+        auto lookups = [&lines] {
+            return int(std::count_if(lines.begin(), lines.end(), [](const QString& line) {
+                return line.startsWith("[ffmpeg] using ") || line.startsWith("[ffmpeg] not found");
+            }));
+        };
+        FfmpegService service;
+        std::optional<FfmpegBinaries> first;
+        std::optional<FfmpegBinaries> second;
+        int done = 0;
+        auto ask = [&](std::optional<FfmpegBinaries>& into) -> QCoro::Task<> {
+            into = co_await service.locate();
+            ++done;
+        };
+        auto a = ask(first);
+        auto b = ask(second);
+        QTRY_COMPARE_WITH_TIMEOUT(done, 2, 30000);
+        QCOMPARE(lookups(), 1);
+        QCOMPARE(first.has_value(), second.has_value());
+        runTask(service.locate());
+        QCOMPARE(lookups(), 1);
+        service.resetCache();
+        runTask(service.locate());
+        QCOMPARE(lookups(), 2);
+        setDebugPrint({});
+    }
+
     // The editable video builds its file through the tools and keeps it
     // only while the edit it was built from still holds.
     void editableVideoBuilds()
@@ -498,5 +536,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstVideoEdit)
+VESK_TEST_MAIN(TstVideoEdit)
 #include "tst_video_edit.moc"
