@@ -1032,6 +1032,32 @@ OpenArtifact withArtifact(const OpenArtifact& item, Artifact* artifact, Document
 
 } // namespace
 
+// What a failed entry into an edit mode shows, and what the logs say of it.
+struct EditModeFailure {
+    QString message;
+    QString detail;
+    bool toolsMissing = false;
+    // Not a failure of the tools: the debug output hears of it too.
+    bool unexpected = false;
+};
+
+static EditModeFailure editModeFailure(std::exception_ptr error, const QString& toolsMissing,
+    const QString& whatFailed, const std::optional<QString>& expiredLink)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const FfmpegUnavailableException& missing) {
+        return { toolsMissing, QString::fromUtf8(missing.what()), true, false };
+    } catch (const FfmpegException& failed) {
+        return { failed.message(), failed.message(), false, false };
+    } catch (const std::exception& other) {
+        return { expiredLink.value_or(friendlyErrorMessage(other, whatFailed)),
+            QString::fromUtf8(other.what()), false, true };
+    } catch (...) {
+        return { friendlyErrorMessage(error, whatFailed), QStringLiteral("unknown error"), false, true };
+    }
+}
+
 bool ArtifactPanelController::isSuperseded(int generation, const QString& itemId) const
 {
     return generation != _generation || !_current || _current->id != itemId;
@@ -1185,28 +1211,22 @@ QCoro::Task<> ArtifactPanelController::enterVideoEditMode()
                 }
             }
         }
-    } catch (const FfmpegUnavailableException&) {
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
         if (!self)
             co_return;
         deleteFileQuietly(stagedPath);
-        logVideoEdit(QStringLiteral("[VIDEO_EDIT] failed — tools unavailable"));
-        _error = QStringLiteral("This computer isn't set up to edit videos yet.");
-    } catch (const FfmpegException& error) {
-        if (!self)
-            co_return;
-        deleteFileQuietly(stagedPath);
-        logVideoEdit(QStringLiteral("[VIDEO_EDIT] failed: ") + error.message());
-        _error = error.message();
-    } catch (const std::exception& error) {
-        if (!self)
-            co_return;
-        deleteFileQuietly(stagedPath);
-        const QString text = QString::fromUtf8(error.what());
-        logVideoEdit(QStringLiteral("[VIDEO_EDIT] failed: ") + text);
-        _error = expired
-            ? QStringLiteral("This video's link timed out and I couldn't renew it. Try again in a moment.")
-            : friendlyErrorMessage(error, QStringLiteral("open this video for editing"));
-        debugPrint(QStringLiteral("[ArtifactPanel] enterVideoEditMode failed: ") + text);
+        const EditModeFailure failure = editModeFailure(error,
+            QStringLiteral("This computer isn't set up to edit videos yet."),
+            QStringLiteral("open this video for editing"),
+            expired ? std::optional<QString>(
+                QStringLiteral("This video's link timed out and I couldn't renew it. Try again in a moment."))
+                    : std::nullopt);
+        logVideoEdit(failure.toolsMissing ? QStringLiteral("[VIDEO_EDIT] failed — tools unavailable")
+                                          : QStringLiteral("[VIDEO_EDIT] failed: ") + failure.detail);
+        if (failure.unexpected)
+            debugPrint(QStringLiteral("[ArtifactPanel] enterVideoEditMode failed: ") + failure.detail);
+        _error = failure.message;
     }
     _preparingVideoEdit = false;
     notify();
@@ -1273,18 +1293,17 @@ QCoro::Task<> ArtifactPanelController::enterAudioEditMode()
                 }
             }
         }
-    } catch (const FfmpegException& error) {
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
         if (!self)
             co_return;
         deleteFileQuietly(stagedPath);
-        _error = error.message();
-    } catch (const std::exception& error) {
-        if (!self)
-            co_return;
-        deleteFileQuietly(stagedPath);
-        _error = friendlyErrorMessage(error, QStringLiteral("open this audio for editing"));
-        debugPrint(
-            QStringLiteral("[ArtifactPanel] enterAudioEditMode failed: ") + QString::fromUtf8(error.what()));
+        const EditModeFailure failure
+            = editModeFailure(error, QStringLiteral("This computer isn't set up to edit audio yet."),
+                QStringLiteral("open this audio for editing"), std::nullopt);
+        if (failure.unexpected)
+            debugPrint(QStringLiteral("[ArtifactPanel] enterAudioEditMode failed: ") + failure.detail);
+        _error = failure.message;
     }
     _preparingAudioEdit = false;
     notify();
