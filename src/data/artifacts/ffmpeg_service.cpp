@@ -201,8 +201,15 @@ QCoro::Task<std::optional<FfmpegBinaries>> FfmpegService::locate()
 
 QCoro::Task<std::optional<FfmpegBinaries>> FfmpegService::lookup()
 {
-    // Beside the program, then the search path, then the configured folder.
+    // Beside the program, then the search path, the usual install folders
+    // on Windows, then the configured folder.
     QStringList folders { QCoreApplication::applicationDirPath(), QString() };
+#ifdef Q_OS_WIN
+    const QString programFiles = qEnvironmentVariable("ProgramFiles");
+    if (!programFiles.isEmpty())
+        folders << QDir(programFiles).filePath(QStringLiteral("ffmpeg/bin"));
+    folders << QStringLiteral("C:/ffmpeg/bin");
+#endif
     const QString custom = PreferencesStore::instance()
                                .getString(QStringLiteral("ffmpeg_custom_dir"))
                                .value_or(QString())
