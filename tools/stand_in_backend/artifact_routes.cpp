@@ -176,6 +176,53 @@ void registerArtifactRoutes(StandInBackend& backend)
             }
             return StandInReply::json(200, Json { { "data", rows } });
         });
+    // Derived versions of an edited image or video: a new binding whose
+    // link serves the bytes sent (an image) or names the uploaded file (a
+    // video); the recipe's id answers a later reopen.
+    auto derivedCount = std::make_shared<int>(0);
+    auto derivedReply = [&backend, store, derivedCount](const StandInRequest& request, bool video) {
+        const QString source = request.params.value(QStringLiteral("id"));
+        const Json body = request.json();
+        if (video && body.value("uploadedFileId", std::string()).empty())
+            return StandInReply::error(
+                400, QStringLiteral("no_upload"), QStringLiteral("No uploaded file named."));
+        if (!video && body.value("imageBase64", std::string()).empty())
+            return StandInReply::error(400, QStringLiteral("no_image"), QStringLiteral("No image sent."));
+        const QString id = source + QStringLiteral("-d") + QString::number(++*derivedCount);
+        if (!video)
+            store->content.insert(id, QByteArray::fromBase64(QByteArray::fromStdString(body["imageBase64"])));
+        const QString name = video ? QStringLiteral("edited.mp4")
+                                   : json::toQString(body.value("fileName", std::string("edited.png")));
+        Json bound { { "artifactId", json::toStd(id) }, { "kind", video ? "video" : "image" },
+            { "fileName", json::toStd(name) }, { "role", "DERIVED" },
+            { "parentArtifactId", json::toStd(source) },
+            { "downloadUrl",
+                json::toStd(backend.baseUrl(StandInBackend::Host::api).toString()
+                    + QStringLiteral("/stand-in/derived/") + id) } };
+        if (body.contains("summary"))
+            bound["summary"] = body["summary"];
+        return StandInReply::json(200,
+            Json { { "boundArtifact", bound },
+                { "recipeFileId", json::toStd(id + QStringLiteral("-recipe")) } });
+    };
+    api.on("POST", QStringLiteral("/documents/:id/derived-version"),
+        [derivedReply](const StandInRequest& request) { return derivedReply(request, false); });
+    api.on("POST", QStringLiteral("/documents/:id/derived-video-version"),
+        [derivedReply](const StandInRequest& request) { return derivedReply(request, true); });
+    api.on("GET", QStringLiteral("/stand-in/derived/:id"), [store](const StandInRequest& request) {
+        const QString id = request.params.value(QStringLiteral("id"));
+        if (!store->content.contains(id))
+            return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such file."));
+        StandInReply reply;
+        reply.contentType = "image/png";
+        reply.body = store->content.value(id);
+        return reply;
+    });
+    // An upload bound to nothing is taken back.
+    api.on("DELETE", QStringLiteral("/upload/:id"), [](const StandInRequest& request) {
+        return StandInReply::json(200,
+            Json { { "data", { { "deleted", json::toStd(request.params.value(QStringLiteral("id"))) } } } });
+    });
     api.on("POST", QStringLiteral("/documents/convert"), [](const StandInRequest& request) {
         const Json body = request.json();
         const std::string target = body.value("target", std::string());

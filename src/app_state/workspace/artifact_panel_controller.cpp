@@ -6,21 +6,30 @@
 #include "base/url_utils.h"
 #include "data/artifacts/csv_buffer.h"
 #include "data/artifacts/document_format_detector.h"
+#include "data/artifacts/editable_media_artifacts.h"
+#include "data/artifacts/ffmpeg_service.h"
 #include "data/artifacts/markdown_buffer.h"
 #include "data/artifacts/media_artifacts.h"
 #include "data/artifacts/url_artifacts.h"
 #include "data/artifacts/xlsx_buffer.h"
 #include "data/attachments/file_upload_service.h"
+#include "data/chat/conversation_service.h"
+#include "data/chat_payloads/document_service.h"
+#include "logging/file_logger.h"
+#include "net/dio_client.h"
 #include "net/error_translator.h"
 #include "platform/preferences_store.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUuid>
+
+#include <QCoro/QCoroSignal>
 
 namespace {
 
@@ -36,6 +45,22 @@ QString titleFromPath(const QString& path)
     }
     const QStringList pieces = bare.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
     return pieces.isEmpty() ? QStringLiteral("Document") : pieces.last();
+}
+
+QString objectHash(const QObject* object)
+{
+    return QString::number(quintptr(object) & 0xfffff, 16);
+}
+
+// "[Controller#<hash>]": the tag of this controller's debug lines.
+QString controllerTag(const QObject* controller)
+{
+    return QStringLiteral("[Controller#") + objectHash(controller) + QLatin1Char(']');
+}
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 QString freshItemId()
@@ -100,7 +125,15 @@ ArtifactPanelController& ArtifactPanelController::instance()
 }
 
 ArtifactPanelController::ArtifactPanelController()
-    : _notifier(this, [this] { emit changed(); })
+    : _notifier(this,
+        [this] {
+            const QString tag = controllerTag(this);
+            const bool listening
+                = isSignalConnected(QMetaMethod::fromSignal(&ArtifactPanelController::changed));
+            debugPrint(tag + QStringLiteral(" notifyListeners START hasListeners=") + yesNo(listening));
+            emit changed();
+            debugPrint(tag + QStringLiteral(" notifyListeners END"));
+        })
     , _leaseRenewTimer(new QTimer(this))
     , _leaseRetryTimer(new QTimer(this))
 {
@@ -232,7 +265,10 @@ void ArtifactPanelController::setActiveConversation(const std::optional<QString>
 void ArtifactPanelController::resetForTesting()
 {
     endEditSession();
-    replaceCurrent(std::nullopt);
+    replaceCurrent(std::nullopt, true);
+    _preparingVideoEdit = false;
+    _preparingAudioEdit = false;
+    _signedUrlRefreshes.clear();
     _open.reset();
     _loading = false;
     _error.reset();
@@ -246,20 +282,50 @@ void ArtifactPanelController::resetForTesting()
     emit changed();
 }
 
-void ArtifactPanelController::replaceCurrent(std::optional<OpenArtifact> item)
+void ArtifactPanelController::replaceCurrent(std::optional<OpenArtifact> item, bool endingEditSession)
 {
     disconnect(_artifactListener);
     QPointer<Artifact> previous = _current ? _current->artifact : QPointer<Artifact>();
     _current = std::move(item);
     if (_current && _current->artifact) {
-        _artifactListener = connect(_current->artifact, &Artifact::changed, this, [this] { notify(); });
+        Artifact* artifact = _current->artifact;
+        _artifactListener = connect(artifact, &Artifact::changed, this, [this] {
+            const bool listening
+                = isSignalConnected(QMetaMethod::fromSignal(&ArtifactPanelController::changed));
+            debugPrint(controllerTag(this)
+                + QStringLiteral(" buffer fired; calling notifyListeners (listeners=") + yesNo(listening)
+                + QStringLiteral(")"));
+            notify();
+        });
+        debugPrint(controllerTag(this) + QStringLiteral(" _bufferListener attached to ")
+            + QString::fromLatin1(artifact->metaObject()->className()) + QLatin1Char('#')
+            + objectHash(artifact) + QStringLiteral(" (listenerHash=") + objectHash(this)
+            + QStringLiteral(")"));
     }
     if (previous && (!_current || _current->artifact != previous))
-        disposeLater(previous);
+        disposeLater(previous, endingEditSession);
 }
 
-void ArtifactPanelController::disposeLater(Artifact* artifact)
+void ArtifactPanelController::replaceInPlace(OpenArtifact item, bool endingEditSession)
 {
+    if (_open) {
+        _open->title = item.title;
+        _open->url = std::holds_alternative<UrlSource>(item.source) ? std::get<UrlSource>(item.source).url
+                                                                    : QString();
+    }
+    replaceCurrent(std::move(item), endingEditSession);
+    notify();
+}
+
+void ArtifactPanelController::disposeLater(Artifact* artifact, bool endingEditSession)
+{
+    // The video editor holds its artifact across panel changes; only the
+    // end of the edit session lets it go.
+    if (qobject_cast<EditableVideoArtifact*>(artifact) && !endingEditSession) {
+        debugPrint(QStringLiteral(
+            "[ArtifactPanel] refused to dispose a live video edit session — only exitVideoEditMode ends it"));
+        return;
+    }
     QPointer<Artifact> guard(artifact);
     afterFrame(this, [guard] {
         QTimer::singleShot(disposeDelay, [guard] {
@@ -322,13 +388,15 @@ QCoro::Task<> ArtifactPanelController::openFromUrl(ArtifactOpenRequest request)
         if (!self)
             co_return;
         if (firstFailure) {
-            if (!expired || (!request.refreshUrl && !request.backendArtifactId))
+            const std::optional<QString> candidateId
+                = request.backendArtifactId ? request.backendArtifactId : idFromDocumentUrl(request.url);
+            if (!expired || (!request.refreshUrl && !candidateId))
                 std::rethrow_exception(firstFailure);
             std::optional<QString> renewed;
             if (request.refreshUrl)
                 renewed = co_await artifactIO.refreshVendorLink(*request.refreshUrl);
             else
-                renewed = co_await refreshSignedUrl(*request.backendArtifactId);
+                renewed = co_await refreshSignedUrl(*candidateId, request.openedFromConversationId);
             if (!self || generation != _generation)
                 co_return;
             if (!renewed || renewed->isEmpty())
@@ -355,12 +423,13 @@ QCoro::Task<> ArtifactPanelController::openFromUrl(ArtifactOpenRequest request)
         if (!buffer)
             throw ArtifactIOError(
                 QStringLiteral("No buffer builder for format ") + document_format::text(*format));
+        const std::optional<QString> backendId
+            = request.backendArtifactId ? request.backendArtifactId : idFromDocumentUrl(request.url);
         OpenArtifact item { freshItemId(), title, request.summary, UrlSource { finalUrl, request.saveUrl },
-            *format, buffer, request.backendArtifactId, request.openedFromConversationId,
-            request.refreshUrl };
+            *format, buffer, backendId, request.openedFromConversationId, request.refreshUrl };
         openItem(std::move(item));
-        if (request.saveUrl && request.backendArtifactId)
-            startEditSession(*request.backendArtifactId, request.contentHash);
+        if (request.saveUrl && backendId)
+            startEditSession(*backendId, request.contentHash);
     } catch (const std::exception& error) {
         if (self && generation == _generation) {
             failLoad(generation,
@@ -393,21 +462,59 @@ QCoro::Task<> ArtifactPanelController::openFromBoundArtifact(
     co_await openFromUrl(std::move(request));
 }
 
+void ArtifactPanelController::openVideo(const QString& url)
+{
+    openItem(OpenArtifact { freshItemId(), titleFromPath(url), std::nullopt, UrlSource { url, std::nullopt },
+        DocumentFormat::video, new VideoArtifact(url), std::nullopt, std::nullopt, std::nullopt });
+}
+
 void ArtifactPanelController::openFromBytes(const QByteArray& bytes, const QString& title)
 {
     openItem(OpenArtifact { freshItemId(), title, std::nullopt, InlineSource {}, DocumentFormat::csv,
         CsvBuffer::fromBytes(bytes), std::nullopt, std::nullopt, std::nullopt });
 }
 
-QCoro::Task<std::optional<QString>> ArtifactPanelController::refreshSignedUrl(QString backendArtifactId)
+QCoro::Task<std::optional<QString>> ArtifactPanelController::refreshSignedUrl(
+    QString backendArtifactId, std::optional<QString> conversationId)
 {
-    const std::optional<QString> conversation = _current && _current->openedFromConversationId
-        ? _current->openedFromConversationId
-        : _conversationId;
-    if (conversation) {
-        for (const BoundArtifact& bound : _bindings.value(*conversation)) {
-            if (bound.artifactId == backendArtifactId)
-                co_return bound.downloadUrl;
+    QPointer<ArtifactPanelController> self(this);
+    if (_signedUrlRefreshes.contains(backendArtifactId)) {
+        // One lookup per id: wait for the one in flight.
+        while (true) {
+            const auto [id, url] = co_await qCoro(this, &ArtifactPanelController::signedUrlRefreshed);
+            if (id == backendArtifactId)
+                co_return url;
+        }
+    }
+    if (!conversationId || conversationId->isEmpty()) {
+        conversationId = _current && _current->openedFromConversationId ? _current->openedFromConversationId
+                                                                        : _conversationId;
+    }
+    _signedUrlRefreshes.insert(backendArtifactId);
+    std::optional<QString> url;
+    try {
+        url = co_await lookUpSignedUrl(backendArtifactId, conversationId);
+    } catch (const std::exception& error) {
+        debugPrint(QStringLiteral("[ArtifactPanel] refreshSignedUrl(") + backendArtifactId
+            + QStringLiteral(") failed: ") + QString::fromUtf8(error.what()));
+    }
+    if (!self)
+        co_return url;
+    _signedUrlRefreshes.remove(backendArtifactId);
+    emit signedUrlRefreshed(backendArtifactId, url);
+    co_return url;
+}
+
+QCoro::Task<std::optional<QString>> ArtifactPanelController::lookUpSignedUrl(
+    QString backendArtifactId, std::optional<QString> conversationId)
+{
+    if (conversationId && !conversationId->isEmpty()) {
+        const QList<BoundArtifact> bound
+            = co_await ConversationArtifactService::list(*conversationId, io().client());
+        for (const BoundArtifact& artifact : bound) {
+            // The binding's own link, even none: it is the current answer.
+            if (artifact.artifactId == backendArtifactId)
+                co_return artifact.downloadUrl;
         }
     }
     const QList<BoundArtifact> versions = co_await io().fetchVersions(backendArtifactId);
@@ -418,6 +525,24 @@ QCoro::Task<std::optional<QString>> ArtifactPanelController::refreshSignedUrl(QS
     debugPrint(QStringLiteral("[ArtifactPanel] refreshSignedUrl(") + backendArtifactId
         + QStringLiteral("): no active binding and no version row with a signed URL."));
     co_return std::nullopt;
+}
+
+std::optional<QString> ArtifactPanelController::idFromDocumentUrl(const QString& url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.scheme().isEmpty() || !DioClient::isServiceHost(parsed))
+        return std::nullopt;
+    const QStringList segments = parsed.path(QUrl::FullyEncoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // The marker is never the last segment: an id follows it.
+    for (qsizetype i = 0; i + 1 < segments.size(); ++i) {
+        if (segments[i] != QStringLiteral("documents"))
+            continue;
+        const QString id = QUrl::fromPercentEncoding(segments[i + 1].toUtf8());
+        if (id == QStringLiteral("available") || id.isEmpty())
+            return std::nullopt;
+        return id;
+    }
+    return std::nullopt;
 }
 
 void ArtifactPanelController::startEditSession(QString documentId, std::optional<QString> expectedHash)
@@ -524,6 +649,17 @@ void ArtifactPanelController::discardChanges()
     EditableArtifact* old = _current->editable();
     if (!old)
         return;
+    if (auto* video = qobject_cast<EditableVideoArtifact*>(old)) {
+        video->resetAll();
+        video->markClean();
+        notify();
+        return;
+    }
+    // Nothing to rebuild from (an edited audio file): the panel closes.
+    if (old->originalBytes().isEmpty() && qobject_cast<EditableAudioArtifact*>(old)) {
+        close();
+        return;
+    }
     bool prettyPrint = false;
     std::optional<QString> sourceLanguage;
     if (auto* markdown = qobject_cast<MarkdownBuffer*>(old)) {
@@ -776,17 +912,24 @@ QCoro::Task<QString> ArtifactPanelController::saveAsNewDocument()
 {
     if (!_current)
         throw ArtifactIOError(QStringLiteral("No document is open."));
-    QPointer<ArtifactPanelController> self(this);
     const OpenArtifact item = *_current;
-    QPointer<EditableArtifact> artifact = item.editable();
-    if (!artifact || !item.formatHint)
+    if (!item.editable() || !item.formatHint)
         throw ArtifactIOError(QStringLiteral("This artifact has no editable content to copy."));
+    co_return co_await saveArtifactAsNewDocument(item.editable(), *item.formatHint, item.title);
+}
+
+QCoro::Task<QString> ArtifactPanelController::saveArtifactAsNewDocument(
+    QPointer<EditableArtifact> artifact, DocumentFormat format, QString title)
+{
+    if (!artifact)
+        throw ArtifactIOError(QStringLiteral("This artifact has no editable content to copy."));
+    QPointer<ArtifactPanelController> self(this);
     co_await artifact->flush();
     if (!self || !artifact)
         throw ArtifactIOError(QStringLiteral("No document is open."));
-    const DocumentFormat format = artifact->format();
+    const DocumentFormat ownFormat = artifact->format();
     const QString fileName = ArtifactIO::documentFilenameWithExtension(
-        item.title, document_format::extension(format), QStringLiteral(" (copy)"));
+        title, document_format::extension(ownFormat), QStringLiteral(" (copy)"));
     co_await uploadTempFile(QStringLiteral("saveasnew_"), fileName, artifact->serialize(), format);
     co_return fileName;
 }
@@ -848,4 +991,420 @@ QCoro::Task<bool> ArtifactPanelController::exportMarkdownConverted(QString targe
         }
         throw;
     }
+}
+
+// --- Edit modes and derived versions.
+
+struct ArtifactPanelController::VideoReopenSource {
+    QString url;
+    VideoEditParams params;
+    QString artifactId;
+};
+
+namespace {
+
+QString stagedFilePath(const QString& prefix, const QString& suffix)
+{
+    return QDir::temp().filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces) + suffix);
+}
+
+void deleteFileQuietly(const QString& path)
+{
+    if (!path.isEmpty() && QFile::exists(path))
+        QFile::remove(path);
+}
+
+void logVideoEdit(const QString& line)
+{
+    runDetached(FileLogger::log(line));
+}
+
+// The open item with another artifact in it; the rest stays but the vendor
+// refresh address, which belongs to the link the item was opened with.
+OpenArtifact withArtifact(const OpenArtifact& item, Artifact* artifact, DocumentFormat format)
+{
+    OpenArtifact next = item;
+    next.artifact = artifact;
+    next.formatHint = format;
+    next.refreshUrl.reset();
+    return next;
+}
+
+} // namespace
+
+// What a failed entry into an edit mode shows, and what the logs say of it.
+struct EditModeFailure {
+    QString message;
+    QString detail;
+    bool toolsMissing = false;
+    // Not a failure of the tools: the debug output hears of it too.
+    bool unexpected = false;
+};
+
+static EditModeFailure editModeFailure(std::exception_ptr error, const QString& toolsMissing,
+    const QString& whatFailed, const std::optional<QString>& expiredLink)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const FfmpegUnavailableException& missing) {
+        return { toolsMissing, QString::fromUtf8(missing.what()), true, false };
+    } catch (const FfmpegException& failed) {
+        return { failed.message(), failed.message(), false, false };
+    } catch (const std::exception& other) {
+        return { expiredLink.value_or(friendlyErrorMessage(other, whatFailed)),
+            QString::fromUtf8(other.what()), false, true };
+    } catch (...) {
+        return { friendlyErrorMessage(error, whatFailed), QStringLiteral("unknown error"), false, true };
+    }
+}
+
+bool ArtifactPanelController::isSuperseded(int generation, const QString& itemId) const
+{
+    return generation != _generation || !_current || _current->id != itemId;
+}
+
+void ArtifactPanelController::surfaceEditSupersession(const OpenArtifact& item)
+{
+    if (item.backendArtifactId && _current && _current->backendArtifactId == item.backendArtifactId)
+        _error = QStringLiteral("Opening the editor got interrupted. Tap Edit again.");
+}
+
+void ArtifactPanelController::deleteStagedFileLater(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    QTimer::singleShot(stagedFileDeleteDelay, [path] { deleteFileQuietly(path); });
+}
+
+QCoro::Task<std::optional<ArtifactPanelController::VideoReopenSource>>
+ArtifactPanelController::resolveVideoReopenSource(OpenArtifact item)
+{
+    if (!item.backendArtifactId || item.backendArtifactId->isEmpty())
+        co_return std::nullopt;
+    try {
+        const DocumentService documents { DocumentRepository(io().client()) };
+        const std::optional<Document> document = co_await documents.getDocumentById(*item.backendArtifactId);
+        if (!document || !document->metadata)
+            co_return std::nullopt;
+        const std::optional<QString> recipeId = json::lenientString(*document->metadata, "recipeFileId");
+        if (!recipeId || recipeId->isEmpty())
+            co_return std::nullopt;
+        const std::optional<Document> recipeDocument = co_await documents.getDocumentById(*recipeId);
+        if (!recipeDocument || !recipeDocument->documentUrl || recipeDocument->documentUrl->isEmpty())
+            co_return std::nullopt;
+        const QByteArray bytes = co_await io().fetchUrl(*recipeDocument->documentUrl, false, true);
+        const std::optional<Json> recipe = json::parse(bytes);
+        if (!recipe || !recipe->is_object())
+            co_return std::nullopt;
+        const std::optional<VideoEditParams> params = fromComposition(*recipe);
+        if (!params)
+            co_return std::nullopt;
+        const QList<BoundArtifact> versions = co_await io().fetchVersions(*item.backendArtifactId);
+        if (versions.isEmpty())
+            co_return std::nullopt;
+        // The first row is where the recipe starts.
+        const BoundArtifact& first = versions.first();
+        if (first.artifactId == *item.backendArtifactId || first.downloadUrl.value_or(QString()).isEmpty())
+            co_return std::nullopt;
+        const VideoReopenSource source { *first.downloadUrl, *params, first.artifactId };
+        co_return source;
+    } catch (const std::exception& error) {
+        debugPrint(QStringLiteral("[ArtifactPanel] video recipe reopen resolve failed (non-fatal): ")
+            + QString::fromUtf8(error.what()));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> ArtifactPanelController::enterVideoEditMode()
+{
+    auto* video = _current ? qobject_cast<VideoArtifact*>(_current->artifact.data()) : nullptr;
+    if (!video) {
+        const QString type = _current && _current->artifact
+            ? QString::fromLatin1(_current->artifact->metaObject()->className())
+            : QStringLiteral("null");
+        logVideoEdit(QStringLiteral("[VIDEO_EDIT] skipped — no video open (doc=")
+            + (_current ? _current->id : QStringLiteral("null")) + QStringLiteral(", buffer=") + type
+            + QStringLiteral(")"));
+        co_return;
+    }
+    if (_preparingVideoEdit) {
+        logVideoEdit(QStringLiteral("[VIDEO_EDIT] skipped — already preparing"));
+        co_return;
+    }
+    QPointer<ArtifactPanelController> self(this);
+    _preparingVideoEdit = true;
+    _error.reset();
+    notify();
+    const int generation = _generation;
+    const OpenArtifact item = *_current;
+    const QString openedUrl = video->url();
+    logVideoEdit(QStringLiteral("[VIDEO_EDIT] begin id=") + item.id);
+    logVideoEdit(QStringLiteral("[VIDEO_EDIT] locate()"));
+    QString stagedPath;
+    bool expired = false;
+    try {
+        FfmpegService& tools = FfmpegService::instance();
+        const std::optional<FfmpegBinaries> located = co_await tools.locate();
+        if (!self)
+            co_return;
+        if (!located) {
+            _error = QStringLiteral("This computer isn't set up to edit videos yet.");
+        } else {
+            const std::optional<VideoReopenSource> reopen = co_await resolveVideoReopenSource(item);
+            if (!self)
+                co_return;
+            const QString stageUrl = reopen ? reopen->url : openedUrl;
+            QByteArray bytes;
+            std::exception_ptr firstFailure;
+            try {
+                bytes = co_await io().fetchUrl(stageUrl, false, true);
+            } catch (const std::exception& error) {
+                firstFailure = std::current_exception();
+                expired = ArtifactIO::isExpiredUrlError(error);
+            }
+            if (!self)
+                co_return;
+            if (firstFailure) {
+                const std::optional<QString> knownId
+                    = reopen ? std::optional<QString>(reopen->artifactId) : item.backendArtifactId;
+                if (!expired || !knownId || knownId->isEmpty())
+                    std::rethrow_exception(firstFailure);
+                logVideoEdit(QStringLiteral("[VIDEO_EDIT] stage url expired — re-signing"));
+                const std::optional<QString> renewed
+                    = co_await refreshSignedUrl(*knownId, item.openedFromConversationId);
+                if (!self)
+                    co_return;
+                if (!renewed || renewed->isEmpty())
+                    std::rethrow_exception(firstFailure);
+                bytes = co_await io().fetchUrl(*renewed, true, true);
+                if (!self)
+                    co_return;
+                expired = false;
+            }
+            if (isSuperseded(generation, item.id)) {
+                logVideoEdit(QStringLiteral("[VIDEO_EDIT] superseded after fetch"));
+                surfaceEditSupersession(item);
+            } else {
+                stagedPath = stagedFilePath(QStringLiteral("nuvoro_edit_"), QStringLiteral(".mp4"));
+                ArtifactIO::writeBytesTo(stagedPath, bytes);
+                logVideoEdit(QStringLiteral("[VIDEO_EDIT] staged, probing"));
+                const VideoSourceInfo probe = co_await tools.probe(stagedPath);
+                if (!self)
+                    co_return;
+                logVideoEdit(QStringLiteral("[VIDEO_EDIT] probed ") + QString::number(probe.durationMs)
+                    + QStringLiteral("ms"));
+                if (isSuperseded(generation, item.id)) {
+                    logVideoEdit(QStringLiteral("[VIDEO_EDIT] superseded after probe"));
+                    deleteFileQuietly(stagedPath);
+                    surfaceEditSupersession(item);
+                } else {
+                    logVideoEdit(QStringLiteral("[VIDEO_EDIT] building player"));
+                    auto* editable = new EditableVideoArtifact(probe, stagedPath,
+                        reopen ? std::optional<QString>(reopen->artifactId) : std::nullopt, openedUrl);
+                    if (reopen) {
+                        editable->update(reopen->params);
+                        editable->markClean();
+                    }
+                    replaceInPlace(withArtifact(*_current, editable, DocumentFormat::video), false);
+                    logVideoEdit(QStringLiteral("[VIDEO_EDIT] editor open"));
+                    runDetached(VideoToolsManager::checkForUpdate());
+                }
+            }
+        }
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        if (!self)
+            co_return;
+        deleteFileQuietly(stagedPath);
+        const EditModeFailure failure = editModeFailure(error,
+            QStringLiteral("This computer isn't set up to edit videos yet."),
+            QStringLiteral("open this video for editing"),
+            expired ? std::optional<QString>(
+                QStringLiteral("This video's link timed out and I couldn't renew it. Try again in a moment."))
+                    : std::nullopt);
+        logVideoEdit(failure.toolsMissing ? QStringLiteral("[VIDEO_EDIT] failed — tools unavailable")
+                                          : QStringLiteral("[VIDEO_EDIT] failed: ") + failure.detail);
+        if (failure.unexpected)
+            debugPrint(QStringLiteral("[ArtifactPanel] enterVideoEditMode failed: ") + failure.detail);
+        _error = failure.message;
+    }
+    _preparingVideoEdit = false;
+    notify();
+}
+
+void ArtifactPanelController::exitVideoEditMode()
+{
+    auto* editable = _current ? qobject_cast<EditableVideoArtifact*>(_current->artifact.data()) : nullptr;
+    if (!editable)
+        return;
+    const QString stagedPath = editable->sourcePath();
+    const QString openedUrl = editable->sourceUrl();
+    replaceInPlace(withArtifact(*_current, new VideoArtifact(openedUrl), DocumentFormat::video), true);
+    deleteStagedFileLater(stagedPath);
+}
+
+QCoro::Task<> ArtifactPanelController::enterAudioEditMode()
+{
+    auto* audio = _current ? qobject_cast<AudioArtifact*>(_current->artifact.data()) : nullptr;
+    if (!audio || _preparingAudioEdit)
+        co_return;
+    QPointer<ArtifactPanelController> self(this);
+    _preparingAudioEdit = true;
+    _error.reset();
+    notify();
+    const int generation = _generation;
+    const OpenArtifact item = *_current;
+    const QString openedUrl = audio->url();
+    QString stagedPath;
+    try {
+        FfmpegService& tools = FfmpegService::instance();
+        const std::optional<FfmpegBinaries> located = co_await tools.locate();
+        if (!self)
+            co_return;
+        if (!located) {
+            _error = QStringLiteral("This computer isn't set up to edit audio yet.");
+        } else {
+            const QByteArray bytes = co_await io().fetchUrl(openedUrl, false, true);
+            if (!self)
+                co_return;
+            if (!isSuperseded(generation, item.id)) {
+                stagedPath = stagedFilePath(QStringLiteral("nuvoro_audio_src_"), QString());
+                ArtifactIO::writeBytesTo(stagedPath, bytes);
+                const AudioSourceInfo probe = co_await tools.probeAudio(stagedPath);
+                if (!self)
+                    co_return;
+                QList<double> peaks;
+                const bool supersededAfterProbe = isSuperseded(generation, item.id);
+                if (!supersededAfterProbe)
+                    peaks = co_await tools.decodePcmPeaks(stagedPath);
+                if (!self)
+                    co_return;
+                if (supersededAfterProbe || isSuperseded(generation, item.id)) {
+                    deleteFileQuietly(stagedPath);
+                } else {
+                    auto* editable = new EditableAudioArtifact(probe, stagedPath, peaks, openedUrl);
+                    QPointer<Artifact> old = _current->artifact;
+                    disconnect(_artifactListener);
+                    _current->artifact = nullptr;
+                    if (old)
+                        old->dispose();
+                    replaceInPlace(withArtifact(*_current, editable, DocumentFormat::audio), false);
+                    runDetached(VideoToolsManager::checkForUpdate());
+                }
+            }
+        }
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        if (!self)
+            co_return;
+        deleteFileQuietly(stagedPath);
+        const EditModeFailure failure
+            = editModeFailure(error, QStringLiteral("This computer isn't set up to edit audio yet."),
+                QStringLiteral("open this audio for editing"), std::nullopt);
+        if (failure.unexpected)
+            debugPrint(QStringLiteral("[ArtifactPanel] enterAudioEditMode failed: ") + failure.detail);
+        _error = failure.message;
+    }
+    _preparingAudioEdit = false;
+    notify();
+}
+
+QCoro::Task<BoundArtifact> ArtifactPanelController::saveVideoAsDerivedVersion(
+    QPointer<EditableVideoArtifact> editable, std::optional<QString> conversationId, QString sourceArtifactId,
+    QString title)
+{
+    if (!editable)
+        throw ArtifactIOError(QStringLiteral("The edited video is no longer open."));
+    QPointer<ArtifactPanelController> self(this);
+    co_await editable->flush();
+    if (!self || !editable)
+        throw ArtifactIOError(QStringLiteral("The edited video is no longer open."));
+    const QByteArray bytes = editable->serialize();
+    const QString fileName = ArtifactIO::documentFilename(title, DocumentFormat::video);
+    const Attachment uploaded
+        = co_await uploadTempFile(QStringLiteral("video_derived_"), fileName, bytes, DocumentFormat::video);
+    if (!self || !editable)
+        throw ArtifactIOError(QStringLiteral("The edited video is no longer open."));
+    const Json recipe = toComposition(
+        editable->params(), editable->sourceArtifactId().value_or(sourceArtifactId), editable->sourceInfo());
+    const QString summaryText = summarizeVideoEdit(editable->params(), editable->sourceInfo().durationMs);
+    const std::optional<QString> summary
+        = summaryText.isEmpty() ? std::nullopt : std::optional<QString>(summaryText);
+    ImageDerivedVersionResult result;
+    std::exception_ptr bindFailure;
+    QString bindError;
+    try {
+        result = co_await io().saveVideoDerivedVersion(
+            conversationId, sourceArtifactId, recipe, summary, uploaded.id);
+    } catch (const std::exception& error) {
+        bindFailure = std::current_exception();
+        bindError = QString::fromUtf8(error.what());
+    }
+    if (bindFailure) {
+        // The uploaded file is bound to nothing: take it back.
+        try {
+            co_await io().deleteUpload(uploaded.id);
+        } catch (const std::exception& cleanup) {
+            logVideoEdit(QStringLiteral("[VIDEO_EDIT] bind failed AND orphan cleanup failed — FileUpload ")
+                + uploaded.id + QStringLiteral(" leaked (bind: ") + bindError + QStringLiteral(", cleanup: ")
+                + QString::fromUtf8(cleanup.what()) + QStringLiteral(")"));
+        }
+        std::rethrow_exception(bindFailure);
+    }
+    if (!self)
+        co_return result.boundArtifact;
+    if (editable)
+        editable->markClean();
+    applyVideoDerivedVersion(result.boundArtifact, conversationId, sourceArtifactId);
+    co_return result.boundArtifact;
+}
+
+void ArtifactPanelController::applyVideoDerivedVersion(const BoundArtifact& binding,
+    const std::optional<QString>& conversationId, const QString& sourceArtifactId)
+{
+    applyDerivedVersion(binding, conversationId, sourceArtifactId, DocumentFormat::video);
+}
+
+void ArtifactPanelController::applyImageDerivedVersion(const BoundArtifact& binding,
+    const std::optional<QString>& conversationId, const QString& sourceArtifactId)
+{
+    applyDerivedVersion(binding, conversationId, sourceArtifactId, DocumentFormat::image);
+}
+
+void ArtifactPanelController::applyDerivedVersion(const BoundArtifact& binding,
+    const std::optional<QString>& conversationId, const QString& sourceArtifactId, DocumentFormat format)
+{
+    if (conversationId && !conversationId->isEmpty()) {
+        QList<BoundArtifact>& list = _bindings[*conversationId];
+        if (!list.contains(binding))
+            list << binding;
+        bumpConversationArtifactsRefresh(conversationId);
+        notify();
+    }
+    if (!_current || _current->backendArtifactId != sourceArtifactId
+        || binding.downloadUrl.value_or(QString()).isEmpty())
+        return;
+    QString stagedPath;
+    if (auto* editable = qobject_cast<EditableVideoArtifact*>(_current->artifact.data()))
+        stagedPath = editable->sourcePath();
+    OpenArtifact next = *_current;
+    next.title = binding.fileName;
+    if (binding.summary)
+        next.summary = binding.summary;
+    next.source = UrlSource { *binding.downloadUrl, std::nullopt };
+    next.formatHint = format;
+    next.artifact = format == DocumentFormat::video
+        ? static_cast<Artifact*>(new VideoArtifact(*binding.downloadUrl))
+        : static_cast<Artifact*>(new ImageArtifact(*binding.downloadUrl));
+    next.backendArtifactId = binding.artifactId;
+    next.refreshUrl.reset();
+    replaceInPlace(std::move(next), format == DocumentFormat::video);
+    deleteStagedFileLater(stagedPath);
+}
+
+void ArtifactPanelController::bumpConversationArtifactsRefresh(const std::optional<QString>& conversationId)
+{
+    _lastRefreshedConversation = conversationId;
+    ++_artifactsRefresh;
+    emit conversationArtifactsRefreshed(conversationId);
 }

@@ -9,12 +9,15 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
 #include <functional>
 #include <optional>
 
+class EditableVideoArtifact;
 class QTimer;
 
 // What an open from an address knows besides the address.
@@ -114,8 +117,18 @@ public:
     QCoro::Task<> openFromBoundArtifact(BoundArtifact artifact, std::optional<QString> conversationId);
     // A CSV held in memory.
     void openFromBytes(const QByteArray& bytes, const QString& title);
-    // A fresh signed link for `backendArtifactId` from its version rows.
-    QCoro::Task<std::optional<QString>> refreshSignedUrl(QString backendArtifactId);
+    // A video played from its address, titled by its file name.
+    void openVideo(const QString& url);
+    // A fresh signed link for `backendArtifactId`: from the conversation's
+    // bound artifacts on the server (the given conversation, else the open
+    // item's, else the active one), else from the document's version rows;
+    // none when neither has one. Concurrent renewals of one id share one
+    // lookup. Never throws.
+    QCoro::Task<std::optional<QString>> refreshSignedUrl(
+        QString backendArtifactId, std::optional<QString> conversationId = std::nullopt);
+    // The document id in one of the service's own document addresses
+    // (".../documents/<id>/..."); none for any other host.
+    static std::optional<QString> idFromDocumentUrl(const QString& url);
     void setVisibility(bool visible);
 
     // --- Width the user chose, kept in the preference "document_panel_width".
@@ -150,6 +163,11 @@ public:
     // Uploads a copy of the open editable artifact to the library as
     // "<title> (copy).<ext>"; gives the new document's file name. Throws.
     QCoro::Task<QString> saveAsNewDocument();
+    // The same for any editable artifact (the video editor saves its edit
+    // this way): flushed first, named after `title` with the extension of
+    // the artifact's own format.
+    QCoro::Task<QString> saveArtifactAsNewDocument(
+        QPointer<EditableArtifact> artifact, DocumentFormat format, QString title);
     // Uploads the open editable artifact as a snapshot; gives the uploaded
     // id. Throws ("Read-only artifact has no bytes to snapshot.", the
     // upload's error, or the duplicate notice).
@@ -164,6 +182,37 @@ public:
     // is marked clean: text typed while the save is in flight stays dirty.
     // Throws the failure (StaleDocumentException on a conflict).
     QCoro::Task<> saveToSource();
+
+    // --- Edit modes of videos and audio, and derived versions.
+    bool isPreparingVideoEdit() const { return _preparingVideoEdit; }
+    bool isPreparingAudioEdit() const { return _preparingAudioEdit; }
+    // Stages the open video locally, probes it and opens it for editing in
+    // place (same item). A video saved as an edit reopens from its first
+    // version with the saved recipe applied. Failures end in loadError().
+    QCoro::Task<> enterVideoEditMode();
+    // The same for the open audio (no recipe, no link renewal).
+    QCoro::Task<> enterAudioEditMode();
+    // Back to playing the address the edited video was opened from.
+    void exitVideoEditMode();
+    // Builds the edited video, uploads it and binds it as a derived version
+    // of `sourceArtifactId`; the panel then shows the new version. A failed
+    // binding removes the upload from the server. Throws the failure.
+    QCoro::Task<BoundArtifact> saveVideoAsDerivedVersion(QPointer<EditableVideoArtifact> editable,
+        std::optional<QString> conversationId, QString sourceArtifactId, QString title);
+    // A derived version saved elsewhere (editor pages, server renders): the
+    // conversation's files learn of it, and the panel moves to it when it
+    // shows its source.
+    void applyVideoDerivedVersion(const BoundArtifact& binding, const std::optional<QString>& conversationId,
+        const QString& sourceArtifactId);
+    void applyImageDerivedVersion(const BoundArtifact& binding, const std::optional<QString>& conversationId,
+        const QString& sourceArtifactId);
+    static constexpr std::chrono::milliseconds stagedFileDeleteDelay { 600 };
+
+    // A conversation's files changed (none: every conversation's); the
+    // counter rises by one. changed() is not emitted.
+    void bumpConversationArtifactsRefresh(const std::optional<QString>& conversationId);
+    int conversationArtifactsRefresh() const { return _artifactsRefresh; }
+    const std::optional<QString>& lastRefreshedConversationId() const { return _lastRefreshedConversation; }
 
     // --- Files bound to each conversation.
     QList<BoundArtifact> boundFor(const QString& conversationId) const;
@@ -188,13 +237,27 @@ public:
 Q_SIGNALS:
     void changed();
     void middleColumnCollapseRequested(bool collapsed);
+    void conversationArtifactsRefreshed(const std::optional<QString>& conversationId);
+    // A renewal of `backendArtifactId`'s link ended (for callers sharing it).
+    void signedUrlRefreshed(const QString& backendArtifactId, const std::optional<QString>& url);
 
 private:
     ArtifactPanelController();
     void notify() { _notifier.notify(); }
     const ArtifactIO& io() const;
-    void replaceCurrent(std::optional<OpenArtifact> item);
-    void disposeLater(Artifact* artifact);
+    void replaceCurrent(std::optional<OpenArtifact> item, bool endingEditSession = false);
+    // Replaces the open artifact keeping the item (no new generation).
+    void replaceInPlace(OpenArtifact item, bool endingEditSession);
+    void disposeLater(Artifact* artifact, bool endingEditSession = false);
+    QCoro::Task<std::optional<QString>> lookUpSignedUrl(
+        QString backendArtifactId, std::optional<QString> conversationId);
+    struct VideoReopenSource;
+    QCoro::Task<std::optional<VideoReopenSource>> resolveVideoReopenSource(OpenArtifact item);
+    void surfaceEditSupersession(const OpenArtifact& item);
+    bool isSuperseded(int generation, const QString& itemId) const;
+    void deleteStagedFileLater(const QString& path);
+    void applyDerivedVersion(const BoundArtifact& binding, const std::optional<QString>& conversationId,
+        const QString& sourceArtifactId, DocumentFormat format);
     void startEditSession(QString documentId, std::optional<QString> expectedHash);
     void endEditSession();
     QCoro::Task<> doStartEditSession(QString documentId, int generation);
@@ -224,6 +287,11 @@ private:
     QTimer* _leaseRetryTimer = nullptr;
     int _sessionGeneration = 0;
     QHash<QString, QList<BoundArtifact>> _bindings;
+    bool _preparingVideoEdit = false;
+    bool _preparingAudioEdit = false;
+    int _artifactsRefresh = 0;
+    std::optional<QString> _lastRefreshedConversation;
+    QSet<QString> _signedUrlRefreshes;
     mutable std::optional<ArtifactIO> _io;
     Uploader _uploader;
     QCoro::Task<Attachment> uploadTempFile(

@@ -261,6 +261,83 @@ QCoro::Task<bool> ArtifactIO::tryBindArtifact(QString conversationId, BoundArtif
     }
 }
 
+namespace {
+
+ImageDerivedVersionResult readDerivedVersion(const HttpResponse& response)
+{
+    const Json& body = response.body();
+    if (response.rawBody().trimmed().isEmpty() || body.is_null())
+        throw ArtifactIOError(QStringLiteral("Save response was empty."));
+    const Json* bound = json::find(body, "boundArtifact");
+    if (!bound || !bound->is_object())
+        throw ArtifactIOError(QStringLiteral("Response missing boundArtifact."));
+    ImageDerivedVersionResult result;
+    try {
+        result.boundArtifact = BoundArtifact::fromJson(*bound);
+    } catch (const std::exception&) {
+        throw ArtifactIOError(QStringLiteral("Response missing boundArtifact."));
+    }
+    result.recipeFileId = json::lenientString(body, "recipeFileId");
+    return result;
+}
+
+void addDerivedSummary(Json& body, const std::optional<QString>& summary)
+{
+    if (summary && !summary->trimmed().isEmpty())
+        body["summary"] = json::toStd(summary->trimmed());
+}
+
+QCoro::Task<ImageDerivedVersionResult> postDerivedVersion(
+    DioClient* client, QString path, Json body, QString fallback)
+{
+    RequestOptions options;
+    options.suppressErrorToast = true;
+    std::optional<HttpResponse> response;
+    try {
+        response = co_await client->post(path, body, options);
+    } catch (const HttpError& error) {
+        throw ArtifactIOError(ioServerMessage(error).value_or(fallback));
+    }
+    co_return readDerivedVersion(*response);
+}
+
+} // namespace
+
+QCoro::Task<ImageDerivedVersionResult> ArtifactIO::saveImageDerivedVersion(QByteArray imageBytes,
+    std::optional<QString> conversationId, QString documentId, QString fileName, std::optional<Json> recipe,
+    std::optional<QString> summary) const
+{
+    Json body { { "imageBase64", imageBytes.toBase64().toStdString() },
+        { "fileName", json::toStd(fileName) } };
+    if (conversationId)
+        body["conversationId"] = json::toStd(*conversationId);
+    if (recipe)
+        body["recipeJson"] = *recipe;
+    addDerivedSummary(body, summary);
+    co_return co_await postDerivedVersion(_client, pathForDocument(documentId, "/derived-version"),
+        std::move(body), QStringLiteral("Could not save this image."));
+}
+
+QCoro::Task<ImageDerivedVersionResult> ArtifactIO::saveVideoDerivedVersion(
+    std::optional<QString> conversationId, QString documentId, Json recipe, std::optional<QString> summary,
+    QString uploadedFileId) const
+{
+    Json body { { "uploadedFileId", json::toStd(uploadedFileId) } };
+    if (conversationId)
+        body["conversationId"] = json::toStd(*conversationId);
+    body["recipeJson"] = std::move(recipe);
+    addDerivedSummary(body, summary);
+    co_return co_await postDerivedVersion(_client, pathForDocument(documentId, "/derived-video-version"),
+        std::move(body), QStringLiteral("Could not save this video."));
+}
+
+QCoro::Task<> ArtifactIO::deleteUpload(QString uploadId) const
+{
+    RequestOptions options;
+    options.suppressErrorToast = true;
+    co_await _client->del(QStringLiteral("/upload/") + url_utils::pathSegment(uploadId), {}, options);
+}
+
 QCoro::Task<> ArtifactIO::bindArtifact(QString conversationId, BoundArtifact artifact) const
 {
     co_await tryBindArtifact(std::move(conversationId), std::move(artifact));

@@ -38,6 +38,12 @@ public:
     using ArtifactIOError::ArtifactIOError;
 };
 
+// The reply to saving a derived version of an image or a video.
+struct ImageDerivedVersionResult {
+    BoundArtifact boundArtifact;
+    std::optional<QString> recipeFileId;
+};
+
 struct WriteLease {
     QString leaseToken;
     std::optional<QDateTime> expiresAt;
@@ -88,6 +94,21 @@ public:
     // Like bindArtifact, but tells whether the server accepted it, so that
     // "Added to conversation" shows only then.
     QCoro::Task<bool> tryBindArtifact(QString conversationId, BoundArtifact artifact) const;
+
+    // A new version of a library image (sent as Base64) or of a video
+    // (already uploaded as `uploadedFileId`) that records how it was made.
+    // A summary is sent only when it has text, trimmed. Throws
+    // ArtifactIOError ("Save response was empty.", "Response missing
+    // boundArtifact.", the server's message, or "Could not save this image."
+    // / "Could not save this video.").
+    QCoro::Task<ImageDerivedVersionResult> saveImageDerivedVersion(QByteArray imageBytes,
+        std::optional<QString> conversationId, QString documentId, QString fileName,
+        std::optional<Json> recipe, std::optional<QString> summary) const;
+    QCoro::Task<ImageDerivedVersionResult> saveVideoDerivedVersion(std::optional<QString> conversationId,
+        QString documentId, Json recipe, std::optional<QString> summary, QString uploadedFileId) const;
+    // DELETE "/upload/<id>". Throws the transport failure.
+    QCoro::Task<> deleteUpload(QString uploadId) const;
+    DioClient& client() const { return *_client; }
 
     // A file name for `name` with `extension`: characters that are not
     // allowed in file names become "_", a trailing ".<extension>" (any case)

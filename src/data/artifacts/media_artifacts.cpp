@@ -39,144 +39,81 @@ MediaPlayerController* create(bool video, QObject* parent)
 
 } // namespace media_players
 
-VideoArtifact::VideoArtifact(QString url, QObject* parent)
+PlayedMediaArtifact::PlayedMediaArtifact(
+    QString url, bool video, bool freshPlayerPerLoad, QString logTag, QObject* parent)
     : Artifact(parent)
     , _url(url)
     , _currentUrl(url)
-    , _fingerprint(QStringLiteral("video:") + url)
-{
-    start(_url);
-}
-
-void VideoArtifact::start(const QString& url)
-{
-    const int generation = ++_initGeneration;
-    _controller = media_players::create(true, this);
-    if (!_controller) {
-        debugPrint(QStringLiteral("[VideoArtifact] init failed for ") + loggableMedia(url)
-            + QStringLiteral(": no video player"));
-        _reloading = false;
-        _error = true;
-        Q_EMIT changed();
-        return;
-    }
-    MediaPlayerController* controller = _controller;
-    connect(controller, &MediaPlayerController::ready, this, [this, generation, controller] {
-        if (isDisposed() || generation != _initGeneration || controller != _controller)
-            return;
-        _ready = true;
-        _error = false;
-        _reloading = false;
-        controller->play();
-        Q_EMIT changed();
-    });
-    connect(controller, &MediaPlayerController::failed, this,
-        [this, generation, controller](const QString& error) {
-            if (isDisposed() || generation != _initGeneration || controller != _controller)
-                return;
-            debugPrint((_ready ? QStringLiteral("[VideoArtifact] playback failed for ")
-                               : QStringLiteral("[VideoArtifact] init failed for "))
-                + loggableMedia(_currentUrl) + QStringLiteral(": ") + error);
-            // A restart that fails again ends the reload: the view hears of it.
-            const bool wasReloading = _reloading;
-            _reloading = false;
-            if (_error && !wasReloading)
-                return;
-            _error = true;
-            Q_EMIT changed();
-        });
-    connect(controller, &MediaPlayerController::progressed, this, [this, controller] {
-        if (controller == _controller && !isDisposed())
-            Q_EMIT changed();
-    });
-    controller->open(url);
-}
-
-void VideoArtifact::onVisibilityChanged(bool visible)
-{
-    if (!visible && _ready && _controller && _controller->isPlaying())
-        _controller->pause();
-}
-
-void VideoArtifact::reloadFrom(const QString& url)
-{
-    if (isDisposed())
-        return;
-    _currentUrl = url;
-    _reloading = true;
-    dropController();
-    _ready = false;
-    Q_EMIT changed();
-    start(url);
-}
-
-void VideoArtifact::dropController()
-{
-    if (_controller) {
-        _controller->disconnect(this);
-        _controller->deleteLater();
-        _controller = nullptr;
-    }
-}
-
-void VideoArtifact::release()
-{
-    dropController();
-}
-
-AudioArtifact::AudioArtifact(QString url, QObject* parent)
-    : Artifact(parent)
-    , _url(url)
-    , _fingerprint(QStringLiteral("audio:") + url)
-    , _player(media_players::create(false, this))
+    , _fingerprint((video ? QStringLiteral("video:") : QStringLiteral("audio:")) + url)
+    , _video(video)
+    , _freshPlayerPerLoad(freshPlayerPerLoad)
+    , _logTag(std::move(logTag))
 {
     load(_url);
 }
 
-void AudioArtifact::load(const QString& url)
+void PlayedMediaArtifact::load(const QString& url)
 {
     const int generation = ++_loadGeneration;
+    if (_freshPlayerPerLoad)
+        dropPlayer();
+    if (!_player)
+        _player = media_players::create(_video, this);
     if (!_player) {
-        _error = true;
+        if (!_logTag.isEmpty())
+            debugPrint(_logTag + QStringLiteral(" init failed for ") + loggableMedia(url)
+                + QStringLiteral(": no player"));
         _reloading = false;
+        _error = true;
         Q_EMIT changed();
         return;
     }
-    _player->disconnect(this, nullptr);
-    connect(_player, &MediaPlayerController::progressed, this, [this] {
-        if (!isDisposed())
-            Q_EMIT changed();
-    });
-    connect(_player, &MediaPlayerController::ready, this, [this, generation] {
-        if (isDisposed() || generation != _loadGeneration)
+    MediaPlayerController* player = _player;
+    player->disconnect(this);
+    connect(player, &MediaPlayerController::ready, this, [this, generation, player] {
+        if (isDisposed() || generation != _loadGeneration || player != _player)
             return;
-        _player->play();
         _ready = true;
         _error = false;
         _reloading = false;
+        player->play();
         Q_EMIT changed();
     });
-    connect(_player, &MediaPlayerController::failed, this, [this, generation](const QString&) {
-        if (isDisposed() || generation != _loadGeneration)
+    connect(player, &MediaPlayerController::failed, this, [this, generation, player](const QString& error) {
+        if (isDisposed() || generation != _loadGeneration || player != _player)
+            return;
+        if (!_logTag.isEmpty())
+            debugPrint(_logTag
+                + (_ready ? QStringLiteral(" playback failed for ") : QStringLiteral(" init failed for "))
+                + loggableMedia(_currentUrl) + QStringLiteral(": ") + error);
+        // A video reports a failure once; a reload that fails again ends the
+        // reload, and the view hears of it.
+        const bool wasReloading = _reloading;
+        _reloading = false;
+        if (_video && _error && !wasReloading)
             return;
         _error = true;
-        _reloading = false;
         Q_EMIT changed();
     });
-    _player->open(url);
+    connect(player, &MediaPlayerController::progressed, this, [this, player] {
+        if (player == _player && !isDisposed())
+            Q_EMIT changed();
+    });
+    player->open(url);
 }
 
-void AudioArtifact::reloadFrom(const QString& url)
+void PlayedMediaArtifact::reloadFrom(const QString& url)
 {
     if (isDisposed())
         return;
+    _currentUrl = url;
     _reloading = true;
     _ready = false;
     Q_EMIT changed();
     load(url);
 }
 
-void AudioArtifact::release()
+void PlayedMediaArtifact::dropPlayer()
 {
     if (_player) {
         _player->disconnect(this);
@@ -184,3 +121,22 @@ void AudioArtifact::release()
         _player = nullptr;
     }
 }
+
+void PlayedMediaArtifact::release()
+{
+    dropPlayer();
+}
+
+VideoArtifact::VideoArtifact(QString url, QObject* parent)
+    : PlayedMediaArtifact(std::move(url), true, true, QStringLiteral("[VideoArtifact]"), parent)
+{ }
+
+void VideoArtifact::onVisibilityChanged(bool visible)
+{
+    if (!visible && isReady() && player() && player()->isPlaying())
+        player()->pause();
+}
+
+AudioArtifact::AudioArtifact(QString url, QObject* parent)
+    : PlayedMediaArtifact(std::move(url), false, false, QString(), parent)
+{ }

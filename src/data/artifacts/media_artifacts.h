@@ -47,53 +47,17 @@ bool hasFactory();
 MediaPlayerController* create(bool video, QObject* parent);
 } // namespace media_players
 
-// A video shown from its address. It starts its player when created and
-// plays once ready; hiding the panel pauses it (showing it again does not
-// resume). A renewed link restarts the player; an earlier start that ends
-// late is ignored.
-class VideoArtifact : public Artifact {
+// A video or an audio file played from its address. Each load is numbered,
+// so that a player's late answer to an earlier load changes nothing; a
+// renewed link reloads with reloadFrom().
+class PlayedMediaArtifact : public Artifact {
     Q_OBJECT
 public:
-    explicit VideoArtifact(QString url, QObject* parent = nullptr);
-    QString kind() const override { return QStringLiteral("video"); }
+    const QString& url() const { return _url; }
+    // The address last loaded (the renewed one after reloadFrom).
+    const QString& currentUrl() const { return _currentUrl; }
     // Stays the same after a renewed link.
     QString fingerprint() const override { return _fingerprint; }
-    void onVisibilityChanged(bool visible) override;
-
-    const QString& url() const { return _url; }
-    const QString& currentUrl() const { return _currentUrl; }
-    MediaPlayerController* controller() const { return _controller; }
-    bool isReady() const { return _ready; }
-    bool hasError() const { return _error; }
-    bool isReloading() const { return _reloading; }
-    void reloadFrom(const QString& url);
-
-protected:
-    void release() override;
-
-private:
-    void start(const QString& url);
-    void dropController();
-
-    QString _url;
-    QString _currentUrl;
-    QString _fingerprint;
-    QPointer<MediaPlayerController> _controller;
-    bool _ready = false;
-    bool _error = false;
-    bool _reloading = false;
-    int _initGeneration = 0;
-};
-
-// An audio file played from its address with one player for its life.
-class AudioArtifact : public Artifact {
-    Q_OBJECT
-public:
-    explicit AudioArtifact(QString url, QObject* parent = nullptr);
-    QString kind() const override { return QStringLiteral("audio"); }
-    QString fingerprint() const override { return _fingerprint; }
-
-    const QString& url() const { return _url; }
     MediaPlayerController* player() const { return _player; }
     // The player has the source (and plays it).
     bool isReady() const { return _ready; }
@@ -102,16 +66,45 @@ public:
     void reloadFrom(const QString& url);
 
 protected:
+    // `freshPlayerPerLoad`: every load gets a new player (video) instead of
+    // one player for the artifact's life (audio). `logTag` names the kind
+    // in debug lines about failed loads; empty: none are written.
+    PlayedMediaArtifact(QString url, bool video, bool freshPlayerPerLoad, QString logTag, QObject* parent);
     void release() override;
 
 private:
     void load(const QString& url);
+    void dropPlayer();
 
     QString _url;
+    QString _currentUrl;
     QString _fingerprint;
+    bool _video;
+    bool _freshPlayerPerLoad;
+    QString _logTag;
     QPointer<MediaPlayerController> _player;
     bool _ready = false;
     bool _error = false;
     bool _reloading = false;
     int _loadGeneration = 0;
+};
+
+// A video shown from its address. It starts its player when created and
+// plays once ready; hiding the panel pauses it (showing it again does not
+// resume). A renewed link restarts it with a new player.
+class VideoArtifact : public PlayedMediaArtifact {
+    Q_OBJECT
+public:
+    explicit VideoArtifact(QString url, QObject* parent = nullptr);
+    QString kind() const override { return QStringLiteral("video"); }
+    void onVisibilityChanged(bool visible) override;
+    MediaPlayerController* controller() const { return player(); }
+};
+
+// An audio file played from its address with one player for its life.
+class AudioArtifact : public PlayedMediaArtifact {
+    Q_OBJECT
+public:
+    explicit AudioArtifact(QString url, QObject* parent = nullptr);
+    QString kind() const override { return QStringLiteral("audio"); }
 };

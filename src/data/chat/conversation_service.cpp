@@ -218,12 +218,17 @@ QCoro::Task<bool> ConversationService::deleteConversation(QString conversationId
 
 QCoro::Task<QList<BoundArtifact>> ConversationArtifactService::list(QString conversationId)
 {
+    return list(std::move(conversationId), DioClient::instance());
+}
+
+QCoro::Task<QList<BoundArtifact>> ConversationArtifactService::list(QString conversationId, DioClient& client)
+{
     QList<BoundArtifact> out;
     try {
         RequestOptions options;
         options.suppressErrorToast = true;
-        const HttpResponse response = co_await DioClient::instance().get(
-            conversationPath(conversationId) + QStringLiteral("/artifacts"), options);
+        const HttpResponse response
+            = co_await client.get(conversationPath(conversationId) + QStringLiteral("/artifacts"), options);
         const Json& body = response.body();
         const Json* entries = nullptr;
         if (body.is_object() && body.contains("artifacts") && body["artifacts"].is_array())

@@ -74,8 +74,12 @@ public:
     static QCoro::Task<bool> deleteConversation(QString conversationId);
 };
 
+class DioClient;
+
 class ConversationArtifactService {
 public:
     // GET /conversations/{id}/artifacts (no error toast); empty on failure.
     static QCoro::Task<QList<BoundArtifact>> list(QString conversationId);
+    // The same through `client`.
+    static QCoro::Task<QList<BoundArtifact>> list(QString conversationId, DioClient& client);
 };

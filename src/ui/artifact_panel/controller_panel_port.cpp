@@ -7,6 +7,11 @@ ControllerArtifactPanelPort::ControllerArtifactPanelPort(ArtifactPanelController
     : _controller(controller)
 {
     connect(&controller, &ArtifactPanelController::changed, this, &ArtifactPanelPort::changed);
+    // Derived versions the controller records reach the conversations' file lists.
+    connect(&controller, &ArtifactPanelController::conversationArtifactsRefreshed, this,
+        [this](const std::optional<QString>& conversationId) {
+            bumpConversationArtifactsRefresh(conversationId);
+        });
 }
 
 bool ControllerArtifactPanelPort::isShown() const
@@ -57,8 +62,7 @@ QCoro::Task<> ControllerArtifactPanelPort::openFromBoundArtifact(
 QCoro::Task<std::optional<QString>> ControllerArtifactPanelPort::refreshSignedUrl(
     QString artifactId, std::optional<QString> conversationId)
 {
-    Q_UNUSED(conversationId);
-    co_return co_await _controller.refreshSignedUrl(std::move(artifactId));
+    co_return co_await _controller.refreshSignedUrl(std::move(artifactId), std::move(conversationId));
 }
 
 int ControllerArtifactPanelPort::beginLoading(const QString& title)

@@ -242,6 +242,72 @@ private Q_SLOTS:
         QCOMPARE(ArtifactIO::documentFilenameWithExtension(name, extension, suffix), expected);
     }
 
+    void derivedVersionReplies_data()
+    {
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("failure");
+        const QByteArray bound
+            = json::dump(Json { { "boundArtifact",
+                                    { { "artifactId", "n1" }, { "kind", "image" }, { "fileName", "x.png" },
+                                        { "downloadUrl", "https://s.test/n1.png" } } },
+                { "recipeFileId", "r9" } });
+        QTest::newRow("image saved") << false << 200 << bound << QString();
+        QTest::newRow("video saved") << true << 200 << bound << QString();
+        QTest::newRow("empty reply") << true << 200 << QByteArray() << "Save response was empty.";
+        QTest::newRow("no binding") << false << 200 << QByteArray(R"({"boundArtifact":"n1"})")
+                                    << "Response missing boundArtifact.";
+        QTest::newRow("server's sentence")
+            << true << 409 << QByteArray(R"({"message":"Source changed."})") << "Source changed.";
+        QTest::newRow("image default")
+            << false << 500 << QByteArray("<html>down</html>") << "Could not save this image.";
+        QTest::newRow("video default") << true << 502 << QByteArray() << "Could not save this video.";
+    }
+    void derivedVersionReplies()
+    {
+        QFETCH(bool, video);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, failure);
+        const char* route = video ? "/documents/:id/derived-video-version" : "/documents/:id/derived-version";
+        _f->api.onReply("POST", route, FakeReply::text(status, body, "application/json"));
+        std::optional<ImageDerivedVersionResult> result;
+        QString error;
+        try {
+            if (video) {
+                result = runTask(_io->saveVideoDerivedVersion(QStringLiteral("c1"), QStringLiteral("doc/1"),
+                    Json { { "schema", "x" } }, QStringLiteral("  "), QStringLiteral("up1")));
+            } else {
+                result = runTask(
+                    _io->saveImageDerivedVersion(QByteArray("png"), std::nullopt, QStringLiteral("doc/1"),
+                        QStringLiteral("x.png"), std::nullopt, QStringLiteral(" Cropped ")));
+            }
+        } catch (const ArtifactIOError& e) {
+            error = e.message();
+        }
+        QCOMPARE(error, failure);
+        const FakeRequest sent = _f->api.lastRequest("POST", route);
+        QVERIFY(sent.rawPath.startsWith("/documents/doc%2F1/"));
+        const Json posted = sent.json();
+        if (video) {
+            QVERIFY(posted["uploadedFileId"] == Json("up1"));
+            QVERIFY(posted["conversationId"] == Json("c1"));
+            QVERIFY(posted["recipeJson"] == Json({ { "schema", "x" } }));
+            QVERIFY(!posted.contains("summary")); // blank
+        } else {
+            QVERIFY(posted["imageBase64"] == Json("cG5n"));
+            QVERIFY(posted["summary"] == Json("Cropped"));
+            QVERIFY(!posted.contains("conversationId"));
+            QVERIFY(!posted.contains("recipeJson"));
+        }
+        if (failure.isEmpty()) {
+            QCOMPARE(result->boundArtifact.artifactId, QStringLiteral("n1"));
+            QCOMPARE(result->boundArtifact.downloadUrl, QStringLiteral("https://s.test/n1.png"));
+            QCOMPARE(result->recipeFileId, QStringLiteral("r9"));
+        }
+    }
+
     void writesFilesThroughQDirPaths()
     {
         QTemporaryDir dir;

@@ -72,6 +72,35 @@ private Q_SLOTS:
                 "weekly-summary.md", "supporters.csv", "campaign-plan.md", "settings.json", "budget.xlsx" }));
     }
 
+    void derivedVersionsAreBoundAndServed()
+    {
+        const ArtifactIO io;
+        const ImageDerivedVersionResult image = runTask(io.saveImageDerivedVersion(
+            QByteArray("\x89PNG-edited"), QStringLiteral("c1"), QStringLiteral("img-1"),
+            QStringLiteral("crop.png"), std::nullopt, QStringLiteral("Cropped")));
+        QCOMPARE(image.boundArtifact.role, BoundArtifactRole::derived);
+        QCOMPARE(image.boundArtifact.parentArtifactId, QStringLiteral("img-1"));
+        QCOMPARE(image.boundArtifact.summary, QStringLiteral("Cropped"));
+        QVERIFY(image.recipeFileId);
+        QCOMPARE(runTask(io.fetchUrl(*image.boundArtifact.downloadUrl)), QByteArray("\x89PNG-edited"));
+
+        const ImageDerivedVersionResult video
+            = runTask(io.saveVideoDerivedVersion(QStringLiteral("c1"), QStringLiteral("vid-1"),
+                Json { { "schema", "videoCompositionV1" } }, std::nullopt, QStringLiteral("up-7")));
+        QCOMPARE(video.boundArtifact.kind, QStringLiteral("video"));
+        QVERIFY(video.boundArtifact.artifactId != image.boundArtifact.artifactId);
+        runTask(io.deleteUpload(QStringLiteral("up-7")));
+
+        QString refused;
+        try {
+            runTask(io.saveVideoDerivedVersion(
+                std::nullopt, QStringLiteral("vid-1"), Json::object(), std::nullopt, QString()));
+        } catch (const ArtifactIOError& error) {
+            refused = error.message();
+        }
+        QCOMPARE(refused, QStringLiteral("No uploaded file named."));
+    }
+
     void documentsSaveInPlaceUnderTheirLease()
     {
         const ArtifactIO io;

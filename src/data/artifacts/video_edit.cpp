@@ -1,0 +1,416 @@
+#include "data/artifacts/video_edit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kEditEpsilon = 0.001;
+
+double roundTo4(double value)
+{
+    return QString::number(value, 'f', 4).toDouble();
+}
+
+// 3 decimals without trailing zeros: 1.5, 2, 0.75, 1.333.
+QString factorText(double value)
+{
+    QString text = QString::number(value, 'f', 3);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+QString secondsText(qint64 ms)
+{
+    return QString::number(double(ms) / 1000.0, 'f', 3);
+}
+
+int evenFloor(double size)
+{
+    int value = int(std::floor(size));
+    value -= value % 2;
+    return std::max(value, 2);
+}
+
+int quarterTurnsOf(int turns)
+{
+    return turns & 3;
+}
+
+} // namespace
+
+VideoAudioTrack VideoAudioTrack::copyWith(double newVolume) const
+{
+    VideoAudioTrack track = *this;
+    track.volume = newVolume;
+    return track;
+}
+
+QString videoEncoderName(VideoEncoder encoder)
+{
+    switch (encoder) {
+    case VideoEncoder::mediaFoundation:
+        return QStringLiteral("h264_mf");
+    case VideoEncoder::openH264:
+        return QStringLiteral("libopenh264");
+    case VideoEncoder::mpeg4:
+        return QStringLiteral("mpeg4");
+    case VideoEncoder::x264:
+        return QStringLiteral("libx264");
+    }
+    return QStringLiteral("libx264");
+}
+
+QString VideoEditParams::canonical() const
+{
+    Json tracks = Json::array();
+    for (const VideoAudioTrack& track : musicTracks) {
+        tracks.push_back(Json { { "id", json::toStd(track.id) },
+            { "volume", QString::number(track.volume, 'f', 3).toDouble() } });
+    }
+    const Json text { { "cropBottom", roundTo4(cropBottom) }, { "cropLeft", roundTo4(cropLeft) },
+        { "cropRight", roundTo4(cropRight) }, { "cropTop", roundTo4(cropTop) }, { "flipH", flipH },
+        { "flipV", flipV }, { "musicTracks", tracks }, { "originalVolume", roundTo4(originalVolume) },
+        { "quarterTurns", quarterTurns }, { "scale", roundTo4(scale) }, { "speed", roundTo4(speed) },
+        { "trimEndMs", trimEndMs }, { "trimStartMs", trimStartMs } };
+    return QString::fromUtf8(json::dump(text));
+}
+
+bool VideoEditParams::hasCrop() const
+{
+    return cropLeft > kEditEpsilon || cropTop > kEditEpsilon || cropRight < 1.0 - kEditEpsilon
+        || cropBottom < 1.0 - kEditEpsilon;
+}
+
+bool VideoEditParams::isIdentity(qint64 sourceDurationMs) const
+{
+    return trimStartMs == 0 && effectiveEndMs(sourceDurationMs) == sourceDurationMs && quarterTurns == 0
+        && !flipH && !flipV && !hasCrop() && std::abs(scale - 1.0) < kEditEpsilon
+        && std::abs(speed - 1.0) < kEditEpsilon && std::abs(originalVolume - 1.0) < kEditEpsilon
+        && musicTracks.isEmpty();
+}
+
+VideoEditParams VideoEditParams::withoutCrop() const
+{
+    VideoEditParams copy = *this;
+    copy.cropLeft = 0.0;
+    copy.cropTop = 0.0;
+    copy.cropRight = 1.0;
+    copy.cropBottom = 1.0;
+    return copy;
+}
+
+qint64 VideoEditParams::effectiveEndMs(qint64 sourceDurationMs) const
+{
+    return trimEndMs >= 1 && trimEndMs <= sourceDurationMs ? trimEndMs : sourceDurationMs;
+}
+
+qint64 VideoEditParams::trimmedDurationMs(qint64 sourceDurationMs) const
+{
+    const qint64 span = effectiveEndMs(sourceDurationMs) - trimStartMs;
+    return span < 1 ? 0 : span;
+}
+
+qint64 VideoEditParams::outputDurationMs(qint64 sourceDurationMs) const
+{
+    return std::llround(double(trimmedDurationMs(sourceDurationMs)) / speed);
+}
+
+int evenDim(double size)
+{
+    return evenFloor(size);
+}
+
+QStringList buildFfmpegArgs(VideoEncoder encoder, const VideoSourceInfo& source, const QString& input,
+    const QString& output, const VideoEditParams& params)
+{
+    int width = source.width;
+    int height = source.height;
+    const qint64 kept = params.trimmedDurationMs(source.durationMs);
+    QStringList args { QStringLiteral("-y"), QStringLiteral("-hide_banner") };
+    if (params.trimStartMs > 0)
+        args << QStringLiteral("-ss") << secondsText(params.trimStartMs);
+    if (kept > 0)
+        args << QStringLiteral("-t") << secondsText(kept);
+    args << QStringLiteral("-i") << input;
+    for (const VideoAudioTrack& track : params.musicTracks)
+        args << QStringLiteral("-stream_loop") << QStringLiteral("-1") << QStringLiteral("-i")
+             << track.localPath;
+
+    QStringList videoFilters;
+    switch (quarterTurnsOf(params.quarterTurns)) {
+    case 1:
+        videoFilters << QStringLiteral("transpose=1");
+        std::swap(width, height);
+        break;
+    case 2:
+        videoFilters << QStringLiteral("transpose=1,transpose=1");
+        break;
+    case 3:
+        videoFilters << QStringLiteral("transpose=2");
+        std::swap(width, height);
+        break;
+    default:
+        break;
+    }
+    if (params.flipH)
+        videoFilters << QStringLiteral("hflip");
+    if (params.flipV)
+        videoFilters << QStringLiteral("vflip");
+    if (params.hasCrop()) {
+        const int cropWidth
+            = std::min(evenFloor((params.cropRight - params.cropLeft) * width), evenDim(width));
+        const int cropHeight
+            = std::min(evenFloor((params.cropBottom - params.cropTop) * height), evenDim(height));
+        const int maxX = std::clamp(width - cropWidth, 0, width);
+        const int maxY = std::clamp(height - cropHeight, 0, height);
+        const int x = std::clamp(int(std::lround(params.cropLeft * width)), 0, maxX);
+        const int y = std::clamp(int(std::lround(params.cropTop * height)), 0, maxY);
+        videoFilters << QStringLiteral("crop=%1:%2:%3:%4").arg(cropWidth).arg(cropHeight).arg(x).arg(y);
+        width = cropWidth;
+        height = cropHeight;
+    }
+    if (std::abs(params.scale - 1.0) > kEditEpsilon) {
+        width = evenFloor(width * params.scale);
+        height = evenFloor(height * params.scale);
+        videoFilters << QStringLiteral("scale=%1:%2").arg(width).arg(height);
+    } else if (evenDim(width) != width || evenDim(height) != height) {
+        width = evenDim(width);
+        height = evenDim(height);
+        videoFilters << QStringLiteral("scale=%1:%2").arg(width).arg(height);
+    }
+    const double speed = std::clamp(params.speed, 0.5, 2.0);
+    const bool speedActive = std::abs(speed - 1.0) > kEditEpsilon;
+    if (speedActive)
+        videoFilters << QStringLiteral("setpts=PTS/") + factorText(speed);
+
+    QStringList audioChains;
+    QStringList audioLabels;
+    if (source.hasAudio) {
+        QStringList chain { QStringLiteral("volume=") + factorText(params.originalVolume) };
+        if (speedActive)
+            chain << QStringLiteral("atempo=") + factorText(speed);
+        audioChains << QStringLiteral("[0:a:0]") + chain.join(QLatin1Char(',')) + QStringLiteral("[a0]");
+        audioLabels << QStringLiteral("[a0]");
+    }
+    for (int i = 0; i < params.musicTracks.size(); ++i) {
+        audioChains << QStringLiteral("[%1:a:0]volume=%2[m%3]")
+                           .arg(i + 1)
+                           .arg(factorText(params.musicTracks[i].volume))
+                           .arg(i);
+        audioLabels << QStringLiteral("[m%1]").arg(i);
+    }
+
+    QStringList graph;
+    if (!videoFilters.isEmpty())
+        graph << QStringLiteral("[0:v:0]") + videoFilters.join(QLatin1Char(',')) + QStringLiteral("[vout]");
+    std::optional<QString> audioOut;
+    if (audioLabels.size() == 1) {
+        audioOut = audioLabels.first();
+        graph << audioChains;
+    } else if (audioLabels.size() > 1) {
+        graph << audioChains;
+        graph << audioLabels.join(QString())
+                + QStringLiteral("amix=inputs=%1:duration=longest:normalize=0[aout]").arg(audioLabels.size());
+        audioOut = QStringLiteral("[aout]");
+    }
+    if (!graph.isEmpty())
+        args << QStringLiteral("-filter_complex") << graph.join(QLatin1Char(';'));
+    args << QStringLiteral("-map")
+         << (videoFilters.isEmpty() ? QStringLiteral("0:v:0") : QStringLiteral("[vout]"));
+    if (audioOut)
+        args << QStringLiteral("-map") << *audioOut;
+    else
+        args << QStringLiteral("-an");
+    const qint64 outputMs = params.outputDurationMs(source.durationMs);
+    if (outputMs > 0)
+        args << QStringLiteral("-t") << secondsText(outputMs);
+    args << QStringLiteral("-c:v") << videoEncoderName(encoder);
+    if (encoder == VideoEncoder::x264) {
+        args << QStringLiteral("-preset") << QStringLiteral("veryfast") << QStringLiteral("-crf")
+             << QStringLiteral("20");
+    } else {
+        const qint64 kbps
+            = std::clamp<qint64>(std::llround(width * height * 30 * 0.08 / 1000.0), 1000, 20000);
+        args << QStringLiteral("-b:v") << QString::number(kbps) + QLatin1Char('k');
+    }
+    args << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
+    if (audioOut)
+        args << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a")
+             << QStringLiteral("192k");
+    args << QStringLiteral("-movflags") << QStringLiteral("+faststart") << QStringLiteral("-progress")
+         << QStringLiteral("pipe:1") << QStringLiteral("-nostats") << output;
+    return args;
+}
+
+Json toComposition(
+    const VideoEditParams& params, const QString& sourceDocumentId, const VideoSourceInfo& source)
+{
+    const Json canvas { { "preset", source.width < source.height ? "portrait" : "landscape" },
+        { "width", source.width }, { "height", source.height }, { "fps", 30 } };
+    const Json transform { { "x", 0 }, { "y", 0 }, { "scale", roundTo4(params.scale) },
+        { "rotation", quarterTurnsOf(params.quarterTurns) * 90 }, { "flipH", params.flipH },
+        { "flipV", params.flipV }, { "opacity", 1 } };
+    const Json crop { { "left", roundTo4(params.cropLeft) }, { "top", roundTo4(params.cropTop) },
+        { "right", roundTo4(1.0 - params.cropRight) }, { "bottom", roundTo4(1.0 - params.cropBottom) } };
+    const Json clip { { "id", "c1" }, { "assetId", json::toStd(sourceDocumentId) }, { "assetKind", "video" },
+        { "start", 0 }, { "sourceIn", params.trimStartMs },
+        { "sourceOut", params.effectiveEndMs(source.durationMs) }, { "transform", transform },
+        { "crop", crop }, { "speed", roundTo4(params.speed) }, { "gain", roundTo4(params.originalVolume) },
+        { "provenance",
+            Json { { "producer", "manual-edit" }, { "operationName", "video_edit.parametric" } } },
+        { "metadata", Json { { "trimEndWasOpen", params.trimEndMs < 1 } } } };
+    Json tracks = Json::array();
+    tracks.push_back(Json { { "id", "t1" }, { "kind", "video" }, { "clips", Json::array({ clip }) } });
+    if (!params.musicTracks.isEmpty()) {
+        Json clips = Json::array();
+        for (const VideoAudioTrack& track : params.musicTracks) {
+            clips.push_back(Json { { "id", json::toStd(track.id) }, { "assetId", nullptr },
+                { "assetKind", "audio" }, { "start", 0 }, { "gain", roundTo4(track.volume) },
+                { "metadata",
+                    Json { { "name", json::toStd(track.name) },
+                        { "localPath", json::toStd(track.localPath) } } } });
+        }
+        tracks.push_back(Json { { "id", "t2" }, { "kind", "audio" }, { "clips", clips } });
+    }
+    return Json { { "schema", "videoCompositionV1" }, { "canvas", canvas }, { "tracks", tracks } };
+}
+
+namespace {
+
+std::optional<double> recipeNumber(const Json& object, const char* key)
+{
+    const Json* value = json::find(object, key);
+    if (!value || !value->is_number())
+        return std::nullopt;
+    return value->get<double>();
+}
+
+bool recipeTrue(const Json& object, const char* key)
+{
+    const Json* value = json::find(object, key);
+    return value && value->is_boolean() && value->get<bool>();
+}
+
+std::optional<QString> recipeText(const Json& object, const char* key)
+{
+    const Json* value = json::find(object, key);
+    if (!value || !value->is_string() || value->get<std::string>().empty())
+        return std::nullopt;
+    return json::toQString(value->get<std::string>());
+}
+
+const Json& recipeObject(const Json& object, const char* key)
+{
+    const Json* value = json::find(object, key);
+    return value ? json::asObject(*value) : json::emptyObject();
+}
+
+qint64 recipeInteger(const Json& object, const char* key)
+{
+    return qint64(std::trunc(recipeNumber(object, key).value_or(0.0)));
+}
+
+} // namespace
+
+std::optional<VideoEditParams> fromComposition(const Json& document)
+{
+    try {
+        if (!document.is_object()
+            || json::lenientString(document, "schema") != QStringLiteral("videoCompositionV1"))
+            return std::nullopt;
+        const Json* tracks = json::find(document, "tracks");
+        if (!tracks || !tracks->is_array())
+            return std::nullopt;
+        std::optional<Json> videoClip;
+        QList<Json> audioClips;
+        for (const Json& track : *tracks) {
+            const Json* clips = json::find(track, "clips");
+            if (!track.is_object() || !clips || !clips->is_array())
+                continue;
+            const std::optional<QString> kind = json::lenientString(track, "kind");
+            if (kind == QStringLiteral("video") && !videoClip) {
+                if (!clips->empty() && clips->front().is_object())
+                    videoClip = clips->front();
+            } else if (kind == QStringLiteral("audio")) {
+                for (const Json& clip : *clips) {
+                    if (clip.is_object())
+                        audioClips << clip;
+                }
+            }
+        }
+        if (!videoClip)
+            return std::nullopt;
+        const Json& clip = *videoClip;
+        const Json& transform = recipeObject(clip, "transform");
+        const Json& crop = recipeObject(clip, "crop");
+        const Json& metadata = recipeObject(clip, "metadata");
+        VideoEditParams params;
+        params.trimStartMs = recipeInteger(clip, "sourceIn");
+        params.trimEndMs = recipeTrue(metadata, "trimEndWasOpen") ? 0 : recipeInteger(clip, "sourceOut");
+        params.quarterTurns
+            = int(qint64(std::trunc(recipeNumber(transform, "rotation").value_or(0.0) / 90.0)) & 3);
+        params.flipH = recipeTrue(transform, "flipH");
+        params.flipV = recipeTrue(transform, "flipV");
+        params.cropLeft = recipeNumber(crop, "left").value_or(0.0);
+        params.cropTop = recipeNumber(crop, "top").value_or(0.0);
+        params.cropRight = 1.0 - recipeNumber(crop, "right").value_or(0.0);
+        params.cropBottom = 1.0 - recipeNumber(crop, "bottom").value_or(0.0);
+        params.scale = recipeNumber(transform, "scale").value_or(1.0);
+        params.speed = recipeNumber(clip, "speed").value_or(1.0);
+        params.originalVolume = recipeNumber(clip, "gain").value_or(1.0);
+        for (const Json& music : audioClips) {
+            const Json& musicMeta = recipeObject(music, "metadata");
+            const std::optional<QString> path = recipeText(musicMeta, "localPath");
+            const std::optional<QString> name = recipeText(musicMeta, "name");
+            const std::optional<QString> id = recipeText(music, "id");
+            if (!path || !name || !id)
+                continue;
+            params.musicTracks << VideoAudioTrack { *id, *path, *name,
+                recipeNumber(music, "gain").value_or(1.0) };
+        }
+        return params;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QString summarizeVideoEdit(const VideoEditParams& params, qint64 sourceDurationMs)
+{
+    QStringList phrases;
+    if (params.trimStartMs != 0 || params.effectiveEndMs(sourceDurationMs) != sourceDurationMs) {
+        const qint64 seconds = std::llround(double(params.trimmedDurationMs(sourceDurationMs)) / 1000.0);
+        phrases << QStringLiteral("Trimmed to %1:%2")
+                       .arg(seconds / 60)
+                       .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    }
+    if (const int turns = quarterTurnsOf(params.quarterTurns); turns != 0)
+        phrases << QStringLiteral("Rotated %1°").arg(turns * 90);
+    if (params.flipH || params.flipV)
+        phrases << QStringLiteral("Flipped");
+    if (params.hasCrop())
+        phrases << QStringLiteral("Cropped");
+    if (std::abs(params.scale - 1.0) > kEditEpsilon)
+        phrases << QStringLiteral("Resized");
+    if (std::abs(params.speed - 1.0) > kEditEpsilon) {
+        QString speed = QString::number(params.speed, 'f', 2);
+        while (speed.endsWith(QLatin1Char('0')))
+            speed.chop(1);
+        if (speed.endsWith(QLatin1Char('.')))
+            speed.chop(1);
+        phrases << QStringLiteral("Speed ") + speed + QStringLiteral("×");
+    }
+    if (params.originalVolume <= kEditEpsilon)
+        phrases << QStringLiteral("Original sound muted");
+    else if (std::abs(params.originalVolume - 1.0) > kEditEpsilon)
+        phrases << QStringLiteral("Volume adjusted");
+    if (const qsizetype count = params.musicTracks.size(); count > 0)
+        phrases << QString::number(count)
+                + (count == 1 ? QStringLiteral(" music track") : QStringLiteral(" music tracks"));
+    return phrases.join(QStringLiteral(", "));
+}

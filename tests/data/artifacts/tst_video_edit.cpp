@@ -1,0 +1,540 @@
+#include "base/debug_print.h"
+#include "data/artifacts/editable_media_artifacts.h"
+#include "data/artifacts/ffmpeg_service.h"
+#include "data/artifacts/video_edit.h"
+#include "fake_video_tools.h"
+#include "platform/memory_preferences_store.h"
+#include "task_runner.h"
+#include "test_environment.h"
+
+#include <QCoreApplication>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+VideoSourceInfo source(int width, int height, qint64 durationMs, bool hasAudio)
+{
+    return VideoSourceInfo { width, height, durationMs, hasAudio };
+}
+
+VideoAudioTrack track(const char* id, double volume = 1.0)
+{
+    return VideoAudioTrack { QString::fromLatin1(id),
+        QStringLiteral("/m/") + QString::fromLatin1(id) + ".mp3",
+        QStringLiteral("Song ") + QString::fromLatin1(id), volume };
+}
+
+QString argsAfter(const QStringList& args, const QString& flag)
+{
+    const qsizetype at = args.indexOf(flag);
+    return at >= 0 && at + 1 < args.size() ? args[at + 1] : QString();
+}
+
+Json recipeWith(const Json& clip, const Json& extraTracks = Json::array())
+{
+    Json tracks
+        = Json::array({ Json { { "id", "t1" }, { "kind", "video" }, { "clips", Json::array({ clip }) } } });
+    for (const Json& extra : extraTracks)
+        tracks.push_back(extra);
+    return Json { { "schema", "videoCompositionV1" }, { "tracks", tracks } };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(VideoEditParams)
+Q_DECLARE_METATYPE(VideoSourceInfo)
+
+class TstVideoEdit : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void identityEditArguments()
+    {
+        const QStringList args = buildFfmpegArgs(
+            VideoEncoder::x264, source(1920, 1080, 10'000, true), "/in.mp4", "/out.mp4", VideoEditParams());
+        const QStringList expected { "-y", "-hide_banner", "-t", "10.000", "-i", "/in.mp4", "-filter_complex",
+            "[0:a:0]volume=1[a0]", "-map", "0:v:0", "-map", "[a0]", "-t", "10.000", "-c:v", "libx264",
+            "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k",
+            "-movflags", "+faststart", "-progress", "pipe:1", "-nostats", "/out.mp4" };
+        QCOMPARE(args, expected);
+    }
+
+    void filterGraph_data()
+    {
+        QTest::addColumn<VideoSourceInfo>("info");
+        QTest::addColumn<VideoEditParams>("params");
+        QTest::addColumn<QString>("graph");
+        QTest::addColumn<QString>("videoMap");
+
+        const VideoSourceInfo fullHd = source(1920, 1080, 10'000, true);
+        const VideoSourceInfo silent = source(1920, 1080, 10'000, false);
+        QTest::newRow("odd size is evened")
+            << source(1281, 721, 10'000, false) << VideoEditParams() << "[0:v:0]scale=1280:720[vout]"
+            << "[vout]";
+        VideoEditParams half;
+        half.quarterTurns = 2;
+        QTest::newRow("half turn keeps the size") << silent << half << "[0:v:0]transpose=1,transpose=1[vout]"
+                                                  << "[vout]";
+        VideoEditParams five;
+        five.quarterTurns = 5;
+        five.flipH = true;
+        five.flipV = true;
+        QTest::newRow("five turns act as one") << silent << five << "[0:v:0]transpose=1,hflip,vflip[vout]"
+                                               << "[vout]";
+        VideoEditParams minusOne;
+        minusOne.quarterTurns = -1;
+        QTest::newRow("minus one acts as three") << silent << minusOne << "[0:v:0]transpose=2[vout]"
+                                                 << "[vout]";
+        VideoEditParams sliver;
+        sliver.cropLeft = 0.999;
+        sliver.cropRight = 1.0;
+        QTest::newRow("narrow crop pulled back inside")
+            << silent << sliver << "[0:v:0]crop=2:1080:1918:0[vout]"
+            << "[vout]";
+        VideoEditParams turnedCrop;
+        turnedCrop.quarterTurns = 1;
+        turnedCrop.cropBottom = 0.5;
+        QTest::newRow("crop measures the turned picture")
+            << silent << turnedCrop << "[0:v:0]transpose=1,crop=1080:960:0:0[vout]"
+            << "[vout]";
+        VideoEditParams fast;
+        fast.speed = 1.5;
+        QTest::newRow("speed with sound")
+            << fullHd << fast << "[0:v:0]setpts=PTS/1.5[vout];[0:a:0]volume=1,atempo=1.5[a0]"
+            << "[vout]";
+        VideoEditParams muted;
+        muted.originalVolume = 0;
+        QTest::newRow("muted sound keeps its chain") << fullHd << muted << "[0:a:0]volume=0[a0]"
+                                                     << "0:v:0";
+        VideoEditParams oneSong;
+        oneSong.musicTracks = { track("s1") };
+        QTest::newRow("silent source with one song") << silent << oneSong << "[1:a:0]volume=1[m0]"
+                                                     << "0:v:0";
+        VideoEditParams twoSongs;
+        twoSongs.musicTracks = { track("s1", 0.5), track("s2", 4.0 / 3.0) };
+        QTest::newRow("two songs are mixed") << silent << twoSongs
+                                             << "[1:a:0]volume=0.5[m0];[2:a:0]volume=1.333[m1];[m0][m1]amix="
+                                                "inputs=2:duration=longest:normalize=0[aout]"
+                                             << "0:v:0";
+        QTest::newRow("silent identity has no graph") << silent << VideoEditParams() << QString() << "0:v:0";
+    }
+    void filterGraph()
+    {
+        QFETCH(VideoSourceInfo, info);
+        QFETCH(VideoEditParams, params);
+        QFETCH(QString, graph);
+        QFETCH(QString, videoMap);
+        const QStringList args = buildFfmpegArgs(VideoEncoder::mpeg4, info, "/in", "/out", params);
+        QCOMPARE(argsAfter(args, "-filter_complex"), graph);
+        QCOMPARE(argsAfter(args, "-map"), videoMap);
+        const bool hasAudioOut = info.hasAudio || !params.musicTracks.isEmpty();
+        QCOMPARE(args.contains("-an"), !hasAudioOut);
+        QCOMPARE(args.contains("-c:a"), hasAudioOut);
+    }
+
+    void durationsAndBitrate()
+    {
+        VideoEditParams half;
+        half.scale = 0.5;
+        QStringList args
+            = buildFfmpegArgs(VideoEncoder::mpeg4, source(1920, 1080, 10'000, false), "/in", "/out", half);
+        QCOMPARE(argsAfter(args, "-filter_complex"), QStringLiteral("[0:v:0]scale=960:540[vout]"));
+        QCOMPARE(argsAfter(args, "-b:v"), QStringLiteral("1244k"));
+        // Small pictures get the floor, large ones stay under the ceiling.
+        args = buildFfmpegArgs(
+            VideoEncoder::mpeg4, source(640, 360, 1000, false), "/in", "/out", VideoEditParams());
+        QCOMPARE(argsAfter(args, "-b:v"), QStringLiteral("1000k"));
+        args = buildFfmpegArgs(VideoEncoder::openH264, source(3840, 2160, 1000, false), "/in", "/out", {});
+        QCOMPARE(argsAfter(args, "-b:v"), QStringLiteral("19907k"));
+
+        VideoEditParams trimmed;
+        trimmed.trimStartMs = 2'500;
+        trimmed.trimEndMs = 99'000; // beyond the end: to the end
+        trimmed.speed = 1.5;
+        args = buildFfmpegArgs(VideoEncoder::x264, source(1920, 1080, 10'000, true), "/in", "/out", trimmed);
+        QCOMPARE(args.mid(2, 4), QStringList({ "-ss", "2.500", "-t", "7.500" }));
+        QCOMPARE(args[args.lastIndexOf("-t") + 1], QStringLiteral("5.000"));
+
+        // A start at or past the end keeps nothing: only the seek is written.
+        VideoEditParams empty;
+        empty.trimStartMs = 10'000;
+        args = buildFfmpegArgs(VideoEncoder::x264, source(1920, 1080, 10'000, false), "/in", "/out", empty);
+        QCOMPARE(args.count("-t"), 0);
+        QCOMPARE(argsAfter(args, "-ss"), QStringLiteral("10.000"));
+    }
+
+    void canonicalTextIsTheIdentityOfAnEdit()
+    {
+        VideoEditParams a;
+        a.cropLeft = 0.33331;
+        VideoEditParams b;
+        b.cropLeft = 0.33334;
+        QCOMPARE(a.canonical(), b.canonical());
+        b.cropLeft = 0.3334;
+        QVERIFY(a.canonical() != b.canonical());
+        // Music volumes count to three decimals.
+        VideoEditParams m1;
+        m1.musicTracks = { track("x", 0.5001) };
+        VideoEditParams m2;
+        m2.musicTracks = { track("x", 0.5004) };
+        QCOMPARE(m1.canonical(), m2.canonical());
+        QVERIFY(VideoEditParams().isIdentity(10'000));
+        VideoEditParams endAtDuration;
+        endAtDuration.trimEndMs = 10'000;
+        QVERIFY(endAtDuration.isIdentity(10'000));
+        endAtDuration.trimEndMs = 9'000;
+        QVERIFY(!endAtDuration.isIdentity(10'000));
+    }
+
+    void recipeRoundTrip()
+    {
+        VideoEditParams edit;
+        edit.trimStartMs = 1'000;
+        edit.quarterTurns = 5;
+        edit.flipH = true;
+        edit.cropRight = 0.75;
+        edit.cropTop = 1.0 / 3.0;
+        edit.scale = 0.5;
+        edit.speed = 1.25;
+        edit.originalVolume = 0.8;
+        edit.musicTracks = { track("m1", 0.6) };
+        const Json recipe = toComposition(edit, "doc-1", source(1080, 1920, 20'000, true));
+        QVERIFY(recipe["canvas"]["preset"] == Json("portrait"));
+        const Json& clip = recipe["tracks"][0]["clips"][0];
+        QVERIFY(clip["assetId"] == Json("doc-1"));
+        QVERIFY(clip["sourceOut"] == Json(20'000));
+        QVERIFY(clip["metadata"]["trimEndWasOpen"] == Json(true));
+        QCOMPARE(clip["crop"]["right"].get<double>(), 0.25);
+        QVERIFY(clip["transform"]["rotation"] == Json(90));
+        QVERIFY(recipe["tracks"][1]["id"] == Json("t2"));
+        QVERIFY(recipe["tracks"][1]["clips"][0]["assetId"].is_null());
+
+        const std::optional<VideoEditParams> back = fromComposition(json::parseOrThrow(json::dump(recipe)));
+        QVERIFY(back);
+        VideoEditParams expected = edit;
+        expected.quarterTurns = 1;
+        QCOMPARE(back->canonical(), expected.canonical());
+        QCOMPARE(back->musicTracks.first().localPath, edit.musicTracks.first().localPath);
+        QVERIFY(
+            toComposition(edit, "d", source(1080, 1080, 1, false))["canvas"]["preset"] == Json("landscape"));
+    }
+
+    void recipeReading_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<int>("quarterTurns");
+        QTest::addColumn<int>("musicTracks");
+
+        const Json clip { { "id", "c1" }, { "transform", Json { { "rotation", 90.9 } } } };
+        QTest::newRow("fraction of a turn") << json::dump(recipeWith(clip)) << true << 1 << 0;
+        QTest::newRow("rotation as text counts as absent")
+            << json::dump(recipeWith(Json { { "transform", Json { { "rotation", "90" } } } })) << true << 0
+            << 0;
+        QTest::newRow("minus ninety")
+            << json::dump(recipeWith(Json { { "transform", Json { { "rotation", -90 } } } })) << true << 3
+            << 0;
+        Json wrongSchema = recipeWith(clip);
+        wrongSchema["schema"] = "videoCompositionV2";
+        QTest::newRow("other schema") << json::dump(wrongSchema) << false << 0 << 0;
+        QTest::newRow("tracks not an array")
+            << QByteArray(R"({"schema":"videoCompositionV1","tracks":{}})") << false << 0 << 0;
+        QTest::newRow("video track without an object clip")
+            << QByteArray(R"({"schema":"videoCompositionV1","tracks":[{"kind":"video","clips":[3]}]})")
+            << false << 0 << 0;
+        const Json music = Json::array({ Json { { "kind", "audio" },
+            { "clips",
+                Json::array({ Json { { "id", "a" }, { "metadata", Json { { "name", "n" } } } },
+                    Json { { "id", "b" }, { "gain", 0.5 },
+                        { "metadata", Json { { "name", "n" }, { "localPath", "/p" } } } },
+                    7 }) } } });
+        QTest::newRow("music without a path is dropped")
+            << json::dump(recipeWith(clip, music)) << true << 1 << 1;
+        QTest::newRow("wrongly typed members count as empty") << QByteArray(
+            R"({"schema":"videoCompositionV1","tracks":[{"kind":"video","clips":[{"metadata":5,"crop":[]}]}]})")
+                                                              << true << 0 << 0;
+    }
+    void recipeReading()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(bool, reads);
+        QFETCH(int, quarterTurns);
+        QFETCH(int, musicTracks);
+        const std::optional<VideoEditParams> params = fromComposition(json::parseOrThrow(document));
+        QCOMPARE(params.has_value(), reads);
+        if (!params)
+            return;
+        QCOMPARE(params->quarterTurns, quarterTurns);
+        QCOMPARE(int(params->musicTracks.size()), musicTracks);
+    }
+
+    void summaryLine_data()
+    {
+        QTest::addColumn<VideoEditParams>("params");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("identity") << VideoEditParams() << QString();
+        VideoEditParams many;
+        many.trimEndMs = 75'400;
+        many.quarterTurns = 1;
+        many.speed = 1.5;
+        many.musicTracks = { track("a") };
+        QTest::newRow("several") << many
+                                 << QStringLiteral("Trimmed to 1:15, Rotated 90°, Speed 1.5×, 1 music track");
+        VideoEditParams muted;
+        muted.originalVolume = 0;
+        muted.speed = 2.0;
+        muted.flipV = true;
+        QTest::newRow("muted never also adjusted")
+            << muted << QStringLiteral("Flipped, Speed 2×, Original sound muted");
+        VideoEditParams shaped;
+        shaped.cropLeft = 0.1;
+        shaped.scale = 0.5;
+        shaped.speed = 0.75;
+        shaped.originalVolume = 1.5;
+        shaped.musicTracks = { track("a"), track("b"), track("c") };
+        QTest::newRow("shape and sound")
+            << shaped << QStringLiteral("Cropped, Resized, Speed 0.75×, Volume adjusted, 3 music tracks");
+        VideoEditParams shortClip;
+        shortClip.trimStartMs = 100'000;
+        shortClip.trimEndMs = 105'000;
+        QTest::newRow("short span") << shortClip << QStringLiteral("Trimmed to 0:05");
+    }
+    void summaryLine()
+    {
+        QFETCH(VideoEditParams, params);
+        QFETCH(QString, summary);
+        QCOMPARE(summarizeVideoEdit(params, 200'000), summary);
+    }
+
+    void probeOutput_data()
+    {
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QString>("expected"); // "WxH/ms/audio" or the failure text
+        QTest::newRow("rotate tag") << QByteArray(
+            R"({"streams":[{"codec_type":"video","width":1920,"height":1080,
+            "tags":{"rotate":"90"}},{"codec_type":"audio"}],"format":{"duration":"3.5"}})")
+                                    << "1080x1920/3500/1";
+        QTest::newRow("negative rotate tag") << QByteArray(
+            R"({"streams":[{"codec_type":"video","width":1920,"height":1080,"tags":{"rotate":-90}}],
+                "format":{"duration":2}})") << "1080x1920/2000/0";
+        QTest::newRow("display matrix")
+            << QByteArray(R"({"streams":[{"codec_type":"video","width":1920,"height":1080,
+                "side_data_list":[{"rotation":-90}],"duration":"12.480000"}]})")
+            << "1080x1920/12480/0";
+        QTest::newRow("no video") << QByteArray(R"({"streams":[{"codec_type":"audio"}]})")
+                                  << "That file doesn't contain any video.";
+        QTest::newRow("no duration") << QByteArray(
+            R"({"streams":[{"codec_type":"video","width":2,"height":2}]})")
+                                     << "Couldn't read how long that video is, so it can't be edited.";
+        QTest::newRow("not json") << QByteArray("Invalid data") << "Couldn't read that video file.";
+    }
+    void probeOutput()
+    {
+        QFETCH(QByteArray, output);
+        QFETCH(QString, expected);
+        QString got;
+        try {
+            const VideoSourceInfo info = FfmpegService::readVideoProbe(output);
+            got = QStringLiteral("%1x%2/%3/%4")
+                      .arg(info.width)
+                      .arg(info.height)
+                      .arg(info.durationMs)
+                      .arg(int(info.hasAudio));
+        } catch (const FfmpegException& error) {
+            got = error.message();
+        }
+        QCOMPARE(got, expected);
+    }
+
+    void audioProbeAndPeaks()
+    {
+        QCOMPARE(FfmpegService::readAudioProbe(R"({"streams":[{"codec_type":"audio","duration":"1.25"}]})")
+                     .durationMs,
+            1250);
+        QVERIFY_THROWS_EXCEPTION(FfmpegException, FfmpegService::readAudioProbe(R"({"streams":[]})"));
+
+        QVERIFY(FfmpegService::peaksFromSamples(QByteArray()).isEmpty());
+        QVERIFY(FfmpegService::peaksFromSamples(QByteArray(1, '\x7f')).isEmpty());
+        // Three samples: one per bucket, zeros after the last.
+        const QByteArray three = QByteArray::fromHex("0080"
+                                                     "0040"
+                                                     "ff7f");
+        const QList<double> peaks = FfmpegService::peaksFromSamples(three);
+        QCOMPARE(peaks.size(), FfmpegService::peakCount);
+        QCOMPARE(peaks[0], 1.0); // -32768
+        QCOMPARE(peaks[1], 0.5);
+        QCOMPARE(peaks[2], 32767.0 / 32768.0);
+        QCOMPARE(peaks[3], 0.0);
+        // 1,200 samples: two per bucket, the louder one counts.
+        QByteArray pairs;
+        for (int i = 0; i < 1200; ++i)
+            pairs += i % 2 ? QByteArray::fromHex("0020") : QByteArray::fromHex("0010");
+        QCOMPARE(FfmpegService::peaksFromSamples(pairs)[599], 0.25);
+    }
+
+    void encoderChoice()
+    {
+        const QString onlyX264 = QStringLiteral(" V....D libx264              H.264 / AVC\n");
+        QCOMPARE(FfmpegService::encoderFromListing(onlyX264), VideoEncoder::x264);
+        const QString both = QStringLiteral(" V....D libx264   x\n V..... h264_mf  y\n");
+        QCOMPARE(FfmpegService::encoderFromListing(both), VideoEncoder::mediaFoundation);
+        // A longer name that starts with the encoder's is no match.
+        QCOMPARE(
+            FfmpegService::encoderFromListing(QStringLiteral(" V..... mpeg4_v4l2m2m x\n")), std::nullopt);
+    }
+
+    // The tools are searched for once, however many ask at the same time,
+    // until the answer is forgotten.
+    void oneLookupServesEveryCaller()
+    {
+        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
+        QStringList lines;
+        setDebugPrint([&lines](const QString& line) { lines << line; });
+        auto lookups = [&lines] {
+            return int(std::count_if(lines.begin(), lines.end(), [](const QString& line) {
+                return line.startsWith("[ffmpeg] using ") || line.startsWith("[ffmpeg] not found");
+            }));
+        };
+        FfmpegService service;
+        std::optional<FfmpegBinaries> first;
+        std::optional<FfmpegBinaries> second;
+        int done = 0;
+        auto ask = [&](std::optional<FfmpegBinaries>& into) -> QCoro::Task<> {
+            into = co_await service.locate();
+            ++done;
+        };
+        auto a = ask(first);
+        auto b = ask(second);
+        QTRY_COMPARE_WITH_TIMEOUT(done, 2, 30000);
+        QCOMPARE(lookups(), 1);
+        QCOMPARE(first.has_value(), second.has_value());
+        runTask(service.locate());
+        QCOMPARE(lookups(), 1);
+        service.resetCache();
+        runTask(service.locate());
+        QCOMPARE(lookups(), 2);
+        setDebugPrint({});
+    }
+
+    // The editable video builds its file through the tools and keeps it
+    // only while the edit it was built from still holds.
+    void editableVideoBuilds()
+    {
+        FakeVideoToolsScope fake;
+        EditableVideoArtifact video(
+            source(1920, 1080, 10'000, true), "/tmp/src.mp4", std::nullopt, "https://x/v.mp4");
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, video.serialize());
+        const QString before = video.fingerprint();
+        QVERIFY(before.startsWith(QStringLiteral("video:") + shortUrlHash("https://x/v.mp4") + ":"));
+
+        VideoEditParams turned;
+        turned.quarterTurns = 1;
+        video.update(turned);
+        QVERIFY(video.isDirty());
+        QVERIFY(video.fingerprint() != before);
+        QSignalSpy changes(&video, &Artifact::changed);
+        video.update(turned); // the same edit
+        QCOMPARE(changes.count(), 0);
+
+        runTask(video.flush());
+        QCOMPARE(video.serialize(), QByteArray("rendered-video"));
+        QCOMPARE(video.renderPhase(), VideoRenderPhase::done);
+        QCOMPARE(fake.tools.renders.size(), 1);
+        QVERIFY(
+            argsAfter(fake.tools.renders.first(), "-filter_complex").startsWith("[0:v:0]transpose=1[vout];"));
+        runTask(video.flush()); // built: no second build
+        QCOMPARE(fake.tools.renders.size(), 1);
+
+        // An accepted change drops the built file.
+        const QString builtPath = fake.tools.renders.first().last();
+        QVERIFY(QFile::exists(builtPath));
+        video.resetAll();
+        QVERIFY(!video.isBuilt());
+        QVERIFY(!QFile::exists(builtPath));
+        QVERIFY(video.isDirty()); // reset leaves the flag to the caller
+    }
+
+    void editableVideoBuildFailures_data()
+    {
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<QString>("toolFailure");
+        QTest::addColumn<bool>("changeDuringBuild");
+        QTest::addColumn<QString>("renderError");
+        QTest::addColumn<QString>("flushError");
+
+        QTest::newRow("no tools") << false << QString() << false
+                                  << "This computer isn't set up to build videos yet."
+                                  << "ffmpeg is not available on this machine.";
+        QTest::newRow("tool fails") << true << "Couldn't finish building the video. Please try again."
+                                    << false << "Couldn't finish building the video. Please try again."
+                                    << "Couldn't finish building the video. Please try again.";
+        QTest::newRow("edited while building")
+            << true << QString() << true
+            << "The video changed while it was being built. Please build it again."
+            << "The video changed while it was being built. Please build it again.";
+    }
+    void editableVideoBuildFailures()
+    {
+        QFETCH(bool, available);
+        QFETCH(QString, toolFailure);
+        QFETCH(bool, changeDuringBuild);
+        QFETCH(QString, renderError);
+        QFETCH(QString, flushError);
+        FakeVideoToolsScope fake;
+        fake.tools.available = available;
+        if (!toolFailure.isEmpty())
+            fake.tools.renderFailure = toolFailure;
+        fake.tools.renderDelayMs = changeDuringBuild ? 50 : 0;
+        EditableVideoArtifact video(source(1280, 720, 5'000, false), "/tmp/src.mp4", std::nullopt, "u");
+        VideoEditParams fast;
+        fast.speed = 2.0;
+        video.update(fast);
+        if (changeDuringBuild) {
+            QTimer::singleShot(10, &video, [&video] {
+                VideoEditParams slow;
+                slow.speed = 0.5;
+                video.update(slow);
+            });
+        }
+        QString message;
+        try {
+            runTask(video.flush());
+        } catch (const std::exception& error) {
+            message = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(message, flushError);
+        QCOMPARE(video.renderPhase(), VideoRenderPhase::error);
+        QCOMPARE(video.renderError(), renderError);
+        QVERIFY(!video.isBuilt());
+        for (const QStringList& args : fake.tools.renders)
+            QVERIFY(!QFile::exists(args.last()));
+    }
+
+    void concurrentFlushesShareOneBuild()
+    {
+        FakeVideoToolsScope fake;
+        fake.tools.renderDelayMs = 30;
+        EditableVideoArtifact video(source(1280, 720, 5'000, false), "/tmp/src.mp4", std::nullopt, "u");
+        VideoEditParams flipped;
+        flipped.flipH = true;
+        video.update(flipped);
+        int done = 0;
+        auto flushOnce = [&]() -> QCoro::Task<> {
+            co_await video.flush();
+            ++done;
+        };
+        auto first = flushOnce();
+        auto second = flushOnce();
+        QTRY_COMPARE(done, 2);
+        QCOMPARE(fake.tools.renders.size(), 1);
+        QCOMPARE(video.serialize(), QByteArray("rendered-video"));
+    }
+};
+
+VESK_TEST_MAIN(TstVideoEdit)
+#include "tst_video_edit.moc"
