@@ -5,7 +5,6 @@
 #include "data/planning/schedule_wording.h"
 #include "data/planning/strategy.h"
 #include "navigation/router.h"
-#include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_flow_layout.h"
@@ -15,6 +14,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/strategist/strategist_cards.h"
+#include "ui/strategist/strategist_chips.h"
 #include "ui/strategist/strategy_draft_wording.h"
 #include "ui/style/zoom_scope.h"
 
@@ -116,7 +116,7 @@ void StrategyRatificationPrimitive::rebuild()
                 auto* chips = new QWidget;
                 auto* flow = new KitFlowLayout(chips, ZoomScope::px(chips, 8), ZoomScope::px(chips, 12));
                 for (const RatificationAccount& account : group.accounts) {
-                    flow->addWidget(new ElegantToneChip(account.label, ElegantTone::neutral));
+                    flow->addWidget(new StrategistPill(strategistAccountLook(account.kind, account.label)));
                     ++total;
                 }
                 bodyColumn->addWidget(chips);
@@ -189,13 +189,30 @@ void QuestionCardPrimitive::setDisplay(QuestionCardDisplay display)
 void QuestionCardPrimitive::pick(int index)
 {
     _picked = index;
-    rebuild();
+    // The chips stay in place so the pick animates from one to the other.
+    for (int i = 0; i < _chips.size(); ++i) {
+        if (_chips[i])
+            _chips[i]->setSelected(i == effectiveChoice());
+    }
+}
+
+QList<StrategistOptionChip*> QuestionCardPrimitive::optionChips() const
+{
+    QList<StrategistOptionChip*> out;
+    for (const QPointer<StrategistOptionChip>& chip : _chips) {
+        if (chip)
+            out << chip;
+    }
+    return out;
 }
 
 void QuestionCardPrimitive::toggleReasoning()
 {
     _reasoningOpen = !_reasoningOpen;
-    rebuild();
+    if (_reasoningBox)
+        _reasoningBox->setVisible(_reasoningOpen);
+    if (_reasoningToggle)
+        _reasoningToggle->setIcon(_reasoningOpen ? KitIcon::chevronDown : KitIcon::chevronRight);
 }
 
 void QuestionCardPrimitive::useDefault()
@@ -219,36 +236,46 @@ void QuestionCardPrimitive::rebuild()
     auto* surface = new StrategistSurface(wide ? 32 : 20, 40);
     QVBoxLayout* column = surface->column();
     column->setSpacing(ZoomScope::px(surface, 12));
+    auto* heading = new QWidget;
+    auto* headingColumn = new QVBoxLayout(heading);
+    headingColumn->setContentsMargins(0, 0, 0, 0);
+    headingColumn->setSpacing(ZoomScope::px(heading, 2));
     if (_display.eyebrow)
-        column->addWidget(primitiveText(
+        headingColumn->addWidget(primitiveText(
             *_display.eyebrow, KitText::captionSemiBold, fixedInk(AppTheme::accentGradientEnd)));
-    column->addWidget(primitiveText(_display.subtitle, KitText::small, ink(&AppTheme::txtSecondary)));
+    headingColumn->addWidget(primitiveText(_display.subtitle, KitText::small, ink(&AppTheme::txtSecondary)));
+    auto* header = new QWidget;
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(ZoomScope::px(header, 12));
+    headerRow->addWidget(new StrategistAvatar, 0, Qt::AlignTop);
+    headerRow->addWidget(heading, 1);
+    column->addWidget(header);
     column->addWidget(primitiveText(_display.question, KitText::heading));
     auto* options = new QWidget;
     auto* flow = new KitFlowLayout(options, ZoomScope::px(options, 8), ZoomScope::px(options, 8));
+    _chips.clear();
     for (int i = 0; i < _display.options.size(); ++i) {
-        const bool selected = i == effectiveChoice();
-        QString label = _display.options[i];
-        if (i == _display.defaultIndex)
-            label += QStringLiteral("  · recommended");
-        auto* chip
-            = new CleanButton(label, selected ? CleanButtonVariant::primary : CleanButtonVariant::outline);
-        chip->setIcon(selected ? KitIcon::checkCircleFilled : KitIcon::circle);
-        connect(chip, &CleanButton::activated, this,
-            [this, i] { QTimer::singleShot(0, this, [this, i] { pick(i); }); });
+        auto* chip = new StrategistOptionChip(
+            _display.options[i], i == effectiveChoice(), i == _display.defaultIndex);
+        connect(chip, &StrategistOptionChip::activated, this, [this, i] { pick(i); });
         flow->addWidget(chip);
+        _chips << chip;
     }
     column->addWidget(options);
-    auto* why = new TextActionButton(QStringLiteral("Why I'm asking"));
-    why->setIcon(_reasoningOpen ? KitIcon::chevronDown : KitIcon::chevronRight);
-    connect(why, &TextActionButton::activated, this,
-        [this] { QTimer::singleShot(0, this, [this] { toggleReasoning(); }); });
-    column->addWidget(why);
-    if (_reasoningOpen) {
-        column->addWidget(primitiveText(_display.reasoning, KitText::small));
-        column->addWidget(primitiveText(QStringLiteral("Source: ") + _display.reasoningSource, KitText::small,
-            fixedInk(AppTheme::accentGradientEnd)));
-    }
+    _reasoningToggle = new TextActionButton(QStringLiteral("Why I'm asking"));
+    _reasoningToggle->setIcon(_reasoningOpen ? KitIcon::chevronDown : KitIcon::chevronRight);
+    connect(_reasoningToggle, &TextActionButton::activated, this, [this] { toggleReasoning(); });
+    column->addWidget(_reasoningToggle, 0, Qt::AlignLeft);
+    _reasoningBox = new QWidget;
+    auto* reasoningColumn = new QVBoxLayout(_reasoningBox);
+    reasoningColumn->setContentsMargins(0, 0, 0, 0);
+    reasoningColumn->setSpacing(ZoomScope::px(_reasoningBox, 8));
+    reasoningColumn->addWidget(primitiveText(_display.reasoning, KitText::small));
+    reasoningColumn->addWidget(primitiveText(QStringLiteral("Source: ") + _display.reasoningSource,
+        KitText::small, fixedInk(AppTheme::accentGradientEnd)));
+    _reasoningBox->setVisible(_reasoningOpen);
+    column->addWidget(_reasoningBox);
     auto* useDefaultLink = new TextActionButton(QStringLiteral("Use default"));
     auto* next = new PrimaryButton(QStringLiteral("Continue"));
     useDefaultLink->setEnabled(!_display.isBusy);

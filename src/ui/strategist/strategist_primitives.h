@@ -12,6 +12,7 @@
 
 class ElegantAccordion;
 class PrimaryButton;
+class StrategistOptionChip;
 class QVBoxLayout;
 class TextActionButton;
 struct Strategy;
@@ -47,6 +48,7 @@ public:
     // The picked option, else the recommended one.
     int effectiveChoice() const { return _picked.value_or(_display.defaultIndex); }
     bool isReasoningOpen() const { return _reasoningOpen; }
+    QList<StrategistOptionChip*> optionChips() const;
     void pick(int index);
     void toggleReasoning();
     void useDefault();
@@ -59,6 +61,9 @@ private:
     std::optional<int> _picked;
     bool _reasoningOpen = false;
     QWidget* _content = nullptr;
+    QList<QPointer<StrategistOptionChip>> _chips;
+    QPointer<TextActionButton> _reasoningToggle;
+    QPointer<QWidget> _reasoningBox;
 };
 
 // Shows a strategist display model with its primitive.

@@ -1,3 +1,4 @@
+#include "base/async.h"
 #include "base/debug_print.h"
 #include "config/env_config.h"
 #include "data/chat/message.h"
@@ -11,11 +12,16 @@
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/approvals/interrupt_card_factory.h"
+#include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/strategist/strategist_cards.h"
+#include "ui/strategist/strategist_chips.h"
 #include "ui/strategist/strategist_display.h"
 #include "ui/strategist/strategist_primitives.h"
 #include "ui/strategist/strategy_draft_wording.h"
+
+#include "ui/style/app_theme.h"
 
 #include <QTest>
 
@@ -323,7 +329,17 @@ private Q_SLOTS:
         QStringList notices;
         row.setNotifier([&notices](QString text) { notices << text; });
         QCOMPARE(row.triggerLabel(), QStringLiteral("Once a day"));
-        runTask(row.pickCadence(15));
+        row.show();
+        auto* spinner = row.findChild<CircularLoader*>();
+        auto* trigger = row.findChild<TextActionButton*>();
+        QVERIFY(spinner && trigger);
+        QVERIFY(!spinner->isVisible() && trigger->isVisible());
+        // The save runs until the host answers: the spinner stands in for the trigger.
+        runDetached(row.pickCadence(15));
+        QVERIFY(row.isSaving());
+        QVERIFY(spinner->isVisible() && !trigger->isVisible());
+        QTRY_VERIFY(!row.isSaving());
+        QVERIFY(!spinner->isVisible() && trigger->isVisible());
         QVERIFY(_host.lastRequest().json() == (Json { { "cadenceMinutes", 15 } }));
         QCOMPARE(_host.lastRequest().rawPath, QStringLiteral("/bios/input-streams/st%2F1"));
         QCOMPARE(row.triggerLabel(), QStringLiteral("Hourly"));
@@ -392,6 +408,87 @@ private Q_SLOTS:
         primitive->useDefault();
         QCOMPARE(continued.size(), 2);
         QCOMPARE(primitive->effectiveChoice(), 0);
+    }
+
+    void optionChipsMoveTheHighlight()
+    {
+        QuestionCardDisplay display;
+        display.question = QStringLiteral("Which first?");
+        display.options = QStringList { QStringLiteral("Reviews"), QStringLiteral("Mentions") };
+        display.defaultIndex = 1;
+        QuestionCardPrimitive primitive(display);
+        primitive.show();
+        const QList<StrategistOptionChip*> chips = primitive.optionChips();
+        QCOMPARE(chips.size(), 2);
+        QVERIFY(!chips[0]->isSelected() && chips[1]->isSelected());
+        QCOMPARE(chips[1]->selectionProgress(), 1.0);
+        // The badge stays on the default; the same chips animate the pick.
+        Q_EMIT chips[0]->activated();
+        QCOMPARE(primitive.effectiveChoice(), 0);
+        QCOMPARE(primitive.optionChips(), chips);
+        QVERIFY(chips[0]->isSelected() && !chips[1]->isSelected());
+        QVERIFY(chips[0]->isRecommended() == false && chips[1]->isRecommended());
+        QVERIFY(chips[0]->selectionProgress() < 1.0);
+        QTRY_COMPARE(chips[0]->selectionProgress(), 1.0);
+        QTRY_COMPARE(chips[1]->selectionProgress(), 0.0);
+        primitive.toggleReasoning();
+        QVERIFY(primitive.isReasoningOpen());
+        QCOMPARE(primitive.optionChips(), chips);
+    }
+
+    void accountPills_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<int>("glyph");
+        QTest::addColumn<qint64>("colour"); // -1: neutral
+        QTest::newRow("keyword") << "keyword"
+                                 << "" << 0xE0EF << qint64(-1);
+        QTest::newRow("news") << "news"
+                              << "" << 0xE348 << qint64(-1);
+        QTest::newRow("other kind") << "podcast"
+                                    << "" << 0xE102 << qint64(-1);
+        QTest::newRow("whatsapp") << "whatsapp"
+                                  << "whatsapp" << 0 << qint64(0xFF25D366);
+        QTest::newRow("twitter draws x") << "twitter"
+                                         << "x" << 0 << qint64(0xFF0F1419);
+        QTest::newRow("linkedin") << "linkedin"
+                                  << "linkedin" << 0 << qint64(0xFF0A66C2);
+    }
+
+    void accountPills()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, logo);
+        QFETCH(int, glyph);
+        QFETCH(qint64, colour);
+        const StrategistPill::Look look = strategistAccountLook(kind, QStringLiteral("label"));
+        QCOMPARE(look.logoKey, logo);
+        QCOMPARE(int(look.glyph), glyph);
+        QCOMPARE(look.colour ? qint64(*look.colour) : qint64(-1), colour);
+        StrategistPill pill(look);
+        if (colour < 0)
+            QCOMPARE(pill.labelColour(), AppTheme::txtPrimary(&pill));
+        else
+            QCOMPARE(pill.labelColour().rgb(), QColor::fromRgba(QRgb(colour)).rgb());
+    }
+
+    void aDarkBrandReadsOnADarkCard()
+    {
+        ThemeController::instance().setDark(true, false);
+        StrategistPill x(strategistAccountLook(QStringLiteral("x"), QStringLiteral("@vesk")));
+        StrategistPill youtube(strategistAccountLook(QStringLiteral("youtube"), QStringLiteral("Vesk")));
+        QCOMPARE(x.labelColour(), AppTheme::txtPrimary(&x));
+        QCOMPARE(youtube.labelColour().rgb(), QColor(0xCC0000).rgb());
+        ThemeController::instance().setDark(false, false);
+        QCOMPARE(x.labelColour().rgb(), QColor(0x0F1419).rgb());
+        // The draft card's topics and non-brand accounts.
+        const StrategistPill::Look website
+            = strategistDraftAccountLook(QStringLiteral("website"), QStringLiteral("vesk.local"));
+        QVERIFY(!website.colour && website.secondaryColour);
+        QCOMPARE(website.label, QStringLiteral("vesk.local"));
+        QCOMPARE(strategistDraftAccountLook(QStringLiteral("twitter"), QStringLiteral("vesk")).label,
+            QStringLiteral("@vesk"));
     }
 
     void proposalCard()
