@@ -162,15 +162,24 @@ QWidget* PendingActionReviewList::buildActionRow(
     return buttonRow({ decline, edit, approve }, true);
 }
 
+void PendingActionReviewList::rowTapped(const Json& record, const QString& id)
+{
+    if (_model->rowAction(id) != PendingActionRowAction::none)
+        return;
+    if (_model->selectionMode())
+        _model->toggleSelected(id);
+    else
+        _model->open(record);
+}
+
 QWidget* PendingActionReviewList::buildCard(const Json& record)
 {
     const QString type = pending_fields::actionType(record);
     const PendingActionSummary summary = pending_summary::project(type, record);
     const QString id = PendingReviewListModel::idOf(record);
     QList<QWidget*> column;
-    auto* tile
-        = new ReviewPanel(ReviewPanel::Look { fixedInk(indigo, 0.10), KitInk {}, 8, KitInsets::all(8) });
-    tile->add(new KitIconView(listSummaryIcon(summary.icon), 18, fixedInk(indigo)));
+    auto* tile = new ReviewPanel(ReviewPanel::Look { ink(&indigoOn, 0.10), KitInk {}, 8, KitInsets::all(8) });
+    tile->add(new KitIconView(listSummaryIcon(summary.icon), 18, ink(&indigoOn)));
     QList<QWidget*> heading { text(summary.title, KitText::subtitle.withWeight(600)) };
     const QString platform = text(record, "platform");
     if (!platform.isEmpty())
@@ -197,15 +206,7 @@ QWidget* PendingActionReviewList::buildCard(const Json& record)
     card->setRadius(12);
     card->setChild(stack(column, 10));
     card->setTappable(true);
-    PendingReviewListModel* model = _model;
-    connect(card, &ElegantCard::activated, model, [model, record, id] {
-        if (model->rowAction(id) != PendingActionRowAction::none)
-            return;
-        if (model->selectionMode())
-            model->toggleSelected(id);
-        else
-            model->open(record);
-    });
+    connect(card, &ElegantCard::activated, _model, [this, record, id] { rowTapped(record, id); });
     return card;
 }
 
@@ -244,6 +245,9 @@ QWidget* PendingActionReviewList::buildThreadedRow(const Json& record, int posit
     if (!PendingReviewListModel::isTerminal(record))
         panel->add(buildActionRow(
             record, QStringLiteral("Comment reply"), draft.isEmpty() ? comment : draft, false));
+    panel->setTappable(true);
+    panel->setAccessibleName(author.isEmpty() ? QStringLiteral("Comment reply") : author);
+    connect(panel, &ReviewPanel::activated, _model, [this, record, id] { rowTapped(record, id); });
     return panel;
 }
 

@@ -4,6 +4,7 @@
 #include "features/pending_actions/pending_queue_model.h"
 #include "features/pending_actions/pending_queue_view.h"
 #include "features/pending_actions/pending_review_list_model.h"
+#include "features/pending_actions/review_parts.h"
 #include "pending_actions_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/kit_label.h"
@@ -328,6 +329,35 @@ private Q_SLOTS:
             QTest::qWait(50);
             list.grab().save(folder + QStringLiteral("/review_list.png"));
         }
+    }
+
+    void aThreadedRowOpensOrTicksOnATap()
+    {
+        PendingActionReviewList list(_f.services(), {});
+        list.resize(820, 900);
+        list.setItems(
+            { action(QStringLiteral("c1"), "COMMENT_REPLY", 9,
+                  { { "parentPostId", "p" }, { "commentText", "Vegan?" }, { "commentAuthorName", "Alex" } }),
+                action(QStringLiteral("c2"), "COMMENT_REPLY", 8,
+                    { { "parentPostId", "p" }, { "commentAuthorName", "Sam" } }) },
+            false);
+        list.renderNow();
+        list.show();
+        auto rowOf = [&list](const QString& author) -> ReviewPanel* {
+            for (ReviewPanel* panel : list.findChildren<ReviewPanel*>()) {
+                if (panel->accessibleName() == author)
+                    return panel;
+            }
+            return nullptr;
+        };
+        QVERIFY(rowOf(QStringLiteral("Alex")));
+        QTest::mouseClick(rowOf(QStringLiteral("Alex")), Qt::LeftButton, {}, QPoint(3, 3));
+        QTRY_COMPARE(_f.opened, QStringList { QStringLiteral("/pending-action/c1") });
+        list.model()->toggleSelectionMode();
+        list.renderNow();
+        QTest::mouseClick(rowOf(QStringLiteral("Sam")), Qt::LeftButton, {}, QPoint(3, 3));
+        QTRY_COMPARE(list.model()->selectedIds(), QStringList { QStringLiteral("c2") });
+        QCOMPARE(_f.opened.size(), 1);
     }
 
     void editSeedsTheComposer()
