@@ -7,12 +7,15 @@
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/handoff_sheets.h"
+#include "ui/style/layout_breakpoint.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kInboxGap = 16;
+constexpr int kInboxWideInset = 48;
 
 QVBoxLayout* inboxBody(QWidget* page, const QString& title, const PageIntroContent& intro)
 {
@@ -29,19 +32,48 @@ QVBoxLayout* inboxBody(QWidget* page, const QString& title, const PageIntroConte
     return layout;
 }
 
-// Swaps the queue for one of a new scope: its state starts fresh, as a page
-// keyed by the scope would.
-PendingQueueView* replaceQueue(QVBoxLayout* body, PendingQueueView* old, PendingQueueView* fresh)
-{
-    if (old) {
-        body->removeWidget(old);
-        old->deleteLater();
-    }
-    body->addWidget(fresh, 1);
-    return fresh;
-}
-
 } // namespace
+
+// Holds the queue in line with the control card above it: that card keeps
+// 48 pixels to the sides on expanded windows and `compactInset` otherwise.
+class InboxQueueHost : public QWidget {
+public:
+    explicit InboxQueueHost(int compactInset)
+        : _compactInset(compactInset)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        fitInsets();
+    }
+
+    void setQueue(PendingQueueView* fresh)
+    {
+        if (_queue) {
+            layout()->removeWidget(_queue);
+            _queue->deleteLater();
+        }
+        _queue = fresh;
+        layout()->addWidget(fresh);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        fitInsets();
+    }
+
+private:
+    void fitInsets()
+    {
+        const int inset
+            = ZoomScope::px(this, layout_breakpoint::isExpanded(this) ? kInboxWideInset : _compactInset);
+        layout()->setContentsMargins(inset, 0, inset, 0);
+    }
+
+    int _compactInset;
+    PendingQueueView* _queue = nullptr;
+};
 
 // ---- ApprovalsPage ------------------------------------------------------------
 
@@ -63,6 +95,8 @@ ApprovalsPage::ApprovalsPage(ApprovalsView view, PendingActionsServices services
             _queue->setSearchQuery(text);
     });
     connect(_selection, &PendingSelectionController::changed, this, &ApprovalsPage::rebuildDeck);
+    _queueHost = new InboxQueueHost(16);
+    _body->addWidget(_queueHost, 1);
     rebuildDeck();
     rebuildQueue();
 }
@@ -108,7 +142,7 @@ void ApprovalsPage::rebuildDeck()
         },
         false };
     const bool selecting = _selection->selectionMode();
-    settings.actions << DeckIconAction { KitIcon::listChecks,
+    settings.actions << DeckIconAction { KitIcon::checkCircle,
         selecting ? QStringLiteral("Done selecting") : QStringLiteral("Select multiple"),
         [self] {
             if (self)
@@ -142,9 +176,11 @@ void ApprovalsPage::rebuildQueue()
         self->_total = total;
         self->rebuildDeck();
     };
-    auto* queue = new PendingQueueView(std::move(options), _services);
-    queue->setSearchQuery(_search->text());
-    _queue = replaceQueue(_body, _queue, queue);
+    // A fresh queue per scope: its state starts over, as a page keyed by
+    // the scope would.
+    _queue = new PendingQueueView(std::move(options), _services);
+    _queue->setSearchQuery(_search->text());
+    _queueHost->setQueue(_queue);
 }
 
 // ---- AmplifyPage --------------------------------------------------------------
@@ -165,6 +201,8 @@ AmplifyPage::AmplifyPage(PendingActionsServices services, QWidget* parent)
     bar.searchHint = QStringLiteral("Search requests");
     _controls = new ElegantListControls(std::move(bar));
     _body->addWidget(_controls);
+    _queueHost = new InboxQueueHost(0);
+    _body->addWidget(_queueHost, 1);
     connect(_search, &KitTextController::textChanged, this, [this](const QString& text) {
         if (_queue)
             _queue->setSearchQuery(text);
@@ -205,7 +243,9 @@ void AmplifyPage::rebuildQueue()
     options.scope = spec.scope;
     options.emptyTitle = spec.emptyTitle;
     options.emptyBody = spec.emptyBody;
-    auto* queue = new PendingQueueView(std::move(options), _services);
-    queue->setSearchQuery(_search->text());
-    _queue = replaceQueue(_body, _queue, queue);
+    // A fresh queue per scope: its state starts over, as a page keyed by
+    // the scope would.
+    _queue = new PendingQueueView(std::move(options), _services);
+    _queue->setSearchQuery(_search->text());
+    _queueHost->setQueue(_queue);
 }

@@ -10,6 +10,7 @@
 class ElegantCommandDeck;
 class ElegantListControls;
 class KitTextController;
+class InboxQueueHost;
 class PendingQueueView;
 class PendingSelectionController;
 class QVBoxLayout;
@@ -47,6 +48,7 @@ private:
     int _queueGeneration = 0;
     QVBoxLayout* _body = nullptr;
     ElegantCommandDeck* _deck = nullptr;
+    InboxQueueHost* _queueHost = nullptr;
     PendingQueueView* _queue = nullptr;
 };
 
@@ -72,5 +74,6 @@ private:
     KitTextController* _search = nullptr;
     ElegantListControls* _controls = nullptr;
     QVBoxLayout* _body = nullptr;
+    InboxQueueHost* _queueHost = nullptr;
     PendingQueueView* _queue = nullptr;
 };

@@ -1,13 +1,17 @@
 #include "ui/strategist/strategist_chips.h"
 
 #include "ui/kit/kit_animation.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_reveal_box.h"
 #include "ui/kit/provider_icons.h"
 #include "ui/strategist/strategy_draft_wording.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -26,6 +30,31 @@ constexpr TextSpec kOptionLabel { 14, 500, 0.0, 1.3 };
 constexpr TextSpec kOptionLabelPicked { 14, 600, 0.0, 1.3 };
 constexpr TextSpec kBadgeText { 11, 600, 0.2, 1.2 };
 const QString kRecommended = QStringLiteral("recommended");
+constexpr int kReasoningTurnMs = 180;
+constexpr int kReasoningSlideMs = 220;
+constexpr TextSpec kReasoningLabel { 13, 500, 0.0, 1.4 };
+constexpr TextSpec kReasoningText { 13, 400, 0.0, 1.55 };
+
+// The faint accent box the reasoning sits in.
+class ReasoningPanel : public KitWidget {
+public:
+    explicit ReasoningPanel(QWidget* parent = nullptr)
+        : KitWidget(parent)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor accent = QColor::fromRgba(AppTheme::accent);
+        const qreal stroke = pxf(0.6);
+        const QRectF box = QRectF(rect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
+        p.setBrush(AppTheme::withAlpha(accent, 0.04));
+        p.setPen(QPen(AppTheme::withAlpha(accent, 0.10), stroke));
+        p.drawRoundedRect(box, pxf(10), pxf(10));
+    }
+};
 
 QColor mixColours(const QColor& a, const QColor& b, qreal t)
 {
@@ -34,25 +63,26 @@ QColor mixColours(const QColor& a, const QColor& b, qreal t)
         float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
+// One distinct glyph per kind of source, from the kit's drawn set.
 KitIcon neutralGlyph(const QString& kind)
 {
     if (kind == u"news")
-        return KitIcon(0xE348);
+        return KitIcon::newspaper;
     if (kind == u"keyword")
-        return KitIcon(0xE0EF);
+        return KitIcon::hash;
     if (kind == u"keyword-intent")
-        return KitIcon(0xE117);
+        return KitIcon::messageSquare;
     if (kind == u"keyword-competitor")
-        return KitIcon(0xE1FF);
+        return KitIcon::shield;
     if (kind == u"trend")
-        return KitIcon(0xE191);
+        return KitIcon::trendingUp;
     if (kind == u"business-app")
-        return KitIcon(0xE062);
+        return KitIcon::briefcase;
     if (kind == u"shopify")
-        return KitIcon(0xE15B);
+        return KitIcon::barChart;
     if (kind == u"unsupported")
-        return KitIcon(0xE45D);
-    return KitIcon(0xE102);
+        return KitIcon::alertCircle;
+    return KitIcon::circleDot;
 }
 
 } // namespace
@@ -216,6 +246,100 @@ void StrategistPill::paintEvent(QPaintEvent*)
     }
     const qreal lh = KitPaint::lineHeight(this, _look.text);
     KitPaint::drawText(p, this, _look.text, _look.label, QPointF(x, (height() - lh) / 2), width() - x, fg, 1);
+}
+
+// ---- StrategistReasoningToggle --------------------------------------------------
+
+StrategistReasoningToggle::StrategistReasoningToggle(bool open, QWidget* parent)
+    : KitWidget(parent)
+    , _open(open)
+    , _turn(new KitAnimation(this, open ? 1.0 : 0.0))
+{
+    setClickable(true);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(QStringLiteral("Why I'm asking"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void StrategistReasoningToggle::setOpen(bool open)
+{
+    if (open == _open)
+        return;
+    _open = open;
+    _turn->animateTo(open ? 1.0 : 0.0, kReasoningTurnMs);
+}
+
+qreal StrategistReasoningToggle::turn() const
+{
+    return _turn->value();
+}
+
+QSize StrategistReasoningToggle::sizeHint() const
+{
+    const qreal w = pxf(14) + pxf(6) + KitPaint::textWidth(this, kReasoningLabel, accessibleName()) + pxf(4);
+    const qreal h = qMax(pxf(14), KitPaint::lineHeight(this, kReasoningLabel)) + pxf(4);
+    return { int(std::ceil(w)), int(std::ceil(h)) };
+}
+
+void StrategistReasoningToggle::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor tertiary = AppTheme::txtTertiary(this);
+    const qreal g = pxf(14);
+    p.save();
+    p.translate(g / 2, height() / 2.0);
+    p.rotate(90.0 * _turn->value());
+    KitIcons::paint(p, QRectF(-g / 2, -g / 2, g, g), KitIcon::chevronRight, tertiary);
+    p.restore();
+    const qreal lh = KitPaint::lineHeight(this, kReasoningLabel);
+    KitPaint::drawText(p, this, kReasoningLabel, accessibleName(), QPointF(g + pxf(6), (height() - lh) / 2),
+        width() - g - pxf(6), AppTheme::txtSecondary(this), 1);
+    if (showsFocusRing())
+        KitPaint::focusRing(p, this, rect(), pxf(4));
+}
+
+// ---- StrategistReasoningBox -----------------------------------------------------
+
+StrategistReasoningBox::StrategistReasoningBox(
+    const QString& reasoning, const QString& source, bool open, QWidget* parent)
+    : QWidget(parent)
+    , _open(open)
+{
+    auto* holder = new QWidget;
+    auto* outer = new QVBoxLayout(holder);
+    outer->setContentsMargins(0, ZoomScope::px(holder, 8), 0, 0);
+    auto* panel = new ReasoningPanel;
+    auto* column = new QVBoxLayout(panel);
+    const int pad = ZoomScope::px(panel, 16);
+    column->setContentsMargins(pad, pad, pad, pad);
+    column->setSpacing(ZoomScope::px(panel, 8));
+    auto* text = new KitLabel(reasoning, kReasoningText, ink(&AppTheme::txtSecondary));
+    column->addWidget(text);
+    auto* from = new KitLabel(
+        QStringLiteral("Source: ") + source, kReasoningText.withWeight(500), fixedInk(kChipDeepAccent));
+    column->addWidget(from);
+    outer->addWidget(panel);
+    _reveal = new KitRevealBox(holder);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_reveal);
+    _slide = new KitAnimation(this, open ? 1.0 : 0.0);
+    _reveal->setProgress(_slide->value());
+    connect(_slide, &KitAnimation::valueChanged, this, [this](qreal v) { _reveal->setProgress(v); });
+}
+
+void StrategistReasoningBox::setOpen(bool open)
+{
+    if (open == _open)
+        return;
+    _open = open;
+    _slide->animateTo(open ? 1.0 : 0.0, kReasoningSlideMs, QEasingCurve::OutCubic);
+}
+
+qreal StrategistReasoningBox::progress() const
+{
+    return _reveal->progress();
 }
 
 // ---- StrategistOptionChip -------------------------------------------------------

@@ -79,6 +79,50 @@ StrategistPill::Look strategistDraftAccountLook(const QString& platform, const Q
 // A topic of the first-version draft card, in the accent.
 StrategistPill::Look strategistTopicLook(const QString& topic);
 
+// The "Why I'm asking" header of a question card: a chevron that turns a
+// quarter clockwise over 180 ms when open, and its label.
+class StrategistReasoningToggle : public KitWidget {
+    Q_OBJECT
+public:
+    explicit StrategistReasoningToggle(bool open, QWidget* parent = nullptr);
+    void setOpen(bool open);
+    bool isOpen() const { return _open; }
+    // 0 closed .. 1 open, as drawn now.
+    qreal turn() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+Q_SIGNALS:
+    void activated();
+
+protected:
+    void clicked() override { Q_EMIT activated(); }
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool _open;
+    KitAnimation* _turn;
+};
+
+// The reasoning of a question card in a faint accent box that opens and
+// closes by sliding its height over 220 ms, easing out.
+class StrategistReasoningBox : public QWidget {
+    Q_OBJECT
+public:
+    StrategistReasoningBox(
+        const QString& reasoning, const QString& source, bool open, QWidget* parent = nullptr);
+    void setOpen(bool open);
+    bool isOpen() const { return _open; }
+    // 0 closed .. 1 open, as shown now.
+    qreal progress() const;
+
+private:
+    bool _open;
+    class KitRevealBox* _reveal;
+    KitAnimation* _slide;
+};
+
 // One answer of a question card: a rounded box whose fill, border, mark and
 // label move between picked and not picked over 180 ms, with a
 // "recommended" badge on the default answer. The whole chip is the target.

@@ -16,6 +16,7 @@
 #include "ui/strategist/strategist_cards.h"
 #include "ui/strategist/strategist_chips.h"
 #include "ui/strategist/strategy_draft_wording.h"
+#include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -48,7 +49,32 @@ QWidget* primitiveButtons(QWidget* secondary, QWidget* primary)
 
 bool primitiveExpanded(const QWidget* widget)
 {
-    return widget && widget->window() && widget->window()->width() >= 840;
+    return layout_breakpoint::isExpanded(widget);
+}
+
+// Rebuilds `primitive` after the frame when the window crossed into or out
+// of the expanded class since it was built.
+template<typename Primitive> void refitPrimitive(Primitive* primitive, bool builtWide)
+{
+    if (primitiveExpanded(primitive) == builtWide)
+        return;
+    QPointer<Primitive> guard(primitive);
+    QTimer::singleShot(0, primitive, [guard] {
+        if (guard && primitiveExpanded(guard) != guard->builtWide())
+            guard->relayout();
+    });
+}
+
+// The section glyphs, from the kit's drawn set.
+KitIcon sectionGlyph(const QString& label)
+{
+    if (label == u"What I will track for you")
+        return KitIcon::target;
+    if (label == u"How often I will check")
+        return KitIcon::alarmClock;
+    if (label == u"What I will do")
+        return KitIcon::checkCircle;
+    return KitIcon::lightbulb;
 }
 
 } // namespace
@@ -86,7 +112,17 @@ QStringList StrategyRatificationPrimitive::sectionLabels() const
 void StrategyRatificationPrimitive::openSectionAt(int index)
 {
     _open = _open == index ? -1 : index;
-    rebuild();
+    // The sections stay in place, so opening one slides while the other closes.
+    for (int i = 0; i < _accordions.size(); ++i) {
+        if (_accordions[i])
+            _accordions[i]->setControlledExpanded(i == _open);
+    }
+}
+
+void StrategyRatificationPrimitive::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    refitPrimitive(this, _builtWide);
 }
 
 void StrategyRatificationPrimitive::rebuild()
@@ -94,6 +130,8 @@ void StrategyRatificationPrimitive::rebuild()
     if (_content)
         _content->deleteLater();
     const bool wide = primitiveExpanded(this);
+    _builtWide = wide;
+    _accordions.clear();
     auto* surface = new StrategistSurface(wide ? 32 : 20, wide ? 40 : 28);
     QVBoxLayout* column = surface->column();
     column->setSpacing(ZoomScope::px(surface, 8));
@@ -136,13 +174,18 @@ void StrategyRatificationPrimitive::rebuild()
         }
         auto* header
             = primitiveText(label.toUpper(), KitText::captionSemiBold, fixedInk(AppTheme::accentGradientEnd));
-        auto* accordion = new ElegantAccordion(header, body, i == _open);
+        AccordionStyle style;
+        style.headerPadding = KitInsets::all(16);
+        style.bodyPadding = KitInsets::all(16);
+        auto* accordion = new ElegantAccordion(header, body, i == _open, nullptr, style);
         accordion->setControlledExpanded(i == _open);
+        accordion->setLeading(
+            new KitIconView(sectionGlyph(label), 16, fixedInk(AppTheme::accentGradientEnd)));
+        _accordions << accordion;
         if (count)
             accordion->setTrailing(
                 primitiveText(QString::number(*count), KitText::small, ink(&AppTheme::txtSecondary)));
-        connect(accordion, &ElegantAccordion::expansionChanged, this,
-            [this, i] { QTimer::singleShot(0, this, [this, i] { openSectionAt(i); }); });
+        connect(accordion, &ElegantAccordion::expansionChanged, this, [this, i] { openSectionAt(i); });
         column->addWidget(accordion);
     }
     column->addSpacing(ZoomScope::px(surface, 24));
@@ -196,6 +239,12 @@ void QuestionCardPrimitive::pick(int index)
     }
 }
 
+void QuestionCardPrimitive::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    refitPrimitive(this, _builtWide);
+}
+
 QList<StrategistOptionChip*> QuestionCardPrimitive::optionChips() const
 {
     QList<StrategistOptionChip*> out;
@@ -210,9 +259,9 @@ void QuestionCardPrimitive::toggleReasoning()
 {
     _reasoningOpen = !_reasoningOpen;
     if (_reasoningBox)
-        _reasoningBox->setVisible(_reasoningOpen);
+        _reasoningBox->setOpen(_reasoningOpen);
     if (_reasoningToggle)
-        _reasoningToggle->setIcon(_reasoningOpen ? KitIcon::chevronDown : KitIcon::chevronRight);
+        _reasoningToggle->setOpen(_reasoningOpen);
 }
 
 void QuestionCardPrimitive::useDefault()
@@ -233,6 +282,7 @@ void QuestionCardPrimitive::rebuild()
     if (_content)
         _content->deleteLater();
     const bool wide = primitiveExpanded(this);
+    _builtWide = wide;
     auto* surface = new StrategistSurface(wide ? 32 : 20, 40);
     QVBoxLayout* column = surface->column();
     column->setSpacing(ZoomScope::px(surface, 12));
@@ -263,21 +313,19 @@ void QuestionCardPrimitive::rebuild()
         _chips << chip;
     }
     column->addWidget(options);
-    _reasoningToggle = new TextActionButton(QStringLiteral("Why I'm asking"));
-    _reasoningToggle->setIcon(_reasoningOpen ? KitIcon::chevronDown : KitIcon::chevronRight);
-    connect(_reasoningToggle, &TextActionButton::activated, this, [this] { toggleReasoning(); });
-    column->addWidget(_reasoningToggle, 0, Qt::AlignLeft);
-    _reasoningBox = new QWidget;
-    auto* reasoningColumn = new QVBoxLayout(_reasoningBox);
+    _reasoningToggle = new StrategistReasoningToggle(_reasoningOpen);
+    connect(_reasoningToggle, &StrategistReasoningToggle::activated, this, [this] { toggleReasoning(); });
+    _reasoningBox = new StrategistReasoningBox(_display.reasoning, _display.reasoningSource, _reasoningOpen);
+    auto* reasoning = new QWidget;
+    auto* reasoningColumn = new QVBoxLayout(reasoning);
     reasoningColumn->setContentsMargins(0, 0, 0, 0);
-    reasoningColumn->setSpacing(ZoomScope::px(_reasoningBox, 8));
-    reasoningColumn->addWidget(primitiveText(_display.reasoning, KitText::small));
-    reasoningColumn->addWidget(primitiveText(QStringLiteral("Source: ") + _display.reasoningSource,
-        KitText::small, fixedInk(AppTheme::accentGradientEnd)));
-    _reasoningBox->setVisible(_reasoningOpen);
-    column->addWidget(_reasoningBox);
+    reasoningColumn->setSpacing(0);
+    reasoningColumn->addWidget(_reasoningToggle, 0, Qt::AlignLeft);
+    reasoningColumn->addWidget(_reasoningBox);
+    column->addWidget(reasoning);
     auto* useDefaultLink = new TextActionButton(QStringLiteral("Use default"));
     auto* next = new PrimaryButton(QStringLiteral("Continue"));
+    next->setIcon(KitIcon::chevronRight);
     useDefaultLink->setEnabled(!_display.isBusy);
     next->setEnabled(!_display.isBusy);
     connect(useDefaultLink, &TextActionButton::activated, this, [this] { useDefault(); });

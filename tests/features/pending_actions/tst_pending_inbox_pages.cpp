@@ -9,6 +9,7 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/kit_text_controller.h"
+#include "ui/style/app_theme.h"
 
 #include <QTest>
 
@@ -170,6 +171,63 @@ private Q_SLOTS:
         Q_EMIT deckAction(page.deck(), QStringLiteral("Done selecting"))->activated();
         QVERIFY(!page.queue()->list()->model()->selectionMode());
         QVERIFY(deckAction(page.deck(), QStringLiteral("What I'll never send on my own")));
+    }
+
+    // Pictures of both pages for a person to look at, light and dark, wide
+    // and narrow (only with VESK_SNAPSHOT_DIR).
+    void snapshots()
+    {
+        const QString folder = qEnvironmentVariable("VESK_SNAPSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("VESK_SNAPSHOT_DIR not set");
+        const QString now = QDateTime::currentDateTimeUtc().addSecs(-3600).toString(Qt::ISODate);
+        Json items = Json::array({
+            Json { { "id", "c1" }, { "actionType", "COMMENT_REPLY" }, { "platform", "instagram" },
+                { "status", "PENDING" }, { "createdAt", json::toStd(now) },
+                { "payload",
+                    { { "parentPostId", "p1" }, { "parentPostText", "Our spring menu is here" },
+                        { "commentText", "Is the risotto vegan?" }, { "commentAuthorName", "Priya Shah" },
+                        { "commentAuthorHandle", "priya.eats" },
+                        { "draftText", "It can be! Ask for the vegan stock." } } } },
+            Json { { "id", "c2" }, { "actionType", "COMMENT_REPLY" }, { "platform", "instagram" },
+                { "status", "PENDING" }, { "createdAt", json::toStd(now) },
+                { "payload",
+                    { { "parentPostId", "p1" }, { "commentText", "Open on Sundays?" },
+                        { "commentAuthorName", "Tom Reyes" }, { "criticality", "CRITICAL" } } } },
+            Json { { "id", "e1" }, { "actionType", "EMAIL_REPLY" }, { "status", "PENDING" },
+                { "createdAt", json::toStd(now) }, { "strategyId", "s1" },
+                { "payload",
+                    { { "subject", "Catering for 40 on Friday" }, { "fromName", "Dana" },
+                        { "draftText", "Happy to help — here is our catering menu." } } } },
+            Json { { "id", "cal" }, { "actionType", "CALENDAR_RSVP" }, { "status", "PENDING" },
+                { "createdAt", json::toStd(now) }, { "payload", { { "title", "Supplier tasting" } } } },
+        });
+        _f.host.clearRoutes();
+        _f.host.onJson("GET", QStringLiteral("/pending-actions"), 200,
+            Json { { "status", "success" },
+                { "data",
+                    { { "items", items }, { "pagination", { { "totalPages", 1 }, { "total", 4 } } } } } });
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            for (const int width : { 1200, 520 }) {
+                ApprovalsPage approvals(ApprovalsView::all, _f.services());
+                approvals.resize(width, 1100);
+                approvals.show();
+                QTRY_COMPARE(approvals.queue()->list()->model()->items().size(), 4);
+                QTest::qWait(80);
+                const QString suffix = (dark ? QStringLiteral("_dark") : QStringLiteral("_light"))
+                    + (width < 800 ? QStringLiteral("_narrow") : QStringLiteral("_wide"));
+                approvals.grab().save(
+                    folder + QStringLiteral("/approvals") + suffix + QStringLiteral(".png"));
+                AmplifyPage amplify(_f.services());
+                amplify.resize(width, 900);
+                amplify.show();
+                QTRY_VERIFY(!amplify.queue()->model()->isLoading());
+                QTest::qWait(80);
+                amplify.grab().save(folder + QStringLiteral("/amplify") + suffix + QStringLiteral(".png"));
+            }
+        }
+        ThemeController::instance().setDark(false, false);
     }
 
     void amplifyShowsBroadcastRequestsOnly()

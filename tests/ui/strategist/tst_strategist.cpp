@@ -13,6 +13,7 @@
 #include "test_environment.h"
 #include "ui/approvals/interrupt_card_factory.h"
 #include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/strategist/strategist_cards.h"
@@ -24,6 +25,7 @@
 #include "ui/style/app_theme.h"
 
 #include <QTest>
+#include <QVBoxLayout>
 
 Q_DECLARE_METATYPE(Json)
 
@@ -375,6 +377,19 @@ private Q_SLOTS:
         primitive.setDisplay(display);
         QCOMPARE(primitive.sectionLabels().size(), 4);
         QCOMPARE(primitive.openSection(), 1);
+        // A header tap opens its section in place: the others close as it opens.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<ElegantAccordion*> sections = primitive.findChildren<ElegantAccordion*>();
+        QCOMPARE(sections.size(), 4);
+        Q_EMIT sections[3]->expansionChanged(true);
+        QCOMPARE(primitive.openSection(), 3);
+        QCOMPARE(primitive.findChildren<ElegantAccordion*>(), sections);
+        QVERIFY(sections[3]->isExpanded() && !sections[1]->isExpanded());
+        // Built before it had a window, it lays out again once the window is wide.
+        primitive.resize(900, 800);
+        primitive.show();
+        QTRY_VERIFY(primitive.builtWide());
+        QCOMPARE(primitive.openSection(), 3);
     }
 
     void questionPrimitive()
@@ -431,9 +446,18 @@ private Q_SLOTS:
         QVERIFY(chips[0]->selectionProgress() < 1.0);
         QTRY_COMPARE(chips[0]->selectionProgress(), 1.0);
         QTRY_COMPARE(chips[1]->selectionProgress(), 0.0);
-        primitive.toggleReasoning();
+        // "Why I'm asking" turns its chevron and slides the reasoning open.
+        auto* box = primitive.findChild<StrategistReasoningBox*>();
+        auto* why = primitive.findChild<StrategistReasoningToggle*>();
+        QVERIFY(box && why);
+        QCOMPARE(box->progress(), 0.0);
+        Q_EMIT why->activated();
         QVERIFY(primitive.isReasoningOpen());
         QCOMPARE(primitive.optionChips(), chips);
+        QTRY_COMPARE(box->progress(), 1.0);
+        QTRY_COMPARE(why->turn(), 1.0);
+        primitive.toggleReasoning();
+        QTRY_COMPARE(box->progress(), 0.0);
     }
 
     void accountPills_data()
@@ -442,18 +466,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("logo");
         QTest::addColumn<int>("glyph");
         QTest::addColumn<qint64>("colour"); // -1: neutral
-        QTest::newRow("keyword") << "keyword"
-                                 << "" << 0xE0EF << qint64(-1);
-        QTest::newRow("news") << "news"
-                              << "" << 0xE348 << qint64(-1);
-        QTest::newRow("other kind") << "podcast"
-                                    << "" << 0xE102 << qint64(-1);
-        QTest::newRow("whatsapp") << "whatsapp"
-                                  << "whatsapp" << 0 << qint64(0xFF25D366);
-        QTest::newRow("twitter draws x") << "twitter"
-                                         << "x" << 0 << qint64(0xFF0F1419);
-        QTest::newRow("linkedin") << "linkedin"
-                                  << "linkedin" << 0 << qint64(0xFF0A66C2);
+        const auto row = [](const char* name, const char* kind, const char* logo, int glyph, qint64 colour) {
+            QTest::newRow(name) << QString::fromLatin1(kind) << QString::fromLatin1(logo) << glyph << colour;
+        };
+        row("keyword", "keyword", "", int(KitIcon::hash), -1);
+        row("news", "news", "", int(KitIcon::newspaper), -1);
+        row("other kind", "podcast", "", int(KitIcon::circleDot), -1);
+        row("whatsapp", "whatsapp", "whatsapp", 0, 0xFF25D366);
+        row("twitter draws x", "twitter", "x", 0, 0xFF0F1419);
+        row("linkedin", "linkedin", "linkedin", 0, 0xFF0A66C2);
     }
 
     void accountPills()
@@ -570,6 +591,58 @@ private Q_SLOTS:
                 card.grab().save(folder + u'/' + name + QStringLiteral(".png"));
             }
         }
+    }
+
+    // Pictures of both primitives, light and dark, wide and narrow (only
+    // with VESK_SNAPSHOT_DIR).
+    void primitiveSnapshots()
+    {
+        const QString folder = qEnvironmentVariable("VESK_SNAPSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("VESK_SNAPSHOT_DIR not set");
+        StrategyRatificationDisplay plan;
+        plan.headline = QStringLiteral("Win back weekend brunch");
+        plan.subtitle = QStringLiteral("Here is how I would get more tables filled on Saturdays.");
+        plan.accountGroups << RatificationAccountGroup { QStringLiteral("WHAT I'LL WATCH"),
+            { { QStringLiteral("instagram"), QStringLiteral("@riverabakery") },
+                { QStringLiteral("x"), QStringLiteral("@rivera") },
+                { QStringLiteral("whatsapp"), QStringLiteral("Bookings line") },
+                { QStringLiteral("keyword"), QStringLiteral("brunch near me") },
+                { QStringLiteral("news"), QStringLiteral("Local food news") } } };
+        plan.cadenceProse = QStringLiteral("I will check these every few hours.");
+        plan.actions << RatificationAction { QStringLiteral("Draft replies to brunch questions") }
+                     << RatificationAction { QStringLiteral("Tell you when a competitor runs a deal") };
+        plan.rationale = QStringLiteral("Most bookings start with a question on social media.");
+        plan.primaryActionLabel = QStringLiteral("Looks good");
+        plan.secondaryActionLabel = QStringLiteral("Tweak something");
+        QuestionCardDisplay question;
+        question.eyebrow = QStringLiteral("QUICK CHECK");
+        question.subtitle = QStringLiteral("I sorted your business");
+        question.question = QStringLiteral("Did I get the category right?");
+        question.options = QStringList { QStringLiteral("Restaurant"), QStringLiteral("Bakery and café"),
+            QStringLiteral("Catering") };
+        question.defaultIndex = 1;
+        question.reasoning = QStringLiteral("Most of your posts are about bread and pastries.");
+        question.reasoningSource = QStringLiteral("your Instagram");
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            for (const int width : { 900, 420 }) {
+                const QString suffix = (dark ? QStringLiteral("_dark") : QStringLiteral("_light"))
+                    + (width < 840 ? QStringLiteral("_narrow") : QStringLiteral("_wide"));
+                QWidget host;
+                auto* layout = new QVBoxLayout(&host);
+                layout->addWidget(new StrategistRenderer(plan));
+                auto* asked = new QuestionCardPrimitive(question);
+                layout->addWidget(asked);
+                layout->addStretch(1);
+                host.resize(width, 1500);
+                host.show();
+                asked->toggleReasoning();
+                QTest::qWait(300);
+                host.grab().save(folder + QStringLiteral("/primitives") + suffix + QStringLiteral(".png"));
+            }
+        }
+        ThemeController::instance().setDark(false, false);
     }
 };
 
