@@ -19,6 +19,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
@@ -86,6 +87,7 @@ PendingActionReviewList::PendingActionReviewList(PendingActionsServices services
     : QWidget(parent)
     , _hasController(selectionController != nullptr)
 {
+    setFocusPolicy(Qt::ClickFocus);
     if (!services.presenter.toast)
         services.presenter = PendingActionsPresenter::kitOver(this);
     _model = new PendingReviewListModel(std::move(services), std::move(callbacks), this);
@@ -130,6 +132,7 @@ QWidget* PendingActionReviewList::selectionMark(const QString& id)
     auto* mark = new ElegantIconButton(ticked ? KitIcon::checkCircleFilled : KitIcon::circle,
         ticked ? QStringLiteral("Unselect") : QStringLiteral("Select"));
     mark->setObjectName(QStringLiteral("selectionMark"));
+    mark->setActive(ticked);
     connect(mark, &ElegantIconButton::activated, _model, [model = _model, id] { model->toggleSelected(id); });
     return mark;
 }
@@ -192,7 +195,8 @@ QWidget* PendingActionReviewList::buildCard(const Json& record)
     }
     const QString strategy = text(record, "strategyId");
     if (!strategy.isEmpty()) {
-        auto* chipButton = new TextActionButton(QStringLiteral("From a strategy"));
+        auto* chipButton = new TextActionButton(
+            QStringLiteral("From a strategy"), nullptr, TextActionButtonStyles::accent);
         chipButton->setIcon(KitIcon::barChart);
         connect(chipButton, &TextActionButton::activated, _model, [model = _model, strategy] {
             model->openRoute(QStringLiteral("/strategies/") + url_utils::pathSegment(strategy));
@@ -366,6 +370,10 @@ void PendingActionReviewList::renderNow()
         }
     }
     layout->addStretch(1);
+    // A tapped button goes with the rows it was in: the list keeps the focus
+    // rather than letting it wander to the page's next field.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        setFocus(Qt::OtherFocusReason);
     QWidget* old = _scroll->takeWidget();
     _scroll->setWidget(host);
     if (old)
