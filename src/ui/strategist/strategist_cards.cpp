@@ -375,7 +375,9 @@ void StrategyDraftRatificationCardV3::rebuild()
         add(strategistSectionLabel(KitIcon::checkCircle, QStringLiteral("What I will do")), 16);
         for (const Bullet& bullet : list) {
             const bool open = _expanded.contains(bullet.index);
-            auto* row = new QWidget;
+            // An expandable bullet opens and closes on a tap anywhere on it.
+            auto* row = new StrategistTapRow(bullet.expandable);
+            row->setAccessibleName(bullet.headline);
             auto* layout = new QHBoxLayout(row);
             layout->setContentsMargins(
                 ZoomScope::px(row, 4), ZoomScope::px(row, 6), ZoomScope::px(row, 4), ZoomScope::px(row, 6));
@@ -393,11 +395,8 @@ void StrategyDraftRatificationCardV3::rebuild()
             textColumn->addWidget(cardText(open ? bullet.fullText : bullet.headline, KitText::body));
             layout->addWidget(texts, 1);
             if (bullet.expandable) {
-                auto* toggle = new TextActionButton(open ? QStringLiteral("Less") : QStringLiteral("More"));
                 const int index = bullet.index;
-                connect(toggle, &TextActionButton::activated, this,
-                    [this, index] { QTimer::singleShot(0, this, [this, index] { toggleBullet(index); }); });
-                layout->addWidget(toggle, 0, Qt::AlignTop);
+                connect(row, &StrategistTapRow::activated, this, [this, index] { toggleBullet(index); });
             }
             add(row, 0);
         }

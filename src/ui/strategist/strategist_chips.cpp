@@ -11,6 +11,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -340,6 +341,32 @@ void StrategistReasoningBox::setOpen(bool open)
 qreal StrategistReasoningBox::progress() const
 {
     return _reveal->progress();
+}
+
+// ---- StrategistTapRow -----------------------------------------------------------
+
+StrategistTapRow::StrategistTapRow(bool tappable, QWidget* parent)
+    : KitWidget(parent)
+{
+    setClickable(tappable);
+    if (tappable)
+        setCursor(Qt::PointingHandCursor);
+}
+
+void StrategistTapRow::clicked()
+{
+    QTimer::singleShot(0, this, [this] { Q_EMIT activated(); });
+}
+
+void StrategistTapRow::paintEvent(QPaintEvent*)
+{
+    if (!isClickable())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    KitPaint::stateOverlay(p, this, KitPaint::roundedRect(QRectF(rect()), pxf(8)));
+    if (showsFocusRing())
+        KitPaint::focusRing(p, this, rect(), pxf(8));
 }
 
 // ---- StrategistOptionChip -------------------------------------------------------

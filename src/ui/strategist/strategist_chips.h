@@ -123,6 +123,23 @@ private:
     KitAnimation* _slide;
 };
 
+// A row of a strategist card that is its own tap target when tappable: the
+// pointer cursor, a soft ink under the pointer (corner radius 8), Enter and
+// Space; activated() comes once the click has been handled, so a handler
+// may rebuild the card.
+class StrategistTapRow : public KitWidget {
+    Q_OBJECT
+public:
+    explicit StrategistTapRow(bool tappable, QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void activated();
+
+protected:
+    void clicked() override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // One answer of a question card: a rounded box whose fill, border, mark and
 // label move between picked and not picked over 180 ms, with a
 // "recommended" badge on the default answer. The whole chip is the target.

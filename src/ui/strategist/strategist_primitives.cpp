@@ -10,6 +10,7 @@
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -20,6 +21,7 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -64,6 +66,24 @@ template<typename Primitive> void refitPrimitive(Primitive* primitive, bool buil
             guard->relayout();
     });
 }
+
+// The mark before each thing the plan will do: a small accent dot level
+// with the first line of its text.
+class RatificationActionDot : public KitWidget {
+public:
+    QSize sizeHint() const override { return { px(5), px(12) }; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.65));
+        p.drawEllipse(QRectF(0, pxf(7), pxf(5), pxf(5)));
+    }
+};
 
 // The section glyphs, from the kit's drawn set.
 KitIcon sectionGlyph(const QString& label)
@@ -162,15 +182,23 @@ void StrategyRatificationPrimitive::rebuild()
             if (total > 0)
                 count = total;
         } else if (label == u"How often I will check") {
-            bodyColumn->addWidget(
-                primitiveText(_display.cadenceProse, KitText::small, ink(&AppTheme::txtSecondary)));
+            bodyColumn->addWidget(primitiveText(
+                _display.cadenceProse, TextSpec { 14, 400, 0.05, 1.6 }, ink(&AppTheme::txtSecondary)));
         } else if (label == u"What I will do") {
-            for (const RatificationAction& action : _display.actions)
-                bodyColumn->addWidget(primitiveText(QStringLiteral("• ") + action.text, KitText::body));
+            bodyColumn->setSpacing(ZoomScope::px(body, 12));
+            for (const RatificationAction& action : _display.actions) {
+                auto* row = new QWidget;
+                auto* rowLayout = new QHBoxLayout(row);
+                rowLayout->setContentsMargins(0, 0, 0, 0);
+                rowLayout->setSpacing(ZoomScope::px(row, 12));
+                rowLayout->addWidget(new RatificationActionDot, 0, Qt::AlignTop);
+                rowLayout->addWidget(primitiveText(action.text, KitText::body), 1);
+                bodyColumn->addWidget(row);
+            }
             count = static_cast<int>(_display.actions.size());
         } else {
-            bodyColumn->addWidget(
-                primitiveText(_display.rationale, KitText::small, ink(&AppTheme::txtSecondary)));
+            bodyColumn->addWidget(primitiveText(
+                _display.rationale, TextSpec { 14, 400, 0.05, 1.65 }, ink(&AppTheme::txtSecondary)));
         }
         auto* header
             = primitiveText(label.toUpper(), KitText::captionSemiBold, fixedInk(AppTheme::accentGradientEnd));

@@ -150,8 +150,11 @@ private Q_SLOTS:
         QTRY_COMPARE(page.total(), std::optional<qint64>(3));
         QCOMPARE(page.queue()->model()->searchQuery(), QStringLiteral("priya"));
 
-        // Done counts what was handled; a failed load keeps the last total.
-        page.chooseView(ApprovalsView::done);
+        // Done, picked in the deck's filter, counts what was handled; a failed
+        // load keeps the last total.
+        QCOMPARE(page.deck()->filterPanel()->settings().filters.front().label, QStringLiteral("Email"));
+        page.deck()->filterPanel()->chooseFilter(0, int(ApprovalsView::done));
+        QCOMPARE(page.view(), ApprovalsView::done);
         QTRY_COMPARE(page.queue()->messageTitle(), QStringLiteral("I couldn't load this."));
         QCOMPARE(statsOf(page.deck()), QStringList { QStringLiteral("3 handled") });
     }

@@ -190,6 +190,33 @@ private Q_SLOTS:
         QVERIFY(!list.front().expandable);
     }
 
+    void aBulletOpensOnATapAnywhere()
+    {
+        const StrategyDraftPayloadV1 payload = draftV1(Json { { "routines",
+            Json::array(
+                { Json { { "routineType", "Digest" },
+                      { "description", "A short list of what moved this week" }, { "cadence", "Mondays" } },
+                    Json { { "routineType", "Same" }, { "description", "Same" }, { "cadence", "" } } }) } });
+        StrategyDraftRatificationCardV3 card(payload, false, {}, {});
+        card.resize(720, 1200);
+        card.show();
+        auto rowNamed = [&card](const QString& name) -> StrategistTapRow* {
+            for (StrategistTapRow* row : card.findChildren<StrategistTapRow*>()) {
+                if (row->accessibleName() == name)
+                    return row;
+            }
+            return nullptr;
+        };
+        QVERIFY(rowNamed(QStringLiteral("Digest")));
+        QTest::mouseClick(rowNamed(QStringLiteral("Digest")), Qt::LeftButton, {}, QPoint(200, 6));
+        QTRY_COMPARE(card.expandedBullets(), QSet<int> { 0 });
+        // A bullet with nothing more to show takes no tap.
+        QVERIFY(rowNamed(QStringLiteral("Same")));
+        QTest::mouseClick(rowNamed(QStringLiteral("Same")), Qt::LeftButton, {}, QPoint(200, 6));
+        QTest::qWait(20);
+        QCOMPARE(card.expandedBullets(), QSet<int> { 0 });
+    }
+
     void cadenceLabels_data()
     {
         QTest::addColumn<int>("minutes");
