@@ -19,6 +19,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
@@ -86,6 +87,7 @@ PendingActionReviewList::PendingActionReviewList(PendingActionsServices services
     : QWidget(parent)
     , _hasController(selectionController != nullptr)
 {
+    setFocusPolicy(Qt::ClickFocus);
     if (!services.presenter.toast)
         services.presenter = PendingActionsPresenter::kitOver(this);
     _model = new PendingReviewListModel(std::move(services), std::move(callbacks), this);
@@ -130,6 +132,7 @@ QWidget* PendingActionReviewList::selectionMark(const QString& id)
     auto* mark = new ElegantIconButton(ticked ? KitIcon::checkCircleFilled : KitIcon::circle,
         ticked ? QStringLiteral("Unselect") : QStringLiteral("Select"));
     mark->setObjectName(QStringLiteral("selectionMark"));
+    mark->setActive(ticked);
     connect(mark, &ElegantIconButton::activated, _model, [model = _model, id] { model->toggleSelected(id); });
     return mark;
 }
@@ -162,15 +165,24 @@ QWidget* PendingActionReviewList::buildActionRow(
     return buttonRow({ decline, edit, approve }, true);
 }
 
+void PendingActionReviewList::rowTapped(const Json& record, const QString& id)
+{
+    if (_model->rowAction(id) != PendingActionRowAction::none)
+        return;
+    if (_model->selectionMode())
+        _model->toggleSelected(id);
+    else
+        _model->open(record);
+}
+
 QWidget* PendingActionReviewList::buildCard(const Json& record)
 {
     const QString type = pending_fields::actionType(record);
     const PendingActionSummary summary = pending_summary::project(type, record);
     const QString id = PendingReviewListModel::idOf(record);
     QList<QWidget*> column;
-    auto* tile
-        = new ReviewPanel(ReviewPanel::Look { fixedInk(indigo, 0.10), KitInk {}, 8, KitInsets::all(8) });
-    tile->add(new KitIconView(listSummaryIcon(summary.icon), 18, fixedInk(indigo)));
+    auto* tile = new ReviewPanel(ReviewPanel::Look { ink(&indigoOn, 0.10), KitInk {}, 8, KitInsets::all(8) });
+    tile->add(new KitIconView(listSummaryIcon(summary.icon), 18, ink(&indigoOn)));
     QList<QWidget*> heading { text(summary.title, KitText::subtitle.withWeight(600)) };
     const QString platform = text(record, "platform");
     if (!platform.isEmpty())
@@ -183,7 +195,8 @@ QWidget* PendingActionReviewList::buildCard(const Json& record)
     }
     const QString strategy = text(record, "strategyId");
     if (!strategy.isEmpty()) {
-        auto* chipButton = new TextActionButton(QStringLiteral("From a strategy"));
+        auto* chipButton = new TextActionButton(
+            QStringLiteral("From a strategy"), nullptr, TextActionButtonStyles::accent);
         chipButton->setIcon(KitIcon::barChart);
         connect(chipButton, &TextActionButton::activated, _model, [model = _model, strategy] {
             model->openRoute(QStringLiteral("/strategies/") + url_utils::pathSegment(strategy));
@@ -197,15 +210,7 @@ QWidget* PendingActionReviewList::buildCard(const Json& record)
     card->setRadius(12);
     card->setChild(stack(column, 10));
     card->setTappable(true);
-    PendingReviewListModel* model = _model;
-    connect(card, &ElegantCard::activated, model, [model, record, id] {
-        if (model->rowAction(id) != PendingActionRowAction::none)
-            return;
-        if (model->selectionMode())
-            model->toggleSelected(id);
-        else
-            model->open(record);
-    });
+    connect(card, &ElegantCard::activated, _model, [this, record, id] { rowTapped(record, id); });
     return card;
 }
 
@@ -244,6 +249,9 @@ QWidget* PendingActionReviewList::buildThreadedRow(const Json& record, int posit
     if (!PendingReviewListModel::isTerminal(record))
         panel->add(buildActionRow(
             record, QStringLiteral("Comment reply"), draft.isEmpty() ? comment : draft, false));
+    panel->setTappable(true);
+    panel->setAccessibleName(author.isEmpty() ? QStringLiteral("Comment reply") : author);
+    connect(panel, &ReviewPanel::activated, _model, [this, record, id] { rowTapped(record, id); });
     return panel;
 }
 
@@ -362,6 +370,10 @@ void PendingActionReviewList::renderNow()
         }
     }
     layout->addStretch(1);
+    // A tapped button goes with the rows it was in: the list keeps the focus
+    // rather than letting it wander to the page's next field.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        setFocus(Qt::OtherFocusReason);
     QWidget* old = _scroll->takeWidget();
     _scroll->setWidget(host);
     if (old)

@@ -23,6 +23,9 @@ public:
 
 private:
     void scheduleRender();
+    // A card or threaded row tapped: nothing while it is busy, a tick in
+    // selection mode, else its detail page.
+    void rowTapped(const Json& record, const QString& id);
     QWidget* buildCard(const Json& record);
     QWidget* buildGroup(const PendingEngagementGroup& group);
     QWidget* buildThreadedRow(const Json& record, int position);

@@ -1,6 +1,7 @@
 #include "features/pending_actions/pending_actions_module.h"
 
 #include "features/pending_actions/pending_action_detail_page.h"
+#include "features/pending_actions/pending_inbox_pages.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
 #include "ui/strategist/strategist_cards.h"
@@ -17,6 +18,11 @@ FeatureModule pendingActionsModule()
             QStringLiteral("/pending-action/:id"), [](const RouteState& state) -> QWidget* {
                 return new PendingActionDetailPage(state.pathParameters.value(QStringLiteral("id")));
             });
+        RouteRegistry::setPage(QStringLiteral("/approvals"), [](const RouteState& state) -> QWidget* {
+            return new ApprovalsPage(approvals_views::fromWord(state.queryValue(QStringLiteral("vesk"))));
+        });
+        RouteRegistry::setPage(
+            QStringLiteral("/amplify"), [](const RouteState&) -> QWidget* { return new AmplifyPage; });
     };
     return module;
 }

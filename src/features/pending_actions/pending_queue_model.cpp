@@ -66,6 +66,18 @@ QCoro::Task<> PendingQueueModel::refresh()
     co_await fetch(1, generation);
 }
 
+QCoro::Task<> PendingQueueModel::reload()
+{
+    if (_items.isEmpty() || _error || _loading) {
+        co_await refresh();
+        co_return;
+    }
+    const int generation = ++_generation;
+    _quietGeneration = generation;
+    _loadingMore = false;
+    co_await fetch(1, generation);
+}
+
 QCoro::Task<> PendingQueueModel::loadMore()
 {
     if (_loading || _loadingMore || _page >= _totalPages)
@@ -94,6 +106,11 @@ QCoro::Task<> PendingQueueModel::fetch(int page, int generation)
     if (!self || generation != _generation)
         co_return;
     if (!read) {
+        if (generation == _quietGeneration) {
+            // A quiet reload keeps what is shown; the client has said why.
+            Q_EMIT changed();
+            co_return;
+        }
         if (page > 1) {
             _loadingMore = false;
             _services.presenter.info(QStringLiteral("Couldn't load more. Pull to retry."));

@@ -39,6 +39,10 @@ public:
     const QString& searchQuery() const { return _searchQuery; }
 
     QCoro::Task<> refresh();
+    // Page 1 again without the spinner, the records on screen staying until
+    // the answer replaces them (a failed answer leaves them); a queue with
+    // nothing shown yet refreshes.
+    QCoro::Task<> reload();
     QCoro::Task<> loadMore();
     void removeItem(const QString& id);
 
@@ -58,5 +62,6 @@ private:
     int _page = 1;
     int _totalPages = 1;
     int _generation = 0;
+    int _quietGeneration = -1;
     QString _searchQuery;
 };

@@ -6,6 +6,8 @@
 #include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/primary_button.h"
 
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -52,6 +54,23 @@ PendingQueueView::PendingQueueView(Options options, PendingActionsServices servi
     connect(_model, &PendingQueueModel::changed, this, &PendingQueueView::scheduleRender);
     renderNow();
     runDetached(_model->refresh());
+}
+
+void PendingQueueView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous() || !_coveredSinceShown)
+        return;
+    _coveredSinceShown = false;
+    runDetached(_model->reload());
+}
+
+void PendingQueueView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // The window being minimised does not count, only another page on top.
+    if (!event->spontaneous())
+        _coveredSinceShown = true;
 }
 
 void PendingQueueView::scheduleRender()

@@ -35,6 +35,12 @@ public:
     QString messageTitle() const { return _messageTitle; }
     void renderNow();
 
+protected:
+    // Shown again after another page covered it (a decision on the detail
+    // page), it reloads quietly so decided actions leave the list.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void scheduleRender();
 
@@ -46,4 +52,5 @@ private:
     QPointer<QWidget> _message;
     QString _messageTitle;
     bool _renderQueued = false;
+    bool _coveredSinceShown = false;
 };

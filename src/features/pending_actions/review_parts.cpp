@@ -5,15 +5,17 @@
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QVBoxLayout>
 
 ReviewPanel::ReviewPanel(const Look& look, QWidget* parent)
-    : QWidget(parent)
+    : KitWidget(parent)
     , _look(look)
     , _column(new QVBoxLayout(this))
 {
@@ -33,6 +35,18 @@ void ReviewPanel::setLook(const Look& look)
     update();
 }
 
+void ReviewPanel::setTappable(bool tappable)
+{
+    setClickable(tappable);
+    setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void ReviewPanel::clicked()
+{
+    // After the click: a handler that rebuilds the list deletes this panel.
+    QTimer::singleShot(0, this, [this] { Q_EMIT activated(); });
+}
+
 void ReviewPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -47,9 +61,16 @@ void ReviewPanel::paintEvent(QPaintEvent*)
         painter.setPen(QPen(_look.border.resolve(this), 1));
         painter.drawPath(path);
     }
+    if (isClickable())
+        KitPaint::stateOverlay(painter, this, path);
 }
 
 namespace review_parts {
+
+QColor indigoOn(const QWidget* context)
+{
+    return AppTheme::isDark(context) ? QColor(0xA9, 0xB4, 0xF2) : QColor::fromRgba(indigo);
+}
 
 ElegantTone toKitTone(PendingTone tone)
 {
@@ -187,9 +208,9 @@ QWidget* headerCard(const QString& title, KitIcon icon, const QString& subtitle,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(ZoomScope::px(row, 12));
     auto* tile
-        = new ReviewPanel(ReviewPanel::Look { fixedInk(indigo, 0.10), KitInk {}, 8, KitInsets::all(12) });
+        = new ReviewPanel(ReviewPanel::Look { ink(&indigoOn, 0.10), KitInk {}, 8, KitInsets::all(12) });
     tile->setFixedSize(ZoomScope::px(row, 44), ZoomScope::px(row, 44));
-    tile->add(new KitIconView(icon, 20, fixedInk(indigo)));
+    tile->add(new KitIconView(icon, 20, ink(&indigoOn)));
     layout->addWidget(tile, 0, Qt::AlignTop);
     QList<QWidget*> titles { text(title, KitText::title) };
     if (!subtitle.isEmpty())
@@ -197,8 +218,8 @@ QWidget* headerCard(const QString& title, KitIcon icon, const QString& subtitle,
     layout->addWidget(stack(titles, 2), 1);
     if (!badge.isEmpty()) {
         auto* pill = new ReviewPanel(
-            ReviewPanel::Look { fixedInk(indigo, 0.10), KitInk {}, 12, KitInsets::symmetric(10, 4) });
-        pill->add(new KitLabel(badge, KitText::captionSemiBold, fixedInk(indigo)));
+            ReviewPanel::Look { ink(&indigoOn, 0.10), KitInk {}, 12, KitInsets::symmetric(10, 4) });
+        pill->add(new KitLabel(badge, KitText::captionSemiBold, ink(&indigoOn)));
         layout->addWidget(pill, 0, Qt::AlignTop);
     }
     return card({ row });

@@ -4,6 +4,7 @@
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/kit_widget.h"
 
 #include <QColor>
 #include <QList>
@@ -20,7 +21,9 @@ class QVBoxLayout;
 
 // A rounded box painted in a fill and an optional border, holding a column.
 // Colours are given as theme roles or fixed values, so they follow the theme.
-class ReviewPanel : public QWidget {
+// A tappable panel takes a click anywhere outside its buttons (and Enter or
+// Space) and emits activated() once the click has been handled.
+class ReviewPanel : public KitWidget {
     Q_OBJECT
 public:
     struct Look {
@@ -33,9 +36,14 @@ public:
     QVBoxLayout* column() const { return _column; }
     void add(QWidget* child);
     void setLook(const Look& look);
+    void setTappable(bool tappable);
+
+Q_SIGNALS:
+    void activated();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void clicked() override;
 
 private:
     Look _look;
@@ -46,6 +54,9 @@ private:
 namespace review_parts {
 
 inline constexpr QRgb indigo = 0xFF3D4A94;
+// The indigo of tiles, badges and labels: a lighter shade on a dark theme,
+// where the deep one does not read.
+QColor indigoOn(const QWidget* context);
 
 ElegantTone toKitTone(PendingTone tone);
 KitLabel* text(const QString& value, const TextSpec& spec, const KitInk& colour = ink(&AppTheme::txtPrimary));

@@ -274,7 +274,7 @@ QWidget* dmReply(const ReviewContext& context)
         headLayout->setContentsMargins(0, 0, 0, 0);
         headLayout->setSpacing(ZoomScope::px(head, 6));
         headLayout->addWidget(new KitLabel(outbound ? QStringLiteral("You") : QStringLiteral("Them"),
-            KitText::captionSemiBold, outbound ? fixedInk(indigo) : ink(&AppTheme::txtSecondary)));
+            KitText::captionSemiBold, outbound ? ink(&indigoOn) : ink(&AppTheme::txtSecondary)));
         const QString at = text(message, "at");
         if (!at.isEmpty())
             headLayout->addWidget(new KitLabel(pending_wording::humanizeReviewDate(at),
@@ -422,12 +422,12 @@ QWidget* recipients(const ReviewContext& context)
         }
         layout->addWidget(stack(textParts, 4), 1);
         row->add(line);
+        // The whole card ticks and unticks a recipient still to approve.
         if (!processed && !isApproved && !pending_wording::recipientIdOf(recipient).isEmpty()) {
-            auto* tap = new CleanButton(
-                selected ? QStringLiteral("Selected") : QStringLiteral("Select"), CleanButtonVariant::ghost);
-            layout->addWidget(tap, 0, Qt::AlignVCenter);
+            row->setTappable(true);
+            row->setAccessibleName(pending_wording::recipientNameOf(recipient));
             QObject::connect(
-                tap, &CleanButton::activated, vm, [vm, recipient] { vm->toggleRecipient(recipient); });
+                row, &ReviewPanel::activated, vm, [vm, recipient] { vm->toggleRecipient(recipient); });
         }
         who << row;
     }

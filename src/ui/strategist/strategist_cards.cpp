@@ -12,6 +12,7 @@
 #include "net/http_error.h"
 #include "ui/approvals/interrupt_card_factory.h"
 #include "ui/content/question_card.h"
+#include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_advisory_card.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_flow_layout.h"
@@ -22,6 +23,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/strategist/strategist_chips.h"
 #include "ui/strategist/strategy_draft_wording.h"
 #include "ui/style/zoom_scope.h"
 
@@ -55,32 +57,6 @@ QWidget* cardRow(const QList<QWidget*>& parts, int spacing, bool stretch = true)
     return row;
 }
 
-// The assistant's round avatar with the sparkles glyph.
-class StrategistAvatar : public QWidget {
-public:
-    StrategistAvatar()
-    {
-        setFixedSize(ZoomScope::px(this, 32), ZoomScope::px(this, 32));
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(
-            new KitIconView(KitIcon::sparkles, 16, fixedInk(AppTheme::accent)), 0, Qt::AlignCenter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.16));
-        gradient.setColorAt(1, AppTheme::withAlpha(QColor::fromRgba(kDeepAccent), 0.10));
-        painter.setBrush(gradient);
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(rect());
-    }
-};
-
 QWidget* strategistRibbon(const QString& title)
 {
     auto* texts = new QWidget;
@@ -111,31 +87,6 @@ QWidget* strategistHairline()
     palette.setColor(QPalette::Window, QColor(128, 128, 128, 36));
     line->setPalette(palette);
     return line;
-}
-
-QWidget* strategistChip(const QString& label, QRgb colour, bool brand)
-{
-    auto* chip = new StrategistSurface(12, 6);
-    chip->setObjectName(brand ? QStringLiteral("accountChip") : QStringLiteral("keywordChip"));
-    chip->column()->addWidget(cardText(label, KitText::captionSemiBold.withSize(13), fixedInk(colour, 0.95)));
-    return chip;
-}
-
-QRgb strategistBrand(const QString& platform)
-{
-    if (platform == u"linkedin")
-        return 0xFF0A66C2;
-    if (platform == u"twitter" || platform == u"x")
-        return 0xFF0F1419;
-    if (platform == u"youtube")
-        return 0xFFCC0000;
-    if (platform == u"facebook")
-        return 0xFF1877F2;
-    if (platform == u"instagram")
-        return 0xFFC13584;
-    if (platform == u"reddit")
-        return 0xFFFF4500;
-    return 0xFF6B6B6B;
 }
 
 QWidget* strategistWrap(const QList<QWidget*>& items)
@@ -202,10 +153,8 @@ void StrategistSurface::paintEvent(QPaintEvent*)
     const qreal radius = small ? height() / 2.0 : ZoomScope::px(this, 20);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    if (objectName() == u"sectionIcon" || objectName() == u"keywordChip")
+    if (objectName() == u"sectionIcon")
         painter.fillPath(path, AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.12));
-    else if (objectName() == u"accountChip")
-        painter.fillPath(path, AppTheme::withAlpha(AppTheme::txtSecondary(this), 0.10));
     else
         painter.fillPath(path, AppTheme::bgCard(this));
     painter.setPen(QPen(AppTheme::bdrLight(this), 1));
@@ -231,6 +180,10 @@ SourceCadenceRow::SourceCadenceRow(CommittedStreamRef stream, QWidget* parent)
     _trigger = new TextActionButton;
     _trigger->setIcon(KitIcon::chevronDown);
     layout->addWidget(_trigger);
+    // While a save runs the trigger gives way to a small spinner.
+    _saving = new CircularLoader(nullptr, CircularLoaderStyle { 12, 1.5, AppTheme::accent, 1200 });
+    _saving->hide();
+    layout->addWidget(_saving);
     column->addWidget(row);
     _note = cardText(QString(), KitText::small, fixedInk(AppTheme::infoBlue));
     _note->setContentsMargins(ZoomScope::px(this, 22), 0, 0, 0);
@@ -261,14 +214,15 @@ SourceCadenceRow::SourceCadenceRow(CommittedStreamRef stream, QWidget* parent)
 
 QString SourceCadenceRow::triggerLabel() const
 {
-    return _isSaving ? QStringLiteral("Saving…")
-                     : strategy_draft_wording::displayLabelForMinutes(_cadenceMinutes);
+    return strategy_draft_wording::displayLabelForMinutes(_cadenceMinutes);
 }
 
 void SourceCadenceRow::render()
 {
     _trigger->setText(triggerLabel());
     _trigger->setEnabled(!_isSaving);
+    _trigger->setVisible(!_isSaving);
+    _saving->setVisible(_isSaving);
     _note->setText(_adjustment);
     _note->setVisible(!_adjustment.isEmpty());
 }
@@ -385,7 +339,7 @@ void StrategyDraftRatificationCardV3::rebuild()
             add(cardText(QStringLiteral("Accounts"), KitText::small.withWeight(600)), 8);
             QList<QWidget*> chips;
             for (const auto& [handle, platform] : accounts)
-                chips << strategistChip(displayHandle(platform, handle), strategistBrand(platform), true);
+                chips << new StrategistPill(strategistDraftAccountLook(platform, handle));
             add(strategistWrap(chips), 0);
             if (const auto why = accountsReasoning(_payload))
                 add(cardText(QStringLiteral("Why these accounts · ") + *why, KitText::small.withItalic(),
@@ -398,7 +352,7 @@ void StrategyDraftRatificationCardV3::rebuild()
             add(cardText(QStringLiteral("Topics"), KitText::small.withWeight(600)), 8);
             QList<QWidget*> chips;
             for (const QString& topic : topics)
-                chips << strategistChip(topic, kDeepAccent, false);
+                chips << new StrategistPill(strategistTopicLook(topic));
             add(strategistWrap(chips), 0);
             if (const auto why = topicsReasoning(_payload))
                 add(cardText(QStringLiteral("Why these topics · ") + *why, KitText::small.withItalic(),
@@ -421,7 +375,9 @@ void StrategyDraftRatificationCardV3::rebuild()
         add(strategistSectionLabel(KitIcon::checkCircle, QStringLiteral("What I will do")), 16);
         for (const Bullet& bullet : list) {
             const bool open = _expanded.contains(bullet.index);
-            auto* row = new QWidget;
+            // An expandable bullet opens and closes on a tap anywhere on it.
+            auto* row = new StrategistTapRow(bullet.expandable);
+            row->setAccessibleName(bullet.headline);
             auto* layout = new QHBoxLayout(row);
             layout->setContentsMargins(
                 ZoomScope::px(row, 4), ZoomScope::px(row, 6), ZoomScope::px(row, 4), ZoomScope::px(row, 6));
@@ -439,11 +395,8 @@ void StrategyDraftRatificationCardV3::rebuild()
             textColumn->addWidget(cardText(open ? bullet.fullText : bullet.headline, KitText::body));
             layout->addWidget(texts, 1);
             if (bullet.expandable) {
-                auto* toggle = new TextActionButton(open ? QStringLiteral("Less") : QStringLiteral("More"));
                 const int index = bullet.index;
-                connect(toggle, &TextActionButton::activated, this,
-                    [this, index] { QTimer::singleShot(0, this, [this, index] { toggleBullet(index); }); });
-                layout->addWidget(toggle, 0, Qt::AlignTop);
+                connect(row, &StrategistTapRow::activated, this, [this, index] { toggleBullet(index); });
             }
             add(row, 0);
         }

@@ -65,6 +65,7 @@ private:
     std::function<void(QString)> _notify;
     class DioClient* _client = nullptr;
     TextActionButton* _trigger = nullptr;
+    class CircularLoader* _saving = nullptr;
     KitLabel* _note = nullptr;
 };
 

@@ -5,20 +5,23 @@
 #include "data/planning/schedule_wording.h"
 #include "data/planning/strategy.h"
 #include "navigation/router.h"
-#include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/strategist/strategist_cards.h"
+#include "ui/strategist/strategist_chips.h"
 #include "ui/strategist/strategy_draft_wording.h"
+#include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -48,7 +51,50 @@ QWidget* primitiveButtons(QWidget* secondary, QWidget* primary)
 
 bool primitiveExpanded(const QWidget* widget)
 {
-    return widget && widget->window() && widget->window()->width() >= 840;
+    return layout_breakpoint::isExpanded(widget);
+}
+
+// Rebuilds `primitive` after the frame when the window crossed into or out
+// of the expanded class since it was built.
+template<typename Primitive> void refitPrimitive(Primitive* primitive, bool builtWide)
+{
+    if (primitiveExpanded(primitive) == builtWide)
+        return;
+    QPointer<Primitive> guard(primitive);
+    QTimer::singleShot(0, primitive, [guard] {
+        if (guard && primitiveExpanded(guard) != guard->builtWide())
+            guard->relayout();
+    });
+}
+
+// The mark before each thing the plan will do: a small accent dot level
+// with the first line of its text.
+class RatificationActionDot : public KitWidget {
+public:
+    QSize sizeHint() const override { return { px(5), px(12) }; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.65));
+        p.drawEllipse(QRectF(0, pxf(7), pxf(5), pxf(5)));
+    }
+};
+
+// The section glyphs, from the kit's drawn set.
+KitIcon sectionGlyph(const QString& label)
+{
+    if (label == u"What I will track for you")
+        return KitIcon::target;
+    if (label == u"How often I will check")
+        return KitIcon::alarmClock;
+    if (label == u"What I will do")
+        return KitIcon::checkCircle;
+    return KitIcon::lightbulb;
 }
 
 } // namespace
@@ -86,7 +132,17 @@ QStringList StrategyRatificationPrimitive::sectionLabels() const
 void StrategyRatificationPrimitive::openSectionAt(int index)
 {
     _open = _open == index ? -1 : index;
-    rebuild();
+    // The sections stay in place, so opening one slides while the other closes.
+    for (int i = 0; i < _accordions.size(); ++i) {
+        if (_accordions[i])
+            _accordions[i]->setControlledExpanded(i == _open);
+    }
+}
+
+void StrategyRatificationPrimitive::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    refitPrimitive(this, _builtWide);
 }
 
 void StrategyRatificationPrimitive::rebuild()
@@ -94,6 +150,8 @@ void StrategyRatificationPrimitive::rebuild()
     if (_content)
         _content->deleteLater();
     const bool wide = primitiveExpanded(this);
+    _builtWide = wide;
+    _accordions.clear();
     auto* surface = new StrategistSurface(wide ? 32 : 20, wide ? 40 : 28);
     QVBoxLayout* column = surface->column();
     column->setSpacing(ZoomScope::px(surface, 8));
@@ -116,7 +174,7 @@ void StrategyRatificationPrimitive::rebuild()
                 auto* chips = new QWidget;
                 auto* flow = new KitFlowLayout(chips, ZoomScope::px(chips, 8), ZoomScope::px(chips, 12));
                 for (const RatificationAccount& account : group.accounts) {
-                    flow->addWidget(new ElegantToneChip(account.label, ElegantTone::neutral));
+                    flow->addWidget(new StrategistPill(strategistAccountLook(account.kind, account.label)));
                     ++total;
                 }
                 bodyColumn->addWidget(chips);
@@ -124,25 +182,38 @@ void StrategyRatificationPrimitive::rebuild()
             if (total > 0)
                 count = total;
         } else if (label == u"How often I will check") {
-            bodyColumn->addWidget(
-                primitiveText(_display.cadenceProse, KitText::small, ink(&AppTheme::txtSecondary)));
+            bodyColumn->addWidget(primitiveText(
+                _display.cadenceProse, TextSpec { 14, 400, 0.05, 1.6 }, ink(&AppTheme::txtSecondary)));
         } else if (label == u"What I will do") {
-            for (const RatificationAction& action : _display.actions)
-                bodyColumn->addWidget(primitiveText(QStringLiteral("• ") + action.text, KitText::body));
+            bodyColumn->setSpacing(ZoomScope::px(body, 12));
+            for (const RatificationAction& action : _display.actions) {
+                auto* row = new QWidget;
+                auto* rowLayout = new QHBoxLayout(row);
+                rowLayout->setContentsMargins(0, 0, 0, 0);
+                rowLayout->setSpacing(ZoomScope::px(row, 12));
+                rowLayout->addWidget(new RatificationActionDot, 0, Qt::AlignTop);
+                rowLayout->addWidget(primitiveText(action.text, KitText::body), 1);
+                bodyColumn->addWidget(row);
+            }
             count = static_cast<int>(_display.actions.size());
         } else {
-            bodyColumn->addWidget(
-                primitiveText(_display.rationale, KitText::small, ink(&AppTheme::txtSecondary)));
+            bodyColumn->addWidget(primitiveText(
+                _display.rationale, TextSpec { 14, 400, 0.05, 1.65 }, ink(&AppTheme::txtSecondary)));
         }
         auto* header
             = primitiveText(label.toUpper(), KitText::captionSemiBold, fixedInk(AppTheme::accentGradientEnd));
-        auto* accordion = new ElegantAccordion(header, body, i == _open);
+        AccordionStyle style;
+        style.headerPadding = KitInsets::all(16);
+        style.bodyPadding = KitInsets::all(16);
+        auto* accordion = new ElegantAccordion(header, body, i == _open, nullptr, style);
         accordion->setControlledExpanded(i == _open);
+        accordion->setLeading(
+            new KitIconView(sectionGlyph(label), 16, fixedInk(AppTheme::accentGradientEnd)));
+        _accordions << accordion;
         if (count)
             accordion->setTrailing(
                 primitiveText(QString::number(*count), KitText::small, ink(&AppTheme::txtSecondary)));
-        connect(accordion, &ElegantAccordion::expansionChanged, this,
-            [this, i] { QTimer::singleShot(0, this, [this, i] { openSectionAt(i); }); });
+        connect(accordion, &ElegantAccordion::expansionChanged, this, [this, i] { openSectionAt(i); });
         column->addWidget(accordion);
     }
     column->addSpacing(ZoomScope::px(surface, 24));
@@ -189,13 +260,36 @@ void QuestionCardPrimitive::setDisplay(QuestionCardDisplay display)
 void QuestionCardPrimitive::pick(int index)
 {
     _picked = index;
-    rebuild();
+    // The chips stay in place so the pick animates from one to the other.
+    for (int i = 0; i < _chips.size(); ++i) {
+        if (_chips[i])
+            _chips[i]->setSelected(i == effectiveChoice());
+    }
+}
+
+void QuestionCardPrimitive::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    refitPrimitive(this, _builtWide);
+}
+
+QList<StrategistOptionChip*> QuestionCardPrimitive::optionChips() const
+{
+    QList<StrategistOptionChip*> out;
+    for (const QPointer<StrategistOptionChip>& chip : _chips) {
+        if (chip)
+            out << chip;
+    }
+    return out;
 }
 
 void QuestionCardPrimitive::toggleReasoning()
 {
     _reasoningOpen = !_reasoningOpen;
-    rebuild();
+    if (_reasoningBox)
+        _reasoningBox->setOpen(_reasoningOpen);
+    if (_reasoningToggle)
+        _reasoningToggle->setOpen(_reasoningOpen);
 }
 
 void QuestionCardPrimitive::useDefault()
@@ -216,41 +310,50 @@ void QuestionCardPrimitive::rebuild()
     if (_content)
         _content->deleteLater();
     const bool wide = primitiveExpanded(this);
+    _builtWide = wide;
     auto* surface = new StrategistSurface(wide ? 32 : 20, 40);
     QVBoxLayout* column = surface->column();
     column->setSpacing(ZoomScope::px(surface, 12));
+    auto* heading = new QWidget;
+    auto* headingColumn = new QVBoxLayout(heading);
+    headingColumn->setContentsMargins(0, 0, 0, 0);
+    headingColumn->setSpacing(ZoomScope::px(heading, 2));
     if (_display.eyebrow)
-        column->addWidget(primitiveText(
+        headingColumn->addWidget(primitiveText(
             *_display.eyebrow, KitText::captionSemiBold, fixedInk(AppTheme::accentGradientEnd)));
-    column->addWidget(primitiveText(_display.subtitle, KitText::small, ink(&AppTheme::txtSecondary)));
+    headingColumn->addWidget(primitiveText(_display.subtitle, KitText::small, ink(&AppTheme::txtSecondary)));
+    auto* header = new QWidget;
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(ZoomScope::px(header, 12));
+    headerRow->addWidget(new StrategistAvatar, 0, Qt::AlignTop);
+    headerRow->addWidget(heading, 1);
+    column->addWidget(header);
     column->addWidget(primitiveText(_display.question, KitText::heading));
     auto* options = new QWidget;
     auto* flow = new KitFlowLayout(options, ZoomScope::px(options, 8), ZoomScope::px(options, 8));
+    _chips.clear();
     for (int i = 0; i < _display.options.size(); ++i) {
-        const bool selected = i == effectiveChoice();
-        QString label = _display.options[i];
-        if (i == _display.defaultIndex)
-            label += QStringLiteral("  · recommended");
-        auto* chip
-            = new CleanButton(label, selected ? CleanButtonVariant::primary : CleanButtonVariant::outline);
-        chip->setIcon(selected ? KitIcon::checkCircleFilled : KitIcon::circle);
-        connect(chip, &CleanButton::activated, this,
-            [this, i] { QTimer::singleShot(0, this, [this, i] { pick(i); }); });
+        auto* chip = new StrategistOptionChip(
+            _display.options[i], i == effectiveChoice(), i == _display.defaultIndex);
+        connect(chip, &StrategistOptionChip::activated, this, [this, i] { pick(i); });
         flow->addWidget(chip);
+        _chips << chip;
     }
     column->addWidget(options);
-    auto* why = new TextActionButton(QStringLiteral("Why I'm asking"));
-    why->setIcon(_reasoningOpen ? KitIcon::chevronDown : KitIcon::chevronRight);
-    connect(why, &TextActionButton::activated, this,
-        [this] { QTimer::singleShot(0, this, [this] { toggleReasoning(); }); });
-    column->addWidget(why);
-    if (_reasoningOpen) {
-        column->addWidget(primitiveText(_display.reasoning, KitText::small));
-        column->addWidget(primitiveText(QStringLiteral("Source: ") + _display.reasoningSource, KitText::small,
-            fixedInk(AppTheme::accentGradientEnd)));
-    }
+    _reasoningToggle = new StrategistReasoningToggle(_reasoningOpen);
+    connect(_reasoningToggle, &StrategistReasoningToggle::activated, this, [this] { toggleReasoning(); });
+    _reasoningBox = new StrategistReasoningBox(_display.reasoning, _display.reasoningSource, _reasoningOpen);
+    auto* reasoning = new QWidget;
+    auto* reasoningColumn = new QVBoxLayout(reasoning);
+    reasoningColumn->setContentsMargins(0, 0, 0, 0);
+    reasoningColumn->setSpacing(0);
+    reasoningColumn->addWidget(_reasoningToggle, 0, Qt::AlignLeft);
+    reasoningColumn->addWidget(_reasoningBox);
+    column->addWidget(reasoning);
     auto* useDefaultLink = new TextActionButton(QStringLiteral("Use default"));
     auto* next = new PrimaryButton(QStringLiteral("Continue"));
+    next->setIcon(KitIcon::chevronRight);
     useDefaultLink->setEnabled(!_display.isBusy);
     next->setEnabled(!_display.isBusy);
     connect(useDefaultLink, &TextActionButton::activated, this, [this] { useDefault(); });

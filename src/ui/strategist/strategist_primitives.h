@@ -12,6 +12,9 @@
 
 class ElegantAccordion;
 class PrimaryButton;
+class StrategistOptionChip;
+class StrategistReasoningBox;
+class StrategistReasoningToggle;
 class QVBoxLayout;
 class TextActionButton;
 struct Strategy;
@@ -28,13 +31,22 @@ public:
     int openSection() const { return _open; }
     QStringList sectionLabels() const;
     void openSectionAt(int index);
+    // Whether it was last laid out for an expanded window; relayout() lays
+    // it out again for the window it is in now.
+    bool builtWide() const { return _builtWide; }
+    void relayout() { rebuild(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
 
     StrategyRatificationDisplay _display;
     int _open = 0;
+    bool _builtWide = false;
     QWidget* _content = nullptr;
+    QList<QPointer<ElegantAccordion>> _accordions;
 };
 
 // A single-choice question with the assistant's recommended answer, its
@@ -47,10 +59,16 @@ public:
     // The picked option, else the recommended one.
     int effectiveChoice() const { return _picked.value_or(_display.defaultIndex); }
     bool isReasoningOpen() const { return _reasoningOpen; }
+    QList<StrategistOptionChip*> optionChips() const;
+    bool builtWide() const { return _builtWide; }
+    void relayout() { rebuild(); }
     void pick(int index);
     void toggleReasoning();
     void useDefault();
     void continueWithChoice();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
@@ -58,7 +76,11 @@ private:
     QuestionCardDisplay _display;
     std::optional<int> _picked;
     bool _reasoningOpen = false;
+    bool _builtWide = false;
     QWidget* _content = nullptr;
+    QList<QPointer<StrategistOptionChip>> _chips;
+    QPointer<StrategistReasoningToggle> _reasoningToggle;
+    QPointer<StrategistReasoningBox> _reasoningBox;
 };
 
 // Shows a strategist display model with its primitive.

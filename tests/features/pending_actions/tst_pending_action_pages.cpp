@@ -2,6 +2,7 @@
 #include "data/pending_actions/pending_actions_client.h"
 #include "features/pending_actions/pending_action_detail_page.h"
 #include "features/pending_actions/pending_action_detail_view_model.h"
+#include "features/pending_actions/review_parts.h"
 #include "pending_actions_fixture.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
@@ -204,6 +205,34 @@ private Q_SLOTS:
         const QStringList texts = shownTexts(page->content());
         QVERIFY(texts.contains(QStringLiteral("Draft sent to leader for approval")));
         QVERIFY(!texts.contains(QStringLiteral("[Accept]")));
+    }
+
+    void aRecipientCardTicksOnATap()
+    {
+        auto page = pageFor(Json { { "status", "PENDING" }, { "actionType", "DM_REPLY" },
+            { "payload",
+                { { "recipients",
+                    Json::array({ Json { { "id", "r1" }, { "name", "Ada" } },
+                        Json { { "id", "r2" }, { "name", "Bo" }, { "approved", true } } }) } } } });
+        page->show();
+        auto cardNamed = [&page](const QString& name) -> ReviewPanel* {
+            for (ReviewPanel* panel : page->content()->findChildren<ReviewPanel*>()) {
+                if (panel->accessibleName() == name)
+                    return panel;
+            }
+            return nullptr;
+        };
+        ReviewPanel* ada = cardNamed(QStringLiteral("Ada"));
+        QVERIFY(ada);
+        // An approved recipient is not tappable.
+        QVERIFY(!cardNamed(QStringLiteral("Bo")));
+        QTest::mouseClick(ada, Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_COMPARE(page->viewModel()->state().selectedRecipientIds.size(), 1);
+        page->renderNow();
+        QVERIFY(shownTexts(page->content()).contains(QStringLiteral("[Approve selected (1)]")));
+        ada = cardNamed(QStringLiteral("Ada"));
+        QTest::mouseClick(ada, Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(page->viewModel()->state().selectedRecipientIds.isEmpty());
     }
 
     void theComposerShowsOnlyForPendingReplies()

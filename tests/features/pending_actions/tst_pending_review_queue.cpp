@@ -4,12 +4,14 @@
 #include "features/pending_actions/pending_queue_model.h"
 #include "features/pending_actions/pending_queue_view.h"
 #include "features/pending_actions/pending_review_list_model.h"
+#include "features/pending_actions/review_parts.h"
 #include "pending_actions_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -330,6 +332,42 @@ private Q_SLOTS:
         }
     }
 
+    void aThreadedRowOpensOrTicksOnATap()
+    {
+        PendingActionReviewList list(_f.services(), {});
+        list.resize(820, 900);
+        list.setItems(
+            { action(QStringLiteral("c1"), "COMMENT_REPLY", 9,
+                  { { "parentPostId", "p" }, { "commentText", "Vegan?" }, { "commentAuthorName", "Alex" } }),
+                action(QStringLiteral("c2"), "COMMENT_REPLY", 8,
+                    { { "parentPostId", "p" }, { "commentAuthorName", "Sam" } }) },
+            false);
+        list.renderNow();
+        list.show();
+        auto rowOf = [&list](const QString& author) -> ReviewPanel* {
+            for (ReviewPanel* panel : list.findChildren<ReviewPanel*>()) {
+                if (panel->accessibleName() == author)
+                    return panel;
+            }
+            return nullptr;
+        };
+        QVERIFY(rowOf(QStringLiteral("Alex")));
+        QTest::mouseClick(rowOf(QStringLiteral("Alex")), Qt::LeftButton, {}, QPoint(3, 3));
+        QTRY_COMPARE(_f.opened, QStringList { QStringLiteral("/pending-action/c1") });
+        list.model()->toggleSelectionMode();
+        list.renderNow();
+        QTest::mouseClick(rowOf(QStringLiteral("Sam")), Qt::LeftButton, {}, QPoint(3, 3));
+        QTRY_COMPARE(list.model()->selectedIds(), QStringList { QStringLiteral("c2") });
+        QCOMPARE(_f.opened.size(), 1);
+        // The tapped row's rebuild leaves the focus on the list.
+        auto* mark = list.findChild<QWidget*>(QStringLiteral("selectionMark"));
+        QVERIFY(mark);
+        mark->setFocus();
+        list.model()->toggleSelected(QStringLiteral("c1"));
+        list.renderNow();
+        QCOMPARE(QApplication::focusWidget(), &list);
+    }
+
     void editSeedsTheComposer()
     {
         auto list = listOf({});
@@ -414,6 +452,35 @@ private Q_SLOTS:
         model.setSearchQuery(QString());
         QCOMPARE(model.visible().size(), 2);
         QCOMPARE(_f.host.count(), 1);
+    }
+
+    void comingBackReloadsQuietly()
+    {
+        _f.host.onSequence("GET", QStringLiteral("/pending-actions"),
+            { FakeReply::json(200, queuePage({ "a", "b" }, 1)), FakeReply::json(200, queuePage({ "b" }, 1)),
+                FakeReply::json(500, Json::object()) });
+        QWidget stack;
+        auto* layout = new QVBoxLayout(&stack);
+        auto* view = new PendingQueueView({}, _f.services());
+        layout->addWidget(view);
+        stack.show();
+        QTRY_COMPARE(view->model()->items().size(), 2);
+        // Another page covers it and goes: page 1 again, without the spinner.
+        view->hide();
+        QList<bool> loadingSeen;
+        connect(view->model(), &PendingQueueModel::changed, view,
+            [view, &loadingSeen] { loadingSeen << view->model()->isLoading(); });
+        view->show();
+        QVERIFY(_f.host.waitForRequests("GET", QStringLiteral("/pending-actions"), 2));
+        QTRY_COMPARE(view->model()->items().size(), 1);
+        QVERIFY(!loadingSeen.contains(true));
+        // A failed quiet reload keeps the records on screen.
+        view->hide();
+        view->show();
+        QVERIFY(_f.host.waitForRequests("GET", QStringLiteral("/pending-actions"), 3));
+        QTest::qWait(50);
+        QCOMPARE(view->model()->items().size(), 1);
+        QVERIFY(!view->model()->error());
     }
 
     void theViewShowsItsStates()

@@ -1,3 +1,4 @@
+#include "base/async.h"
 #include "base/debug_print.h"
 #include "config/env_config.h"
 #include "data/chat/message.h"
@@ -11,13 +12,20 @@
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/approvals/interrupt_card_factory.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/strategist/strategist_cards.h"
+#include "ui/strategist/strategist_chips.h"
 #include "ui/strategist/strategist_display.h"
 #include "ui/strategist/strategist_primitives.h"
 #include "ui/strategist/strategy_draft_wording.h"
 
+#include "ui/style/app_theme.h"
+
 #include <QTest>
+#include <QVBoxLayout>
 
 Q_DECLARE_METATYPE(Json)
 
@@ -182,6 +190,33 @@ private Q_SLOTS:
         QVERIFY(!list.front().expandable);
     }
 
+    void aBulletOpensOnATapAnywhere()
+    {
+        const StrategyDraftPayloadV1 payload = draftV1(Json { { "routines",
+            Json::array(
+                { Json { { "routineType", "Digest" },
+                      { "description", "A short list of what moved this week" }, { "cadence", "Mondays" } },
+                    Json { { "routineType", "Same" }, { "description", "Same" }, { "cadence", "" } } }) } });
+        StrategyDraftRatificationCardV3 card(payload, false, {}, {});
+        card.resize(720, 1200);
+        card.show();
+        auto rowNamed = [&card](const QString& name) -> StrategistTapRow* {
+            for (StrategistTapRow* row : card.findChildren<StrategistTapRow*>()) {
+                if (row->accessibleName() == name)
+                    return row;
+            }
+            return nullptr;
+        };
+        QVERIFY(rowNamed(QStringLiteral("Digest")));
+        QTest::mouseClick(rowNamed(QStringLiteral("Digest")), Qt::LeftButton, {}, QPoint(200, 6));
+        QTRY_COMPARE(card.expandedBullets(), QSet<int> { 0 });
+        // A bullet with nothing more to show takes no tap.
+        QVERIFY(rowNamed(QStringLiteral("Same")));
+        QTest::mouseClick(rowNamed(QStringLiteral("Same")), Qt::LeftButton, {}, QPoint(200, 6));
+        QTest::qWait(20);
+        QCOMPARE(card.expandedBullets(), QSet<int> { 0 });
+    }
+
     void cadenceLabels_data()
     {
         QTest::addColumn<int>("minutes");
@@ -323,7 +358,17 @@ private Q_SLOTS:
         QStringList notices;
         row.setNotifier([&notices](QString text) { notices << text; });
         QCOMPARE(row.triggerLabel(), QStringLiteral("Once a day"));
-        runTask(row.pickCadence(15));
+        row.show();
+        auto* spinner = row.findChild<CircularLoader*>();
+        auto* trigger = row.findChild<TextActionButton*>();
+        QVERIFY(spinner && trigger);
+        QVERIFY(!spinner->isVisible() && trigger->isVisible());
+        // The save runs until the host answers: the spinner stands in for the trigger.
+        runDetached(row.pickCadence(15));
+        QVERIFY(row.isSaving());
+        QVERIFY(spinner->isVisible() && !trigger->isVisible());
+        QTRY_VERIFY(!row.isSaving());
+        QVERIFY(!spinner->isVisible() && trigger->isVisible());
         QVERIFY(_host.lastRequest().json() == (Json { { "cadenceMinutes", 15 } }));
         QCOMPARE(_host.lastRequest().rawPath, QStringLiteral("/bios/input-streams/st%2F1"));
         QCOMPARE(row.triggerLabel(), QStringLiteral("Hourly"));
@@ -359,6 +404,19 @@ private Q_SLOTS:
         primitive.setDisplay(display);
         QCOMPARE(primitive.sectionLabels().size(), 4);
         QCOMPARE(primitive.openSection(), 1);
+        // A header tap opens its section in place: the others close as it opens.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<ElegantAccordion*> sections = primitive.findChildren<ElegantAccordion*>();
+        QCOMPARE(sections.size(), 4);
+        Q_EMIT sections[3]->expansionChanged(true);
+        QCOMPARE(primitive.openSection(), 3);
+        QCOMPARE(primitive.findChildren<ElegantAccordion*>(), sections);
+        QVERIFY(sections[3]->isExpanded() && !sections[1]->isExpanded());
+        // Built before it had a window, it lays out again once the window is wide.
+        primitive.resize(900, 800);
+        primitive.show();
+        QTRY_VERIFY(primitive.builtWide());
+        QCOMPARE(primitive.openSection(), 3);
     }
 
     void questionPrimitive()
@@ -392,6 +450,93 @@ private Q_SLOTS:
         primitive->useDefault();
         QCOMPARE(continued.size(), 2);
         QCOMPARE(primitive->effectiveChoice(), 0);
+    }
+
+    void optionChipsMoveTheHighlight()
+    {
+        QuestionCardDisplay display;
+        display.question = QStringLiteral("Which first?");
+        display.options = QStringList { QStringLiteral("Reviews"), QStringLiteral("Mentions") };
+        display.defaultIndex = 1;
+        QuestionCardPrimitive primitive(display);
+        primitive.show();
+        const QList<StrategistOptionChip*> chips = primitive.optionChips();
+        QCOMPARE(chips.size(), 2);
+        QVERIFY(!chips[0]->isSelected() && chips[1]->isSelected());
+        QCOMPARE(chips[1]->selectionProgress(), 1.0);
+        // The badge stays on the default; the same chips animate the pick.
+        Q_EMIT chips[0]->activated();
+        QCOMPARE(primitive.effectiveChoice(), 0);
+        QCOMPARE(primitive.optionChips(), chips);
+        QVERIFY(chips[0]->isSelected() && !chips[1]->isSelected());
+        QVERIFY(chips[0]->isRecommended() == false && chips[1]->isRecommended());
+        QVERIFY(chips[0]->selectionProgress() < 1.0);
+        QTRY_COMPARE(chips[0]->selectionProgress(), 1.0);
+        QTRY_COMPARE(chips[1]->selectionProgress(), 0.0);
+        // "Why I'm asking" turns its chevron and slides the reasoning open.
+        auto* box = primitive.findChild<StrategistReasoningBox*>();
+        auto* why = primitive.findChild<StrategistReasoningToggle*>();
+        QVERIFY(box && why);
+        QCOMPARE(box->progress(), 0.0);
+        Q_EMIT why->activated();
+        QVERIFY(primitive.isReasoningOpen());
+        QCOMPARE(primitive.optionChips(), chips);
+        QTRY_COMPARE(box->progress(), 1.0);
+        QTRY_COMPARE(why->turn(), 1.0);
+        primitive.toggleReasoning();
+        QTRY_COMPARE(box->progress(), 0.0);
+    }
+
+    void accountPills_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<int>("glyph");
+        QTest::addColumn<qint64>("colour"); // -1: neutral
+        const auto row = [](const char* name, const char* kind, const char* logo, int glyph, qint64 colour) {
+            QTest::newRow(name) << QString::fromLatin1(kind) << QString::fromLatin1(logo) << glyph << colour;
+        };
+        row("keyword", "keyword", "", int(KitIcon::hash), -1);
+        row("news", "news", "", int(KitIcon::newspaper), -1);
+        row("other kind", "podcast", "", int(KitIcon::circleDot), -1);
+        row("whatsapp", "whatsapp", "whatsapp", 0, 0xFF25D366);
+        row("twitter draws x", "twitter", "x", 0, 0xFF0F1419);
+        row("linkedin", "linkedin", "linkedin", 0, 0xFF0A66C2);
+    }
+
+    void accountPills()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, logo);
+        QFETCH(int, glyph);
+        QFETCH(qint64, colour);
+        const StrategistPill::Look look = strategistAccountLook(kind, QStringLiteral("label"));
+        QCOMPARE(look.logoKey, logo);
+        QCOMPARE(int(look.glyph), glyph);
+        QCOMPARE(look.colour ? qint64(*look.colour) : qint64(-1), colour);
+        StrategistPill pill(look);
+        if (colour < 0)
+            QCOMPARE(pill.labelColour(), AppTheme::txtPrimary(&pill));
+        else
+            QCOMPARE(pill.labelColour().rgb(), QColor::fromRgba(QRgb(colour)).rgb());
+    }
+
+    void aDarkBrandReadsOnADarkCard()
+    {
+        ThemeController::instance().setDark(true, false);
+        StrategistPill x(strategistAccountLook(QStringLiteral("x"), QStringLiteral("@vesk")));
+        StrategistPill youtube(strategistAccountLook(QStringLiteral("youtube"), QStringLiteral("Vesk")));
+        QCOMPARE(x.labelColour(), AppTheme::txtPrimary(&x));
+        QCOMPARE(youtube.labelColour().rgb(), QColor(0xCC0000).rgb());
+        ThemeController::instance().setDark(false, false);
+        QCOMPARE(x.labelColour().rgb(), QColor(0x0F1419).rgb());
+        // The draft card's topics and non-brand accounts.
+        const StrategistPill::Look website
+            = strategistDraftAccountLook(QStringLiteral("website"), QStringLiteral("vesk.local"));
+        QVERIFY(!website.colour && website.secondaryColour);
+        QCOMPARE(website.label, QStringLiteral("vesk.local"));
+        QCOMPARE(strategistDraftAccountLook(QStringLiteral("twitter"), QStringLiteral("vesk")).label,
+            QStringLiteral("@vesk"));
     }
 
     void proposalCard()
@@ -473,6 +618,58 @@ private Q_SLOTS:
                 card.grab().save(folder + u'/' + name + QStringLiteral(".png"));
             }
         }
+    }
+
+    // Pictures of both primitives, light and dark, wide and narrow (only
+    // with VESK_SNAPSHOT_DIR).
+    void primitiveSnapshots()
+    {
+        const QString folder = qEnvironmentVariable("VESK_SNAPSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("VESK_SNAPSHOT_DIR not set");
+        StrategyRatificationDisplay plan;
+        plan.headline = QStringLiteral("Win back weekend brunch");
+        plan.subtitle = QStringLiteral("Here is how I would get more tables filled on Saturdays.");
+        plan.accountGroups << RatificationAccountGroup { QStringLiteral("WHAT I'LL WATCH"),
+            { { QStringLiteral("instagram"), QStringLiteral("@riverabakery") },
+                { QStringLiteral("x"), QStringLiteral("@rivera") },
+                { QStringLiteral("whatsapp"), QStringLiteral("Bookings line") },
+                { QStringLiteral("keyword"), QStringLiteral("brunch near me") },
+                { QStringLiteral("news"), QStringLiteral("Local food news") } } };
+        plan.cadenceProse = QStringLiteral("I will check these every few hours.");
+        plan.actions << RatificationAction { QStringLiteral("Draft replies to brunch questions") }
+                     << RatificationAction { QStringLiteral("Tell you when a competitor runs a deal") };
+        plan.rationale = QStringLiteral("Most bookings start with a question on social media.");
+        plan.primaryActionLabel = QStringLiteral("Looks good");
+        plan.secondaryActionLabel = QStringLiteral("Tweak something");
+        QuestionCardDisplay question;
+        question.eyebrow = QStringLiteral("QUICK CHECK");
+        question.subtitle = QStringLiteral("I sorted your business");
+        question.question = QStringLiteral("Did I get the category right?");
+        question.options = QStringList { QStringLiteral("Restaurant"), QStringLiteral("Bakery and café"),
+            QStringLiteral("Catering") };
+        question.defaultIndex = 1;
+        question.reasoning = QStringLiteral("Most of your posts are about bread and pastries.");
+        question.reasoningSource = QStringLiteral("your Instagram");
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            for (const int width : { 900, 420 }) {
+                const QString suffix = (dark ? QStringLiteral("_dark") : QStringLiteral("_light"))
+                    + (width < 840 ? QStringLiteral("_narrow") : QStringLiteral("_wide"));
+                QWidget host;
+                auto* layout = new QVBoxLayout(&host);
+                layout->addWidget(new StrategistRenderer(plan));
+                auto* asked = new QuestionCardPrimitive(question);
+                layout->addWidget(asked);
+                layout->addStretch(1);
+                host.resize(width, 1500);
+                host.show();
+                asked->toggleReasoning();
+                QTest::qWait(300);
+                host.grab().save(folder + QStringLiteral("/primitives") + suffix + QStringLiteral(".png"));
+            }
+        }
+        ThemeController::instance().setDark(false, false);
     }
 };
 
