@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -415,6 +416,20 @@ protected:
         case Qt::Key_Down:
             emit commitData(edit);
             break;
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            // The caret moves in the text; from its start (or end) the arrow
+            // moves to the neighbouring cell.
+            const bool left = key->key() == Qt::Key_Left;
+            const bool atEdge
+                = left ? edit->cursorPosition() == 0 : edit->cursorPosition() == edit->text().size();
+            if (key->modifiers() != Qt::NoModifier || edit->hasSelectedText() || !atEdge)
+                break;
+            emit commitData(edit);
+            QKeyEvent forwarded(QEvent::KeyPress, key->key(), key->modifiers());
+            QCoreApplication::sendEvent(edit->parentWidget(), &forwarded);
+            return true;
+        }
         default:
             break;
         }
@@ -435,12 +450,6 @@ void confirmDialogOf(QWidget* inside)
             return;
         }
     }
-}
-
-// Enter in a dialog's field confirms the dialog.
-void confirmOnEnter(QLineEdit* field)
-{
-    QObject::connect(field, &QLineEdit::returnPressed, field, [field] { confirmDialogOf(field); });
 }
 
 // The filter row's field: Tab, Shift+Tab, Enter and Escape leave it (the
@@ -692,6 +701,7 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
     for (CsvFrozenPane::Side side : { CsvFrozenPane::Side::start, CsvFrozenPane::Side::end }) {
         auto* pane = new CsvFrozenPane(_view, side, makeHeader(nullptr));
         pane->setItemDelegate(new CsvCellDelegate(_view, buffer));
+        installCellHoverTooltips(pane);
         pane->moveCursorVia = [this](CsvFrozenPane::Navigation action, Qt::KeyboardModifiers modifiers) {
             return _view->navigate(action, modifiers);
         };
@@ -715,7 +725,18 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
         return std::pair { _startPane->isHidden() ? 0 : _startPane->width(),
             _endPane->isHidden() ? 0 : _endPane->width() };
     };
-    _view->geometriesUpdated = [this] { placeFrozenPanes(); };
+    // The row-number column's title, in the corner above the numbers.
+    auto* corner = new QLabel(QStringLiteral("#"), _view);
+    corner->setAlignment(Qt::AlignCenter);
+    corner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _view->geometriesUpdated = [this, corner] {
+        placeFrozenPanes();
+        const QRect numbers = _view->verticalHeader()->geometry();
+        corner->setGeometry(numbers.left(),
+            _view->horizontalHeader()->geometry().top() + CsvLetterHeader::letterBand, numbers.width(),
+            CsvLetterHeader::titleRow);
+        corner->raise();
+    };
     connect(letters, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         for (CsvFrozenPane* pane : { _startPane, _endPane }) {
             if (pane->showsColumn(logical))
@@ -726,7 +747,13 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
     });
     connect(_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeFilterEditor(); });
 
-    followTheme(this, [this, toolbar, hint] {
+    followTheme(this, [this, toolbar, hint, corner] {
+        QFont title = font();
+        title.setWeight(QFont::DemiBold);
+        corner->setFont(title);
+        QPalette cornerPalette = corner->palette();
+        cornerPalette.setColor(QPalette::WindowText, AppTheme::txtSecondary(this));
+        corner->setPalette(cornerPalette);
         QPalette palette = this->palette();
         palette.setColor(QPalette::Window, AppTheme::documentCanvas(this));
         setPalette(palette);
@@ -750,10 +777,19 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
         if (index.isValid())
             showRowMenu(index.data(CsvTableModel::RowIdRole).toInt(), _view->viewport()->mapToGlobal(pos));
     });
-    connect(numbers, &QHeaderView::sectionMoved, this, [this, numbers](int, int, int) {
+    // A dragged row number: the display order with the move goes into the
+    // buffer, and the numbers go back in line with the rows they show.
+    auto restoring = std::make_shared<bool>(false);
+    connect(numbers, &QHeaderView::sectionMoved, this, [this, numbers, restoring](int, int from, int to) {
+        if (*restoring)
+            return;
         QList<int> ids;
+        ids.reserve(numbers->count());
         for (int visual = 0; visual < numbers->count(); ++visual)
             ids << _display->index(numbers->logicalIndex(visual), 0).data(CsvTableModel::RowIdRole).toInt();
+        *restoring = true;
+        numbers->moveSection(to, from);
+        *restoring = false;
         applyDisplayOrder(ids);
     });
     connect(_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateNameBox(); });
@@ -980,15 +1016,19 @@ void CsvGrid::rebuildGrid()
 
 void CsvGrid::applyDisplayOrder(const QList<int>& displayIds)
 {
-    if (!_buffer)
+    // A filtered display does not hold every row: its order is not the
+    // table's, and nothing is written.
+    if (!_buffer || displayIds.size() != _buffer->rowCount())
         return;
-    // A filtered display does not hold every row: its order is not the table's.
-    if (displayIds.size() != _buffer->rowCount()) {
-        rebuildGrid();
-        return;
-    }
+    // Rows move without a rebuild: frozen, hidden and filtered columns and
+    // widths stay; the sort is now the buffer's own order.
+    _view->setCurrentIndex({});
+    _view->selectionModel()->clearSelection();
+    emit _model->layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     _buffer->reorderRowsByIds(displayIds);
-    rebuildGrid();
+    emit _model->layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    setSort(-1, Qt::AscendingOrder);
+    updateNameBox();
 }
 
 // ---- Column commands -----------------------------------------------------
@@ -1036,20 +1076,23 @@ void CsvGrid::renameColumnAt(int column)
         _askName(_buffer->headers().at(column), done);
         return;
     }
-    auto* field = new QLineEdit(_buffer->headers().at(column));
-    field->setPlaceholderText(QStringLiteral("Column name"));
-    field->setAccessibleName(QStringLiteral("Column name"));
-    field->selectAll();
-    confirmOnEnter(field);
+    auto* field = new ElegantTextField;
+    field->setLabel(QStringLiteral("Column name"));
+    field->setText(_buffer->headers().at(column));
+    field->setMinimumWidth(320);
+    connect(field, &ElegantTextField::submitted, field, [field] { confirmDialogOf(field); });
     ElegantConfirmOptions options;
     options.cancelLabel = QStringLiteral("Cancel");
     options.bodyWidget = field;
-    QPointer<QLineEdit> input(field);
+    QPointer<ElegantTextField> input(field);
     QTimer::singleShot(0, field, [input] {
-        if (input)
-            input->setFocus();
+        if (!input)
+            return;
+        input->editor()->setFocus();
+        if (auto* line = qobject_cast<QLineEdit*>(input->editor()))
+            line->selectAll();
     });
-    runDetached([](QPointer<CsvGrid> grid, ElegantConfirmOptions opts, QPointer<QLineEdit> input,
+    runDetached([](QPointer<CsvGrid> grid, ElegantConfirmOptions opts, QPointer<ElegantTextField> input,
                     std::function<void(std::optional<QString>)> finish) -> QCoro::Task<> {
         const std::optional<bool> answer = co_await showElegantConfirm(
             grid, QStringLiteral("Rename column"), QStringLiteral("Rename"), opts);

@@ -1,22 +1,135 @@
 #include "ui/artifact_panel/grid_config.h"
 
+#include "ui/kit/kit_tooltip.h"
 #include "ui/style/app_theme.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 constexpr int kGridRowHeight = 32;
 constexpr int kGridColumnWidth = 160;
 constexpr int kGridColumnMinWidth = 80;
 constexpr int kGridCellPadding = 10;
+constexpr int kHoverDelayMs = 400;
+constexpr int kHoverBubbleMaxWidth = 420;
+constexpr int kHoverTextLimit = 1000;
+constexpr int kHoverGap = 8;
+
+// The hover tooltip of one view's cells (see installCellHoverTooltips).
+class CellHoverTooltip : public QObject {
+public:
+    explicit CellHoverTooltip(QAbstractItemView* view)
+        : QObject(view)
+        , _view(view)
+    {
+        setObjectName(QStringLiteral("cellHoverTooltip"));
+        _timer.setSingleShot(true);
+        _timer.setInterval(kHoverDelayMs);
+        connect(&_timer, &QTimer::timeout, this, [this] { show(); });
+        view->viewport()->setMouseTracking(true);
+        view->viewport()->installEventFilter(this);
+    }
+
+    ~CellHoverTooltip() override
+    {
+        if (_bubble)
+            _bubble->deleteLater();
+        if (_anchor)
+            _anchor->deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ToolTip:
+            return true; // the bubble below takes the toolkit's place
+        case QEvent::MouseMove: {
+            const QModelIndex index = _view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (index != _hovered) {
+                hide();
+                _hovered = index;
+                if (index.isValid())
+                    _timer.start();
+            }
+            break;
+        }
+        case QEvent::Leave:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::Hide:
+        case QEvent::KeyPress:
+            hide();
+            _hovered = QPersistentModelIndex();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void show()
+    {
+        if (!_hovered.isValid() || !_view->isVisible())
+            return;
+        QString text = _hovered.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            return;
+        if (text.size() > kHoverTextLimit)
+            text = text.left(kHoverTextLimit) + QStringLiteral("…");
+        if (!_anchor) {
+            _anchor = new QWidget(_view->viewport());
+            _anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+        _anchor->setGeometry(_view->visualRect(_hovered));
+        if (!_bubble) {
+            _bubble = KitTooltip::makeBubble(_view->window());
+            _bubble->setWordWrap(true);
+            _bubble->setMaximumWidth(kHoverBubbleMaxWidth);
+        }
+        // Above the cell, unless the window's top edge is too close.
+        KitTooltip::place(_bubble, _anchor, text, KitTooltip::Side::above);
+        if (_bubble->y() < 0)
+            KitTooltip::place(_bubble, _anchor, text, KitTooltip::Side::below);
+        const int right = _view->window()->width() - _bubble->width() - kHoverGap;
+        _bubble->move(std::clamp(_bubble->x(), 0, std::max(0, right)), _bubble->y());
+    }
+
+    void hide()
+    {
+        _timer.stop();
+        if (_bubble)
+            _bubble->hide();
+    }
+
+    QAbstractItemView* _view;
+    QPersistentModelIndex _hovered;
+    QTimer _timer;
+    QPointer<QLabel> _bubble;
+    QPointer<QWidget> _anchor;
+};
 } // namespace
+
+void installCellHoverTooltips(QAbstractItemView* view)
+{
+    if (!view || view->findChild<QObject*>(QStringLiteral("cellHoverTooltip"), Qt::FindDirectChildrenOnly))
+        return;
+    new CellHoverTooltip(view);
+}
 
 void applyAiryGridConfig(QTableView* view, bool editable)
 {
     view->setShowGrid(true);
-    view->setAlternatingRowColors(true);
+    // The delegate stripes the rows (the first of every two).
+    view->setAlternatingRowColors(false);
     view->setWordWrap(false);
     view->setTextElideMode(Qt::ElideRight);
     view->setFrameShape(QFrame::NoFrame);
@@ -58,7 +171,9 @@ HoverTooltipCellDelegate::HoverTooltipCellDelegate(QTableView* view, bool editab
     : QStyledItemDelegate(view)
     , _view(view)
     , _editable(editable)
-{ }
+{
+    installCellHoverTooltips(view);
+}
 
 void HoverTooltipCellDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -67,6 +182,8 @@ void HoverTooltipCellDelegate::paint(
     const QRect r = option.rect;
     const QModelIndex current = _view->currentIndex();
     const bool isCurrentRow = current.isValid() && current.row() == index.row();
+    if (index.row() % 2 == 0)
+        painter->fillRect(r, option.palette.color(QPalette::AlternateBase));
     if (option.state & QStyle::State_Selected)
         painter->fillRect(r, option.palette.color(QPalette::Highlight));
     else if (_editable && isCurrentRow)

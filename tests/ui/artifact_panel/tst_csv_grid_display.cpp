@@ -1,5 +1,7 @@
-// The CSV grid's frozen panes, its filter row and dialog, its keys (F3, F4,
-// Alt with Page Up or Down) and pasting over a selected range. Set
+// What the CSV grid shows and how it is driven: frozen panes, the filter row
+// and dialog, row drags that keep the display, keys (F3, F4, Alt with Page
+// Up or Down, arrows at the ends of a cell's text), pasting over a selected
+// range, hover tooltips and row stripes. Set
 // VESK_GRID_SHOTS to a folder to also write the grid's pictures there (light
 // and dark, wide and narrow).
 
@@ -15,6 +17,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
@@ -37,7 +40,7 @@ QByteArray wideCsv(int rows = 5)
 
 } // namespace
 
-class TstCsvGridPanes : public QObject {
+class TstCsvGridDisplay : public QObject {
     Q_OBJECT
 
     std::unique_ptr<CsvBuffer> _buffer;
@@ -279,6 +282,110 @@ private Q_SLOTS:
         QCOMPARE(wide.table()->currentIndex().column(), 0);
     }
 
+    void aDraggedRowKeepsTheDisplayAndWritesItsOrder()
+    {
+        CsvGrid& g = grid("n,m,o\nb,1,x\nc,2,y\na,3,z\n");
+        QHeaderView* numbers = g.table()->verticalHeader();
+        g.freezeColumn(2, CsvGrid::Freeze::start);
+        g.hideColumn(1);
+        g.toggleSort(0); // a, b, c
+        // The first displayed row (a) is dragged below the second (b).
+        numbers->moveSection(0, 1);
+        QCOMPARE(_buffer->serialize(), QByteArray("n,m,o\r\nb,1,x\r\na,3,z\r\nc,2,y"));
+        QCOMPARE(cell(0, 0).data().toString(), QStringLiteral("b"));
+        QCOMPARE(cell(1, 0).data().toString(), QStringLiteral("a"));
+        // The numbers stand in line again; the sort gave way to the order.
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(numbers->visualIndex(r), r);
+        QVERIFY(!g.sortState());
+        QCOMPARE(g.pinnedColumns(CsvGrid::Freeze::start), (QList<int> { 2 }));
+        QCOMPARE(g.visibleColumns(), (QList<int> { 0, 2 }));
+
+        // With a filter hiding a row, a drag writes nothing and keeps it.
+        g.setFilter({ 1, CsvColumnFilter::Type::atMost, "2" });
+        QCOMPARE(g.displayModel()->rowCount(), 2);
+        const QByteArray saved = _buffer->serialize();
+        numbers->moveSection(0, 1);
+        QCOMPARE(_buffer->serialize(), saved);
+        QCOMPARE(g.filters().size(), 1);
+        QCOMPARE(numbers->visualIndex(0), 0);
+    }
+
+    void arrowsLeaveACellOnlyAtTheEndsOfItsText()
+    {
+        CsvGrid& g = grid("a,b,c\nxy,pq,uv\n");
+        QTableView* table = g.table();
+        table->setCurrentIndex(cell(0, 1));
+        QTRY_VERIFY(editor());
+        editor()->setCursorPosition(1);
+        QTest::keyClick(editor(), Qt::Key_Right);
+        QCOMPARE(table->currentIndex().column(), 1);
+        QCOMPARE(editor()->cursorPosition(), 2);
+        QTest::keyClick(editor(), Qt::Key_Right);
+        QTRY_COMPARE(table->currentIndex().column(), 2);
+        QTRY_VERIFY(editor() && editor()->text() == QStringLiteral("uv"));
+        editor()->setCursorPosition(0);
+        QTest::keyClick(editor(), Qt::Key_Left);
+        QTRY_COMPARE(table->currentIndex().column(), 1);
+        // Shift with an arrow selects text, never leaves.
+        QTRY_VERIFY(editor());
+        editor()->setCursorPosition(0);
+        QTest::keyClick(editor(), Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(table->currentIndex().column(), 1);
+        QVERIFY(!_buffer->isDirty());
+    }
+
+    void aRestingPointerShowsTheWholeValue()
+    {
+        QWidget window;
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString longValue = QStringLiteral("A long note ") + QString(200, QLatin1Char('x'));
+        _buffer.reset(CsvBuffer::fromBytes("a,b\nshort," + longValue.toUtf8() + "\n" + "c,d\n"));
+        auto* g = new CsvGrid(_buffer.get(), &window);
+        g->setGeometry(0, 0, 900, 600);
+        g->show();
+        QTableView* table = g->table();
+        auto bubble = [&]() -> QLabel* {
+            for (QLabel* label : window.findChildren<QLabel*>(QStringLiteral("KitTooltipBubble")))
+                if (label->isVisible())
+                    return label;
+            return nullptr;
+        };
+        const QRect target = table->visualRect(g->displayModel()->index(1, 1));
+        QTest::mouseMove(table->viewport(), target.center());
+        QTest::qWait(150);
+        QVERIFY(!bubble());
+        QTRY_VERIFY(bubble());
+        QCOMPARE(bubble()->text(), QStringLiteral("d"));
+        // On a cell of the first row, well below the window's top: above it.
+        const QRect first = table->visualRect(g->displayModel()->index(0, 1));
+        QTest::mouseMove(table->viewport(), first.center());
+        QTRY_VERIFY(bubble() && bubble()->text() == longValue);
+        const QPoint cellTop = table->viewport()->mapTo(&window, first.topLeft());
+        QVERIFY(bubble()->geometry().bottom() < cellTop.y());
+        QVERIFY(bubble()->geometry().right() < window.width());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, first.center());
+        QVERIFY(!bubble());
+    }
+
+    void theFirstOfEveryTwoRowsIsStriped()
+    {
+        for (const bool dark : { false, true }) {
+            ThemeController::instance().setDark(dark, false);
+            CsvGrid& g = grid("a,b\n,\n,\n,\n");
+            QTableView* table = g.table();
+            const QImage image = table->viewport()->grab().toImage();
+            const QPalette palette = table->palette();
+            auto at = [&](int row) { return image.pixel(table->visualRect(cell(row, 1)).center()); };
+            QCOMPARE(at(0), palette.color(QPalette::AlternateBase).rgb());
+            QCOMPARE(at(1), palette.color(QPalette::Base).rgb());
+            QCOMPARE(at(2), palette.color(QPalette::AlternateBase).rgb());
+            QVERIFY(at(0) != at(1));
+        }
+    }
+
     void pastingOverASelectedRange_data()
     {
         QTest::addColumn<QString>("clip");
@@ -395,5 +502,5 @@ private Q_SLOTS:
     }
 };
 
-VESK_TEST_MAIN(TstCsvGridPanes)
-#include "tst_csv_grid_panes.moc"
+VESK_TEST_MAIN(TstCsvGridDisplay)
+#include "tst_csv_grid_display.moc"
