@@ -343,10 +343,20 @@ private:
 // with Shift) with the editor open there.
 class CsvCellDelegate : public HoverTooltipCellDelegate {
 public:
+    // Cells the table need not draw: a frozen pane lies over them.
+    std::function<bool(int column)> covered;
+
     CsvCellDelegate(QTableView* view, CsvBuffer* buffer)
         : HoverTooltipCellDelegate(view, true)
         , _buffer(buffer)
     { }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (covered && option.widget == view() && covered(index.column()))
+            return;
+        HoverTooltipCellDelegate::paint(painter, option, index);
+    }
 
     QWidget* createEditor(
         QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
@@ -687,7 +697,9 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
     };
     _view->setVerticalHeader(numbers);
     _view->setModel(_display);
-    _view->setItemDelegate(new CsvCellDelegate(_view, buffer));
+    auto* cells = new CsvCellDelegate(_view, buffer);
+    cells->covered = [this](int column) { return _view->pinned && _view->pinned(column); };
+    _view->setItemDelegate(cells);
     _view->setSortingEnabled(false);
     _view->setSelectionMode(QAbstractItemView::ContiguousSelection);
     _view->setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <array>
+
 namespace {
 constexpr int kGridRowHeight = 32;
 constexpr int kGridColumnWidth = 160;
@@ -21,6 +23,48 @@ constexpr int kHoverDelayMs = 400;
 constexpr int kHoverBubbleMaxWidth = 420;
 constexpr int kHoverTextLimit = 1000;
 constexpr int kHoverGap = 8;
+
+// Advances of the printable ASCII characters in the last font asked for,
+// so that whether a plain value fits its cell is known without shaping it
+// (shaping every visible cell twice, to elide and then to draw, is most of
+// what a scrolled frame costs).
+class AsciiAdvances {
+public:
+    // The text's width, or -1 when it has a character outside printable ASCII.
+    qreal width(const QFont& font, const QString& text)
+    {
+        if (!_filled || !(font == _font)) {
+            const QFontMetricsF metrics(font);
+            for (int c = 0; c < int(_advance.size()); ++c)
+                _advance[c] = metrics.horizontalAdvance(QChar(kFirstAscii + c));
+            _font = font;
+            _filled = true;
+        }
+        qreal total = 0;
+        for (const QChar c : text) {
+            const int at = c.unicode() - kFirstAscii;
+            if (at < 0 || at >= int(_advance.size()))
+                return -1;
+            total += _advance[at];
+        }
+        return total;
+    }
+
+private:
+    static constexpr int kFirstAscii = 32;
+    std::array<qreal, 95> _advance {};
+    QFont _font;
+    bool _filled = false;
+};
+
+AsciiAdvances& asciiAdvances()
+{
+    static AsciiAdvances advances;
+    return advances;
+}
+
+// Room kept for kerning and rounding when a summed width decides a fit.
+constexpr qreal kFitSlack = 2;
 
 // The hover tooltip of one view's cells (see installCellHoverTooltips).
 class CellHoverTooltip : public QObject {
@@ -188,14 +232,20 @@ void HoverTooltipCellDelegate::paint(
         painter->fillRect(r, option.palette.color(QPalette::Highlight));
     else if (_editable && isCurrentRow)
         painter->fillRect(r, AppTheme::withAlpha(QColor(AppTheme::accent), 0.05));
-    const QString text = index.data(Qt::DisplayRole).toString();
-    painter->setPen(AppTheme::txtPrimary(_view));
-    painter->setFont(option.font);
-    const QRect textRect = r.adjusted(kGridCellPadding, 0, -kGridCellPadding, 0);
-    QString line = text;
+    QString line = index.data(Qt::DisplayRole).toString();
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-        option.fontMetrics.elidedText(line, Qt::ElideRight, textRect.width()));
+    const QRect textRect = r.adjusted(kGridCellPadding, 0, -kGridCellPadding, 0);
+    if (!line.isEmpty() && textRect.width() > 0) {
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->setFont(option.font);
+        const qreal summed = asciiAdvances().width(option.font, line);
+        if (summed < 0 || summed + kFitSlack > textRect.width())
+            line = option.fontMetrics.elidedText(line, Qt::ElideRight, textRect.width());
+        // Drawn at its baseline: one shaping, no text formatting.
+        const QFontMetrics& metrics = option.fontMetrics;
+        const int baseline = textRect.top() + (textRect.height() - metrics.height()) / 2 + metrics.ascent();
+        painter->drawText(QPoint(textRect.left(), baseline), line);
+    }
     if (current == index) {
         const QColor frame = _editable ? QColor(AppTheme::accent) : AppTheme::documentGridLine(_view);
         painter->setPen(QPen(frame, 2));
