@@ -148,15 +148,8 @@ bool CsvFrozenPane::edit(const QModelIndex& index, EditTrigger trigger, QEvent* 
 
 void CsvFrozenPane::keyPressEvent(QKeyEvent* event)
 {
-    if (state() != QAbstractItemView::EditingState) {
-        if (gridKeys && gridKeys(event))
-            return;
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            if (currentIndex().isValid())
-                edit(currentIndex());
-            return;
-        }
-    }
+    if (state() != QAbstractItemView::EditingState && gridKeys && gridKeys(event))
+        return;
     QTableView::keyPressEvent(event);
 }
 

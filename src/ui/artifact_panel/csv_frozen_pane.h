@@ -37,7 +37,7 @@ public:
     // The table's cursor movement, so the current cell leaves the pane by
     // the table's column order.
     std::function<QModelIndex(Navigation, Qt::KeyboardModifiers)> moveCursorVia;
-    // Keys the grid handles itself (clipboard) before the table's own.
+    // Keys the grid handles itself (clipboard, Enter) while no editor is open.
     std::function<bool(QKeyEvent*)> gridKeys;
 
 protected:

@@ -519,8 +519,10 @@ public:
         return moveCursor(action, modifiers);
     }
 
-    // The clipboard keys, shared with the frozen panes; true when handled.
-    bool handleGridKeys(QKeyEvent* event)
+    // The keys of a grid without an open editor, for this table and the
+    // frozen panes (`owner`): the clipboard, and Enter opening the current
+    // cell's editor. True when handled.
+    bool handleGridKeys(QAbstractItemView* owner, QKeyEvent* event)
     {
         if (event->matches(QKeySequence::Copy)) {
             QApplication::clipboard()->setText(grid->copySelection());
@@ -528,6 +530,11 @@ public:
         }
         if (event->matches(QKeySequence::Paste)) {
             grid->pasteText(QApplication::clipboard()->text());
+            return true;
+        }
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            if (owner->currentIndex().isValid())
+                owner->edit(owner->currentIndex());
             return true;
         }
         return false;
@@ -611,15 +618,8 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (!isEditing()) {
-            if (handleGridKeys(event))
-                return;
-            if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-                if (currentIndex().isValid())
-                    edit(currentIndex());
-                return;
-            }
-        }
+        if (!isEditing() && handleGridKeys(this, event))
+            return;
         QTableView::keyPressEvent(event);
     }
 };
@@ -717,7 +717,7 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
         pane->moveCursorVia = [this](CsvFrozenPane::Navigation action, Qt::KeyboardModifiers modifiers) {
             return _view->navigate(action, modifiers);
         };
-        pane->gridKeys = [this](QKeyEvent* event) { return _view->handleGridKeys(event); };
+        pane->gridKeys = [this, pane](QKeyEvent* event) { return _view->handleGridKeys(pane, event); };
         connect(pane, &QWidget::customContextMenuRequested, this, [this, pane](const QPoint& pos) {
             const QModelIndex index = pane->indexAt(pos);
             if (index.isValid())
@@ -874,7 +874,10 @@ std::optional<std::pair<int, Qt::SortOrder>> CsvGrid::sortState() const
 
 void CsvGrid::placeFrozenPanes()
 {
-    const int room = _view->viewport()->width();
+    // However much is frozen, a column's worth of the scrolling columns
+    // stays in sight.
+    const int room
+        = std::max(0, _view->viewport()->width() - _view->horizontalHeader()->minimumSectionSize());
     _startPane->place(room);
     _endPane->place(std::max(0, room - (_startPane->isHidden() ? 0 : _startPane->width())));
 }

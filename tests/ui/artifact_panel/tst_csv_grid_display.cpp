@@ -134,6 +134,14 @@ private Q_SLOTS:
         g.setVisibleColumns({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 });
         QVERIFY(!end->isHidden());
 
+        // However much is frozen, a column's worth of the table stays in sight.
+        for (const int column : { 1, 3, 4, 6 })
+            g.freezeColumn(column, CsvGrid::Freeze::start);
+        auto shownWidth = [](QWidget* pane) { return pane->isHidden() ? 0 : pane->width(); };
+        QVERIFY(shownWidth(start) + shownWidth(end) <= table->viewport()->width() - 80);
+        for (const int column : { 1, 3, 4, 6 })
+            g.freezeColumn(column, CsvGrid::Freeze::none);
+
         // Unfreezing or a table column command empties the panes.
         g.freezeColumn(5, CsvGrid::Freeze::none);
         QVERIFY(end->isHidden());
@@ -160,6 +168,12 @@ private Q_SLOTS:
         editor()->selectAll();
         QTest::keyClicks(editor(), "pinned");
         QCOMPARE(_buffer->rowAt(1).cells.at(0), QStringLiteral("pinned"));
+
+        // Escape closes it there; Enter opens it there again.
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), start);
+        QTest::keyClick(start, Qt::Key_Return);
+        QTRY_VERIFY(editor() && editor()->parentWidget() == start->viewport());
 
         // Tab goes on to column B in the table, scrolled clear of the pane.
         QTest::keyClick(editor(), Qt::Key_Tab);
