@@ -121,7 +121,13 @@ void CsvFrozenPane::place(int maxWidth)
     }
     const QRect viewport = _table->viewport()->geometry();
     const int headerHeight = _table->horizontalHeader()->height();
-    const int x = _side == Side::start ? viewport.left() : viewport.right() + 1 - width;
+    int x = viewport.left();
+    if (_side == Side::end) {
+        // At the viewport's right edge, or right after the table's last
+        // columns when they do not reach it.
+        const int natural = viewport.left() + _table->columnViewportPosition(_columns.first());
+        x = std::max(viewport.left(), std::min(viewport.right() + 1 - width, natural));
+    }
     setGeometry(x, viewport.top() - headerHeight, width, viewport.height() + headerHeight);
     verticalScrollBar()->setValue(_table->verticalScrollBar()->value());
     horizontalScrollBar()->setValue(0);

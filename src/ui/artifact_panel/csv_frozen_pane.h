@@ -30,7 +30,8 @@ public:
     bool showsColumn(int logical) const { return _columns.contains(logical); }
     // The width of the shown columns together.
     int columnsWidth() const;
-    // Lays the pane over its edge of the table's viewport, at most
+    // Lays the pane over its edge of the table's viewport (an end pane over
+    // its columns when the table is narrower than the viewport), at most
     // `maxWidth` wide.
     void place(int maxWidth);
 

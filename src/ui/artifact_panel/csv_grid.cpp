@@ -757,7 +757,10 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
         placeFrozenPanes();
         placeFilterEditor();
     });
-    connect(_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeFilterEditor(); });
+    connect(_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        placeFrozenPanes();
+        placeFilterEditor();
+    });
 
     followTheme(this, [this, toolbar, hint, corner] {
         QFont title = font();

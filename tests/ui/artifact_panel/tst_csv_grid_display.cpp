@@ -150,6 +150,19 @@ private Q_SLOTS:
         QVERIFY(start->columns().isEmpty());
     }
 
+    void aNarrowTableKeepsItsEndColumnsBesideIt()
+    {
+        CsvGrid& g = grid("a,b,c\n1,2,3\n");
+        QTableView* table = g.table();
+        g.freezeColumn(0, CsvGrid::Freeze::end);
+        CsvFrozenPane* end = g.frozenPane(CsvGrid::Freeze::end);
+        // The table's three columns leave room: the pane lies over the last
+        // of them, not at the viewport's far edge with a gap before it.
+        QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(end->geometry().left(), table->viewport()->geometry().left() + 2 * 160);
+        QCOMPARE(end->indexAt(QPoint(20, 20)).column(), 0);
+    }
+
     void pinnedCellsAreEditedInThePaneAndTheCursorCrossesOver()
     {
         CsvGrid& g = grid(wideCsv());
