@@ -1,5 +1,6 @@
 #include "ui/artifact_panel/csv_frozen_pane.h"
 
+#include "ui/artifact_panel/grid_config.h"
 #include "ui/style/app_theme.h"
 
 #include <QCoreApplication>
@@ -51,6 +52,7 @@ CsvFrozenPane::CsvFrozenPane(QTableView* table, Side side, QHeaderView* header)
 {
     setObjectName(side == Side::start ? QStringLiteral("csvFrozenStart") : QStringLiteral("csvFrozenEnd"));
     setHorizontalHeader(header);
+    applyAiryGridConfig(this, true);
     setModel(table->model());
     setSelectionModel(table->selectionModel());
     verticalHeader()->hide();

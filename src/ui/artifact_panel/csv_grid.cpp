@@ -696,6 +696,7 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
             showRowMenu(index.data(CsvTableModel::RowIdRole).toInt(), global);
     };
     _view->setVerticalHeader(numbers);
+    applyAiryGridConfig(_view, true);
     _view->setModel(_display);
     auto* cells = new CsvCellDelegate(_view, buffer);
     cells->covered = [this](int column) { return _view->pinned && _view->pinned(column); };

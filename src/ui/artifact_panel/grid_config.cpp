@@ -20,6 +20,7 @@ constexpr int kGridColumnWidth = 160;
 constexpr int kGridColumnMinWidth = 80;
 constexpr int kGridCellPadding = 10;
 constexpr int kHoverDelayMs = 400;
+constexpr const char* kSizedProperty = "airyGridSized";
 constexpr int kHoverBubbleMaxWidth = 420;
 constexpr int kHoverTextLimit = 1000;
 constexpr int kHoverGap = 8;
@@ -179,11 +180,16 @@ void applyAiryGridConfig(QTableView* view, bool editable)
     view->setFrameShape(QFrame::NoFrame);
     view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
-    view->horizontalHeader()->setDefaultSectionSize(kGridColumnWidth);
-    view->horizontalHeader()->setMinimumSectionSize(kGridColumnMinWidth);
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Sizes do not follow the theme: set once. Each of these walks every
+    // row, so a view given them before its model never pays for that.
+    if (!view->property(kSizedProperty).toBool()) {
+        view->setProperty(kSizedProperty, true);
+        view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
+        view->horizontalHeader()->setDefaultSectionSize(kGridColumnWidth);
+        view->horizontalHeader()->setMinimumSectionSize(kGridColumnMinWidth);
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    }
     view->horizontalHeader()->setHighlightSections(false);
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view->horizontalHeader()->setStretchLastSection(false);

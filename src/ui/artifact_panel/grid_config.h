@@ -9,9 +9,10 @@ class QTableView;
 // viewer: rows 32 high, column titles 36, columns 160 wide (at least 80),
 // resized by dragging, grid lines in the document grid-line colour, every
 // other row striped on the document canvas (the first, third and so on in
-// display order). With `editable` the current
-// row is faintly tinted and the current cell framed in the accent colour;
-// without, the frame is in the grid-line colour.
+// display order). With `editable` the current row is faintly tinted and the
+// current cell framed in the accent colour; without, the frame is in the
+// grid-line colour. Called again on a theme change; call it first before
+// the view gets a large model.
 void applyAiryGridConfig(QTableView* view, bool editable);
 
 // Shows a cell's whole value in the kit's tooltip bubble once the pointer
