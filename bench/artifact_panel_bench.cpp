@@ -1,6 +1,6 @@
 // Prints how long the artifact panel takes to open a 100,000-row CSV
 // document to its first painted screen, how long scrolling that grid takes
-// per frame, and how long a 20,000-line markdown document takes to open in
+// per frame (also with frozen columns), and how long a 20,000-line markdown document takes to open in
 // the panel (read view with its outline rail), offscreen. Figures to watch,
 // each with its target; not a test.
 
@@ -10,6 +10,8 @@
 #include "data/artifacts/markdown_buffer.h"
 #include "data/planning/reading_time.h"
 #include "ui/artifact_panel/artifact_panel.h"
+#include "ui/artifact_panel/csv_frozen_pane.h"
+#include "ui/artifact_panel/csv_grid.h"
 #include "ui/artifact_panel/panel_text_rules.h"
 #include "ui/style/app_theme.h"
 
@@ -101,8 +103,17 @@ int main(int argc, char** argv)
         bench::report(
             "100,000-row CSV: bytes to first painted screen (median of 3)", median(csvRuns), "ms", 300);
 
-    // Scrolling: one frame is a scroll step and a repaint of the grid.
-    if (!markdownOnly) {
+    // Scrolling: one frame is a scroll step and a repaint of the grid, first
+    // plain, then with a frozen column at each edge (their panes scroll
+    // too). The documents opened above are disposed of a moment after they
+    // were replaced; that is let happen first, so no frame counts it.
+    for (const bool frozen : { false, true }) {
+        if (markdownOnly)
+            break;
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 600)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
         controller.openItem(OpenArtifact { "bench-csv", "big.csv", std::nullopt, InlineSource {},
             DocumentFormat::csv, CsvBuffer::fromBytes(csv), std::nullopt, std::nullopt, std::nullopt });
         ArtifactPanel panel(controller);
@@ -110,7 +121,14 @@ int main(int argc, char** argv)
         panel.show();
         panel.syncNow();
         QApplication::processEvents();
-        auto* table = panel.findChild<QTableView*>();
+        auto* grid = panel.findChild<CsvGrid*>();
+        QTableView* table = grid ? grid->table() : nullptr;
+        if (grid && frozen) {
+            grid->freezeColumn(1, CsvGrid::Freeze::start);
+            grid->freezeColumn(4, CsvGrid::Freeze::end);
+            table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+            QApplication::processEvents();
+        }
         std::vector<double> frames;
         QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
         for (int i = 0; table && i < 120; ++i) {
@@ -119,12 +137,18 @@ int main(int argc, char** argv)
             table->verticalScrollBar()->setValue(table->verticalScrollBar()->value() + 640);
             QApplication::processEvents();
             table->viewport()->render(&image);
+            for (CsvGrid::Freeze side : { CsvGrid::Freeze::start, CsvGrid::Freeze::end }) {
+                if (QTableView* pane = grid->frozenPane(side); !pane->isHidden())
+                    pane->viewport()->render(
+                        &image, pane->viewport()->mapTo(table, QPoint()) - table->viewport()->pos());
+            }
             frames.push_back(frame.nsecsElapsed() / 1e6);
         }
         if (!frames.empty()) {
             std::sort(frames.begin(), frames.end());
-            bench::report("CSV grid scrolling: 95th percentile frame", frames[frames.size() * 95 / 100], "ms",
-                bench::targets::frameMs);
+            bench::report(frozen ? "CSV grid scrolling, a frozen column at each edge: 95th percentile frame"
+                                 : "CSV grid scrolling: 95th percentile frame",
+                frames[frames.size() * 95 / 100], "ms", bench::targets::frameMs);
         }
         controller.close();
     }

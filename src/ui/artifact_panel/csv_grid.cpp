@@ -2,10 +2,14 @@
 
 #include "base/async.h"
 #include "data/artifacts/csv_buffer.h"
+#include "ui/artifact_panel/csv_frozen_pane.h"
+#include "ui/artifact_panel/csv_grid_headers.h"
 #include "ui/artifact_panel/grid_config.h"
 #include "ui/artifact_panel/panel_chrome.h"
 #include "ui/artifact_panel/panel_glyphs.h"
 #include "ui/artifact_panel/panel_text_rules.h"
+#include "ui/kit/elegant_select.h"
+#include "ui/kit/elegant_text_field.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
@@ -14,7 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,6 +27,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -250,10 +256,9 @@ bool CsvDisplayModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceP
 
 namespace {
 
-constexpr int kLetterBand = 20;
-constexpr int kTitleRow = 36;
 constexpr int kRowNumberWidth = 76;
 constexpr int kMenuWidth = 220;
+constexpr int kFilterDelayMs = 300;
 
 // The toolbar's hint: one line, cut with an ellipsis when the row is narrow.
 class ToolbarHint : public QLabel {
@@ -277,107 +282,6 @@ protected:
 
 private:
     QString _full;
-};
-
-// Column titles under a band of column letters. A click on the letter (or a
-// secondary click on it) asks for the column menu; a click on the title's
-// menu mark (or a secondary click on the title) asks for the grid's own
-// column menu; a click elsewhere on the title sorts.
-class LetterHeader : public QHeaderView {
-public:
-    static constexpr int menuMarkWidth = 20;
-    std::function<void(int logical, QPoint global)> onMenu;
-    std::function<void(int logical, QPoint global)> onGridMenu;
-    // Whether a column is frozen, and whether a filter looks at it.
-    std::function<bool(int logical)> isFrozen;
-    std::function<bool(int logical)> isFiltered;
-
-    explicit LetterHeader(QWidget* parent)
-        : QHeaderView(Qt::Horizontal, parent)
-    {
-        setSectionsClickable(true);
-        setSortIndicatorShown(true);
-        setFixedHeight(kLetterBand + kTitleRow);
-    }
-
-protected:
-    void paintSection(QPainter* painter, const QRect& rect, int logical) const override
-    {
-        painter->save();
-        const bool frozen = isFrozen && isFrozen(logical);
-        const bool filtered = isFiltered && isFiltered(logical);
-        painter->fillRect(rect, AppTheme::documentCanvas(this));
-        if (frozen)
-            painter->fillRect(QRect(rect.left(), rect.top() + kLetterBand, rect.width(), kTitleRow),
-                AppTheme::withAlpha(QColor(AppTheme::accent), 0.08));
-        painter->setPen(AppTheme::documentGridLine(this));
-        painter->drawLine(rect.topRight(), rect.bottomRight());
-        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
-        painter->drawLine(
-            QPoint(rect.left(), rect.top() + kLetterBand), QPoint(rect.right(), rect.top() + kLetterBand));
-        QFont bold = font();
-        bold.setBold(true);
-        painter->setFont(bold);
-        painter->setPen(AppTheme::txtSecondary(this));
-        painter->drawText(QRect(rect.left(), rect.top(), rect.width(), kLetterBand), Qt::AlignCenter,
-            panel_text::columnLetter(logical));
-        QFont title = font();
-        title.setPixelSize(std::max(10, title.pixelSize() > 0 ? title.pixelSize() - 1 : 12));
-        title.setWeight(QFont::DemiBold);
-        painter->setFont(title);
-        const QRect titleRect(
-            rect.left() + 10, rect.top() + kLetterBand, rect.width() - 28 - menuMarkWidth, kTitleRow);
-        const QString text = model() ? model()->headerData(logical, Qt::Horizontal).toString() : QString();
-        painter->drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
-            QFontMetrics(title).elidedText(text, Qt::ElideRight, titleRect.width()));
-        if (isSortIndicatorShown() && sortIndicatorSection() == logical) {
-            const QString arrow
-                = sortIndicatorOrder() == Qt::AscendingOrder ? QStringLiteral("▲") : QStringLiteral("▼");
-            painter->drawText(
-                QRect(rect.right() - 18 - menuMarkWidth, rect.top() + kLetterBand, 14, kTitleRow),
-                Qt::AlignCenter, arrow);
-        }
-        // The menu mark, in the accent colour while a filter looks at the column.
-        painter->setPen(filtered ? QColor(AppTheme::accent) : AppTheme::txtTertiary(this));
-        painter->setFont(bold);
-        painter->drawText(menuMarkRect(rect), Qt::AlignCenter, QStringLiteral("⋮"));
-        painter->restore();
-    }
-
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        const QPoint pos = event->position().toPoint();
-        const int logical = logicalIndexAt(pos);
-        if (logical < 0) {
-            QHeaderView::mousePressEvent(event);
-            return;
-        }
-        const bool onLetter = pos.y() < kLetterBand;
-        const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical), height());
-        const bool onMark = !onLetter && menuMarkRect(section).contains(pos);
-        const QPoint global = event->globalPosition().toPoint();
-        if (onLetter && (event->button() == Qt::RightButton || event->button() == Qt::LeftButton)) {
-            if (onMenu)
-                onMenu(logical, global);
-            event->accept();
-            return;
-        }
-        if (!onLetter
-            && (event->button() == Qt::RightButton || (onMark && event->button() == Qt::LeftButton))) {
-            if (onGridMenu)
-                onGridMenu(logical, global);
-            event->accept();
-            return;
-        }
-        QHeaderView::mousePressEvent(event);
-    }
-
-private:
-    static QRect menuMarkRect(const QRect& section)
-    {
-        return QRect(
-            section.right() - menuMarkWidth - 2, section.top() + kLetterBand, menuMarkWidth, kTitleRow);
-    }
 };
 
 // Row numbers: a click (either button) asks for the row menu; rows are
@@ -439,10 +343,20 @@ private:
 // with Shift) with the editor open there.
 class CsvCellDelegate : public HoverTooltipCellDelegate {
 public:
+    // Cells the table need not draw: a frozen pane lies over them.
+    std::function<bool(int column)> covered;
+
     CsvCellDelegate(QTableView* view, CsvBuffer* buffer)
         : HoverTooltipCellDelegate(view, true)
         , _buffer(buffer)
     { }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (covered && option.widget == view() && covered(index.column()))
+            return;
+        HoverTooltipCellDelegate::paint(painter, option, index);
+    }
 
     QWidget* createEditor(
         QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
@@ -512,6 +426,20 @@ protected:
         case Qt::Key_Down:
             emit commitData(edit);
             break;
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            // The caret moves in the text; from its start (or end) the arrow
+            // moves to the neighbouring cell.
+            const bool left = key->key() == Qt::Key_Left;
+            const bool atEdge
+                = left ? edit->cursorPosition() == 0 : edit->cursorPosition() == edit->text().size();
+            if (key->modifiers() != Qt::NoModifier || edit->hasSelectedText() || !atEdge)
+                break;
+            emit commitData(edit);
+            QKeyEvent forwarded(QEvent::KeyPress, key->key(), key->modifiers());
+            QCoreApplication::sendEvent(edit->parentWidget(), &forwarded);
+            return true;
+        }
         default:
             break;
         }
@@ -522,30 +450,165 @@ private:
     QPointer<CsvBuffer> _buffer;
 };
 
-// Enter in a dialog's field confirms the dialog, as its confirm button does.
-void confirmOnEnter(QLineEdit* field)
+// Confirms the dialog that holds `inside`, as its confirm button does.
+void confirmDialogOf(QWidget* inside)
 {
-    QObject::connect(field, &QLineEdit::returnPressed, field, [field] {
-        for (QWidget* up = field->parentWidget(); up; up = up->parentWidget()) {
-            if (auto* confirm = up->findChild<PrimaryButton*>(
-                    QStringLiteral("confirmButton"), Qt::FindDirectChildrenOnly)) {
-                emit confirm->activated();
-                return;
+    for (QWidget* up = inside->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* confirm
+            = up->findChild<PrimaryButton*>(QStringLiteral("confirmButton"), Qt::FindDirectChildrenOnly)) {
+            emit confirm->activated();
+            return;
+        }
+    }
+}
+
+// The filter row's field: Tab, Shift+Tab, Enter and Escape leave it (the
+// grid decides where to), and so does losing the focus.
+class FilterRowEdit : public QLineEdit {
+public:
+    std::function<void(int key, Qt::KeyboardModifiers)> onLeave;
+    std::function<void()> onFocusLost;
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            switch (key->key()) {
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Escape:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (onLeave)
+                    onLeave(key->key(), key->modifiers());
+                return true;
+            default:
+                break;
             }
         }
-    });
-}
+        return QLineEdit::event(event);
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusOutEvent(event);
+        if (onFocusLost)
+            onFocusLost();
+    }
+};
 
 } // namespace
 
 class CsvGridView : public QTableView {
 public:
     CsvGrid* grid = nullptr;
+    // Whether a frozen pane shows a column (it is edited there), and the
+    // room the panes take at the start and the end of the viewport.
+    std::function<bool(int logical)> pinned;
+    std::function<std::pair<int, int>()> pinnedInsets;
+    std::function<void()> geometriesUpdated;
+    using QTableView::edit;
     using QTableView::QTableView;
 
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
+    QModelIndex navigate(CursorAction action, Qt::KeyboardModifiers modifiers)
+    {
+        return moveCursor(action, modifiers);
+    }
+
+    // The keys of a grid without an open editor, for this table and the
+    // frozen panes (`owner`): the clipboard, and Enter opening the current
+    // cell's editor. True when handled.
+    bool handleGridKeys(QAbstractItemView* owner, QKeyEvent* event)
+    {
+        if (event->matches(QKeySequence::Copy)) {
+            QApplication::clipboard()->setText(grid->copySelection());
+            return true;
+        }
+        if (event->matches(QKeySequence::Paste)) {
+            grid->pasteText(QApplication::clipboard()->text());
+            return true;
+        }
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            if (owner->currentIndex().isValid())
+                owner->edit(owner->currentIndex());
+            return true;
+        }
+        return false;
+    }
+
+    // Scrolls sideways until the column stands clear of the frozen panes
+    // (a pinned column is always in sight).
+    void revealColumn(int logical)
+    {
+        if (logical < 0 || logical >= horizontalHeader()->count() || (pinned && pinned(logical)))
+            return;
+        const auto [left, right] = pinnedInsets ? pinnedInsets() : std::pair { 0, 0 };
+        QScrollBar* bar = horizontalScrollBar();
+        const int x = columnViewportPosition(logical);
+        const int width = columnWidth(logical);
+        const int end = viewport()->width() - right;
+        if (x < left)
+            bar->setValue(bar->value() - (left - x));
+        else if (x + width > end)
+            bar->setValue(bar->value() + std::min(x + width - end, x - left));
+    }
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override
+    {
+        QScrollBar* bar = horizontalScrollBar();
+        const int before = bar->value();
+        QTableView::scrollTo(index, hint);
+        if (!index.isValid())
+            return;
+        if (pinned && pinned(index.column()))
+            bar->setValue(before);
+        else
+            revealColumn(index.column());
+    }
+
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
+    {
+        if (index.isValid() && pinned && pinned(index.column()))
+            return false;
+        return QTableView::edit(index, trigger, event);
+    }
+
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        // Alt with Page Up or Page Down moves a page left or right.
+        if (!(modifiers & Qt::AltModifier) || (action != MovePageUp && action != MovePageDown))
+            return QTableView::moveCursor(action, modifiers);
+        const QModelIndex current = currentIndex();
+        if (!current.isValid())
+            return current;
+        QHeaderView* header = horizontalHeader();
+        const int step = action == MovePageDown ? 1 : -1;
+        int target = header->visualIndex(current.column());
+        int travelled = 0;
+        for (int visual = target + step; visual >= 0 && visual < header->count(); visual += step) {
+            const int logical = header->logicalIndex(visual);
+            if (header->isSectionHidden(logical))
+                continue;
+            target = visual;
+            travelled += header->sectionSize(logical);
+            if (travelled >= viewport()->width())
+                break;
+        }
+        return model()->index(current.row(), header->logicalIndex(target));
+    }
+
+    void updateGeometries() override
+    {
+        QTableView::updateGeometries();
+        if (geometriesUpdated)
+            geometriesUpdated();
+    }
+
     // Focus alone never picks a cell (that would open an editor on A1).
     void focusInEvent(QFocusEvent* event) override
     {
@@ -555,21 +618,8 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (!isEditing()) {
-            if (event->matches(QKeySequence::Copy)) {
-                QApplication::clipboard()->setText(grid->copySelection());
-                return;
-            }
-            if (event->matches(QKeySequence::Paste)) {
-                grid->pasteText(QApplication::clipboard()->text());
-                return;
-            }
-            if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-                if (currentIndex().isValid())
-                    edit(currentIndex());
-                return;
-            }
-        }
+        if (!isEditing() && handleGridKeys(this, event))
+            return;
         QTableView::keyPressEvent(event);
     }
 };
@@ -637,11 +687,7 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
     _hint = hint;
     column->addWidget(toolbar);
 
-    auto* letters = new LetterHeader(_view);
-    letters->onMenu = [this](int logical, QPoint global) { showColumnMenu(logical, global); };
-    letters->onGridMenu = [this](int logical, QPoint global) { showGridColumnMenu(logical, global); };
-    letters->isFrozen = [this](int logical) { return frozenSide(logical) != Freeze::none; };
-    letters->isFiltered = [this](int logical) { return _display->isColumnFiltered(logical); };
+    auto* letters = makeHeader(_view);
     _view->setHorizontalHeader(letters);
     auto* numbers = new RowNumberHeader(_view);
     numbers->onMenu = [this](int logical, QPoint global) {
@@ -650,8 +696,80 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
             showRowMenu(index.data(CsvTableModel::RowIdRole).toInt(), global);
     };
     _view->setVerticalHeader(numbers);
+    applyAiryGridConfig(_view, true);
     _view->setModel(_display);
-    followTheme(this, [this, toolbar, hint] {
+    auto* cells = new CsvCellDelegate(_view, buffer);
+    cells->covered = [this](int column) { return _view->pinned && _view->pinned(column); };
+    _view->setItemDelegate(cells);
+    _view->setSortingEnabled(false);
+    _view->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    _view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    _view->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked
+        | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+        | QAbstractItemView::AnyKeyPressed);
+    _view->setContextMenuPolicy(Qt::CustomContextMenu);
+    _view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    // The frozen panes over the two edges of the table.
+    for (CsvFrozenPane::Side side : { CsvFrozenPane::Side::start, CsvFrozenPane::Side::end }) {
+        auto* pane = new CsvFrozenPane(_view, side, makeHeader(nullptr));
+        pane->setItemDelegate(new CsvCellDelegate(_view, buffer));
+        installCellHoverTooltips(pane);
+        pane->moveCursorVia = [this](CsvFrozenPane::Navigation action, Qt::KeyboardModifiers modifiers) {
+            return _view->navigate(action, modifiers);
+        };
+        pane->gridKeys = [this, pane](QKeyEvent* event) { return _view->handleGridKeys(pane, event); };
+        connect(pane, &QWidget::customContextMenuRequested, this, [this, pane](const QPoint& pos) {
+            const QModelIndex index = pane->indexAt(pos);
+            if (index.isValid())
+                showRowMenu(index.data(CsvTableModel::RowIdRole).toInt(), pane->viewport()->mapToGlobal(pos));
+        });
+        // A width dragged in the pane is the table's width too.
+        connect(pane->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this, pane](int logical, int, int size) {
+                if (pane->showsColumn(logical))
+                    _view->horizontalHeader()->resizeSection(logical, size);
+            });
+        (side == CsvFrozenPane::Side::start ? _startPane : _endPane) = pane;
+    }
+    _view->pinned
+        = [this](int logical) { return _startPane->showsColumn(logical) || _endPane->showsColumn(logical); };
+    _view->pinnedInsets = [this] {
+        return std::pair { _startPane->isHidden() ? 0 : _startPane->width(),
+            _endPane->isHidden() ? 0 : _endPane->width() };
+    };
+    // The row-number column's title, in the corner above the numbers.
+    auto* corner = new QLabel(QStringLiteral("#"), _view);
+    corner->setAlignment(Qt::AlignCenter);
+    corner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _view->geometriesUpdated = [this, corner] {
+        placeFrozenPanes();
+        const QRect numbers = _view->verticalHeader()->geometry();
+        corner->setGeometry(numbers.left(),
+            _view->horizontalHeader()->geometry().top() + CsvLetterHeader::letterBand, numbers.width(),
+            CsvLetterHeader::titleRow);
+        corner->raise();
+    };
+    connect(letters, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        for (CsvFrozenPane* pane : { _startPane, _endPane }) {
+            if (pane->showsColumn(logical))
+                pane->horizontalHeader()->resizeSection(logical, size);
+        }
+        placeFrozenPanes();
+        placeFilterEditor();
+    });
+    connect(_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        placeFrozenPanes();
+        placeFilterEditor();
+    });
+
+    followTheme(this, [this, toolbar, hint, corner] {
+        QFont title = font();
+        title.setWeight(QFont::DemiBold);
+        corner->setFont(title);
+        QPalette cornerPalette = corner->palette();
+        cornerPalette.setColor(QPalette::WindowText, AppTheme::txtSecondary(this));
+        corner->setPalette(cornerPalette);
         QPalette palette = this->palette();
         palette.setColor(QPalette::Window, AppTheme::documentCanvas(this));
         setPalette(palette);
@@ -665,42 +783,134 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
         hintPalette.setColor(QPalette::WindowText, AppTheme::txtTertiary(this));
         hint->setPalette(hintPalette);
         applyAiryGridConfig(_view, true);
+        for (CsvFrozenPane* pane : { _startPane, _endPane })
+            applyAiryGridConfig(pane, true);
+        styleFilterEditor();
         updateNameBox();
     });
-    _view->setItemDelegate(new CsvCellDelegate(_view, buffer));
-    _view->setSortingEnabled(false);
-    _view->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    _view->setSelectionBehavior(QAbstractItemView::SelectItems);
-    _view->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked
-        | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-        | QAbstractItemView::AnyKeyPressed);
-    _view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(_view, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         const QModelIndex index = _view->indexAt(pos);
         if (index.isValid())
             showRowMenu(index.data(CsvTableModel::RowIdRole).toInt(), _view->viewport()->mapToGlobal(pos));
     });
-    connect(letters, &QHeaderView::sectionClicked, this, [this, letters](int logical) {
-        // Title clicks cycle the display sort: ascending, descending, none.
-        const bool same = letters->sortIndicatorSection() == logical;
-        if (same && letters->sortIndicatorOrder() == Qt::DescendingOrder) {
-            letters->setSortIndicator(-1, Qt::AscendingOrder);
-            _display->sort(-1);
+    // A dragged row number: the display order with the move goes into the
+    // buffer, and the numbers go back in line with the rows they show.
+    auto restoring = std::make_shared<bool>(false);
+    connect(numbers, &QHeaderView::sectionMoved, this, [this, numbers, restoring](int, int from, int to) {
+        if (*restoring)
             return;
-        }
-        const Qt::SortOrder order = same ? Qt::DescendingOrder : Qt::AscendingOrder;
-        letters->setSortIndicator(logical, order);
-        _display->sort(logical, order);
-    });
-    connect(numbers, &QHeaderView::sectionMoved, this, [this, numbers](int, int, int) {
         QList<int> ids;
+        ids.reserve(numbers->count());
         for (int visual = 0; visual < numbers->count(); ++visual)
             ids << _display->index(numbers->logicalIndex(visual), 0).data(CsvTableModel::RowIdRole).toInt();
+        *restoring = true;
+        numbers->moveSection(to, from);
+        *restoring = false;
         applyDisplayOrder(ids);
     });
     connect(_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateNameBox(); });
+
+    // F3 puts the focus into the current column's filter; F4 toggles the
+    // current column's sort. Both also while a cell editor is open.
+    auto* focusFilter = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    focusFilter->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(focusFilter, &QShortcut::activated, this, [this] { focusFilterRow(); });
+    auto* sortCurrent = new QShortcut(QKeySequence(Qt::Key_F4), this);
+    sortCurrent->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(sortCurrent, &QShortcut::activated, this, [this] {
+        if (const std::optional<int> current = currentColumn())
+            toggleSort(*current);
+    });
+
+    _filterTimer.setSingleShot(true);
+    _filterTimer.setInterval(kFilterDelayMs);
+    connect(&_filterTimer, &QTimer::timeout, this, [this] { applyFilterEditor(); });
     column->addWidget(_view, 1);
     updateNameBox();
+}
+
+CsvLetterHeader* CsvGrid::makeHeader(QWidget* parent)
+{
+    auto* header = new CsvLetterHeader(parent);
+    header->onMenu = [this](int logical, QPoint global) { showColumnMenu(logical, global); };
+    header->onGridMenu = [this](int logical, QPoint global) { showGridColumnMenu(logical, global); };
+    header->onFilterClicked = [this](int logical) { editFilter(logical); };
+    header->isFrozen = [this](int logical) { return frozenSide(logical) != Freeze::none; };
+    header->isFiltered = [this](int logical) { return _display->isColumnFiltered(logical); };
+    header->filterText = [this](int logical) { return filterRowText(logical); };
+    connect(header, &QHeaderView::sectionClicked, this, [this](int logical) { toggleSort(logical); });
+    return header;
+}
+
+QList<QHeaderView*> CsvGrid::columnHeaders() const
+{
+    return { _view->horizontalHeader(), _startPane->horizontalHeader(), _endPane->horizontalHeader() };
+}
+
+void CsvGrid::toggleSort(int column)
+{
+    // Ascending, then descending, then the table's own order again.
+    if (column < 0 || column >= _model->columnCount())
+        return;
+    if (_sortColumn == column && _sortOrder == Qt::DescendingOrder)
+        setSort(-1, Qt::AscendingOrder);
+    else
+        setSort(column, _sortColumn == column ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void CsvGrid::setSort(int column, Qt::SortOrder order)
+{
+    _sortColumn = column;
+    _sortOrder = order;
+    for (QHeaderView* header : columnHeaders()) {
+        header->setSortIndicator(column, order);
+        header->viewport()->update();
+    }
+    _display->sort(column, order);
+}
+
+std::optional<std::pair<int, Qt::SortOrder>> CsvGrid::sortState() const
+{
+    if (_sortColumn < 0)
+        return std::nullopt;
+    return std::pair { _sortColumn, _sortOrder };
+}
+
+void CsvGrid::placeFrozenPanes()
+{
+    // However much is frozen, a column's worth of the scrolling columns
+    // stays in sight.
+    const int room
+        = std::max(0, _view->viewport()->width() - _view->horizontalHeader()->minimumSectionSize());
+    _startPane->place(room);
+    _endPane->place(std::max(0, room - (_startPane->isHidden() ? 0 : _startPane->width())));
+}
+
+void CsvGrid::syncFrozenPanes()
+{
+    QHeaderView* header = _view->horizontalHeader();
+    auto shown = [header](const QList<int>& columns) {
+        QList<int> out;
+        for (const int logical : columns) {
+            if (logical < header->count() && !header->isSectionHidden(logical))
+                out << logical;
+        }
+        return out;
+    };
+    _startPane->setColumns(shown(_frozenStart));
+    _endPane->setColumns(shown(_frozenEnd));
+    placeFrozenPanes();
+    for (QHeaderView* h : columnHeaders())
+        h->viewport()->update();
+    if (_view->currentIndex().isValid())
+        _view->scrollTo(_view->currentIndex());
+}
+
+QList<int> CsvGrid::pinnedColumns(Freeze side) const
+{
+    if (side == Freeze::none)
+        return {};
+    return (side == Freeze::start ? _startPane : _endPane)->columns();
 }
 
 void CsvGrid::resizeEvent(QResizeEvent* event)
@@ -811,28 +1021,33 @@ void CsvGrid::rebuildGrid()
         _menuAnchor->deleteLater();
     // A new grid: current cell, selection, sorting, filters, hidden and
     // frozen columns and widths start afresh.
+    closeFilterEditor(false);
     resetDisplayState();
-    _view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    _display->sort(-1);
+    setSort(-1, Qt::AscendingOrder);
     _model->resetFromBuffer();
     for (int c = 0; c < _model->columnCount(); ++c)
         _view->horizontalHeader()->resizeSection(c, _view->horizontalHeader()->defaultSectionSize());
     _view->setCurrentIndex({});
+    syncFrozenPanes();
     ++_gridEpoch;
     updateNameBox();
 }
 
 void CsvGrid::applyDisplayOrder(const QList<int>& displayIds)
 {
-    if (!_buffer)
+    // A filtered display does not hold every row: its order is not the
+    // table's, and nothing is written.
+    if (!_buffer || displayIds.size() != _buffer->rowCount())
         return;
-    // A filtered display does not hold every row: its order is not the table's.
-    if (displayIds.size() != _buffer->rowCount()) {
-        rebuildGrid();
-        return;
-    }
+    // Rows move without a rebuild: frozen, hidden and filtered columns and
+    // widths stay; the sort is now the buffer's own order.
+    _view->setCurrentIndex({});
+    _view->selectionModel()->clearSelection();
+    emit _model->layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     _buffer->reorderRowsByIds(displayIds);
-    rebuildGrid();
+    emit _model->layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    setSort(-1, Qt::AscendingOrder);
+    updateNameBox();
 }
 
 // ---- Column commands -----------------------------------------------------
@@ -880,20 +1095,23 @@ void CsvGrid::renameColumnAt(int column)
         _askName(_buffer->headers().at(column), done);
         return;
     }
-    auto* field = new QLineEdit(_buffer->headers().at(column));
-    field->setPlaceholderText(QStringLiteral("Column name"));
-    field->setAccessibleName(QStringLiteral("Column name"));
-    field->selectAll();
-    confirmOnEnter(field);
+    auto* field = new ElegantTextField;
+    field->setLabel(QStringLiteral("Column name"));
+    field->setText(_buffer->headers().at(column));
+    field->setMinimumWidth(320);
+    connect(field, &ElegantTextField::submitted, field, [field] { confirmDialogOf(field); });
     ElegantConfirmOptions options;
     options.cancelLabel = QStringLiteral("Cancel");
     options.bodyWidget = field;
-    QPointer<QLineEdit> input(field);
+    QPointer<ElegantTextField> input(field);
     QTimer::singleShot(0, field, [input] {
-        if (input)
-            input->setFocus();
+        if (!input)
+            return;
+        input->editor()->setFocus();
+        if (auto* line = qobject_cast<QLineEdit*>(input->editor()))
+            line->selectAll();
     });
-    runDetached([](QPointer<CsvGrid> grid, ElegantConfirmOptions opts, QPointer<QLineEdit> input,
+    runDetached([](QPointer<CsvGrid> grid, ElegantConfirmOptions opts, QPointer<ElegantTextField> input,
                     std::function<void(std::optional<QString>)> finish) -> QCoro::Task<> {
         const std::optional<bool> answer = co_await showElegantConfirm(
             grid, QStringLiteral("Rename column"), QStringLiteral("Rename"), opts);
@@ -1104,20 +1322,48 @@ void CsvGrid::pasteText(const QString& text)
     QStringList lines = normalized.split(QLatin1Char('\n'));
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
+    QList<QStringList> block;
+    qsizetype blockWidth = 0;
+    for (const QString& line : lines) {
+        block << line.split(QLatin1Char('\t'));
+        blockWidth = std::max(blockWidth, block.last().size());
+    }
     // Values go rightwards in display order over the visible columns only.
-    QHeaderView* header = _view->horizontalHeader();
-    QList<int> targets;
-    for (int visual = header->visualIndex(current.column()); visual >= 0 && visual < header->count();
-         ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (!header->isSectionHidden(logical))
-            targets << logical;
+    const QList<int> columns = displayedColumns();
+    int firstRow = current.row();
+    int firstColumn = int(columns.indexOf(current.column()));
+    if (firstColumn < 0)
+        return;
+    qsizetype height = block.size();
+    qsizetype width = blockWidth;
+    // Over a selected range the block repeats until it fills the range.
+    const QModelIndexList selected = _view->selectionModel()->selectedIndexes();
+    if (selected.size() > 1 && _view->selectionModel()->isSelected(current)) {
+        int top = current.row(), bottom = top, left = firstColumn, right = left;
+        for (const QModelIndex& index : selected) {
+            const int at = int(columns.indexOf(index.column()));
+            if (at < 0)
+                continue;
+            top = std::min(top, index.row());
+            bottom = std::max(bottom, index.row());
+            left = std::min(left, at);
+            right = std::max(right, at);
+        }
+        firstRow = top;
+        firstColumn = left;
+        height = std::max<qsizetype>(height, bottom - top + 1);
+        width = std::max<qsizetype>(width, right - left + 1);
     }
     const int rows = _display->rowCount();
-    for (int i = 0; i < lines.size() && current.row() + i < rows; ++i) {
-        const QStringList values = lines.at(i).split(QLatin1Char('\t'));
-        for (int j = 0; j < values.size() && j < targets.size(); ++j)
-            _display->setData(_display->index(current.row() + i, targets.at(j)), values.at(j), Qt::EditRole);
+    for (int i = 0; i < height && firstRow + i < rows; ++i) {
+        const QStringList& values = block.at(i % block.size());
+        for (int j = 0; j < width && firstColumn + j < columns.size(); ++j) {
+            // A short line of the block leaves its missing cells alone.
+            if (j % blockWidth >= values.size())
+                continue;
+            _display->setData(_display->index(firstRow + i, columns.at(firstColumn + j)),
+                values.at(j % blockWidth), Qt::EditRole);
+        }
     }
 }
 
@@ -1215,6 +1461,7 @@ void CsvGrid::resetDisplayState()
         header->setSectionHidden(logical, false);
         header->moveSection(header->visualIndex(logical), logical);
     }
+    syncFrozenPanes();
 }
 
 CsvGrid::Freeze CsvGrid::frozenSide(int column) const
@@ -1238,7 +1485,8 @@ void CsvGrid::placeFrozenColumns()
     order << _frozenEnd;
     for (int visual = 0; visual < order.size(); ++visual)
         header->moveSection(header->visualIndex(order.at(visual)), visual);
-    header->viewport()->update();
+    closeFilterEditor(false);
+    syncFrozenPanes();
 }
 
 void CsvGrid::freezeColumn(int column, Freeze side)
@@ -1295,8 +1543,10 @@ void CsvGrid::setVisibleColumns(const QList<int>& columns)
         // The current cell leaves with its column; an open editor commits first.
         _view->setCurrentIndex({});
     }
+    closeFilterEditor(false);
     for (int c = 0; c < count; ++c)
         header->setSectionHidden(c, !columns.contains(c));
+    syncFrozenPanes();
     updateNameBox();
 }
 
@@ -1317,7 +1567,7 @@ void CsvGrid::setFilter(const CsvColumnFilter& filter)
         filters << filter;
     _view->setCurrentIndex({});
     _display->setFilters(filters);
-    _view->horizontalHeader()->viewport()->update();
+    refreshColumnHeaders();
     updateNameBox();
 }
 
@@ -1326,7 +1576,9 @@ void CsvGrid::resetFilter()
     if (_display->filters().isEmpty())
         return;
     _display->setFilters({});
-    _view->horizontalHeader()->viewport()->update();
+    if (_filterEdit && !_filterEdit->isHidden())
+        _filterEdit->clear();
+    refreshColumnHeaders();
     updateNameBox();
 }
 
@@ -1397,51 +1649,72 @@ void CsvGrid::askFilter(int column)
 {
     if (!_buffer)
         return;
+    closeFilterEditor(false);
     auto* body = new QWidget;
-    auto* form = new QFormLayout(body);
+    auto* form = new QVBoxLayout(body);
     form->setContentsMargins(0, 0, 0, 0);
-    auto* columns = new QComboBox(body);
-    columns->addItem(QStringLiteral("All columns"), -1);
+    form->setSpacing(6);
+    auto addLabel = [&](const QString& text) {
+        auto* label = new QLabel(text, body);
+        label->setFont(AppTheme::text(this, TextRole::labelSmall).font);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, AppTheme::txtSecondary(this));
+        label->setPalette(palette);
+        form->addWidget(label);
+    };
+    QList<TypedElegantSelect<int>::Option> columnOptions { { -1, QStringLiteral("All columns") } };
     const QStringList headers = _buffer->headers();
     for (int c = 0; c < headers.size(); ++c)
-        columns->addItem(panel_text::columnLetter(c) + QStringLiteral(" · ") + headers.at(c), c);
-    columns->setCurrentIndex(column + 1);
-    auto* types = new QComboBox(body);
+        columnOptions.append({ c, panel_text::columnLetter(c) + QStringLiteral(" · ") + headers.at(c) });
+    QList<TypedElegantSelect<CsvColumnFilter::Type>::Option> typeOptions;
     for (const CsvColumnFilter::Type type : CsvColumnFilter::types())
-        types->addItem(CsvColumnFilter::label(type), int(type));
-    auto* value = new QLineEdit(body);
-    value->setAccessibleName(QStringLiteral("Value"));
+        typeOptions.append({ type, CsvColumnFilter::label(type) });
+    CsvColumnFilter current { column, CsvColumnFilter::Type::contains, {} };
     for (const CsvColumnFilter& existing : _display->filters()) {
-        if (existing.column == column) {
-            types->setCurrentIndex(int(CsvColumnFilter::types().indexOf(existing.type)));
-            value->setText(existing.value);
-        }
+        if (existing.column == column)
+            current = existing;
     }
-    form->addRow(QStringLiteral("Column"), columns);
-    form->addRow(QStringLiteral("Type"), types);
-    form->addRow(QStringLiteral("Value"), value);
-    confirmOnEnter(value);
-    QPointer<QLineEdit> focus(value);
-    QTimer::singleShot(0, value, [focus] {
-        if (focus)
-            focus->setFocus();
-    });
+    constexpr int fieldWidth = 320;
+    auto* columns = new TypedElegantSelect<int>(columnOptions, column, {}, body);
+    columns->setObjectName(QStringLiteral("filterColumn"));
+    columns->setMenuWidth(fieldWidth);
+    columns->setOnChanged([columns](const int& value) { columns->setValue(value); });
+    auto* types = new TypedElegantSelect<CsvColumnFilter::Type>(typeOptions, current.type, {}, body);
+    types->setObjectName(QStringLiteral("filterType"));
+    types->setMenuWidth(fieldWidth);
+    types->setOnChanged([types](const CsvColumnFilter::Type& value) { types->setValue(value); });
+    auto* value = new ElegantTextField(body);
+    value->setObjectName(QStringLiteral("filterValue"));
+    value->setLabel(QStringLiteral("Value"));
+    value->setText(current.value);
+    value->setAutofocus(true);
+    addLabel(QStringLiteral("Column"));
+    form->addWidget(columns);
+    form->addSpacing(6);
+    addLabel(QStringLiteral("Type"));
+    form->addWidget(types);
+    form->addSpacing(6);
+    form->addWidget(value);
+    body->setMinimumWidth(fieldWidth);
+    connect(value, &ElegantTextField::submitted, value, [value] { confirmDialogOf(value); });
+    QTimer::singleShot(0, value, [value] { value->editor()->setFocus(); });
     ElegantConfirmOptions options;
     options.bodyWidget = body;
-    QPointer<QComboBox> columnBox(columns);
-    QPointer<QComboBox> typeBox(types);
-    runDetached([](QPointer<CsvGrid> grid, ElegantConfirmOptions opts, QPointer<QComboBox> columnBox,
-                    QPointer<QComboBox> typeBox, QPointer<QLineEdit> value) -> QCoro::Task<> {
+    using ColumnSelect = QPointer<TypedElegantSelect<int>>;
+    using TypeSelect = QPointer<TypedElegantSelect<CsvColumnFilter::Type>>;
+    runDetached([](QPointer<CsvGrid> grid, ElegantConfirmOptions opts, ColumnSelect columns, TypeSelect types,
+                    QPointer<ElegantTextField> value) -> QCoro::Task<> {
         const std::optional<bool> answer = co_await showElegantConfirm(
             grid, QStringLiteral("Set filter"), QStringLiteral("Set filter"), opts);
-        if (!answer.value_or(false) || !grid || !columnBox || !typeBox || !value)
+        if (!answer.value_or(false) || !grid || !columns || !types || !value)
             co_return;
         CsvColumnFilter filter;
-        filter.column = columnBox->currentData().toInt();
-        filter.type = static_cast<CsvColumnFilter::Type>(typeBox->currentData().toInt());
+        filter.column = columns->value().value_or(-1);
+        filter.type = types->value().value_or(CsvColumnFilter::Type::contains);
         filter.value = value->text();
         grid->setFilter(filter);
-    }(QPointer<CsvGrid>(this), options, columnBox, typeBox, focus));
+    }(QPointer<CsvGrid>(this), options, ColumnSelect(columns), TypeSelect(types),
+                                                          QPointer<ElegantTextField>(value)));
 }
 
 void CsvGrid::askVisibleColumns()
@@ -1489,4 +1762,194 @@ void CsvGrid::askVisibleColumns()
         // With nothing ticked the columns stay as they were.
         grid->setVisibleColumns(chosen);
     }(QPointer<CsvGrid>(this), options, boxes));
+}
+
+// ---- The filter row ------------------------------------------------------
+
+void CsvGrid::refreshColumnHeaders()
+{
+    for (QHeaderView* header : columnHeaders())
+        header->viewport()->update();
+}
+
+QString CsvGrid::filterRowText(int column) const
+{
+    for (const CsvColumnFilter& filter : _display->filters()) {
+        if (filter.column != column)
+            continue;
+        switch (filter.type) {
+        case CsvColumnFilter::Type::contains:
+            return filter.value;
+        case CsvColumnFilter::Type::equals:
+            return QStringLiteral("= ") + filter.value;
+        case CsvColumnFilter::Type::startsWith:
+            return filter.value + QStringLiteral("…");
+        case CsvColumnFilter::Type::endsWith:
+            return QStringLiteral("…") + filter.value;
+        case CsvColumnFilter::Type::greaterThan:
+            return QStringLiteral("> ") + filter.value;
+        case CsvColumnFilter::Type::atLeast:
+            return QStringLiteral("≥ ") + filter.value;
+        case CsvColumnFilter::Type::lessThan:
+            return QStringLiteral("< ") + filter.value;
+        case CsvColumnFilter::Type::atMost:
+            return QStringLiteral("≤ ") + filter.value;
+        }
+    }
+    return {};
+}
+
+CsvLetterHeader* CsvGrid::filterHost(int column) const
+{
+    QHeaderView* host = _view->horizontalHeader();
+    if (_startPane->showsColumn(column))
+        host = _startPane->horizontalHeader();
+    else if (_endPane->showsColumn(column))
+        host = _endPane->horizontalHeader();
+    return static_cast<CsvLetterHeader*>(host);
+}
+
+QList<int> CsvGrid::displayedColumns() const
+{
+    QHeaderView* header = _view->horizontalHeader();
+    QList<int> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            columns << logical;
+    }
+    return columns;
+}
+
+void CsvGrid::focusFilterRow()
+{
+    const QList<int> columns = displayedColumns();
+    const std::optional<int> current = currentColumn();
+    if (current && columns.contains(*current))
+        editFilter(*current);
+    else if (!columns.isEmpty())
+        editFilter(columns.first());
+}
+
+int CsvGrid::filterEditorColumn() const
+{
+    return _filterEdit && !_filterEdit->isHidden() ? _filterColumn : -1;
+}
+
+QLineEdit* CsvGrid::filterEditor() const
+{
+    return _filterEdit && !_filterEdit->isHidden() ? _filterEdit.data() : nullptr;
+}
+
+void CsvGrid::editFilter(int column)
+{
+    if (column < 0 || column >= _model->columnCount() || _view->horizontalHeader()->isSectionHidden(column))
+        return;
+    if (filterEditorColumn() >= 0 && _filterColumn != column)
+        applyFilterEditor();
+    _view->revealColumn(column);
+    QWidget* host = filterHost(column)->viewport();
+    _movingFilterEditor = true;
+    if (!_filterEdit) {
+        auto* edit = new FilterRowEdit(host);
+        edit->setObjectName(QStringLiteral("csvFilterEditor"));
+        edit->setFrame(false);
+        edit->setAccessibleName(QStringLiteral("Filter"));
+        edit->onLeave = [this](int key, Qt::KeyboardModifiers) { leaveFilterEditor(key); };
+        edit->onFocusLost = [this] {
+            if (!_movingFilterEditor)
+                closeFilterEditor(false);
+        };
+        connect(edit, &QLineEdit::textEdited, this, [this] { _filterTimer.start(); });
+        _filterEdit = edit;
+        styleFilterEditor();
+    } else if (_filterEdit->parentWidget() != host) {
+        _filterEdit->setParent(host);
+    }
+    _filterColumn = column;
+    QString value;
+    for (const CsvColumnFilter& filter : _display->filters()) {
+        if (filter.column == column)
+            value = filter.value;
+    }
+    _filterEdit->setText(value);
+    _filterEdit->show();
+    placeFilterEditor();
+    _filterEdit->raise();
+    _filterEdit->setFocus(Qt::ShortcutFocusReason);
+    _filterEdit->selectAll();
+    _movingFilterEditor = false;
+}
+
+void CsvGrid::placeFilterEditor()
+{
+    if (filterEditorColumn() < 0)
+        return;
+    const QRect field = filterHost(_filterColumn)->filterFieldRect(_filterColumn);
+    if (field.isEmpty()) {
+        closeFilterEditor(false);
+        return;
+    }
+    _filterEdit->setGeometry(field);
+}
+
+void CsvGrid::styleFilterEditor()
+{
+    if (!_filterEdit)
+        return;
+    _filterEdit->setStyleSheet(
+        QStringLiteral(
+            "QLineEdit#csvFilterEditor { border: 1.5px solid %1; border-radius: 6px; padding: 0 7px;"
+            " background: %2; color: %3; selection-background-color: %4; }")
+            .arg(QColor(AppTheme::accent).name(), AppTheme::bgSecondary(this).name(),
+                AppTheme::txtPrimary(this).name(),
+                AppTheme::withAlpha(QColor(AppTheme::accent), 0.3).name(QColor::HexArgb)));
+}
+
+void CsvGrid::applyFilterEditor()
+{
+    _filterTimer.stop();
+    if (!_filterEdit || _filterColumn < 0 || _filterColumn >= _model->columnCount())
+        return;
+    // The row edits the value of its column's condition and keeps its kind.
+    CsvColumnFilter filter { _filterColumn, CsvColumnFilter::Type::contains, _filterEdit->text() };
+    bool unchanged = filter.value.isEmpty();
+    for (const CsvColumnFilter& existing : _display->filters()) {
+        if (existing.column == _filterColumn) {
+            filter.type = existing.type;
+            unchanged = existing.value == filter.value;
+        }
+    }
+    if (!unchanged)
+        setFilter(filter);
+}
+
+void CsvGrid::closeFilterEditor(bool focusGrid)
+{
+    if (!_filterEdit || _filterEdit->isHidden())
+        return;
+    applyFilterEditor();
+    _movingFilterEditor = true;
+    _filterEdit->hide();
+    _movingFilterEditor = false;
+    _filterColumn = -1;
+    if (focusGrid)
+        _view->setFocus(Qt::OtherFocusReason);
+}
+
+void CsvGrid::leaveFilterEditor(int key)
+{
+    if (key != Qt::Key_Tab && key != Qt::Key_Backtab) {
+        closeFilterEditor(true);
+        return;
+    }
+    // Tab and Shift+Tab walk the filter row in display order.
+    const QList<int> columns = displayedColumns();
+    const int at = int(columns.indexOf(_filterColumn));
+    const int next = at + (key == Qt::Key_Tab ? 1 : -1);
+    if (at < 0 || next < 0 || next >= columns.size()) {
+        closeFilterEditor(true);
+        return;
+    }
+    editFilter(columns.at(next));
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -13,6 +14,10 @@ enum class KitIcon : char32_t;
 class QLabel;
 class QTableView;
 class CsvGridView;
+class CsvFrozenPane;
+class CsvLetterHeader;
+class QHeaderView;
+class QLineEdit;
 
 // The CSV buffer as a table model: one row per buffer row (keyed by its id
 // under RowIdRole), one column per header. Edits go to the buffer by row id.
@@ -169,6 +174,29 @@ public:
     void setFilter(const CsvColumnFilter& filter);
     void resetFilter();
     QList<CsvColumnFilter> filters() const;
+    // The columns the frozen panes keep in sight on that side, in order
+    // (frozen columns the user hid are not among them).
+    QList<int> pinnedColumns(Freeze side) const;
+    CsvFrozenPane* frozenPane(Freeze side) const { return side == Freeze::end ? _endPane : _startPane; }
+
+    // The filter row under the column titles: each column's field edits the
+    // value of that column's condition (Contains unless the filter dialog
+    // chose another kind), applied 300 ms after the last keystroke. Enter
+    // and Escape go back to the grid, Tab and Shift+Tab to the neighbouring
+    // field. F3 opens the current column's field.
+    void editFilter(int column);
+    void focusFilterRow();
+    // What the filter row shows for a column: the value, marked with its
+    // kind unless it is Contains ("≥ 5", "tea…").
+    QString filterRowText(int column) const;
+    // The column whose filter field is open (-1 for none), and its editor.
+    int filterEditorColumn() const;
+    QLineEdit* filterEditor() const;
+
+    // Title clicks and F4 cycle a column's display sort: ascending,
+    // descending, none.
+    void toggleSort(int column);
+    std::optional<std::pair<int, Qt::SortOrder>> sortState() const;
 
     // Renames through the dialog; `askName` replaces the dialog in tests.
     void setNameAsker(
@@ -198,6 +226,19 @@ private:
     void updateNameBox();
     void resetDisplayState();
     void placeFrozenColumns();
+    void syncFrozenPanes();
+    void placeFrozenPanes();
+    CsvLetterHeader* makeHeader(QWidget* parent);
+    QList<QHeaderView*> columnHeaders() const;
+    void refreshColumnHeaders();
+    void setSort(int column, Qt::SortOrder order);
+    QList<int> displayedColumns() const;
+    CsvLetterHeader* filterHost(int column) const;
+    void placeFilterEditor();
+    void styleFilterEditor();
+    void applyFilterEditor();
+    void closeFilterEditor(bool focusGrid);
+    void leaveFilterEditor(int key);
     void askFilter(int column);
     void askVisibleColumns();
     void openMenu(const QList<std::pair<QString, bool>>& entries, const QList<int>& destructive,
@@ -216,4 +257,12 @@ private:
     QPointer<QWidget> _menuAnchor;
     QList<int> _frozenStart;
     QList<int> _frozenEnd;
+    CsvFrozenPane* _startPane = nullptr;
+    CsvFrozenPane* _endPane = nullptr;
+    int _sortColumn = -1;
+    Qt::SortOrder _sortOrder = Qt::AscendingOrder;
+    QPointer<QLineEdit> _filterEdit;
+    int _filterColumn = -1;
+    bool _movingFilterEditor = false;
+    QTimer _filterTimer;
 };
