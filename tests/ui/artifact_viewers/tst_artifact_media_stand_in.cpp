@@ -1,5 +1,6 @@
 // The viewers against the local stand-in, as a local build uses them.
 #include "app_state/workspace/artifact_panel_controller.h"
+#include "data/artifacts/media_artifacts.h"
 #include "data/artifacts/saga_review_artifact.h"
 #include "data/artifacts/studio_document_io.h"
 #include "data/artifacts/url_artifacts.h"
@@ -8,6 +9,7 @@
 #include "ui/artifact_viewers/artifact_viewer_factory.h"
 #include "ui/artifact_viewers/deck_version_history.h"
 #include "ui/artifact_viewers/image_artifact_view.h"
+#include "ui/artifact_viewers/media_player_view.h"
 #include "ui/artifact_viewers/pdf_artifact_view.h"
 #include "ui/artifact_viewers/saga_review_grid_view.h"
 #include "ui/artifact_viewers/saga_review_opener.h"
@@ -116,6 +118,31 @@ private Q_SLOTS:
             QCOMPARE(e.message(), QStringLiteral("Image export is switched off here."));
         }
         QVERIFY(runTask(io.exportMagazinePdf(QStringLiteral("issue-1"))).startsWith("%PDF"));
+    }
+
+    // The seeded clip plays through the platform's own player (the
+    // QtMultimedia backend and its decoders installed here): it opens,
+    // knows its length and moves on while playing.
+    void seededClipPlaysThroughThePlatformPlayer()
+    {
+        artifact_viewers::installMediaPlayers();
+        ViewerWindow window;
+        new QVBoxLayout(&window);
+        runTask(controller().openFromUrl({ .url = fileUrl(QStringLiteral("launch.avi")),
+            .title = QStringLiteral("Launch"),
+            .formatHint = DocumentFormat::video }));
+        auto* video = qobject_cast<VideoArtifact*>(controller().current()->artifact);
+        QVERIFY(video);
+        auto* view = qobject_cast<MediaArtifactView*>(artifact_viewers::createViewer(controller(), &window));
+        QVERIFY(view);
+        window.layout()->addWidget(view);
+        QTRY_VERIFY_WITH_TIMEOUT(video->isReady() || video->hasError(), 20000);
+        QVERIFY(!video->hasError());
+        QCOMPARE(view->state(), MediaArtifactView::State::playing);
+        MediaPlayerController* player = video->controller();
+        QTRY_COMPARE_WITH_TIMEOUT(player->durationMs(), qint64(3000), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->positionMs() > 0, 10000);
+        QVERIFY(view->transport()->timeText().endsWith(QStringLiteral(" / 0:03")));
     }
 };
 
