@@ -75,58 +75,28 @@ void DownloadOnlyArtifactView::download()
     _downloading = true;
     _button->setText(QStringLiteral("Saving"));
     _button->setEnabled(false);
-    runDetached([](QPointer<DownloadOnlyArtifactView> self) -> QCoro::Task<> {
-        bool retried = false;
-        while (self) {
-            std::exception_ptr failure;
-            try {
-                const QByteArray bytes
-                    = co_await ViewerEnvironment::current().io().fetchUrl(self->_currentUrl, true, true);
-                if (!self)
-                    co_return;
-                const std::optional<QString> path = co_await ViewerEnvironment::current().saveBytesAs(bytes,
-                    ArtifactIO::documentFilename(self->_title, self->_format), self->_format, self.data());
-                if (self && path)
-                    showSuccess(self, QStringLiteral("Saved"));
-                break;
-            } catch (...) {
-                failure = std::current_exception();
-            }
+    artifact_viewers::ViewerDownload job;
+    job.link.current = [this] { return _currentUrl; };
+    job.link.adopt = [this](const QString& fresh) { _currentUrl = fresh; };
+    job.link.controller = _controller;
+    job.link.backendArtifactId = _backendArtifactId;
+    job.fileName = ArtifactIO::documentFilename(_title, _format);
+    job.format = _format;
+    job.failedTitle = QStringLiteral("Couldn't download the file");
+    job.failedMessage = QStringLiteral("Please try again.");
+    job.expiredTitle = QStringLiteral("This link timed out");
+    job.expiredMessage = QStringLiteral("Refresh to try again.");
+    job.retry = [self = QPointer<DownloadOnlyArtifactView>(this)] {
+        if (self)
+            self->download();
+    };
+    runDetached(
+        [](QPointer<DownloadOnlyArtifactView> self, artifact_viewers::ViewerDownload job) -> QCoro::Task<> {
+            co_await artifact_viewers::downloadToFile(self.data(), std::move(job));
             if (!self)
                 co_return;
-            const bool expired = artifact_viewers::isExpiredLink(failure);
-            if (expired && !retried && self->_backendArtifactId && !self->_backendArtifactId->isEmpty()
-                && self->_controller) {
-                retried = true;
-                const std::optional<QString> fresh
-                    = co_await self->_controller->refreshSignedUrl(*self->_backendArtifactId);
-                if (self && fresh && !fresh->isEmpty()) {
-                    self->_currentUrl = *fresh;
-                    continue;
-                }
-            }
-            if (!self)
-                co_return;
-            ToastOptions options;
-            options.variant = ToastVariant::error;
-            if (expired) {
-                options.message = QStringLiteral("Refresh to try again.");
-                QPointer<DownloadOnlyArtifactView> again(self);
-                options.actions << ToastAction { QStringLiteral("Retry"), [again] {
-                                                    if (again)
-                                                        again->download();
-                                                } };
-                showToast(self, QStringLiteral("This link timed out"), options);
-            } else {
-                options.message = QStringLiteral("Please try again.");
-                showToast(self, QStringLiteral("Couldn't download the file"), options);
-            }
-            break;
-        }
-        if (!self)
-            co_return;
-        self->_downloading = false;
-        self->_button->setText(QStringLiteral("Download"));
-        self->_button->setEnabled(true);
-    }(this));
+            self->_downloading = false;
+            self->_button->setText(QStringLiteral("Download"));
+            self->_button->setEnabled(true);
+        }(this, std::move(job)));
 }

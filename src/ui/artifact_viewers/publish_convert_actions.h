@@ -12,6 +12,8 @@
 
 class ElegantIconButton;
 class ElegantTextField;
+class KitIconView;
+class KitLabel;
 class PrimaryButton;
 class QVBoxLayout;
 class SagaReviewRowCheckbox;
@@ -40,7 +42,9 @@ public:
     void submit();
 
 private:
+    // The rows (skeletons while loading); syncRows then shows the choice.
     void rebuildRows();
+    void syncRows();
 
     PublishArtifactKind _kind;
     OverlayCloser<PublishSubmission> _closer;
@@ -49,6 +53,8 @@ private:
     QStringList _selected;
     QVBoxLayout* _rows = nullptr;
     QHash<QString, QWidget*> _rowWidgets;
+    QHash<QString, SagaReviewRowCheckbox*> _boxes;
+    QHash<QString, KitLabel*> _names;
     ElegantTextField* _note = nullptr;
     PrimaryButton* _publish = nullptr;
 };
@@ -69,6 +75,8 @@ public:
 
 private:
     void press();
+    // Enabled with a backend id, a conversation and a chat bound to it.
+    void syncEnabled();
 
     std::optional<QString> _backendArtifactId;
     std::optional<QString> _conversationId;
@@ -80,6 +88,13 @@ private:
 struct ConvertSubmission {
     ConvertTarget target = ConvertTarget::illustration;
     std::optional<QString> chapter;
+};
+
+// What a target row changes when it is chosen.
+struct ConvertTargetParts {
+    QWidget* mark = nullptr;
+    KitIconView* glyph = nullptr;
+    KitLabel* label = nullptr;
 };
 
 // "What should I make from this?": the three targets and, for a document
@@ -106,6 +121,7 @@ private:
     ConvertTarget _target = ConvertTarget::illustration;
     std::optional<QString> _chapter;
     QHash<int, QWidget*> _targetRows;
+    QHash<int, ConvertTargetParts> _targetParts;
     TextActionButton* _scope = nullptr;
 };
 
@@ -122,6 +138,8 @@ public:
 
 private:
     void press();
+    // Enabled with a backend id, a conversation and a chat bound to it.
+    void syncEnabled();
 
     std::optional<QString> _backendArtifactId;
     std::optional<QString> _conversationId;

@@ -80,6 +80,24 @@ private Q_SLOTS:
         QCOMPARE(convert.button()->isEnabled(), enabled);
     }
 
+    // The buttons follow the composer: a chat bound later enables them,
+    // one let go disables them again.
+    void actionsFollowTheComposerBinding()
+    {
+        _env->env->chatBound = false;
+        PublishHeaderAction publish(
+            QStringLiteral("d1"), QStringLiteral("c1"), PublishArtifactKind::deck, [] { return QString(); });
+        ConvertHeaderAction convert(
+            QStringLiteral("d1"), QStringLiteral("c1"), [] { return QString(); }, [] { return QString(); });
+        QVERIFY(!publish.button()->isEnabled());
+        _env->env->setChatBound(true);
+        QVERIFY(publish.button()->isEnabled());
+        QVERIFY(convert.button()->isEnabled());
+        _env->env->setChatBound(false);
+        QVERIFY(!publish.button()->isEnabled());
+        QVERIFY(!convert.button()->isEnabled());
+    }
+
     void sheetOffersOnlyConnectedPlatforms()
     {
         _env->env->connections = { { QStringLiteral("twitter"), true }, { QStringLiteral("instagram"), true },

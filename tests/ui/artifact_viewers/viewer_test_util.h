@@ -63,6 +63,20 @@ public:
     }
     bool mayReleaseBroadcasts() const override { return mayRelease; }
     bool canSendToConversation(const std::optional<QString>& id) const override { return chatBound && id; }
+    QList<QPair<QPointer<QObject>, std::function<void()>>> bindingWatchers;
+    void watchChatBinding(QObject* context, std::function<void()> onChange) override
+    {
+        bindingWatchers.append({ context, std::move(onChange) });
+    }
+    // The composer binds to a chat or lets it go.
+    void setChatBound(bool bound)
+    {
+        chatBound = bound;
+        for (const auto& [context, onChange] : bindingWatchers) {
+            if (context)
+                onChange();
+        }
+    }
     QCoro::Task<bool> sendChatMessage(
         QString conversationId, QString text, QString artifactId, QString fingerprint) override
     {
