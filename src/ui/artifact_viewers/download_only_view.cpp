@@ -72,9 +72,6 @@ void DownloadOnlyArtifactView::download()
 {
     if (_downloading)
         return;
-    _downloading = true;
-    _button->setText(QStringLiteral("Saving"));
-    _button->setEnabled(false);
     artifact_viewers::ViewerDownload job;
     job.link.current = [this] { return _currentUrl; };
     job.link.adopt = [this](const QString& fresh) { _currentUrl = fresh; };
@@ -90,13 +87,9 @@ void DownloadOnlyArtifactView::download()
         if (self)
             self->download();
     };
-    runDetached(
-        [](QPointer<DownloadOnlyArtifactView> self, artifact_viewers::ViewerDownload job) -> QCoro::Task<> {
-            co_await artifact_viewers::downloadToFile(self.data(), std::move(job));
-            if (!self)
-                co_return;
-            self->_downloading = false;
-            self->_button->setText(QStringLiteral("Download"));
-            self->_button->setEnabled(true);
-        }(this, std::move(job)));
+    artifact_viewers::startDownload(this, std::move(job), [this](bool busy) {
+        _downloading = busy;
+        _button->setText(busy ? QStringLiteral("Saving") : QStringLiteral("Download"));
+        _button->setEnabled(!busy);
+    });
 }

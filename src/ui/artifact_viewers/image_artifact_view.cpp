@@ -273,9 +273,6 @@ void ImageHeaderActions::download()
 {
     if (_downloading || !_artifact)
         return;
-    _downloading = true;
-    _download->setText(QStringLiteral("Saving…"));
-    _download->setEnabled(false);
     artifact_viewers::ViewerDownload job;
     job.link.current = [this] { return _artifact ? _artifact->currentUrl() : QString(); };
     // The body shows the renewed image too: both read the artifact.
@@ -290,12 +287,9 @@ void ImageHeaderActions::download()
     job.fileName = ArtifactIO::documentFilename(_title.value_or(QString()), DocumentFormat::image);
     job.format = DocumentFormat::image;
     job.failedTitle = QStringLiteral("Couldn't download this image");
-    runDetached([](QPointer<ImageHeaderActions> self, artifact_viewers::ViewerDownload job) -> QCoro::Task<> {
-        co_await artifact_viewers::downloadToFile(self.data(), std::move(job));
-        if (!self)
-            co_return;
-        self->_downloading = false;
-        self->_download->setText(QStringLiteral("Download"));
-        self->_download->setEnabled(true);
-    }(this, std::move(job)));
+    artifact_viewers::startDownload(this, std::move(job), [this](bool busy) {
+        _downloading = busy;
+        _download->setText(busy ? QStringLiteral("Saving…") : QStringLiteral("Download"));
+        _download->setEnabled(!busy);
+    });
 }

@@ -196,13 +196,13 @@ void MediaArtifactView::build(bool video)
     column->setSpacing(0);
     if (!video) {
         column->addStretch(1);
-        auto* glyph = new ViewerMessage(KitIcon::mic, _stage);
+        auto* glyph = new ViewerMessage(KitIcon::circlePlay, _stage);
         glyph->setRetryVisible(false);
         column->addWidget(glyph, 1);
     }
     _transport = new MediaTransportBar(_stage);
     column->addWidget(_transport);
-    _error = new ViewerMessage(video ? KitIcon::circlePlay : KitIcon::mic, this);
+    _error = new ViewerMessage(KitIcon::circlePlay, this);
     _error->setMessage(
         video ? QStringLiteral("Couldn't play this video") : QStringLiteral("Couldn't play this audio"));
     _error->setRetryVisible(false);

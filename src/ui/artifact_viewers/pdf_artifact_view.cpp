@@ -236,9 +236,6 @@ void PdfArtifactView::download()
 {
     if (_downloading)
         return;
-    _downloading = true;
-    _download->setText(QStringLiteral("Saving…"));
-    _download->setEnabled(false);
     artifact_viewers::ViewerDownload job;
     job.link.current = [this] { return _currentUrl; };
     job.link.adopt = [this](const QString& fresh) {
@@ -259,12 +256,9 @@ void PdfArtifactView::download()
         if (self)
             self->download();
     };
-    runDetached([](QPointer<PdfArtifactView> self, artifact_viewers::ViewerDownload job) -> QCoro::Task<> {
-        co_await artifact_viewers::downloadToFile(self.data(), std::move(job));
-        if (!self)
-            co_return;
-        self->_downloading = false;
-        self->_download->setText(QStringLiteral("Download"));
-        self->_download->setEnabled(true);
-    }(this, std::move(job)));
+    artifact_viewers::startDownload(this, std::move(job), [this](bool busy) {
+        _downloading = busy;
+        _download->setText(busy ? QStringLiteral("Saving…") : QStringLiteral("Download"));
+        _download->setEnabled(!busy);
+    });
 }

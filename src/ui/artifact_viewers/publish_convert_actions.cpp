@@ -146,9 +146,9 @@ KitIcon convertGlyph(ConvertTarget target)
     case ConvertTarget::illustration:
         return KitIcon::image;
     case ConvertTarget::narration:
-        return KitIcon::mic;
+        return KitIcon::circlePlay;
     case ConvertTarget::slides:
-        return KitIcon::layoutDashboard;
+        return KitIcon::monitor;
     }
     return KitIcon::sparkles;
 }
@@ -301,7 +301,7 @@ PublishHeaderAction::PublishHeaderAction(std::optional<QString> backendArtifactI
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    _button = new ElegantIconButton(KitIcon::megaphone, QStringLiteral("Publish"), this,
+    _button = new ElegantIconButton(KitIcon::send, QStringLiteral("Publish"), this,
         ElegantIconButtonStyle { .size = iconSize + 14, .glyph = iconSize });
     connect(_button, &ElegantIconButton::activated, this, &PublishHeaderAction::press);
     row->addWidget(_button);

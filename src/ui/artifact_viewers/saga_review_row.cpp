@@ -339,7 +339,7 @@ void SagaReviewRowTile::rebuildDetail()
         if (json::find(*_row.result, "audioUrl")) {
             auto* line = new QHBoxLayout;
             line->setSpacing(6);
-            line->addWidget(new KitIconView(KitIcon::mic, 14, ink(&AppTheme::txtSecondary), _detail));
+            line->addWidget(new KitIconView(KitIcon::circlePlay, 14, ink(&AppTheme::txtSecondary), _detail));
             line->addWidget(reviewLabel(QStringLiteral("Recording available"), KitText::small,
                                 ink(&AppTheme::txtSecondary), _detail),
                 1);

@@ -172,7 +172,7 @@ StudioHeaderActions::StudioHeaderActions(StudioDocumentArtifact* artifact, Docum
         if (_artifact)
             openEditor();
     });
-    _export = headerButton(_exportLabel, KitIcon::upload, this);
+    _export = headerButton(_exportLabel, KitIcon::externalLink, this);
     _download = headerButton(QStringLiteral("Download"), KitIcon::download, this);
     connect(_download, &TextActionButton::activated, this, &StudioHeaderActions::download);
     _row->addWidget(_editor);
@@ -181,30 +181,39 @@ StudioHeaderActions::StudioHeaderActions(StudioDocumentArtifact* artifact, Docum
     new HeaderLabelFitter(this, { _editor, _export, _download });
 }
 
-bool StudioHeaderActions::beginExport()
+void StudioHeaderActions::runExport(ExportJob job, QString unavailableTitle)
 {
     if (_exporting || !_artifact)
-        return false;
+        return;
     _exporting = true;
     _export->setText(QStringLiteral("Exporting…"));
     _export->setEnabled(false);
-    return true;
-}
-
-void StudioHeaderActions::endExport()
-{
-    _exporting = false;
-    _export->setText(_exportLabel);
-    _export->setEnabled(true);
+    runDetached(
+        [](QPointer<StudioHeaderActions> self, ExportJob job, QString unavailableTitle) -> QCoro::Task<> {
+            try {
+                const std::optional<QString> path = co_await job(self.data());
+                if (self && path)
+                    showSuccess(self, QStringLiteral("Saved"));
+            } catch (const ExportUnavailableException& unavailable) {
+                if (self)
+                    showError(self, unavailableTitle, unavailable.message());
+            } catch (...) {
+                if (self)
+                    showError(
+                        self, QStringLiteral("Could not export"), deckErrorMessage(std::current_exception()));
+            }
+            if (!self)
+                co_return;
+            self->_exporting = false;
+            self->_export->setText(self->_exportLabel);
+            self->_export->setEnabled(true);
+        }(this, std::move(job), std::move(unavailableTitle)));
 }
 
 void StudioHeaderActions::download()
 {
     if (_downloading || !_artifact)
         return;
-    _downloading = true;
-    _download->setText(QStringLiteral("Saving…"));
-    _download->setEnabled(false);
     const DocumentFormat format = _format;
     artifact_viewers::ViewerDownload job;
     job.link.current = [this] { return _currentUrl; };
@@ -221,15 +230,11 @@ void StudioHeaderActions::download()
         if (self)
             self->download();
     };
-    runDetached(
-        [](QPointer<StudioHeaderActions> self, artifact_viewers::ViewerDownload job) -> QCoro::Task<> {
-            co_await artifact_viewers::downloadToFile(self.data(), std::move(job));
-            if (!self)
-                co_return;
-            self->_downloading = false;
-            self->_download->setText(QStringLiteral("Download"));
-            self->_download->setEnabled(true);
-        }(this, std::move(job)));
+    artifact_viewers::startDownload(this, std::move(job), [this](bool busy) {
+        _downloading = busy;
+        _download->setText(busy ? QStringLiteral("Saving…") : QStringLiteral("Download"));
+        _download->setEnabled(!busy);
+    });
 }
 
 DeckHeaderActions::DeckHeaderActions(
@@ -309,48 +314,32 @@ void DeckHeaderActions::choose(DeckExportTarget target)
 
 void DeckHeaderActions::exportAs(const QString& format, std::optional<int> scale)
 {
-    if (!_deck || !beginExport())
+    if (!_deck)
         return;
-    runDetached([](QPointer<DeckHeaderActions> self, QString deckId, QString format, std::optional<int> scale,
-                    QString title) -> QCoro::Task<> {
-        try {
-            const DeckExportResult result
-                = co_await ViewerEnvironment::current().studioIO().exportDeck(deckId, format, scale);
-            if (!self)
-                co_return;
-            const QByteArray bytes
-                = co_await ViewerEnvironment::current().io().fetchUrl(result.downloadUrl, true, true);
-            if (!self)
-                co_return;
-            std::optional<QString> path;
-            if (format == QLatin1String("png")) {
-                const QString name = result.fileName.isEmpty()
-                    ? title + QLatin1Char('-') + QString::number(scale.value_or(1)) + QStringLiteral("x.zip")
-                    : result.fileName;
-                path = co_await ViewerEnvironment::current().saveRawBytesAs(
-                    bytes, QStringLiteral("zip"), name, self.data());
-            } else {
-                const DocumentFormat documentFormat
-                    = format == QLatin1String("pptx") ? DocumentFormat::pptx : DocumentFormat::pdf;
-                const QString name = result.fileName.isEmpty()
-                    ? ArtifactIO::documentFilename(title, documentFormat)
-                    : result.fileName;
-                path = co_await ViewerEnvironment::current().saveBytesAs(
-                    bytes, name, documentFormat, self.data());
-            }
-            if (self && path)
-                showSuccess(self, QStringLiteral("Saved"));
-        } catch (const DeckExportUnavailableException& unavailable) {
-            if (self)
-                showError(self, QStringLiteral("That export isn't ready yet"), unavailable.message());
-        } catch (...) {
-            if (self)
-                showError(
-                    self, QStringLiteral("Could not export"), deckErrorMessage(std::current_exception()));
+    ExportJob job = [deckId = _deck->backendArtifactId(), format, scale, title = _title](
+                        QPointer<QWidget> context) -> QCoro::Task<std::optional<QString>> {
+        const DeckExportResult result
+            = co_await ViewerEnvironment::current().studioIO().exportDeck(deckId, format, scale);
+        if (!context)
+            co_return std::nullopt;
+        const QByteArray bytes
+            = co_await ViewerEnvironment::current().io().fetchUrl(result.downloadUrl, true, true);
+        if (!context)
+            co_return std::nullopt;
+        if (format == QLatin1String("png")) {
+            const QString name = result.fileName.isEmpty()
+                ? title + QLatin1Char('-') + QString::number(scale.value_or(1)) + QStringLiteral("x.zip")
+                : result.fileName;
+            co_return co_await ViewerEnvironment::current().saveRawBytesAs(
+                bytes, QStringLiteral("zip"), name, context);
         }
-        if (self)
-            self->endExport();
-    }(this, _deck->backendArtifactId(), format, scale, _title));
+        const DocumentFormat documentFormat
+            = format == QLatin1String("pptx") ? DocumentFormat::pptx : DocumentFormat::pdf;
+        const QString name = result.fileName.isEmpty() ? ArtifactIO::documentFilename(title, documentFormat)
+                                                       : result.fileName;
+        co_return co_await ViewerEnvironment::current().saveBytesAs(bytes, name, documentFormat, context);
+    };
+    runExport(std::move(job), QStringLiteral("That export isn't ready yet"));
 }
 
 MagazineHeaderActions::MagazineHeaderActions(
@@ -373,27 +362,15 @@ void MagazineHeaderActions::openEditor()
 
 void MagazineHeaderActions::exportPdf()
 {
-    if (!_magazine || !beginExport())
+    if (!_magazine)
         return;
-    runDetached([](QPointer<MagazineHeaderActions> self, QString issueId, QString title) -> QCoro::Task<> {
-        try {
-            const QByteArray bytes
-                = co_await ViewerEnvironment::current().studioIO().exportMagazinePdf(issueId);
-            if (!self)
-                co_return;
-            const std::optional<QString> path = co_await ViewerEnvironment::current().saveBytesAs(bytes,
-                ArtifactIO::documentFilename(title, DocumentFormat::pdf), DocumentFormat::pdf, self.data());
-            if (self && path)
-                showSuccess(self, QStringLiteral("Saved"));
-        } catch (const MagazineExportUnavailableException& unavailable) {
-            if (self)
-                showError(self, QStringLiteral("Couldn't export this issue"), unavailable.message());
-        } catch (...) {
-            if (self)
-                showError(
-                    self, QStringLiteral("Could not export"), deckErrorMessage(std::current_exception()));
-        }
-        if (self)
-            self->endExport();
-    }(this, _magazine->backendArtifactId(), _title));
+    ExportJob job = [issueId = _magazine->backendArtifactId(), title = _title](
+                        QPointer<QWidget> context) -> QCoro::Task<std::optional<QString>> {
+        const QByteArray bytes = co_await ViewerEnvironment::current().studioIO().exportMagazinePdf(issueId);
+        if (!context)
+            co_return std::nullopt;
+        co_return co_await ViewerEnvironment::current().saveBytesAs(
+            bytes, ArtifactIO::documentFilename(title, DocumentFormat::pdf), DocumentFormat::pdf, context);
+    };
+    runExport(std::move(job), QStringLiteral("Couldn't export this issue"));
 }

@@ -41,10 +41,13 @@ protected:
         QWidget* parent);
     // Pushes the format's editor page for the artifact.
     virtual void openEditor() = 0;
-    // Swaps the export control for "Exporting…" while an export runs;
-    // false when one already runs.
-    bool beginExport();
-    void endExport();
+    // Makes the file on the server, fetches and saves it: the saved path,
+    // none when the dialog was cancelled or `context` went away.
+    using ExportJob = std::function<QCoro::Task<std::optional<QString>>(QPointer<QWidget> context)>;
+    // Runs `job` while the export control reads "Exporting…" (a second
+    // export meanwhile is ignored), then "Saved" or the failure's toast:
+    // `unavailableTitle` with the server's sentence when it cannot deliver.
+    void runExport(ExportJob job, QString unavailableTitle);
     QHBoxLayout* row() const { return _row; }
 
     QPointer<StudioDocumentArtifact> _artifact;

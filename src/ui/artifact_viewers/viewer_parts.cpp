@@ -1,6 +1,7 @@
 #include "ui/artifact_viewers/viewer_parts.h"
 
 #include "app_state/workspace/artifact_panel_controller.h"
+#include "base/async.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_icon_view.h"
@@ -254,6 +255,17 @@ QCoro::Task<> downloadToFile(QPointer<QWidget> context, ViewerDownload job)
     }
     showError(context, job.failedTitle,
         job.failedMessage.isEmpty() ? viewerErrorMessage(failure) : job.failedMessage);
+}
+
+void startDownload(QWidget* context, ViewerDownload job, std::function<void(bool busy)> setBusy)
+{
+    setBusy(true);
+    runDetached([](QPointer<QWidget> context, ViewerDownload job,
+                    std::function<void(bool busy)> setBusy) -> QCoro::Task<> {
+        co_await downloadToFile(context, std::move(job));
+        if (context)
+            setBusy(false);
+    }(context, std::move(job), std::move(setBusy)));
 }
 
 } // namespace artifact_viewers

@@ -115,6 +115,10 @@ struct ViewerDownload {
     std::function<void()> retry;
 };
 QCoro::Task<> downloadToFile(QPointer<QWidget> context, ViewerDownload job);
+// Starts downloadToFile framed by `setBusy(true)` and `setBusy(false)`
+// (the control's "Saving…" and back); the second call only while
+// `context` is still there.
+void startDownload(QWidget* context, ViewerDownload job, std::function<void(bool busy)> setBusy);
 // The error toast of a link that timed out, with "Retry".
 void showExpiredToast(
     QWidget* context, const QString& title, const QString& message, std::function<void()> retry);

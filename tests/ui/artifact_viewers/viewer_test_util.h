@@ -49,7 +49,9 @@ public:
         QByteArray bytes, QString extension, QString fileName, QPointer<QWidget>) override
     {
         saved << Saved { bytes, extension, fileName };
-        co_return savePath;
+        // A copy: co_return of a member would move it out.
+        std::optional<QString> answer = savePath;
+        co_return answer;
     }
     bool openExternal(const QUrl& url) override
     {
@@ -91,7 +93,11 @@ public:
                           json::printed(event ? event->toJson() : Json()));
         co_return true;
     }
-    QCoro::Task<QHash<QString, bool>> connectedProviders() override { co_return connections; }
+    QCoro::Task<QHash<QString, bool>> connectedProviders() override
+    {
+        QHash<QString, bool> answer = connections;
+        co_return answer;
+    }
 };
 
 // Installs a recording environment for the life of the guard.
