@@ -181,7 +181,7 @@ void ImageArtifactView::load()
     _loading->setProgress(std::nullopt);
     QPointer<ImageArtifactView> guard(this);
     std::function<void(qint64, qint64)> progress = [guard, generation](qint64 received, qint64 total) {
-        if (guard && guard->_generation == generation && guard->_state == State::loading)
+        if (guard && guard->_generation == generation)
             guard->_loading->setProgress(
                 total > 0 ? std::optional<qreal>(qreal(received) / qreal(total)) : std::nullopt);
     };

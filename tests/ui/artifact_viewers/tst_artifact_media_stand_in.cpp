@@ -16,6 +16,8 @@
 #include "ui/kit/kit_label.h"
 #include "viewer_test_util.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -143,6 +145,13 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(player->durationMs(), qint64(3000), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(player->positionMs() > 0, 10000);
         QVERIFY(view->transport()->timeText().endsWith(QStringLiteral(" / 0:03")));
+        // On a real display, a picture of the clip mid-way for a person to
+        // look at (VESK_PANEL_SNAPSHOTS names the folder).
+        const QString folder = qEnvironmentVariable("VESK_PANEL_SNAPSHOTS");
+        if (!folder.isEmpty() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+            QTest::qWait(1200);
+            window.screen()->grabWindow(0).save(folder + QStringLiteral("/video-playing.png"));
+        }
     }
 };
 
