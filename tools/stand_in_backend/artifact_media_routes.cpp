@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QList>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <memory>
@@ -291,6 +292,41 @@ StandInReply mediaFile(const QByteArray& type, const QByteArray& body)
     return reply;
 }
 
+// A media file whole, or the one byte range a player asks for ("Range:
+// bytes=first-last", either end open), so that it can seek.
+StandInReply mediaRange(const StandInRequest& request, const QByteArray& type, const QByteArray& body)
+{
+    StandInReply reply = mediaFile(type, body);
+    reply.headers.append({ QByteArray("Accept-Ranges"), QByteArray("bytes") });
+    const QByteArray asked = request.header("Range").trimmed();
+    if (asked.isEmpty())
+        return reply;
+    static const QRegularExpression pattern(QStringLiteral("^bytes=(\\d*)-(\\d*)$"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(asked));
+    const qint64 size = body.size();
+    qint64 first = -1;
+    qint64 last = size - 1;
+    if (match.hasMatch() && !match.captured(1).isEmpty()) {
+        first = match.captured(1).toLongLong();
+        if (!match.captured(2).isEmpty())
+            last = std::min(last, match.captured(2).toLongLong());
+    } else if (match.hasMatch() && !match.captured(2).isEmpty()) {
+        first = std::max<qint64>(0, size - match.captured(2).toLongLong()); // the last N bytes
+    }
+    if (first < 0 || first > last) {
+        StandInReply refused = mediaFile(type, QByteArray());
+        refused.status = 416;
+        refused.headers.append({ QByteArray("Content-Range"), "bytes */" + QByteArray::number(size) });
+        return refused;
+    }
+    reply.status = 206;
+    reply.body = body.mid(first, last - first + 1);
+    reply.headers.append({ QByteArray("Content-Range"),
+        "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+            + QByteArray::number(size) });
+    return reply;
+}
+
 StandInReply ok()
 {
     return StandInReply::json(200, Json { { "status", "success" }, { "data", Json::object() } });
@@ -345,9 +381,9 @@ void registerArtifactMediaRoutes(StandInBackend& backend)
     api.on("GET", QStringLiteral("/stand-in/media/report.pdf"),
         [](const StandInRequest&) { return mediaFile("application/pdf", mediaPdf()); });
     // Three seconds at 12 frames a second, made once.
-    api.on("GET", QStringLiteral("/stand-in/media/launch.avi"), [](const StandInRequest&) {
+    api.on("GET", QStringLiteral("/stand-in/media/launch.avi"), [](const StandInRequest& request) {
         static const QByteArray clip = standInMotionJpegAvi(320, 180, 12, 36);
-        return mediaFile("video/x-msvideo", clip);
+        return mediaRange(request, "video/x-msvideo", clip);
     });
 
     api.on("GET", QStringLiteral("/documents/deck-1/versions"),

@@ -149,6 +149,8 @@ void MediaTransportBar::sync()
 {
     const bool playing = _player && _player->isPlaying();
     _play->setText(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    // The kit draws no pause glyph: the label alone says it.
+    _play->setIcon(playing ? KitIcon::none : KitIcon::play);
     const qint64 duration = _player ? _player->durationMs() : 0;
     const qint64 position = _player ? _player->positionMs() : 0;
     _slider->setRange(0, int(std::min<qint64>(duration, std::numeric_limits<int>::max())));

@@ -122,6 +122,53 @@ private Q_SLOTS:
         QVERIFY(runTask(io.exportMagazinePdf(QStringLiteral("issue-1"))).startsWith("%PDF"));
     }
 
+    // The clip is served whole or by the byte range a player asks for.
+    void clipAnswersByteRanges_data()
+    {
+        QTest::addColumn<QByteArray>("range");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("first");
+        QTest::addColumn<qint64>("length"); // -1: to the end
+        QTest::newRow("whole") << QByteArray() << 200 << qint64(0) << qint64(-1);
+        QTest::newRow("head") << QByteArray("bytes=0-9") << 206 << qint64(0) << qint64(10);
+        QTest::newRow("open end") << QByteArray("bytes=100-") << 206 << qint64(100) << qint64(-1);
+        QTest::newRow("last bytes") << QByteArray("bytes=-4") << 206 << qint64(-4) << qint64(4);
+        QTest::newRow("past the end") << QByteArray("bytes=99999999-") << 416 << qint64(0) << qint64(0);
+        QTest::newRow("not bytes") << QByteArray("lines=1-2") << 416 << qint64(0) << qint64(0);
+    }
+    void clipAnswersByteRanges()
+    {
+        QFETCH(QByteArray, range);
+        QFETCH(int, status);
+        QFETCH(qint64, first);
+        QFETCH(qint64, length);
+        StandInRequest request;
+        request.method = "GET";
+        request.path = QStringLiteral("/stand-in/media/launch.avi");
+        const QByteArray whole = _session->backend->router(StandInBackend::Host::api).dispatch(request).body;
+        QVERIFY(whole.startsWith("RIFF"));
+        QCOMPARE(whole.mid(8, 4), QByteArray("AVI "));
+        if (!range.isEmpty())
+            request.headers.append({ "Range", range });
+        const StandInReply reply = _session->backend->router(StandInBackend::Host::api).dispatch(request);
+        QCOMPARE(reply.status, status);
+        if (status == 416)
+            return;
+        const qint64 start = first < 0 ? whole.size() + first : first;
+        const QByteArray expected = length < 0 ? whole.mid(start) : whole.mid(start, length);
+        QCOMPARE(reply.body, expected);
+        if (status == 206) {
+            QByteArray contentRange;
+            for (const auto& [name, value] : reply.headers) {
+                if (name == "Content-Range")
+                    contentRange = value;
+            }
+            QCOMPARE(contentRange,
+                "bytes " + QByteArray::number(start) + '-' + QByteArray::number(start + expected.size() - 1)
+                    + '/' + QByteArray::number(whole.size()));
+        }
+    }
+
     // The seeded clip plays through the platform's own player (the
     // QtMultimedia backend and its decoders installed here): it opens,
     // knows its length and moves on while playing.
