@@ -5,8 +5,10 @@
 #include "data/artifacts/url_artifacts.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/artifact_viewers/viewer_parts.h"
+#include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
@@ -89,7 +91,37 @@ void DownloadOnlyArtifactView::download()
     };
     artifact_viewers::startDownload(this, std::move(job), [this](bool busy) {
         _downloading = busy;
-        _button->setText(busy ? QStringLiteral("Saving") : QStringLiteral("Download"));
-        _button->setEnabled(!busy);
+        showSaving(busy);
     });
+}
+
+void DownloadOnlyArtifactView::showSaving(bool saving)
+{
+    constexpr qreal spinnerSize = 16;
+    constexpr qreal spinnerGap = 8;
+    if (!_spinner) {
+        _spinner = new CircularLoader(_button, CircularLoaderStyle { .size = spinnerSize });
+        _spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+        _spinner->hide();
+    }
+    _button->setEnabled(!saving);
+    if (!saving) {
+        _spinner->hide();
+        _button->setButtonWidth(0);
+        _button->setIcon(KitIcon::download);
+        _button->setText(QStringLiteral("Download"));
+        return;
+    }
+    // The spinner stands where the icon stood, before the centred label.
+    _button->setButtonWidth(_button->width() / _button->zoom());
+    _button->setIcon(KitIcon::none);
+    _button->setText(QStringLiteral("Saving"));
+    const qreal label = KitPaint::textWidth(_button, _button->style().label, _button->text());
+    const QSize size = _spinner->sizeHint();
+    const int x = int((_button->width() - label) / 2 - _button->zoom() * spinnerGap) - size.width();
+    // In the disabled button's content colour, as its label.
+    _spinner->setColour(AppTheme::txtTertiary(_button));
+    _spinner->setGeometry(
+        std::max(0, x), (_button->height() - size.height()) / 2, size.width(), size.height());
+    _spinner->show();
 }

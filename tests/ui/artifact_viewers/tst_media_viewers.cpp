@@ -340,10 +340,16 @@ private Q_SLOTS:
         // Cut to two lines: shorter than the whole title would be.
         KitLabel whole(longTitle, view->titleLabel()->textSpec());
         QVERIFY(view->titleLabel()->heightForWidth(300) < whole.heightForWidth(300));
+        const int restingWidth = view->button()->width();
         clickOn(view->button());
         QVERIFY(view->isDownloading());
+        // "Saving" behind a spinner, the button as wide as before.
+        QCOMPARE(view->button()->text(), QStringLiteral("Saving"));
+        QVERIFY(!view->button()->isEnabled());
+        QCOMPARE(view->button()->sizeHint().width(), restingWidth);
         clickOn(view->button());
         QTRY_COMPARE(_window->toastTitles(), QStringList { QStringLiteral("Saved") });
+        QCOMPARE(view->button()->text(), QStringLiteral("Download"));
         QCOMPARE(_env->env->saved.size(), 1);
         QCOMPARE(_env->env->saved.first().bytes, QByteArray("PK-docx"));
         QVERIFY(_env->env->saved.first().fileName.endsWith(QStringLiteral(".docx")));
