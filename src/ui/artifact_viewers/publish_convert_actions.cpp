@@ -10,6 +10,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/overlays/toast.h"
@@ -353,6 +354,43 @@ void PublishHeaderAction::send(const PublishSubmission& submission)
     }(this, *_conversationId, text, *_backendArtifactId, fingerprint));
 }
 
+ConvertScopeSelector::ConvertScopeSelector(QWidget* parent)
+    : KitWidget(parent)
+{
+    setClickable(true);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ConvertScopeSelector::setText(const QString& text)
+{
+    _text = text;
+    update();
+}
+
+QSize ConvertScopeSelector::sizeHint() const
+{
+    return QSize(px(240), px(40));
+}
+
+void ConvertScopeSelector::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(AppTheme::bdrMedium(this), 1));
+    p.setBrush(isHovered() ? AppTheme::subtleOverlay(this, 0.04) : QColor(Qt::transparent));
+    p.drawRoundedRect(box, pxf(8), pxf(8));
+    const qreal chevron = pxf(16);
+    const QRectF glyph(width() - pxf(12) - chevron, (height() - chevron) / 2, chevron, chevron);
+    KitIcons::paint(p, glyph, KitIcon::chevronDown, AppTheme::txtSecondary(this));
+    const QRectF line(pxf(12), 0, glyph.left() - pxf(20), height());
+    p.setFont(KitPaint::font(this, KitText::body));
+    p.setPen(AppTheme::txtPrimary(this));
+    p.drawText(line, Qt::AlignVCenter | Qt::AlignLeft,
+        p.fontMetrics().elidedText(_text, Qt::ElideRight, int(line.width())));
+}
+
 ConvertSheetBody::ConvertSheetBody(
     QStringList chapters, OverlayCloser<ConvertSubmission> closer, QWidget* parent)
     : QWidget(parent)
@@ -399,10 +437,10 @@ ConvertSheetBody::ConvertSheetBody(
     if (!_chapters.isEmpty()) {
         column->addWidget(new KitLabel(
             QStringLiteral("Scope"), KitText::captionSemiBold, ink(&AppTheme::txtTertiary), this));
-        _scope = new TextActionButton(QStringLiteral("Whole document"), this);
-        _scope->setIcon(KitIcon::chevronDown);
-        connect(_scope, &TextActionButton::activated, this, &ConvertSheetBody::openScopeMenu);
-        column->addWidget(_scope, 0, Qt::AlignLeft);
+        _scope = new ConvertScopeSelector(this);
+        _scope->setText(QStringLiteral("Whole document"));
+        connect(_scope, &ConvertScopeSelector::activated, this, &ConvertSheetBody::openScopeMenu);
+        column->addWidget(_scope);
     }
     column->addWidget(sheetButtons(
         this, QStringLiteral("Create"), [this] { _closer.dismiss(); }, [this] { submit(); }, nullptr));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/artifacts/publish_request.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/kit/overlays/overlay_result.h"
 
 #include <QHash>
@@ -90,6 +91,27 @@ struct ConvertSubmission {
     std::optional<QString> chapter;
 };
 
+// The scope of a conversion: a box with "Whole document" or the chosen
+// chapter on one line, cut with an ellipsis, and a chevron at its right.
+class ConvertScopeSelector : public KitWidget {
+    Q_OBJECT
+public:
+    explicit ConvertScopeSelector(QWidget* parent = nullptr);
+    QString text() const { return _text; }
+    void setText(const QString& text);
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void activated();
+
+protected:
+    void clicked() override { Q_EMIT activated(); }
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString _text;
+};
+
 // What a target row changes when it is chosen.
 struct ConvertTargetParts {
     QWidget* mark = nullptr;
@@ -109,7 +131,7 @@ public:
     const std::optional<QString>& chapter() const { return _chapter; }
     void setTarget(ConvertTarget target);
     void setChapter(std::optional<QString> chapter);
-    TextActionButton* scopeButton() const { return _scope; }
+    ConvertScopeSelector* scopeButton() const { return _scope; }
     void submit();
 
 private:
@@ -122,7 +144,7 @@ private:
     std::optional<QString> _chapter;
     QHash<int, QWidget*> _targetRows;
     QHash<int, ConvertTargetParts> _targetParts;
-    TextActionButton* _scope = nullptr;
+    ConvertScopeSelector* _scope = nullptr;
 };
 
 // The header's "Convert to…" button for a markdown document.

@@ -188,6 +188,8 @@ private Q_SLOTS:
         QTRY_VERIFY(loading->progress().has_value());
         QCOMPARE(view->state(), ImageArtifactView::State::loading);
         QCOMPARE(loading->percentText(), QString::number(int(head * 100 / png.size())) + QLatin1Char('%'));
+        if (const QString folder = qEnvironmentVariable("VESK_PANEL_SNAPSHOTS"); !folder.isEmpty())
+            loading->grab().save(folder + QStringLiteral("/image-loading.png"));
         held->write(png.mid(head));
         held->end();
         QTRY_COMPARE(view->state(), ImageArtifactView::State::shown);
