@@ -238,6 +238,38 @@ private Q_SLOTS:
         ThemeProvider::instance().setThemeMode(ThemeMode::light);
     }
 
+    // A narrow panel puts the bar's buttons under its texts, right-aligned,
+    // and keeps each text on one line; a wide one keeps them side by side.
+    void barLinesStackWhenNarrow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("wide") << 560 << false;
+        QTest::newRow("narrow") << 340 << true;
+    }
+    void barLinesStackWhenNarrow()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, stacked);
+        open(sagaPage(voiceRows(3)));
+        _window->resize(width, 700);
+        _artifact->toggleSelected(QStringLiteral("r0"));
+        QTest::qWait(50);
+        const auto top = [this](QWidget* w) { return w->mapTo(_window.get(), QPoint(0, 0)).y(); };
+        const auto bottom = [&](QWidget* w) { return top(w) + w->height(); };
+        const auto right = [this](QWidget* w) { return w->mapTo(_window.get(), QPoint(w->width(), 0)).x(); };
+        for (const auto& [text, button] :
+            { std::pair<QWidget*, QWidget*> { _view->selectedLabel(), _view->sendSelectedButton() },
+                std::pair<QWidget*, QWidget*> { _view->progressLabel(), _view->sendRestButton() } }) {
+            auto* label = static_cast<KitLabel*>(text);
+            QCOMPARE(label->heightForWidth(label->width()), label->heightForWidth(10000));
+            QCOMPARE(top(button) >= bottom(text), stacked);
+            QVERIFY(right(button) <= _window->width());
+            if (stacked)
+                QVERIFY(right(button) > _window->width() - 40);
+        }
+    }
+
     void sendTheRestAnswersTheChat()
     {
         open(sagaPage(voiceRows(3)));
