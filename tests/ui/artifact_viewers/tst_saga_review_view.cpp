@@ -238,6 +238,23 @@ private Q_SLOTS:
         ThemeProvider::instance().setThemeMode(ThemeMode::light);
     }
 
+    // A box not on screen yet takes its look at once; a shown one moves to
+    // the new look over its change time and arrives there.
+    void checkboxChangesItsLookOverTime()
+    {
+        SagaReviewRowCheckbox hidden;
+        hidden.setState(true, false);
+        QCOMPARE(hidden.fillShown(), 1.0);
+        ViewerWindow window(100, 100);
+        auto* box = new SagaReviewRowCheckbox(&window);
+        box->show();
+        box->setState(true, false);
+        QVERIFY(box->fillShown() < 1.0);
+        QTRY_COMPARE(box->fillShown(), 1.0);
+        box->setState(true, true); // a disabled box is empty
+        QTRY_COMPARE(box->fillShown(), 0.0);
+    }
+
     // A narrow panel puts the bar's buttons under its texts, right-aligned,
     // and keeps each text on one line; a wide one keeps them side by side.
     void barLinesStackWhenNarrow_data()
