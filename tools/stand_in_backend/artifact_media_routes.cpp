@@ -1,14 +1,20 @@
 // The artifact panel's media on the general API host: a slide deck and a
-// magazine issue (HTML), a picture and a PDF served as signed-looking
-// links, the deck's versions with revert and export, the issue's PDF
+// magazine issue (HTML), a picture, a PDF and a short video served as
+// signed-looking links, the deck's versions with revert and export, the issue's PDF
 // export, and one broadcast review ("saga-demo") whose rows can be sent,
 // held, edited and redrafted; its state lives as long as the stand-in.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
 #include <QList>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QtEndian>
 
 #include <memory>
 
@@ -44,6 +50,130 @@ QByteArray mediaPdf()
     pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
         + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+void appendLe32(QByteArray& out, quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+void appendLe16(QByteArray& out, quint16 value)
+{
+    char bytes[2];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 2);
+}
+
+// A RIFF chunk: four-character id, little-endian length, body padded to an
+// even length.
+QByteArray riffChunk(const char* id, const QByteArray& body)
+{
+    QByteArray out(id, 4);
+    appendLe32(out, quint32(body.size()));
+    out += body;
+    if (body.size() % 2)
+        out += '\0';
+    return out;
+}
+
+QByteArray riffList(const char* type, const QByteArray& body)
+{
+    return riffChunk("LIST", QByteArray(type, 4) + body);
+}
+
+// One frame of the clip: a ball rolling across the picture over a
+// progress line, so a person sees at a glance that it plays.
+QByteArray clipFrameJpeg(int width, int height, int index, int frames)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(29, 36, 51));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(94, 129, 244));
+    const int diameter = height / 3;
+    const int x = (width - diameter) * index / std::max(1, frames - 1);
+    painter.drawEllipse(x, (height - diameter) / 2, diameter, diameter);
+    painter.setBrush(QColor(255, 255, 255, 200));
+    painter.drawRect(0, height - 6, width * (index + 1) / frames, 6);
+    painter.end();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 80);
+    return jpeg;
+}
+
+// A Motion-JPEG AVI (one video stream, every frame a key frame, with an
+// index), which the platform players decode without any encoder on the
+// machine that serves it.
+QByteArray standInMotionJpegAvi(int width, int height, int fps, int frames)
+{
+    QList<QByteArray> jpegs;
+    quint32 largest = 0;
+    for (int i = 0; i < frames; ++i) {
+        jpegs << clipFrameJpeg(width, height, i, frames);
+        largest = std::max(largest, quint32(jpegs.last().size()));
+    }
+    const quint32 count = quint32(frames);
+
+    QByteArray avih; // main header
+    appendLe32(avih, quint32(1000000 / fps));
+    appendLe32(avih, largest * quint32(fps));
+    appendLe32(avih, 0);
+    appendLe32(avih, 0x10); // has an index
+    appendLe32(avih, count);
+    appendLe32(avih, 0);
+    appendLe32(avih, 1); // streams
+    appendLe32(avih, largest);
+    appendLe32(avih, quint32(width));
+    appendLe32(avih, quint32(height));
+    for (int i = 0; i < 4; ++i)
+        appendLe32(avih, 0);
+
+    QByteArray strh("vidsMJPG", 8); // stream header
+    appendLe32(strh, 0);
+    appendLe16(strh, 0);
+    appendLe16(strh, 0);
+    appendLe32(strh, 0);
+    appendLe32(strh, 1); // scale
+    appendLe32(strh, quint32(fps)); // rate
+    appendLe32(strh, 0);
+    appendLe32(strh, count);
+    appendLe32(strh, largest);
+    appendLe32(strh, 0xFFFFFFFF); // default quality
+    appendLe32(strh, 0);
+    appendLe16(strh, 0);
+    appendLe16(strh, 0);
+    appendLe16(strh, quint16(width));
+    appendLe16(strh, quint16(height));
+
+    QByteArray strf; // bitmap info header
+    appendLe32(strf, 40);
+    appendLe32(strf, quint32(width));
+    appendLe32(strf, quint32(height));
+    appendLe16(strf, 1);
+    appendLe16(strf, 24);
+    strf += QByteArray("MJPG", 4);
+    appendLe32(strf, quint32(width * height * 3));
+    for (int i = 0; i < 4; ++i)
+        appendLe32(strf, 0);
+
+    const QByteArray header = riffList("hdrl",
+        riffChunk("avih", avih) + riffList("strl", riffChunk("strh", strh) + riffChunk("strf", strf)));
+    QByteArray movie("movi", 4);
+    QByteArray index;
+    for (const QByteArray& jpeg : jpegs) {
+        index += QByteArray("00dc", 4);
+        appendLe32(index, 0x10); // key frame
+        appendLe32(index, quint32(movie.size())); // from the "movi" tag
+        appendLe32(index, quint32(jpeg.size()));
+        movie += riffChunk("00dc", jpeg);
+    }
+    return riffChunk(
+        "RIFF", QByteArray("AVI ", 4) + header + riffChunk("LIST", movie) + riffChunk("idx1", index));
 }
 
 QString deckPage(int version)
@@ -162,6 +292,41 @@ StandInReply mediaFile(const QByteArray& type, const QByteArray& body)
     return reply;
 }
 
+// A media file whole, or the one byte range a player asks for ("Range:
+// bytes=first-last", either end open), so that it can seek.
+StandInReply mediaRange(const StandInRequest& request, const QByteArray& type, const QByteArray& body)
+{
+    StandInReply reply = mediaFile(type, body);
+    reply.headers.append({ QByteArray("Accept-Ranges"), QByteArray("bytes") });
+    const QByteArray asked = request.header("Range").trimmed();
+    if (asked.isEmpty())
+        return reply;
+    static const QRegularExpression pattern(QStringLiteral("^bytes=(\\d*)-(\\d*)$"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(asked));
+    const qint64 size = body.size();
+    qint64 first = -1;
+    qint64 last = size - 1;
+    if (match.hasMatch() && !match.captured(1).isEmpty()) {
+        first = match.captured(1).toLongLong();
+        if (!match.captured(2).isEmpty())
+            last = std::min(last, match.captured(2).toLongLong());
+    } else if (match.hasMatch() && !match.captured(2).isEmpty()) {
+        first = std::max<qint64>(0, size - match.captured(2).toLongLong()); // the last N bytes
+    }
+    if (first < 0 || first > last) {
+        StandInReply refused = mediaFile(type, QByteArray());
+        refused.status = 416;
+        refused.headers.append({ QByteArray("Content-Range"), "bytes */" + QByteArray::number(size) });
+        return refused;
+    }
+    reply.status = 206;
+    reply.body = body.mid(first, last - first + 1);
+    reply.headers.append({ QByteArray("Content-Range"),
+        "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+            + QByteArray::number(size) });
+    return reply;
+}
+
 StandInReply ok()
 {
     return StandInReply::json(200, Json { { "status", "success" }, { "data", Json::object() } });
@@ -182,6 +347,7 @@ Json standInMediaArtifacts(const StandInBackend& backend, const Json& like)
         { "deck-1", "deck", "Pitch", "The pitch deck", "pitch.quiro.html" },
         { "photo-1", "image", "photo.png", "The launch picture", "photo.png" },
         { "report-1", "pdf", "report.pdf", "The quarterly report", "report.pdf" },
+        { "clip-1", "video", "launch.avi", "The launch clip", "launch.avi" },
     };
     Json list = Json::array();
     for (const MediaFile& f : files) {
@@ -214,6 +380,11 @@ void registerArtifactMediaRoutes(StandInBackend& backend)
         [](const StandInRequest&) { return mediaFile("image/png", mediaPng); });
     api.on("GET", QStringLiteral("/stand-in/media/report.pdf"),
         [](const StandInRequest&) { return mediaFile("application/pdf", mediaPdf()); });
+    // Three seconds at 12 frames a second, made once.
+    api.on("GET", QStringLiteral("/stand-in/media/launch.avi"), [](const StandInRequest& request) {
+        static const QByteArray clip = standInMotionJpegAvi(320, 180, 12, 36);
+        return mediaRange(request, "video/x-msvideo", clip);
+    });
 
     api.on("GET", QStringLiteral("/documents/deck-1/versions"),
         [&backend, state, file](const StandInRequest& request) {

@@ -32,10 +32,10 @@ void registerArtifactRoutes(StandInBackend& backend);
 // A scripted turn's produced artifacts: `firstArtifact`, then the sample
 // files (a CSV, a markdown document, a JSON file, a workbook) on its host.
 Json standInTurnArtifacts(const Json& firstArtifact);
-// The seeded deck ("deck-1"), picture and PDF as artifacts of a turn, shaped
+// The seeded deck ("deck-1"), picture, PDF and video as artifacts of a turn, shaped
 // like `like` (the turn's first artifact).
 Json standInMediaArtifacts(const StandInBackend& backend, const Json& like);
-// The artifact panel's media (deck, magazine, picture, PDF), the deck's
+// The artifact panel's media (deck, magazine, picture, PDF, video), the deck's
 // versions and exports, and one broadcast review to send or hold.
 void registerArtifactMediaRoutes(StandInBackend& backend);
 

@@ -89,9 +89,11 @@ bool ArtifactIO::isBackendOwn(const QString& url)
     return DioClient::isServiceHost(parsed);
 }
 
-QCoro::Task<QByteArray> ArtifactIO::fetchUrl(QString url, bool skipAuth, bool suppressErrorToast) const
+QCoro::Task<QByteArray> ArtifactIO::fetchUrl(QString url, bool skipAuth, bool suppressErrorToast,
+    std::function<void(qint64 received, qint64 total)> onProgress) const
 {
     RequestOptions options;
+    options.onReceiveProgress = std::move(onProgress);
     options.skipAuthInterceptor = skipAuth || !isBackendOwn(url);
     options.suppressErrorToast = suppressErrorToast;
     options.sendTimeout = 15s;

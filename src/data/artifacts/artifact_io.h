@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -62,8 +63,10 @@ public:
 
     // GET with the reply as raw bytes (15 s to send, 30 s to receive).
     // Throws ArtifactFetchException, or ArtifactIOError for an empty body.
-    QCoro::Task<QByteArray> fetchUrl(
-        QString url, bool skipAuth = false, bool suppressErrorToast = false) const;
+    // `onProgress` hears the bytes received and the expected total (-1
+    // while unknown) as they arrive.
+    QCoro::Task<QByteArray> fetchUrl(QString url, bool skipAuth = false, bool suppressErrorToast = false,
+        std::function<void(qint64 received, qint64 total)> onProgress = {}) const;
     // An expired signed link: a fetch answered 401, 403 or 410, or an error
     // whose text names one of those statuses.
     static bool isExpiredUrlError(const std::exception& error);

@@ -204,58 +204,53 @@ void SagaReviewGridArtifact::discardDraft(const QString& postId)
     _drafts.remove(postId);
 }
 
-void SagaReviewGridArtifact::logFailure(const char* what, std::exception_ptr error) const
-{
-    debugPrint(QStringLiteral("[SagaReviewGridArtifact] ") + QLatin1String(what) + QStringLiteral(" failed: ")
-        + sagaErrorText(error));
-}
-
-// Each action awaits its call on a copy of the api (the artifact may go
-// while it runs), then refreshes silently when the artifact is still there.
-QCoro::Task<bool> SagaReviewGridArtifact::skipRow(QString postId)
+QCoro::Task<bool> SagaReviewGridArtifact::finishAction(
+    QCoro::Task<> call, const char* what, std::function<void()> beforeRefresh)
 {
     QPointer<SagaReviewGridArtifact> self(this);
-    SagaReviewApi api = _api;
-    const QString saga = _sagaId;
-    _selected.removeOne(postId);
     try {
-        co_await api.patchPost(saga, postId, true, std::nullopt);
+        co_await std::move(call);
     } catch (...) {
-        logFailure("skipRow", std::current_exception());
+        debugPrint(QStringLiteral("[SagaReviewGridArtifact] ") + QLatin1String(what)
+            + QStringLiteral(" failed: ") + sagaErrorText(std::current_exception()));
         co_return false;
     }
     if (!self || isDisposed())
         co_return true;
-    _drafts.remove(postId);
+    if (beforeRefresh)
+        beforeRefresh();
     co_await refresh(true);
     co_return true;
 }
 
+// Each action runs its call on a copy of the api kept in its own frame
+// (the artifact may go while it runs).
+QCoro::Task<bool> SagaReviewGridArtifact::skipRow(QString postId)
+{
+    SagaReviewApi api = _api;
+    _selected.removeOne(postId);
+    std::function<void()> forgetDraft = [this, postId] { _drafts.remove(postId); };
+    co_return co_await finishAction(
+        api.patchPost(_sagaId, postId, true, std::nullopt), "skipRow", forgetDraft);
+}
+
 QCoro::Task<bool> SagaReviewGridArtifact::editRowVariables(QString postId, QMap<QString, QString> variables)
 {
-    QPointer<SagaReviewGridArtifact> self(this);
     SagaReviewApi api = _api;
-    const QString saga = _sagaId;
-    try {
-        co_await api.patchPost(saga, postId, std::nullopt, variables);
-    } catch (...) {
-        logFailure("editRowVariables", std::current_exception());
-        co_return false;
-    }
-    if (!self || isDisposed())
-        co_return true;
     // What was saved is the server's now; values typed since stay a draft.
-    auto it = _drafts.find(postId);
-    if (it != _drafts.end()) {
+    std::function<void()> settleDraft = [this, postId, variables] {
+        auto it = _drafts.find(postId);
+        if (it == _drafts.end())
+            return;
         for (auto v = variables.cbegin(); v != variables.cend(); ++v) {
             if (it->value(v.key()) == v.value())
                 it->remove(v.key());
         }
         if (it->isEmpty())
             _drafts.erase(it);
-    }
-    co_await refresh(true);
-    co_return true;
+    };
+    co_return co_await finishAction(
+        api.patchPost(_sagaId, postId, std::nullopt, variables), "editRowVariables", settleDraft);
 }
 
 QCoro::Task<bool> SagaReviewGridArtifact::regenerateSelected(QString guidance)
@@ -263,55 +258,21 @@ QCoro::Task<bool> SagaReviewGridArtifact::regenerateSelected(QString guidance)
     const QString trimmed = guidance.trimmed();
     if (_selected.isEmpty() || trimmed.isEmpty())
         co_return false;
-    QPointer<SagaReviewGridArtifact> self(this);
     SagaReviewApi api = _api;
-    const QString saga = _sagaId;
-    const QStringList ids = _selected;
-    try {
-        co_await api.regenerate(saga, trimmed, ids);
-    } catch (...) {
-        logFailure("regenerate", std::current_exception());
-        co_return false;
-    }
-    if (!self || isDisposed())
-        co_return true;
-    co_await refresh(true);
-    co_return true;
+    co_return co_await finishAction(api.regenerate(_sagaId, trimmed, _selected), "regenerate", nullptr);
 }
 
 QCoro::Task<bool> SagaReviewGridArtifact::cancelRemaining()
 {
-    QPointer<SagaReviewGridArtifact> self(this);
     SagaReviewApi api = _api;
-    const QString saga = _sagaId;
-    try {
-        co_await api.cancel(saga);
-    } catch (...) {
-        logFailure("cancel", std::current_exception());
-        co_return false;
-    }
-    if (!self || isDisposed())
-        co_return true;
-    clearSelection();
-    co_await refresh(true);
-    co_return true;
+    std::function<void()> clear = [this] { clearSelection(); };
+    co_return co_await finishAction(api.cancel(_sagaId), "cancel", clear);
 }
 
 QCoro::Task<bool> SagaReviewGridArtifact::release(
     QString scope, std::optional<int> canaryCount, QStringList postIds)
 {
-    QPointer<SagaReviewGridArtifact> self(this);
     SagaReviewApi api = _api;
-    const QString saga = _sagaId;
-    try {
-        co_await api.release(saga, scope, postIds, canaryCount);
-    } catch (...) {
-        logFailure("release", std::current_exception());
-        co_return false;
-    }
-    if (!self || isDisposed())
-        co_return true;
-    clearSelection();
-    co_await refresh(true);
-    co_return true;
+    std::function<void()> clear = [this] { clearSelection(); };
+    co_return co_await finishAction(api.release(_sagaId, scope, postIds, canaryCount), "release", clear);
 }

@@ -80,7 +80,10 @@ private:
     void startPolling();
     void stopPolling();
     void dropStaleState();
-    void logFailure(const char* what, std::exception_ptr error) const;
+    // The end of every server action: a failed call is logged as `what`
+    // and answers false; otherwise, while the artifact is still there,
+    // `beforeRefresh` runs and a silent refresh follows.
+    QCoro::Task<bool> finishAction(QCoro::Task<> call, const char* what, std::function<void()> beforeRefresh);
 
     QString _interruptId;
     QString _sagaId;

@@ -11,16 +11,22 @@
 
 class DioClient;
 
-// The server cannot produce a deck in that format (it answered 501).
-class DeckExportUnavailableException : public ArtifactIOError {
+// An export the server could not deliver; the message is its sentence.
+class ExportUnavailableException : public ArtifactIOError {
 public:
     using ArtifactIOError::ArtifactIOError;
 };
 
-// A magazine issue's PDF did not come.
-class MagazineExportUnavailableException : public ArtifactIOError {
+// The server cannot produce a deck in that format (it answered 501).
+class DeckExportUnavailableException : public ExportUnavailableException {
 public:
-    using ArtifactIOError::ArtifactIOError;
+    using ExportUnavailableException::ExportUnavailableException;
+};
+
+// A magazine issue's PDF did not come.
+class MagazineExportUnavailableException : public ExportUnavailableException {
+public:
+    using ExportUnavailableException::ExportUnavailableException;
 };
 
 struct DeckVersion {

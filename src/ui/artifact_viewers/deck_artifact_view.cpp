@@ -1,6 +1,7 @@
 #include "ui/artifact_viewers/deck_artifact_view.h"
 
 #include "data/artifacts/url_artifacts.h"
+#include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icons.h"
 
 #include <QKeyEvent>
@@ -156,6 +157,8 @@ void DeckArtifactView::keyPressEvent(QKeyEvent* event)
 
 DeckNavOverlay::DeckNavOverlay(QWidget* parent)
     : QWidget(parent)
+    , _previousFade(new KitAnimation(this, opacity(true)))
+    , _nextFade(new KitAnimation(this, opacity(false)))
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -165,7 +168,21 @@ void DeckNavOverlay::setEnabledSides(bool previous, bool next)
 {
     _previous = previous;
     _next = next;
-    update();
+    fade();
+}
+
+void DeckNavOverlay::fade()
+{
+    constexpr int fadeMs = 120;
+    if (!qFuzzyCompare(_previousFade->target() + 1, opacity(true) + 1))
+        _previousFade->animateTo(opacity(true), fadeMs);
+    if (!qFuzzyCompare(_nextFade->target() + 1, opacity(false) + 1))
+        _nextFade->animateTo(opacity(false), fadeMs);
+}
+
+qreal DeckNavOverlay::shownOpacity(bool previousSide) const
+{
+    return (previousSide ? _previousFade : _nextFade)->value();
 }
 
 int DeckNavOverlay::sideAt(const QPointF& point) const
@@ -200,14 +217,14 @@ void DeckNavOverlay::mouseMoveEvent(QMouseEvent* event)
         _hovered = side;
         const bool enabled = side < 0 ? _previous : side > 0 ? _next : false;
         setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        update();
+        fade();
     }
 }
 
 void DeckNavOverlay::leaveEvent(QEvent*)
 {
     _hovered = 0;
-    update();
+    fade();
 }
 
 void DeckNavOverlay::mouseReleaseEvent(QMouseEvent* event)
@@ -226,7 +243,7 @@ void DeckNavOverlay::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     for (const bool previousSide : { true, false }) {
-        const qreal alpha = opacity(previousSide);
+        const qreal alpha = shownOpacity(previousSide);
         if (alpha <= 0)
             continue;
         const qreal x = previousSide ? 12 : width() - 12 - navButtonSize;

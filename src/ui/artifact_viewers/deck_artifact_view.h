@@ -7,6 +7,7 @@
 class DeckArtifact;
 class MagazineArtifact;
 class DeckNavOverlay;
+class KitAnimation;
 
 // The panel body of a slide deck: the deck page in its presentation mode
 // with the editor chrome hidden, stepped through with the side thirds of
@@ -54,8 +55,11 @@ public:
     void setEnabledSides(bool previous, bool next);
     bool previousEnabled() const { return _previous; }
     bool nextEnabled() const { return _next; }
-    // 0 hidden, 0.45 usable, 0.9 under the pointer.
+    // 0 hidden, 0.45 usable, 0.9 under the pointer: where the side's
+    // button is heading.
     qreal opacity(bool previousSide) const;
+    // What the side's button shows now; it fades to opacity() in 120 ms.
+    qreal shownOpacity(bool previousSide) const;
 
 Q_SIGNALS:
     void previous();
@@ -70,10 +74,13 @@ protected:
 
 private:
     int sideAt(const QPointF& point) const; // -1 previous, 1 next, 0 neither
+    void fade();
 
     bool _previous = true;
     bool _next = true;
     int _hovered = 0;
+    KitAnimation* _previousFade = nullptr;
+    KitAnimation* _nextFade = nullptr;
 };
 
 // The panel body of a magazine issue: the page as it is, read-only.

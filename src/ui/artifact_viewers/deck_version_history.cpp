@@ -6,6 +6,7 @@
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
@@ -17,6 +18,7 @@
 #include "ui/style/app_theme.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,6 +44,34 @@ QCoro::Task<> openInPanel(QPointer<ArtifactPanelController> controller, Artifact
         // The panel shows the failure itself (openFromUrl cancels the load).
     }
 }
+
+// A version's line: a faint fill fades in over 80 ms while the pointer is
+// over it.
+class VersionHistoryRow : public QWidget {
+public:
+    explicit VersionHistoryRow(QWidget* parent)
+        : QWidget(parent)
+        , _hover(new KitAnimation(this, 0))
+    { }
+
+protected:
+    void enterEvent(QEnterEvent*) override { _hover->animateTo(1, versionHoverMs); }
+    void leaveEvent(QEvent*) override { _hover->animateTo(0, versionHoverMs); }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (_hover->value() <= 0)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppTheme::subtleOverlay(this, 0.05 * _hover->value()));
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+
+private:
+    static constexpr int versionHoverMs = 80;
+    KitAnimation* _hover;
+};
 
 } // namespace
 
@@ -145,7 +175,7 @@ void DeckVersionHistoryBody::rebuild()
     for (int i = 0; i < _versions.size(); ++i) {
         const DeckVersion& version = _versions[i];
         const bool current = i == 0;
-        auto* row = new QWidget(this);
+        auto* row = new VersionHistoryRow(this);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(8, 6, 8, 6);
         line->setSpacing(10);

@@ -5,8 +5,10 @@
 #include "data/artifacts/url_artifacts.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/artifact_viewers/viewer_parts.h"
+#include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
@@ -72,61 +74,54 @@ void DownloadOnlyArtifactView::download()
 {
     if (_downloading)
         return;
-    _downloading = true;
+    artifact_viewers::ViewerDownload job;
+    job.link.current = [this] { return _currentUrl; };
+    job.link.adopt = [this](const QString& fresh) { _currentUrl = fresh; };
+    job.link.controller = _controller;
+    job.link.backendArtifactId = _backendArtifactId;
+    job.fileName = ArtifactIO::documentFilename(_title, _format);
+    job.format = _format;
+    job.failedTitle = QStringLiteral("Couldn't download the file");
+    job.failedMessage = QStringLiteral("Please try again.");
+    job.expiredTitle = QStringLiteral("This link timed out");
+    job.expiredMessage = QStringLiteral("Refresh to try again.");
+    job.retry = [self = QPointer<DownloadOnlyArtifactView>(this)] {
+        if (self)
+            self->download();
+    };
+    artifact_viewers::startDownload(this, std::move(job), [this](bool busy) {
+        _downloading = busy;
+        showSaving(busy);
+    });
+}
+
+void DownloadOnlyArtifactView::showSaving(bool saving)
+{
+    constexpr qreal spinnerSize = 16;
+    constexpr qreal spinnerGap = 8;
+    if (!_spinner) {
+        _spinner = new CircularLoader(_button, CircularLoaderStyle { .size = spinnerSize });
+        _spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+        _spinner->hide();
+    }
+    _button->setEnabled(!saving);
+    if (!saving) {
+        _spinner->hide();
+        _button->setButtonWidth(0);
+        _button->setIcon(KitIcon::download);
+        _button->setText(QStringLiteral("Download"));
+        return;
+    }
+    // The spinner stands where the icon stood, before the centred label.
+    _button->setButtonWidth(_button->width() / _button->zoom());
+    _button->setIcon(KitIcon::none);
     _button->setText(QStringLiteral("Saving"));
-    _button->setEnabled(false);
-    runDetached([](QPointer<DownloadOnlyArtifactView> self) -> QCoro::Task<> {
-        bool retried = false;
-        while (self) {
-            std::exception_ptr failure;
-            try {
-                const QByteArray bytes
-                    = co_await ViewerEnvironment::current().io().fetchUrl(self->_currentUrl, true, true);
-                if (!self)
-                    co_return;
-                const std::optional<QString> path = co_await ViewerEnvironment::current().saveBytesAs(bytes,
-                    ArtifactIO::documentFilename(self->_title, self->_format), self->_format, self.data());
-                if (self && path)
-                    showSuccess(self, QStringLiteral("Saved"));
-                break;
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            if (!self)
-                co_return;
-            const bool expired = artifact_viewers::isExpiredLink(failure);
-            if (expired && !retried && self->_backendArtifactId && !self->_backendArtifactId->isEmpty()
-                && self->_controller) {
-                retried = true;
-                const std::optional<QString> fresh
-                    = co_await self->_controller->refreshSignedUrl(*self->_backendArtifactId);
-                if (self && fresh && !fresh->isEmpty()) {
-                    self->_currentUrl = *fresh;
-                    continue;
-                }
-            }
-            if (!self)
-                co_return;
-            ToastOptions options;
-            options.variant = ToastVariant::error;
-            if (expired) {
-                options.message = QStringLiteral("Refresh to try again.");
-                QPointer<DownloadOnlyArtifactView> again(self);
-                options.actions << ToastAction { QStringLiteral("Retry"), [again] {
-                                                    if (again)
-                                                        again->download();
-                                                } };
-                showToast(self, QStringLiteral("This link timed out"), options);
-            } else {
-                options.message = QStringLiteral("Please try again.");
-                showToast(self, QStringLiteral("Couldn't download the file"), options);
-            }
-            break;
-        }
-        if (!self)
-            co_return;
-        self->_downloading = false;
-        self->_button->setText(QStringLiteral("Download"));
-        self->_button->setEnabled(true);
-    }(this));
+    const qreal label = KitPaint::textWidth(_button, _button->style().label, _button->text());
+    const QSize size = _spinner->sizeHint();
+    const int x = int((_button->width() - label) / 2 - _button->zoom() * spinnerGap) - size.width();
+    // In the disabled button's content colour, as its label.
+    _spinner->setColour(AppTheme::txtTertiary(_button));
+    _spinner->setGeometry(
+        std::max(0, x), (_button->height() - size.height()) / 2, size.width(), size.height());
+    _spinner->show();
 }

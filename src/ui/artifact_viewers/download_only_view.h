@@ -9,6 +9,7 @@
 #include <optional>
 
 class ArtifactPanelController;
+class CircularLoader;
 class PrimaryButton;
 class KitLabel;
 class UrlDocumentArtifact;
@@ -39,6 +40,8 @@ protected:
 
 private:
     void download();
+    // "Saving" with a small spinner before it, the button keeping its width.
+    void showSaving(bool saving);
 
     QString _currentUrl;
     DocumentFormat _format;
@@ -49,4 +52,5 @@ private:
     KitLabel* _titleLabel = nullptr;
     KitLabel* _messageLabel = nullptr;
     PrimaryButton* _button = nullptr;
+    CircularLoader* _spinner = nullptr;
 };

@@ -178,11 +178,19 @@ void ImageArtifactView::load()
     const QString url = _artifact->currentUrl();
     if (_state != State::healing)
         setState(State::loading);
-    runDetached([](QPointer<ImageArtifactView> self, QString url, int generation) -> QCoro::Task<> {
+    _loading->setProgress(std::nullopt);
+    QPointer<ImageArtifactView> guard(this);
+    std::function<void(qint64, qint64)> progress = [guard, generation](qint64 received, qint64 total) {
+        if (guard && guard->_generation == generation)
+            guard->_loading->setProgress(
+                total > 0 ? std::optional<qreal>(qreal(received) / qreal(total)) : std::nullopt);
+    };
+    runDetached([](QPointer<ImageArtifactView> self, QString url, int generation,
+                    std::function<void(qint64, qint64)> progress) -> QCoro::Task<> {
         QByteArray bytes;
         bool fetched = false;
         try {
-            bytes = co_await ViewerEnvironment::current().io().fetchUrl(url, false, true);
+            bytes = co_await ViewerEnvironment::current().io().fetchUrl(url, false, true, progress);
             fetched = true;
         } catch (...) { }
         if (!self || self->_generation != generation)
@@ -200,7 +208,7 @@ void ImageArtifactView::load()
         self->_loadedUrl = url;
         self->_zoom->setImage(image);
         self->setState(State::shown);
-    }(this, url, generation));
+    }(this, url, generation, std::move(progress)));
 }
 
 void ImageArtifactView::loadFailed(int generation)
@@ -265,50 +273,23 @@ void ImageHeaderActions::download()
 {
     if (_downloading || !_artifact)
         return;
-    _downloading = true;
-    _download->setText(QStringLiteral("Saving…"));
-    _download->setEnabled(false);
-    runDetached([](QPointer<ImageHeaderActions> self) -> QCoro::Task<> {
-        bool retried = false;
-        while (self && self->_artifact) {
-            const QString url = self->_artifact->currentUrl();
-            std::exception_ptr failure;
-            try {
-                const QByteArray bytes
-                    = co_await ViewerEnvironment::current().io().fetchUrl(url, false, true);
-                if (!self)
-                    co_return;
-                const QString name
-                    = ArtifactIO::documentFilename(self->_title.value_or(QString()), DocumentFormat::image);
-                const std::optional<QString> path = co_await ViewerEnvironment::current().saveBytesAs(
-                    bytes, name, DocumentFormat::image, self.data());
-                if (self && path)
-                    showSuccess(self, QStringLiteral("Saved"));
-                break;
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            if (!self)
-                co_return;
-            const bool canHeal = (self->_refreshUrl && !self->_refreshUrl->isEmpty())
-                || (self->_backendArtifactId && !self->_backendArtifactId->isEmpty());
-            if (!retried && canHeal && artifact_viewers::isExpiredLink(failure)) {
-                retried = true;
-                const std::optional<QString> fresh = co_await artifact_viewers::refreshArtifactUrl(
-                    self->_controller, self->_backendArtifactId, self->_refreshUrl);
-                if (self && fresh && self->_artifact) {
-                    self->_artifact->reloadFrom(*fresh);
-                    continue;
-                }
-            }
-            if (self)
-                showError(self, QStringLiteral("Couldn't download this image"), viewerErrorMessage(failure));
-            break;
-        }
-        if (!self)
-            co_return;
-        self->_downloading = false;
-        self->_download->setText(QStringLiteral("Download"));
-        self->_download->setEnabled(true);
-    }(this));
+    artifact_viewers::ViewerDownload job;
+    job.link.current = [this] { return _artifact ? _artifact->currentUrl() : QString(); };
+    // The body shows the renewed image too: both read the artifact.
+    job.link.adopt = [this](const QString& fresh) {
+        if (_artifact)
+            _artifact->reloadFrom(fresh);
+    };
+    job.link.controller = _controller;
+    job.link.backendArtifactId = _backendArtifactId;
+    job.link.refreshUrl = _refreshUrl;
+    job.link.skipAuth = false; // the host rule decides
+    job.fileName = ArtifactIO::documentFilename(_title.value_or(QString()), DocumentFormat::image);
+    job.format = DocumentFormat::image;
+    job.failedTitle = QStringLiteral("Couldn't download this image");
+    artifact_viewers::startDownload(this, std::move(job), [this](bool busy) {
+        _downloading = busy;
+        _download->setText(busy ? QStringLiteral("Saving…") : QStringLiteral("Download"));
+        _download->setEnabled(!busy);
+    });
 }

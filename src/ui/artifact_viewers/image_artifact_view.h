@@ -61,6 +61,8 @@ public:
     enum class State { loading, shown, healing, failed };
     State state() const { return _state; }
     ImageZoomView* zoomView() const { return _zoom; }
+    // The loading state, with the share of the image received so far.
+    ViewerLoading* loadingView() const { return _loading; }
     QString loadedUrl() const { return _loadedUrl; }
 
 private:

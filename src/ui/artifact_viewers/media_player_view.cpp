@@ -149,6 +149,8 @@ void MediaTransportBar::sync()
 {
     const bool playing = _player && _player->isPlaying();
     _play->setText(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    // The kit draws no pause glyph: the label alone says it.
+    _play->setIcon(playing ? KitIcon::none : KitIcon::play);
     const qint64 duration = _player ? _player->durationMs() : 0;
     const qint64 position = _player ? _player->positionMs() : 0;
     _slider->setRange(0, int(std::min<qint64>(duration, std::numeric_limits<int>::max())));
@@ -196,13 +198,13 @@ void MediaArtifactView::build(bool video)
     column->setSpacing(0);
     if (!video) {
         column->addStretch(1);
-        auto* glyph = new ViewerMessage(KitIcon::mic, _stage);
+        auto* glyph = new ViewerMessage(KitIcon::circlePlay, _stage);
         glyph->setRetryVisible(false);
         column->addWidget(glyph, 1);
     }
     _transport = new MediaTransportBar(_stage);
     column->addWidget(_transport);
-    _error = new ViewerMessage(video ? KitIcon::circlePlay : KitIcon::mic, this);
+    _error = new ViewerMessage(KitIcon::circlePlay, this);
     _error->setMessage(
         video ? QStringLiteral("Couldn't play this video") : QStringLiteral("Couldn't play this audio"));
     _error->setRetryVisible(false);

@@ -236,63 +236,29 @@ void PdfArtifactView::download()
 {
     if (_downloading)
         return;
-    _downloading = true;
-    _download->setText(QStringLiteral("Saving…"));
-    _download->setEnabled(false);
-    runDetached([](QPointer<PdfArtifactView> self) -> QCoro::Task<> {
-        bool retried = false;
-        while (self) {
-            std::exception_ptr failure;
-            try {
-                const QByteArray bytes
-                    = co_await ViewerEnvironment::current().io().fetchUrl(self->_currentUrl, true, true);
-                if (!self)
-                    co_return;
-                const QString name
-                    = ArtifactIO::documentFilename(self->_title.value_or(QString()), DocumentFormat::pdf);
-                const std::optional<QString> path = co_await ViewerEnvironment::current().saveBytesAs(
-                    bytes, name, DocumentFormat::pdf, self.data());
-                if (self && path)
-                    showSuccess(self, QStringLiteral("PDF saved"));
-                break;
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            if (!self)
-                co_return;
-            const bool expired = artifact_viewers::isExpiredLink(failure);
-            if (expired && !retried && self->canHeal()) {
-                retried = true;
-                const std::optional<QString> fresh = co_await artifact_viewers::refreshArtifactUrl(
-                    self->_controller, self->_backendArtifactId, self->_refreshUrl);
-                if (self && fresh) {
-                    self->_currentUrl = *fresh;
-                    self->load();
-                    continue;
-                }
-            }
-            if (!self)
-                co_return;
-            if (expired) {
-                ToastOptions options;
-                options.variant = ToastVariant::error;
-                options.message = QStringLiteral("Refresh to reload it.");
-                QPointer<PdfArtifactView> again(self);
-                options.actions << ToastAction { QStringLiteral("Retry"), [again] {
-                                                    if (again)
-                                                        again->download();
-                                                } };
-                showToast(self, QStringLiteral("This preview timed out"), options);
-            } else {
-                showError(
-                    self, QStringLiteral("Couldn't download this PDF"), QStringLiteral("Please try again."));
-            }
-            break;
-        }
-        if (!self)
-            co_return;
-        self->_downloading = false;
-        self->_download->setText(QStringLiteral("Download"));
-        self->_download->setEnabled(true);
-    }(this));
+    artifact_viewers::ViewerDownload job;
+    job.link.current = [this] { return _currentUrl; };
+    job.link.adopt = [this](const QString& fresh) {
+        _currentUrl = fresh;
+        load();
+    };
+    job.link.controller = _controller;
+    job.link.backendArtifactId = _backendArtifactId;
+    job.link.refreshUrl = _refreshUrl;
+    job.fileName = ArtifactIO::documentFilename(_title.value_or(QString()), DocumentFormat::pdf);
+    job.format = DocumentFormat::pdf;
+    job.savedText = QStringLiteral("PDF saved");
+    job.failedTitle = QStringLiteral("Couldn't download this PDF");
+    job.failedMessage = QStringLiteral("Please try again.");
+    job.expiredTitle = QStringLiteral("This preview timed out");
+    job.expiredMessage = QStringLiteral("Refresh to reload it.");
+    job.retry = [self = QPointer<PdfArtifactView>(this)] {
+        if (self)
+            self->download();
+    };
+    artifact_viewers::startDownload(this, std::move(job), [this](bool busy) {
+        _downloading = busy;
+        _download->setText(busy ? QStringLiteral("Saving…") : QStringLiteral("Download"));
+        _download->setEnabled(!busy);
+    });
 }

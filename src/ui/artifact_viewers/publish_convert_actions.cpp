@@ -3,14 +3,19 @@
 #include "base/async.h"
 #include "ui/artifact_viewers/saga_review_row.h"
 #include "ui/artifact_viewers/viewer_environment.h"
+#include "ui/artifact_viewers/viewer_parts.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_animation.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/provider_icons.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
@@ -22,30 +27,37 @@
 
 namespace {
 
-// A choice line of the two sheets: tinted when chosen, striped otherwise;
-// a click on it chooses (when it takes clicks).
+constexpr int choiceTintMs = 200;
+constexpr int choiceMarkMs = 140;
+
+// A choice line of the two sheets: tinted when chosen, striped otherwise,
+// the tint coming and going over 200 ms; a click on it chooses (when it
+// takes clicks).
 class ChoiceRow : public QWidget {
 public:
     ChoiceRow(bool odd, std::function<void()> onTap, QWidget* parent)
         : QWidget(parent)
         , _odd(odd)
         , _onTap(std::move(onTap))
+        , _tint(new KitAnimation(this, 0))
     {
         setCursor(_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
     void setChosen(bool chosen)
     {
+        if (chosen == _chosen)
+            return;
         _chosen = chosen;
-        update();
+        _tint->animateTo(chosen ? 1 : 0, isVisible() ? choiceTintMs : 0);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        const QColor fill = _chosen ? AppTheme::withAlpha(QColor(AppTheme::accent), 0.10)
-                                    : AppTheme::subtleOverlay(this, _odd ? 0.035 : 0.0);
-        p.fillRect(rect(), fill);
+        const QColor stripe = AppTheme::subtleOverlay(this, _odd ? 0.035 : 0.0);
+        const QColor tint = AppTheme::withAlpha(QColor(AppTheme::accent), 0.10);
+        p.fillRect(rect(), artifact_viewers::mixColour(stripe, tint, _tint->value()));
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
@@ -57,7 +69,90 @@ private:
     bool _odd;
     bool _chosen = false;
     std::function<void()> _onTap;
+    KitAnimation* _tint;
 };
+
+// The round selection mark of a convert target: a ring, with an accent
+// dot growing in it over 140 ms while chosen.
+class ChoiceRadio : public KitWidget {
+public:
+    explicit ChoiceRadio(QWidget* parent)
+        : KitWidget(parent)
+        , _dot(new KitAnimation(this, 0))
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setChosen(bool chosen)
+    {
+        _chosen = chosen;
+        _dot->animateTo(chosen ? 1 : 0, isVisible() ? choiceMarkMs : 0);
+    }
+    QSize sizeHint() const override { return QSize(px(26), px(26)); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF centre = QRectF(rect()).center();
+        const qreal radius = pxf(8);
+        const qreal v = _dot->value();
+        const QColor accent(AppTheme::accent);
+        p.setPen(QPen(artifact_viewers::mixColour(AppTheme::txtTertiary(this), accent, v), pxf(1.5)));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(centre, radius, radius);
+        if (v <= 0)
+            return;
+        p.setPen(Qt::NoPen);
+        p.setBrush(accent);
+        p.drawEllipse(centre, pxf(4.5) * v, pxf(4.5) * v);
+    }
+
+private:
+    bool _chosen = false;
+    KitAnimation* _dot;
+};
+
+// A platform's logo, dimmed while the platform is not connected.
+class PlatformGlyph : public KitWidget {
+public:
+    PlatformGlyph(QString platform, bool connected, QWidget* parent)
+        : KitWidget(parent)
+        , _platform(std::move(platform))
+        , _connected(connected)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    QSize sizeHint() const override { return QSize(px(22), px(22)); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(_connected ? 1.0 : 0.4);
+        ProviderIcons::paint(p, QRectF(rect()).adjusted(1, 1, -1, -1), _platform, AppTheme::txtPrimary(this));
+    }
+
+private:
+    QString _platform;
+    bool _connected;
+};
+
+KitIcon convertGlyph(ConvertTarget target)
+{
+    switch (target) {
+    case ConvertTarget::illustration:
+        return KitIcon::image;
+    case ConvertTarget::narration:
+        return KitIcon::circlePlay;
+    case ConvertTarget::slides:
+        return KitIcon::monitor;
+    }
+    return KitIcon::sparkles;
+}
 
 QWidget* sheetButtons(QWidget* parent, const QString& confirm, std::function<void()> onCancel,
     std::function<void()> onConfirm, PrimaryButton** confirmButton)
@@ -130,6 +225,8 @@ void PublishSheetBody::rebuildRows()
 {
     KitLayouts::clear(_rows);
     _rowWidgets.clear();
+    _boxes.clear();
+    _names.clear();
     const QStringList platforms = publish_request::platformsFor(_kind);
     for (int i = 0; i < platforms.size(); ++i) {
         const QString& key = platforms[i];
@@ -138,21 +235,21 @@ void PublishSheetBody::rebuildRows()
             continue;
         }
         const bool connected = isConnected(key);
-        const bool chosen = _selected.contains(key);
         auto* row = new ChoiceRow(
             i % 2 == 1, connected ? std::function<void()>([this, key] { toggle(key); }) : nullptr, this);
         row->setObjectName(QStringLiteral("publish-platform-") + key);
-        row->setChosen(chosen);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(10, 8, 10, 8);
-        auto* box = new SagaReviewRowCheckbox(row);
+        line->setSpacing(10);
+        auto* box = new SagaReviewRowCheckbox(row, choiceMarkMs);
         box->setAttribute(Qt::WA_TransparentForMouseEvents);
-        box->setState(chosen, !connected);
         line->addWidget(box, 0, Qt::AlignTop);
+        line->addWidget(new PlatformGlyph(key, connected, row), 0, Qt::AlignTop);
         auto* text = new QVBoxLayout;
+        text->setSpacing(2);
         const QString label = publish_request::platformLabel(key);
-        auto* name = new KitLabel(label, chosen ? KitText::subtitle : KitText::body,
-            connected ? ink(&AppTheme::txtPrimary) : ink(&AppTheme::txtTertiary), row);
+        auto* name = new KitLabel(
+            label, KitText::body, connected ? ink(&AppTheme::txtPrimary) : ink(&AppTheme::txtTertiary), row);
         text->addWidget(name);
         if (!connected) {
             text->addWidget(new KitLabel(QStringLiteral("Connect ") + label + QStringLiteral(" first"),
@@ -160,7 +257,20 @@ void PublishSheetBody::rebuildRows()
         }
         line->addLayout(text, 1);
         _rowWidgets.insert(key, row);
+        _boxes.insert(key, box);
+        _names.insert(key, name);
         _rows->addWidget(row);
+    }
+    syncRows();
+}
+
+void PublishSheetBody::syncRows()
+{
+    for (auto it = _rowWidgets.cbegin(); it != _rowWidgets.cend(); ++it) {
+        const bool chosen = _selected.contains(it.key());
+        static_cast<ChoiceRow*>(it.value())->setChosen(chosen);
+        _boxes.value(it.key())->setState(chosen, !isConnected(it.key()));
+        _names.value(it.key())->setTextSpec(chosen ? KitText::subtitle : KitText::body);
     }
     _publish->setEnabled(!_selected.isEmpty());
 }
@@ -171,7 +281,7 @@ void PublishSheetBody::toggle(const QString& platform)
         return;
     if (!_selected.removeOne(platform))
         _selected << platform;
-    rebuildRows();
+    syncRows();
 }
 
 void PublishSheetBody::submit()
@@ -192,12 +302,18 @@ PublishHeaderAction::PublishHeaderAction(std::optional<QString> backendArtifactI
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    _button = new ElegantIconButton(KitIcon::megaphone, QStringLiteral("Publish"), this,
+    _button = new ElegantIconButton(KitIcon::send, QStringLiteral("Publish"), this,
         ElegantIconButtonStyle { .size = iconSize + 14, .glyph = iconSize });
-    _button->setEnabled(_backendArtifactId && _conversationId
-        && ViewerEnvironment::current().canSendToConversation(_conversationId));
     connect(_button, &ElegantIconButton::activated, this, &PublishHeaderAction::press);
     row->addWidget(_button);
+    syncEnabled();
+    ViewerEnvironment::current().watchChatBinding(this, [this] { syncEnabled(); });
+}
+
+void PublishHeaderAction::syncEnabled()
+{
+    _button->setEnabled(_backendArtifactId && _conversationId
+        && ViewerEnvironment::current().canSendToConversation(_conversationId));
 }
 
 void PublishHeaderAction::press()
@@ -238,6 +354,43 @@ void PublishHeaderAction::send(const PublishSubmission& submission)
     }(this, *_conversationId, text, *_backendArtifactId, fingerprint));
 }
 
+ConvertScopeSelector::ConvertScopeSelector(QWidget* parent)
+    : KitWidget(parent)
+{
+    setClickable(true);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ConvertScopeSelector::setText(const QString& text)
+{
+    _text = text;
+    update();
+}
+
+QSize ConvertScopeSelector::sizeHint() const
+{
+    return QSize(px(240), px(40));
+}
+
+void ConvertScopeSelector::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(AppTheme::bdrMedium(this), 1));
+    p.setBrush(isHovered() ? AppTheme::subtleOverlay(this, 0.04) : QColor(Qt::transparent));
+    p.drawRoundedRect(box, pxf(8), pxf(8));
+    const qreal chevron = pxf(16);
+    const QRectF glyph(width() - pxf(12) - chevron, (height() - chevron) / 2, chevron, chevron);
+    KitIcons::paint(p, glyph, KitIcon::chevronDown, AppTheme::txtSecondary(this));
+    const QRectF line(pxf(12), 0, glyph.left() - pxf(20), height());
+    p.setFont(KitPaint::font(this, KitText::body));
+    p.setPen(AppTheme::txtPrimary(this));
+    p.drawText(line, Qt::AlignVCenter | Qt::AlignLeft,
+        p.fontMetrics().elidedText(_text, Qt::ElideRight, int(line.width())));
+}
+
 ConvertSheetBody::ConvertSheetBody(
     QStringList chapters, OverlayCloser<ConvertSubmission> closer, QWidget* parent)
     : QWidget(parent)
@@ -260,23 +413,34 @@ ConvertSheetBody::ConvertSheetBody(
         const ConvertTarget target = targets[i];
         auto* row = new ChoiceRow(
             i % 2 == 1, [this, target] { setTarget(target); }, this);
-        auto* text = new QVBoxLayout(row);
-        text->setContentsMargins(12, 8, 12, 8);
-        text->addWidget(
-            new KitLabel(convert_request::label(target), KitText::subtitle, ink(&AppTheme::txtPrimary), row));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(8, 8, 12, 8);
+        line->setSpacing(8);
+        ConvertTargetParts parts;
+        parts.mark = new ChoiceRadio(row);
+        line->addWidget(parts.mark, 0, Qt::AlignTop);
+        parts.glyph = new KitIconView(convertGlyph(target), 20, ink(&AppTheme::txtSecondary), row);
+        line->addWidget(parts.glyph, 0, Qt::AlignTop);
+        auto* text = new QVBoxLayout;
+        text->setSpacing(2);
+        parts.label
+            = new KitLabel(convert_request::label(target), KitText::body, ink(&AppTheme::txtPrimary), row);
+        text->addWidget(parts.label);
         text->addWidget(new KitLabel(
             convert_request::description(target), KitText::small, ink(&AppTheme::txtSecondary), row));
+        line->addLayout(text, 1);
         _targetRows.insert(int(target), row);
+        _targetParts.insert(int(target), parts);
         rows->addWidget(row);
     }
     column->addLayout(rows);
     if (!_chapters.isEmpty()) {
         column->addWidget(new KitLabel(
             QStringLiteral("Scope"), KitText::captionSemiBold, ink(&AppTheme::txtTertiary), this));
-        _scope = new TextActionButton(QStringLiteral("Whole document"), this);
-        _scope->setIcon(KitIcon::chevronDown);
-        connect(_scope, &TextActionButton::activated, this, &ConvertSheetBody::openScopeMenu);
-        column->addWidget(_scope, 0, Qt::AlignLeft);
+        _scope = new ConvertScopeSelector(this);
+        _scope->setText(QStringLiteral("Whole document"));
+        connect(_scope, &ConvertScopeSelector::activated, this, &ConvertSheetBody::openScopeMenu);
+        column->addWidget(_scope);
     }
     column->addWidget(sheetButtons(
         this, QStringLiteral("Create"), [this] { _closer.dismiss(); }, [this] { submit(); }, nullptr));
@@ -297,8 +461,14 @@ void ConvertSheetBody::setChapter(std::optional<QString> chapter)
 
 void ConvertSheetBody::sync()
 {
-    for (auto it = _targetRows.cbegin(); it != _targetRows.cend(); ++it)
-        static_cast<ChoiceRow*>(it.value())->setChosen(it.key() == int(_target));
+    for (auto it = _targetRows.cbegin(); it != _targetRows.cend(); ++it) {
+        const bool chosen = it.key() == int(_target);
+        static_cast<ChoiceRow*>(it.value())->setChosen(chosen);
+        const ConvertTargetParts& parts = _targetParts[it.key()];
+        static_cast<ChoiceRadio*>(parts.mark)->setChosen(chosen);
+        parts.glyph->setInk(chosen ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtSecondary));
+        parts.label->setTextSpec(chosen ? KitText::subtitle : KitText::body);
+    }
     if (_scope)
         _scope->setText(_chapter.value_or(QStringLiteral("Whole document")));
 }
@@ -339,10 +509,16 @@ ConvertHeaderAction::ConvertHeaderAction(std::optional<QString> backendArtifactI
     row->setContentsMargins(0, 0, 0, 0);
     _button = new ElegantIconButton(KitIcon::sparkles, QStringLiteral("Convert to…"), this,
         ElegantIconButtonStyle { .size = iconSize + 14, .glyph = iconSize });
-    _button->setEnabled(_backendArtifactId && _conversationId
-        && ViewerEnvironment::current().canSendToConversation(_conversationId));
     connect(_button, &ElegantIconButton::activated, this, &ConvertHeaderAction::press);
     row->addWidget(_button);
+    syncEnabled();
+    ViewerEnvironment::current().watchChatBinding(this, [this] { syncEnabled(); });
+}
+
+void ConvertHeaderAction::syncEnabled()
+{
+    _button->setEnabled(_backendArtifactId && _conversationId
+        && ViewerEnvironment::current().canSendToConversation(_conversationId));
 }
 
 void ConvertHeaderAction::press()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/artifacts/publish_request.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/kit/overlays/overlay_result.h"
 
 #include <QHash>
@@ -12,6 +13,8 @@
 
 class ElegantIconButton;
 class ElegantTextField;
+class KitIconView;
+class KitLabel;
 class PrimaryButton;
 class QVBoxLayout;
 class SagaReviewRowCheckbox;
@@ -40,7 +43,9 @@ public:
     void submit();
 
 private:
+    // The rows (skeletons while loading); syncRows then shows the choice.
     void rebuildRows();
+    void syncRows();
 
     PublishArtifactKind _kind;
     OverlayCloser<PublishSubmission> _closer;
@@ -49,6 +54,8 @@ private:
     QStringList _selected;
     QVBoxLayout* _rows = nullptr;
     QHash<QString, QWidget*> _rowWidgets;
+    QHash<QString, SagaReviewRowCheckbox*> _boxes;
+    QHash<QString, KitLabel*> _names;
     ElegantTextField* _note = nullptr;
     PrimaryButton* _publish = nullptr;
 };
@@ -69,6 +76,8 @@ public:
 
 private:
     void press();
+    // Enabled with a backend id, a conversation and a chat bound to it.
+    void syncEnabled();
 
     std::optional<QString> _backendArtifactId;
     std::optional<QString> _conversationId;
@@ -80,6 +89,34 @@ private:
 struct ConvertSubmission {
     ConvertTarget target = ConvertTarget::illustration;
     std::optional<QString> chapter;
+};
+
+// The scope of a conversion: a box with "Whole document" or the chosen
+// chapter on one line, cut with an ellipsis, and a chevron at its right.
+class ConvertScopeSelector : public KitWidget {
+    Q_OBJECT
+public:
+    explicit ConvertScopeSelector(QWidget* parent = nullptr);
+    QString text() const { return _text; }
+    void setText(const QString& text);
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void activated();
+
+protected:
+    void clicked() override { Q_EMIT activated(); }
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString _text;
+};
+
+// What a target row changes when it is chosen.
+struct ConvertTargetParts {
+    QWidget* mark = nullptr;
+    KitIconView* glyph = nullptr;
+    KitLabel* label = nullptr;
 };
 
 // "What should I make from this?": the three targets and, for a document
@@ -94,7 +131,7 @@ public:
     const std::optional<QString>& chapter() const { return _chapter; }
     void setTarget(ConvertTarget target);
     void setChapter(std::optional<QString> chapter);
-    TextActionButton* scopeButton() const { return _scope; }
+    ConvertScopeSelector* scopeButton() const { return _scope; }
     void submit();
 
 private:
@@ -106,7 +143,8 @@ private:
     ConvertTarget _target = ConvertTarget::illustration;
     std::optional<QString> _chapter;
     QHash<int, QWidget*> _targetRows;
-    TextActionButton* _scope = nullptr;
+    QHash<int, ConvertTargetParts> _targetParts;
+    ConvertScopeSelector* _scope = nullptr;
 };
 
 // The header's "Convert to…" button for a markdown document.
@@ -122,6 +160,8 @@ public:
 
 private:
     void press();
+    // Enabled with a backend id, a conversation and a chat bound to it.
+    void syncEnabled();
 
     std::optional<QString> _backendArtifactId;
     std::optional<QString> _conversationId;

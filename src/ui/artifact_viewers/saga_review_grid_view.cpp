@@ -19,6 +19,8 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
+#include <QBoxLayout>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
@@ -43,6 +45,52 @@ protected:
         p.fillRect(rect(), AppTheme::bgCard(this));
         p.fillRect(QRect(0, 0, width(), 1), AppTheme::bdrLight(this));
     }
+};
+
+// A line of the bar: its text on the left and its buttons on the right;
+// while the bar is too narrow for both, the buttons go under the text,
+// still on the right.
+class BarLine : public QObject {
+public:
+    BarLine(QWidget* bar, QBoxLayout* line, KitLabel* text, QLayout* buttons)
+        : QObject(bar)
+        , _bar(bar)
+        , _line(line)
+        , _text(text)
+        , _buttons(buttons)
+    {
+        _text->setMaxLines(1);
+        bar->installEventFilter(this);
+        if (_text->parentWidget() != bar)
+            _text->parentWidget()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const QMargins margins = _bar->layout() ? _bar->layout()->contentsMargins() : QMargins();
+        const int room = _bar->width() - margins.left() - margins.right();
+        const int needed = _text->sizeHint().width() + _line->spacing() + _buttons->sizeHint().width();
+        const bool stacked = room < needed;
+        const auto direction = stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+        if (_line->direction() == direction)
+            return;
+        _line->setDirection(direction);
+        _line->setAlignment(_buttons, stacked ? Qt::AlignRight : Qt::Alignment());
+    }
+
+    QWidget* _bar;
+    QBoxLayout* _line;
+    KitLabel* _text;
+    QLayout* _buttons;
 };
 
 // The review's scrolling column: narrower side margins on narrow panels.
@@ -180,7 +228,7 @@ QWidget* SagaReviewGridView::buildBar()
     auto* selection = new QVBoxLayout(_selectionBar);
     selection->setContentsMargins(0, 0, 0, 0);
     selection->setSpacing(8);
-    auto* selected = new QHBoxLayout;
+    auto* selected = new QBoxLayout(QBoxLayout::LeftToRight);
     _selectedCount = new KitLabel(QString(), KitText::subtitle, ink(&AppTheme::txtPrimary), _selectionBar);
     selected->addWidget(_selectedCount, 1);
     _reworkToggle = new TextActionButton(QStringLiteral("Ask Nuvoro to rework"), _selectionBar);
@@ -190,9 +238,12 @@ QWidget* SagaReviewGridView::buildBar()
     });
     _sendSelected = new PrimaryButton(QString(), _selectionBar);
     connect(_sendSelected, &PrimaryButton::activated, this, &SagaReviewGridView::sendSelected);
-    selected->addWidget(_reworkToggle);
-    selected->addWidget(_sendSelected);
+    auto* selectedButtons = new QHBoxLayout;
+    selectedButtons->addWidget(_reworkToggle);
+    selectedButtons->addWidget(_sendSelected);
+    selected->addLayout(selectedButtons);
     selection->addLayout(selected);
+    new BarLine(bar, selected, _selectedCount, selectedButtons);
     _reworkLine = new QWidget(_selectionBar);
     auto* rework = new QHBoxLayout(_reworkLine);
     rework->setContentsMargins(0, 0, 0, 0);
@@ -207,16 +258,19 @@ QWidget* SagaReviewGridView::buildBar()
     selection->addWidget(new ElegantDivider(0.08, _selectionBar));
     column->addWidget(_selectionBar);
 
-    auto* rest = new QHBoxLayout;
+    auto* rest = new QBoxLayout(QBoxLayout::LeftToRight);
     _progress = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtTertiary), bar);
     rest->addWidget(_progress, 1);
     _holdRest = new TextActionButton(QStringLiteral("Hold the rest"), bar);
     connect(_holdRest, &TextActionButton::activated, this, &SagaReviewGridView::cancelRemaining);
     _sendRest = new PrimaryButton(QStringLiteral("Send the rest"), bar);
     connect(_sendRest, &PrimaryButton::activated, this, &SagaReviewGridView::sendRemainder);
-    rest->addWidget(_holdRest);
-    rest->addWidget(_sendRest);
+    auto* restButtons = new QHBoxLayout;
+    restButtons->addWidget(_holdRest);
+    restButtons->addWidget(_sendRest);
+    rest->addLayout(restButtons);
     column->addLayout(rest);
+    new BarLine(bar, rest, _progress, restButtons);
     _rights = new KitLabel(
         QStringLiteral("Only members who can approve content can send or hold this broadcast."),
         KitText::small, ink(&AppTheme::txtTertiary), bar);

@@ -5,10 +5,12 @@
 #include "data/artifacts/saga_review_artifact.h"
 #include "ui/artifact_viewers/saga_review_labels.h"
 #include "ui/artifact_viewers/viewer_environment.h"
+#include "ui/artifact_viewers/viewer_parts.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_label.h"
@@ -99,8 +101,11 @@ KitLabel* reviewLabel(const QString& text, const TextSpec& spec, const KitInk& c
 
 } // namespace
 
-SagaReviewRowCheckbox::SagaReviewRowCheckbox(QWidget* parent)
+SagaReviewRowCheckbox::SagaReviewRowCheckbox(QWidget* parent, int changeMs)
     : KitWidget(parent)
+    , _changeMs(changeMs)
+    , _fill(new KitAnimation(this, 0))
+    , _usable(new KitAnimation(this, 0))
 {
     setClickable(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -113,7 +118,15 @@ void SagaReviewRowCheckbox::setState(bool selected, bool disabled)
     _selected = selected;
     _disabled = disabled;
     setCursor(disabled ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    update();
+    // A box not on screen yet takes its looks at once.
+    const int duration = isVisible() ? _changeMs : 0;
+    _fill->animateTo(selected && !disabled ? 1 : 0, duration);
+    _usable->animateTo(disabled ? 0 : 1, duration);
+}
+
+qreal SagaReviewRowCheckbox::fillShown() const
+{
+    return _fill->value();
 }
 
 QSize SagaReviewRowCheckbox::sizeHint() const
@@ -135,18 +148,20 @@ void SagaReviewRowCheckbox::paintEvent(QPaintEvent*)
     const QRectF box((width() - s) / 2, (height() - s) / 2, s, s);
     const QPainterPath shape = KitPaint::roundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), pxf(4));
     const QColor accent(AppTheme::accent);
-    if (_disabled) {
-        p.setPen(QPen(AppTheme::withAlpha(AppTheme::txtTertiary(this), 0.35), pxf(1.2)));
-        p.drawPath(shape);
-        return;
-    }
-    if (_selected) {
-        p.fillPath(shape, accent);
-        KitIcons::paint(p, box.adjusted(pxf(2), pxf(2), -pxf(2), -pxf(2)), KitIcon::check, Qt::white);
-        return;
-    }
-    p.setPen(QPen(AppTheme::txtSecondary(this), pxf(1.4)));
+    // The border runs from faint (disabled) to the secondary ink (usable);
+    // the fill and the check mark fade in over it.
+    const qreal usable = _usable->value();
+    const QColor faint = AppTheme::withAlpha(AppTheme::txtTertiary(this), 0.35);
+    const QColor strong = AppTheme::txtSecondary(this);
+    const QColor border = artifact_viewers::mixColour(faint, strong, usable);
+    p.setPen(QPen(border, pxf(1.2 + 0.2 * usable)));
     p.drawPath(shape);
+    const qreal fill = _fill->value();
+    if (fill <= 0)
+        return;
+    p.setOpacity(fill);
+    p.fillPath(shape, accent);
+    KitIcons::paint(p, box.adjusted(pxf(2), pxf(2), -pxf(2), -pxf(2)), KitIcon::check, Qt::white);
 }
 
 SagaReviewRowTile::SagaReviewRowTile(
@@ -324,7 +339,7 @@ void SagaReviewRowTile::rebuildDetail()
         if (json::find(*_row.result, "audioUrl")) {
             auto* line = new QHBoxLayout;
             line->setSpacing(6);
-            line->addWidget(new KitIconView(KitIcon::mic, 14, ink(&AppTheme::txtSecondary), _detail));
+            line->addWidget(new KitIconView(KitIcon::circlePlay, 14, ink(&AppTheme::txtSecondary), _detail));
             line->addWidget(reviewLabel(QStringLiteral("Recording available"), KitText::small,
                                 ink(&AppTheme::txtSecondary), _detail),
                 1);

@@ -9,6 +9,7 @@
 class ElegantIconButton;
 class ElegantTextField;
 class ElegantToneChip;
+class KitAnimation;
 class KitLabel;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -19,10 +20,13 @@ class TextActionButton;
 class SagaReviewRowCheckbox : public KitWidget {
     Q_OBJECT
 public:
-    explicit SagaReviewRowCheckbox(QWidget* parent = nullptr);
+    // Its looks change over `changeMs`.
+    explicit SagaReviewRowCheckbox(QWidget* parent = nullptr, int changeMs = 120);
     void setState(bool selected, bool disabled);
     bool isSelected() const { return _selected; }
     bool isInert() const { return _disabled; }
+    // 0 the empty box .. 1 filled with its check mark, as shown now.
+    qreal fillShown() const;
     QSize sizeHint() const override;
 
 Q_SIGNALS:
@@ -35,6 +39,9 @@ protected:
 private:
     bool _selected = false;
     bool _disabled = true;
+    int _changeMs;
+    KitAnimation* _fill = nullptr;
+    KitAnimation* _usable = nullptr;
 };
 
 // One drafted item of a broadcast review: recipient, summary, what blocks

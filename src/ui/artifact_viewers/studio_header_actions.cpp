@@ -35,15 +35,6 @@ QString deckErrorMessage(std::exception_ptr error)
     }
 }
 
-void showExpiredToast(QWidget* context, std::function<void()> retry)
-{
-    ToastOptions options;
-    options.variant = ToastVariant::error;
-    options.message = QStringLiteral("Refresh to reload it.");
-    options.actions << ToastAction { QStringLiteral("Retry"), std::move(retry) };
-    showToast(context, QStringLiteral("This preview timed out"), options);
-}
-
 TextActionButton* headerButton(const QString& label, KitIcon icon, QWidget* parent)
 {
     auto* button = new TextActionButton(label, parent);
@@ -159,91 +150,121 @@ QCoro::Task<std::optional<int>> askPngScale(QPointer<QWidget> context)
     co_return co_await showElegantSheet<int>(context, content);
 }
 
-QCoro::Task<> downloadStudioPage(QPointer<QWidget> context, QPointer<ArtifactPanelController> controller,
-    QString* currentUrl, QString backendId, QString title, int format, QString label,
-    std::function<void()> retry)
-{
-    const auto documentFormat = DocumentFormat(format);
-    bool retried = false;
-    while (context) {
-        std::exception_ptr failure;
-        try {
-            const QByteArray bytes
-                = co_await ViewerEnvironment::current().io().fetchUrl(*currentUrl, true, true);
-            if (!context)
-                co_return;
-            const std::optional<QString> path = co_await ViewerEnvironment::current().saveBytesAs(
-                bytes, ArtifactIO::documentFilename(title, documentFormat), documentFormat, context);
-            if (context && path)
-                showSuccess(context, QStringLiteral("Saved"));
-            co_return;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!context)
-            co_return;
-        const bool expired = isExpiredLink(failure);
-        if (expired && !retried && controller && !backendId.isEmpty()) {
-            retried = true;
-            const std::optional<QString> fresh = co_await controller->refreshSignedUrl(backendId);
-            if (context && fresh && !fresh->isEmpty()) {
-                *currentUrl = *fresh;
-                continue;
-            }
-        }
-        if (!context)
-            co_return;
-        if (expired) {
-            showExpiredToast(context, retry);
-        } else {
-            showError(context, QStringLiteral("Couldn't download this ") + label,
-                QStringLiteral("Please try again."));
-        }
-        co_return;
-    }
-}
-
 } // namespace artifact_viewers
 
-DeckHeaderActions::DeckHeaderActions(
-    DeckArtifact* artifact, ArtifactPanelController* controller, QString title, QWidget* parent)
+StudioHeaderActions::StudioHeaderActions(StudioDocumentArtifact* artifact, DocumentFormat format,
+    ArtifactPanelController* controller, QString title, QString exportLabel, QString documentLabel,
+    QWidget* parent)
     : QWidget(parent)
     , _artifact(artifact)
     , _controller(controller)
     , _title(std::move(title))
+    , _format(format)
+    , _exportLabel(std::move(exportLabel))
+    , _documentLabel(std::move(documentLabel))
     , _currentUrl(artifact ? artifact->downloadUrl() : QString())
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    _row = new QHBoxLayout(this);
+    _row->setContentsMargins(0, 0, 0, 0);
+    _row->setSpacing(2);
     _editor = headerButton(QStringLiteral("Open in editor"), KitIcon::pencil, this);
     connect(_editor, &TextActionButton::activated, this, [this] {
-        if (!_artifact)
-            return;
-        ViewerEnvironment::current().openRoute(QStringLiteral("/documents/deck/")
-                + url_utils::pathSegment(_artifact->backendArtifactId()) + QStringLiteral("/editor"),
-            RouteExtra::of(QPointer<DeckArtifact>(_artifact)));
+        if (_artifact)
+            openEditor();
     });
-    _export = headerButton(QStringLiteral("Export"), KitIcon::upload, this);
-    connect(_export, &TextActionButton::activated, this, &DeckHeaderActions::toggleExportMenu);
+    _export = headerButton(_exportLabel, KitIcon::externalLink, this);
     _download = headerButton(QStringLiteral("Download"), KitIcon::download, this);
-    connect(_download, &TextActionButton::activated, this, &DeckHeaderActions::download);
+    connect(_download, &TextActionButton::activated, this, &StudioHeaderActions::download);
+    _row->addWidget(_editor);
+    _row->addWidget(_export);
+    _row->addWidget(_download);
+    new HeaderLabelFitter(this, { _editor, _export, _download });
+}
+
+void StudioHeaderActions::runExport(ExportJob job, QString unavailableTitle)
+{
+    if (_exporting || !_artifact)
+        return;
+    _exporting = true;
+    _export->setText(QStringLiteral("Exporting…"));
+    _export->setEnabled(false);
+    runDetached(
+        [](QPointer<StudioHeaderActions> self, ExportJob job, QString unavailableTitle) -> QCoro::Task<> {
+            try {
+                const std::optional<QString> path = co_await job(self.data());
+                if (self && path)
+                    showSuccess(self, QStringLiteral("Saved"));
+            } catch (const ExportUnavailableException& unavailable) {
+                if (self)
+                    showError(self, unavailableTitle, unavailable.message());
+            } catch (...) {
+                if (self)
+                    showError(
+                        self, QStringLiteral("Could not export"), deckErrorMessage(std::current_exception()));
+            }
+            if (!self)
+                co_return;
+            self->_exporting = false;
+            self->_export->setText(self->_exportLabel);
+            self->_export->setEnabled(true);
+        }(this, std::move(job), std::move(unavailableTitle)));
+}
+
+void StudioHeaderActions::download()
+{
+    if (_downloading || !_artifact)
+        return;
+    const DocumentFormat format = _format;
+    artifact_viewers::ViewerDownload job;
+    job.link.current = [this] { return _currentUrl; };
+    job.link.adopt = [this](const QString& fresh) { _currentUrl = fresh; };
+    job.link.controller = _controller;
+    job.link.backendArtifactId = _artifact->backendArtifactId();
+    job.fileName = ArtifactIO::documentFilename(_title, format);
+    job.format = format;
+    job.failedTitle = QStringLiteral("Couldn't download this ") + _documentLabel;
+    job.failedMessage = QStringLiteral("Please try again.");
+    job.expiredTitle = QStringLiteral("This preview timed out");
+    job.expiredMessage = QStringLiteral("Refresh to reload it.");
+    job.retry = [self = QPointer<StudioHeaderActions>(this)] {
+        if (self)
+            self->download();
+    };
+    artifact_viewers::startDownload(this, std::move(job), [this](bool busy) {
+        _downloading = busy;
+        _download->setText(busy ? QStringLiteral("Saving…") : QStringLiteral("Download"));
+        _download->setEnabled(!busy);
+    });
+}
+
+DeckHeaderActions::DeckHeaderActions(
+    DeckArtifact* artifact, ArtifactPanelController* controller, QString title, QWidget* parent)
+    : StudioHeaderActions(artifact, DocumentFormat::deck, controller, std::move(title),
+        QStringLiteral("Export"), QStringLiteral("presentation"), parent)
+    , _deck(artifact)
+{
+    connect(_export, &TextActionButton::activated, this, &DeckHeaderActions::toggleExportMenu);
     _history = new ElegantIconButton(KitIcon::refresh, QStringLiteral("Version history"), this,
         ElegantIconButtonStyle { .size = 32, .glyph = 18 });
     connect(_history, &ElegantIconButton::activated, this, [this] {
-        if (_artifact)
-            runDetached(DeckVersionHistorySheet::show(_artifact, this, _controller, _title));
+        if (_deck)
+            runDetached(DeckVersionHistorySheet::show(_deck, this, _controller, _title));
     });
-    row->addWidget(_editor);
-    row->addWidget(_export);
-    row->addWidget(_download);
-    row->addWidget(_history);
-    new HeaderLabelFitter(this, { _editor, _export, _download });
+    row()->addWidget(_history);
 }
 
 DeckHeaderActions::~DeckHeaderActions()
 {
     _menu.dismiss();
+}
+
+void DeckHeaderActions::openEditor()
+{
+    if (!_deck)
+        return;
+    ViewerEnvironment::current().openRoute(QStringLiteral("/documents/deck/")
+            + url_utils::pathSegment(_deck->backendArtifactId()) + QStringLiteral("/editor"),
+        RouteExtra::of(QPointer<DeckArtifact>(_deck)));
 }
 
 void DeckHeaderActions::toggleExportMenu()
@@ -293,164 +314,63 @@ void DeckHeaderActions::choose(DeckExportTarget target)
 
 void DeckHeaderActions::exportAs(const QString& format, std::optional<int> scale)
 {
-    if (_exporting || !_artifact)
+    if (!_deck)
         return;
-    _exporting = true;
-    _export->setText(QStringLiteral("Exporting…"));
-    _export->setEnabled(false);
-    runDetached([](QPointer<DeckHeaderActions> self, QString deckId, QString format, std::optional<int> scale,
-                    QString title) -> QCoro::Task<> {
-        try {
-            const DeckExportResult result
-                = co_await ViewerEnvironment::current().studioIO().exportDeck(deckId, format, scale);
-            if (!self)
-                co_return;
-            const QByteArray bytes
-                = co_await ViewerEnvironment::current().io().fetchUrl(result.downloadUrl, true, true);
-            if (!self)
-                co_return;
-            std::optional<QString> path;
-            if (format == QLatin1String("png")) {
-                const QString name = result.fileName.isEmpty()
-                    ? title + QLatin1Char('-') + QString::number(scale.value_or(1)) + QStringLiteral("x.zip")
-                    : result.fileName;
-                path = co_await ViewerEnvironment::current().saveRawBytesAs(
-                    bytes, QStringLiteral("zip"), name, self.data());
-            } else {
-                const DocumentFormat documentFormat
-                    = format == QLatin1String("pptx") ? DocumentFormat::pptx : DocumentFormat::pdf;
-                const QString name = result.fileName.isEmpty()
-                    ? ArtifactIO::documentFilename(title, documentFormat)
-                    : result.fileName;
-                path = co_await ViewerEnvironment::current().saveBytesAs(
-                    bytes, name, documentFormat, self.data());
-            }
-            if (self && path)
-                showSuccess(self, QStringLiteral("Saved"));
-        } catch (const DeckExportUnavailableException& unavailable) {
-            if (self)
-                showError(self, QStringLiteral("That export isn't ready yet"), unavailable.message());
-        } catch (...) {
-            if (self)
-                showError(
-                    self, QStringLiteral("Could not export"), deckErrorMessage(std::current_exception()));
+    ExportJob job = [deckId = _deck->backendArtifactId(), format, scale, title = _title](
+                        QPointer<QWidget> context) -> QCoro::Task<std::optional<QString>> {
+        const DeckExportResult result
+            = co_await ViewerEnvironment::current().studioIO().exportDeck(deckId, format, scale);
+        if (!context)
+            co_return std::nullopt;
+        const QByteArray bytes
+            = co_await ViewerEnvironment::current().io().fetchUrl(result.downloadUrl, true, true);
+        if (!context)
+            co_return std::nullopt;
+        if (format == QLatin1String("png")) {
+            const QString name = result.fileName.isEmpty()
+                ? title + QLatin1Char('-') + QString::number(scale.value_or(1)) + QStringLiteral("x.zip")
+                : result.fileName;
+            co_return co_await ViewerEnvironment::current().saveRawBytesAs(
+                bytes, QStringLiteral("zip"), name, context);
         }
-        if (!self)
-            co_return;
-        self->_exporting = false;
-        self->_export->setText(QStringLiteral("Export"));
-        self->_export->setEnabled(true);
-    }(this, _artifact->backendArtifactId(), format, scale, _title));
-}
-
-void DeckHeaderActions::download()
-{
-    if (_downloading || !_artifact)
-        return;
-    _downloading = true;
-    _download->setText(QStringLiteral("Saving…"));
-    _download->setEnabled(false);
-    runDetached([](QPointer<DeckHeaderActions> self, QString backendId) -> QCoro::Task<> {
-        std::function<void()> retry = [self] {
-            if (self)
-                self->download();
-        };
-        const QString label = QStringLiteral("presentation");
-        QPointer<ArtifactPanelController> controller = self->_controller;
-        const QString title = self->_title;
-        co_await artifact_viewers::downloadStudioPage(self.data(), controller, &self->_currentUrl, backendId,
-            title, int(DocumentFormat::deck), label, std::move(retry));
-        if (!self)
-            co_return;
-        self->_downloading = false;
-        self->_download->setText(QStringLiteral("Download"));
-        self->_download->setEnabled(true);
-    }(this, _artifact->backendArtifactId()));
+        const DocumentFormat documentFormat
+            = format == QLatin1String("pptx") ? DocumentFormat::pptx : DocumentFormat::pdf;
+        const QString name = result.fileName.isEmpty() ? ArtifactIO::documentFilename(title, documentFormat)
+                                                       : result.fileName;
+        co_return co_await ViewerEnvironment::current().saveBytesAs(bytes, name, documentFormat, context);
+    };
+    runExport(std::move(job), QStringLiteral("That export isn't ready yet"));
 }
 
 MagazineHeaderActions::MagazineHeaderActions(
     MagazineArtifact* artifact, ArtifactPanelController* controller, QString title, QWidget* parent)
-    : QWidget(parent)
-    , _artifact(artifact)
-    , _controller(controller)
-    , _title(std::move(title))
-    , _currentUrl(artifact ? artifact->downloadUrl() : QString())
+    : StudioHeaderActions(artifact, DocumentFormat::magazine, controller, std::move(title),
+        QStringLiteral("Export PDF"), QStringLiteral("issue"), parent)
+    , _magazine(artifact)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    _editor = headerButton(QStringLiteral("Open in editor"), KitIcon::pencil, this);
-    connect(_editor, &TextActionButton::activated, this, [this] {
-        if (!_artifact)
-            return;
-        ViewerEnvironment::current().openRoute(QStringLiteral("/documents/magazine/")
-                + url_utils::pathSegment(_artifact->backendArtifactId()) + QStringLiteral("/editor"),
-            RouteExtra::of(QPointer<MagazineArtifact>(_artifact)));
-    });
-    _export = headerButton(QStringLiteral("Export PDF"), KitIcon::upload, this);
     connect(_export, &TextActionButton::activated, this, &MagazineHeaderActions::exportPdf);
-    _download = headerButton(QStringLiteral("Download"), KitIcon::download, this);
-    connect(_download, &TextActionButton::activated, this, &MagazineHeaderActions::download);
-    row->addWidget(_editor);
-    row->addWidget(_export);
-    row->addWidget(_download);
-    new HeaderLabelFitter(this, { _editor, _export, _download });
+}
+
+void MagazineHeaderActions::openEditor()
+{
+    if (!_magazine)
+        return;
+    ViewerEnvironment::current().openRoute(QStringLiteral("/documents/magazine/")
+            + url_utils::pathSegment(_magazine->backendArtifactId()) + QStringLiteral("/editor"),
+        RouteExtra::of(QPointer<MagazineArtifact>(_magazine)));
 }
 
 void MagazineHeaderActions::exportPdf()
 {
-    if (_exporting || !_artifact)
+    if (!_magazine)
         return;
-    _exporting = true;
-    _export->setText(QStringLiteral("Exporting…"));
-    _export->setEnabled(false);
-    runDetached([](QPointer<MagazineHeaderActions> self, QString issueId, QString title) -> QCoro::Task<> {
-        try {
-            const QByteArray bytes
-                = co_await ViewerEnvironment::current().studioIO().exportMagazinePdf(issueId);
-            if (!self)
-                co_return;
-            const std::optional<QString> path = co_await ViewerEnvironment::current().saveBytesAs(bytes,
-                ArtifactIO::documentFilename(title, DocumentFormat::pdf), DocumentFormat::pdf, self.data());
-            if (self && path)
-                showSuccess(self, QStringLiteral("Saved"));
-        } catch (const MagazineExportUnavailableException& unavailable) {
-            if (self)
-                showError(self, QStringLiteral("Couldn't export this issue"), unavailable.message());
-        } catch (...) {
-            if (self)
-                showError(
-                    self, QStringLiteral("Could not export"), deckErrorMessage(std::current_exception()));
-        }
-        if (!self)
-            co_return;
-        self->_exporting = false;
-        self->_export->setText(QStringLiteral("Export PDF"));
-        self->_export->setEnabled(true);
-    }(this, _artifact->backendArtifactId(), _title));
-}
-
-void MagazineHeaderActions::download()
-{
-    if (_downloading || !_artifact)
-        return;
-    _downloading = true;
-    _download->setText(QStringLiteral("Saving…"));
-    _download->setEnabled(false);
-    runDetached([](QPointer<MagazineHeaderActions> self, QString backendId) -> QCoro::Task<> {
-        std::function<void()> retry = [self] {
-            if (self)
-                self->download();
-        };
-        const QString label = QStringLiteral("issue");
-        QPointer<ArtifactPanelController> controller = self->_controller;
-        const QString title = self->_title;
-        co_await artifact_viewers::downloadStudioPage(self.data(), controller, &self->_currentUrl, backendId,
-            title, int(DocumentFormat::magazine), label, std::move(retry));
-        if (!self)
-            co_return;
-        self->_downloading = false;
-        self->_download->setText(QStringLiteral("Download"));
-        self->_download->setEnabled(true);
-    }(this, _artifact->backendArtifactId()));
+    ExportJob job = [issueId = _magazine->backendArtifactId(), title = _title](
+                        QPointer<QWidget> context) -> QCoro::Task<std::optional<QString>> {
+        const QByteArray bytes = co_await ViewerEnvironment::current().studioIO().exportMagazinePdf(issueId);
+        if (!context)
+            co_return std::nullopt;
+        co_return co_await ViewerEnvironment::current().saveBytesAs(
+            bytes, ArtifactIO::documentFilename(title, DocumentFormat::pdf), DocumentFormat::pdf, context);
+    };
+    runExport(std::move(job), QStringLiteral("Couldn't export this issue"));
 }

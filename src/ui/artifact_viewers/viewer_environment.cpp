@@ -125,6 +125,12 @@ bool ViewerEnvironment::canSendToConversation(const std::optional<QString>& conv
     return boundChat(conversationId) != nullptr;
 }
 
+void ViewerEnvironment::watchChatBinding(QObject* context, std::function<void()> onChange)
+{
+    QObject::connect(&AppState::composerSession(), &FloatingComposerSession::changed, context,
+        [onChange = std::move(onChange)] { onChange(); });
+}
+
 QCoro::Task<bool> ViewerEnvironment::sendChatMessage(
     QString conversationId, QString text, QString activeArtifactId, QString activeArtifactFingerprint)
 {

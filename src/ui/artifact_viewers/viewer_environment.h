@@ -10,12 +10,14 @@
 #include <QUrl>
 
 #include <QHash>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class ChatResumeEvent;
 class SagaReviewDataSource;
 class StudioDocumentIO;
+class QObject;
 class QWidget;
 
 // What the viewers need from outside the panel: the artifact fetches, the
@@ -56,6 +58,9 @@ public:
     // --- The chat of the conversation a panel item was opened from.
     // Whether a message can be sent there now (a chat view of it is bound).
     virtual bool canSendToConversation(const std::optional<QString>& conversationId) const;
+    // Calls `onChange`, for as long as `context` lives, whenever the
+    // composer's binding to a chat may have changed.
+    virtual void watchChatBinding(QObject* context, std::function<void()> onChange);
     virtual QCoro::Task<bool> sendChatMessage(
         QString conversationId, QString text, QString activeArtifactId, QString activeArtifactFingerprint);
     virtual QCoro::Task<bool> sendInterruptResponse(QString conversationId, QString interruptId,

@@ -21,11 +21,7 @@ namespace {
 
 using card_controls::Choice;
 
-struct ImageControllerState {
-    QList<ImageCardHandle> handles;
-    QList<ImageProposalPayloadV1> payloads;
-    std::shared_ptr<int> selected;
-};
+using ImageControllerState = KeptMediaEdits<ImageProposalPayloadV1, ImageCardEdits>;
 
 const QList<Choice>& imageShapes()
 {
@@ -166,21 +162,7 @@ QWidget* renderImageBody(QWidget* parent, const Message& message, HitlPayloadCon
         return card_controls::apology(
             QStringLiteral("I planned an image but couldn't load its details here. Please try again."),
             parent);
-    ImageControllerState next;
-    next.payloads = payloads;
-    const auto* kept = std::any_cast<ImageControllerState>(&controller.slot);
-    bool reuse = kept && kept->payloads.size() == payloads.size();
-    for (qsizetype i = 0; reuse && i < payloads.size(); ++i)
-        reuse = kept->payloads[i].proposalId == payloads[i].proposalId;
-    if (reuse) {
-        next.handles = kept->handles;
-        next.selected = kept->selected;
-    } else {
-        for (const ImageProposalPayloadV1& payload : payloads)
-            next.handles.append(std::make_shared<ImageCardEdits>(payload));
-        next.selected = std::make_shared<int>(0);
-    }
-    controller.slot = next;
+    const ImageControllerState& next = ImageControllerState::keep(controller, payloads);
     if (next.handles.size() == 1)
         return new ImageProposalCard(next.handles.first(), QStringLiteral("Here's what I'd make"), parent);
     return new ImagePartsProposalCard(next.handles, next.selected, parent);
@@ -191,12 +173,7 @@ ResumeEventPtr composeImageConfirm(const Message& message, HitlPayloadController
     const auto* state = std::any_cast<ImageControllerState>(&controller.slot);
     if (!state)
         return std::make_shared<ConfirmProposalEventV1>(resume_events::confirm(message));
-    QList<ImageProposalPayloadV1> edited;
-    for (qsizetype i = 0; i < state->payloads.size(); ++i) {
-        const ImageCardHandle& handle = state->handles.value(i);
-        edited.append(handle ? handle->edited : state->payloads[i]);
-    }
-    return std::make_shared<ConfirmProposalEventV1>(resume_events::confirmEdited(message, edited));
+    return std::make_shared<ConfirmProposalEventV1>(resume_events::confirmEdited(message, state->edited()));
 }
 
 } // namespace
@@ -264,13 +241,9 @@ void registerImageProposal(PayloadKindRegistry& registry)
 } // namespace proposal_cards
 
 ImageProposalCard::ImageProposalCard(ImageCardHandle handle, QString heading, QWidget* parent)
-    : QWidget(parent)
+    : PlannedMediaCard(QStringLiteral("imageProposalCard"), std::move(heading), parent)
     , _handle(std::move(handle))
-    , _heading(std::move(heading))
 {
-    setObjectName(QStringLiteral("imageProposalCard"));
-    _box = new QVBoxLayout(this);
-    _box->setContentsMargins(0, 0, 0, 0);
     rebuild();
 }
 
@@ -283,14 +256,9 @@ void ImageProposalCard::apply(const ImageProposalChanges& changes)
 void ImageProposalCard::rebuild()
 {
     using namespace proposal_fields;
-    if (_frame) {
-        _frame->hide();
-        _frame->setParent(nullptr);
-        _frame->deleteLater();
-    }
     const ImageProposalPayloadV1& edited = _handle->edited;
     FrameSpec frame;
-    frame.headline = _heading;
+    frame.headline = heading();
     frame.heroTitle = edited.subject;
     frame.reasoning = {};
     frame.badge = supportingText(edited.creativeBrief, nullptr);
@@ -360,8 +328,7 @@ void ImageProposalCard::rebuild()
     const QString reason = edited.brandState.reason.value_or(QString());
     if (!reason.isEmpty())
         frame.afterFields = brandReasonBanner(reason);
-    _frame = buildFrame(std::move(frame), this);
-    _box->addWidget(_frame);
+    showFrame(buildFrame(std::move(frame), this));
 }
 
 ImagePartsProposalCard::ImagePartsProposalCard(
@@ -407,11 +374,7 @@ void ImagePartsProposalCard::select(int index)
 
 void ImagePartsProposalCard::rebuildChooser()
 {
-    if (_rows) {
-        _rows->hide();
-        _rows->setParent(nullptr);
-        _rows->deleteLater();
-    }
+    planned_media::discard(_rows);
     _rows = new QWidget(this);
     auto* rows = new QVBoxLayout(_rows);
     rows->setContentsMargins(0, 0, 0, 0);

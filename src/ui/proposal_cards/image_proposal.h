@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/chat_payloads/image_proposal_payload.h"
+#include "ui/proposal_cards/planned_media_card.h"
 
 #include <QList>
 #include <QString>
@@ -32,7 +33,7 @@ bool creativeDepthIsBranded(const Json& payload);
 
 // One planned image: the brief, a choice of directions, a note, the shape,
 // brand colours and logo; every choice applies at once.
-class ImageProposalCard : public QWidget {
+class ImageProposalCard : public PlannedMediaCard {
     Q_OBJECT
 public:
     ImageProposalCard(ImageCardHandle handle, QString heading, QWidget* parent = nullptr);
@@ -44,9 +45,6 @@ private:
     void rebuild();
 
     ImageCardHandle _handle;
-    QString _heading;
-    QVBoxLayout* _box;
-    QWidget* _frame = nullptr;
 };
 
 // Several images planned as one set: a numbered chooser and one card per

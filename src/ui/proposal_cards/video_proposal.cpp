@@ -21,11 +21,7 @@ namespace {
 
 using card_controls::Choice;
 
-struct VideoControllerState {
-    QList<VideoCardHandle> handles;
-    QList<VideoProposalPayloadV1> payloads;
-    std::shared_ptr<int> selected;
-};
+using VideoControllerState = KeptMediaEdits<VideoProposalPayloadV1, VideoCardEdits>;
 
 const QList<Choice>& videoStyles()
 {
@@ -115,21 +111,7 @@ QWidget* renderVideoBody(QWidget* parent, const Message& message, HitlPayloadCon
         return card_controls::apology(
             QStringLiteral("I planned a video but couldn't load its details here. Please try again."),
             parent);
-    VideoControllerState next;
-    next.payloads = payloads;
-    const auto* kept = std::any_cast<VideoControllerState>(&controller.slot);
-    bool reuse = kept && kept->payloads.size() == payloads.size();
-    for (qsizetype i = 0; reuse && i < payloads.size(); ++i)
-        reuse = kept->payloads[i].proposalId == payloads[i].proposalId;
-    if (reuse) {
-        next.handles = kept->handles;
-        next.selected = kept->selected;
-    } else {
-        for (const VideoProposalPayloadV1& payload : payloads)
-            next.handles.append(std::make_shared<VideoCardEdits>(VideoCardEdits { payload }));
-        next.selected = std::make_shared<int>(0);
-    }
-    controller.slot = next;
+    const VideoControllerState& next = VideoControllerState::keep(controller, payloads);
     if (next.handles.size() == 1)
         return new VideoProposalCard(
             next.handles.first(), QStringLiteral("Here's the video I'd make"), parent);
@@ -141,12 +123,7 @@ ResumeEventPtr composeVideoConfirm(const Message& message, HitlPayloadController
     const auto* state = std::any_cast<VideoControllerState>(&controller.slot);
     if (!state)
         return std::make_shared<ConfirmProposalEventV1>(resume_events::confirm(message));
-    QList<VideoProposalPayloadV1> edited;
-    for (qsizetype i = 0; i < state->payloads.size(); ++i) {
-        const VideoCardHandle& handle = state->handles.value(i);
-        edited.append(handle ? handle->edited : state->payloads[i]);
-    }
-    return std::make_shared<ConfirmProposalEventV1>(resume_events::confirmEdited(message, edited));
+    return std::make_shared<ConfirmProposalEventV1>(resume_events::confirmEdited(message, state->edited()));
 }
 
 } // namespace
@@ -215,13 +192,9 @@ void registerVideoProposal(PayloadKindRegistry& registry)
 } // namespace proposal_cards
 
 VideoProposalCard::VideoProposalCard(VideoCardHandle handle, QString heading, QWidget* parent)
-    : QWidget(parent)
+    : PlannedMediaCard(QStringLiteral("videoProposalCard"), std::move(heading), parent)
     , _handle(std::move(handle))
-    , _heading(std::move(heading))
 {
-    setObjectName(QStringLiteral("videoProposalCard"));
-    _box = new QVBoxLayout(this);
-    _box->setContentsMargins(0, 0, 0, 0);
     rebuild();
 }
 
@@ -234,11 +207,6 @@ void VideoProposalCard::apply(const VideoProposalChanges& changes)
 void VideoProposalCard::rebuild()
 {
     using namespace proposal_fields;
-    if (_frame) {
-        _frame->hide();
-        _frame->setParent(nullptr);
-        _frame->deleteLater();
-    }
     const VideoProposalPayloadV1& edited = _handle->edited;
     const std::optional<QString> spoken = video_proposal::spokenWords(edited);
     const bool verbatim = edited.narration && spoken.has_value();
@@ -255,7 +223,7 @@ void VideoProposalCard::rebuild()
     };
 
     FrameSpec frame;
-    frame.headline = _heading;
+    frame.headline = heading();
     frame.heroTitle = edited.summary;
     if (spoken)
         frame.fields.append({ QStringLiteral("narrationText"), QStringLiteral("What it says"),
@@ -359,8 +327,7 @@ void VideoProposalCard::rebuild()
         QStringLiteral("musicSwitch")));
     frame.fields.append(
         { QStringLiteral("audio"), QStringLiteral("Sound"), video_proposal::soundHelper(edited), sound });
-    _frame = buildFrame(std::move(frame), this);
-    _box->addWidget(_frame);
+    showFrame(buildFrame(std::move(frame), this));
 }
 
 VideoPartsProposalCard::VideoPartsProposalCard(QList<VideoCardHandle> handles,
@@ -403,11 +370,7 @@ void VideoPartsProposalCard::select(int index)
 
 void VideoPartsProposalCard::rebuildChooser()
 {
-    if (_rows) {
-        _rows->hide();
-        _rows->setParent(nullptr);
-        _rows->deleteLater();
-    }
+    planned_media::discard(_rows);
     _rows = new QWidget(this);
     auto* rows = new QVBoxLayout(_rows);
     rows->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/chat_payloads/video_proposal_payload.h"
+#include "ui/proposal_cards/planned_media_card.h"
 
 #include <QList>
 #include <QString>
@@ -14,6 +15,9 @@ class QVBoxLayout;
 // same parts are shown.
 struct VideoCardEdits {
     VideoProposalPayloadV1 edited;
+    explicit VideoCardEdits(const VideoProposalPayloadV1& proposed)
+        : edited(proposed)
+    { }
 };
 using VideoCardHandle = std::shared_ptr<VideoCardEdits>;
 
@@ -31,7 +35,7 @@ QString totalLabel(qint64 seconds);
 
 // One planned video: what it says and covers, and its production settings,
 // each a one-tap choice that applies at once.
-class VideoProposalCard : public QWidget {
+class VideoProposalCard : public PlannedMediaCard {
     Q_OBJECT
 public:
     VideoProposalCard(VideoCardHandle handle, QString heading, QWidget* parent = nullptr);
@@ -43,9 +47,6 @@ private:
     void rebuild();
 
     VideoCardHandle _handle;
-    QString _heading;
-    QVBoxLayout* _box;
-    QWidget* _frame = nullptr;
 };
 
 // A video in parts: the parts with their total running time, one part's

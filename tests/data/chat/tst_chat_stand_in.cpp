@@ -302,8 +302,8 @@ private Q_SLOTS:
             service.messages().last().content.contains(QStringLiteral("Share the summary with the team")));
         QCOMPARE(service.messages().last().suggestedPrompts().size(), 2);
     }
-    // A turn that mentions media also brings the seeded deck, picture and
-    // PDF, each with an address the stand-in serves.
+    // A turn that mentions media also brings the seeded deck, picture, PDF
+    // and video, each with an address the stand-in serves.
     void mediaTurnBringsTheViewersSamples()
     {
         ChatService service;
@@ -311,15 +311,16 @@ private Q_SLOTS:
         QVERIFY(fakeWaitFor([&] { return !service.isStreaming(); }));
         QVERIFY(!service.error());
         const QList<BoundArtifact> artifacts = service.messages().last().artifacts();
-        QCOMPARE(artifacts.size(), 8);
+        QCOMPARE(artifacts.size(), 9);
         QStringList kinds;
         for (qsizetype i = 5; i < artifacts.size(); ++i) {
             kinds << artifacts.at(i).kind;
             QVERIFY(
                 artifacts.at(i).downloadUrl.value_or(QString()).contains(QLatin1String("/stand-in/media/")));
         }
-        QCOMPARE(
-            kinds, (QStringList { QStringLiteral("deck"), QStringLiteral("image"), QStringLiteral("pdf") }));
+        QCOMPARE(kinds,
+            (QStringList { QStringLiteral("deck"), QStringLiteral("image"), QStringLiteral("pdf"),
+                QStringLiteral("video") }));
         QCOMPARE(artifacts.at(5).artifactId, QStringLiteral("deck-1"));
     }
 };

@@ -1,5 +1,6 @@
 // The viewers against the local stand-in, as a local build uses them.
 #include "app_state/workspace/artifact_panel_controller.h"
+#include "data/artifacts/media_artifacts.h"
 #include "data/artifacts/saga_review_artifact.h"
 #include "data/artifacts/studio_document_io.h"
 #include "data/artifacts/url_artifacts.h"
@@ -8,12 +9,15 @@
 #include "ui/artifact_viewers/artifact_viewer_factory.h"
 #include "ui/artifact_viewers/deck_version_history.h"
 #include "ui/artifact_viewers/image_artifact_view.h"
+#include "ui/artifact_viewers/media_player_view.h"
 #include "ui/artifact_viewers/pdf_artifact_view.h"
 #include "ui/artifact_viewers/saga_review_grid_view.h"
 #include "ui/artifact_viewers/saga_review_opener.h"
 #include "ui/kit/kit_label.h"
 #include "viewer_test_util.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -116,6 +120,85 @@ private Q_SLOTS:
             QCOMPARE(e.message(), QStringLiteral("Image export is switched off here."));
         }
         QVERIFY(runTask(io.exportMagazinePdf(QStringLiteral("issue-1"))).startsWith("%PDF"));
+    }
+
+    // The clip is served whole or by the byte range a player asks for.
+    void clipAnswersByteRanges_data()
+    {
+        QTest::addColumn<QByteArray>("range");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("first");
+        QTest::addColumn<qint64>("length"); // -1: to the end
+        QTest::newRow("whole") << QByteArray() << 200 << qint64(0) << qint64(-1);
+        QTest::newRow("head") << QByteArray("bytes=0-9") << 206 << qint64(0) << qint64(10);
+        QTest::newRow("open end") << QByteArray("bytes=100-") << 206 << qint64(100) << qint64(-1);
+        QTest::newRow("last bytes") << QByteArray("bytes=-4") << 206 << qint64(-4) << qint64(4);
+        QTest::newRow("past the end") << QByteArray("bytes=99999999-") << 416 << qint64(0) << qint64(0);
+        QTest::newRow("not bytes") << QByteArray("lines=1-2") << 416 << qint64(0) << qint64(0);
+    }
+    void clipAnswersByteRanges()
+    {
+        QFETCH(QByteArray, range);
+        QFETCH(int, status);
+        QFETCH(qint64, first);
+        QFETCH(qint64, length);
+        StandInRequest request;
+        request.method = "GET";
+        request.path = QStringLiteral("/stand-in/media/launch.avi");
+        const QByteArray whole = _session->backend->router(StandInBackend::Host::api).dispatch(request).body;
+        QVERIFY(whole.startsWith("RIFF"));
+        QCOMPARE(whole.mid(8, 4), QByteArray("AVI "));
+        if (!range.isEmpty())
+            request.headers.append({ "Range", range });
+        const StandInReply reply = _session->backend->router(StandInBackend::Host::api).dispatch(request);
+        QCOMPARE(reply.status, status);
+        if (status == 416)
+            return;
+        const qint64 start = first < 0 ? whole.size() + first : first;
+        const QByteArray expected = length < 0 ? whole.mid(start) : whole.mid(start, length);
+        QCOMPARE(reply.body, expected);
+        if (status == 206) {
+            QByteArray contentRange;
+            for (const auto& [name, value] : reply.headers) {
+                if (name == "Content-Range")
+                    contentRange = value;
+            }
+            QCOMPARE(contentRange,
+                "bytes " + QByteArray::number(start) + '-' + QByteArray::number(start + expected.size() - 1)
+                    + '/' + QByteArray::number(whole.size()));
+        }
+    }
+
+    // The seeded clip plays through the platform's own player (the
+    // QtMultimedia backend and its decoders installed here): it opens,
+    // knows its length and moves on while playing.
+    void seededClipPlaysThroughThePlatformPlayer()
+    {
+        artifact_viewers::installMediaPlayers();
+        ViewerWindow window;
+        new QVBoxLayout(&window);
+        runTask(controller().openFromUrl({ .url = fileUrl(QStringLiteral("launch.avi")),
+            .title = QStringLiteral("Launch"),
+            .formatHint = DocumentFormat::video }));
+        auto* video = qobject_cast<VideoArtifact*>(controller().current()->artifact);
+        QVERIFY(video);
+        auto* view = qobject_cast<MediaArtifactView*>(artifact_viewers::createViewer(controller(), &window));
+        QVERIFY(view);
+        window.layout()->addWidget(view);
+        QTRY_VERIFY_WITH_TIMEOUT(video->isReady() || video->hasError(), 20000);
+        QVERIFY(!video->hasError());
+        QCOMPARE(view->state(), MediaArtifactView::State::playing);
+        MediaPlayerController* player = video->controller();
+        QTRY_COMPARE_WITH_TIMEOUT(player->durationMs(), qint64(3000), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->positionMs() > 0, 10000);
+        QVERIFY(view->transport()->timeText().endsWith(QStringLiteral(" / 0:03")));
+        // On a real display, a picture of the clip mid-way for a person to
+        // look at (VESK_PANEL_SNAPSHOTS names the folder).
+        const QString folder = qEnvironmentVariable("VESK_PANEL_SNAPSHOTS");
+        if (!folder.isEmpty() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+            QTest::qWait(1200);
+            window.screen()->grabWindow(0).save(folder + QStringLiteral("/video-playing.png"));
+        }
     }
 };
 

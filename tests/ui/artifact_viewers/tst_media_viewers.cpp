@@ -9,6 +9,7 @@
 #include "ui/artifact_viewers/pdf_artifact_view.h"
 #include "ui/artifact_viewers/saga_review_grid_view.h"
 #include "ui/artifact_viewers/saga_review_opener.h"
+#include "ui/artifact_viewers/viewer_parts.h"
 #include "ui/kit/kit_label.h"
 #include "viewer_test_util.h"
 
@@ -162,6 +163,56 @@ private Q_SLOTS:
         QCOMPARE(view->zoomView()->scale(), ImageZoomView::minScale);
     }
 
+    // The loading state counts the received share of a picture of known
+    // size; without a length it keeps spinning.
+    void imageShowsItsDownloadShare()
+    {
+        const QByteArray png = pngBytes();
+        const qsizetype head = png.size() / 4;
+        std::optional<FakeResponder> held;
+        _f->foreign.on("GET", "/slow.png", [&](const FakeRequest&, FakeResponder& responder) {
+            responder.startStream(200,
+                { { "Content-Type", "image/png" }, { "Content-Length", QByteArray::number(png.size()) } },
+                FakeStreamMode::Length);
+            held = responder;
+        });
+        auto* view = qobject_cast<ImageArtifactView*>(
+            openAndView({ .url = foreign("/slow.png"), .formatHint = DocumentFormat::image }));
+        QVERIFY(view);
+        ViewerLoading* loading = view->loadingView();
+        QCOMPARE(loading->text(), QStringLiteral("Loading image…"));
+        QTRY_VERIFY(held.has_value());
+        // Qt reports progress at most every 100 ms.
+        QTest::qWait(150);
+        held->write(png.left(head));
+        QTRY_VERIFY(loading->progress().has_value());
+        QCOMPARE(view->state(), ImageArtifactView::State::loading);
+        QCOMPARE(loading->percentText(), QString::number(int(head * 100 / png.size())) + QLatin1Char('%'));
+        if (const QString folder = qEnvironmentVariable("VESK_PANEL_SNAPSHOTS"); !folder.isEmpty())
+            loading->grab().save(folder + QStringLiteral("/image-loading.png"));
+        held->write(png.mid(head));
+        held->end();
+        QTRY_COMPARE(view->state(), ImageArtifactView::State::shown);
+
+        _f->foreign.on("GET", "/unsized.png", [&](const FakeRequest&, FakeResponder& responder) {
+            responder.startStream(200, { { "Content-Type", "image/png" } }, FakeStreamMode::Chunked);
+            held = responder;
+        });
+        held.reset();
+        auto* unsized = qobject_cast<ImageArtifactView*>(
+            openAndView({ .url = foreign("/unsized.png"), .formatHint = DocumentFormat::image }));
+        QVERIFY(unsized);
+        QTRY_VERIFY(held.has_value());
+        QTest::qWait(150);
+        held->write(png.left(head));
+        QTest::qWait(150);
+        QVERIFY(!unsized->loadingView()->progress());
+        QVERIFY(unsized->loadingView()->percentText().isEmpty());
+        held->write(png.mid(head));
+        held->end();
+        QTRY_COMPARE(unsized->state(), ImageArtifactView::State::shown);
+    }
+
     void imageFailures_data()
     {
         QTest::addColumn<bool>("canHeal");
@@ -291,10 +342,16 @@ private Q_SLOTS:
         // Cut to two lines: shorter than the whole title would be.
         KitLabel whole(longTitle, view->titleLabel()->textSpec());
         QVERIFY(view->titleLabel()->heightForWidth(300) < whole.heightForWidth(300));
+        const int restingWidth = view->button()->width();
         clickOn(view->button());
         QVERIFY(view->isDownloading());
+        // "Saving" behind a spinner, the button as wide as before.
+        QCOMPARE(view->button()->text(), QStringLiteral("Saving"));
+        QVERIFY(!view->button()->isEnabled());
+        QCOMPARE(view->button()->sizeHint().width(), restingWidth);
         clickOn(view->button());
         QTRY_COMPARE(_window->toastTitles(), QStringList { QStringLiteral("Saved") });
+        QCOMPARE(view->button()->text(), QStringLiteral("Download"));
         QCOMPARE(_env->env->saved.size(), 1);
         QCOMPARE(_env->env->saved.first().bytes, QByteArray("PK-docx"));
         QVERIFY(_env->env->saved.first().fileName.endsWith(QStringLiteral(".docx")));

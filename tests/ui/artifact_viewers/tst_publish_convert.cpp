@@ -5,6 +5,7 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
+#include "ui/style/theme_provider.h"
 #include "viewer_test_util.h"
 
 #include <QTest>
@@ -80,6 +81,24 @@ private Q_SLOTS:
         QCOMPARE(convert.button()->isEnabled(), enabled);
     }
 
+    // The buttons follow the composer: a chat bound later enables them,
+    // one let go disables them again.
+    void actionsFollowTheComposerBinding()
+    {
+        _env->env->chatBound = false;
+        PublishHeaderAction publish(
+            QStringLiteral("d1"), QStringLiteral("c1"), PublishArtifactKind::deck, [] { return QString(); });
+        ConvertHeaderAction convert(
+            QStringLiteral("d1"), QStringLiteral("c1"), [] { return QString(); }, [] { return QString(); });
+        QVERIFY(!publish.button()->isEnabled());
+        _env->env->setChatBound(true);
+        QVERIFY(publish.button()->isEnabled());
+        QVERIFY(convert.button()->isEnabled());
+        _env->env->setChatBound(false);
+        QVERIFY(!publish.button()->isEnabled());
+        QVERIFY(!convert.button()->isEnabled());
+    }
+
     void sheetOffersOnlyConnectedPlatforms()
     {
         _env->env->connections = { { QStringLiteral("twitter"), true }, { QStringLiteral("instagram"), true },
@@ -137,6 +156,39 @@ private Q_SLOTS:
         QCOMPARE(window.toastTitles().last(), QStringLiteral("Couldn't send that"));
         QCOMPARE(_env->env->events.last(),
             QStringLiteral("chat:c1|Turn the chapter \"One\" of this document into a slide deck.|d1|fp-3"));
+    }
+
+    // Pictures of the two sheets, light and dark (VESK_PANEL_SNAPSHOTS
+    // names the folder).
+    void snapshotsLightAndDark()
+    {
+        const QString folder = qEnvironmentVariable("VESK_PANEL_SNAPSHOTS");
+        if (folder.isEmpty())
+            QSKIP("snapshots only on request");
+        _env->env->connections
+            = { { QStringLiteral("twitter"), true }, { QStringLiteral("linkedin"), true } };
+        for (const bool dark : { false, true }) {
+            ThemeProvider::instance().setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+            const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+            ViewerWindow window(440, 560);
+            auto* publish = new PublishSheetBody(PublishArtifactKind::image, {}, &window);
+            publish->setGeometry(
+                16, 16, 408, std::max(publish->sizeHint().height(), publish->heightForWidth(408)));
+            publish->show();
+            QTRY_VERIFY(!publish->isLoading());
+            publish->toggle(QStringLiteral("linkedin"));
+            QTest::qWait(300);
+            window.grab().save(folder + QStringLiteral("/publish-") + theme + QStringLiteral(".png"));
+            delete publish;
+            auto* convert = new ConvertSheetBody({ QStringLiteral("Spring menu") }, {}, &window);
+            convert->setGeometry(
+                16, 16, 408, std::max(convert->sizeHint().height(), convert->heightForWidth(408)));
+            convert->show();
+            convert->setTarget(ConvertTarget::narration);
+            QTest::qWait(300);
+            window.grab().save(folder + QStringLiteral("/convert-") + theme + QStringLiteral(".png"));
+        }
+        ThemeProvider::instance().setThemeMode(ThemeMode::light);
     }
 
     void convertSheetScope()

@@ -10,6 +10,7 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/overlay_entry.h"
+#include "ui/style/theme_provider.h"
 #include "viewer_test_util.h"
 
 #include <QApplication>
@@ -26,6 +27,49 @@ Json voiceRows(int ready, int flagged = 0)
     for (int i = 0; i < flagged; ++i)
         rows.push_back(sagaRow(QStringLiteral("f%1").arg(i), QStringLiteral("PENDING"), true));
     return rows;
+}
+
+// A review with something of everything: a call script, a brief, a
+// flagged row, a sent row with its outcome and a row with media.
+Json showcasePage()
+{
+    Json calls = Json::array();
+    Json sent = sagaRow(QStringLiteral("c1"), QStringLiteral("COMPLETED"));
+    sent["target"] = { { "name", "Ana Ruiz" }, { "phone", "+1 555 0100" } };
+    sent["result"] = { { "callOutcome", "Booked a tasting for Saturday" },
+        { "transcript", "Hi Ana, this is the Corner Bakery calling about your spring order…" },
+        { "audioUrl", "https://files.invalid/c1.mp3" } };
+    calls.push_back(sent);
+    Json open = sagaRow(QStringLiteral("c2"));
+    open["target"] = { { "name", "Ben Ode" }, { "phone", "+1 555 0101" } };
+    open["variables"] = { { "first_name", "Ben" }, { "bakery", "Corner Bakery" }, { "order", "sourdough" } };
+    open["media"] = Json::array({ { { "type", "document" }, { "name", "spring-menu.pdf" } },
+        { { "type", "video" } }, { { "type", "gif" } } });
+    calls.push_back(open);
+    Json flagged = sagaRow(QStringLiteral("c3"), QStringLiteral("PENDING"), true);
+    flagged["target"] = { { "name", "Chloe Park" } };
+    calls.push_back(flagged);
+    calls.push_back(sagaRow(QStringLiteral("c4"), QStringLiteral("EXECUTING")));
+    Json mails = Json::array();
+    Json mail = sagaRow(QStringLiteral("m1"));
+    mail["variables"] = Json::object();
+    mail["target"] = { { "name", "Dev Patel" }, { "handle", "dev@example.com" } };
+    mail["content"] = { { "text", "Spring is here, and so is our new sourdough. Come by on Saturday." } };
+    mails.push_back(mail);
+    mails.push_back(sagaRow(QStringLiteral("m2"), QStringLiteral("FAILED")));
+    mails.push_back(sagaRow(QStringLiteral("m3"), QStringLiteral("EXPIRED")));
+    Json page = sagaPage(calls);
+    page["saga"]["totalPosts"] = 7;
+    page["saga"]["releasedCount"] = 1;
+    page["sections"][0]["header"]
+        = { { "script", "Hi {{ first_name }}, this is {{bakery}} calling about your {{order}} order." } };
+    page["sections"].push_back({ { "channel", "email" }, { "mode", "auto" },
+        { "header",
+            { { "brief",
+                { { "persona", "Warm and brief" }, { "goal", "Bring regulars back for the spring menu" },
+                    { "guardrails", Json::array({ "No discounts", "One message each" }) } } } } },
+        { "rows", mails } });
+    return page;
 }
 
 } // namespace
@@ -165,6 +209,82 @@ private Q_SLOTS:
         QTRY_COMPARE(_window->toastTitles(), QStringList { QStringLiteral("Sent the first 5 calls") });
         QVERIFY(_source->actionCalls().contains(QStringLiteral("release:all-unflagged::5")));
         QVERIFY(!_env->env->events.join(QLatin1Char(' ')).contains(QStringLiteral("interrupt:")));
+    }
+
+    // Pictures of the review for a person to look at, light and dark, wide
+    // and narrow (VESK_PANEL_SNAPSHOTS names the folder).
+    void snapshotsLightAndDark()
+    {
+        const QString folder = qEnvironmentVariable("VESK_PANEL_SNAPSHOTS");
+        if (folder.isEmpty())
+            QSKIP("snapshots only on request");
+        for (const bool dark : { false, true }) {
+            ThemeProvider::instance().setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+            for (const int width : { 460, 360 }) {
+                open(showcasePage());
+                _window->resize(width, 1100);
+                _artifact->toggleSelected(QStringLiteral("c2"));
+                _view->sections().first()->tile(QStringLiteral("c2"))->setExpanded(true);
+                _view->sections().first()->tile(QStringLiteral("c1"))->setExpanded(true);
+                QTest::qWait(400);
+                _window->grab().save(folder
+                    + QStringLiteral("/review-%1-%2.png")
+                          .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                          .arg(width));
+                cleanup();
+                init();
+            }
+        }
+        ThemeProvider::instance().setThemeMode(ThemeMode::light);
+    }
+
+    // A box not on screen yet takes its look at once; a shown one moves to
+    // the new look over its change time and arrives there.
+    void checkboxChangesItsLookOverTime()
+    {
+        SagaReviewRowCheckbox hidden;
+        hidden.setState(true, false);
+        QCOMPARE(hidden.fillShown(), 1.0);
+        ViewerWindow window(100, 100);
+        auto* box = new SagaReviewRowCheckbox(&window);
+        box->show();
+        box->setState(true, false);
+        QVERIFY(box->fillShown() < 1.0);
+        QTRY_COMPARE(box->fillShown(), 1.0);
+        box->setState(true, true); // a disabled box is empty
+        QTRY_COMPARE(box->fillShown(), 0.0);
+    }
+
+    // A narrow panel puts the bar's buttons under its texts, right-aligned,
+    // and keeps each text on one line; a wide one keeps them side by side.
+    void barLinesStackWhenNarrow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("wide") << 560 << false;
+        QTest::newRow("narrow") << 340 << true;
+    }
+    void barLinesStackWhenNarrow()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, stacked);
+        open(sagaPage(voiceRows(3)));
+        _window->resize(width, 700);
+        _artifact->toggleSelected(QStringLiteral("r0"));
+        QTest::qWait(50);
+        const auto top = [this](QWidget* w) { return w->mapTo(_window.get(), QPoint(0, 0)).y(); };
+        const auto bottom = [&](QWidget* w) { return top(w) + w->height(); };
+        const auto right = [this](QWidget* w) { return w->mapTo(_window.get(), QPoint(w->width(), 0)).x(); };
+        for (const auto& [text, button] :
+            { std::pair<QWidget*, QWidget*> { _view->selectedLabel(), _view->sendSelectedButton() },
+                std::pair<QWidget*, QWidget*> { _view->progressLabel(), _view->sendRestButton() } }) {
+            auto* label = static_cast<KitLabel*>(text);
+            QCOMPARE(label->heightForWidth(label->width()), label->heightForWidth(10000));
+            QCOMPARE(top(button) >= bottom(text), stacked);
+            QVERIFY(right(button) <= _window->width());
+            if (stacked)
+                QVERIFY(right(button) > _window->width() - 40);
+        }
     }
 
     void sendTheRestAnswersTheChat()

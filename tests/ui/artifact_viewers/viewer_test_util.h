@@ -49,7 +49,9 @@ public:
         QByteArray bytes, QString extension, QString fileName, QPointer<QWidget>) override
     {
         saved << Saved { bytes, extension, fileName };
-        co_return savePath;
+        // A copy: co_return of a member would move it out.
+        std::optional<QString> answer = savePath;
+        co_return answer;
     }
     bool openExternal(const QUrl& url) override
     {
@@ -63,6 +65,20 @@ public:
     }
     bool mayReleaseBroadcasts() const override { return mayRelease; }
     bool canSendToConversation(const std::optional<QString>& id) const override { return chatBound && id; }
+    QList<QPair<QPointer<QObject>, std::function<void()>>> bindingWatchers;
+    void watchChatBinding(QObject* context, std::function<void()> onChange) override
+    {
+        bindingWatchers.append({ context, std::move(onChange) });
+    }
+    // The composer binds to a chat or lets it go.
+    void setChatBound(bool bound)
+    {
+        chatBound = bound;
+        for (const auto& [context, onChange] : bindingWatchers) {
+            if (context)
+                onChange();
+        }
+    }
     QCoro::Task<bool> sendChatMessage(
         QString conversationId, QString text, QString artifactId, QString fingerprint) override
     {
@@ -77,7 +93,11 @@ public:
                           json::printed(event ? event->toJson() : Json()));
         co_return true;
     }
-    QCoro::Task<QHash<QString, bool>> connectedProviders() override { co_return connections; }
+    QCoro::Task<QHash<QString, bool>> connectedProviders() override
+    {
+        QHash<QString, bool> answer = connections;
+        co_return answer;
+    }
 };
 
 // Installs a recording environment for the life of the guard.
