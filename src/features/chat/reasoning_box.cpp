@@ -1,16 +1,21 @@
 #include "features/chat/reasoning_box.h"
 
+#include "features/chat/reply_text_parts.h"
+#include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_animation.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/shimmer_text.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,6 +28,10 @@ constexpr TextSpec reasoningRowSpec { 12.5, 400, 0.1, 1.4 };
 constexpr int reasoningIconColumn = 20;
 constexpr int reasoningQuietHeight = 24;
 constexpr int reasoningRowHeight = 22;
+constexpr TextSpec reasoningCaptionSpec { 11, 500, 0.3, 1.3 };
+constexpr TextSpec reasoningDigestSpec { 12, 400, 0, 1.4, false, true };
+constexpr int reasoningDigestMaxHeight = 90;
+constexpr int reasoningGlyphSize = 10;
 
 // A column's height at `width`, also when nothing in it wraps.
 int reasoningColumnHeight(const QLayout* column, int width)
@@ -65,7 +74,7 @@ KitIcon reasoningIconFor(const QString& name)
 
 // The one line of the box: live (shimmering) or settled text and, when the
 // box unfolds, a chevron; the whole row takes the click.
-class ReasoningQuietRow : public KitWidget {
+class ReasoningQuietRow : public KitWidget, public SelectableTextSource {
 public:
     explicit ReasoningQuietRow(ReasoningBox* box)
         : KitWidget(box)
@@ -92,6 +101,13 @@ public:
         update();
     }
     QString text() const { return _text; }
+    QList<Text> selectableTexts() const override
+    {
+        const qreal chevron = _expandable ? pxf(14) : 0;
+        const qreal line = KitPaint::lineHeight(this, reasoningQuietSpec);
+        return { Text { _text, reasoningQuietSpec, QPointF(0, (height() - line) / 2),
+            std::max<qreal>(0, width() - chevron - pxf(4)), 1 } };
+    }
 
 protected:
     void resizeEvent(QResizeEvent*) override { placeShimmer(); }
@@ -141,9 +157,123 @@ private:
     bool _expanded = false;
 };
 
+// A digest value: monospace text that scrolls inside at most 90 pixels.
+class ReasoningDigestValue : public QScrollArea {
+public:
+    ReasoningDigestValue(const QString& value, QWidget* parent)
+        : QScrollArea(parent)
+        , _text(new KitLabel(value, reasoningDigestSpec, ink(&AppTheme::warmTextBodyClr)))
+    {
+        setObjectName(QStringLiteral("digestValue"));
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+        _text->setAutoFillBackground(false);
+        setWidget(_text);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return std::min(_text->heightForWidth(width), ZoomScope::px(this, reasoningDigestMaxHeight));
+    }
+    QSize sizeHint() const override { return { 200, heightForWidth(300) }; }
+    QSize minimumSizeHint() const override { return { 0, 0 }; }
+
+private:
+    KitLabel* _text;
+};
+
+// A settled step's digest on a muted panel: the request and the result (a
+// caption over the value), how long it took, and one line per progress
+// source with its status glyph.
+class ReasoningDigestBlock : public KitWidget {
+public:
+    ReasoningDigestBlock(const ThinkingStep& step, bool settled, QWidget* parent)
+        : KitWidget(parent)
+    {
+        setObjectName(QStringLiteral("digestBlock"));
+        _column = new QVBoxLayout(this);
+        _column->setContentsMargins(px(10), px(8), px(10), px(8));
+        _column->setSpacing(px(4));
+        if (step.argsDigest && !step.argsDigest->isEmpty())
+            addDigestLine(QStringLiteral("Request"), *step.argsDigest);
+        if (step.resultDigest && !step.resultDigest->isEmpty())
+            addDigestLine(QStringLiteral("Result"), *step.resultDigest);
+        if (step.durationMs) {
+            _column->addWidget(
+                new KitLabel(QStringLiteral("Took ") + reasoning_text::formatDurationMs(*step.durationMs),
+                    reasoningCaptionSpec, ink(&AppTheme::warmTextMutedClr, 0.6), this));
+        }
+        for (const Json& source : step.progressSources)
+            addSourceLine(source, settled);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool isEmpty() const { return _column->count() == 0; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return reasoningColumnHeight(layout(), width); }
+    QSize sizeHint() const override { return { px(200), heightForWidth(px(300)) }; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(KitPaint::roundedRect(QRectF(rect()), pxf(8)),
+            AppTheme::withAlpha(AppTheme::warmSurfaceMutedClr(this), 0.6));
+    }
+
+private:
+    void addDigestLine(const QString& caption, const QString& value)
+    {
+        _column->addWidget(
+            new KitLabel(caption, reasoningCaptionSpec, ink(&AppTheme::warmTextMutedClr), this));
+        _column->addWidget(new ReasoningDigestValue(value, this));
+    }
+    void addSourceLine(const Json& source, bool settled)
+    {
+        auto* line = new QWidget(this);
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(px(6));
+        const std::optional<QString> status = reasoning_text::sourceLineStatus(source);
+        const KitInk muted = ink(&AppTheme::warmTextMutedClr, 0.5);
+        QWidget* glyph = nullptr;
+        if (!status && !settled) {
+            auto* spinner = new CircularLoader(line, CircularLoaderStyle { reasoningGlyphSize, 1.2 });
+            spinner->setColour(muted.resolve(this));
+            glyph = spinner;
+        } else if (!status) {
+            glyph = new QWidget(line);
+            glyph->setFixedSize(px(reasoningGlyphSize), px(reasoningGlyphSize));
+        } else {
+            const bool error = *status == QLatin1String("error");
+            glyph = new KitIconView(error ? KitIcon::close : KitIcon::check, reasoningGlyphSize,
+                error ? muted : ink(&AppTheme::warmTextMutedClr), line);
+        }
+        row->addWidget(glyph, 0, Qt::AlignVCenter);
+        const bool failed = status && *status == QLatin1String("error");
+        auto* text = new KitLabel(reasoning_text::sourceLineText(source), reasoningDigestSpec,
+            failed ? ink(&AppTheme::warmTextMutedClr, 0.6) : ink(&AppTheme::warmTextBodyClr), line);
+        text->setMaxLines(1);
+        row->addWidget(text, 1);
+        _column->addWidget(line);
+    }
+
+    QVBoxLayout* _column;
+};
+
 // One row of the unfolded timeline: an icon, one line, and for reasoning,
 // batches and steps with details a chevron that shows them below.
-class ReasoningTimelineRow : public KitWidget {
+class ReasoningTimelineRow : public KitWidget, public SelectableTextSource {
 public:
     explicit ReasoningTimelineRow(QWidget* parent)
         : KitWidget(parent)
@@ -215,6 +345,13 @@ public:
     }
     qreal entrance() const { return _entrance ? _entrance->value() : 1.0; }
 
+    QList<Text> selectableTexts() const override
+    {
+        const qreal line = KitPaint::lineHeight(this, reasoningRowSpec);
+        return { Text { _title, reasoningRowSpec,
+            QPointF(pxf(reasoningIconColumn), (pxf(reasoningRowHeight) - line) / 2), titleWidth(), 1 } };
+    }
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return reasoningColumnHeight(layout(), width); }
     QSize sizeHint() const override { return { px(200), heightForWidth(px(300)) }; }
@@ -245,7 +382,7 @@ protected:
         KitIcons::paint(painter, QRectF(0, (rowH - iconSize) / 2, iconSize, iconSize), _icon, muted);
         const qreal chevron = _expandable ? pxf(12) : 0;
         const qreal glyph = statusGlyphWidth();
-        const qreal textW = std::max<qreal>(0, width() - pxf(reasoningIconColumn) - chevron - glyph - pxf(8));
+        const qreal textW = titleWidth();
         const qreal line = KitPaint::lineHeight(this, reasoningRowSpec);
         KitPaint::drawText(painter, this, reasoningRowSpec, _title,
             QPointF(pxf(reasoningIconColumn), (rowH - line) / 2), textW, AppTheme::warmTextMutedClr(this), 1);
@@ -265,6 +402,11 @@ protected:
     }
 
 private:
+    qreal titleWidth() const
+    {
+        const qreal chevron = _expandable ? pxf(12) : 0;
+        return std::max<qreal>(0, width() - pxf(reasoningIconColumn) - chevron - statusGlyphWidth() - pxf(8));
+    }
     qreal statusGlyphWidth() const
     {
         return _entry.kind == reasoning_text::TimelineEntry::Kind::soloStep && !_entry.steps.isEmpty()
@@ -304,20 +446,11 @@ private:
             if (_entry.kind == Kind::batch)
                 addLine(step.message);
             if (_entry.kind == Kind::soloStep) {
-                if (step.argsDigest && !step.argsDigest->isEmpty())
-                    addLine(QStringLiteral("Request\n") + *step.argsDigest, true);
-                if (step.resultDigest && !step.resultDigest->isEmpty())
-                    addLine(QStringLiteral("Result\n") + *step.resultDigest, true);
-                if (step.durationMs)
-                    addLine(QStringLiteral("Took ") + reasoning_text::formatDurationMs(*step.durationMs));
-                for (const Json& source : step.progressSources) {
-                    const Json label = source.value("label", Json());
-                    const Json title = source.value("title", Json());
-                    QString line = label.is_string() ? json::toQString(label.get<std::string>()) : QString();
-                    if (title.is_string() && !title.get<std::string>().empty())
-                        line += QLatin1Char(' ') + json::toQString(title.get<std::string>());
-                    addLine(line, true);
-                }
+                auto* block = new ReasoningDigestBlock(step, !_live, _details);
+                if (block->isEmpty())
+                    delete block;
+                else
+                    _detailsColumn->addWidget(block);
             }
         }
     }

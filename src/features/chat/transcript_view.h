@@ -16,6 +16,7 @@
 class ConversationDataSource;
 class QTimer;
 class QVariantAnimation;
+class TranscriptSelection;
 
 // The one transcript list: a virtualised view over a data source's messages.
 //
@@ -76,6 +77,8 @@ public:
     // Rows measured (laid out at the current width) in the last pass.
     int lastPassMeasured() const { return _lastMeasured; }
     bool hasPendingLayout() const;
+    // The one text selection across a row's parts.
+    TranscriptSelection* selection() const { return _selection; }
     // Runs the pending pass now (tests and benchmarks).
     void flushLayout();
 
@@ -157,6 +160,7 @@ private:
     QSet<qsizetype> _grouped;
     QSet<QString> _runKeys;
 
+    TranscriptSelection* _selection;
     QTimer* _pace;
     QElapsedTimer _sinceLastPass;
     QVariantAnimation* _scrollAnimation;
