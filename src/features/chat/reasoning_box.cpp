@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -170,8 +171,18 @@ public:
         setWidgetResizable(true);
         setAutoFillBackground(false);
         viewport()->setAutoFillBackground(false);
-        _text->setAutoFillBackground(false);
         setWidget(_text);
+        _text->setAutoFillBackground(false); // setWidget() turned it on
+        // A thin bar without arrows, as the markdown's code boxes have.
+        const QColor handle = AppTheme::withAlpha(AppTheme::txtSecondary(this), 0.35);
+        verticalScrollBar()->setStyleSheet(
+            QStringLiteral("QScrollBar:vertical{background:transparent;width:%1px;margin:0;border:none;}"
+                           "QScrollBar::handle:vertical{background:%2;border-radius:%3px;min-height:16px;}"
+                           "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;}"
+                           "QScrollBar::add-page,QScrollBar::sub-page{background:transparent;}")
+                .arg(ZoomScope::px(this, 6))
+                .arg(handle.name(QColor::HexArgb))
+                .arg(ZoomScope::px(this, 3)));
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
@@ -278,14 +289,12 @@ public:
     explicit ReasoningTimelineRow(QWidget* parent)
         : KitWidget(parent)
     {
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(px(reasoningIconColumn), px(reasoningRowHeight), 0, 0);
-        column->setSpacing(0);
+        // The details sit under the line, placed by hand: a layout of the
+        // row's own would answer for its height instead of heightForWidth().
         _details = new QWidget(this);
         _detailsColumn = new QVBoxLayout(_details);
         _detailsColumn->setContentsMargins(0, 0, 0, px(4));
         _detailsColumn->setSpacing(px(2));
-        column->addWidget(_details);
         _details->hide();
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
@@ -353,10 +362,26 @@ public:
     }
 
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return reasoningColumnHeight(layout(), width); }
+    int heightForWidth(int width) const override
+    {
+        const int line = px(reasoningRowHeight);
+        if (_details->isHidden())
+            return line;
+        return line + reasoningColumnHeight(_detailsColumn, std::max(0, width - px(reasoningIconColumn)));
+    }
     QSize sizeHint() const override { return { px(200), heightForWidth(px(300)) }; }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        // The details changed their size: this row's height follows.
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            placeDetails();
+        }
+        return KitWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent*) override { placeDetails(); }
     void clicked() override
     {
         if (!_expandable)
@@ -366,6 +391,7 @@ protected:
             fillDetails();
         _details->setVisible(_expanded);
         updateGeometry();
+        placeDetails();
         update();
     }
     void paintEvent(QPaintEvent*) override
@@ -402,6 +428,14 @@ protected:
     }
 
 private:
+    void placeDetails()
+    {
+        if (_details->isHidden())
+            return;
+        const int left = px(reasoningIconColumn);
+        const int top = px(reasoningRowHeight);
+        _details->setGeometry(left, top, std::max(0, width() - left), std::max(0, height() - top));
+    }
     qreal titleWidth() const
     {
         const qreal chevron = _expandable ? pxf(12) : 0;

@@ -11,17 +11,23 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <limits>
 #include <optional>
 
 namespace {
+
+constexpr int autoScrollMs = 16;
+constexpr int autoScrollMaxStep = 40;
 
 // Over a row with a selection: draws the selection of its painted texts
 // (the markdown and the bubble draw their own), lets every event through.
@@ -109,7 +115,10 @@ QRectF boundsInRow(const ReplyTextPart& part, MessageRow* row)
 TranscriptSelection::TranscriptSelection(TranscriptView* view)
     : QObject(view)
     , _view(view)
+    , _scrollTimer(new QTimer(this))
 {
+    _scrollTimer->setInterval(autoScrollMs);
+    connect(_scrollTimer, &QTimer::timeout, this, &TranscriptSelection::autoScroll);
     qApp->installEventFilter(this);
 }
 
@@ -257,9 +266,11 @@ void TranscriptSelection::paintOver(MessageRow* row, QPainter& painter) const
         const auto [from, to] = ranges->at(i);
         if (part.kind != ReplyTextPart::Kind::painted || to <= from || !part.widget)
             continue;
+        // A text inside a scrolling box shows only its visible share.
+        const QRectF visible = QRectF(part.widget->visibleRegion().boundingRect());
         const QPoint offset = part.widget->mapTo(row, QPoint(0, 0));
         for (const QRectF& rect : part.rangeRects(from, to))
-            painter.fillRect(rect.translated(offset), fill);
+            painter.fillRect(rect.intersected(visible).translated(offset), fill);
     }
 }
 
@@ -343,6 +354,7 @@ bool TranscriptSelection::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
         break;
     default:
         return false;
@@ -359,6 +371,8 @@ bool TranscriptSelection::eventFilter(QObject* watched, QEvent* event)
         return onRelease(static_cast<QMouseEvent*>(event));
     case QEvent::MouseButtonDblClick:
         return onDoubleClick(watched, static_cast<QMouseEvent*>(event));
+    case QEvent::ContextMenu:
+        return onContextMenu(watched, static_cast<QContextMenuEvent*>(event));
     default:
         return onKey(watched, event);
     }
@@ -369,6 +383,9 @@ bool TranscriptSelection::onPress(QObject* watched, QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return false;
     auto* widget = static_cast<QWidget*>(watched);
+    // A menu opened over the selection (its own or a part's) acts on it.
+    if (widget->window()->windowType() == Qt::Popup)
+        return false;
     MessageRow* row = rowOf(watched);
     if (!row) {
         // The transcript's own scroll bar keeps the selection; a press anywhere else drops it.
@@ -424,6 +441,7 @@ bool TranscriptSelection::onMove(QMouseEvent* event)
     if (!(event->buttons() & Qt::LeftButton)) {
         _pressing = false;
         _dragging = false;
+        _scrollTimer->stop();
         return false;
     }
     const QPoint global = event->globalPosition().toPoint();
@@ -433,8 +451,32 @@ bool TranscriptSelection::onMove(QMouseEvent* event)
     if (!row)
         return false;
     _dragging = true;
+    _dragGlobal = global;
     select(_pressId, _pressPoint, pointAt(row, global));
+    const int y = _view->viewport()->mapFromGlobal(global).y();
+    if (y < 0 || y >= _view->viewport()->height())
+        _scrollTimer->start();
+    else
+        _scrollTimer->stop();
     return true;
+}
+
+void TranscriptSelection::autoScroll()
+{
+    MessageRow* row = _dragging ? _view->rowFor(_pressId) : nullptr;
+    const int y = _view->viewport()->mapFromGlobal(_dragGlobal).y();
+    const int height = _view->viewport()->height();
+    if (!row || (y >= 0 && y < height)) {
+        _scrollTimer->stop();
+        return;
+    }
+    // Faster the further out the pointer is.
+    const int beyond = y < 0 ? -y : y - height + 1;
+    const int step = std::min(autoScrollMaxStep, 4 + beyond / 2);
+    _view->scrollToOffset(_view->scrollOffset() + (y < 0 ? -step : step));
+    _view->flushLayout();
+    if (MessageRow* shown = _view->rowFor(_pressId))
+        select(_pressId, _pressPoint, pointAt(shown, _dragGlobal));
 }
 
 bool TranscriptSelection::onRelease(QMouseEvent* event)
@@ -448,6 +490,7 @@ bool TranscriptSelection::onRelease(QMouseEvent* event)
     if (!_pressing)
         return false;
     _pressing = false;
+    _scrollTimer->stop();
     if (!_dragging)
         return false;
     _dragging = false;
@@ -514,5 +557,21 @@ bool TranscriptSelection::onKey(QObject* watched, QEvent* event)
         copy();
     else
         selectAll(rowId);
+    return true;
+}
+
+bool TranscriptSelection::onContextMenu(QObject* watched, QContextMenuEvent* event)
+{
+    MessageRow* row = rowOf(watched);
+    if (!row || !hasSelection() || row->messageId() != _id || !takesDrags(watched))
+        return false;
+    auto* menu = new QMenu(_view);
+    menu->setObjectName(QStringLiteral("selectionMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("Copy"), this, [this] { copy(); });
+    menu->addSeparator();
+    const QString id = row->messageId();
+    menu->addAction(QStringLiteral("Select all"), this, [this, id] { selectAll(id); });
+    menu->popup(event->globalPos());
     return true;
 }

@@ -9,8 +9,10 @@
 #include <functional>
 
 class MessageRow;
+class QContextMenuEvent;
 class QMouseEvent;
 class QPainter;
+class QTimer;
 class QWidget;
 class TranscriptView;
 struct ReplyTextPart;
@@ -24,10 +26,12 @@ struct ReplyTextPart;
 // widget leaves the screen and is made again. The rows draw it from there.
 //
 // Mouse: a drag from a row's text selects (presses and clicks still reach
-// links, cards and buttons; editors and scroll bars keep their drags), a
+// links, cards and buttons; editors and scroll bars keep their drags; held
+// past the transcript's top or bottom edge it scrolls on), a
 // double click a word, a third click a paragraph, a shift click extends; a
 // press anywhere else clears it. Keys inside the transcript: Ctrl+C copies
-// it as plain text, Ctrl+A selects the whole row under focus.
+// it as plain text, Ctrl+A selects the whole row under focus. The context
+// menu over a selected row offers Copy and Select all.
 class TranscriptSelection : public QObject {
     Q_OBJECT
 public:
@@ -80,7 +84,10 @@ private:
     bool onRelease(QMouseEvent* event);
     bool onDoubleClick(QObject* watched, QMouseEvent* event);
     bool onKey(QObject* watched, QEvent* event);
+    bool onContextMenu(QObject* watched, QContextMenuEvent* event);
     QString focusedRowId(QObject* watched) const;
+    // While a drag is held above or below the transcript, it scrolls on.
+    void autoScroll();
 
     TranscriptView* _view;
     std::function<void(const QString&)> _copyText;
@@ -96,6 +103,8 @@ private:
     QString _pressId;
     Point _pressPoint;
     QPoint _pressGlobal;
+    QPoint _dragGlobal;
+    QTimer* _scrollTimer;
     QElapsedTimer _sinceDoubleClick;
     QPoint _doubleClickGlobal;
     QString _lastRowId; // the row last pressed

@@ -15,7 +15,13 @@
 #include "ui/markdown/markdown_link_handler.h"
 #include "ui/markdown/unified_markdown_widget.h"
 
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_label.h"
+
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -40,6 +46,24 @@ enum class Spot {
     belowRow,
     aboveRow,
 };
+
+// A settled reply whose one step has a digest: arguments, a long result,
+// its duration and three sources (done, failed, still fetching).
+Message replyWithDigest(const QString& id, const QDateTime& at)
+{
+    QStringList result;
+    for (int i = 1; i <= 20; ++i)
+        result << QStringLiteral("row %1").arg(i);
+    const Json step = { { "message", "Looked up the calendar" }, { "status", "done" }, { "icon", "calendar" },
+        { "argsDigest", "{\"day\":\"monday\"}" }, { "resultDigest", result.join(u'\n').toStdString() },
+        { "durationMs", 450 },
+        { "progressSources",
+            Json::array({ Json { { "label", "Calendar" }, { "title", "Team" }, { "state", "done" } },
+                Json { { "label", "Mail" }, { "state", "failed" } }, Json { { "label", "Docs" } } }) } };
+    const Json segments = Json::array({ Json { { "roundIndex", 0 }, { "steps", Json::array({ step }) } } });
+    return Message::fromJson(storedRecord(id, "assistant", QStringLiteral("All booked."), at,
+        Json { { "thinkingDuration", 3000 }, { "thinkingSegments", segments } }));
+}
 
 } // namespace
 
@@ -291,6 +315,98 @@ private Q_SLOTS:
         // Nothing left to copy once cleared.
         QTest::keyClick(r, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(_copied.isEmpty(), !kept);
+    }
+
+    // A drag held below the transcript scrolls it on and takes in what
+    // comes up; letting go stops the scrolling.
+    void dragPastTheEdgeScrollsOn()
+    {
+        QStringList paragraphs;
+        for (int i = 1; i <= 40; ++i)
+            paragraphs << QStringLiteral("Paragraph %1.").arg(i);
+        open({ settledReply(QStringLiteral("a"), QDateTime::currentDateTimeUtc(),
+                 paragraphs.join(QStringLiteral("\n\n"))) },
+            { 800, 300 });
+        _view->scrollToOffset(0);
+        _view->flushLayout();
+        MessageRow* r = row();
+        QVERIFY(r);
+        const QPoint start = spot(Spot::markdownMiddleOfFirstLine) - QPoint(49, 0);
+        const QPoint below = r->mapFrom(_view->viewport(), QPoint(40, _view->viewport()->height() + 40));
+        QTest::mousePress(r, Qt::LeftButton, {}, start);
+        QTest::mouseMove(r, start + QPoint(0, 20));
+        QTest::mouseMove(r, below);
+        QTRY_VERIFY(_view->scrollOffset() > 200);
+        QTRY_VERIFY(selection()->selectedText().contains(QStringLiteral("Paragraph 12.")));
+        QVERIFY(selection()->selectedText().startsWith(QStringLiteral("Paragraph 1.\nParagraph 2.")));
+        QTest::mouseRelease(r, Qt::LeftButton, {}, below);
+        const int stopped = _view->scrollOffset();
+        QTest::qWait(100);
+        QCOMPARE(_view->scrollOffset(), stopped);
+    }
+
+    // The context menu over a selected row copies the whole selection.
+    void contextMenuCopiesTheSelection()
+    {
+        openReply();
+        MessageRow* r = row();
+        QVERIFY(r);
+        QTest::keyClick(r, Qt::Key_A, Qt::ControlModifier);
+        const QPoint at = spot(Spot::markdownMiddleOfFirstLine);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, r->mapToGlobal(at));
+        QApplication::sendEvent(r, &event);
+        auto* menu = _view->findChild<QMenu*>(QStringLiteral("selectionMenu"));
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Copy"));
+        menu->actions().first()->trigger();
+        QCOMPARE(_copied,
+            QStringList {
+                QStringList({ "Thought for 8s", firstParagraph, secondParagraph, "Stopped" }).join(u'\n') });
+        menu->close();
+    }
+
+    // A step's digest unfolds on a panel of its own: captions over the
+    // values (a long one scrolls inside at most 90 pixels), the time it
+    // took, a line per source with its state; all of it joins the selection.
+    void stepDigestShowsOnItsPanelAndIsSelectable()
+    {
+        open({ replyWithDigest(QStringLiteral("a"), QDateTime::currentDateTimeUtc()) });
+        MessageRow* r = row();
+        QVERIFY(r && r->reasoningBox());
+        r->reasoningBox()->toggleExpanded();
+        _view->flushLayout();
+        auto* step = r->reasoningBox()->findChild<QWidget*>(r->reasoningBox()->rowIdentities().value(0));
+        QVERIFY(step);
+        // The unfolded step's line takes its height once the box has settled.
+        QTRY_VERIFY_WITH_TIMEOUT(step->height() >= 22, 2000);
+        QTest::mouseClick(step, Qt::LeftButton, {}, QPoint(40, 8));
+        QTRY_VERIFY(r->findChild<QWidget*>(QStringLiteral("digestBlock")));
+        QTest::qWait(20);
+        _view->flushLayout();
+        auto* block = r->findChild<QWidget*>(QStringLiteral("digestBlock"));
+        QVERIFY(block && block->isVisibleTo(r));
+        QStringList texts;
+        for (KitLabel* label : block->findChildren<KitLabel*>())
+            texts << label->text().section(u'\n', 0, 0);
+        QCOMPARE(texts,
+            QStringList({ "Request", "{\"day\":\"monday\"}", "Result", "row 1", "Took 450ms", "Calendar Team",
+                "Mail", "Docs" }));
+        const QList<QScrollArea*> values = block->findChildren<QScrollArea*>(QStringLiteral("digestValue"));
+        QCOMPARE(values.size(), 2);
+        QVERIFY(values.last()->height() <= 90);
+        QVERIFY(values.last()->verticalScrollBar()->maximum() > 0);
+        QList<KitIcon> glyphs;
+        for (KitIconView* icon : block->findChildren<KitIconView*>())
+            glyphs << icon->icon();
+        // Done and failed have their marks; a settled step's source still fetching has none.
+        QCOMPARE(glyphs, QList<KitIcon>({ KitIcon::check, KitIcon::close }));
+
+        QTest::keyClick(r, Qt::Key_A, Qt::ControlModifier);
+        const QString all = selection()->selectedText();
+        QVERIFY2(all.contains(QStringLiteral(
+                     "Looked up the calendar\nRequest\n{\"day\":\"monday\"}\nResult\nrow 1\n")),
+            qPrintable(all));
+        QVERIFY2(all.endsWith(QStringLiteral("Calendar Team\nMail\nDocs\nAll booked.")), qPrintable(all));
     }
 
     // Painted texts (the reasoning line, "Stopped") are hit where they are
