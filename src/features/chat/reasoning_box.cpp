@@ -327,13 +327,30 @@ public:
             _title = live && inFlight ? reasoning_text::liveBatchLabel(entry.steps)
                                       : reasoning_text::settledBatchLabel(entry.steps);
             _expandable = true;
+            // A live batch shows that it works on.
+            if (live && inFlight && !_spinner) {
+                _spinner = new CircularLoader(this, CircularLoaderStyle { reasoningGlyphSize, 1.2 });
+                _spinner->setObjectName(QStringLiteral("batchSpinner"));
+                _spinner->setColour(AppTheme::withAlpha(AppTheme::warmTextMutedClr(this), 0.5));
+            }
+            if (_spinner)
+                _spinner->setVisible(live && inFlight);
             break;
         }
         }
+        placeSpinner();
         setClickable(_expandable);
         if (_expanded)
             fillDetails();
         updateGeometry();
+        update();
+    }
+    // Every row but the last of its list has the connector.
+    void setConnector(bool connector)
+    {
+        if (_connector == connector)
+            return;
+        _connector = connector;
         update();
     }
     void setSourceRow(const QString& text)
@@ -381,7 +398,11 @@ protected:
         }
         return KitWidget::event(event);
     }
-    void resizeEvent(QResizeEvent*) override { placeDetails(); }
+    void resizeEvent(QResizeEvent*) override
+    {
+        placeDetails();
+        placeSpinner();
+    }
     void clicked() override
     {
         if (!_expandable)
@@ -406,6 +427,12 @@ protected:
         const qreal rowH = pxf(reasoningRowHeight);
         const qreal iconSize = pxf(13);
         KitIcons::paint(painter, QRectF(0, (rowH - iconSize) / 2, iconSize, iconSize), _icon, muted);
+        if (_connector) {
+            // A tick under the icon leads to the next row.
+            painter.setPen(QPen(AppTheme::withAlpha(AppTheme::warmBorderSubtleClr(this), 0.5), pxf(1)));
+            const qreal x = iconSize / 2;
+            painter.drawLine(QPointF(x, (rowH + iconSize) / 2 + pxf(1)), QPointF(x, height()));
+        }
         const qreal chevron = _expandable ? pxf(12) : 0;
         const qreal glyph = statusGlyphWidth();
         const qreal textW = titleWidth();
@@ -428,6 +455,15 @@ protected:
     }
 
 private:
+    void placeSpinner()
+    {
+        if (!_spinner || _spinner->isHidden())
+            return;
+        const int size = px(reasoningGlyphSize);
+        const qreal x = pxf(reasoningIconColumn)
+            + std::min(titleWidth(), KitPaint::textWidth(this, reasoningRowSpec, _title)) + pxf(4);
+        _spinner->setGeometry(int(std::round(x)), (px(reasoningRowHeight) - size) / 2, size, size);
+    }
     void placeDetails()
     {
         if (_details->isHidden())
@@ -443,9 +479,9 @@ private:
     }
     qreal statusGlyphWidth() const
     {
-        return _entry.kind == reasoning_text::TimelineEntry::Kind::soloStep && !_entry.steps.isEmpty()
-            ? pxf(15)
-            : 0;
+        const bool soloGlyph
+            = _entry.kind == reasoning_text::TimelineEntry::Kind::soloStep && !_entry.steps.isEmpty();
+        return soloGlyph || (_spinner && !_spinner->isHidden()) ? pxf(15) : 0;
     }
     void clearDetails()
     {
@@ -498,6 +534,8 @@ private:
     QWidget* _details;
     QVBoxLayout* _detailsColumn;
     KitAnimation* _entrance = nullptr;
+    CircularLoader* _spinner = nullptr;
+    bool _connector = false;
 };
 
 void ReasoningBox::setClockForTesting(std::function<QDateTime()> clock)
@@ -667,6 +705,10 @@ void ReasoningBox::rebuildTimeline()
     } else {
         for (const reasoning_text::TimelineEntry& entry : entries)
             rowFor(entry.identity)->setEntry(entry, live);
+    }
+    for (int i = 0; i < _panelColumn->count(); ++i) {
+        if (auto* row = static_cast<ReasoningTimelineRow*>(_panelColumn->itemAt(i)->widget()))
+            row->setConnector(i + 1 < _panelColumn->count());
     }
     for (auto it = _rows.begin(); it != _rows.end(); ++it) {
         if (!kept.contains(it.key()) && it.value())

@@ -436,6 +436,10 @@ bool TranscriptSelection::onPress(QObject* watched, QMouseEvent* event)
 
 bool TranscriptSelection::onMove(QMouseEvent* event)
 {
+    // The button stays down after a press this selection took (a third
+    // click, a shift click, a double click): nothing under it starts a drag.
+    if (_eatRelease)
+        return (event->buttons() & Qt::LeftButton) != 0;
     if (!_pressing)
         return false;
     if (!(event->buttons() & Qt::LeftButton)) {
@@ -517,6 +521,7 @@ bool TranscriptSelection::onDoubleClick(QObject* watched, QMouseEvent* event)
         return false;
     _pressing = false;
     _dragging = false;
+    _eatRelease = true;
     select(row->messageId(), Point { part.key, from }, Point { part.key, to });
     _sinceDoubleClick.start();
     _doubleClickGlobal = global;

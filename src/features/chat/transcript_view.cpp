@@ -196,7 +196,12 @@ TranscriptView::TranscriptView(QWidget* parent)
     verticalScrollBar()->setSingleStep(40);
 }
 
-TranscriptView::~TranscriptView() = default;
+TranscriptView::~TranscriptView()
+{
+    // Its event filter goes before the rows and the viewport it looks at.
+    delete _selection;
+    _selection = nullptr;
+}
 
 void TranscriptView::setSource(
     ConversationDataSource* source, std::shared_ptr<const MessageRowContext> context)
@@ -741,7 +746,8 @@ void TranscriptView::bindRow(QWidget* widget, const Entry& entry)
     auto* row = static_cast<MessageRow*>(widget);
     ConversationMessage message = _source->messageAt(entry.index);
     row->setMessage(message, stateFor(entry));
-    _selection->rowChanged(row);
+    if (_selection)
+        _selection->rowChanged(row);
 }
 
 QWidget* TranscriptView::ensureWidget(int index)
@@ -774,7 +780,8 @@ QWidget* TranscriptView::ensureWidget(int index)
                     _remeasure.insert(key);
                     scheduleLayout();
                 }
-                _selection->rowChanged(row);
+                if (_selection)
+                    _selection->rowChanged(row);
             });
             connect(row, &MessageRow::editFailed, this, &TranscriptView::editFailed);
             w = row;

@@ -140,6 +140,42 @@ private Q_SLOTS:
         QCOMPARE(box.rowIdentities().size(), 3);
         QVERIFY(box.enteringRows().isEmpty());
     }
+
+    // A batch of steps still in flight spins beside its label while the
+    // reply is live; settled, the spinner is gone.
+    void liveBatchSpinsUntilSettled()
+    {
+        const auto step = [](const char* text) {
+            ThinkingStep s;
+            s.message = QString::fromUtf8(text);
+            return s;
+        };
+        ReasoningBox box;
+        box.resize(500, 300);
+        box.show();
+        reasoning_text::Inputs inputs;
+        inputs.streaming = true;
+        ThinkingRound first;
+        first.reasoning = QStringLiteral("think");
+        first.steps << step("one");
+        ThinkingRound second;
+        second.roundIndex = 1;
+        second.steps << step("a") << step("b") << step("c");
+        inputs.rounds = { first, second };
+        box.setInputs(inputs);
+        box.toggleExpanded();
+        const auto spinner = [&box] { return box.findChild<QWidget*>(QStringLiteral("batchSpinner")); };
+        QVERIFY(spinner() && spinner()->isVisibleTo(&box));
+
+        inputs.streaming = false;
+        inputs.durationLabel = QStringLiteral("2.4s");
+        for (ThinkingStep& s : inputs.rounds[1].steps)
+            s.status = QStringLiteral("done");
+        box.setInputs(inputs);
+        if (!box.isExpanded())
+            box.toggleExpanded();
+        QVERIFY(!spinner() || !spinner()->isVisibleTo(&box));
+    }
 };
 
 VESK_TEST_MAIN(TstChatMotion)
