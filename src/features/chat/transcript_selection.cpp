@@ -1,5 +1,6 @@
 #include "features/chat/transcript_selection.h"
 
+#include "features/chat/conversation_data_source.h"
 #include "features/chat/message_actions.h"
 #include "features/chat/message_row.h"
 #include "features/chat/reply_text_parts.h"
@@ -130,33 +131,82 @@ TranscriptSelection::~TranscriptSelection()
 
 bool TranscriptSelection::hasSelection() const
 {
-    return !_id.isEmpty() && !(_anchor == _focus);
+    return !_anchorId.isEmpty() && !(_anchorId == _focusId && _anchor == _focus);
+}
+
+std::optional<TranscriptSelection::Span> TranscriptSelection::span() const
+{
+    if (_anchorId.isEmpty())
+        return std::nullopt;
+    const int a = _view->rowIndexOf(_anchorId);
+    const int f = _view->rowIndexOf(_focusId);
+    if (a < 0 || f < 0)
+        return std::nullopt;
+    if (a <= f)
+        return Span { a, f, _anchor, _focus };
+    return Span { f, a, _focus, _anchor };
+}
+
+std::optional<QList<QPair<int, int>>> TranscriptSelection::rangesIn(
+    MessageRow* row, const QList<ReplyTextPart>& parts, const Span& span) const
+{
+    const int index = _view->rowIndexOf(row->messageId());
+    if (index < span.first || index > span.last || parts.isEmpty())
+        return std::nullopt;
+    const Point start = index == span.first ? span.start : Point { parts.first().key, 0 };
+    const Point end = index == span.last ? span.end : Point { parts.last().key, parts.last().length() };
+    return selectedRanges(parts, start, end);
+}
+
+QString TranscriptSelection::rowText(const QString& id, const Span& span) const
+{
+    if (MessageRow* row = _view->rowFor(id)) {
+        const QList<ReplyTextPart> parts = row->textParts();
+        if (const auto ranges = rangesIn(row, parts, span)) {
+            QStringList pieces;
+            for (int i = 0; i < parts.size(); ++i) {
+                const auto [from, to] = ranges->at(i);
+                if (to > from)
+                    pieces.append(parts[i].textBetween(from, to));
+            }
+            return pieces.join(QLatin1Char('\n'));
+        }
+    }
+    if (_rowText.contains(id))
+        return _rowText.value(id);
+    // A row that was never on screen while selected: the whole of its text.
+    ConversationDataSource* source = _view->source();
+    const qsizetype index = source ? source->indexOfMessage(id) : -1;
+    return index < 0 ? QString() : source->messageAt(index).text;
 }
 
 QString TranscriptSelection::selectedText() const
 {
-    if (!hasSelection())
+    const std::optional<Span> s = span();
+    if (!hasSelection() || !s)
         return {};
-    MessageRow* row = _view->rowFor(_id);
-    if (!row)
-        return _text;
-    const QList<ReplyTextPart> parts = row->textParts();
-    const auto ranges = selectedRanges(parts, _anchor, _focus);
-    if (!ranges)
-        return _text;
-    QStringList pieces;
-    for (int i = 0; i < parts.size(); ++i) {
-        const auto [from, to] = ranges->at(i);
-        if (to > from)
-            pieces.append(parts[i].textBetween(from, to));
+    QStringList rows;
+    for (int i = s->first; i <= s->last; ++i) {
+        const QString text = rowText(_view->rowIdAt(i), *s);
+        if (!text.isEmpty())
+            rows.append(text);
     }
-    return pieces.join(QLatin1Char('\n'));
+    return rows.join(QStringLiteral("\n\n"));
 }
 
 void TranscriptSelection::select(const QString& messageId, const Point& anchor, const Point& focus)
 {
-    _id = messageId;
+    select(messageId, anchor, messageId, focus);
+}
+
+void TranscriptSelection::select(
+    const QString& anchorId, const Point& anchor, const QString& focusId, const Point& focus)
+{
+    if (anchorId != _anchorId)
+        _rowText.clear();
+    _anchorId = anchorId;
     _anchor = anchor;
+    _focusId = focusId;
     _focus = focus;
     apply();
 }
@@ -174,15 +224,18 @@ void TranscriptSelection::selectAll(const QString& messageId)
 
 void TranscriptSelection::clear()
 {
-    if (_id.isEmpty() && !_shownRow)
+    if (_anchorId.isEmpty() && _shownRows.isEmpty())
         return;
-    if (_shownRow)
-        showIn(_shownRow, false);
-    _shownRow.clear();
-    _id.clear();
+    for (const QPointer<MessageRow>& row : std::as_const(_shownRows)) {
+        if (row)
+            showIn(row, false);
+    }
+    _shownRows.clear();
+    _anchorId.clear();
+    _focusId.clear();
     _anchor = {};
     _focus = {};
-    _text.clear();
+    _rowText.clear();
     Q_EMIT changed();
 }
 
@@ -199,46 +252,61 @@ void TranscriptSelection::copy() const
 
 void TranscriptSelection::rowChanged(MessageRow* row)
 {
-    if (row && !_id.isEmpty() && row->messageId() == _id)
+    const std::optional<Span> s = row ? span() : std::nullopt;
+    if (!s)
+        return;
+    const int index = _view->rowIndexOf(row->messageId());
+    if (index >= s->first && index <= s->last)
         apply();
 }
 
 void TranscriptSelection::apply()
 {
-    MessageRow* row = _id.isEmpty() ? nullptr : _view->rowFor(_id);
-    if (_shownRow && _shownRow != row)
-        showIn(_shownRow, false);
-    _shownRow = row;
-    if (!row) {
-        Q_EMIT changed();
-        return;
-    }
-    const QList<ReplyTextPart> parts = row->textParts();
-    const auto ranges = selectedRanges(parts, _anchor, _focus);
-    if (!ranges) {
-        // What was selected is gone from the row.
-        clear();
-        return;
-    }
-    QStringList pieces;
-    bool painted = false;
-    for (int i = 0; i < parts.size(); ++i) {
-        const auto [from, to] = ranges->at(i);
-        parts[i].showSelection(from, to);
-        if (to > from) {
-            pieces.append(parts[i].textBetween(from, to));
-            painted = painted || parts[i].kind == ReplyTextPart::Kind::painted;
+    const std::optional<Span> s = span();
+    QList<QPointer<MessageRow>> shown;
+    if (s) {
+        for (int i = s->first; i <= s->last; ++i) {
+            const QString id = _view->rowIdAt(i);
+            MessageRow* row = _view->rowFor(id);
+            if (!row)
+                continue;
+            const QList<ReplyTextPart> parts = row->textParts();
+            const auto ranges = rangesIn(row, parts, *s);
+            if (!ranges) {
+                // What an end stood on is gone from its row.
+                if (id == _anchorId || id == _focusId) {
+                    clear();
+                    return;
+                }
+                continue;
+            }
+            QStringList pieces;
+            bool painted = false;
+            for (int p = 0; p < parts.size(); ++p) {
+                const auto [from, to] = ranges->at(p);
+                parts[p].showSelection(from, to);
+                if (to > from) {
+                    pieces.append(parts[p].textBetween(from, to));
+                    painted = painted || parts[p].kind == ReplyTextPart::Kind::painted;
+                }
+            }
+            _rowText.insert(id, pieces.join(QLatin1Char('\n')));
+            SelectionOverlay* overlay = overlayOf(row);
+            if (painted && !overlay)
+                overlay = new SelectionOverlay(row, this);
+            if (overlay) {
+                overlay->setVisible(painted);
+                overlay->raise();
+                overlay->update();
+            }
+            shown.append(row);
         }
     }
-    _text = pieces.join(QLatin1Char('\n'));
-    SelectionOverlay* overlay = overlayOf(row);
-    if (painted && !overlay)
-        overlay = new SelectionOverlay(row, this);
-    if (overlay) {
-        overlay->setVisible(painted);
-        overlay->raise();
-        overlay->update();
+    for (const QPointer<MessageRow>& row : std::as_const(_shownRows)) {
+        if (row && !shown.contains(row))
+            showIn(row, false);
     }
+    _shownRows = shown;
     Q_EMIT changed();
 }
 
@@ -254,10 +322,11 @@ void TranscriptSelection::showIn(MessageRow* row, bool selected)
 
 void TranscriptSelection::paintOver(MessageRow* row, QPainter& painter) const
 {
-    if (!hasSelection() || row->messageId() != _id)
+    const std::optional<Span> s = span();
+    if (!hasSelection() || !s)
         return;
     const QList<ReplyTextPart> parts = row->textParts();
-    const auto ranges = selectedRanges(parts, _anchor, _focus);
+    const auto ranges = rangesIn(row, parts, *s);
     if (!ranges)
         return;
     const QColor fill = AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.28);
@@ -272,6 +341,24 @@ void TranscriptSelection::paintOver(MessageRow* row, QPainter& painter) const
         for (const QRectF& rect : part.rangeRects(from, to))
             painter.fillRect(rect.intersected(visible).translated(offset), fill);
     }
+}
+
+MessageRow* TranscriptSelection::rowUnder(const QPoint& global) const
+{
+    const int y = _view->viewport()->mapFromGlobal(global).y();
+    MessageRow* best = nullptr;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (MessageRow* row : _view->liveRows()) {
+        if (!row->isVisible() || row->textParts().isEmpty())
+            continue;
+        const QRect r = row->geometry();
+        const int d = y < r.top() ? r.top() - y : y > r.bottom() ? y - r.bottom() : 0;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = row;
+        }
+    }
+    return best;
 }
 
 // --- Input ---------------------------------------------------------------------
@@ -419,9 +506,8 @@ bool TranscriptSelection::onPress(QObject* watched, QMouseEvent* event)
         }
     }
     const Point at = pointAt(row, global);
-    if ((event->modifiers() & Qt::ShiftModifier) && hasSelection() && _id == row->messageId()) {
-        _focus = at;
-        apply();
+    if ((event->modifiers() & Qt::ShiftModifier) && hasSelection()) {
+        select(_anchorId, _anchor, row->messageId(), at);
         _eatRelease = true;
         return true;
     }
@@ -456,7 +542,7 @@ bool TranscriptSelection::onMove(QMouseEvent* event)
         return false;
     _dragging = true;
     _dragGlobal = global;
-    select(_pressId, _pressPoint, pointAt(row, global));
+    extendTo(global);
     const int y = _view->viewport()->mapFromGlobal(global).y();
     if (y < 0 || y >= _view->viewport()->height())
         _scrollTimer->start();
@@ -479,8 +565,18 @@ void TranscriptSelection::autoScroll()
     const int step = std::min(autoScrollMaxStep, 4 + beyond / 2);
     _view->scrollToOffset(_view->scrollOffset() + (y < 0 ? -step : step));
     _view->flushLayout();
-    if (MessageRow* shown = _view->rowFor(_pressId))
-        select(_pressId, _pressPoint, pointAt(shown, _dragGlobal));
+    extendTo(_dragGlobal);
+}
+
+void TranscriptSelection::extendTo(const QPoint& global)
+{
+    // The focus goes to the row under the pointer, or the nearest one.
+    MessageRow* target = rowUnder(global);
+    if (!target)
+        target = _view->rowFor(_pressId);
+    if (!target)
+        return;
+    select(_pressId, _pressPoint, target->messageId(), pointAt(target, global));
 }
 
 bool TranscriptSelection::onRelease(QMouseEvent* event)
@@ -530,8 +626,8 @@ bool TranscriptSelection::onDoubleClick(QObject* watched, QMouseEvent* event)
 
 QString TranscriptSelection::focusedRowId(QObject* watched) const
 {
-    if (!_id.isEmpty())
-        return _id;
+    if (!_anchorId.isEmpty())
+        return _anchorId;
     if (MessageRow* row = rowOf(watched))
         return row->messageId();
     return _lastRowId;
@@ -568,7 +664,9 @@ bool TranscriptSelection::onKey(QObject* watched, QEvent* event)
 bool TranscriptSelection::onContextMenu(QObject* watched, QContextMenuEvent* event)
 {
     MessageRow* row = rowOf(watched);
-    if (!row || !hasSelection() || row->messageId() != _id || !takesDrags(watched))
+    const std::optional<Span> s = span();
+    const int index = row ? _view->rowIndexOf(row->messageId()) : -1;
+    if (!row || !hasSelection() || !s || index < s->first || index > s->last || !takesDrags(watched))
         return false;
     auto* menu = new QMenu(_view);
     menu->setObjectName(QStringLiteral("selectionMenu"));

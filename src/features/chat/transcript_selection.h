@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class MessageRow;
 class QContextMenuEvent;
@@ -17,13 +20,15 @@ class QWidget;
 class TranscriptView;
 struct ReplyTextPart;
 
-// The transcript's one text selection: it runs across the parts of one row
+// The transcript's one text selection: it runs across the parts of a row
 // (the reasoning box's lines, the reply's markdown blocks, the texts of its
-// cards, the "Stopped" mark; the leader's bubble) in reading order.
+// cards, the "Stopped" mark; the leader's bubble) in reading order, and on
+// across the rows that follow.
 //
 // It is kept as (message id, part key, offset) for both ends, not in the
 // row's widgets, so it stays while a reply streams on and while the row's
 // widget leaves the screen and is made again. The rows draw it from there.
+// A row never on screen while selected copies its whole text.
 //
 // Mouse: a drag from a row's text selects (presses and clicks still reach
 // links, cards and buttons; editors and scroll bars keep their drags; held
@@ -48,12 +53,15 @@ public:
     void setCopyText(std::function<void(const QString&)> copy) { _copyText = std::move(copy); }
 
     bool hasSelection() const;
-    const QString& messageId() const { return _id; }
+    // The row the selection started in, and the row it runs to.
+    const QString& messageId() const { return _anchorId; }
+    const QString& focusMessageId() const { return _focusId; }
     Point anchor() const { return _anchor; }
     Point focus() const { return _focus; }
     // The selected text in reading order, parts on lines of their own.
     QString selectedText() const;
     void select(const QString& messageId, const Point& anchor, const Point& focus);
+    void select(const QString& anchorId, const Point& anchor, const QString& focusId, const Point& focus);
     // The whole row of `messageId`.
     void selectAll(const QString& messageId);
     void clear();
@@ -71,6 +79,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The rows the selection runs over (by index in the transcript) and its
+    // ends, top first.
+    struct Span {
+        int first = -1;
+        int last = -1;
+        Point start;
+        Point end;
+    };
+    std::optional<Span> span() const;
+    // The selected range of each part of a row in the span; none outside it.
+    std::optional<QList<QPair<int, int>>> rangesIn(
+        MessageRow* row, const QList<ReplyTextPart>& parts, const Span& span) const;
+    QString rowText(const QString& id, const Span& span) const;
+    // The row under a screen position (the nearest on screen).
+    MessageRow* rowUnder(const QPoint& global) const;
+    void extendTo(const QPoint& global);
     MessageRow* rowOf(QObject* object) const;
     bool takesDrags(QObject* object) const;
     // The row's point nearest to a screen position.
@@ -91,11 +115,13 @@ private:
 
     TranscriptView* _view;
     std::function<void(const QString&)> _copyText;
-    QString _id;
+    QString _anchorId;
     Point _anchor;
+    QString _focusId;
     Point _focus;
-    QString _text; // the selected text when last shown
-    QPointer<MessageRow> _shownRow;
+    // The selected text of each row as last shown, for rows that left the screen.
+    QHash<QString, QString> _rowText;
+    QList<QPointer<MessageRow>> _shownRows;
 
     bool _pressing = false;
     bool _dragging = false;

@@ -66,6 +66,9 @@ public:
     // --- What is shown ---------------------------------------------------------------
     int rowCount() const { return _layout.count(); }
     QStringList rowIds() const;
+    // A row's place top to bottom (-1 when none has the id), and the id at a place.
+    int rowIndexOf(const QString& id) const { return _layout.indexOf(id); }
+    QString rowIdAt(int index) const { return _layout.idAt(index); }
     MessageRow* rowFor(const QString& id) const;
     QList<MessageRow*> liveRows() const;
     // The widget drawing a cell of the source (on screen or kept), else null.

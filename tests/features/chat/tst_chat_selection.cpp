@@ -179,6 +179,82 @@ private Q_SLOTS:
         QVERIFY(expected.contains(markdown->selectedText()));
     }
 
+    // A drag runs on across the rows that follow, either way; the copy
+    // keeps reading order with a blank line between rows.
+    void dragAcrossRows_data()
+    {
+        QTest::addColumn<bool>("upwards");
+        QTest::newRow("down") << false;
+        QTest::newRow("up") << true;
+    }
+    void dragAcrossRows()
+    {
+        QFETCH(bool, upwards);
+        const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-60);
+        open({ Message::fromJson(
+                   storedRecord(QStringLiteral("r1"), "assistant", QStringLiteral("First reply text."), t0)),
+            Message::fromJson(storedRecord(
+                QStringLiteral("r2"), "assistant", QStringLiteral("Second reply text."), t0.addSecs(1))),
+            Message::fromJson(storedRecord(
+                QStringLiteral("r3"), "assistant", QStringLiteral("Third reply text."), t0.addSecs(2))) });
+        MessageRow* first = row(QStringLiteral("r1"));
+        MessageRow* last = row(QStringLiteral("r3"));
+        QVERIFY(first && last);
+        const QRect firstText = inRow(first, first->markdown());
+        const QRect lastText = inRow(last, last->markdown());
+        // From the middle of the first reply's line to the end of the last one's.
+        const QPoint middle
+            = first->mapTo(_view->viewport(), QPoint(firstText.left() + 40, firstText.top() + 6));
+        const QPoint end = last->mapTo(_view->viewport(), QPoint(lastText.right() - 2, lastText.top() + 6));
+        const QPoint from = upwards ? end : middle;
+        const QPoint to = upwards ? middle : end;
+        MessageRow* pressed = upwards ? last : first;
+        QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->mapFrom(_view->viewport(), from));
+        QTest::mouseMove(pressed, pressed->mapFrom(_view->viewport(), (from + to) / 2));
+        QTest::mouseMove(pressed, pressed->mapFrom(_view->viewport(), to));
+        QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressed->mapFrom(_view->viewport(), to));
+        const QString text = selection()->selectedText();
+        const QString tail = text.section(QStringLiteral("\n\n"), 0, 0);
+        QVERIFY2(!tail.isEmpty() && tail.size() < 17 && QStringLiteral("First reply text.").endsWith(tail),
+            qPrintable(text));
+        QCOMPARE(text.mid(tail.size()), QStringLiteral("\n\nSecond reply text.\n\nThird reply text."));
+        QTest::keyClick(first, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(_copied, QStringList { text });
+        for (const char* id : { "r1", "r2", "r3" })
+            QVERIFY(row(QString::fromLatin1(id))->markdown()->views().first()->hasSelection());
+    }
+
+    // A shift click far down takes in the rows between, also those never on
+    // screen (with their whole text).
+    void shiftClickOverRowsNeverShown()
+    {
+        QList<Message> messages;
+        const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        for (int i = 0; i < 60; ++i)
+            messages << Message::fromJson(storedRecord(QStringLiteral("m%1").arg(i), "assistant",
+                QStringLiteral("Reply %1 with a few words.").arg(i), t0.addSecs(i)));
+        open(messages, { 800, 400 });
+        _view->scrollToOffset(0);
+        _view->flushLayout();
+        MessageRow* top = row(QStringLiteral("m0"));
+        QVERIFY(top);
+        QTest::mouseDClick(top, Qt::LeftButton, {}, inRow(top, top->markdown()).topLeft() + QPoint(4, 6));
+        QCOMPARE(selection()->selectedText(), QStringLiteral("Reply"));
+        _view->scrollToBottom(false);
+        _view->flushLayout();
+        MessageRow* bottom = row(QStringLiteral("m59"));
+        QVERIFY(bottom && bottom->isVisible());
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
+        QTest::mouseClick(bottom, Qt::LeftButton, Qt::ShiftModifier,
+            inRow(bottom, bottom->markdown()).topLeft() + QPoint(bottom->markdown()->width() - 2, 6));
+        const QStringList rows = selection()->selectedText().split(QStringLiteral("\n\n"));
+        QCOMPARE(rows.size(), 60);
+        // The shift click extends from where the word began.
+        QCOMPARE(rows.first(), QStringLiteral("Reply 0 with a few words."));
+        QCOMPARE(rows.at(30), QStringLiteral("Reply 30 with a few words."));
+        QCOMPARE(rows.last(), QStringLiteral("Reply 59 with a few words."));
+    }
+
     // A drag inside one block selects part of it; a press and release
     // without moving selects nothing and still reaches the link under it.
     void dragWithinABlockAndClicksOnLinks()
