@@ -128,11 +128,11 @@ StandInStreamWriter::~StandInStreamWriter() = default;
 void StandInStreamWriter::start()
 {
     if (!_socket || _socket->state() != QAbstractSocket::ConnectedState) {
-        finish(false);
+        finish(false, true);
         return;
     }
-    connect(_socket, &QTcpSocket::disconnected, this, [this] { finish(false); });
-    connect(_socket, &QTcpSocket::errorOccurred, this, [this] { finish(false); });
+    connect(_socket, &QTcpSocket::disconnected, this, [this] { finish(false, true); });
+    connect(_socket, &QTcpSocket::errorOccurred, this, [this] { finish(false, true); });
     QByteArray head = "HTTP/1.1 " + QByteArray::number(_reply.status)
         + " OK\r\nContent-Type: " + _reply.contentType
         + "\r\nCache-Control: no-cache\r\nTransfer-Encoding: chunked\r\n" + "Connection: close\r\n";
@@ -147,7 +147,7 @@ void StandInStreamWriter::writeNext()
     if (_finished)
         return;
     if (!_socket || _socket->state() != QAbstractSocket::ConnectedState) {
-        finish(false);
+        finish(false, true);
         return;
     }
     if (_written >= _reply.pieces.size()) {
@@ -166,7 +166,7 @@ void StandInStreamWriter::end()
     finish(_written >= _reply.pieces.size());
 }
 
-void StandInStreamWriter::finish(bool complete)
+void StandInStreamWriter::finish(bool complete, bool peerGone)
 {
     if (_finished)
         return;
@@ -174,7 +174,10 @@ void StandInStreamWriter::finish(bool complete)
     _timer->stop();
     if (_socket) {
         _socket->disconnect(this);
-        if (_socket->state() == QAbstractSocket::ConnectedState) {
+        // A client that hung up has a socket that is closing (its error is
+        // reported before its state changes): writing the last chunk there
+        // would arm a notifier on a descriptor that is gone.
+        if (!peerGone && _socket->state() == QAbstractSocket::ConnectedState) {
             _socket->write("0\r\n\r\n");
             _socket->disconnectFromHost();
         }

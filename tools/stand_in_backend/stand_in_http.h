@@ -97,7 +97,8 @@ public:
 
 private:
     void writeNext();
-    void finish(bool complete);
+    // `peerGone`: the client hung up, so nothing more is written.
+    void finish(bool complete, bool peerGone = false);
 
     QPointer<QTcpSocket> _socket;
     StandInReply _reply;

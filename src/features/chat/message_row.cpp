@@ -6,6 +6,7 @@
 #include "data/chat/execution_receipt.h"
 #include "features/chat/message_actions.h"
 #include "features/chat/reasoning_box.h"
+#include "features/chat/reply_text_parts.h"
 #include "ui/approvals/approval_card.h"
 #include "ui/approvals/pending_approval_group.h"
 #include "ui/chat_cards/chat_card_factory.h"
@@ -15,11 +16,8 @@
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
 
-#include <QClipboard>
 #include <QEnterEvent>
 #include <QGraphicsOpacityEffect>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -252,7 +250,6 @@ void MessageRow::setMessage(const ConversationMessage& row, const MessageRowStat
         // A new text drops the selection of the old one.
         _selectAnchor = 0;
         _selectCursor = 0;
-        _selecting = false;
     }
     _row = row;
     _state = state;
@@ -741,10 +738,19 @@ void MessageRow::partsChanged()
 
 int MessageRow::bubblePositionAt(const QPoint& point) const
 {
+    const QRectF text = bubbleRect();
+    return _bubbleText.positionAt(QPointF(point) - text.topLeft(), text.width());
+}
+
+QRectF MessageRow::bubbleRect() const
+{
     const Geometry g = arrange(width());
+    if (g.bubble.isNull() || _bubbleText.text().isEmpty())
+        return {};
+    if (!_row.message) // a thread's message from the other side: plain text
+        return QRectF(g.bubble.topLeft(), _bubbleText.size(g.bubble.width()));
     const qreal textMax = std::max(pxf(120), qreal(width() - px(userInsetLeft))) - pxf(2 * bubblePadX);
-    const QPointF origin = g.bubble.topLeft() + QPointF(pxf(bubblePadX), pxf(bubblePadY));
-    return _bubbleText.positionAt(QPointF(point) - origin, textMax);
+    return QRectF(g.bubble.topLeft() + QPointF(pxf(bubblePadX), pxf(bubblePadY)), _bubbleText.size(textMax));
 }
 
 QString MessageRow::selectedText() const
@@ -757,80 +763,68 @@ QString MessageRow::selectedText() const
 void MessageRow::selectBubbleText(int from, int to)
 {
     const int size = int(_bubbleText.text().size());
-    _selectAnchor = std::clamp(from, 0, size);
-    _selectCursor = std::clamp(to, 0, size);
+    from = std::clamp(from, 0, size);
+    to = std::clamp(to, 0, size);
+    if (from == _selectAnchor && to == _selectCursor)
+        return;
+    _selectAnchor = from;
+    _selectCursor = to;
     update();
+}
+
+QList<ReplyTextPart> MessageRow::textParts() const
+{
+    QList<ReplyTextPart> parts;
+    if (!_hasRow || !_failure.isEmpty() || _editing || (_blank && _kind != RowKind::userBubble))
+        return parts;
+    auto* self = const_cast<MessageRow*>(this);
+    const auto bubble = [&] {
+        if (_bubbleText.text().isEmpty() || (_kind == RowKind::userBubble && _blank))
+            return;
+        ReplyTextPart part;
+        part.kind = ReplyTextPart::Kind::bubble;
+        part.key = QStringLiteral("b:0");
+        part.widget = self;
+        parts.append(part);
+    };
+    switch (_kind) {
+    case RowKind::userBubble:
+        reply_text::collect(_card, QStringLiteral("c"), parts);
+        bubble();
+        break;
+    case RowKind::assistantReply:
+        reply_text::collect(_reasoning, QStringLiteral("r"), parts);
+        reply_text::collect(_markdown, QStringLiteral("m"), parts);
+        if (!_row.message)
+            bubble();
+        reply_text::collect(_card, QStringLiteral("c"), parts);
+        if (_stopped) {
+            const QRect at = arrange(width()).stopped;
+            parts.append(reply_text::painted(self, QStringLiteral("s:0"),
+                { QStringLiteral("Stopped"), stoppedSpec, at.topLeft(), qreal(at.width()), 1 }));
+        }
+        break;
+    case RowKind::interruptCard:
+        reply_text::collect(_reasoning, QStringLiteral("r"), parts);
+        reply_text::collect(_interrupt, QStringLiteral("i"), parts);
+        break;
+    case RowKind::resolvedInterrupt:
+        reply_text::collect(_reasoning, QStringLiteral("r"), parts);
+        reply_text::collect(_card, QStringLiteral("c"), parts);
+        reply_text::collect(_resolvedLine, QStringLiteral("l"), parts);
+        break;
+    case RowKind::nothing:
+        break;
+    }
+    return parts;
 }
 
 void MessageRow::mousePressEvent(QMouseEvent* event)
 {
-    const bool inBubble = _kind == RowKind::userBubble && !_editing && event->button() == Qt::LeftButton
-        && arrange(width()).bubble.contains(event->position());
-    if (!inBubble) {
-        selectBubbleText(0, 0);
+    if (event->button() == Qt::LeftButton)
+        event->accept();
+    else
         KitWidget::mousePressEvent(event);
-        return;
-    }
-    setFocus(Qt::MouseFocusReason);
-    _selecting = true;
-    const int at = bubblePositionAt(event->position().toPoint());
-    selectBubbleText(at, at);
-    event->accept();
-}
-
-void MessageRow::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!_selecting) {
-        KitWidget::mouseMoveEvent(event);
-        return;
-    }
-    selectBubbleText(_selectAnchor, bubblePositionAt(event->position().toPoint()));
-    event->accept();
-}
-
-void MessageRow::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (!_selecting) {
-        KitWidget::mouseReleaseEvent(event);
-        return;
-    }
-    _selecting = false;
-    event->accept();
-}
-
-void MessageRow::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (_kind == RowKind::userBubble && !_editing && arrange(width()).bubble.contains(event->position())) {
-        selectBubbleText(0, int(_bubbleText.text().size()));
-        event->accept();
-        return;
-    }
-    KitWidget::mouseDoubleClickEvent(event);
-}
-
-void MessageRow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->matches(QKeySequence::Copy) && !selectedText().isEmpty()) {
-        if (_context->copyText)
-            _context->copyText(selectedText());
-        else
-            QGuiApplication::clipboard()->setText(selectedText());
-        event->accept();
-        return;
-    }
-    if (event->matches(QKeySequence::SelectAll) && _kind == RowKind::userBubble) {
-        selectBubbleText(0, int(_bubbleText.text().size()));
-        event->accept();
-        return;
-    }
-    KitWidget::keyPressEvent(event);
-}
-
-void MessageRow::focusOutEvent(QFocusEvent* event)
-{
-    KitWidget::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason)
-        selectBubbleText(0, 0);
 }
 
 bool MessageRow::event(QEvent* event)
@@ -1032,7 +1026,9 @@ void MessageRow::paintEvent(QPaintEvent*)
             AppTheme::txtPrimary(this), from, to,
             AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.25));
     } else if (!_row.message && !g.bubble.isNull()) {
-        _bubbleText.draw(painter, g.bubble.topLeft(), g.bubble.width(), AppTheme::txtPrimary(this));
+        _bubbleText.draw(painter, g.bubble.topLeft(), g.bubble.width(), AppTheme::txtPrimary(this),
+            std::min(_selectAnchor, _selectCursor), std::max(_selectAnchor, _selectCursor),
+            AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.25));
     }
     if (_kind == RowKind::interruptCard && !g.bubble.isNull()) {
         const QRectF box = g.bubble.adjusted(0.5, 0.5, -0.5, -0.5);

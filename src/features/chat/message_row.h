@@ -17,6 +17,7 @@ class CopyMessageButton;
 class KitLabel;
 class MessageActionButton;
 class ReasoningBox;
+struct ReplyTextPart;
 class UnifiedMarkdownWidget;
 class UserMessageEditor;
 
@@ -106,10 +107,16 @@ public:
     void fadeIn();
     bool isFadingIn() const;
     qreal bodyShown() const;
-    // The leader's bubble is selectable with the mouse (double click: all of
-    // it); Ctrl+C copies the selection.
+    // The selected part of the bubble's text (the transcript's selection
+    // shows itself there).
     QString selectedText() const;
     void selectBubbleText(int from, int to);
+    // The nearest character of the bubble's text to a point of this row, and
+    // where that text is drawn.
+    int bubblePositionAt(const QPoint& point) const;
+    QRectF bubbleRect() const;
+    // The row's selectable texts in reading order (none while editing).
+    QList<ReplyTextPart> textParts() const;
     const MessageRowState& state() const { return _state; }
 
     // A rough height for a row not yet shown.
@@ -151,12 +158,8 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // A press on the row belongs to the transcript's selection, not to what lies behind.
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -202,8 +205,6 @@ private:
     // The bubble's selection, in characters of its text; empty when equal.
     int _selectAnchor = 0;
     int _selectCursor = 0;
-    bool _selecting = false;
-    int bubblePositionAt(const QPoint& point) const;
     KitLabel* _resolvedLine = nullptr;
     CachedTextLayout _bubbleText;
     CopyMessageButton* _copy = nullptr;

@@ -1,16 +1,22 @@
 #include "features/chat/reasoning_box.h"
 
+#include "features/chat/reply_text_parts.h"
+#include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_animation.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/shimmer_text.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,6 +29,10 @@ constexpr TextSpec reasoningRowSpec { 12.5, 400, 0.1, 1.4 };
 constexpr int reasoningIconColumn = 20;
 constexpr int reasoningQuietHeight = 24;
 constexpr int reasoningRowHeight = 22;
+constexpr TextSpec reasoningCaptionSpec { 11, 500, 0.3, 1.3 };
+constexpr TextSpec reasoningDigestSpec { 12, 400, 0, 1.4, false, true };
+constexpr int reasoningDigestMaxHeight = 90;
+constexpr int reasoningGlyphSize = 10;
 
 // A column's height at `width`, also when nothing in it wraps.
 int reasoningColumnHeight(const QLayout* column, int width)
@@ -65,7 +75,7 @@ KitIcon reasoningIconFor(const QString& name)
 
 // The one line of the box: live (shimmering) or settled text and, when the
 // box unfolds, a chevron; the whole row takes the click.
-class ReasoningQuietRow : public KitWidget {
+class ReasoningQuietRow : public KitWidget, public SelectableTextSource {
 public:
     explicit ReasoningQuietRow(ReasoningBox* box)
         : KitWidget(box)
@@ -92,6 +102,13 @@ public:
         update();
     }
     QString text() const { return _text; }
+    QList<Text> selectableTexts() const override
+    {
+        const qreal chevron = _expandable ? pxf(14) : 0;
+        const qreal line = KitPaint::lineHeight(this, reasoningQuietSpec);
+        return { Text { _text, reasoningQuietSpec, QPointF(0, (height() - line) / 2),
+            std::max<qreal>(0, width() - chevron - pxf(4)), 1 } };
+    }
 
 protected:
     void resizeEvent(QResizeEvent*) override { placeShimmer(); }
@@ -141,21 +158,143 @@ private:
     bool _expanded = false;
 };
 
+// A digest value: monospace text that scrolls inside at most 90 pixels.
+class ReasoningDigestValue : public QScrollArea {
+public:
+    ReasoningDigestValue(const QString& value, QWidget* parent)
+        : QScrollArea(parent)
+        , _text(new KitLabel(value, reasoningDigestSpec, ink(&AppTheme::warmTextBodyClr)))
+    {
+        setObjectName(QStringLiteral("digestValue"));
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+        setWidget(_text);
+        _text->setAutoFillBackground(false); // setWidget() turned it on
+        // A thin bar without arrows, as the markdown's code boxes have.
+        const QColor handle = AppTheme::withAlpha(AppTheme::txtSecondary(this), 0.35);
+        verticalScrollBar()->setStyleSheet(
+            QStringLiteral("QScrollBar:vertical{background:transparent;width:%1px;margin:0;border:none;}"
+                           "QScrollBar::handle:vertical{background:%2;border-radius:%3px;min-height:16px;}"
+                           "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;}"
+                           "QScrollBar::add-page,QScrollBar::sub-page{background:transparent;}")
+                .arg(ZoomScope::px(this, 6))
+                .arg(handle.name(QColor::HexArgb))
+                .arg(ZoomScope::px(this, 3)));
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return std::min(_text->heightForWidth(width), ZoomScope::px(this, reasoningDigestMaxHeight));
+    }
+    QSize sizeHint() const override { return { 200, heightForWidth(300) }; }
+    QSize minimumSizeHint() const override { return { 0, 0 }; }
+
+private:
+    KitLabel* _text;
+};
+
+// A settled step's digest on a muted panel: the request and the result (a
+// caption over the value), how long it took, and one line per progress
+// source with its status glyph.
+class ReasoningDigestBlock : public KitWidget {
+public:
+    ReasoningDigestBlock(const ThinkingStep& step, bool settled, QWidget* parent)
+        : KitWidget(parent)
+    {
+        setObjectName(QStringLiteral("digestBlock"));
+        _column = new QVBoxLayout(this);
+        _column->setContentsMargins(px(10), px(8), px(10), px(8));
+        _column->setSpacing(px(4));
+        if (step.argsDigest && !step.argsDigest->isEmpty())
+            addDigestLine(QStringLiteral("Request"), *step.argsDigest);
+        if (step.resultDigest && !step.resultDigest->isEmpty())
+            addDigestLine(QStringLiteral("Result"), *step.resultDigest);
+        if (step.durationMs) {
+            _column->addWidget(
+                new KitLabel(QStringLiteral("Took ") + reasoning_text::formatDurationMs(*step.durationMs),
+                    reasoningCaptionSpec, ink(&AppTheme::warmTextMutedClr, 0.6), this));
+        }
+        for (const Json& source : step.progressSources)
+            addSourceLine(source, settled);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool isEmpty() const { return _column->count() == 0; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return reasoningColumnHeight(layout(), width); }
+    QSize sizeHint() const override { return { px(200), heightForWidth(px(300)) }; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(KitPaint::roundedRect(QRectF(rect()), pxf(8)),
+            AppTheme::withAlpha(AppTheme::warmSurfaceMutedClr(this), 0.6));
+    }
+
+private:
+    void addDigestLine(const QString& caption, const QString& value)
+    {
+        _column->addWidget(
+            new KitLabel(caption, reasoningCaptionSpec, ink(&AppTheme::warmTextMutedClr), this));
+        _column->addWidget(new ReasoningDigestValue(value, this));
+    }
+    void addSourceLine(const Json& source, bool settled)
+    {
+        auto* line = new QWidget(this);
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(px(6));
+        const std::optional<QString> status = reasoning_text::sourceLineStatus(source);
+        const KitInk muted = ink(&AppTheme::warmTextMutedClr, 0.5);
+        QWidget* glyph = nullptr;
+        if (!status && !settled) {
+            auto* spinner = new CircularLoader(line, CircularLoaderStyle { reasoningGlyphSize, 1.2 });
+            spinner->setColour(muted.resolve(this));
+            glyph = spinner;
+        } else if (!status) {
+            glyph = new QWidget(line);
+            glyph->setFixedSize(px(reasoningGlyphSize), px(reasoningGlyphSize));
+        } else {
+            const bool error = *status == QLatin1String("error");
+            glyph = new KitIconView(error ? KitIcon::close : KitIcon::check, reasoningGlyphSize,
+                error ? muted : ink(&AppTheme::warmTextMutedClr), line);
+        }
+        row->addWidget(glyph, 0, Qt::AlignVCenter);
+        const bool failed = status && *status == QLatin1String("error");
+        auto* text = new KitLabel(reasoning_text::sourceLineText(source), reasoningDigestSpec,
+            failed ? ink(&AppTheme::warmTextMutedClr, 0.6) : ink(&AppTheme::warmTextBodyClr), line);
+        text->setMaxLines(1);
+        row->addWidget(text, 1);
+        _column->addWidget(line);
+    }
+
+    QVBoxLayout* _column;
+};
+
 // One row of the unfolded timeline: an icon, one line, and for reasoning,
 // batches and steps with details a chevron that shows them below.
-class ReasoningTimelineRow : public KitWidget {
+class ReasoningTimelineRow : public KitWidget, public SelectableTextSource {
 public:
     explicit ReasoningTimelineRow(QWidget* parent)
         : KitWidget(parent)
     {
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(px(reasoningIconColumn), px(reasoningRowHeight), 0, 0);
-        column->setSpacing(0);
+        // The details sit under the line, placed by hand: a layout of the
+        // row's own would answer for its height instead of heightForWidth().
         _details = new QWidget(this);
         _detailsColumn = new QVBoxLayout(_details);
         _detailsColumn->setContentsMargins(0, 0, 0, px(4));
         _detailsColumn->setSpacing(px(2));
-        column->addWidget(_details);
         _details->hide();
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
@@ -188,13 +327,30 @@ public:
             _title = live && inFlight ? reasoning_text::liveBatchLabel(entry.steps)
                                       : reasoning_text::settledBatchLabel(entry.steps);
             _expandable = true;
+            // A live batch shows that it works on.
+            if (live && inFlight && !_spinner) {
+                _spinner = new CircularLoader(this, CircularLoaderStyle { reasoningGlyphSize, 1.2 });
+                _spinner->setObjectName(QStringLiteral("batchSpinner"));
+                _spinner->setColour(AppTheme::withAlpha(AppTheme::warmTextMutedClr(this), 0.5));
+            }
+            if (_spinner)
+                _spinner->setVisible(live && inFlight);
             break;
         }
         }
+        placeSpinner();
         setClickable(_expandable);
         if (_expanded)
             fillDetails();
         updateGeometry();
+        update();
+    }
+    // Every row but the last of its list has the connector.
+    void setConnector(bool connector)
+    {
+        if (_connector == connector)
+            return;
+        _connector = connector;
         update();
     }
     void setSourceRow(const QString& text)
@@ -215,11 +371,38 @@ public:
     }
     qreal entrance() const { return _entrance ? _entrance->value() : 1.0; }
 
+    QList<Text> selectableTexts() const override
+    {
+        const qreal line = KitPaint::lineHeight(this, reasoningRowSpec);
+        return { Text { _title, reasoningRowSpec,
+            QPointF(pxf(reasoningIconColumn), (pxf(reasoningRowHeight) - line) / 2), titleWidth(), 1 } };
+    }
+
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return reasoningColumnHeight(layout(), width); }
+    int heightForWidth(int width) const override
+    {
+        const int line = px(reasoningRowHeight);
+        if (_details->isHidden())
+            return line;
+        return line + reasoningColumnHeight(_detailsColumn, std::max(0, width - px(reasoningIconColumn)));
+    }
     QSize sizeHint() const override { return { px(200), heightForWidth(px(300)) }; }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        // The details changed their size: this row's height follows.
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            placeDetails();
+        }
+        return KitWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent*) override
+    {
+        placeDetails();
+        placeSpinner();
+    }
     void clicked() override
     {
         if (!_expandable)
@@ -229,6 +412,7 @@ protected:
             fillDetails();
         _details->setVisible(_expanded);
         updateGeometry();
+        placeDetails();
         update();
     }
     void paintEvent(QPaintEvent*) override
@@ -243,9 +427,15 @@ protected:
         const qreal rowH = pxf(reasoningRowHeight);
         const qreal iconSize = pxf(13);
         KitIcons::paint(painter, QRectF(0, (rowH - iconSize) / 2, iconSize, iconSize), _icon, muted);
+        if (_connector) {
+            // A tick under the icon leads to the next row.
+            painter.setPen(QPen(AppTheme::withAlpha(AppTheme::warmBorderSubtleClr(this), 0.5), pxf(1)));
+            const qreal x = iconSize / 2;
+            painter.drawLine(QPointF(x, (rowH + iconSize) / 2 + pxf(1)), QPointF(x, height()));
+        }
         const qreal chevron = _expandable ? pxf(12) : 0;
         const qreal glyph = statusGlyphWidth();
-        const qreal textW = std::max<qreal>(0, width() - pxf(reasoningIconColumn) - chevron - glyph - pxf(8));
+        const qreal textW = titleWidth();
         const qreal line = KitPaint::lineHeight(this, reasoningRowSpec);
         KitPaint::drawText(painter, this, reasoningRowSpec, _title,
             QPointF(pxf(reasoningIconColumn), (rowH - line) / 2), textW, AppTheme::warmTextMutedClr(this), 1);
@@ -265,11 +455,33 @@ protected:
     }
 
 private:
+    void placeSpinner()
+    {
+        if (!_spinner || _spinner->isHidden())
+            return;
+        const int size = px(reasoningGlyphSize);
+        const qreal x = pxf(reasoningIconColumn)
+            + std::min(titleWidth(), KitPaint::textWidth(this, reasoningRowSpec, _title)) + pxf(4);
+        _spinner->setGeometry(int(std::round(x)), (px(reasoningRowHeight) - size) / 2, size, size);
+    }
+    void placeDetails()
+    {
+        if (_details->isHidden())
+            return;
+        const int left = px(reasoningIconColumn);
+        const int top = px(reasoningRowHeight);
+        _details->setGeometry(left, top, std::max(0, width() - left), std::max(0, height() - top));
+    }
+    qreal titleWidth() const
+    {
+        const qreal chevron = _expandable ? pxf(12) : 0;
+        return std::max<qreal>(0, width() - pxf(reasoningIconColumn) - chevron - statusGlyphWidth() - pxf(8));
+    }
     qreal statusGlyphWidth() const
     {
-        return _entry.kind == reasoning_text::TimelineEntry::Kind::soloStep && !_entry.steps.isEmpty()
-            ? pxf(15)
-            : 0;
+        const bool soloGlyph
+            = _entry.kind == reasoning_text::TimelineEntry::Kind::soloStep && !_entry.steps.isEmpty();
+        return soloGlyph || (_spinner && !_spinner->isHidden()) ? pxf(15) : 0;
     }
     void clearDetails()
     {
@@ -304,20 +516,11 @@ private:
             if (_entry.kind == Kind::batch)
                 addLine(step.message);
             if (_entry.kind == Kind::soloStep) {
-                if (step.argsDigest && !step.argsDigest->isEmpty())
-                    addLine(QStringLiteral("Request\n") + *step.argsDigest, true);
-                if (step.resultDigest && !step.resultDigest->isEmpty())
-                    addLine(QStringLiteral("Result\n") + *step.resultDigest, true);
-                if (step.durationMs)
-                    addLine(QStringLiteral("Took ") + reasoning_text::formatDurationMs(*step.durationMs));
-                for (const Json& source : step.progressSources) {
-                    const Json label = source.value("label", Json());
-                    const Json title = source.value("title", Json());
-                    QString line = label.is_string() ? json::toQString(label.get<std::string>()) : QString();
-                    if (title.is_string() && !title.get<std::string>().empty())
-                        line += QLatin1Char(' ') + json::toQString(title.get<std::string>());
-                    addLine(line, true);
-                }
+                auto* block = new ReasoningDigestBlock(step, !_live, _details);
+                if (block->isEmpty())
+                    delete block;
+                else
+                    _detailsColumn->addWidget(block);
             }
         }
     }
@@ -331,6 +534,8 @@ private:
     QWidget* _details;
     QVBoxLayout* _detailsColumn;
     KitAnimation* _entrance = nullptr;
+    CircularLoader* _spinner = nullptr;
+    bool _connector = false;
 };
 
 void ReasoningBox::setClockForTesting(std::function<QDateTime()> clock)
@@ -500,6 +705,10 @@ void ReasoningBox::rebuildTimeline()
     } else {
         for (const reasoning_text::TimelineEntry& entry : entries)
             rowFor(entry.identity)->setEntry(entry, live);
+    }
+    for (int i = 0; i < _panelColumn->count(); ++i) {
+        if (auto* row = static_cast<ReasoningTimelineRow*>(_panelColumn->itemAt(i)->widget()))
+            row->setConnector(i + 1 < _panelColumn->count());
     }
     for (auto it = _rows.begin(); it != _rows.end(); ++it) {
         if (!kept.contains(it.key()) && it.value())

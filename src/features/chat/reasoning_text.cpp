@@ -252,4 +252,22 @@ QString sourceRowText(const Json& source)
     return QStringLiteral("Working\u2026");
 }
 
+QString sourceLineText(const Json& source)
+{
+    QString line = textValue(source, "label").value_or(QString());
+    if (const std::optional<QString> title = textValue(source, "title"); title && !title->isEmpty())
+        line += QLatin1Char(' ') + *title;
+    return line;
+}
+
+std::optional<QString> sourceLineStatus(const Json& source)
+{
+    const QString state = textValue(source, "state").value_or(QStringLiteral("fetching"));
+    static const QStringList inFlight = { QStringLiteral("fetching"), QStringLiteral("querying"),
+        QStringLiteral("planning"), QStringLiteral("sending"), QStringLiteral("analyzing") };
+    if (inFlight.contains(state))
+        return std::nullopt;
+    return state == QLatin1String("failed") ? QStringLiteral("error") : QStringLiteral("ok");
+}
+
 } // namespace reasoning_text

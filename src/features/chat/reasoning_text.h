@@ -63,4 +63,10 @@ QList<TimelineEntry> timelineEntries(const QList<ThinkingRound>& rounds);
 // The text of one source log row.
 QString sourceRowText(const Json& source);
 
+// A step's source line in its digest: "label title" (the title only when
+// not empty), and its status from the entry's "state" ("fetching" when it
+// has none): none while in flight, "error" when it failed, else "ok".
+QString sourceLineText(const Json& source);
+std::optional<QString> sourceLineStatus(const Json& source);
+
 } // namespace reasoning_text

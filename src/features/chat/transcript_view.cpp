@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "features/chat/conversation_data_source.h"
+#include "features/chat/transcript_selection.h"
 #include "ui/approvals/dm_reply_card.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_paint.h"
@@ -169,6 +170,7 @@ private:
 
 TranscriptView::TranscriptView(QWidget* parent)
     : QAbstractScrollArea(parent)
+    , _selection(new TranscriptSelection(this))
     , _pace(new QTimer(this))
     , _scrollAnimation(new QVariantAnimation(this))
 {
@@ -194,13 +196,19 @@ TranscriptView::TranscriptView(QWidget* parent)
     verticalScrollBar()->setSingleStep(40);
 }
 
-TranscriptView::~TranscriptView() = default;
+TranscriptView::~TranscriptView()
+{
+    // Its event filter goes before the rows and the viewport it looks at.
+    delete _selection;
+    _selection = nullptr;
+}
 
 void TranscriptView::setSource(
     ConversationDataSource* source, std::shared_ptr<const MessageRowContext> context)
 {
     if (_source)
         disconnect(_source, nullptr, this, nullptr);
+    _selection->clear();
     for (QWidget* w : std::as_const(_live))
         delete w;
     for (QWidget* w : std::as_const(_kept))
@@ -212,6 +220,7 @@ void TranscriptView::setSource(
     _estimateByKey.clear();
     _source = source;
     _context = std::move(context);
+    _selection->setCopyText(_context ? _context->copyText : std::function<void(const QString&)>());
     _structureDirty = true;
     _stick = true;
     if (source) {
@@ -737,6 +746,8 @@ void TranscriptView::bindRow(QWidget* widget, const Entry& entry)
     auto* row = static_cast<MessageRow*>(widget);
     ConversationMessage message = _source->messageAt(entry.index);
     row->setMessage(message, stateFor(entry));
+    if (_selection)
+        _selection->rowChanged(row);
 }
 
 QWidget* TranscriptView::ensureWidget(int index)
@@ -769,6 +780,8 @@ QWidget* TranscriptView::ensureWidget(int index)
                     _remeasure.insert(key);
                     scheduleLayout();
                 }
+                if (_selection)
+                    _selection->rowChanged(row);
             });
             connect(row, &MessageRow::editFailed, this, &TranscriptView::editFailed);
             w = row;

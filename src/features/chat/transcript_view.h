@@ -16,6 +16,7 @@
 class ConversationDataSource;
 class QTimer;
 class QVariantAnimation;
+class TranscriptSelection;
 
 // The one transcript list: a virtualised view over a data source's messages.
 //
@@ -65,6 +66,9 @@ public:
     // --- What is shown ---------------------------------------------------------------
     int rowCount() const { return _layout.count(); }
     QStringList rowIds() const;
+    // A row's place top to bottom (-1 when none has the id), and the id at a place.
+    int rowIndexOf(const QString& id) const { return _layout.indexOf(id); }
+    QString rowIdAt(int index) const { return _layout.idAt(index); }
     MessageRow* rowFor(const QString& id) const;
     QList<MessageRow*> liveRows() const;
     // The widget drawing a cell of the source (on screen or kept), else null.
@@ -76,6 +80,8 @@ public:
     // Rows measured (laid out at the current width) in the last pass.
     int lastPassMeasured() const { return _lastMeasured; }
     bool hasPendingLayout() const;
+    // The one text selection across a row's parts.
+    TranscriptSelection* selection() const { return _selection; }
     // Runs the pending pass now (tests and benchmarks).
     void flushLayout();
 
@@ -157,6 +163,7 @@ private:
     QSet<qsizetype> _grouped;
     QSet<QString> _runKeys;
 
+    TranscriptSelection* _selection;
     QTimer* _pace;
     QElapsedTimer _sinceLastPass;
     QVariantAnimation* _scrollAnimation;

@@ -1188,3 +1188,100 @@ int MarkdownBlocksView::blockCount() const
 {
     return int(_entries.size());
 }
+
+// --- Selection by character positions -------------------------------------------
+
+MarkdownBlocksView::SelPos MarkdownBlocksView::fromTextPosition(int position) const
+{
+    ensureFragments();
+    int start = 0;
+    for (size_t i = 0; i < _frags.size(); ++i) {
+        const int length = _frags[i].text->length();
+        if (position <= start + length)
+            return SelPos { int(i), qMax(0, position - start) };
+        start += length + 1;
+    }
+    if (_frags.empty())
+        return {};
+    return SelPos { int(_frags.size()) - 1, _frags.back().text->length() };
+}
+
+int MarkdownBlocksView::toTextPosition(const SelPos& at) const
+{
+    ensureFragments();
+    int start = 0;
+    for (int i = 0; i < at.frag && size_t(i) < _frags.size(); ++i)
+        start += _frags[size_t(i)].text->length() + 1;
+    return start + qMax(0, at.offset);
+}
+
+int MarkdownBlocksView::textLength()
+{
+    completeLayout();
+    ensureFragments();
+    int length = 0;
+    for (const FragPos& f : _frags)
+        length += f.text->length() + 1;
+    return qMax(0, length - 1);
+}
+
+int MarkdownBlocksView::textPositionAt(const QPoint& pos)
+{
+    completeLayout();
+    const SelPos at = positionAt(pos);
+    return at.frag < 0 ? 0 : toTextPosition(at);
+}
+
+void MarkdownBlocksView::setTextSelection(int from, int to)
+{
+    if (from == to) {
+        if (hasSelection())
+            clearSelection();
+        return;
+    }
+    completeLayout();
+    const SelPos a = fromTextPosition(qMin(from, to));
+    const SelPos b = fromTextPosition(qMax(from, to));
+    if (a == _anchor && b == _focus)
+        return;
+    _anchor = a;
+    _focus = b;
+    update();
+}
+
+QString MarkdownBlocksView::textBetween(int from, int to)
+{
+    completeLayout();
+    ensureFragments();
+    if (to <= from || _frags.empty())
+        return {};
+    const SelPos a = fromTextPosition(from);
+    const SelPos b = fromTextPosition(to);
+    QStringList parts;
+    for (int i = qMax(0, a.frag); i <= b.frag && size_t(i) < _frags.size(); ++i) {
+        const MdText* t = _frags[size_t(i)].text;
+        parts.append(t->copyText(i == a.frag ? a.offset : 0, i == b.frag ? b.offset : t->length()));
+    }
+    return parts.join(QLatin1Char('\n'));
+}
+
+QPair<int, int> MarkdownBlocksView::wordRangeAt(int position)
+{
+    completeLayout();
+    const SelPos at = fromTextPosition(position);
+    if (at.frag < 0)
+        return { 0, 0 };
+    const int start = toTextPosition(SelPos { at.frag, 0 });
+    const auto [from, to] = _frags[size_t(at.frag)].text->wordAt(at.offset);
+    return { start + from, start + to };
+}
+
+QPair<int, int> MarkdownBlocksView::fragmentRangeAt(int position)
+{
+    completeLayout();
+    const SelPos at = fromTextPosition(position);
+    if (at.frag < 0)
+        return { 0, 0 };
+    const int start = toTextPosition(SelPos { at.frag, 0 });
+    return { start, start + _frags[size_t(at.frag)].text->length() };
+}

@@ -91,6 +91,21 @@ public:
     void selectAll();
     void clearSelection();
 
+    // Selection by character positions, for a selection that spans this view
+    // and text around it. Positions run over the text of every block in
+    // reading order, each fragment (a paragraph, a cell, a code block...)
+    // followed by one separator position. Each call lays out every block first.
+    int textLength();
+    // The position nearest to a point of this widget.
+    int textPositionAt(const QPoint& pos);
+    // Shows [from, to) selected (nothing when equal).
+    void setTextSelection(int from, int to);
+    // The text of [from, to) as it is copied: fragments on lines of their own.
+    QString textBetween(int from, int to);
+    // The word, and the whole fragment, around a position.
+    QPair<int, int> wordRangeAt(int position);
+    QPair<int, int> fragmentRangeAt(int position);
+
     // Diagnostics: one line per block describing what is shown (laying
     // everything out first).
     QStringList describeBlocks();
@@ -159,6 +174,8 @@ private:
 
     void ensureFragments() const;
     SelPos positionAt(const QPointF& p) const;
+    SelPos fromTextPosition(int position) const;
+    int toTextPosition(const SelPos& at) const;
     int fragmentAt(const QPointF& p) const;
     QString hrefAt(const QPointF& p) const;
     const struct MdTarget* targetAt(const QPointF& p) const;

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -216,6 +217,8 @@ private Q_SLOTS:
     void streamCutShortKeepsWhatWasSent()
     {
         QFETCH(bool, viaStop);
+        // Ending a stream on either side leaves no socket half torn down.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QSocketNotifier")));
         _session->backend->setStreamPaceMs(25);
         const auto unpaced = qScopeGuard([this] { _session->backend->setStreamPaceMs(0); });
         QString conversationId;

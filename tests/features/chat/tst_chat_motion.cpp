@@ -9,6 +9,18 @@
 #include <QGraphicsEffect>
 #include <QTest>
 
+namespace {
+
+ThinkingStep motionStep(const char* text)
+{
+    ThinkingStep step;
+    step.message = QString::fromUtf8(text);
+    step.icon = QStringLiteral("search");
+    return step;
+}
+
+} // namespace
+
 // What moves in the conversation view: a reply that arrives live fades in
 // (an opened conversation does not), the jump button fades out before it
 // hides, and a step joining a live reasoning timeline comes in.
@@ -103,19 +115,13 @@ private Q_SLOTS:
     // when it was unfolded, and those of a settled reply, just show.
     void stepJoiningALiveTimelineComesIn()
     {
-        const auto step = [](const char* text) {
-            ThinkingStep s;
-            s.message = QString::fromUtf8(text);
-            s.icon = QStringLiteral("search");
-            return s;
-        };
         ReasoningBox box;
         box.resize(500, 300);
         box.show();
         reasoning_text::Inputs inputs;
         inputs.streaming = true;
         ThinkingRound round;
-        round.steps << step("Reading your message");
+        round.steps << motionStep("Reading your message");
         inputs.rounds = { round };
         box.setInputs(inputs);
         QVERIFY(box.isExpandable());
@@ -123,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(box.rowIdentities().size(), 1);
         QVERIFY(box.enteringRows().isEmpty());
 
-        inputs.rounds[0].steps << step("Searching the records");
+        inputs.rounds[0].steps << motionStep("Searching the records");
         box.setInputs(inputs);
         const QStringList ids = box.rowIdentities();
         QCOMPARE(ids.size(), 2);
@@ -133,12 +139,43 @@ private Q_SLOTS:
         // Settled: a new step (a late result) shows without coming in.
         inputs.streaming = false;
         inputs.durationLabel = QStringLiteral("2.4s");
-        inputs.rounds[0].steps << step("Writing the answer");
+        inputs.rounds[0].steps << motionStep("Writing the answer");
         box.setInputs(inputs);
         if (!box.isExpanded())
             box.toggleExpanded();
         QCOMPARE(box.rowIdentities().size(), 3);
         QVERIFY(box.enteringRows().isEmpty());
+    }
+
+    // A batch of steps still in flight spins beside its label while the
+    // reply is live; settled, the spinner is gone.
+    void liveBatchSpinsUntilSettled()
+    {
+        ReasoningBox box;
+        box.resize(500, 300);
+        box.show();
+        reasoning_text::Inputs inputs;
+        inputs.streaming = true;
+        ThinkingRound first;
+        first.reasoning = QStringLiteral("think");
+        first.steps << motionStep("one");
+        ThinkingRound second;
+        second.roundIndex = 1;
+        second.steps << motionStep("a") << motionStep("b") << motionStep("c");
+        inputs.rounds = { first, second };
+        box.setInputs(inputs);
+        box.toggleExpanded();
+        const auto spinner = [&box] { return box.findChild<QWidget*>(QStringLiteral("batchSpinner")); };
+        QVERIFY(spinner() && spinner()->isVisibleTo(&box));
+
+        inputs.streaming = false;
+        inputs.durationLabel = QStringLiteral("2.4s");
+        for (ThinkingStep& s : inputs.rounds[1].steps)
+            s.status = QStringLiteral("done");
+        box.setInputs(inputs);
+        if (!box.isExpanded())
+            box.toggleExpanded();
+        QVERIFY(!spinner() || !spinner()->isVisibleTo(&box));
     }
 };
 

@@ -12,6 +12,7 @@
 #include "features/chat/message_row.h"
 #include "features/chat/reasoning_box.h"
 #include "features/chat/transcript_view.h"
+#include "list_source.h"
 #include "test_environment.h"
 #include "ui/chat_cards/chat_card_routing.h"
 #include "ui/chat_cards/context_accordions.h"
@@ -24,27 +25,6 @@
 #include <QTest>
 
 namespace {
-
-// A source over a list the test edits, telling precisely what changed.
-class ListSource : public ConversationDataSource {
-public:
-    QList<Message> messages;
-    qsizetype messageCount() const override { return messages.size(); }
-    ConversationMessage messageAt(qsizetype i) const override
-    {
-        return ConversationMessage::fromChat(messages.at(i));
-    }
-    qsizetype indexOfMessage(const QString& id) const override
-    {
-        for (qsizetype i = 0; i < messages.size(); ++i) {
-            if (messages.at(i).id == id)
-                return i;
-        }
-        return -1;
-    }
-    std::optional<QString> errorMessage() const override { return std::nullopt; }
-    bool isLoading() const override { return false; }
-};
 
 Message reply(const QString& id, const QString& text, const QDateTime& at)
 {
@@ -456,8 +436,9 @@ private Q_SLOTS:
         QTRY_VERIFY(row->canEdit());
     }
 
-    // The leader's bubble: a drag selects part of it, a double click all of
-    // it, Ctrl+C copies the selection, a click elsewhere drops it.
+    // The leader's bubble: a drag selects part of it, a double click a word,
+    // a third click all of it, Ctrl+C copies the selection, a click
+    // elsewhere drops it.
     void leaderBubbleTextIsSelectable()
     {
         auto view = openConversation(storedConversation(2));
@@ -478,6 +459,8 @@ private Q_SLOTS:
         QCOMPARE(_f->copied, QStringList { part });
 
         QTest::mouseDClick(row, Qt::LeftButton, {}, end);
+        QCOMPARE(row->selectedText(), QStringLiteral("plan"));
+        QTest::mouseClick(row, Qt::LeftButton, {}, end);
         QCOMPARE(row->selectedText(), text);
         // A press outside the bubble drops the selection.
         QTest::mousePress(row, Qt::LeftButton, {}, QPoint(4, y));
