@@ -3,12 +3,15 @@
 #include "base/async.h"
 #include "data/dashboard/dashboard_areas.h"
 #include "data/dashboard/dashboard_config.h"
+#include "data/dashboard/tile_decisions_api.h"
 #include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/dashboard_briefing_view.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/dashboard_view_model.h"
 #include "features/dashboard/period_activity_report.h"
 #include "features/dashboard/reorder_widgets_sheet.h"
+#include "features/dashboard/tile_audio.h"
+#include "features/dashboard/tracking_health_sheet.h"
 #include "features/dashboard/widget_catalog_drawer.h"
 #include "features/dashboard/widget_settings_save.h"
 #include "navigation/route_utils.h"
@@ -42,7 +45,11 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     , _briefing(nullptr)
     , _viewMode(DashboardViewMode::briefing)
     , _services(std::move(services))
+    , _audio(nullptr)
 {
+    const TileDecisionsApi* calls = &_services.tileDecisions();
+    _audio = new DigestAudioPlayer([services = _services] { return services.makeAudioPlayer(); },
+        [calls](QString digestId) { return calls->digestAudioUrl(std::move(digestId)); }, this);
     setObjectName(QStringLiteral("dashboardPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -142,6 +149,10 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
             _viewModel->bringBack(_shownIds.at(index));
     });
     connect(_edit, &CleanButton::activated, this, &DashboardPage::openCatalog);
+    connect(_audio, &DigestAudioPlayer::changed, this, [this] { _grid->setAudioState(_audio->state()); });
+    connect(_grid, &DashboardTileGrid::trackerActivated, this, &DashboardPage::openTrackerCheckIn);
+    connect(_grid, &DashboardTileGrid::linkActivated, this,
+        [this](int, const QString& route) { _viewModel->openRoute(route); });
     connect(_grid, &DashboardTileGrid::queueDecisionRequested, this, [this](int index, int item, bool send) {
         if (index >= _shownIds.size() || index >= _grid->tileCount())
             return;
@@ -185,6 +196,7 @@ void DashboardPage::render()
     for (const HomeWidget& widget : visible) {
         WidgetTileInputs inputs = _viewModel->tileInputs(widget);
         inputs.canReorder = canReorder;
+        inputs.audio = _audio->state();
         tiles << inputs;
         ids << widget.id;
     }
@@ -286,15 +298,25 @@ bool DashboardPage::openTileSettings(int index)
 {
     if (index < 0 || index >= _grid->tileCount())
         return false;
-    const std::optional<WidgetSettings> settings = widget_settings::settingsFor(_grid->tileAt(index).widget);
-    if (!settings)
-        return false;
-    const WidgetSave save = _services.widgetSettingsSave();
-    if (ResponsiveUtils::windowWidth(this) >= 600)
-        runDetached(WidgetSettingsSheet::showOnDesktop(this, *settings, save));
-    else
-        runDetached(WidgetSettingsSheet::showOnMobile(this, *settings, save));
-    return true;
+    return widget_settings::openSheet(this, _grid->tileAt(index).widget, _services.widgetSettingsSave());
+}
+
+void DashboardPage::openTrackerCheckIn(int index, int tracker)
+{
+    if (index < 0 || index >= _grid->tileCount() || index >= _shownIds.size())
+        return;
+    const QList<HomeWidgetPreviewItem>& trackers = _grid->tileLayout(index).trackers();
+    if (tracker < 0 || tracker >= trackers.size())
+        return;
+    const QString widgetId = _shownIds.at(index);
+    runDetached([](QPointer<DashboardPage> page, QString widgetId, TrackerCheckIn checkIn,
+                    const TileDecisionsApi* calls) -> QCoro::Task<> {
+        const QString trackerId = checkIn.id;
+        const std::optional<TrackingHealthDecision> decision
+            = co_await showTrackingHealthSheet(page, std::move(checkIn), *calls);
+        if (decision && page)
+            page->_viewModel->trackerAnswered(widgetId, trackerId);
+    }(this, widgetId, TrackerCheckIn::fromItem(trackers.at(tracker)), &_services.tileDecisions()));
 }
 
 void DashboardPage::openReorderSheet()

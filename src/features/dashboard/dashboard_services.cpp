@@ -1,9 +1,12 @@
 #include "features/dashboard/dashboard_services.h"
 
+#include "app_state/scope_context_view_model.h"
 #include "app_state/service_locator.h"
 #include "data/dashboard/dashboard_config.h"
+#include "data/dashboard/tile_decisions_api.h"
 #include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/widget_settings_save.h"
+#include "platform/audio/mpv_stream_player.h"
 
 QCoro::Task<WidgetOrchestrator*> DashboardServices::waitForOrchestrator() const
 {
@@ -38,4 +41,22 @@ const ActionQueueDecisions& DashboardServices::actionDecisions() const
 WidgetSave DashboardServices::widgetSettingsSave() const
 {
     return settingsSave ? settingsSave : widget_settings::saveOver();
+}
+
+const TileDecisionsApi& DashboardServices::tileDecisions() const
+{
+    if (tileCalls)
+        return *tileCalls;
+    static const TileDecisionsApi shared;
+    return shared;
+}
+
+AudioStreamPlayer* DashboardServices::makeAudioPlayer() const
+{
+    return audioPlayer ? audioPlayer() : new MpvStreamPlayer();
+}
+
+ScopeContextViewModel& DashboardServices::scopeContext() const
+{
+    return scope ? *scope : ScopeContextViewModel::instance();
 }

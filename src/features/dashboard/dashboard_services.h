@@ -9,7 +9,10 @@
 #include <functional>
 
 class ActionQueueDecisions;
+class AudioStreamPlayer;
+class TileDecisionsApi;
 class DashboardConfigViewModel;
+class ScopeContextViewModel;
 class WidgetOrchestrator;
 
 // What the dashboard pages use besides their own widgets. A default value
@@ -24,6 +27,9 @@ struct DashboardServices {
     const ActionQueueDecisions* decisions = nullptr; // null: one over the shared client
     std::function<bool(const QString& key)> hasPermission; // null: the acting member's (PermissionUtils)
     WidgetSave settingsSave; // null: PATCH over the shared client
+    const TileDecisionsApi* tileCalls = nullptr; // null: one over the shared client
+    std::function<AudioStreamPlayer*()> audioPlayer; // null: libmpv's
+    ScopeContextViewModel* scope = nullptr; // null: the application's
 
     QCoro::Task<WidgetOrchestrator*> waitForOrchestrator() const;
     DashboardConfigViewModel& configuration() const;
@@ -31,4 +37,7 @@ struct DashboardServices {
     dashboard_links::RouteMatcher matcher() const;
     const ActionQueueDecisions& actionDecisions() const;
     WidgetSave widgetSettingsSave() const;
+    const TileDecisionsApi& tileDecisions() const;
+    AudioStreamPlayer* makeAudioPlayer() const; // the caller owns it
+    ScopeContextViewModel& scopeContext() const;
 };

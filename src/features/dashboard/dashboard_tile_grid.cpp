@@ -1,5 +1,6 @@
 #include "features/dashboard/dashboard_tile_grid.h"
 
+#include "features/dashboard/refresh_pulse.h"
 #include "features/dashboard/tile_charts.h"
 #include "ui/style/app_theme.h"
 
@@ -14,7 +15,15 @@
 
 DashboardTileGrid::DashboardTileGrid(QWidget* parent)
     : QAbstractScrollArea(parent)
+    , _pulse(new RefreshPulse(this))
 {
+    connect(_pulse, &RefreshPulse::tick, this, [this] {
+        const int scroll = verticalScrollBar()->value();
+        for (int i = 0; i < _tiles.size() && i < _rects.size(); ++i) {
+            if (_tiles.at(i).isRefreshing)
+                viewport()->update(_rects.at(i).translated(0, -scroll));
+        }
+    });
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
@@ -27,6 +36,9 @@ void DashboardTileGrid::setTiles(QList<WidgetTileInputs> tiles)
     _tiles = std::move(tiles);
     _laidOutWidth = -1;
     _hover = {};
+    _seekingTile = -1;
+    _pulse->setActive(std::any_of(
+        _tiles.begin(), _tiles.end(), [](const WidgetTileInputs& tile) { return tile.isRefreshing; }));
     relayout();
 }
 
@@ -82,6 +94,24 @@ void DashboardTileGrid::relayout()
     updateScrollBar();
     syncChildren();
     viewport()->update();
+}
+
+void DashboardTileGrid::setAudioState(const WidgetTileAudioState& audio)
+{
+    bool relayoutNeeded = false;
+    for (int i = 0; i < _tiles.size(); ++i) {
+        if (!_tiles.at(i).audio)
+            continue;
+        _tiles[i].audio = audio;
+        if (i < _layouts.size() && !_layouts[i].updateAudio(audio)) {
+            _layouts[i] = WidgetTileLayout(_tiles.at(i), _layouts.at(i).width(), this);
+            relayoutNeeded = true;
+        }
+    }
+    if (relayoutNeeded)
+        relayout();
+    else
+        viewport()->update();
 }
 
 QRect DashboardTileGrid::tileRect(int index) const
@@ -165,7 +195,7 @@ void DashboardTileGrid::paintEvent(QPaintEvent* event)
             continue;
         painter.save();
         painter.translate(_rects.at(i).topLeft() - QPoint(0, scroll));
-        _layouts.at(i).paint(painter, this, _hover.tile == i ? _hover.hit : WidgetTileHit {});
+        _layouts.at(i).paint(painter, this, _hover.tile == i ? _hover.hit : WidgetTileHit {}, _pulse->veil());
         painter.restore();
     }
 }
@@ -192,13 +222,34 @@ DashboardTileGrid::HitAt DashboardTileGrid::hitAt(const QPoint& viewportPos) con
     return {};
 }
 
+void DashboardTileGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const HitAt hit = hitAt(event->position().toPoint());
+        if (hit.tile >= 0 && hit.hit.kind == WidgetTileHit::Kind::audioSeek && _tiles.at(hit.tile).audio) {
+            _seekingTile = hit.tile;
+            const double x = event->position().x() - _rects.at(hit.tile).left();
+            if (_tiles.at(hit.tile).audio->onSeek)
+                _tiles.at(hit.tile).audio->onSeek(_layouts.at(hit.tile).seekPositionAt(x));
+            return;
+        }
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
 void DashboardTileGrid::mouseMoveEvent(QMouseEvent* event)
 {
+    if (_seekingTile >= 0 && _seekingTile < _tiles.size() && (event->buttons() & Qt::LeftButton)) {
+        const double x = event->position().x() - _rects.at(_seekingTile).left();
+        if (_tiles.at(_seekingTile).audio && _tiles.at(_seekingTile).audio->onSeek)
+            _tiles.at(_seekingTile).audio->onSeek(_layouts.at(_seekingTile).seekPositionAt(x));
+        return;
+    }
     const HitAt hit = hitAt(event->position().toPoint());
     if (hit.tile != _hover.tile || !(hit.hit == _hover.hit)) {
         _hover = hit;
         const bool clickable = hit.tile >= 0 && hit.hit.kind != WidgetTileHit::Kind::chart
-            && hit.hit.kind != WidgetTileHit::Kind::none;
+            && hit.hit.kind != WidgetTileHit::Kind::none && hit.hit.kind != WidgetTileHit::Kind::audioSeek;
         viewport()->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
         viewport()->update();
     }
@@ -216,6 +267,10 @@ void DashboardTileGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mouseReleaseEvent(event);
+    if (_seekingTile >= 0) {
+        _seekingTile = -1;
+        return;
+    }
     const HitAt hit = hitAt(event->position().toPoint());
     if (hit.tile < 0)
         return;
@@ -249,6 +304,21 @@ void DashboardTileGrid::mouseReleaseEvent(QMouseEvent* event)
     case WidgetTileHit::Kind::bulk:
         Q_EMIT bulkRequested(hit.tile, hit.hit.index);
         break;
+    case WidgetTileHit::Kind::audioToggle: {
+        const std::optional<HomeWidgetPreviewItem> item = _layouts.at(hit.tile).audioItemAt(hit.hit);
+        const std::optional<WidgetTileAudioState>& audio = _tiles.at(hit.tile).audio;
+        if (item && audio && audio->onToggle)
+            audio->onToggle(*item);
+        break;
+    }
+    case WidgetTileHit::Kind::playbarRead:
+        if (const auto& playbar = _layouts.at(hit.tile).playbar())
+            Q_EMIT linkActivated(hit.tile, tile_audio::digestRoute(*playbar));
+        break;
+    case WidgetTileHit::Kind::tracker:
+        Q_EMIT trackerActivated(hit.tile, hit.hit.index);
+        break;
+    case WidgetTileHit::Kind::audioSeek:
     case WidgetTileHit::Kind::chart:
     case WidgetTileHit::Kind::none:
         break;

@@ -8,6 +8,7 @@
 #include <QRect>
 
 class QToolButton;
+class RefreshPulse;
 
 // The dashboard's tiles in one painted grid: columns follow the width (a
 // large tile spans two), each tile goes under the shortest column, only the
@@ -40,6 +41,11 @@ public:
     int liveChildCount() const;
     QList<int> visibleTiles() const;
 
+    // The dashboard's newer digest audio state for every tile that shows
+    // audio controls: repainted, and laid out anew only where the playing
+    // row appeared or went.
+    void setAudioState(const WidgetTileAudioState& audio);
+
     // Lays out at the viewport's width now (tests and benchmarks).
     void relayout();
 
@@ -53,11 +59,15 @@ Q_SIGNALS:
     void bringBackRequested(int index);
     void queueDecisionRequested(int index, int item, bool send);
     void bulkRequested(int index, int bulkOperator);
+    void trackerActivated(int index, int tracker);
+    // An in-app route or a web link the tile leads to (the playbar's digest page).
+    void linkActivated(int index, const QString& routeOrLink);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -81,6 +91,8 @@ private:
     int _laidOutWidth = -1;
     int _contentHeight = 0;
     HitAt _hover;
+    int _seekingTile = -1; // the tile whose audio slider is being dragged
     QList<QPointer<QToolButton>> _buttons; // one per tile index on screen, else null
     QList<QToolButton*> _spareButtons;
+    RefreshPulse* _pulse; // runs while a tile is refreshing
 };

@@ -68,6 +68,15 @@ DashboardViewModel::~DashboardViewModel()
         _orchestrator->removeUpdateListener(_listenerId);
 }
 
+void DashboardViewModel::stopListening()
+{
+    ++_attempt; // a load under way no longer attaches
+    if (_orchestrator && _listenerId)
+        _orchestrator->removeUpdateListener(_listenerId);
+    _listenerId = 0;
+    _orchestrator = nullptr;
+}
+
 void DashboardViewModel::load()
 {
     runDetached(doLoad(false));
@@ -216,6 +225,7 @@ WidgetTileInputs DashboardViewModel::tileInputs(const HomeWidget& widget) const
     inputs.canDecideActions = _state.canDecideActions;
     inputs.canSendActions = _state.canSendActions;
     inputs.hiddenActionIds = _state.decidedActions;
+    inputs.hiddenTrackerIds = _state.answeredTrackers.value(widget.id);
     inputs.canOpenSettings = true;
     inputs.canOpenDigest = true;
     if (const std::optional<ActionQueue> queue = HomeWidgetPreview::actionQueue(widget);
@@ -285,6 +295,13 @@ bool DashboardViewModel::openRow(const QString& widgetId, int row)
     if (row < 0 || row >= items.size() || !items.at(row).route)
         return false;
     return openRoute(*items.at(row).route);
+}
+
+void DashboardViewModel::trackerAnswered(const QString& widgetId, const QString& trackerId)
+{
+    _state.answeredTrackers[widgetId].insert(trackerId);
+    Q_EMIT changed();
+    refreshTile(widgetId);
 }
 
 void DashboardViewModel::refreshTile(const QString& widgetId)

@@ -31,6 +31,9 @@ struct DashboardState {
         friend bool operator==(const Reopen&, const Reopen&) = default;
     };
     QHash<QString, Reopen> reopens; // by the passed-on pending action's id
+    // Trackers answered in a tile's tracking-health section, by tile id:
+    // they stay hidden while the page lives, also when an update still lists them.
+    QHash<QString, QSet<QString>> answeredTrackers;
 
     friend bool operator==(const DashboardState&, const DashboardState&) = default;
 };
@@ -49,6 +52,8 @@ public:
 
     void load();
     void refresh();
+    // Stops following the orchestrator's tile updates (a page's release).
+    void stopListening();
     void refreshTile(const QString& widgetId);
     void dismiss(const QString& widgetId, bool persistent);
     void toggleSticky(const QString& widgetId);
@@ -68,6 +73,10 @@ public:
     // Brings back the action the leader passed on in the tile's queue (only
     // with the right; once at a time, and not again once it went through).
     bool bringBack(const QString& widgetId);
+
+    // A tracker of the tile was answered: its row leaves at once and the
+    // tile is refreshed.
+    void trackerAnswered(const QString& widgetId, const QString& trackerId);
 
     // The tiles shown (content, or pinned once the configuration is loaded).
     QList<HomeWidget> visibleWidgets() const;

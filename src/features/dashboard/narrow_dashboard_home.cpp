@@ -1,10 +1,16 @@
 #include "features/dashboard/narrow_dashboard_home.h"
 
+#include "app_state/service_locator.h"
 #include "base/async.h"
+#include "base/debug_print.h"
 #include "data/dashboard/dashboard_config.h"
+#include "data/dashboard/tile_decisions_api.h"
 #include "features/dashboard/dashboard_view_model.h"
 #include "features/dashboard/mobile_widget_carousel.h"
+#include "features/dashboard/period_activity_report.h"
 #include "features/dashboard/reorder_widgets_sheet.h"
+#include "features/dashboard/tile_audio.h"
+#include "features/dashboard/widget_settings_save.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
@@ -21,7 +27,13 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
     , _carousel(new MobileWidgetCarousel(this))
     , _status(new QLabel(this))
     , _retry(new CleanButton(QStringLiteral("Try again"), CleanButtonVariant::outline))
+    , _audio(nullptr)
 {
+    // The page's own digest player; nothing here starts playback, and the
+    // player itself is made only when something does.
+    const TileDecisionsApi* calls = &_services.tileDecisions();
+    _audio = new DigestAudioPlayer([services = _services] { return services.makeAudioPlayer(); },
+        [calls](QString digestId) { return calls->digestAudioUrl(std::move(digestId)); }, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 12, 0, 12);
     column->setSpacing(12);
@@ -45,6 +57,53 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
     });
     render();
     _viewModel->load();
+    runDetached(startFreshnessWatch());
+}
+
+NarrowDashboardHome::~NarrowDashboardHome()
+{
+    release();
+}
+
+QCoro::Task<> NarrowDashboardHome::startFreshnessWatch()
+{
+    QPointer<NarrowDashboardHome> self(this);
+    try {
+        WidgetOrchestrator* orchestrator = co_await _services.waitForOrchestrator();
+        if (!self || !orchestrator)
+            co_return;
+        orchestrator->startFreshnessWatch();
+        self->_watched = orchestrator;
+    } catch (const std::exception& error) {
+        debugPrint(QStringLiteral("[MobileHomePage] freshness watch not started: ")
+            + QString::fromUtf8(error.what()));
+    }
+}
+
+void NarrowDashboardHome::release()
+{
+    try {
+        // Throws when module registration has not run.
+        ServiceLocator::instance().widgetOrchestrator();
+        _viewModel->stopListening();
+        if (_watched)
+            _watched->stopFreshnessWatch();
+        _watched = nullptr;
+        debugPrint(QStringLiteral("[ChatHomePage] 📡 Unsubscribed from widget updates"));
+    } catch (const std::exception& error) {
+        debugPrint(
+            QStringLiteral("[ChatHomePage] ⚠️ Error unsubscribing: ") + QString::fromUtf8(error.what()));
+        // Still, nothing of this page keeps listening or polling.
+        _viewModel->stopListening();
+        if (_watched)
+            _watched->stopFreshnessWatch();
+        _watched = nullptr;
+    }
+    disconnect(&_services.configuration(), nullptr, this, nullptr);
+    disconnect(&_services.configuration(), nullptr, _viewModel, nullptr);
+    _audio->stop();
+    delete _audio;
+    _audio = nullptr;
 }
 
 void NarrowDashboardHome::render()
@@ -85,6 +144,26 @@ void NarrowDashboardHome::render()
     inputs.onRefresh = [self] {
         if (self)
             self->_viewModel->refresh();
+    };
+    inputs.scope = &_services.scopeContext();
+    inputs.onOpenSettings = [self](const HomeWidget& widget) {
+        if (self)
+            widget_settings::openSheet(self, widget, self->_services.widgetSettingsSave());
+    };
+    inputs.onOpenDigest = [self](const HomeWidget& widget, BriefingTimeWindow window) {
+        if (self)
+            runDetached(WidgetDigestSheetBody::show(
+                self, widget, window, AppTheme::accentText(self, QColor::fromRgba(widget.color))));
+    };
+    // Queue decisions go through the view model's decision flow (the same
+    // one the desktop dashboard uses).
+    inputs.onDecideAction = [self](const HomeWidget& widget, const QString& pendingActionId, bool send) {
+        if (self)
+            self->_viewModel->decideAction(widget.id, pendingActionId, send);
+    };
+    inputs.onBringBack = [self](const HomeWidget& widget) {
+        if (self)
+            self->_viewModel->bringBack(widget.id);
     };
     inputs.onOpenRoute = [self](const QString& route) {
         if (self)

@@ -26,6 +26,12 @@ constexpr double footerHeight = 28;
 constexpr double statRowHeight = 78;
 constexpr double suggestionHeight = 56;
 constexpr double queueItemHeight = 44;
+constexpr double playbarHeight = 56;
+constexpr double audioProgressHeight = 52;
+constexpr double trackingCaptionHeight = 24;
+// Audio hits on tracker rows count from here (rows count from 0, the
+// playbar is -1).
+constexpr int trackerAudioBase = 1000;
 
 const QList<QRgb>& stagePalette()
 {
@@ -61,6 +67,39 @@ double wrappedHeight(const QFont& font, const QString& text, double width)
 {
     const QFontMetricsF metrics(font);
     return metrics.boundingRect(QRectF(0, 0, width, 10000), Qt::TextWordWrap, text).height();
+}
+
+QRectF rowAudioButton(const QRectF& row)
+{
+    return QRectF(row.left(), row.center().y() - 16, 32, 32);
+}
+
+QRectF playbarButton(const QRectF& band)
+{
+    return QRectF(band.left() + 10, band.center().y() - 18, 36, 36);
+}
+
+// White play, pause or (while the address loads) a ring inside `circle`.
+void paintAudioGlyph(QPainter& painter, const QRectF& circle, bool loading, bool playing, double glyph)
+{
+    const QPointF c = circle.center();
+    painter.setBrush(Qt::white);
+    painter.setPen(Qt::NoPen);
+    if (loading) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+        const double radius = glyph * 0.4;
+        painter.drawArc(QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius), 90 * 16, -270 * 16);
+    } else if (playing) {
+        const double h = glyph * 0.62;
+        const double w = glyph * 0.18;
+        painter.drawRoundedRect(QRectF(c.x() - w * 1.6, c.y() - h / 2, w, h), 1, 1);
+        painter.drawRoundedRect(QRectF(c.x() + w * 0.6, c.y() - h / 2, w, h), 1, 1);
+    } else {
+        const double h = glyph * 0.66;
+        painter.drawPolygon(QPolygonF(
+            { c + QPointF(-h * 0.36, -h / 2), c + QPointF(h * 0.5, 0), c + QPointF(-h * 0.36, h / 2) }));
+    }
 }
 
 // The send (0) and not-now (1) buttons of a queue row, from the right.
@@ -308,6 +347,11 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
         _blocks << Block { kind, QRectF(tilePadding, y, inner, height), index };
         y += height;
     };
+    _rows = widget_tile::rows(_inputs.widget, _body.itemCap);
+    if (_inputs.audio)
+        _playbar = HomeWidgetPreview::playbar(_inputs.widget);
+    if (_playbar)
+        add(Block::Kind::playbar, playbarHeight), y += 8;
     _visual = HomeWidgetPreview::previewVisual(_inputs.widget);
     if (_body.showVisual && _visual) {
         const HomeWidgetPreviewVisual& v = *_visual;
@@ -341,7 +385,19 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
     }
     if (!_stages.isEmpty())
         add(Block::Kind::stages, 7 + 8 + 18), y += 8;
-    _rows = widget_tile::rows(_inputs.widget, _body.itemCap);
+    _activeRow = activeRowFor(_inputs.audio);
+    if (_activeRow >= 0)
+        add(Block::Kind::audioProgress, audioProgressHeight), y += 8;
+    for (const HomeWidgetPreviewItem& tracker : HomeWidgetPreview::trackingHealth(_inputs.widget)) {
+        if (!_inputs.hiddenTrackerIds.contains(tracker.id))
+            _trackers << tracker;
+    }
+    if (!_trackers.isEmpty()) {
+        add(Block::Kind::trackingCaption, trackingCaptionHeight);
+        for (int i = 0; i < _trackers.size(); ++i)
+            add(Block::Kind::tracker, _trackers.at(i).subtitle ? rowHeightTall : rowHeightShort, i);
+        y += 8;
+    }
     for (int i = 0; i < _rows.shown.size(); ++i)
         add(Block::Kind::row, _rows.shown.at(i).subtitle ? rowHeightTall : rowHeightShort, i);
     if (_rows.hidden > 0)
@@ -384,7 +440,7 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
                         wrappedHeight(tileFont(13), *_inputs.reopenError, inner) + 6);
             }
         }
-        if (_inputs.canSendActions && !_queueItems.isEmpty()) {
+        if (_inputs.canSendActions && _inputs.offersBulk && !_queueItems.isEmpty()) {
             for (int i = 0; i < _queue->bulkOperators.size(); ++i)
                 add(Block::Kind::bulk, 30, i);
         }
@@ -422,15 +478,20 @@ void WidgetTileLayout::paintIcon(QPainter& painter, const QRectF& box, const QWi
         KitIcons::paint(painter, glyph, KitIcon(char32_t(_inputs.widget.icon)), tint);
 }
 
-void WidgetTileLayout::paint(QPainter& painter, const QWidget* context, WidgetTileHit hover) const
+void WidgetTileLayout::paint(
+    QPainter& painter, const QWidget* context, WidgetTileHit hover, double refreshVeil) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    if (_inputs.isRefreshing)
+        painter.setOpacity(0.45);
     const QRectF card(0.5, 0.5, _width - 1, _height - 1);
-    painter.setPen(QPen(AppTheme::bdrHairline(context), 1));
-    painter.setBrush(hover.kind == WidgetTileHit::Kind::tile ? AppTheme::bgCard(context).lighter(101)
-                                                             : AppTheme::bgCard(context));
-    painter.drawRoundedRect(card, tileRadius, tileRadius);
+    if (!_inputs.sectioned) {
+        painter.setPen(QPen(AppTheme::bdrHairline(context), 1));
+        painter.setBrush(hover.kind == WidgetTileHit::Kind::tile ? AppTheme::bgCard(context).lighter(101)
+                                                                 : AppTheme::bgCard(context));
+        painter.drawRoundedRect(card, tileRadius, tileRadius);
+    }
     for (const Block& block : _blocks)
         paintBlock(painter, block, context, hover);
     if (!_moreRect.isEmpty()) {
@@ -456,13 +517,11 @@ void WidgetTileLayout::paint(QPainter& painter, const QWidget* context, WidgetTi
             AppTheme::withAlpha(AppTheme::txtTertiary(context), 0.55));
     }
     if (_inputs.isRefreshing) {
-        QPainterPath clip;
-        clip.addRoundedRect(card, tileRadius, tileRadius);
-        painter.fillPath(clip, AppTheme::withAlpha(AppTheme::bgCard(context), 0.55));
-        painter.setFont(tileFont(12, QFont::DemiBold));
-        painter.setPen(AppTheme::txtSecondary(context));
-        painter.drawText(
-            card.adjusted(0, 0, 0, -12), Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Refreshing…"));
+        painter.setOpacity(1.0);
+        QPainterPath veil;
+        const double radius = _inputs.sectioned ? 8 : tileRadius;
+        veil.addRoundedRect(card, radius, radius);
+        painter.fillPath(veil, AppTheme::withAlpha(AppTheme::txtSecondary(context), refreshVeil));
     }
     painter.restore();
 }
@@ -638,58 +697,33 @@ void WidgetTileLayout::paintBlock(
         break;
     }
     case Block::Kind::row: {
-        const HomeWidgetPreviewItem& item = _rows.shown.at(block.index);
         const bool hovered = hover.kind == WidgetTileHit::Kind::row && hover.index == block.index;
-        if (hovered) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(AppTheme::subtleOverlay(context, 0.05));
-            painter.drawRoundedRect(r.adjusted(-6, 1, 6, -1), 8, 8);
-        }
-        double x = r.left();
-        const QColor marker = item.marker
-            ? widget_tile::toneColour(item.marker->tone, AppTheme::txtTertiary(context))
-            : AppTheme::withAlpha(accent(context), 0.6);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(marker);
-        painter.drawEllipse(QPointF(x + 4, r.top() + (item.subtitle ? 16 : r.height() / 2)), 3.5, 3.5);
-        x += 16;
-        QString trailing = item.trailing ? trailingText(*item.trailing) : QString();
-        const QFont trailFont = tileFont(12, QFont::DemiBold);
-        const double trailWidth = trailing.isEmpty()
-            ? 0
-            : std::min(QFontMetricsF(trailFont).horizontalAdvance(trailing) + 14, r.width() / 3);
-        const double textWidth = r.right() - x - trailWidth - 8;
-        const QFont title = tileFont(14, QFont::Medium);
-        painter.setFont(title);
-        painter.setPen(AppTheme::txtPrimary(context));
-        painter.drawText(
-            QRectF(x, r.top() + (item.subtitle ? 6 : 0), textWidth, item.subtitle ? 20 : r.height()),
-            Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(title).elidedText(item.title, Qt::ElideRight, textWidth));
-        if (item.subtitle) {
-            const QFont sub = tileFont(12);
-            painter.setFont(sub);
-            painter.setPen(AppTheme::txtSecondary(context));
-            painter.drawText(QRectF(x, r.top() + 26, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetricsF(sub).elidedText(*item.subtitle, Qt::ElideRight, textWidth));
-        }
-        if (!trailing.isEmpty()) {
-            const QColor tone = widget_tile::toneColour(item.trailing->tone, AppTheme::txtSecondary(context));
-            const QRectF chip(r.right() - trailWidth, r.top() + (item.subtitle ? 14 : (r.height() - 22) / 2),
-                trailWidth, 22);
-            if (item.trailing->kind == PreviewTrailingKind::badge
-                || item.trailing->kind == PreviewTrailingKind::status) {
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(AppTheme::withAlpha(tone, 0.12));
-                painter.drawRoundedRect(chip, 6, 6);
-            }
-            painter.setFont(trailFont);
-            painter.setPen(tone);
-            painter.drawText(chip, Qt::AlignCenter,
-                QFontMetricsF(trailFont).elidedText(trailing, Qt::ElideRight, trailWidth - 8));
-        }
+        const bool audioHovered
+            = hover.kind == WidgetTileHit::Kind::audioToggle && hover.index == block.index;
+        paintItemRow(painter, r, _rows.shown.at(block.index), hovered, audioHovered, context);
         break;
     }
+    case Block::Kind::tracker: {
+        const bool hovered = hover.kind == WidgetTileHit::Kind::tracker && hover.index == block.index;
+        const bool audioHovered
+            = hover.kind == WidgetTileHit::Kind::audioToggle && hover.index == trackerAudioBase + block.index;
+        paintItemRow(painter, r, _trackers.at(block.index), hovered, audioHovered, context);
+        break;
+    }
+    case Block::Kind::trackingCaption: {
+        QFont caption = tileFont(12, QFont::DemiBold);
+        caption.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
+        painter.setFont(caption);
+        painter.setPen(AppTheme::txtSecondary(context));
+        painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tracking Health"));
+        break;
+    }
+    case Block::Kind::playbar:
+        paintPlaybar(painter, r, hover, context);
+        break;
+    case Block::Kind::audioProgress:
+        paintAudioProgress(painter, r, context);
+        break;
     case Block::Kind::footer: {
         const QFont font = tileFont(13, QFont::Medium);
         painter.setFont(font);
@@ -844,6 +878,223 @@ void WidgetTileLayout::paintBlock(
     }
 }
 
+void WidgetTileLayout::paintItemRow(QPainter& painter, const QRectF& r, const HomeWidgetPreviewItem& item,
+    bool hovered, bool audioHovered, const QWidget* context) const
+{
+    if (hovered) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::subtleOverlay(context, 0.05));
+        painter.drawRoundedRect(r.adjusted(-6, 1, 6, -1), 8, 8);
+    }
+    double x = r.left();
+    if (hasAudioButton(item)) {
+        const bool active = _inputs.audio->isActive(item.id);
+        const QRectF button = rowAudioButton(r);
+        const QColor fill = QColor::fromRgba(_inputs.widget.color);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(audioHovered ? fill.darker(112) : fill);
+        painter.drawEllipse(button);
+        paintAudioGlyph(painter, button, active && _inputs.audio->isLoading,
+            active && _inputs.audio->isPlaying, active && _inputs.audio->isLoading ? 14 : 18);
+        x += button.width() + 12;
+    } else {
+        const QColor marker = item.marker
+            ? widget_tile::toneColour(item.marker->tone, AppTheme::txtTertiary(context))
+            : AppTheme::withAlpha(accent(context), 0.6);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(marker);
+        painter.drawEllipse(QPointF(x + 4, r.top() + (item.subtitle ? 16 : r.height() / 2)), 3.5, 3.5);
+        x += 16;
+    }
+    QString trailing = item.trailing ? trailingText(*item.trailing) : QString();
+    const QFont trailFont = tileFont(12, QFont::DemiBold);
+    const double trailWidth = trailing.isEmpty()
+        ? 0
+        : std::min(QFontMetricsF(trailFont).horizontalAdvance(trailing) + 14, r.width() / 3);
+    const double textWidth = r.right() - x - trailWidth - 8;
+    const QFont title = tileFont(14, QFont::Medium);
+    painter.setFont(title);
+    painter.setPen(AppTheme::txtPrimary(context));
+    painter.drawText(QRectF(x, r.top() + (item.subtitle ? 6 : 0), textWidth, item.subtitle ? 20 : r.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(title).elidedText(item.title, Qt::ElideRight, textWidth));
+    if (item.subtitle) {
+        const QFont sub = tileFont(12);
+        painter.setFont(sub);
+        painter.setPen(AppTheme::txtSecondary(context));
+        painter.drawText(QRectF(x, r.top() + 26, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(sub).elidedText(*item.subtitle, Qt::ElideRight, textWidth));
+    }
+    if (!trailing.isEmpty()) {
+        const QColor tone = widget_tile::toneColour(item.trailing->tone, AppTheme::txtSecondary(context));
+        const QRectF chip(
+            r.right() - trailWidth, r.top() + (item.subtitle ? 14 : (r.height() - 22) / 2), trailWidth, 22);
+        if (item.trailing->kind == PreviewTrailingKind::badge
+            || item.trailing->kind == PreviewTrailingKind::status) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(AppTheme::withAlpha(tone, 0.12));
+            painter.drawRoundedRect(chip, 6, 6);
+        }
+        painter.setFont(trailFont);
+        painter.setPen(tone);
+        painter.drawText(chip, Qt::AlignCenter,
+            QFontMetricsF(trailFont).elidedText(trailing, Qt::ElideRight, trailWidth - 8));
+    }
+}
+
+void WidgetTileLayout::paintPlaybar(
+    QPainter& painter, const QRectF& r, WidgetTileHit hover, const QWidget* context) const
+{
+    const WidgetTileAudioState& audio = *_inputs.audio;
+    const HomeWidgetPlaybar& playbar = *_playbar;
+    const QColor tint = accent(context);
+    const bool active = audio.isActive(playbar.digestId);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(AppTheme::withAlpha(tint, 0.05));
+    painter.drawRoundedRect(r, 10, 10);
+    painter.setPen(QPen(AppTheme::subtleOverlay(context, 0.06), 0.5));
+    painter.drawLine(QPointF(r.left() + 10, r.bottom() - 0.25), QPointF(r.right() - 10, r.bottom() - 0.25));
+    const QRectF button = playbarButton(r);
+    const bool buttonHovered = hover.kind == WidgetTileHit::Kind::audioToggle && hover.index == -1;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(buttonHovered ? tint.darker(112) : tint);
+    painter.drawEllipse(button);
+    paintAudioGlyph(painter, button.adjusted(9, 9, -9, -9), active && audio.isLoading,
+        active && audio.isPlaying, button.width() - 18);
+    const QRectF rest(button.right() + 12, r.top(), r.right() - button.right() - 12 - 10, r.height());
+    const QFont times = tileFont(12);
+    if (active && audio.totalMs() > 0) {
+        const QString position = tile_audio::formatDuration(audio.positionMs);
+        const QString length = tile_audio::formatDuration(audio.totalMs());
+        const QFontMetricsF metrics(times);
+        const double left = metrics.horizontalAdvance(position);
+        const double right = metrics.horizontalAdvance(length);
+        painter.setFont(times);
+        painter.setPen(AppTheme::txtTertiary(context));
+        painter.drawText(QRectF(rest.left(), rest.top(), left + 1, rest.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, position);
+        painter.drawText(QRectF(rest.right() - right - 1, rest.top(), right + 1, rest.height()),
+            Qt::AlignRight | Qt::AlignVCenter, length);
+        const QRectF bar(
+            rest.left() + left + 8, rest.center().y() - 1.5, rest.width() - left - right - 16, 3);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::withAlpha(tint, 0.15));
+        painter.drawRoundedRect(bar, 2, 2);
+        painter.setBrush(tint);
+        painter.drawRoundedRect(
+            QRectF(bar.left(), bar.top(), bar.width() * audio.clampedMs() / audio.totalMs(), bar.height()), 2,
+            2);
+        return;
+    }
+    if (hover.kind == WidgetTileHit::Kind::playbarRead) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::subtleOverlay(context, 0.05));
+        painter.drawRoundedRect(rest.adjusted(-6, 8, 0, -8), 8, 8);
+    }
+    const QFont line = tileFont(14, QFont::Medium);
+    painter.setFont(line);
+    painter.setPen(AppTheme::txtPrimary(context));
+    const double textWidth = rest.width() - 14 - 6;
+    painter.drawText(QRectF(rest.left(), rest.top(), textWidth, rest.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(line).elidedText(tile_audio::readLineText(playbar), Qt::ElideRight, textWidth));
+    KitIcons::paint(painter, QRectF(rest.right() - 14, rest.center().y() - 7, 14, 14), KitIcon::chevronRight,
+        AppTheme::txtTertiary(context));
+}
+
+void WidgetTileLayout::paintAudioProgress(QPainter& painter, const QRectF& r, const QWidget* context) const
+{
+    const WidgetTileAudioState& audio = *_inputs.audio;
+    const HomeWidgetPreviewItem& item = _rows.shown.at(_activeRow);
+    const QColor tint = accent(context);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(AppTheme::subtleOverlay(context, 0.04));
+    painter.drawRoundedRect(r, 8, 8);
+    const QFont times = tileFont(12);
+    const QString timeText = tile_audio::formatDuration(audio.positionMs) + QStringLiteral(" / ")
+        + tile_audio::formatDuration(audio.totalMs());
+    const double timeWidth = QFontMetricsF(times).horizontalAdvance(timeText) + 1;
+    const QRectF line(r.left() + 10, r.top() + 8, r.width() - 20, 18);
+    painter.setFont(times);
+    painter.setPen(AppTheme::txtTertiary(context));
+    painter.drawText(QRectF(line.right() - timeWidth, line.top(), timeWidth, line.height()),
+        Qt::AlignRight | Qt::AlignVCenter, timeText);
+    const QFont title = tileFont(12, QFont::Medium);
+    painter.setFont(title);
+    painter.setPen(AppTheme::txtSecondary(context));
+    const double titleWidth = line.width() - timeWidth - 8;
+    painter.drawText(QRectF(line.left(), line.top(), titleWidth, line.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(title).elidedText(item.title, Qt::ElideRight, titleWidth));
+    const QRectF track = seekTrackRect();
+    const double centre = track.center().y();
+    const bool enabled = audio.totalMs() > 0;
+    const double share = enabled ? double(audio.clampedMs()) / audio.totalMs() : 0;
+    const double thumbX = track.left() + track.width() * share;
+    painter.setBrush(AppTheme::subtleOverlay(context, 0.10));
+    painter.drawRoundedRect(QRectF(track.left(), centre - 1.25, track.width(), 2.5), 1.25, 1.25);
+    painter.setBrush(enabled ? tint : AppTheme::withAlpha(tint, 0.4));
+    painter.drawRoundedRect(QRectF(track.left(), centre - 1.25, thumbX - track.left(), 2.5), 1.25, 1.25);
+    painter.drawEllipse(QPointF(thumbX, centre), 5, 5);
+}
+
+bool WidgetTileLayout::hasAudioButton(const HomeWidgetPreviewItem& item) const
+{
+    // A marker wins over the audio button; without an audio state a
+    // playable row shows its next mark.
+    return !item.marker && _inputs.audio && tile_audio::isPlayable(item);
+}
+
+int WidgetTileLayout::activeRowFor(const std::optional<WidgetTileAudioState>& audio) const
+{
+    if (!audio || !audio->activeItemId)
+        return -1;
+    for (int i = 0; i < _rows.shown.size(); ++i) {
+        if (_rows.shown.at(i).id == *audio->activeItemId)
+            return i;
+    }
+    return -1;
+}
+
+bool WidgetTileLayout::updateAudio(const WidgetTileAudioState& audio)
+{
+    if (!_inputs.audio || activeRowFor(audio) != _activeRow)
+        return false;
+    _inputs.audio = audio;
+    return true;
+}
+
+QRectF WidgetTileLayout::seekTrackRect() const
+{
+    for (const Block& block : _blocks) {
+        if (block.kind == Block::Kind::audioProgress)
+            return QRectF(block.rect.left() + 10, block.rect.top() + 8 + 18 + 4, block.rect.width() - 20, 16);
+    }
+    return {};
+}
+
+qint64 WidgetTileLayout::seekPositionAt(double x) const
+{
+    const QRectF track = seekTrackRect();
+    if (!_inputs.audio || track.isEmpty() || _inputs.audio->totalMs() <= 0)
+        return 0;
+    const double share = std::clamp((x - track.left()) / track.width(), 0.0, 1.0);
+    return qint64(share * double(_inputs.audio->totalMs()));
+}
+
+std::optional<HomeWidgetPreviewItem> WidgetTileLayout::audioItemAt(const WidgetTileHit& hit) const
+{
+    if (hit.kind != WidgetTileHit::Kind::audioToggle)
+        return std::nullopt;
+    if (hit.index == -1 && _playbar)
+        return tile_audio::playbarItem(*_playbar);
+    if (hit.index >= trackerAudioBase && hit.index - trackerAudioBase < _trackers.size())
+        return _trackers.at(hit.index - trackerAudioBase);
+    if (hit.index >= 0 && hit.index < _rows.shown.size())
+        return _rows.shown.at(hit.index);
+    return std::nullopt;
+}
+
 WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
 {
     if (point.x() < 0 || point.y() < 0 || point.x() >= _width || point.y() >= _height)
@@ -857,7 +1108,23 @@ WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
             continue;
         switch (block.kind) {
         case Block::Kind::row:
+            if (hasAudioButton(_rows.shown.at(block.index)) && rowAudioButton(block.rect).contains(point))
+                return { WidgetTileHit::Kind::audioToggle, block.index };
             return { WidgetTileHit::Kind::row, block.index };
+        case Block::Kind::tracker:
+            if (hasAudioButton(_trackers.at(block.index)) && rowAudioButton(block.rect).contains(point))
+                return { WidgetTileHit::Kind::audioToggle, trackerAudioBase + block.index };
+            return { WidgetTileHit::Kind::tracker, block.index };
+        case Block::Kind::playbar:
+            if (playbarButton(block.rect).contains(point))
+                return { WidgetTileHit::Kind::audioToggle, -1 };
+            if (_inputs.audio->isActive(_playbar->digestId) && _inputs.audio->totalMs() > 0)
+                return { WidgetTileHit::Kind::none, -1 };
+            return { WidgetTileHit::Kind::playbarRead, -1 };
+        case Block::Kind::audioProgress:
+            if (_inputs.audio->totalMs() > 0 && seekTrackRect().adjusted(-6, 0, 6, 0).contains(point))
+                return { WidgetTileHit::Kind::audioSeek, -1 };
+            return { WidgetTileHit::Kind::none, -1 };
         case Block::Kind::bringBack:
             if (_inputs.reopenedSuppressed || _inputs.reopeningSuppressed)
                 return { WidgetTileHit::Kind::none, -1 };

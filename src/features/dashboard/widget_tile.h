@@ -3,6 +3,7 @@
 #include "data/dashboard/action_queue.h"
 #include "data/dashboard/home_widget.h"
 #include "data/dashboard/widget_preview.h"
+#include "features/dashboard/tile_audio.h"
 
 #include <QColor>
 #include <QList>
@@ -34,6 +35,7 @@ struct WidgetTileInputs {
     bool canReorder = false;
     bool canDecideActions = false; // the acting member may decide on pending actions
     bool canSendActions = false; // ... and send them
+    bool offersBulk = true; // the page confirms and sends a bulk operator's drafts
     QSet<QString> hiddenActionIds; // decided here, gone until the next update
     bool canOpenSettings = false; // the page opens the settings sheet of a tile that has one
     bool canOpenDigest = false; // the page opens a period digest of a tile that offers one
@@ -42,6 +44,10 @@ struct WidgetTileInputs {
     bool reopeningSuppressed = false;
     bool reopenedSuppressed = false;
     std::optional<QString> reopenError;
+    // The dashboard's digest audio; tiles elsewhere get none and show no
+    // audio controls.
+    std::optional<WidgetTileAudioState> audio;
+    QSet<QString> hiddenTrackerIds; // trackers answered here, gone until the next update
 };
 
 // The tile body's choice: compact or rich, the row cap and the visual.
@@ -119,7 +125,11 @@ struct WidgetTileHit {
         queueSend,
         queueHold,
         bulk,
-        bringBack
+        bringBack,
+        audioToggle, // a row's audio button or the playbar's (see audioItemAt)
+        playbarRead, // the playbar's "Play or Read" line
+        audioSeek, // the playing row's slider
+        tracker // a tracking-health row
     };
     Kind kind = Kind::none;
     int index = -1;
@@ -153,8 +163,23 @@ public:
         return _queue ? _queue->bulkOperators : QList<BulkOperator>();
     }
 
-    // `painter` is translated to the tile's top left.
-    void paint(QPainter& painter, const QWidget* context, WidgetTileHit hover) const;
+    const QList<HomeWidgetPreviewItem>& trackers() const { return _trackers; }
+    const std::optional<HomeWidgetPlaybar>& playbar() const { return _playbar; }
+    // The item an audio hit plays: a row's, a tracker's or the playbar's.
+    std::optional<HomeWidgetPreviewItem> audioItemAt(const WidgetTileHit& hit) const;
+    // The playing row's slider track (empty without one) and the position
+    // a point on it stands for, in whole milliseconds.
+    QRectF seekTrackRect() const;
+    qint64 seekPositionAt(double x) const;
+    // Takes a newer audio state; false when the tile must be laid out anew
+    // (the playing row appeared in or left the shown rows).
+    bool updateAudio(const WidgetTileAudioState& audio);
+
+    // `painter` is translated to the tile's top left. A refreshing tile is
+    // drawn at 45 % under a veil of `refreshVeil` (see RefreshPulse). A
+    // sectioned tile sits in its card's frame and draws none of its own.
+    void paint(
+        QPainter& painter, const QWidget* context, WidgetTileHit hover, double refreshVeil = 0.08) const;
     WidgetTileHit hitTest(const QPointF& point) const;
 
 private:
@@ -176,7 +201,11 @@ private:
             bringBack,
             bringBackError,
             bulk,
-            suggestion
+            suggestion,
+            playbar,
+            audioProgress,
+            trackingCaption,
+            tracker
         };
         Kind kind;
         QRectF rect;
@@ -186,6 +215,12 @@ private:
     void layoutRich(const QWidget* context);
     void paintBlock(QPainter& painter, const Block& block, const QWidget* context, WidgetTileHit hover) const;
     void paintIcon(QPainter& painter, const QRectF& box, const QWidget* context) const;
+    void paintItemRow(QPainter& painter, const QRectF& r, const HomeWidgetPreviewItem& item, bool hovered,
+        bool audioHovered, const QWidget* context) const;
+    void paintPlaybar(QPainter& painter, const QRectF& r, WidgetTileHit hover, const QWidget* context) const;
+    void paintAudioProgress(QPainter& painter, const QRectF& r, const QWidget* context) const;
+    int activeRowFor(const std::optional<WidgetTileAudioState>& audio) const;
+    bool hasAudioButton(const HomeWidgetPreviewItem& item) const;
     QColor accent(const QWidget* context) const;
 
     WidgetTileInputs _inputs;
@@ -201,5 +236,8 @@ private:
     QList<SuggestedAction> _suggestions;
     QList<ActionItem> _queueItems;
     QList<StageBreakdownEntry> _stages;
+    std::optional<HomeWidgetPlaybar> _playbar; // only with an audio state
+    int _activeRow = -1; // the shown row whose audio is loaded
+    QList<HomeWidgetPreviewItem> _trackers; // those not answered here
     QList<Block> _blocks;
 };

@@ -6,6 +6,7 @@
 #include "features/dashboard/dashboard_page.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/dashboard_view_model.h"
+#include "platform/audio/fake_audio_stream_player.h"
 #include "platform/memory_preferences_store.h"
 #include "ui/kit/clean_button.h"
 
@@ -57,6 +58,7 @@ class TstDashboardPage : public QObject {
         s.orchestrator = [o]() -> QCoro::Task<WidgetOrchestrator*> { co_return o; };
         s.config = _config.get();
         s.decisions = _decisions.get();
+        s.audioPlayer = [] { return new FakeAudioStreamPlayer; };
         s.openLink = [this](const QString& text) {
             _opened << text;
             return true;
@@ -321,6 +323,31 @@ private Q_SLOTS:
         QVERIFY(!page.grid()->tileAt(0).reopenError);
         QVERIFY(!vm->bringBack(QStringLiteral("inbox")));
         QCOMPARE(_f->net.api.count("POST", "/pending-actions/:id/reopen"), 2);
+    }
+
+    void anAnsweredTrackerLeavesItsTileForGoodAndTheTileIsRefreshed()
+    {
+        const Json trackers = Json::array({ Json { { "id", "t1" }, { "title", "Google reviews" } },
+            Json { { "id", "t2" }, { "title", "Mentions" } } });
+        const Json rows = Json::array({ Json { { "id", "r" }, { "title", "Dana wrote back" } } });
+        _f->serveStream(DashboardFixture::updateEvent("tasks",
+                            Json { { "meta", { { "previewItems", rows }, { "trackingHealth", trackers } } } })
+            + DashboardFixture::complete());
+        DashboardPage page(services());
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(
+            fakeWaitFor([&] { return page.grid()->tileCount() == 1 && !page.viewModel()->state().loading; }));
+        QCOMPARE(page.grid()->tileLayout(0).trackers().size(), 2);
+        // The dashboard body is the one place tiles get the digest audio state.
+        QVERIFY(page.grid()->tileAt(0).audio.has_value());
+        page.viewModel()->trackerAnswered(QStringLiteral("tasks"), QStringLiteral("t1"));
+        QCOMPARE(page.grid()->tileLayout(0).trackers().size(), 1);
+        QCOMPARE(page.grid()->tileLayout(0).trackers().first().id, QStringLiteral("t2"));
+        QVERIFY(page.viewModel()->state().refreshing.contains(QStringLiteral("tasks")));
+        // The refreshed data still lists it: it stays hidden.
+        QVERIFY(fakeWaitFor([&] { return page.viewModel()->state().refreshing.isEmpty(); }));
+        QCOMPARE(page.grid()->tileLayout(0).trackers().size(), 1);
     }
 
     void aFailedStreamKeepsAClearError()

@@ -1,4 +1,5 @@
 #include "app_state/service_locator.h"
+#include "base/debug_print.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/dashboard_fixture.h"
 #include "features/dashboard/action_queue_decisions.h"
@@ -109,6 +110,42 @@ private Q_SLOTS:
         // linger once the view model no longer lists it.
         QVERIFY(fakeWaitFor([&] { return home.carousel()->visibleWidgets().size() == 1; }));
         QCOMPARE(home.carousel()->headerLabel(), QStringLiteral("INSIGHTS  ·  1 / 1"));
+    }
+
+    void closingThePageEndsItsUpdatesAndPollingAndLogsHowItWent_data()
+    {
+        QTest::addColumn<bool>("registered");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("engine registered")
+            << true << QStringLiteral("[ChatHomePage] 📡 Unsubscribed from widget updates");
+        QTest::newRow("registration not run")
+            << false << QStringLiteral("[ChatHomePage] ⚠️ Error unsubscribing: ");
+    }
+    void closingThePageEndsItsUpdatesAndPollingAndLogsHowItWent()
+    {
+        QFETCH(bool, registered);
+        QFETCH(QString, line);
+        _f->serveStream(DashboardFixture::updateEvent("tasks", Json { { "meta", narrowRows("r1") } })
+            + DashboardFixture::complete());
+        auto home = std::make_unique<NarrowDashboardHome>(services());
+        QVERIFY(fakeWaitFor([&] { return home->watchedOrchestrator() != nullptr; }));
+        QVERIFY(_o->isFreshnessTimerActive());
+        QVERIFY(fakeWaitFor([&] { return !home->viewModel()->state().loading; }));
+        if (!registered)
+            ServiceLocator::instance().resetForTesting();
+        QStringList lines;
+        const DebugPrintFunction previous = currentDebugPrint();
+        setDebugPrint([&lines](const QString& text) { lines << text; });
+        home.reset();
+        setDebugPrint(previous);
+        QVERIFY2(
+            std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(line); }),
+            qPrintable(lines.join(u'\n')));
+        QVERIFY(!_o->isFreshnessTimerActive());
+        // A later update of the engine reaches nothing of the closed page.
+        _f->serveStream(DashboardFixture::updateEvent("tasks", Json { { "meta", narrowRows("r2") } })
+            + DashboardFixture::complete());
+        runTask(_o->getAllWidgets(WidgetFetchFlags { .fullRefresh = true }));
     }
 
     void aFailedStreamShowsItsTextAndARetry()
