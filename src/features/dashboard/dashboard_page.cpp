@@ -18,10 +18,10 @@
 #include "platform/preferences_store.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
 
-#include <QActionGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -30,6 +30,15 @@
 #include <QResizeEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace {
+
+// The tile menu's size header: three compact segments.
+constexpr SegmentedStyle tileSizeSegments { 3, 26, 16, 0.06, TextSpec { 12, 600, 0.2, 1.3 },
+    TextSpec { 12, 500, 0.2, 1.3 }, 160, 160 };
+
+} // namespace
 
 DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     : QWidget(parent)
@@ -153,6 +162,12 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     connect(_grid, &DashboardTileGrid::trackerActivated, this, &DashboardPage::openTrackerCheckIn);
     connect(_grid, &DashboardTileGrid::linkActivated, this,
         [this](int, const QString& route) { _viewModel->openRoute(route); });
+    connect(_grid, &DashboardTileGrid::tileMoved, this, [this](int from, int to) {
+        if (from < _shownIds.size() && to < _shownIds.size())
+            _viewModel->moveTile(_shownIds.at(from), _shownIds.at(to));
+    });
+    connect(_grid, &DashboardTileGrid::posterActivated, this,
+        [this](int, const QString& embedUrl) { _viewModel->openWebLink(embedUrl); });
     connect(_grid, &DashboardTileGrid::queueDecisionRequested, this, [this](int index, int item, bool send) {
         if (index >= _shownIds.size() || index >= _grid->tileCount())
             return;
@@ -196,6 +211,9 @@ void DashboardPage::render()
     for (const HomeWidget& widget : visible) {
         WidgetTileInputs inputs = _viewModel->tileInputs(widget);
         inputs.canReorder = canReorder;
+        // Wide windows reorder by dragging a tile's grip instead.
+        inputs.hasDragHandle
+            = !narrow && _services.configuration().canEdit() && _viewModel->shapeIdFor(widget);
         inputs.audio = _audio->state();
         tiles << inputs;
         ids << widget.id;
@@ -205,7 +223,12 @@ void DashboardPage::render()
     _subtitle->setText(state.loading && !state.loaded ? QStringLiteral("Getting your dashboard ready…")
             : state.loading                           ? QStringLiteral("Catching up on the latest…")
                                                       : QStringLiteral("What needs you today"));
-    if (state.error && visible.isEmpty()) {
+    if (state.failureCopy) {
+        // A failed stream is told instead of the tiles until it works again.
+        _status->setText(*state.failureCopy);
+        _retry->setVisible(!state.reportingFailure);
+        _stack->setCurrentIndex(0);
+    } else if (state.error && visible.isEmpty()) {
         _status->setText(*state.error);
         _retry->show();
         _stack->setCurrentIndex(0);
@@ -249,18 +272,30 @@ QMenu* DashboardPage::buildTileMenu(int index)
     auto* menu = new QMenu(this);
     menu->setMinimumWidth(240);
     if (inputs.canResizeAndPin) {
+        // The size header: one segmented control; a tap on another size
+        // applies it at once, the current one does nothing.
         menu->addSection(QStringLiteral("Size"));
-        auto* group = new QActionGroup(menu);
-        for (WidgetTileSize size : { WidgetTileSize::small, WidgetTileSize::medium, WidgetTileSize::large }) {
-            QAction* action = menu->addAction(widget_tile::sizeLabel(size));
-            action->setCheckable(true);
-            action->setChecked(size == inputs.size);
-            group->addAction(action);
-            connect(action, &QAction::triggered, this, [this, id, size, current = inputs.size] {
-                if (size != current)
-                    _viewModel->setSize(id, size);
+        QList<ElegantSegmentedOption> options;
+        for (WidgetTileSize size : { WidgetTileSize::small, WidgetTileSize::medium, WidgetTileSize::large })
+            options << ElegantSegmentedOption { int(size), widget_tile::sizeLabel(size) };
+        auto* sizes = new ElegantSegmentedControl(options, nullptr, tileSizeSegments);
+        sizes->setObjectName(QStringLiteral("tileSizeControl"));
+        sizes->setSelectedValue(int(inputs.size));
+        auto* holder = new QWidget;
+        auto* row = new QHBoxLayout(holder);
+        row->setContentsMargins(12, 2, 12, 6);
+        row->addWidget(sizes);
+        auto* action = new QWidgetAction(menu);
+        action->setDefaultWidget(holder);
+        menu->addAction(action);
+        connect(sizes, &ElegantSegmentedControl::valueChosen, this,
+            [this, id, menu, current = inputs.size](const QVariant& value) {
+                const auto size = WidgetTileSize(value.toInt());
+                if (size == current)
+                    return;
+                _viewModel->setSize(id, size);
+                menu->close();
             });
-        }
         menu->addSeparator();
     }
     for (const TileMenuEntry& entry : widget_tile::menuEntries(inputs)) {

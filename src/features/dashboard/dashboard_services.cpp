@@ -7,6 +7,7 @@
 #include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/widget_settings_save.h"
 #include "platform/audio/mpv_stream_player.h"
+#include "reports/diagnostics_reporter.h"
 
 QCoro::Task<WidgetOrchestrator*> DashboardServices::waitForOrchestrator() const
 {
@@ -59,4 +60,18 @@ AudioStreamPlayer* DashboardServices::makeAudioPlayer() const
 ScopeContextViewModel& DashboardServices::scopeContext() const
 {
     return scope ? *scope : ScopeContextViewModel::instance();
+}
+
+QCoro::Task<ReportOutcome> DashboardServices::report(QString error) const
+{
+    if (reportFailure)
+        co_return co_await reportFailure(std::move(error));
+    co_return co_await DiagnosticsReporter::report(std::move(error));
+}
+
+QCoro::Task<std::optional<ReportOutcome>> DashboardServices::reportOutcome() const
+{
+    if (lastReportOutcome)
+        co_return co_await lastReportOutcome();
+    co_return co_await DiagnosticsReporter::outcomeFor();
 }

@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class ActionQueueDecisions;
+enum class ReportOutcome;
 class AudioStreamPlayer;
 class TileDecisionsApi;
 class DashboardConfigViewModel;
@@ -30,6 +32,10 @@ struct DashboardServices {
     const TileDecisionsApi* tileCalls = nullptr; // null: one over the shared client
     std::function<AudioStreamPlayer*()> audioPlayer; // null: libmpv's
     ScopeContextViewModel* scope = nullptr; // null: the application's
+    // Telling support that the tiles' data could not be fetched, and the
+    // last outcome of that report; null: the diagnostics reporter's.
+    std::function<QCoro::Task<ReportOutcome>(QString error)> reportFailure;
+    std::function<QCoro::Task<std::optional<ReportOutcome>>()> lastReportOutcome;
 
     QCoro::Task<WidgetOrchestrator*> waitForOrchestrator() const;
     DashboardConfigViewModel& configuration() const;
@@ -40,4 +46,6 @@ struct DashboardServices {
     const TileDecisionsApi& tileDecisions() const;
     AudioStreamPlayer* makeAudioPlayer() const; // the caller owns it
     ScopeContextViewModel& scopeContext() const;
+    QCoro::Task<ReportOutcome> report(QString error) const;
+    QCoro::Task<std::optional<ReportOutcome>> reportOutcome() const;
 };

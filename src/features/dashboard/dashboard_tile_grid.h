@@ -40,6 +40,8 @@ public:
     // Tiles whose menu button exists now (on screen).
     int liveChildCount() const;
     QList<int> visibleTiles() const;
+    // The tile a drag by its grip would land on now (-1: none).
+    int dropTarget() const;
 
     // The dashboard's newer digest audio state for every tile that shows
     // audio controls: repainted, and laid out anew only where the playing
@@ -62,6 +64,10 @@ Q_SIGNALS:
     void trackerActivated(int index, int tracker);
     // An in-app route or a web link the tile leads to (the playbar's digest page).
     void linkActivated(int index, const QString& routeOrLink);
+    // The tile at `from` was dragged by its grip onto the tile at `to`.
+    void tileMoved(int from, int to);
+    // The stream poster of the tile was tapped: its embed link.
+    void posterActivated(int index, const QString& embedUrl);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -92,6 +98,14 @@ private:
     int _contentHeight = 0;
     HitAt _hover;
     int _seekingTile = -1; // the tile whose audio slider is being dragged
+    struct Drag {
+        int from = -1; // pressed on this tile's grip
+        bool moving = false; // past the drag distance
+        QPoint at; // viewport position
+        QPoint grab; // where in the tile it was taken
+        int target = -1; // the tile it would land on
+    };
+    Drag _drag;
     QList<QPointer<QToolButton>> _buttons; // one per tile index on screen, else null
     QList<QToolButton*> _spareButtons;
     RefreshPulse* _pulse; // runs while a tile is refreshing

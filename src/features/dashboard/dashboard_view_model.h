@@ -21,6 +21,10 @@ struct DashboardState {
     bool loading = true;
     std::optional<QString> error;
     QSet<QString> refreshing; // tiles with a refresh of their own under way
+    // A failed fetch of the tiles' data told in the assistant's voice (shown
+    // instead of the tiles), and whether its report to support is under way.
+    std::optional<QString> failureCopy;
+    bool reportingFailure = false;
     QSet<QString> decidedActions; // pending actions decided here, hidden until the next update
     bool canDecideActions = false; // the acting member's rights, read on each update
     bool canSendActions = false;
@@ -46,6 +50,9 @@ class DashboardViewModel : public StateViewModel<DashboardState> {
 public:
     static QString unavailableText();
     static QString failedText();
+    static QString reportingCopy();
+    static QString deliveredCopy();
+    static QString queuedCopy();
 
     explicit DashboardViewModel(DashboardServices services = {}, QObject* parent = nullptr);
     ~DashboardViewModel() override;
@@ -54,15 +61,24 @@ public:
     void refresh();
     // Stops following the orchestrator's tile updates (a page's release).
     void stopListening();
+    // The narrow home reports a failed first load too (the desktop shows it
+    // without a report).
+    void setReportsLoadFailures(bool reports) { _reportsLoadFailures = reports; }
     void refreshTile(const QString& widgetId);
     void dismiss(const QString& widgetId, bool persistent);
     void toggleSticky(const QString& widgetId);
     void setSize(const QString& widgetId, WidgetTileSize size);
+    // The tile dragged onto another's place: the new order is shown at once
+    // and saved; a refused save says so and shows the server's order again.
+    void moveTile(const QString& draggedId, const QString& targetId);
     // A tile tap: its declared destination when the route table has it,
     // else its layout page; false when it leads nowhere.
     bool openTile(const QString& widgetId);
     bool openRow(const QString& widgetId, int row);
     bool openRoute(const QString& text);
+    // A web address opened outside (a stream poster's embed link): only
+    // https; an in-app location or another scheme goes nowhere.
+    bool openWebLink(const QString& url);
 
     // A queue row's send (approve) or not-now (hold); only with the right,
     // the row hidden at once and shown again when the decision fails.
@@ -93,7 +109,11 @@ private:
     QCoro::Task<> doDismiss(QString widgetId, bool persistent);
     QCoro::Task<> doToggleSticky(QString shapeId, bool sticky);
     QCoro::Task<> doSetSize(QString shapeId, WidgetTileSize size);
+    QCoro::Task<> doReorder(QStringList shapeIds);
     QCoro::Task<> refreshFromOrchestrator();
+    QCoro::Task<> syncFetchFailure(QPointer<WidgetOrchestrator> orchestrator);
+    QCoro::Task<> handleFetchFailure(QString error, bool fromOrchestrator);
+    QCoro::Task<> promoteQueuedCopy();
     QCoro::Task<> doDecide(QString widgetId, QString pendingActionId, bool send);
     QCoro::Task<> doSendBulk(QString widgetId, QStringList ids);
     QCoro::Task<> doBringBack(QString pendingActionId);
@@ -104,4 +124,5 @@ private:
     QPointer<WidgetOrchestrator> _orchestrator;
     int _listenerId = 0;
     quint64 _attempt = 0;
+    bool _reportsLoadFailures = false;
 };

@@ -26,6 +26,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -435,6 +436,14 @@ void MobileCarouselCard::handleHit(WidgetTileHit hit, QPoint globalPos,
         if (_carousel.onBringBack)
             _carousel.onBringBack(_widget);
         break;
+    case WidgetTileHit::Kind::poster: {
+        // The embed link opens only outside the application, over https.
+        const std::optional<HomeWidgetPreviewVisual> visual = HomeWidgetPreview::previewVisual(_widget);
+        const QUrl url(visual ? visual->embedUrl.value_or(QString()).trimmed() : QString());
+        if (_carousel.onOpenRoute && url.isValid() && url.scheme() == u"https" && !url.host().isEmpty())
+            _carousel.onOpenRoute(url.toString());
+        break;
+    }
     default:
         break;
     }

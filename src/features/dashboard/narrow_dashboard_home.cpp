@@ -55,6 +55,7 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
             render();
         }
     });
+    _viewModel->setReportsLoadFailures(true);
     render();
     _viewModel->load();
     runDetached(startFreshnessWatch());
@@ -182,7 +183,14 @@ void NarrowDashboardHome::render()
     _carousel->setInputs(std::move(inputs));
 
     const bool loading = state.loading && visible.isEmpty();
-    if (!visible.isEmpty() || loading) {
+    if (state.failureCopy) {
+        // The failure card takes the carousel's place.
+        _carousel->hide();
+        _status->setText(*state.failureCopy + QStringLiteral("\n\nPull down to try again."));
+        _status->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::txtPrimary(this).name()));
+        _status->show();
+        _retry->setVisible(!state.reportingFailure);
+    } else if (!visible.isEmpty() || loading) {
         _status->hide();
         _retry->hide();
     } else {

@@ -311,6 +311,12 @@ WidgetTileLayout::WidgetTileLayout(WidgetTileInputs inputs, int width, const QWi
         const double right = _moreRect.isEmpty() ? _width - 12 : _moreRect.left() - 4;
         _settingsRect = QRectF(right - 28, 10, 28, 28);
     }
+    if (_inputs.hasDragHandle) {
+        const double right = !_settingsRect.isEmpty() ? _settingsRect.left() - 4
+            : !_moreRect.isEmpty()                    ? _moreRect.left() - 4
+                                                      : _width - 12;
+        _handleRect = QRectF(right - 20, 12, 20, 24);
+    }
     if (_body.rich)
         layoutRich(context);
     else
@@ -516,6 +522,16 @@ void WidgetTileLayout::paint(
         KitIcons::paint(painter, QRectF(c.x() - 8, c.y() - 8, 16, 16), KitIcon::settings,
             AppTheme::withAlpha(AppTheme::txtTertiary(context), 0.55));
     }
+    if (!_handleRect.isEmpty()) {
+        // Two columns of three dots.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::withAlpha(AppTheme::txtTertiary(context), 0.55));
+        const QPointF c = _handleRect.center();
+        for (int column = 0; column < 2; ++column) {
+            for (int row = -1; row <= 1; ++row)
+                painter.drawEllipse(QPointF(c.x() - 2.5 + column * 5, c.y() + row * 5), 1.5, 1.5);
+        }
+    }
     if (_inputs.isRefreshing) {
         painter.setOpacity(1.0);
         QPainterPath veil;
@@ -531,7 +547,8 @@ void WidgetTileLayout::paintBlock(
 {
     const QRectF r = block.rect;
     const HomeWidget& w = _inputs.widget;
-    const double controlsRoom = (_moreRect.isEmpty() ? 0 : 40) + (_settingsRect.isEmpty() ? 0 : 32);
+    const double controlsRoom = (_moreRect.isEmpty() ? 0 : 40) + (_settingsRect.isEmpty() ? 0 : 32)
+        + (_handleRect.isEmpty() ? 0 : 24);
     switch (block.kind) {
     case Block::Kind::small: {
         const QRectF icon(tilePadding, tilePadding, 40, 40);
@@ -1103,6 +1120,8 @@ WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
         return { WidgetTileHit::Kind::more, -1 };
     if (!_settingsRect.isEmpty() && _settingsRect.contains(point))
         return { WidgetTileHit::Kind::settings, -1 };
+    if (!_handleRect.isEmpty() && _handleRect.contains(point))
+        return { WidgetTileHit::Kind::dragHandle, -1 };
     for (const Block& block : _blocks) {
         if (!block.rect.contains(point))
             continue;
@@ -1142,6 +1161,12 @@ WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
                 && queueButtonRect(block.rect, 1).contains(point))
                 return { WidgetTileHit::Kind::queueHold, block.index };
             return { WidgetTileHit::Kind::none, -1 };
+        case Block::Kind::stream:
+            return { WidgetTileHit::Kind::poster, -1 };
+        case Block::Kind::trend:
+            return { WidgetTileHit::Kind::trend,
+                tile_charts::trendIndexAt(block.rect,
+                    _visual && _visual->xAxisLabels ? int(_visual->xAxisLabels->size()) : 0, point.x()) };
         case Block::Kind::bars: {
             const int columns = _visual && _visual->labels ? int(_visual->labels->size()) : 0;
             return { WidgetTileHit::Kind::chart, tile_charts::barColumnAt(block.rect, columns, point.x()) };

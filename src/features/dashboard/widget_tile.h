@@ -33,6 +33,7 @@ struct WidgetTileInputs {
     bool canResizeAndPin = false; // the page knows the tile's shape
     bool isSticky = false;
     bool canReorder = false;
+    bool hasDragHandle = false; // the page reorders tiles by dragging this grip
     bool canDecideActions = false; // the acting member may decide on pending actions
     bool canSendActions = false; // ... and send them
     bool offersBulk = true; // the page confirms and sends a bulk operator's drafts
@@ -129,7 +130,10 @@ struct WidgetTileHit {
         audioToggle, // a row's audio button or the playbar's (see audioItemAt)
         playbarRead, // the playbar's "Play or Read" line
         audioSeek, // the playing row's slider
-        tracker // a tracking-health row
+        tracker, // a tracking-health row
+        poster, // the stream poster (opens its embed link)
+        dragHandle, // the grip that drags the tile to a new place
+        trend // the trend chart, index = the x position under the pointer
     };
     Kind kind = Kind::none;
     int index = -1;
@@ -154,6 +158,8 @@ public:
     QRectF moreButtonRect() const { return _moreRect; }
     // The settings button's place ("Tune this widget"); empty without one.
     QRectF settingsButtonRect() const { return _settingsRect; }
+    // The drag grip's place ("Drag to reorder"); empty without one.
+    QRectF dragHandleRect() const { return _handleRect; }
     const QList<HomeWidgetPreviewItem>& shownRows() const { return _rows.shown; }
     const QList<SuggestedAction>& suggestions() const { return _suggestions; }
     // The action queue's items shown (decided ones left out) and its operators.
@@ -229,6 +235,7 @@ private:
     int _height = 0;
     QRectF _moreRect;
     QRectF _settingsRect;
+    QRectF _handleRect;
     widget_tile::Rows _rows;
     std::optional<HomeWidgetPreviewVisual> _visual;
     std::optional<HomeWidgetAnalysis> _analysis;

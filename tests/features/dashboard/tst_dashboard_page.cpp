@@ -8,6 +8,7 @@
 #include "features/dashboard/dashboard_view_model.h"
 #include "platform/audio/fake_audio_stream_player.h"
 #include "platform/memory_preferences_store.h"
+#include "reports/diagnostics_reporter.h"
 #include "ui/kit/clean_button.h"
 
 #include <QLabel>
@@ -50,6 +51,9 @@ class TstDashboardPage : public QObject {
     std::unique_ptr<DashboardConfigViewModel> _config;
     std::unique_ptr<ActionQueueDecisions> _decisions;
     QStringList _opened;
+    QStringList _reports;
+    ReportOutcome _reportOutcome = ReportOutcome::delivered;
+    std::optional<ReportOutcome> _lastOutcome;
 
     DashboardServices services()
     {
@@ -59,6 +63,12 @@ class TstDashboardPage : public QObject {
         s.config = _config.get();
         s.decisions = _decisions.get();
         s.audioPlayer = [] { return new FakeAudioStreamPlayer; };
+        s.reportFailure = [this](QString error) -> QCoro::Task<ReportOutcome> {
+            _reports << error;
+            co_return _reportOutcome;
+        };
+        s.lastReportOutcome
+            = [this]() -> QCoro::Task<std::optional<ReportOutcome>> { co_return _lastOutcome; };
         s.openLink = [this](const QString& text) {
             _opened << text;
             return true;
@@ -86,6 +96,9 @@ private Q_SLOTS:
         _config = std::make_unique<DashboardConfigViewModel>(_f->net.client.get());
         _decisions = std::make_unique<ActionQueueDecisions>(_f->net.client.get());
         _opened.clear();
+        _reports.clear();
+        _reportOutcome = ReportOutcome::delivered;
+        _lastOutcome.reset();
     }
     void cleanup()
     {
@@ -356,8 +369,49 @@ private Q_SLOTS:
         DashboardPage page(services());
         QVERIFY(fakeWaitFor(
             [&] { return page.viewModel()->state().loaded && !page.viewModel()->state().loading; }));
-        QVERIFY(fakeWaitFor([&] { return page.viewModel()->state().error.has_value(); }));
-        QCOMPARE(page.statusLabel()->text(), DashboardViewModel::failedText());
+        // The failed stream is told and reported to support once.
+        QVERIFY(fakeWaitFor([&] { return page.viewModel()->state().failureCopy.has_value(); }));
+        QVERIFY(fakeWaitFor([&] { return !page.viewModel()->state().reportingFailure; }));
+        QCOMPARE(page.statusLabel()->text(), DashboardViewModel::deliveredCopy());
+        QCOMPARE(_reports.size(), 1);
+    }
+
+    void aQueuedReportTurnsDeliveredAndAWorkingStreamBringsTheTilesBack()
+    {
+        _reportOutcome = ReportOutcome::queued;
+        _f->net.api.onReply("GET", "/dashboard/stream", FakeReply::json(500, Json { { "error", "boom" } }));
+        DashboardPage page(services());
+        page.resize(1280, 800);
+        page.show();
+        DashboardViewModel* vm = page.viewModel();
+        QVERIFY(fakeWaitFor([&] { return vm->state().failureCopy == DashboardViewModel::queuedCopy(); }));
+        QVERIFY(!vm->state().reportingFailure);
+        // Another failed stream while the failure is shown is not reported again.
+        vm->refresh();
+        QVERIFY(fakeWaitFor([&] { return _f->net.api.count("GET", "/dashboard/stream") >= 2; }));
+        QTest::qWait(100);
+        QCOMPARE(_reports.size(), 1);
+        QCOMPARE(vm->state().failureCopy, DashboardViewModel::queuedCopy());
+        // An update of a fetch still under way finds that the queued report
+        // went out meanwhile.
+        _lastOutcome = ReportOutcome::delivered;
+        const Json row = Json::array({ { { "id", "r" }, { "title", "Row" } } });
+        _f->net.api.onReply("GET", "/dashboard/stream",
+            FakeReply::stream(200,
+                { { DashboardFixture::updateEvent("tasks", Json { { "meta", { { "previewItems", row } } } }),
+                    0 } },
+                FakeStreamEnd::Hold));
+        vm->refresh();
+        QVERIFY(fakeWaitFor([&] { return vm->state().failureCopy == DashboardViewModel::deliveredCopy(); }));
+        // A stream that works clears the text and the tiles show.
+        _f->serveStream(
+            DashboardFixture::updateEvent("tasks",
+                Json { { "meta",
+                    { { "previewItems", Json::array({ { { "id", "r" }, { "title", "Row" } } }) } } } })
+            + DashboardFixture::complete());
+        vm->refresh();
+        QVERIFY(fakeWaitFor([&] { return !vm->state().failureCopy && page.grid()->tileCount() == 1; }));
+        QVERIFY(!page.statusLabel()->isVisible()); // the tiles, in the view mode chosen
     }
 };
 

@@ -7,6 +7,7 @@
 #include "features/dashboard/mobile_widget_carousel.h"
 #include "features/dashboard/narrow_dashboard_home.h"
 #include "platform/memory_preferences_store.h"
+#include "reports/diagnostics_reporter.h"
 #include "ui/kit/clean_button.h"
 
 #include <QLabel>
@@ -53,6 +54,7 @@ class TstNarrowDashboardHome : public QObject {
     std::unique_ptr<WidgetOrchestrator> _o;
     std::unique_ptr<DashboardConfigViewModel> _config;
     std::unique_ptr<ActionQueueDecisions> _decisions;
+    QStringList _reports;
 
     DashboardServices services()
     {
@@ -62,12 +64,18 @@ class TstNarrowDashboardHome : public QObject {
         s.config = _config.get();
         s.decisions = _decisions.get();
         s.openLink = [](const QString&) { return true; };
+        s.reportFailure = [this](QString error) -> QCoro::Task<ReportOutcome> {
+            _reports << error;
+            co_return ReportOutcome::queued;
+        };
+        s.lastReportOutcome = []() -> QCoro::Task<std::optional<ReportOutcome>> { co_return std::nullopt; };
         return s;
     }
 
 private Q_SLOTS:
     void init()
     {
+        _reports.clear();
         _f = std::make_unique<DashboardFixture>();
         QVERIFY(_f->start());
         PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
@@ -154,9 +162,13 @@ private Q_SLOTS:
         NarrowDashboardHome home(services());
         home.resize(420, 800);
         home.show();
-        QVERIFY(fakeWaitFor([&] { return home.viewModel()->state().error.has_value(); }));
+        QVERIFY(fakeWaitFor([&] { return home.viewModel()->state().failureCopy.has_value(); }));
         QVERIFY(fakeWaitFor([&] { return home.statusLabel()->isVisible(); }));
-        QCOMPARE(home.statusLabel()->text(), DashboardViewModel::failedText());
+        // The failure card: what became of the report, and how to try again.
+        QVERIFY(fakeWaitFor([&] { return !home.viewModel()->state().reportingFailure; }));
+        QCOMPARE(home.statusLabel()->text(),
+            DashboardViewModel::queuedCopy() + QStringLiteral("\n\nPull down to try again."));
+        QCOMPARE(_reports.size(), 1);
         QVERIFY(home.retryButton()->isVisible());
         QVERIFY(!home.carousel()->isVisible());
     }
