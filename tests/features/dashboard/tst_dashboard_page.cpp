@@ -10,6 +10,7 @@
 #include "platform/memory_preferences_store.h"
 #include "reports/diagnostics_reporter.h"
 #include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_segmented_control.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -361,6 +362,59 @@ private Q_SLOTS:
         // The refreshed data still lists it: it stays hidden.
         QVERIFY(fakeWaitFor([&] { return page.viewModel()->state().refreshing.isEmpty(); }));
         QCOMPARE(page.grid()->tileLayout(0).trackers().size(), 1);
+    }
+
+    void aMovedTileIsShownAtOnceSavedAndPutBackWhenRefused()
+    {
+        const auto tileMeta = [](const char* shape) {
+            return Json { { "meta",
+                { { "shapeId", shape },
+                    { "previewItems", Json::array({ { { "id", "r" }, { "title", "Row" } } }) } } } };
+        };
+        _f->serveStream(DashboardFixture::updateEvent("tasks", tileMeta("s.tasks"))
+            + DashboardFixture::updateEvent("calendar", tileMeta("s.calendar"))
+            + DashboardFixture::updateEvent("inbox", tileMeta("s.inbox")) + DashboardFixture::complete());
+        const Json customizations = Json::array({ { { "shapeId", "s.tasks" }, { "order", 0 } },
+            { { "shapeId", "s.calendar" }, { "order", 1 } }, { { "shapeId", "s.inbox" }, { "order", 2 } } });
+        _f->net.api.onJson("GET", "/dashboard/config", 200,
+            Json { { "seedLayoutId", "seed" }, { "customizations", customizations }, { "canEdit", true } });
+        _f->net.api.onJson("PATCH", "/dashboard/config", 403, Json { { "message", "Read only for now" } });
+        DashboardPage page(services());
+        page.resize(1280, 800);
+        page.show();
+        page.setViewMode(DashboardViewMode::grid);
+        DashboardViewModel* vm = page.viewModel();
+        QVERIFY(fakeWaitFor([&] { return page.grid()->tileCount() == 3 && _config->canEdit(); }));
+        QVERIFY(fakeWaitFor([&] { return page.grid()->tileAt(0).hasDragHandle; }));
+        QStringList messages;
+        connect(
+            vm, &DashboardViewModel::message, this, [&messages](const QString& text) { messages << text; });
+        const auto order = [&] {
+            QStringList ids;
+            for (const HomeWidget& widget : vm->state().widgets)
+                ids << widget.id;
+            return ids;
+        };
+        const QStringList before = order();
+        // The first onto the third: it lands just before it.
+        Q_EMIT page.grid()->tileMoved(0, 2);
+        QCOMPARE(order(), (QStringList { before.at(1), before.at(0), before.at(2) }));
+        QVERIFY(fakeWaitFor([&] { return !messages.isEmpty(); }));
+        QCOMPARE(messages.first(), QStringLiteral("Read only for now"));
+        QVERIFY(fakeWaitFor([&] { return order() == before; }));
+
+        // A poster's embed link opens only as an https address outside.
+        _opened.clear();
+        QVERIFY(vm->openWebLink(QStringLiteral("https://video.example.com/embed/7")));
+        QVERIFY(!vm->openWebLink(QStringLiteral("/tasks")));
+        QVERIFY(!vm->openWebLink(QStringLiteral("javascript:alert(1)")));
+        QCOMPARE(_opened, QStringList { QStringLiteral("https://video.example.com/embed/7") });
+
+        // The size header is one segmented control on the tile's size.
+        std::unique_ptr<QMenu> menu(page.buildTileMenu(0));
+        auto* sizes = menu->findChild<ElegantSegmentedControl*>(QStringLiteral("tileSizeControl"));
+        QVERIFY(sizes);
+        QCOMPARE(sizes->selectedValue().toInt(), int(page.grid()->tileAt(0).size));
     }
 
     void aFailedStreamKeepsAClearError()

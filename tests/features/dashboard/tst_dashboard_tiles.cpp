@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -159,6 +160,38 @@ private Q_SLOTS:
         QCOMPARE(tile_charts::formatNumber(-5000), QStringLiteral("-5000"));
     }
 
+    void trendTooltipsNameEachSeriesWithItsOwnValue_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first") << 0 << QStringLiteral("Mon\nX: 1.5K\nLinkedIn: 999");
+        QTest::newRow("large values") << 1 << QStringLiteral("Tue\nX: 2.0M\nLinkedIn: 0");
+        QTest::newRow("past the labels") << 2 << QStringLiteral("\nX: 12\nLinkedIn: 0");
+    }
+    void trendTooltipsNameEachSeriesWithItsOwnValue()
+    {
+        QFETCH(int, x);
+        QFETCH(QString, text);
+        // The raw values are shown, not the indexed ones; a series with no
+        // point at x reads 0.
+        const QList<HomeWidgetMultiSeries> series { { QStringLiteral("Twitter"), { 1500, 2000000, 12 } },
+            { QStringLiteral("linkedin"), { 999 } } };
+        QCOMPARE(tile_charts::trendTooltip(tile_charts::normalizeTrend(series),
+                     { QStringLiteral("Mon"), QStringLiteral("Tue") }, x),
+            text);
+    }
+
+    void theTrendPositionUnderThePointerIsTheNearestOne()
+    {
+        const QRectF rect(0, 0, 436, 144); // a plot of 400 px after the 36 px axis
+        QCOMPARE(tile_charts::trendIndexAt(rect, 5, 36), 0);
+        QCOMPARE(tile_charts::trendIndexAt(rect, 5, 36 + 149), 1);
+        QCOMPARE(tile_charts::trendIndexAt(rect, 5, 36 + 151), 2);
+        QCOMPARE(tile_charts::trendIndexAt(rect, 5, 436), 4);
+        QCOMPARE(tile_charts::trendIndexAt(rect, 5, 10), -1);
+        QCOMPARE(tile_charts::trendIndexAt(rect, 1, 200), -1);
+    }
+
     void barSegmentsAndTooltip()
     {
         QCOMPARE(tile_charts::barSegments({ 3, 0, 1 }),
@@ -225,6 +258,49 @@ private Q_SLOTS:
         for (const char* bad : { "svg:../../etc/passwd", "svg:/etc/passwd", "svg:missing", "/tmp/x.svg",
                  "svg:X", "assets/icons/../x.svg", "file:///x.svg", "svg:" })
             QVERIFY2(!dashboard_links::resolveIconAsset(QString::fromLatin1(bad)), bad);
+    }
+
+    void aTileDraggedByItsGripLandsOnAnotherNeverOnItself()
+    {
+        DashboardTileGrid grid;
+        grid.resize(1000, 900);
+        grid.show();
+        QList<WidgetTileInputs> tiles;
+        for (int i = 0; i < 3; ++i) {
+            WidgetTileInputs inputs;
+            inputs.widget = tileWith(Json { { "previewItems", items(2) } }, QStringLiteral("t%1").arg(i));
+            inputs.size = WidgetTileSize::medium;
+            inputs.hasDragHandle = true;
+            tiles << inputs;
+        }
+        grid.setTiles(tiles);
+        QSignalSpy moved(&grid, &DashboardTileGrid::tileMoved);
+        const QRectF grip = grid.tileLayout(0).dragHandleRect().translated(grid.tileRect(0).topLeft());
+        QVERIFY(!grip.isEmpty());
+        const auto moveTo = [&grid](QPoint at) {
+            QMouseEvent move(
+                QEvent::MouseMove, at, grid.viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(grid.viewport(), &move);
+        };
+        // Over its own place: no target, and a drop there moves nothing.
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, grip.center().toPoint());
+        moveTo(grip.center().toPoint() + QPoint(30, 40));
+        QCOMPARE(grid.dropTarget(), -1);
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, grip.center().toPoint() + QPoint(30, 40));
+        QCOMPARE(moved.count(), 0);
+        // Onto the third tile.
+        const QPoint third = grid.tileRect(2).center();
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, grip.center().toPoint());
+        moveTo(third);
+        QCOMPARE(grid.dropTarget(), 2);
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, third);
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(moved.first(), (QVariantList { 0, 2 }));
+        QCOMPARE(grid.dropTarget(), -1);
+        // Without a grip a press there is just the tile.
+        tiles[0].hasDragHandle = false;
+        grid.setTiles(tiles);
+        QVERIFY(grid.tileLayout(0).dragHandleRect().isEmpty());
     }
 
     void gridReflowsAndKeepsChildrenOnScreenOnly()

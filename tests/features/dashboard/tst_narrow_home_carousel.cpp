@@ -1,7 +1,10 @@
+#include "app_state/scope_context_view_model.h"
 #include "fake_wait.h"
 #include "features/dashboard/mobile_widget_carousel.h"
 #include "features/dashboard/tile_accordion_group.h"
+#include "platform/memory_preferences_store.h"
 #include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_reveal_box.h"
 
 #include "ui/style/app_theme.h"
@@ -221,6 +224,35 @@ private Q_SLOTS:
         carousel.setInputs(inputs);
         QCOMPARE(carousel.currentPage(), 0);
         QVERIFY(!carousel.isVisible());
+    }
+
+    void theScopeButtonShowsOnlyWithSubjectsAndNamesTheFocus()
+    {
+        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
+        ScopeContextViewModel scope;
+        MobileWidgetCarousel carousel;
+        carousel.resize(400, 700);
+        MobileCarouselInputs inputs;
+        inputs.widgets = carouselTiles(2);
+        inputs.scope = &scope;
+        carousel.setInputs(inputs);
+        carousel.show();
+        QVERIFY(!carousel.scopeButton()->isVisibleTo(&carousel));
+        Subject acme;
+        acme.id = QStringLiteral("s1");
+        acme.name = QStringLiteral("Acme Bakery");
+        scope.setAvailableSubjects({ acme });
+        QVERIFY(carousel.scopeButton()->isVisibleTo(&carousel));
+        QCOMPARE(carousel.scopeButton()->toolTip(), QStringLiteral("What you run"));
+        QVERIFY(!carousel.scopeButton()->isActive());
+        scope.setScope(QStringLiteral("s1"));
+        QCOMPARE(carousel.scopeButton()->toolTip(), QStringLiteral("Focused on Acme Bakery"));
+        QVERIFY(carousel.scopeButton()->isActive());
+        // While the first tiles are compiled there is no scope button.
+        inputs.widgets = {};
+        inputs.isLoading = true;
+        carousel.setInputs(inputs);
+        QVERIFY(!carousel.scopeButton()->isVisibleTo(&carousel));
     }
 
     void dragsPageAndPullingDownRefreshesOnce()
