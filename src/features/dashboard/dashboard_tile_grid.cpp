@@ -35,6 +35,9 @@ DashboardTileGrid::DashboardTileGrid(QWidget* parent)
 void DashboardTileGrid::setTiles(QList<WidgetTileInputs> tiles)
 {
     _tiles = std::move(tiles);
+    _contents.clear();
+    for (const WidgetTileInputs& tile : std::as_const(_tiles))
+        _contents << WidgetTileContent::read(tile.widget);
     _laidOutWidth = -1;
     _hover = {};
     _seekingTile = -1;
@@ -86,7 +89,7 @@ void DashboardTileGrid::relayout()
         }
         const int tileWidth = span * columnWidth + (span - 1) * gap;
         if (_layouts.size() <= i)
-            _layouts << WidgetTileLayout(_tiles.at(i), tileWidth, this);
+            _layouts << WidgetTileLayout(_tiles.at(i), tileWidth, this, _contents.value(i));
         const QRect rect(left + best * (columnWidth + gap), bestTop, tileWidth, _layouts.at(i).height());
         _rects << rect;
         for (int c = best; c < best + span; ++c)
@@ -106,7 +109,7 @@ void DashboardTileGrid::setAudioState(const WidgetTileAudioState& audio)
             continue;
         _tiles[i].audio = audio;
         if (i < _layouts.size() && !_layouts[i].updateAudio(audio)) {
-            _layouts[i] = WidgetTileLayout(_tiles.at(i), _layouts.at(i).width(), this);
+            _layouts[i] = WidgetTileLayout(_tiles.at(i), _layouts.at(i).width(), this, _contents.value(i));
             relayoutNeeded = true;
         }
     }

@@ -90,6 +90,7 @@ private:
     void updateScrollBar();
 
     QList<WidgetTileInputs> _tiles;
+    QList<std::shared_ptr<const WidgetTileContent>> _contents; // read once per setTiles
     QList<WidgetTileLayout> _layouts;
     QList<QRect> _rects;
     int _columns = 1;

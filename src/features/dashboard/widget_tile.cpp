@@ -8,6 +8,7 @@
 #include "ui/style/app_theme.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSet>
@@ -41,9 +42,18 @@ const QList<QRgb>& stagePalette()
 
 QFont tileFont(double px, int weight = QFont::Normal)
 {
-    QFont font(AppTheme::fontFamily());
+    // Painting asks for the same few faces again and again: made once each
+    // (per family, which the theme may change).
+    static QHash<QString, QFont> made;
+    const QString family = AppTheme::fontFamily();
+    const QString key = family + u'|' + QString::number(px) + u'|' + QString::number(weight);
+    const auto it = made.constFind(key);
+    if (it != made.constEnd())
+        return *it;
+    QFont font(family);
     font.setPixelSize(int(std::lround(px)));
     font.setWeight(QFont::Weight(weight));
+    made.insert(key, font);
     return font;
 }
 
@@ -111,6 +121,23 @@ QRectF queueButtonRect(const QRectF& row, int which)
 
 } // namespace
 
+std::shared_ptr<const WidgetTileContent> WidgetTileContent::read(const HomeWidget& widget)
+{
+    auto content = std::make_shared<WidgetTileContent>();
+    content->items = HomeWidgetPreview::previewItems(widget);
+    content->remainder = HomeWidgetPreview::previewRemainder(widget);
+    content->visual = HomeWidgetPreview::previewVisual(widget);
+    content->analysis = HomeWidgetPreview::analysis(widget);
+    content->queue = HomeWidgetPreview::actionQueue(widget);
+    content->suggestions = HomeWidgetPreview::suggestedActions(widget);
+    content->stages = widget_tile::stageBreakdown(widget);
+    content->trackers = HomeWidgetPreview::trackingHealth(widget);
+    content->playbar = HomeWidgetPreview::playbar(widget);
+    content->rich = widget_tile::hasRichContent(widget);
+    content->renderable = HomeWidgetPreview::hasRenderableContent(widget);
+    return content;
+}
+
 namespace widget_tile {
 
 bool hasRichContent(const HomeWidget& widget)
@@ -131,22 +158,26 @@ bool hasRichContent(const HomeWidget& widget)
 
 WidgetTileBodyChoice chooseBody(const HomeWidget& widget, WidgetTileSize size, std::optional<int> maxItems)
 {
+    return chooseBody(*WidgetTileContent::read(widget), size, maxItems);
+}
+
+WidgetTileBodyChoice chooseBody(
+    const WidgetTileContent& content, WidgetTileSize size, std::optional<int> maxItems)
+{
     WidgetTileBodyChoice choice;
     switch (size) {
-    case WidgetTileSize::small: {
-        const auto queue = HomeWidgetPreview::actionQueue(widget);
-        choice.rich = queue && queue->hasRenderableContent();
+    case WidgetTileSize::small:
+        choice.rich = content.queue && content.queue->hasRenderableContent();
         choice.itemCap = maxItems.value_or(3);
         choice.showVisual = false;
         break;
-    }
     case WidgetTileSize::medium:
-        choice.rich = hasRichContent(widget);
+        choice.rich = content.rich;
         choice.itemCap = maxItems.value_or(3);
         choice.showVisual = true;
         break;
     case WidgetTileSize::large:
-        choice.rich = hasRichContent(widget);
+        choice.rich = content.rich;
         choice.itemCap = maxItems.value_or(7);
         choice.showVisual = true;
         break;
@@ -156,10 +187,15 @@ WidgetTileBodyChoice chooseBody(const HomeWidget& widget, WidgetTileSize size, s
 
 Rows rows(const HomeWidget& widget, int cap)
 {
+    return rows(HomeWidgetPreview::previewItems(widget), HomeWidgetPreview::previewRemainder(widget), cap);
+}
+
+Rows rows(const QList<HomeWidgetPreviewItem>& items, int remainder, int cap)
+{
     Rows out;
     QSet<QString> seen;
     int distinct = 0;
-    for (const HomeWidgetPreviewItem& item : HomeWidgetPreview::previewItems(widget)) {
+    for (const HomeWidgetPreviewItem& item : items) {
         if (seen.contains(item.id))
             continue;
         seen.insert(item.id);
@@ -167,7 +203,7 @@ Rows rows(const HomeWidget& widget, int cap)
         if (out.shown.size() < cap)
             out.shown << item;
     }
-    out.hidden = HomeWidgetPreview::previewRemainder(widget) + (distinct - int(out.shown.size()));
+    out.hidden = remainder + (distinct - int(out.shown.size()));
     return out;
 }
 
@@ -299,12 +335,14 @@ QString sizeLabel(WidgetTileSize size)
 
 } // namespace widget_tile
 
-WidgetTileLayout::WidgetTileLayout(WidgetTileInputs inputs, int width, const QWidget* context)
+WidgetTileLayout::WidgetTileLayout(WidgetTileInputs inputs, int width, const QWidget* context,
+    std::shared_ptr<const WidgetTileContent> content)
     : _inputs(std::move(inputs))
     , _width(width)
+    , _content(content ? std::move(content) : WidgetTileContent::read(_inputs.widget))
 {
-    _body = widget_tile::chooseBody(_inputs.widget, _inputs.size, _inputs.maxItems);
-    _stages = widget_tile::stageBreakdown(_inputs.widget);
+    _body = widget_tile::chooseBody(*_content, _inputs.size, _inputs.maxItems);
+    _stages = _content->stages;
     if (widget_tile::hasMenu(_inputs))
         _moreRect = QRectF(_width - 12 - 28, 10, 28, 28);
     if (_inputs.canOpenSettings && widget_tile::widgetInstanceId(_inputs.widget)) {
@@ -332,8 +370,7 @@ void WidgetTileLayout::layoutSmall(const QWidget* context)
 {
     Q_UNUSED(context)
     double height = tilePadding + 40 + tilePadding;
-    const bool secondLine
-        = _inputs.widget.subtitle || !HomeWidgetPreview::hasRenderableContent(_inputs.widget);
+    const bool secondLine = _inputs.widget.subtitle || !_content->renderable;
     if (secondLine)
         height = std::max(height, tilePadding + 22 + 6 + 18 + tilePadding);
     if (!_stages.isEmpty())
@@ -353,12 +390,12 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
         _blocks << Block { kind, QRectF(tilePadding, y, inner, height), index };
         y += height;
     };
-    _rows = widget_tile::rows(_inputs.widget, _body.itemCap);
+    _rows = widget_tile::rows(_content->items, _content->remainder, _body.itemCap);
     if (_inputs.audio)
-        _playbar = HomeWidgetPreview::playbar(_inputs.widget);
+        _playbar = _content->playbar;
     if (_playbar)
         add(Block::Kind::playbar, playbarHeight), y += 8;
-    _visual = HomeWidgetPreview::previewVisual(_inputs.widget);
+    _visual = _content->visual;
     if (_body.showVisual && _visual) {
         const HomeWidgetPreviewVisual& v = *_visual;
         switch (v.kind) {
@@ -394,7 +431,7 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
     _activeRow = activeRowFor(_inputs.audio);
     if (_activeRow >= 0)
         add(Block::Kind::audioProgress, audioProgressHeight), y += 8;
-    for (const HomeWidgetPreviewItem& tracker : HomeWidgetPreview::trackingHealth(_inputs.widget)) {
+    for (const HomeWidgetPreviewItem& tracker : _content->trackers) {
         if (!_inputs.hiddenTrackerIds.contains(tracker.id))
             _trackers << tracker;
     }
@@ -409,7 +446,7 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
     if (_rows.hidden > 0)
         add(Block::Kind::footer, footerHeight);
     if (!_inputs.sectioned)
-        _analysis = HomeWidgetPreview::analysis(_inputs.widget);
+        _analysis = _content->analysis;
     if (_analysis) {
         const QString headline = _analysis->headline.value_or(QString()).trimmed();
         const QStringList bullets = _analysis->bullets.mid(0, 3);
@@ -427,7 +464,7 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
             _analysis.reset();
         }
     }
-    _queue = HomeWidgetPreview::actionQueue(_inputs.widget);
+    _queue = _content->queue;
     if (_queue && _queue->hasRenderableContent()) {
         for (const ActionItem& item : _queue->items) {
             if (!_inputs.hiddenActionIds.contains(item.id)
@@ -455,7 +492,7 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
     } else {
         _queue.reset();
         if (!_inputs.sectioned)
-            _suggestions = HomeWidgetPreview::suggestedActions(_inputs.widget);
+            _suggestions = _content->suggestions;
         if (!_suggestions.isEmpty()) {
             y += 8;
             add(Block::Kind::queueHeading, 28);
@@ -562,7 +599,7 @@ void WidgetTileLayout::paintBlock(
         painter.drawText(QRectF(x, y, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
             QFontMetricsF(title).elidedText(w.title, Qt::ElideRight, textWidth));
         y += 22;
-        const bool secondLine = w.subtitle || !HomeWidgetPreview::hasRenderableContent(w);
+        const bool secondLine = w.subtitle || !_content->renderable;
         if (secondLine) {
             const QFont sub = tileFont(13);
             painter.setFont(sub);

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -82,10 +83,30 @@ struct TileMenuEntry {
     std::optional<BriefingTimeWindow> window; // openDigest only
 };
 
+// What a tile's metadata holds, read once per record: a layout at another
+// width (a resize) reuses it instead of reading the metadata again.
+struct WidgetTileContent {
+    QList<HomeWidgetPreviewItem> items;
+    int remainder = 0;
+    std::optional<HomeWidgetPreviewVisual> visual;
+    std::optional<HomeWidgetAnalysis> analysis;
+    std::optional<ActionQueue> queue;
+    QList<SuggestedAction> suggestions;
+    QList<StageBreakdownEntry> stages;
+    QList<HomeWidgetPreviewItem> trackers;
+    std::optional<HomeWidgetPlaybar> playbar;
+    bool rich = false; // see widget_tile::hasRichContent
+    bool renderable = false; // HomeWidgetPreview::hasRenderableContent
+
+    static std::shared_ptr<const WidgetTileContent> read(const HomeWidget& widget);
+};
+
 namespace widget_tile {
 
 bool hasRichContent(const HomeWidget& widget);
 WidgetTileBodyChoice chooseBody(const HomeWidget& widget, WidgetTileSize size, std::optional<int> maxItems);
+WidgetTileBodyChoice chooseBody(
+    const WidgetTileContent& content, WidgetTileSize size, std::optional<int> maxItems);
 
 // The rows a rich tile shows: repeats of an id dropped (the first wins), the
 // first `cap` kept; hidden = the server's remainder plus the rows cut.
@@ -94,6 +115,7 @@ struct Rows {
     int hidden = 0;
 };
 Rows rows(const HomeWidget& widget, int cap);
+Rows rows(const QList<HomeWidgetPreviewItem>& items, int remainder, int cap);
 
 // Entries with a positive count and a label, in order.
 QList<StageBreakdownEntry> stageBreakdown(const HomeWidget& widget);
@@ -148,7 +170,9 @@ struct WidgetTileHit {
 class WidgetTileLayout {
 public:
     WidgetTileLayout() = default;
-    WidgetTileLayout(WidgetTileInputs inputs, int width, const QWidget* context);
+    // `content` none: read from the record now.
+    WidgetTileLayout(WidgetTileInputs inputs, int width, const QWidget* context,
+        std::shared_ptr<const WidgetTileContent> content = {});
 
     const WidgetTileInputs& inputs() const { return _inputs; }
     const WidgetTileBodyChoice& body() const { return _body; }
@@ -242,6 +266,7 @@ private:
     std::optional<ActionQueue> _queue;
     QList<SuggestedAction> _suggestions;
     QList<ActionItem> _queueItems;
+    std::shared_ptr<const WidgetTileContent> _content;
     QList<StageBreakdownEntry> _stages;
     std::optional<HomeWidgetPlaybar> _playbar; // only with an audio state
     int _activeRow = -1; // the shown row whose audio is loaded
