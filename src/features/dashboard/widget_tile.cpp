@@ -320,6 +320,165 @@ QColor toneColour(PreviewTone tone, const QColor& neutral)
     return neutral;
 }
 
+QColor rowToneColour(PreviewTone tone, const QColor& neutral)
+{
+    switch (tone) {
+    case PreviewTone::warning:
+        return QColor::fromRgba(0xFFCA5D00);
+    case PreviewTone::critical:
+        return QColor::fromRgba(0xFFE53E3E);
+    case PreviewTone::success:
+        return QColor::fromRgba(0xFF0F7B0F);
+    case PreviewTone::info:
+        return QColor::fromRgba(0xFF0078D4);
+    case PreviewTone::neutral:
+        break;
+    }
+    return neutral;
+}
+
+QString relativeTime(const QDateTime& moment, const QDateTime& now)
+{
+    const qint64 difference = now.secsTo(moment);
+    const auto scaled = [](qint64 s, const QString& prefix, const QString& suffix) -> QString {
+        if (s < 3600)
+            return prefix + QString::number(s / 60) + u'm' + suffix;
+        if (s < 86400)
+            return prefix + QString::number(s / 3600) + u'h' + suffix;
+        if (s < 2592000)
+            return prefix + QString::number(s / 86400) + u'd' + suffix;
+        return prefix + QString::number(s / 2592000) + QStringLiteral("mo") + suffix;
+    };
+    if (difference < 0) {
+        const qint64 ago = -difference;
+        return ago < 60 ? QStringLiteral("just now") : scaled(ago, QString(), QStringLiteral(" ago"));
+    }
+    return difference < 60 ? QStringLiteral("now") : scaled(difference, QStringLiteral("in "), QString());
+}
+
+QString formatTrailing(const PreviewItemTrailing& trailing, const QDateTime& now)
+{
+    if (trailing.kind == PreviewTrailingKind::time && trailing.value && trailing.value->is_string()) {
+        const QString text = json::toQString(trailing.value->get<std::string>());
+        const std::optional<QDateTime> moment = json::parseDateTime(text);
+        return moment ? relativeTime(*moment, now) : text;
+    }
+    return trailingText(trailing);
+}
+
+std::optional<QString> fileExtension(const QString& title)
+{
+    const qsizetype dot = title.lastIndexOf(u'.');
+    if (dot < 0 || dot == title.size() - 1)
+        return std::nullopt;
+    const QString extension = title.mid(dot + 1);
+    if (extension.size() < 1 || extension.size() > 4)
+        return std::nullopt;
+    return extension;
+}
+
+PreviewTone toneForPriority(const QString& priority)
+{
+    const QString upper = priority.toUpper();
+    if (upper == u"HIGH" || upper == u"URGENT" || upper == u"CRITICAL")
+        return PreviewTone::critical;
+    if (upper == u"MEDIUM")
+        return PreviewTone::warning;
+    if (upper == u"LOW")
+        return PreviewTone::success;
+    return PreviewTone::neutral;
+}
+
+RowLeading resolveLeading(const HomeWidgetPreviewItem& item, bool hasAudioState)
+{
+    RowLeading leading;
+    if (item.marker) {
+        leading.tone = item.marker->tone;
+        leading.neutralTakesTileColour = false;
+        return leading;
+    }
+    if (hasAudioState && tile_audio::isPlayable(item)) {
+        leading.kind = RowLeading::Kind::audio;
+        return leading;
+    }
+    const Json* meta = item.meta && item.meta->is_object() ? &*item.meta : nullptr;
+    const auto metaText = [meta](const char* key) -> std::optional<QString> {
+        const Json* value = meta ? json::find(*meta, key) : nullptr;
+        if (!value || !value->is_string())
+            return std::nullopt;
+        return json::toQString(value->get<std::string>());
+    };
+    static const QHash<QString, QString> contentTypes {
+        { QStringLiteral("tweet"), QStringLiteral("assets/icons/x.svg") },
+        { QStringLiteral("twitter-trend"), QStringLiteral("assets/icons/x.svg") },
+        { QStringLiteral("news"), QStringLiteral("assets/icons/newspaper.svg") },
+        { QStringLiteral("youtube"), QStringLiteral("assets/icons/youtube.svg") },
+    };
+    static const QHash<QString, QString> sources {
+        { QStringLiteral("NEW_TWEET"), QStringLiteral("assets/icons/x.svg") },
+        { QStringLiteral("NEW_NEWS"), QStringLiteral("assets/icons/newspaper.svg") },
+        { QStringLiteral("NEW_YOUTUBE_VIDEO"), QStringLiteral("assets/icons/youtube.svg") },
+    };
+    static const QHash<QString, QString> platforms {
+        { QStringLiteral("FACEBOOK"), QStringLiteral("assets/icons/facebook.svg") },
+        { QStringLiteral("INSTAGRAM"), QStringLiteral("assets/icons/instagram.svg") },
+        { QStringLiteral("LINKEDIN"), QStringLiteral("assets/icons/linkedin.svg") },
+        { QStringLiteral("TWITTER"), QStringLiteral("assets/icons/x.svg") },
+        { QStringLiteral("X"), QStringLiteral("assets/icons/x.svg") },
+        { QStringLiteral("YOUTUBE"), QStringLiteral("assets/icons/youtube.svg") },
+    };
+    const std::optional<QString> contentType = metaText("contentType");
+    const std::optional<QString> source = metaText("source");
+    const std::optional<QString> platform = metaText("platform");
+    QString asset;
+    if (contentType)
+        asset = contentTypes.value(*contentType);
+    if (asset.isEmpty() && source)
+        asset = sources.value(*source);
+    if (asset.isEmpty() && platform)
+        asset = platforms.value(platform->toUpper());
+    if (!asset.isEmpty()) {
+        leading.kind = RowLeading::Kind::sourceIcon;
+        leading.asset = asset;
+        return leading;
+    }
+    if (const std::optional<QString> eventType = metaText("eventType"); eventType && item.trailing
+        && item.trailing->kind == PreviewTrailingKind::time && item.trailing->value
+        && item.trailing->value->is_string()) {
+        const QString text = json::toQString(item.trailing->value->get<std::string>());
+        QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!moment.isValid())
+            moment = QDateTime::fromString(text, Qt::ISODate);
+        QDate date = moment.isValid()
+            ? (moment.timeSpec() == Qt::LocalTime ? moment.date() : moment.toUTC().date())
+            : QDate::fromString(text, Qt::ISODate);
+        if (date.isValid()) {
+            static const char* const months[]
+                = { "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC" };
+            static const QStringList warm { QStringLiteral("MEETING"), QStringLiteral("DEADLINE"),
+                QStringLiteral("TASK_DUE"), QStringLiteral("CONTENT_POST"), QStringLiteral("AUTOMATION") };
+            leading.kind = RowLeading::Kind::dateChip;
+            leading.month = QLatin1String(months[date.month() - 1]);
+            leading.day = date.day();
+            leading.chipAccent = warm.contains(eventType->toUpper()) ? 0xFFD97548 : 0xFF8B7BB8;
+            return leading;
+        }
+    }
+    if (const Json* processed = meta ? json::find(*meta, "processed") : nullptr;
+        processed && processed->is_boolean()) {
+        if (const std::optional<QString> extension = fileExtension(item.title)) {
+            leading.kind = RowLeading::Kind::fileBadge;
+            leading.extension = extension->toUpper();
+            return leading;
+        }
+    }
+    if (const std::optional<QString> priority = metaText("priority"))
+        leading.tone = toneForPriority(*priority);
+    else if (item.trailing)
+        leading.tone = item.trailing->tone;
+    return leading;
+}
+
 QString sizeLabel(WidgetTileSize size)
 {
     switch (size) {
@@ -897,7 +1056,7 @@ void WidgetTileLayout::paintBlock(
     case Block::Kind::suggestion: {
         const SuggestedAction& action = _suggestions.at(block.index);
         const bool hovered = hover.kind == WidgetTileHit::Kind::suggestion && hover.index == block.index;
-        const QColor tone = widget_tile::toneColour(action.tone, accent(context));
+        const QColor tone = widget_tile::rowToneColour(action.tone, accent(context));
         painter.setPen(QPen(hovered ? AppTheme::withAlpha(tone, 0.5) : AppTheme::bdrHairline(context), 1));
         painter.setBrush(AppTheme::withAlpha(tone, hovered ? 0.08 : 0.04));
         painter.drawRoundedRect(r, 10, 10);
@@ -941,26 +1100,75 @@ void WidgetTileLayout::paintItemRow(QPainter& painter, const QRectF& r, const Ho
         painter.drawRoundedRect(r.adjusted(-6, 1, 6, -1), 8, 8);
     }
     double x = r.left();
-    if (hasAudioButton(item)) {
+    const widget_tile::RowLeading leading = widget_tile::resolveLeading(item, _inputs.audio.has_value());
+    const QColor tileColour = QColor::fromRgba(_inputs.widget.color);
+    const double markTop = item.subtitle ? r.top() + 6 : r.center().y() - 10;
+    switch (leading.kind) {
+    case widget_tile::RowLeading::Kind::audio: {
         const bool active = _inputs.audio->isActive(item.id);
         const QRectF button = rowAudioButton(r);
-        const QColor fill = QColor::fromRgba(_inputs.widget.color);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(audioHovered ? fill.darker(112) : fill);
+        painter.setBrush(audioHovered ? tileColour.darker(112) : tileColour);
         painter.drawEllipse(button);
         paintAudioGlyph(painter, button, active && _inputs.audio->isLoading,
             active && _inputs.audio->isPlaying, active && _inputs.audio->isLoading ? 14 : 18);
         x += button.width() + 12;
-    } else {
-        const QColor marker = item.marker
-            ? widget_tile::toneColour(item.marker->tone, AppTheme::txtTertiary(context))
-            : AppTheme::withAlpha(accent(context), 0.6);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(marker);
-        painter.drawEllipse(QPointF(x + 4, r.top() + (item.subtitle ? 16 : r.height() / 2)), 3.5, 3.5);
-        x += 16;
+        break;
     }
-    QString trailing = item.trailing ? trailingText(*item.trailing) : QString();
+    case widget_tile::RowLeading::Kind::sourceIcon: {
+        const QRectF box(x, r.center().y() - 14, 28, 28);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::withAlpha(tileColour, 0.10));
+        painter.drawRoundedRect(box, 6, 6);
+        if (!KitIcons::paintSvg(painter, box.adjusted(7, 7, -7, -7), leading.asset, tileColour)) {
+            painter.setBrush(tileColour);
+            painter.drawEllipse(box.center(), 3, 3);
+        }
+        x += box.width() + 12;
+        break;
+    }
+    case widget_tile::RowLeading::Kind::dateChip: {
+        const QRectF box(x, r.center().y() - 18, 36, 36);
+        const QColor chipAccent = QColor::fromRgba(leading.chipAccent);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::accentBgTint(context, chipAccent));
+        painter.drawRoundedRect(box, 6, 6);
+        painter.setPen(AppTheme::accentText(context, chipAccent));
+        painter.setFont(tileFont(10, QFont::Medium));
+        painter.drawText(QRectF(box.left(), box.top() + 3, box.width(), 12), Qt::AlignCenter, leading.month);
+        painter.setFont(tileFont(16, QFont::Medium));
+        painter.drawText(QRectF(box.left(), box.top() + 14, box.width(), 20), Qt::AlignCenter,
+            QString::number(leading.day));
+        x += box.width() + 12;
+        break;
+    }
+    case widget_tile::RowLeading::Kind::fileBadge: {
+        const QRectF box(x, r.center().y() - 16, 32, 32);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::subtleOverlay(context, 0.05));
+        painter.drawRoundedRect(box, 6, 6);
+        QFont badge = tileFont(10, QFont::Bold);
+        badge.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+        painter.setFont(badge);
+        painter.setPen(AppTheme::txtSecondary(context));
+        painter.drawText(box, Qt::AlignCenter, leading.extension);
+        x += box.width() + 12;
+        break;
+    }
+    case widget_tile::RowLeading::Kind::dot: {
+        const QColor dot = leading.tone == PreviewTone::neutral && leading.neutralTakesTileColour
+            ? AppTheme::accentText(context, tileColour)
+            : widget_tile::rowToneColour(leading.tone, AppTheme::txtSecondary(context));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(dot);
+        painter.drawEllipse(QPointF(x + 3, markTop + 10), 3, 3);
+        x += 6 + 12;
+        break;
+    }
+    }
+    const QString trailing = item.trailing
+        ? widget_tile::formatTrailing(*item.trailing, QDateTime::currentDateTime())
+        : QString();
     const QFont trailFont = tileFont(12, QFont::DemiBold);
     const double trailWidth = trailing.isEmpty()
         ? 0
@@ -980,7 +1188,7 @@ void WidgetTileLayout::paintItemRow(QPainter& painter, const QRectF& r, const Ho
             QFontMetricsF(sub).elidedText(*item.subtitle, Qt::ElideRight, textWidth));
     }
     if (!trailing.isEmpty()) {
-        const QColor tone = widget_tile::toneColour(item.trailing->tone, AppTheme::txtSecondary(context));
+        const QColor tone = widget_tile::rowToneColour(item.trailing->tone, AppTheme::txtSecondary(context));
         const QRectF chip(
             r.right() - trailWidth, r.top() + (item.subtitle ? 14 : (r.height() - 22) / 2), trailWidth, 22);
         if (item.trailing->kind == PreviewTrailingKind::badge

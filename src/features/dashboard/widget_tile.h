@@ -6,6 +6,7 @@
 #include "features/dashboard/tile_audio.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QList>
 #include <QRectF>
 #include <QSet>
@@ -130,6 +131,34 @@ bool hasMenu(const WidgetTileInputs& inputs);
 std::optional<QString> widgetInstanceId(const HomeWidget& widget);
 
 QColor toneColour(PreviewTone tone, const QColor& neutral);
+// The colours of rows, markers and suggestions (neutral: `neutral`).
+QColor rowToneColour(PreviewTone tone, const QColor& neutral);
+
+// A row's trailing chip text: a time value as the relative time from `now`
+// (an unparsable text as it stands), any other value in its text form.
+QString formatTrailing(const PreviewItemTrailing& trailing, const QDateTime& now);
+// "just now", "5m ago", "3h ago", "2d ago", "1mo ago"; ahead "now", "in 5m" ...
+// (a month counts 30 days).
+QString relativeTime(const QDateTime& moment, const QDateTime& now);
+
+// The mark a preview row leads with: the first rule that applies of the
+// marker dot, the audio button, the content-type, source or platform icon,
+// the date chip of an event, the file badge, else a dot by priority or tone.
+struct RowLeading {
+    enum class Kind { dot, audio, sourceIcon, dateChip, fileBadge };
+    Kind kind = Kind::dot;
+    PreviewTone tone = PreviewTone::neutral;
+    bool neutralTakesTileColour = true; // a dot of tone neutral drawn in the tile colour
+    QString asset; // sourceIcon
+    QString month; // dateChip: "JAN" ... "DEC"
+    int day = 0;
+    QRgb chipAccent = 0; // dateChip
+    QString extension; // fileBadge, upper-cased
+};
+RowLeading resolveLeading(const HomeWidgetPreviewItem& item, bool hasAudioState);
+// The text after the title's last "." when it is 1 to 4 characters long.
+std::optional<QString> fileExtension(const QString& title);
+PreviewTone toneForPriority(const QString& priority);
 QString sizeLabel(WidgetTileSize size);
 
 } // namespace widget_tile

@@ -1,6 +1,7 @@
 #include "platform/audio/mpv_stream_player.h"
 
 #include "base/debug_print.h"
+#include "platform/audio/mpv_handle_setup.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -27,42 +28,24 @@ constexpr quint64 pauseReply = 3;
 MpvStreamPlayer::MpvStreamPlayer(const QString& audioOutput, QObject* parent)
     : AudioStreamPlayer(parent)
 {
-    _mpv = mpv_create();
-    if (!_mpv) {
-        debugPrint(QStringLiteral("[Audio] mpv could not be created"));
+    _mpv = mpv_setup::create(
+        {
+            { "config", "no" },
+            { "load-scripts", "no" },
+            { "ytdl", "no" },
+            { "load-unsafe-playlists", "no" },
+            { "access-references", "no" },
+            { "input-default-bindings", "no" },
+            { "input-vo-keyboard", "no" },
+            { "vo", "null" },
+            { "video", "no" },
+            { "terminal", "no" },
+            { "idle", "yes" },
+            { "audio-display", "no" },
+        },
+        audioOutput);
+    if (!_mpv)
         return;
-    }
-    const std::pair<const char*, const char*> options[] = {
-        { "config", "no" },
-        { "load-scripts", "no" },
-        { "ytdl", "no" },
-        { "load-unsafe-playlists", "no" },
-        { "access-references", "no" },
-        { "input-default-bindings", "no" },
-        { "input-vo-keyboard", "no" },
-        { "vo", "null" },
-        { "video", "no" },
-        { "terminal", "no" },
-        { "idle", "yes" },
-        { "audio-display", "no" },
-    };
-    for (const auto& [name, value] : options) {
-        // Without every lock the player is not made at all.
-        if (mpv_set_option_string(_mpv, name, value) < 0) {
-            debugPrint(QStringLiteral("[Audio] mpv refused the option ") + QLatin1String(name));
-            mpv_terminate_destroy(_mpv);
-            _mpv = nullptr;
-            return;
-        }
-    }
-    if (!audioOutput.isEmpty())
-        mpv_set_option_string(_mpv, "ao", audioOutput.toUtf8().constData());
-    if (mpv_initialize(_mpv) < 0) {
-        debugPrint(QStringLiteral("[Audio] mpv could not be initialised"));
-        mpv_terminate_destroy(_mpv);
-        _mpv = nullptr;
-        return;
-    }
     mpv_observe_property(_mpv, timePosReply, "time-pos", MPV_FORMAT_DOUBLE);
     mpv_observe_property(_mpv, durationReply, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(_mpv, pauseReply, "pause", MPV_FORMAT_FLAG);
@@ -71,10 +54,7 @@ MpvStreamPlayer::MpvStreamPlayer(const QString& audioOutput, QObject* parent)
 
 MpvStreamPlayer::~MpvStreamPlayer()
 {
-    if (_mpv) {
-        mpv_set_wakeup_callback(_mpv, nullptr, nullptr);
-        mpv_terminate_destroy(_mpv);
-    }
+    mpv_setup::destroy(_mpv);
 }
 
 bool MpvStreamPlayer::isPlayableAddress(const QString& url)

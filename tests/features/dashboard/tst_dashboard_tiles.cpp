@@ -192,6 +192,128 @@ private Q_SLOTS:
         QCOMPARE(tile_charts::trendIndexAt(rect, 1, 200), -1);
     }
 
+    void relativeTimesCountWholeUnitsBothWays_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("just now") << qint64(-59) << QStringLiteral("just now");
+        QTest::newRow("90 s ago") << qint64(-90) << QStringLiteral("1m ago");
+        QTest::newRow("3 h ago") << qint64(-3 * 3600 - 5) << QStringLiteral("3h ago");
+        QTest::newRow("45 d ago") << qint64(-45 * 86400) << QStringLiteral("1mo ago");
+        QTest::newRow("now") << qint64(0) << QStringLiteral("now");
+        QTest::newRow("in 2 h") << qint64(2 * 3600) << QStringLiteral("in 2h");
+        QTest::newRow("in 29 d") << qint64(29 * 86400) << QStringLiteral("in 29d");
+        QTest::newRow("in 2 mo") << qint64(61 * 86400) << QStringLiteral("in 2mo");
+    }
+    void relativeTimesCountWholeUnitsBothWays()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-07T12:00:00Z"), Qt::ISODate);
+        QCOMPARE(widget_tile::relativeTime(now.addSecs(seconds), now), text);
+    }
+
+    void trailingChipsShowTimesRelativeAndOtherValuesAsText_data()
+    {
+        QTest::addColumn<QByteArray>("trailing");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("time") << QByteArray(R"({"kind": "time", "value": "2026-03-07T10:00:00Z"})")
+                              << QStringLiteral("2h ago");
+        QTest::newRow("unparsable time")
+            << QByteArray(R"({"kind": "time", "value": "tomorrow"})") << QStringLiteral("tomorrow");
+        QTest::newRow("count") << QByteArray(R"({"kind": "count", "value": 12})") << QStringLiteral("12");
+        QTest::newRow("delta without value") << QByteArray(R"({"kind": "delta"})") << QString();
+        QTest::newRow("unknown kind is a badge")
+            << QByteArray(R"({"kind": "sparkle", "value": "New"})") << QStringLiteral("New");
+    }
+    void trailingChipsShowTimesRelativeAndOtherValuesAsText()
+    {
+        QFETCH(QByteArray, trailing);
+        QFETCH(QString, text);
+        const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-07T12:00:00Z"), Qt::ISODate);
+        QCOMPARE(
+            widget_tile::formatTrailing(PreviewItemTrailing::fromJson(*json::parse(trailing)), now), text);
+    }
+
+    void rowsLeadWithTheFirstMarkThatApplies_data()
+    {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<bool>("audio");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("detail");
+        using K = widget_tile::RowLeading::Kind;
+        QTest::newRow("marker beats audio") << QByteArray(
+            R"({"id":"a","title":"t","marker":{"tone":"critical"},"meta":{"audioPlayable":true}})")
+                                            << true << int(K::dot) << QStringLiteral("critical");
+        QTest::newRow("audio") << QByteArray(R"({"id":"a","title":"t","meta":{"audioPlayable":true}})")
+                               << true << int(K::audio) << QString();
+        QTest::newRow("audio without a state falls through")
+            << QByteArray(R"({"id":"a","title":"t","meta":{"audioPlayable":true}})") << false << int(K::dot)
+            << QStringLiteral("neutral");
+        QTest::newRow("content type")
+            << QByteArray(R"({"id":"a","title":"t","meta":{"contentType":"tweet"}})") << false
+            << int(K::sourceIcon) << QStringLiteral("assets/icons/x.svg");
+        QTest::newRow("content type is case-sensitive")
+            << QByteArray(R"({"id":"a","title":"t","meta":{"contentType":"Tweet"}})") << false << int(K::dot)
+            << QStringLiteral("neutral");
+        QTest::newRow("platform in lower case")
+            << QByteArray(R"({"id":"a","title":"t","meta":{"platform":"linkedin"}})") << false
+            << int(K::sourceIcon) << QStringLiteral("assets/icons/linkedin.svg");
+        QTest::newRow("meeting date")
+            << QByteArray(R"({"id":"a","title":"t","meta":{"eventType":"meeting"},)"
+                          R"("trailing":{"kind":"time","value":"2025-03-07T09:00:00"}})")
+            << false << int(K::dateChip) << QStringLiteral("MAR 7 D97548");
+        QTest::newRow("other event, zoned")
+            << QByteArray(R"({"id":"a","title":"t","meta":{"eventType":"party"},)"
+                          R"("trailing":{"kind":"time","value":"2025-12-31T23:30:00-02:00"}})")
+            << false << int(K::dateChip) << QStringLiteral("JAN 1 8B7BB8");
+        QTest::newRow("unparsable date") << QByteArray(
+            R"({"id":"a","title":"t","meta":{"eventType":"meeting"},"trailing":{"kind":"time","value":"tomorrow"}})")
+                                         << false << int(K::dot) << QStringLiteral("neutral");
+        QTest::newRow("file badge") << QByteArray(
+            R"({"id":"a","title":"Q3 report.xlsx","meta":{"processed":false}})")
+                                    << false << int(K::fileBadge) << QStringLiteral("XLSX");
+        QTest::newRow("no extension")
+            << QByteArray(R"({"id":"a","title":"notes.","meta":{"processed":true}})") << false << int(K::dot)
+            << QStringLiteral("neutral");
+        QTest::newRow("long extension")
+            << QByteArray(R"({"id":"a","title":"archive.backup","meta":{"processed":true}})") << false
+            << int(K::dot) << QStringLiteral("neutral");
+        QTest::newRow("urgent") << QByteArray(R"({"id":"a","title":"t","meta":{"priority":"urgent"}})")
+                                << false << int(K::dot) << QStringLiteral("critical");
+        QTest::newRow("trailing tone")
+            << QByteArray(R"({"id":"a","title":"t","trailing":{"tone":"success"}})") << false << int(K::dot)
+            << QStringLiteral("success");
+    }
+    void rowsLeadWithTheFirstMarkThatApplies()
+    {
+        QFETCH(QByteArray, item);
+        QFETCH(bool, audio);
+        QFETCH(int, kind);
+        QFETCH(QString, detail);
+        const widget_tile::RowLeading leading
+            = widget_tile::resolveLeading(HomeWidgetPreviewItem::fromJson(*json::parse(item)), audio);
+        QCOMPARE(int(leading.kind), kind);
+        switch (leading.kind) {
+        case widget_tile::RowLeading::Kind::dot:
+            QCOMPARE(toWire(leading.tone), detail);
+            break;
+        case widget_tile::RowLeading::Kind::sourceIcon:
+            QCOMPARE(leading.asset, detail);
+            break;
+        case widget_tile::RowLeading::Kind::dateChip:
+            QCOMPARE(leading.month + u' ' + QString::number(leading.day) + u' '
+                    + QString::number(leading.chipAccent & 0xFFFFFF, 16).toUpper(),
+                detail);
+            break;
+        case widget_tile::RowLeading::Kind::fileBadge:
+            QCOMPARE(leading.extension, detail);
+            break;
+        case widget_tile::RowLeading::Kind::audio:
+            break;
+        }
+    }
+
     void barSegmentsAndTooltip()
     {
         QCOMPARE(tile_charts::barSegments({ 3, 0, 1 }),
