@@ -193,6 +193,7 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
             _viewModel->sendBulk(id, ids);
     });
     render();
+    _viewModel->startFreshnessWatch(QStringLiteral("V2Dashboard"));
     _viewModel->load();
 }
 

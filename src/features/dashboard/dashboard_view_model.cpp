@@ -82,8 +82,17 @@ DashboardViewModel::DashboardViewModel(DashboardServices services, QObject* pare
 
 DashboardViewModel::~DashboardViewModel()
 {
-    if (_orchestrator && _listenerId)
-        _orchestrator->removeUpdateListener(_listenerId);
+    stopListening();
+}
+
+void DashboardViewModel::startFreshnessWatch(const QString& logTag)
+{
+    // Started by the load that finds the engine, so no second wait for it.
+    _watchTag = logTag;
+    if (_orchestrator && !_watched) {
+        _orchestrator->startFreshnessWatch();
+        _watched = _orchestrator;
+    }
 }
 
 void DashboardViewModel::stopListening()
@@ -93,6 +102,9 @@ void DashboardViewModel::stopListening()
         _orchestrator->removeUpdateListener(_listenerId);
     _listenerId = 0;
     _orchestrator = nullptr;
+    if (_watched)
+        _watched->stopFreshnessWatch();
+    _watched = nullptr;
 }
 
 void DashboardViewModel::load()
@@ -119,6 +131,10 @@ QCoro::Task<> DashboardViewModel::doLoad(bool fullRefresh)
             co_return;
         if (!orchestrator)
             throw WidgetOrchestratorUnavailable(QStringLiteral("no orchestrator"));
+        if (_watchTag && !_watched) {
+            orchestrator->startFreshnessWatch();
+            _watched = orchestrator;
+        }
         if (_orchestrator != orchestrator) {
             if (_orchestrator && _listenerId)
                 _orchestrator->removeUpdateListener(_listenerId);
@@ -140,6 +156,9 @@ QCoro::Task<> DashboardViewModel::doLoad(bool fullRefresh)
     } catch (const WidgetOrchestratorUnavailable& error) {
         if (!self)
             co_return;
+        if (_watchTag && !_watched)
+            debugPrint(QStringLiteral("[") + *_watchTag + QStringLiteral("] freshness watch not started: ")
+                + QString::fromUtf8(error.what()));
         _state.error = unavailableText();
         _state.loaded = true;
         _state.loading = false;

@@ -59,7 +59,12 @@ public:
 
     void load();
     void refresh();
-    // Stops following the orchestrator's tile updates (a page's release).
+    // Starts the engine's shared freshness watch for this page once a load
+    // found the engine (a load that found none logs it under `logTag`).
+    void startFreshnessWatch(const QString& logTag);
+    WidgetOrchestrator* watchedOrchestrator() const { return _watched; }
+    // Stops following the orchestrator's tile updates and ends this page's
+    // freshness watch (a page's release).
     void stopListening();
     // The narrow home reports a failed first load too (the desktop shows it
     // without a report).
@@ -122,6 +127,8 @@ private:
 
     DashboardServices _services;
     QPointer<WidgetOrchestrator> _orchestrator;
+    QPointer<WidgetOrchestrator> _watched; // the freshness watch this page started
+    std::optional<QString> _watchTag; // the page wants the watch; its log tag
     int _listenerId = 0;
     quint64 _attempt = 0;
     bool _reportsLoadFailures = false;

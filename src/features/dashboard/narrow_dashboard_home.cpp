@@ -57,8 +57,8 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
     });
     _viewModel->setReportsLoadFailures(true);
     render();
+    _viewModel->startFreshnessWatch(QStringLiteral("MobileHomePage"));
     _viewModel->load();
-    runDetached(startFreshnessWatch());
 }
 
 NarrowDashboardHome::~NarrowDashboardHome()
@@ -66,19 +66,9 @@ NarrowDashboardHome::~NarrowDashboardHome()
     release();
 }
 
-QCoro::Task<> NarrowDashboardHome::startFreshnessWatch()
+WidgetOrchestrator* NarrowDashboardHome::watchedOrchestrator() const
 {
-    QPointer<NarrowDashboardHome> self(this);
-    try {
-        WidgetOrchestrator* orchestrator = co_await _services.waitForOrchestrator();
-        if (!self || !orchestrator)
-            co_return;
-        orchestrator->startFreshnessWatch();
-        self->_watched = orchestrator;
-    } catch (const std::exception& error) {
-        debugPrint(QStringLiteral("[MobileHomePage] freshness watch not started: ")
-            + QString::fromUtf8(error.what()));
-    }
+    return _viewModel->watchedOrchestrator();
 }
 
 void NarrowDashboardHome::release()
@@ -87,18 +77,12 @@ void NarrowDashboardHome::release()
         // Throws when module registration has not run.
         ServiceLocator::instance().widgetOrchestrator();
         _viewModel->stopListening();
-        if (_watched)
-            _watched->stopFreshnessWatch();
-        _watched = nullptr;
         debugPrint(QStringLiteral("[ChatHomePage] 📡 Unsubscribed from widget updates"));
     } catch (const std::exception& error) {
         debugPrint(
             QStringLiteral("[ChatHomePage] ⚠️ Error unsubscribing: ") + QString::fromUtf8(error.what()));
         // Still, nothing of this page keeps listening or polling.
         _viewModel->stopListening();
-        if (_watched)
-            _watched->stopFreshnessWatch();
-        _watched = nullptr;
     }
     disconnect(&_services.configuration(), nullptr, this, nullptr);
     disconnect(&_services.configuration(), nullptr, _viewModel, nullptr);

@@ -26,7 +26,7 @@ public:
     ~NarrowDashboardHome() override;
 
     // The engine's freshness watch this page started (null until then).
-    WidgetOrchestrator* watchedOrchestrator() const { return _watched; }
+    WidgetOrchestrator* watchedOrchestrator() const;
 
     DashboardViewModel* viewModel() const { return _viewModel; }
     MobileWidgetCarousel* carousel() const { return _carousel; }
@@ -36,7 +36,6 @@ public:
 private:
     void render();
     void openReorderSheet();
-    QCoro::Task<> startFreshnessWatch();
     void release();
 
     DashboardServices _services;
@@ -46,5 +45,4 @@ private:
     CleanButton* _retry;
     QSet<QString> _dismissing;
     DigestAudioPlayer* _audio;
-    QPointer<WidgetOrchestrator> _watched;
 };

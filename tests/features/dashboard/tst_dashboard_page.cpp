@@ -417,6 +417,16 @@ private Q_SLOTS:
         QCOMPARE(sizes->selectedValue().toInt(), int(page.grid()->tileAt(0).size));
     }
 
+    void theFreshnessWatchRunsWhileThePageIsShown()
+    {
+        _f->serveStream(DashboardFixture::complete());
+        auto page = std::make_unique<DashboardPage>(services());
+        QVERIFY(fakeWaitFor([&] { return page->viewModel()->watchedOrchestrator() != nullptr; }));
+        QVERIFY(_o->isFreshnessTimerActive());
+        page.reset();
+        QVERIFY(!_o->isFreshnessTimerActive());
+    }
+
     void aFailedStreamKeepsAClearError()
     {
         _f->net.api.onReply("GET", "/dashboard/stream", FakeReply::json(500, Json { { "error", "boom" } }));

@@ -113,6 +113,10 @@ private Q_SLOTS:
         QVERIFY(!home.statusLabel()->isVisible());
         MobileCarouselCard* first = home.carousel()->card(0);
         QVERIFY(first->tileInputs().canDismiss && first->tileInputs().canRefresh);
+        // Settings and digests are offered on cards too; a bulk send is
+        // confirmed on the desktop dashboard only.
+        QVERIFY(first->tileInputs().canOpenSettings && first->tileInputs().canOpenDigest);
+        QVERIFY(!first->tileInputs().offersBulk);
         home.viewModel()->dismiss(first->widget().id, false);
         // Until the engine drops it the page may keep the card; it must not
         // linger once the view model no longer lists it.
