@@ -1,13 +1,16 @@
-// dashboard_gallery [--dark] [--narrow] [--screenshot FILE] [--width W] [--height H]:
-// sample dashboard tiles in the painted grid (digest audio with a playing
-// row, tracking health, a stream poster, charts, a refreshing tile), or with
-// --narrow the narrow home's carousel with its scope button; with
-// --screenshot the window is rendered into FILE and the program quits.
+// dashboard_gallery [--dark] [--narrow | --check-in] [--screenshot FILE] [--width W]
+// [--height H]: sample dashboard tiles in the painted grid (digest audio with a
+// playing row, tracking health, a stream poster, charts, a refreshing tile),
+// with --narrow the narrow home's carousel with its scope button, with
+// --check-in the tracker check-in of a broken tracker; with --screenshot the
+// window is rendered into FILE and the program quits.
 
 #include "app_state/scope_context_view_model.h"
+#include "data/dashboard/tile_decisions_api.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/mobile_widget_carousel.h"
 #include "features/dashboard/tile_audio.h"
+#include "features/dashboard/tracking_health_sheet.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/preferences_store.h"
 #include "ui/style/app_theme.h"
@@ -122,13 +125,14 @@ int main(int argc, char** argv)
     const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("Start in the dark theme."));
     const QCommandLineOption narrow(
         QStringLiteral("narrow"), QStringLiteral("Show the narrow home's carousel."));
+    const QCommandLineOption checkIn(QStringLiteral("check-in"), QStringLiteral("Show a tracker check-in."));
     const QCommandLineOption shot(
         QStringLiteral("screenshot"), QStringLiteral("Render into a PNG and quit."), QStringLiteral("file"));
     const QCommandLineOption width(QStringLiteral("width"), QStringLiteral("Window width."),
         QStringLiteral("pixels"), QStringLiteral("1280"));
     const QCommandLineOption height(QStringLiteral("height"), QStringLiteral("Window height."),
         QStringLiteral("pixels"), QStringLiteral("800"));
-    parser.addOptions({ dark, narrow, shot, width, height });
+    parser.addOptions({ dark, narrow, checkIn, shot, width, height });
     parser.process(app);
     ThemeController::instance().setDark(parser.isSet(dark), false);
 
@@ -136,7 +140,18 @@ int main(int argc, char** argv)
     auto* column = new QVBoxLayout(&window);
     ScopeContextViewModel scope;
     const QList<HomeWidget> tiles = galleryTiles();
-    if (parser.isSet(narrow)) {
+    const TileDecisionsApi calls;
+    if (parser.isSet(checkIn)) {
+        column->setContentsMargins(24, 24, 24, 24);
+        TrackerCheckIn tracker;
+        tracker.id = QStringLiteral("t2");
+        tracker.title = QStringLiteral("Instagram mentions");
+        tracker.subtitle = QStringLiteral("Failing since Tuesday");
+        tracker.severity = QStringLiteral("broken");
+        tracker.lastError = QStringLiteral("HTTP 403 from graph.example.com");
+        column->addWidget(new TrackingHealthSheet(tracker, calls));
+        column->addStretch(1);
+    } else if (parser.isSet(narrow)) {
         column->setContentsMargins(8, 16, 8, 16);
         Subject subject;
         subject.id = QStringLiteral("s1");
