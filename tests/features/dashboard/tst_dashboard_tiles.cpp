@@ -1,6 +1,7 @@
 #include "fake_wait.h"
 #include "features/dashboard/dashboard_links.h"
 #include "features/dashboard/dashboard_tile_grid.h"
+#include "features/dashboard/refresh_pulse.h"
 #include "features/dashboard/tile_charts.h"
 #include "features/dashboard/widget_tile.h"
 
@@ -312,6 +313,23 @@ private Q_SLOTS:
         case widget_tile::RowLeading::Kind::audio:
             break;
         }
+    }
+
+    void theRefreshVeilSwingsBetweenItsBoundsEvery900Ms_data()
+    {
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<double>("veil");
+        QTest::newRow("start") << 0 << 0.04;
+        QTest::newRow("half way up") << 450 << 0.08;
+        QTest::newRow("top") << 900 << 0.12;
+        QTest::newRow("half way down") << 1350 << 0.08;
+        QTest::newRow("next cycle") << 1800 << 0.04;
+    }
+    void theRefreshVeilSwingsBetweenItsBoundsEvery900Ms()
+    {
+        QFETCH(int, ms);
+        QFETCH(double, veil);
+        QVERIFY(qAbs(RefreshPulse::veilAt(ms) - veil) < 1e-9);
     }
 
     void barSegmentsAndTooltip()
