@@ -4,6 +4,8 @@
 #include "base/debug_print.h"
 #include "platform/audio/audio_stream_player.h"
 
+#include <cstdlib>
+
 namespace tile_audio {
 
 QString formatDuration(qint64 ms)
@@ -68,8 +70,12 @@ AudioStreamPlayer* DigestAudioPlayer::player()
     connect(_player, &AudioStreamPlayer::positionChanged, this, [this](qint64 ms) {
         if (!_state.activeItemId || _state.positionMs == ms)
             return;
+        // The player reports many times a second; tiles are drawn again only
+        // when the shown time or the bar would move.
+        const bool shown = ms / 1000 != _state.positionMs / 1000 || std::abs(ms - _state.positionMs) >= 250;
         _state.positionMs = ms;
-        Q_EMIT changed();
+        if (shown)
+            Q_EMIT changed();
     });
     connect(_player, &AudioStreamPlayer::durationChanged, this, [this](qint64 ms) {
         if (!_state.activeItemId || _state.durationMs == ms)

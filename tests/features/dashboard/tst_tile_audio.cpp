@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTimer>
 #include <QImage>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -140,6 +141,13 @@ private Q_SLOTS:
         player->reportPosition(30000);
         QCOMPARE(audio.state().durationMs, qint64(90000));
         QCOMPARE(audio.state().positionMs, qint64(30000));
+        // A move the tiles would not show is kept without drawing them again.
+        QSignalSpy redraws(&audio, &DigestAudioPlayer::changed);
+        player->reportPosition(30040);
+        QCOMPARE(redraws.count(), 0);
+        QCOMPARE(audio.state().positionMs, qint64(30040));
+        player->reportPosition(31000);
+        QCOMPARE(redraws.count(), 1);
 
         audio.toggle(item);
         QVERIFY(!audio.state().isPlaying);
