@@ -6,7 +6,7 @@
 // window is rendered into FILE and the program quits.
 
 #include "app_state/scope_context_view_model.h"
-#include "data/dashboard/tile_decisions_api.h"
+#include "data/dashboard/tracking_health_api.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/mobile_widget_carousel.h"
 #include "features/dashboard/tile_audio.h"
@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     auto* column = new QVBoxLayout(&window);
     ScopeContextViewModel scope;
     const QList<HomeWidget> tiles = galleryTiles();
-    const TileDecisionsApi calls;
+    const TrackingHealthApi calls;
     if (parser.isSet(checkIn)) {
         column->setContentsMargins(24, 24, 24, 24);
         TrackerCheckIn tracker;

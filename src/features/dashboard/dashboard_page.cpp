@@ -3,7 +3,7 @@
 #include "base/async.h"
 #include "data/dashboard/dashboard_areas.h"
 #include "data/dashboard/dashboard_config.h"
-#include "data/dashboard/tile_decisions_api.h"
+#include "data/dashboard/tracking_health_api.h"
 #include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/dashboard_briefing_view.h"
 #include "features/dashboard/dashboard_tile_grid.h"
@@ -56,9 +56,9 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     , _services(std::move(services))
     , _audio(nullptr)
 {
-    const TileDecisionsApi* calls = &_services.tileDecisions();
+    const DigestAudioApi* calls = &_services.digestAudio();
     _audio = new DigestAudioPlayer([services = _services] { return services.makeAudioPlayer(); },
-        [calls](QString digestId) { return calls->digestAudioUrl(std::move(digestId)); }, this);
+        [calls](QString digestId) { return calls->audioUrl(std::move(digestId)); }, this);
     setObjectName(QStringLiteral("dashboardPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -346,13 +346,13 @@ void DashboardPage::openTrackerCheckIn(int index, int tracker)
         return;
     const QString widgetId = _shownIds.at(index);
     runDetached([](QPointer<DashboardPage> page, QString widgetId, TrackerCheckIn checkIn,
-                    const TileDecisionsApi* calls) -> QCoro::Task<> {
+                    const TrackingHealthApi* calls) -> QCoro::Task<> {
         const QString trackerId = checkIn.id;
         const std::optional<TrackingHealthDecision> decision
             = co_await showTrackingHealthSheet(page, std::move(checkIn), *calls);
         if (decision && page)
             page->_viewModel->trackerAnswered(widgetId, trackerId);
-    }(this, widgetId, TrackerCheckIn::fromItem(trackers.at(tracker)), &_services.tileDecisions()));
+    }(this, widgetId, TrackerCheckIn::fromItem(trackers.at(tracker)), &_services.trackingHealth()));
 }
 
 void DashboardPage::openReorderSheet()

@@ -3,7 +3,7 @@
 #include "app_state/scope_context_view_model.h"
 #include "app_state/service_locator.h"
 #include "data/dashboard/dashboard_config.h"
-#include "data/dashboard/tile_decisions_api.h"
+#include "data/dashboard/tracking_health_api.h"
 #include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/widget_settings_save.h"
 #include "platform/audio/mpv_stream_player.h"
@@ -44,11 +44,19 @@ WidgetSave DashboardServices::widgetSettingsSave() const
     return settingsSave ? settingsSave : widget_settings::saveOver();
 }
 
-const TileDecisionsApi& DashboardServices::tileDecisions() const
+const TrackingHealthApi& DashboardServices::trackingHealth() const
 {
-    if (tileCalls)
-        return *tileCalls;
-    static const TileDecisionsApi shared;
+    if (trackingCalls)
+        return *trackingCalls;
+    static const TrackingHealthApi shared;
+    return shared;
+}
+
+const DigestAudioApi& DashboardServices::digestAudio() const
+{
+    if (digestCalls)
+        return *digestCalls;
+    static const DigestAudioApi shared;
     return shared;
 }
 

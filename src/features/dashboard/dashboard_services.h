@@ -12,7 +12,8 @@
 class ActionQueueDecisions;
 enum class ReportOutcome;
 class AudioStreamPlayer;
-class TileDecisionsApi;
+class DigestAudioApi;
+class TrackingHealthApi;
 class DashboardConfigViewModel;
 class ScopeContextViewModel;
 class WidgetOrchestrator;
@@ -29,7 +30,8 @@ struct DashboardServices {
     const ActionQueueDecisions* decisions = nullptr; // null: one over the shared client
     std::function<bool(const QString& key)> hasPermission; // null: the acting member's (PermissionUtils)
     WidgetSave settingsSave; // null: PATCH over the shared client
-    const TileDecisionsApi* tileCalls = nullptr; // null: one over the shared client
+    const TrackingHealthApi* trackingCalls = nullptr; // null: one over the shared client
+    const DigestAudioApi* digestCalls = nullptr; // null: one over the shared client
     std::function<AudioStreamPlayer*()> audioPlayer; // null: libmpv's
     ScopeContextViewModel* scope = nullptr; // null: the application's
     // Telling support that the tiles' data could not be fetched, and the
@@ -43,7 +45,8 @@ struct DashboardServices {
     dashboard_links::RouteMatcher matcher() const;
     const ActionQueueDecisions& actionDecisions() const;
     WidgetSave widgetSettingsSave() const;
-    const TileDecisionsApi& tileDecisions() const;
+    const TrackingHealthApi& trackingHealth() const;
+    const DigestAudioApi& digestAudio() const;
     AudioStreamPlayer* makeAudioPlayer() const; // the caller owns it
     ScopeContextViewModel& scopeContext() const;
     QCoro::Task<ReportOutcome> report(QString error) const;

@@ -4,7 +4,7 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "data/dashboard/dashboard_config.h"
-#include "data/dashboard/tile_decisions_api.h"
+#include "data/dashboard/tracking_health_api.h"
 #include "features/dashboard/dashboard_view_model.h"
 #include "features/dashboard/mobile_widget_carousel.h"
 #include "features/dashboard/period_activity_report.h"
@@ -31,9 +31,9 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
 {
     // The page's own digest player; nothing here starts playback, and the
     // player itself is made only when something does.
-    const TileDecisionsApi* calls = &_services.tileDecisions();
+    const DigestAudioApi* calls = &_services.digestAudio();
     _audio = new DigestAudioPlayer([services = _services] { return services.makeAudioPlayer(); },
-        [calls](QString digestId) { return calls->digestAudioUrl(std::move(digestId)); }, this);
+        [calls](QString digestId) { return calls->audioUrl(std::move(digestId)); }, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 12, 0, 12);
     column->setSpacing(12);

@@ -2,7 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
-#include "data/dashboard/tile_decisions_api.h"
+#include "data/dashboard/tracking_health_api.h"
 #include "data/dashboard/widget_preview.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/overlays/elegant_sheet.h"
@@ -66,7 +66,8 @@ QString TrackingHealthSheet::reportFailedText()
     return QStringLiteral("I couldn't send the report — try again?");
 }
 
-TrackingHealthSheet::TrackingHealthSheet(TrackerCheckIn tracker, const TileDecisionsApi& api, QWidget* parent)
+TrackingHealthSheet::TrackingHealthSheet(
+    TrackerCheckIn tracker, const TrackingHealthApi& api, QWidget* parent)
     : QWidget(parent)
     , _tracker(std::move(tracker))
     , _api(api)
@@ -185,9 +186,9 @@ QCoro::Task<> TrackingHealthSheet::run(TrackingHealthDecision decision)
     bool ok = true;
     try {
         if (decision == TrackingHealthDecision::paused)
-            co_await _api.pauseTracker(id);
+            co_await _api.pause(id);
         else
-            co_await _api.reportTrackerBroken(id);
+            co_await _api.reportBroken(id);
     } catch (const std::exception& error) {
         debugPrint(QStringLiteral("[TrackingHealth] ") + QString::fromUtf8(error.what()));
         ok = false;
@@ -204,12 +205,12 @@ QCoro::Task<> TrackingHealthSheet::run(TrackingHealthDecision decision)
 }
 
 QCoro::Task<std::optional<TrackingHealthDecision>> showTrackingHealthSheet(
-    const QWidget* context, TrackerCheckIn tracker, const TileDecisionsApi& api)
+    const QWidget* context, TrackerCheckIn tracker, const TrackingHealthApi& api)
 {
     ElegantSheetOptions options;
     options.title = QStringLiteral("Tracker check-in");
     options.scrollable = true;
-    const TileDecisionsApi* calls = &api;
+    const TrackingHealthApi* calls = &api;
     OverlayContent<TrackingHealthDecision> content
         = [tracker, calls](const OverlayCloser<TrackingHealthDecision>& closer) -> QWidget* {
         auto* sheet = new TrackingHealthSheet(tracker, *calls);

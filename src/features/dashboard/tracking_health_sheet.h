@@ -10,7 +10,7 @@ class CircularLoader;
 class PrimaryButton;
 class QLabel;
 class TextActionButton;
-class TileDecisionsApi;
+class TrackingHealthApi;
 struct HomeWidgetPreviewItem;
 
 // How the leader answered for a tracker that went quiet or keeps failing.
@@ -40,7 +40,7 @@ public:
     static QString pauseFailedText();
     static QString reportFailedText();
 
-    TrackingHealthSheet(TrackerCheckIn tracker, const TileDecisionsApi& api, QWidget* parent = nullptr);
+    TrackingHealthSheet(TrackerCheckIn tracker, const TrackingHealthApi& api, QWidget* parent = nullptr);
 
     void acknowledge();
     void pause();
@@ -62,7 +62,7 @@ private:
     void setBusy(bool busy);
 
     TrackerCheckIn _tracker;
-    const TileDecisionsApi& _api;
+    const TrackingHealthApi& _api;
     bool _busy = false;
     QLabel* _heading;
     QLabel* _lastError;
@@ -76,4 +76,4 @@ private:
 // Opens the check-in titled "Tracker check-in"; the answer, or nothing when
 // the sheet was closed without one.
 QCoro::Task<std::optional<TrackingHealthDecision>> showTrackingHealthSheet(
-    const QWidget* context, TrackerCheckIn tracker, const TileDecisionsApi& api);
+    const QWidget* context, TrackerCheckIn tracker, const TrackingHealthApi& api);

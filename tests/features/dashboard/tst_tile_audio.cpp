@@ -1,5 +1,5 @@
 #include "data/dashboard/dashboard_fixture.h"
-#include "data/dashboard/tile_decisions_api.h"
+#include "data/dashboard/tracking_health_api.h"
 #include "fake_wait.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/tile_audio.h"
@@ -110,12 +110,12 @@ private Q_SLOTS:
         QVERIFY(f.start());
         f.net.api.onJson("POST", "/digest/:id/audio", 200,
             Json { { "data", { { "audioUrl", "https://cdn.example.com/d.mp3" } } } });
-        const TileDecisionsApi api(f.net.client.get());
-        QCOMPARE(runTask(api.digestAudioUrl(QStringLiteral("week/1 a"))),
+        const DigestAudioApi api(f.net.client.get());
+        QCOMPARE(runTask(api.audioUrl(QStringLiteral("week/1 a"))),
             QStringLiteral("https://cdn.example.com/d.mp3"));
         QCOMPARE(f.net.api.lastRequest().rawPath, QStringLiteral("/digest/week%2F1%20a/audio"));
         f.net.api.onJson("POST", "/digest/:id/audio", 200, Json { { "data", Json::object() } });
-        QVERIFY_THROWS_EXCEPTION(std::exception, runTask(api.digestAudioUrl(QStringLiteral("d1"))));
+        QVERIFY_THROWS_EXCEPTION(std::exception, runTask(api.audioUrl(QStringLiteral("d1"))));
     }
 
     void aToggleLoadsPlaysPausesAndResumesOnlyPlayableItems()

@@ -1,5 +1,5 @@
 #include "data/dashboard/dashboard_fixture.h"
-#include "data/dashboard/tile_decisions_api.h"
+#include "data/dashboard/tracking_health_api.h"
 #include "fake_wait.h"
 #include "features/dashboard/tracking_health_sheet.h"
 #include "features/dashboard/widget_tile.h"
@@ -66,14 +66,14 @@ class TstTrackingHealth : public QObject {
     Q_OBJECT
     QWidget _context;
     std::unique_ptr<DashboardFixture> _f;
-    std::unique_ptr<TileDecisionsApi> _api;
+    std::unique_ptr<TrackingHealthApi> _api;
 
 private Q_SLOTS:
     void init()
     {
         _f = std::make_unique<DashboardFixture>();
         QVERIFY(_f->start());
-        _api = std::make_unique<TileDecisionsApi>(_f->net.client.get());
+        _api = std::make_unique<TrackingHealthApi>(_f->net.client.get());
     }
     void cleanup()
     {

@@ -1,25 +1,20 @@
-#include "data/dashboard/tile_decisions_api.h"
+#include "data/dashboard/tracking_health_api.h"
 
 #include "base/json.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
 #include "net/http_response.h"
 
-TileDecisionsApi::TileDecisionsApi(DioClient* client)
+TrackingHealthApi::TrackingHealthApi(DioClient* client)
     : _client(client ? client : &DioClient::instance())
 { }
 
-QString TileDecisionsApi::inputStreamPath(const QString& trackerId)
+QString TrackingHealthApi::inputStreamPath(const QString& trackerId)
 {
     return QStringLiteral("/bios/input-streams/") + url_utils::pathSegment(trackerId);
 }
 
-QString TileDecisionsApi::digestAudioPath(const QString& digestId)
-{
-    return QStringLiteral("/digest/") + url_utils::pathSegment(digestId) + QStringLiteral("/audio");
-}
-
-QCoro::Task<> TileDecisionsApi::pauseTracker(QString trackerId) const
+QCoro::Task<> TrackingHealthApi::pause(QString trackerId) const
 {
     Json body = Json::object();
     body["status"] = "PAUSED";
@@ -27,15 +22,24 @@ QCoro::Task<> TileDecisionsApi::pauseTracker(QString trackerId) const
     co_await std::move(request);
 }
 
-QCoro::Task<> TileDecisionsApi::reportTrackerBroken(QString trackerId) const
+QCoro::Task<> TrackingHealthApi::reportBroken(QString trackerId) const
 {
     auto request = _client->post(inputStreamPath(trackerId) + QStringLiteral("/report-broken"));
     co_await std::move(request);
 }
 
-QCoro::Task<QString> TileDecisionsApi::digestAudioUrl(QString digestId) const
+DigestAudioApi::DigestAudioApi(DioClient* client)
+    : _client(client ? client : &DioClient::instance())
+{ }
+
+QString DigestAudioApi::audioPath(const QString& digestId)
 {
-    auto request = _client->post(digestAudioPath(digestId));
+    return QStringLiteral("/digest/") + url_utils::pathSegment(digestId) + QStringLiteral("/audio");
+}
+
+QCoro::Task<QString> DigestAudioApi::audioUrl(QString digestId) const
+{
+    auto request = _client->post(audioPath(digestId));
     const HttpResponse response = co_await std::move(request);
     const Json body = response.isJson() ? response.body() : Json();
     const Json* data = body.is_object() ? json::find(body, "data") : nullptr;
