@@ -9,6 +9,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -92,19 +93,30 @@ int main(int argc, char** argv)
     // Resizing: every frame a new width (a new layout) and a full paint.
     const int frames = 120;
     double worst = 0;
+    double layoutMs = 0;
+    double paintMs = 0;
     timer.restart();
     for (int i = 0; i < frames; ++i) {
         QElapsedTimer one;
         one.start();
         const int width = 800 + (i * 37) % 480;
+        QElapsedTimer part;
+        part.start();
         grid.resize(width, 800);
         grid.relayout();
+        layoutMs += part.nsecsElapsed() / 1e6;
+        part.restart();
         QPixmap resized(grid.size());
         grid.render(&resized);
+        paintMs += part.nsecsElapsed() / 1e6;
         worst = std::max(worst, one.nsecsElapsed() / 1e6);
     }
     const double average = timer.nsecsElapsed() / 1e6 / frames;
     bench::report("dashboard: resize frame (average)", average, "ms", bench::targets::frameMs);
+    // Where a resize frame goes: laying the 40 tiles out at the new width, or
+    // painting the ones on screen.
+    std::printf("dashboard: resize frame split: layout %.2f ms, paint %.2f ms\n", layoutMs / frames,
+        paintMs / frames);
     bench::report("dashboard: resize frame (worst)", worst, "ms", bench::targets::frameMs);
     bench::report(
         "dashboard: resize frames per second", 1000.0 / average, "fps", 60, bench::Better::higher, 1);

@@ -507,6 +507,16 @@ Json SuggestedAction::toJson() const
     return out;
 }
 
+HomeWidgetPlaybar HomeWidgetPlaybar::fromJson(const Json& json)
+{
+    const json::Reader r(json);
+    HomeWidgetPlaybar playbar;
+    playbar.digestId = r.string("digestId");
+    playbar.title = r.string("title", playbar.title);
+    playbar.audioReady = r.boolean("audioReady");
+    return playbar;
+}
+
 std::optional<Json> buildWidgetMetadata(const Json* source)
 {
     if (!source || !source->is_object())
@@ -527,6 +537,16 @@ namespace HomeWidgetPreview {
 QList<HomeWidgetPreviewItem> previewItems(const HomeWidget& widget)
 {
     return previewread::tolerantList<HomeWidgetPreviewItem>(widget, "previewItems");
+}
+
+QList<HomeWidgetPreviewItem> trackingHealth(const HomeWidget& widget)
+{
+    return previewread::tolerantList<HomeWidgetPreviewItem>(widget, "trackingHealth");
+}
+
+std::optional<HomeWidgetPlaybar> playbar(const HomeWidget& widget)
+{
+    return previewread::tolerantRecord<HomeWidgetPlaybar>(widget, "playbar");
 }
 
 int previewRemainder(const HomeWidget& widget)

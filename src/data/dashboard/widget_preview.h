@@ -166,6 +166,14 @@ struct SuggestedAction {
     Json toJson() const;
 };
 
+// A digest's spoken version offered at the top of a tile ("playbar").
+struct HomeWidgetPlaybar {
+    QString digestId;
+    QString title = QStringLiteral("Audio summary");
+    bool audioReady = false; // the spoken version exists already
+    static HomeWidgetPlaybar fromJson(const Json& json);
+};
+
 // The tile metadata of a server widget object: the 25 known keys, each
 // copied unchanged when it has the expected JSON kind; none when the source
 // is absent, null or holds none of them.
@@ -181,6 +189,10 @@ std::optional<HomeWidgetPreviewVisual> previewVisual(const HomeWidget& widget);
 std::optional<ActionQueue> actionQueue(const HomeWidget& widget);
 std::optional<HomeWidgetAnalysis> analysis(const HomeWidget& widget);
 QList<SuggestedAction> suggestedActions(const HomeWidget& widget);
+// Trackers gone quiet or failing ("trackingHealth"), each a preview item
+// whose id is the input stream's.
+QList<HomeWidgetPreviewItem> trackingHealth(const HomeWidget& widget);
+std::optional<HomeWidgetPlaybar> playbar(const HomeWidget& widget);
 // The set of sizes in first-seen order; {small} when the list is absent or empty.
 QList<WidgetTileSize> supportedSizes(const HomeWidget& widget);
 // Preview rows, or action-queue items, or stats in the visual.

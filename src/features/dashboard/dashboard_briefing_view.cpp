@@ -14,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -416,6 +417,35 @@ QCoro::Task<> DashboardBriefingView::doOpenGoal(QString subjectId, QString route
     open(route);
 }
 
+namespace {
+
+// The hero's top-down wash: 5 % of its tone fading into the card by 60 %
+// of the height.
+class BriefingHeroWash : public QWidget {
+public:
+    explicit BriefingHeroWash(QColor tone)
+        : _tone(std::move(tone))
+    { }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient wash(0, 0, 0, height());
+        wash.setColorAt(0, AppTheme::withAlpha(_tone, 0.05));
+        wash.setColorAt(0.6, AppTheme::withAlpha(_tone, 0.0));
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 6, 6);
+        painter.fillPath(shape, wash);
+    }
+
+private:
+    QColor _tone;
+};
+
+} // namespace
+
 QWidget* DashboardBriefingView::buildHero(const HomeWidget& tile)
 {
     const briefing::HeroTexts texts = briefing::heroTexts(tile);
@@ -457,9 +487,15 @@ QWidget* DashboardBriefingView::buildHero(const HomeWidget& tile)
         flow->addStretch(1);
         column->addWidget(buttons);
     }
-    auto* card = new ElegantCard(body, CardStyles::lifted, nullptr);
+    const QColor tone = ElegantSurface::toneColour(kitTone(texts.tone));
+    auto* wash = new BriefingHeroWash(tone);
+    auto* washColumn = new QVBoxLayout(wash);
+    washColumn->setContentsMargins(16, 16, 16, 16);
+    washColumn->addWidget(body);
+    auto* card = new ElegantCard(wash, CardStyles::lifted, nullptr);
+    card->setPadding(KitInsets::all(0));
     card->setObjectName(QStringLiteral("briefingHero"));
-    card->setAccentColour(ElegantSurface::toneColour(kitTone(texts.tone)));
+    card->setAccentColour(tone);
     return card;
 }
 

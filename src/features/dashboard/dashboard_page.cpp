@@ -3,22 +3,25 @@
 #include "base/async.h"
 #include "data/dashboard/dashboard_areas.h"
 #include "data/dashboard/dashboard_config.h"
+#include "data/dashboard/tracking_health_api.h"
 #include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/dashboard_briefing_view.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/dashboard_view_model.h"
 #include "features/dashboard/period_activity_report.h"
 #include "features/dashboard/reorder_widgets_sheet.h"
+#include "features/dashboard/tile_audio.h"
+#include "features/dashboard/tracking_health_sheet.h"
 #include "features/dashboard/widget_catalog_drawer.h"
 #include "features/dashboard/widget_settings_save.h"
 #include "navigation/route_utils.h"
 #include "platform/preferences_store.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
 
-#include <QActionGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -27,6 +30,15 @@
 #include <QResizeEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace {
+
+// The tile menu's size header: three compact segments.
+constexpr SegmentedStyle tileSizeSegments { 3, 26, 16, 0.06, TextSpec { 12, 600, 0.2, 1.3 },
+    TextSpec { 12, 500, 0.2, 1.3 }, 160, 160 };
+
+} // namespace
 
 DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     : QWidget(parent)
@@ -42,7 +54,11 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     , _briefing(nullptr)
     , _viewMode(DashboardViewMode::briefing)
     , _services(std::move(services))
+    , _audio(nullptr)
 {
+    const DigestAudioApi* calls = &_services.digestAudio();
+    _audio = new DigestAudioPlayer([services = _services] { return services.makeAudioPlayer(); },
+        [calls](QString digestId) { return calls->audioUrl(std::move(digestId)); }, this);
     setObjectName(QStringLiteral("dashboardPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -142,6 +158,16 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
             _viewModel->bringBack(_shownIds.at(index));
     });
     connect(_edit, &CleanButton::activated, this, &DashboardPage::openCatalog);
+    connect(_audio, &DigestAudioPlayer::changed, this, [this] { _grid->setAudioState(_audio->state()); });
+    connect(_grid, &DashboardTileGrid::trackerActivated, this, &DashboardPage::openTrackerCheckIn);
+    connect(_grid, &DashboardTileGrid::linkActivated, this,
+        [this](int, const QString& route) { _viewModel->openRoute(route); });
+    connect(_grid, &DashboardTileGrid::tileMoved, this, [this](int from, int to) {
+        if (from < _shownIds.size() && to < _shownIds.size())
+            _viewModel->moveTile(_shownIds.at(from), _shownIds.at(to));
+    });
+    connect(_grid, &DashboardTileGrid::posterActivated, this,
+        [this](int, const QString& embedUrl) { _viewModel->openWebLink(embedUrl); });
     connect(_grid, &DashboardTileGrid::queueDecisionRequested, this, [this](int index, int item, bool send) {
         if (index >= _shownIds.size() || index >= _grid->tileCount())
             return;
@@ -167,6 +193,7 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
             _viewModel->sendBulk(id, ids);
     });
     render();
+    _viewModel->startFreshnessWatch(QStringLiteral("V2Dashboard"));
     _viewModel->load();
 }
 
@@ -185,6 +212,10 @@ void DashboardPage::render()
     for (const HomeWidget& widget : visible) {
         WidgetTileInputs inputs = _viewModel->tileInputs(widget);
         inputs.canReorder = canReorder;
+        // Wide windows reorder by dragging a tile's grip instead.
+        inputs.hasDragHandle
+            = !narrow && _services.configuration().canEdit() && _viewModel->shapeIdFor(widget);
+        inputs.audio = _audio->state();
         tiles << inputs;
         ids << widget.id;
     }
@@ -193,7 +224,12 @@ void DashboardPage::render()
     _subtitle->setText(state.loading && !state.loaded ? QStringLiteral("Getting your dashboard ready…")
             : state.loading                           ? QStringLiteral("Catching up on the latest…")
                                                       : QStringLiteral("What needs you today"));
-    if (state.error && visible.isEmpty()) {
+    if (state.failureCopy) {
+        // A failed stream is told instead of the tiles until it works again.
+        _status->setText(*state.failureCopy);
+        _retry->setVisible(!state.reportingFailure);
+        _stack->setCurrentIndex(0);
+    } else if (state.error && visible.isEmpty()) {
         _status->setText(*state.error);
         _retry->show();
         _stack->setCurrentIndex(0);
@@ -237,18 +273,30 @@ QMenu* DashboardPage::buildTileMenu(int index)
     auto* menu = new QMenu(this);
     menu->setMinimumWidth(240);
     if (inputs.canResizeAndPin) {
+        // The size header: one segmented control; a tap on another size
+        // applies it at once, the current one does nothing.
         menu->addSection(QStringLiteral("Size"));
-        auto* group = new QActionGroup(menu);
-        for (WidgetTileSize size : { WidgetTileSize::small, WidgetTileSize::medium, WidgetTileSize::large }) {
-            QAction* action = menu->addAction(widget_tile::sizeLabel(size));
-            action->setCheckable(true);
-            action->setChecked(size == inputs.size);
-            group->addAction(action);
-            connect(action, &QAction::triggered, this, [this, id, size, current = inputs.size] {
-                if (size != current)
-                    _viewModel->setSize(id, size);
+        QList<ElegantSegmentedOption> options;
+        for (WidgetTileSize size : { WidgetTileSize::small, WidgetTileSize::medium, WidgetTileSize::large })
+            options << ElegantSegmentedOption { int(size), widget_tile::sizeLabel(size) };
+        auto* sizes = new ElegantSegmentedControl(options, nullptr, tileSizeSegments);
+        sizes->setObjectName(QStringLiteral("tileSizeControl"));
+        sizes->setSelectedValue(int(inputs.size));
+        auto* holder = new QWidget;
+        auto* row = new QHBoxLayout(holder);
+        row->setContentsMargins(12, 2, 12, 6);
+        row->addWidget(sizes);
+        auto* action = new QWidgetAction(menu);
+        action->setDefaultWidget(holder);
+        menu->addAction(action);
+        connect(sizes, &ElegantSegmentedControl::valueChosen, this,
+            [this, id, menu, current = inputs.size](const QVariant& value) {
+                const auto size = WidgetTileSize(value.toInt());
+                if (size == current)
+                    return;
+                _viewModel->setSize(id, size);
+                menu->close();
             });
-        }
         menu->addSeparator();
     }
     for (const TileMenuEntry& entry : widget_tile::menuEntries(inputs)) {
@@ -286,15 +334,25 @@ bool DashboardPage::openTileSettings(int index)
 {
     if (index < 0 || index >= _grid->tileCount())
         return false;
-    const std::optional<WidgetSettings> settings = widget_settings::settingsFor(_grid->tileAt(index).widget);
-    if (!settings)
-        return false;
-    const WidgetSave save = _services.widgetSettingsSave();
-    if (ResponsiveUtils::windowWidth(this) >= 600)
-        runDetached(WidgetSettingsSheet::showOnDesktop(this, *settings, save));
-    else
-        runDetached(WidgetSettingsSheet::showOnMobile(this, *settings, save));
-    return true;
+    return widget_settings::openSheet(this, _grid->tileAt(index).widget, _services.widgetSettingsSave());
+}
+
+void DashboardPage::openTrackerCheckIn(int index, int tracker)
+{
+    if (index < 0 || index >= _grid->tileCount() || index >= _shownIds.size())
+        return;
+    const QList<HomeWidgetPreviewItem>& trackers = _grid->tileLayout(index).trackers();
+    if (tracker < 0 || tracker >= trackers.size())
+        return;
+    const QString widgetId = _shownIds.at(index);
+    runDetached([](QPointer<DashboardPage> page, QString widgetId, TrackerCheckIn checkIn,
+                    const TrackingHealthApi* calls) -> QCoro::Task<> {
+        const QString trackerId = checkIn.id;
+        const std::optional<TrackingHealthDecision> decision
+            = co_await showTrackingHealthSheet(page, std::move(checkIn), *calls);
+        if (decision && page)
+            page->_viewModel->trackerAnswered(widgetId, trackerId);
+    }(this, widgetId, TrackerCheckIn::fromItem(trackers.at(tracker)), &_services.trackingHealth()));
 }
 
 void DashboardPage::openReorderSheet()

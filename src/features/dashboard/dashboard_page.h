@@ -10,6 +10,7 @@ enum class DashboardViewMode;
 enum class BriefingTimeWindow;
 class DashboardTileGrid;
 class DashboardViewModel;
+class DigestAudioPlayer;
 class QLabel;
 class QMenu;
 class QStackedWidget;
@@ -29,6 +30,7 @@ public:
     CleanButton* editButton() const { return _edit; }
     CleanButton* viewModeButton() const { return _modeButton; }
     DashboardBriefingView* briefing() const { return _briefing; }
+    DigestAudioPlayer* audio() const { return _audio; }
     DashboardViewMode viewMode() const { return _viewMode; }
     // Applies `mode` and stores it under "dashboard.view_mode".
     void setViewMode(DashboardViewMode mode);
@@ -39,6 +41,8 @@ public:
     void openDigest(const QString& widgetId, BriefingTimeWindow window);
     // The menu the tile at `index` offers now (the caller owns it).
     QMenu* buildTileMenu(int index);
+    // Opens the check-in of tracker `tracker` of the tile at `index`.
+    void openTrackerCheckIn(int index, int tracker);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -58,6 +62,7 @@ private:
     DashboardBriefingView* _briefing;
     DashboardViewMode _viewMode;
     DashboardServices _services;
+    DigestAudioPlayer* _audio;
     QLabel* _subtitle;
     QWidget* _header = nullptr;
     QList<QString> _shownIds;

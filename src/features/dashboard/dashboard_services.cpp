@@ -1,9 +1,13 @@
 #include "features/dashboard/dashboard_services.h"
 
+#include "app_state/scope_context_view_model.h"
 #include "app_state/service_locator.h"
 #include "data/dashboard/dashboard_config.h"
+#include "data/dashboard/tracking_health_api.h"
 #include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/widget_settings_save.h"
+#include "platform/audio/mpv_stream_player.h"
+#include "reports/diagnostics_reporter.h"
 
 QCoro::Task<WidgetOrchestrator*> DashboardServices::waitForOrchestrator() const
 {
@@ -38,4 +42,44 @@ const ActionQueueDecisions& DashboardServices::actionDecisions() const
 WidgetSave DashboardServices::widgetSettingsSave() const
 {
     return settingsSave ? settingsSave : widget_settings::saveOver();
+}
+
+const TrackingHealthApi& DashboardServices::trackingHealth() const
+{
+    if (trackingCalls)
+        return *trackingCalls;
+    static const TrackingHealthApi shared;
+    return shared;
+}
+
+const DigestAudioApi& DashboardServices::digestAudio() const
+{
+    if (digestCalls)
+        return *digestCalls;
+    static const DigestAudioApi shared;
+    return shared;
+}
+
+AudioStreamPlayer* DashboardServices::makeAudioPlayer() const
+{
+    return audioPlayer ? audioPlayer() : new MpvStreamPlayer();
+}
+
+ScopeContextViewModel& DashboardServices::scopeContext() const
+{
+    return scope ? *scope : ScopeContextViewModel::instance();
+}
+
+QCoro::Task<ReportOutcome> DashboardServices::report(QString error) const
+{
+    if (reportFailure)
+        co_return co_await reportFailure(std::move(error));
+    co_return co_await DiagnosticsReporter::report(std::move(error));
+}
+
+QCoro::Task<std::optional<ReportOutcome>> DashboardServices::reportOutcome() const
+{
+    if (lastReportOutcome)
+        co_return co_await lastReportOutcome();
+    co_return co_await DiagnosticsReporter::outcomeFor();
 }

@@ -7,9 +7,15 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class ActionQueueDecisions;
+enum class ReportOutcome;
+class AudioStreamPlayer;
+class DigestAudioApi;
+class TrackingHealthApi;
 class DashboardConfigViewModel;
+class ScopeContextViewModel;
 class WidgetOrchestrator;
 
 // What the dashboard pages use besides their own widgets. A default value
@@ -24,6 +30,14 @@ struct DashboardServices {
     const ActionQueueDecisions* decisions = nullptr; // null: one over the shared client
     std::function<bool(const QString& key)> hasPermission; // null: the acting member's (PermissionUtils)
     WidgetSave settingsSave; // null: PATCH over the shared client
+    const TrackingHealthApi* trackingCalls = nullptr; // null: one over the shared client
+    const DigestAudioApi* digestCalls = nullptr; // null: one over the shared client
+    std::function<AudioStreamPlayer*()> audioPlayer; // null: libmpv's
+    ScopeContextViewModel* scope = nullptr; // null: the application's
+    // Telling support that the tiles' data could not be fetched, and the
+    // last outcome of that report; null: the diagnostics reporter's.
+    std::function<QCoro::Task<ReportOutcome>(QString error)> reportFailure;
+    std::function<QCoro::Task<std::optional<ReportOutcome>>()> lastReportOutcome;
 
     QCoro::Task<WidgetOrchestrator*> waitForOrchestrator() const;
     DashboardConfigViewModel& configuration() const;
@@ -31,4 +45,10 @@ struct DashboardServices {
     dashboard_links::RouteMatcher matcher() const;
     const ActionQueueDecisions& actionDecisions() const;
     WidgetSave widgetSettingsSave() const;
+    const TrackingHealthApi& trackingHealth() const;
+    const DigestAudioApi& digestAudio() const;
+    AudioStreamPlayer* makeAudioPlayer() const; // the caller owns it
+    ScopeContextViewModel& scopeContext() const;
+    QCoro::Task<ReportOutcome> report(QString error) const;
+    QCoro::Task<std::optional<ReportOutcome>> reportOutcome() const;
 };

@@ -1,8 +1,10 @@
 #include "features/dashboard/dashboard_tile_grid.h"
 
+#include "features/dashboard/refresh_pulse.h"
 #include "features/dashboard/tile_charts.h"
 #include "ui/style/app_theme.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,7 +16,15 @@
 
 DashboardTileGrid::DashboardTileGrid(QWidget* parent)
     : QAbstractScrollArea(parent)
+    , _pulse(new RefreshPulse(this))
 {
+    connect(_pulse, &RefreshPulse::tick, this, [this] {
+        const int scroll = verticalScrollBar()->value();
+        for (int i = 0; i < _tiles.size() && i < _rects.size(); ++i) {
+            if (_tiles.at(i).isRefreshing)
+                viewport()->update(_rects.at(i).translated(0, -scroll));
+        }
+    });
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
@@ -25,8 +35,15 @@ DashboardTileGrid::DashboardTileGrid(QWidget* parent)
 void DashboardTileGrid::setTiles(QList<WidgetTileInputs> tiles)
 {
     _tiles = std::move(tiles);
+    _contents.clear();
+    for (const WidgetTileInputs& tile : std::as_const(_tiles))
+        _contents << WidgetTileContent::read(tile.widget);
     _laidOutWidth = -1;
     _hover = {};
+    _seekingTile = -1;
+    _drag = {};
+    _pulse->setActive(std::any_of(
+        _tiles.begin(), _tiles.end(), [](const WidgetTileInputs& tile) { return tile.isRefreshing; }));
     relayout();
 }
 
@@ -72,7 +89,7 @@ void DashboardTileGrid::relayout()
         }
         const int tileWidth = span * columnWidth + (span - 1) * gap;
         if (_layouts.size() <= i)
-            _layouts << WidgetTileLayout(_tiles.at(i), tileWidth, this);
+            _layouts << WidgetTileLayout(_tiles.at(i), tileWidth, this, _contents.value(i));
         const QRect rect(left + best * (columnWidth + gap), bestTop, tileWidth, _layouts.at(i).height());
         _rects << rect;
         for (int c = best; c < best + span; ++c)
@@ -82,6 +99,24 @@ void DashboardTileGrid::relayout()
     updateScrollBar();
     syncChildren();
     viewport()->update();
+}
+
+void DashboardTileGrid::setAudioState(const WidgetTileAudioState& audio)
+{
+    bool relayoutNeeded = false;
+    for (int i = 0; i < _tiles.size(); ++i) {
+        if (!_tiles.at(i).audio)
+            continue;
+        _tiles[i].audio = audio;
+        if (i < _layouts.size() && !_layouts[i].updateAudio(audio)) {
+            _layouts[i] = WidgetTileLayout(_tiles.at(i), _layouts.at(i).width(), this, _contents.value(i));
+            relayoutNeeded = true;
+        }
+    }
+    if (relayoutNeeded)
+        relayout();
+    else
+        viewport()->update();
 }
 
 QRect DashboardTileGrid::tileRect(int index) const
@@ -105,6 +140,11 @@ QList<int> DashboardTileGrid::visibleTiles() const
             out << i;
     }
     return out;
+}
+
+int DashboardTileGrid::dropTarget() const
+{
+    return _drag.moving ? _drag.target : -1;
 }
 
 int DashboardTileGrid::liveChildCount() const
@@ -165,7 +205,25 @@ void DashboardTileGrid::paintEvent(QPaintEvent* event)
             continue;
         painter.save();
         painter.translate(_rects.at(i).topLeft() - QPoint(0, scroll));
-        _layouts.at(i).paint(painter, this, _hover.tile == i ? _hover.hit : WidgetTileHit {});
+        _layouts.at(i).paint(painter, this, _hover.tile == i ? _hover.hit : WidgetTileHit {}, _pulse->veil());
+        painter.restore();
+    }
+    if (_drag.moving && _drag.from >= 0 && _drag.from < _layouts.size()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (_drag.target >= 0) {
+            painter.setPen(QPen(AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.6), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(
+                QRectF(_rects.at(_drag.target).translated(0, -scroll)).adjusted(-1, -1, 1, 1), 6, 6);
+        }
+        // The tile itself follows the pointer, at most 340 px wide.
+        const WidgetTileLayout& dragged = _layouts.at(_drag.from);
+        const double scale = std::min(1.0, 340.0 / std::max(dragged.width(), 1));
+        painter.save();
+        painter.setOpacity(0.92);
+        painter.translate(_drag.at - _drag.grab * scale);
+        painter.scale(scale, scale);
+        dragged.paint(painter, this, {}, _pulse->veil());
         painter.restore();
     }
 }
@@ -192,14 +250,58 @@ DashboardTileGrid::HitAt DashboardTileGrid::hitAt(const QPoint& viewportPos) con
     return {};
 }
 
+void DashboardTileGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const HitAt hit = hitAt(event->position().toPoint());
+        if (hit.tile >= 0 && hit.hit.kind == WidgetTileHit::Kind::dragHandle) {
+            const QPoint content = event->position().toPoint() + QPoint(0, verticalScrollBar()->value());
+            _drag = Drag { hit.tile, false, event->position().toPoint(),
+                content - _rects.at(hit.tile).topLeft() };
+            return;
+        }
+        if (hit.tile >= 0 && hit.hit.kind == WidgetTileHit::Kind::audioSeek && _tiles.at(hit.tile).audio) {
+            _seekingTile = hit.tile;
+            const double x = event->position().x() - _rects.at(hit.tile).left();
+            if (_tiles.at(hit.tile).audio->onSeek)
+                _tiles.at(hit.tile).audio->onSeek(_layouts.at(hit.tile).seekPositionAt(x));
+            return;
+        }
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
 void DashboardTileGrid::mouseMoveEvent(QMouseEvent* event)
 {
+    if (_drag.from >= 0 && (event->buttons() & Qt::LeftButton)) {
+        const QPoint at = event->position().toPoint();
+        if (!_drag.moving && (at - _drag.at).manhattanLength() >= QApplication::startDragDistance())
+            _drag.moving = true;
+        if (_drag.moving) {
+            _drag.at = at;
+            const HitAt over = hitAt(at);
+            // A tile over its own place is no target.
+            _drag.target = over.tile != _drag.from ? over.tile : -1;
+            viewport()->setCursor(Qt::ClosedHandCursor);
+            viewport()->update();
+        }
+        return;
+    }
+    if (_seekingTile >= 0 && _seekingTile < _tiles.size() && (event->buttons() & Qt::LeftButton)) {
+        const double x = event->position().x() - _rects.at(_seekingTile).left();
+        if (_tiles.at(_seekingTile).audio && _tiles.at(_seekingTile).audio->onSeek)
+            _tiles.at(_seekingTile).audio->onSeek(_layouts.at(_seekingTile).seekPositionAt(x));
+        return;
+    }
     const HitAt hit = hitAt(event->position().toPoint());
     if (hit.tile != _hover.tile || !(hit.hit == _hover.hit)) {
         _hover = hit;
         const bool clickable = hit.tile >= 0 && hit.hit.kind != WidgetTileHit::Kind::chart
-            && hit.hit.kind != WidgetTileHit::Kind::none;
-        viewport()->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            && hit.hit.kind != WidgetTileHit::Kind::trend && hit.hit.kind != WidgetTileHit::Kind::none
+            && hit.hit.kind != WidgetTileHit::Kind::audioSeek;
+        viewport()->setCursor(hit.hit.kind == WidgetTileHit::Kind::dragHandle ? Qt::OpenHandCursor
+                : clickable                                                   ? Qt::PointingHandCursor
+                                                                              : Qt::ArrowCursor);
         viewport()->update();
     }
     QAbstractScrollArea::mouseMoveEvent(event);
@@ -216,6 +318,18 @@ void DashboardTileGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mouseReleaseEvent(event);
+    if (_seekingTile >= 0) {
+        _seekingTile = -1;
+        return;
+    }
+    if (_drag.from >= 0) {
+        const Drag drag = std::exchange(_drag, Drag {});
+        viewport()->setCursor(Qt::ArrowCursor);
+        viewport()->update();
+        if (drag.moving && drag.target >= 0)
+            Q_EMIT tileMoved(drag.from, drag.target);
+        return;
+    }
     const HitAt hit = hitAt(event->position().toPoint());
     if (hit.tile < 0)
         return;
@@ -249,6 +363,28 @@ void DashboardTileGrid::mouseReleaseEvent(QMouseEvent* event)
     case WidgetTileHit::Kind::bulk:
         Q_EMIT bulkRequested(hit.tile, hit.hit.index);
         break;
+    case WidgetTileHit::Kind::audioToggle: {
+        const std::optional<HomeWidgetPreviewItem> item = _layouts.at(hit.tile).audioItemAt(hit.hit);
+        const std::optional<WidgetTileAudioState>& audio = _tiles.at(hit.tile).audio;
+        if (item && audio && audio->onToggle)
+            audio->onToggle(*item);
+        break;
+    }
+    case WidgetTileHit::Kind::playbarRead:
+        if (const auto& playbar = _layouts.at(hit.tile).playbar())
+            Q_EMIT linkActivated(hit.tile, tile_audio::digestRoute(*playbar));
+        break;
+    case WidgetTileHit::Kind::tracker:
+        Q_EMIT trackerActivated(hit.tile, hit.hit.index);
+        break;
+    case WidgetTileHit::Kind::poster:
+        if (const auto visual = HomeWidgetPreview::previewVisual(_tiles.at(hit.tile).widget);
+            visual && visual->embedUrl)
+            Q_EMIT posterActivated(hit.tile, *visual->embedUrl);
+        break;
+    case WidgetTileHit::Kind::audioSeek:
+    case WidgetTileHit::Kind::dragHandle:
+    case WidgetTileHit::Kind::trend:
     case WidgetTileHit::Kind::chart:
     case WidgetTileHit::Kind::none:
         break;
@@ -276,6 +412,20 @@ bool DashboardTileGrid::viewportEvent(QEvent* event)
                     return true;
                 }
             }
+        }
+        if (hit.tile >= 0 && hit.hit.kind == WidgetTileHit::Kind::trend && hit.hit.index >= 0) {
+            const auto visual = HomeWidgetPreview::previewVisual(_tiles.at(hit.tile).widget);
+            if (visual) {
+                QToolTip::showText(help->globalPos(),
+                    tile_charts::trendTooltip(tile_charts::normalizeTrend(visual->multiSeries),
+                        visual->xAxisLabels.value_or(QStringList()), hit.hit.index),
+                    viewport());
+                return true;
+            }
+        }
+        if (hit.tile >= 0 && hit.hit.kind == WidgetTileHit::Kind::dragHandle) {
+            QToolTip::showText(help->globalPos(), QStringLiteral("Drag to reorder"), viewport());
+            return true;
         }
         if (hit.tile >= 0 && hit.hit.kind == WidgetTileHit::Kind::settings) {
             QToolTip::showText(help->globalPos(), QStringLiteral("Tune this widget"), viewport());

@@ -8,6 +8,7 @@
 #include <QRect>
 
 class QToolButton;
+class RefreshPulse;
 
 // The dashboard's tiles in one painted grid: columns follow the width (a
 // large tile spans two), each tile goes under the shortest column, only the
@@ -39,6 +40,13 @@ public:
     // Tiles whose menu button exists now (on screen).
     int liveChildCount() const;
     QList<int> visibleTiles() const;
+    // The tile a drag by its grip would land on now (-1: none).
+    int dropTarget() const;
+
+    // The dashboard's newer digest audio state for every tile that shows
+    // audio controls: repainted, and laid out anew only where the playing
+    // row appeared or went.
+    void setAudioState(const WidgetTileAudioState& audio);
 
     // Lays out at the viewport's width now (tests and benchmarks).
     void relayout();
@@ -53,11 +61,19 @@ Q_SIGNALS:
     void bringBackRequested(int index);
     void queueDecisionRequested(int index, int item, bool send);
     void bulkRequested(int index, int bulkOperator);
+    void trackerActivated(int index, int tracker);
+    // An in-app route or a web link the tile leads to (the playbar's digest page).
+    void linkActivated(int index, const QString& routeOrLink);
+    // The tile at `from` was dragged by its grip onto the tile at `to`.
+    void tileMoved(int from, int to);
+    // The stream poster of the tile was tapped: its embed link.
+    void posterActivated(int index, const QString& embedUrl);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -74,6 +90,7 @@ private:
     void updateScrollBar();
 
     QList<WidgetTileInputs> _tiles;
+    QList<std::shared_ptr<const WidgetTileContent>> _contents; // read once per setTiles
     QList<WidgetTileLayout> _layouts;
     QList<QRect> _rects;
     int _columns = 1;
@@ -81,6 +98,16 @@ private:
     int _laidOutWidth = -1;
     int _contentHeight = 0;
     HitAt _hover;
+    int _seekingTile = -1; // the tile whose audio slider is being dragged
+    struct Drag {
+        int from = -1; // pressed on this tile's grip
+        bool moving = false; // past the drag distance
+        QPoint at; // viewport position
+        QPoint grab; // where in the tile it was taken
+        int target = -1; // the tile it would land on
+    };
+    Drag _drag;
     QList<QPointer<QToolButton>> _buttons; // one per tile index on screen, else null
     QList<QToolButton*> _spareButtons;
+    RefreshPulse* _pulse; // runs while a tile is refreshing
 };

@@ -11,6 +11,7 @@
 #include "features/dashboard/action_queue_decisions.h"
 #include "navigation/route_utils.h"
 #include "net/http_error.h"
+#include "reports/diagnostics_reporter.h"
 
 #include <QPointer>
 
@@ -54,6 +55,23 @@ QString DashboardViewModel::failedText()
     return QStringLiteral("Something went wrong on my end. Refresh to try again.");
 }
 
+QString DashboardViewModel::reportingCopy()
+{
+    return QStringLiteral("Something went wrong on my end. I'm telling the Vesk team now.");
+}
+
+QString DashboardViewModel::deliveredCopy()
+{
+    return QStringLiteral("Something went wrong on my end. Vesk team has already been notified about this. "
+                          "Please expect them to reach out to you shortly.");
+}
+
+QString DashboardViewModel::queuedCopy()
+{
+    return QStringLiteral("Something went wrong on my end. I couldn't reach the Vesk team just now, so I'll "
+                          "report this automatically as soon as you're back online.");
+}
+
 DashboardViewModel::DashboardViewModel(DashboardServices services, QObject* parent)
     : StateViewModel(parent)
     , _services(std::move(services))
@@ -64,8 +82,29 @@ DashboardViewModel::DashboardViewModel(DashboardServices services, QObject* pare
 
 DashboardViewModel::~DashboardViewModel()
 {
+    stopListening();
+}
+
+void DashboardViewModel::startFreshnessWatch(const QString& logTag)
+{
+    // Started by the load that finds the engine, so no second wait for it.
+    _watchTag = logTag;
+    if (_orchestrator && !_watched) {
+        _orchestrator->startFreshnessWatch();
+        _watched = _orchestrator;
+    }
+}
+
+void DashboardViewModel::stopListening()
+{
+    ++_attempt; // a load under way no longer attaches
     if (_orchestrator && _listenerId)
         _orchestrator->removeUpdateListener(_listenerId);
+    _listenerId = 0;
+    _orchestrator = nullptr;
+    if (_watched)
+        _watched->stopFreshnessWatch();
+    _watched = nullptr;
 }
 
 void DashboardViewModel::load()
@@ -92,6 +131,10 @@ QCoro::Task<> DashboardViewModel::doLoad(bool fullRefresh)
             co_return;
         if (!orchestrator)
             throw WidgetOrchestratorUnavailable(QStringLiteral("no orchestrator"));
+        if (_watchTag && !_watched) {
+            orchestrator->startFreshnessWatch();
+            _watched = orchestrator;
+        }
         if (_orchestrator != orchestrator) {
             if (_orchestrator && _listenerId)
                 _orchestrator->removeUpdateListener(_listenerId);
@@ -110,13 +153,18 @@ QCoro::Task<> DashboardViewModel::doLoad(bool fullRefresh)
         _state.loading = orchestrator->isStreaming();
         _state.error.reset();
         applyWidgets(std::move(widgets));
-    } catch (const WidgetOrchestratorUnavailable&) {
+    } catch (const WidgetOrchestratorUnavailable& error) {
         if (!self)
             co_return;
+        if (_watchTag && !_watched)
+            debugPrint(QStringLiteral("[") + *_watchTag + QStringLiteral("] freshness watch not started: ")
+                + QString::fromUtf8(error.what()));
         _state.error = unavailableText();
         _state.loaded = true;
         _state.loading = false;
         Q_EMIT changed();
+        if (_reportsLoadFailures)
+            runDetached(handleFetchFailure(QString::fromUtf8(error.what()), false));
     } catch (const std::exception& error) {
         if (!self)
             co_return;
@@ -127,6 +175,8 @@ QCoro::Task<> DashboardViewModel::doLoad(bool fullRefresh)
         _state.loaded = true;
         _state.loading = false;
         Q_EMIT changed();
+        if (_reportsLoadFailures)
+            runDetached(handleFetchFailure(QString::fromUtf8(error.what()), false));
     }
 }
 
@@ -149,10 +199,66 @@ QCoro::Task<> DashboardViewModel::refreshFromOrchestrator()
         co_return;
     _state.loaded = true;
     _state.loading = orchestrator->isStreaming();
-    // A stream failure after a first answer keeps the tiles and says so.
-    if (orchestrator->lastFetchError() && widgets.isEmpty())
-        _state.error = failedText();
     applyWidgets(std::move(widgets));
+    co_await syncFetchFailure(orchestrator);
+}
+
+QCoro::Task<> DashboardViewModel::syncFetchFailure(QPointer<WidgetOrchestrator> orchestrator)
+{
+    if (!orchestrator)
+        co_return;
+    const std::optional<QString> error = orchestrator->lastFetchError();
+    if (error && !orchestrator->isStreaming()) {
+        co_await handleFetchFailure(*error, true);
+    } else if (!error && _state.failureCopy && !_state.reportingFailure) {
+        // The stream works again: the tiles come back.
+        _state.failureCopy.reset();
+        Q_EMIT changed();
+    } else if (_state.failureCopy == queuedCopy()) {
+        co_await promoteQueuedCopy();
+    }
+}
+
+QCoro::Task<> DashboardViewModel::handleFetchFailure(QString error, bool fromOrchestrator)
+{
+    // One report per shown failure.
+    if (_state.reportingFailure || _state.failureCopy)
+        co_return;
+    QPointer<DashboardViewModel> self(this);
+    _state.reportingFailure = true;
+    _state.failureCopy = reportingCopy();
+    Q_EMIT changed();
+    ReportOutcome outcome = ReportOutcome::queued;
+    try {
+        outcome = co_await _services.report(error);
+    } catch (const std::exception& failure) {
+        debugPrint(
+            QStringLiteral("[V2Dashboard] failure report failed: ") + QString::fromUtf8(failure.what()));
+    }
+    if (!self)
+        co_return;
+    _state.reportingFailure = false;
+    const bool recovered = _orchestrator && !_orchestrator->lastFetchError();
+    if (fromOrchestrator && recovered)
+        _state.failureCopy.reset();
+    else
+        _state.failureCopy = outcome == ReportOutcome::delivered ? deliveredCopy() : queuedCopy();
+    Q_EMIT changed();
+}
+
+QCoro::Task<> DashboardViewModel::promoteQueuedCopy()
+{
+    QPointer<DashboardViewModel> self(this);
+    std::optional<ReportOutcome> outcome;
+    try {
+        outcome = co_await _services.reportOutcome();
+    } catch (const std::exception&) {
+        co_return;
+    }
+    if (self && outcome == ReportOutcome::delivered && _state.failureCopy == queuedCopy()) {
+        _state.failureCopy = deliveredCopy();
+        Q_EMIT changed();
+    }
 }
 
 void DashboardViewModel::applyWidgets(QList<HomeWidget> widgets)
@@ -216,6 +322,7 @@ WidgetTileInputs DashboardViewModel::tileInputs(const HomeWidget& widget) const
     inputs.canDecideActions = _state.canDecideActions;
     inputs.canSendActions = _state.canSendActions;
     inputs.hiddenActionIds = _state.decidedActions;
+    inputs.hiddenTrackerIds = _state.answeredTrackers.value(widget.id);
     inputs.canOpenSettings = true;
     inputs.canOpenDigest = true;
     if (const std::optional<ActionQueue> queue = HomeWidgetPreview::actionQueue(widget);
@@ -249,6 +356,14 @@ std::optional<HomeWidget> DashboardViewModel::widget(const QString& widgetId) co
             return widget;
     }
     return std::nullopt;
+}
+
+bool DashboardViewModel::openWebLink(const QString& url)
+{
+    const DashboardLinkTarget target = dashboard_links::resolve(url.trimmed(), _services.matcher());
+    if (target.kind != DashboardLinkTarget::Kind::external)
+        return false;
+    return _services.open(target.url.toString());
 }
 
 bool DashboardViewModel::openRoute(const QString& text)
@@ -285,6 +400,49 @@ bool DashboardViewModel::openRow(const QString& widgetId, int row)
     if (row < 0 || row >= items.size() || !items.at(row).route)
         return false;
     return openRoute(*items.at(row).route);
+}
+
+void DashboardViewModel::trackerAnswered(const QString& widgetId, const QString& trackerId)
+{
+    _state.answeredTrackers[widgetId].insert(trackerId);
+    Q_EMIT changed();
+    refreshTile(widgetId);
+}
+
+void DashboardViewModel::moveTile(const QString& draggedId, const QString& targetId)
+{
+    QList<HomeWidget>& widgets = _state.widgets;
+    const auto indexOf = [&widgets](const QString& id) {
+        for (int i = 0; i < widgets.size(); ++i) {
+            if (widgets.at(i).id == id)
+                return i;
+        }
+        return -1;
+    };
+    const int from = indexOf(draggedId);
+    const int to = indexOf(targetId);
+    if (from < 0 || to < 0 || from == to)
+        return;
+    const HomeWidget dragged = widgets.takeAt(from);
+    widgets.insert(std::clamp(from < to ? to - 1 : to, 0, int(widgets.size())), dragged);
+    Q_EMIT changed();
+    QStringList shapes;
+    for (const HomeWidget& widget : std::as_const(widgets)) {
+        if (const std::optional<QString> shape = shapeIdFor(widget))
+            shapes << *shape;
+    }
+    if (!shapes.isEmpty())
+        runDetached(doReorder(shapes));
+}
+
+QCoro::Task<> DashboardViewModel::doReorder(QStringList shapeIds)
+{
+    QPointer<DashboardViewModel> self(this);
+    const bool saved = co_await _services.configuration().reorderVisible(shapeIds);
+    if (!self || saved)
+        co_return;
+    Q_EMIT message(configError(QStringLiteral("Couldn't reorder widgets")));
+    co_await refreshFromOrchestrator();
 }
 
 void DashboardViewModel::refreshTile(const QString& widgetId)

@@ -21,6 +21,10 @@ struct DashboardState {
     bool loading = true;
     std::optional<QString> error;
     QSet<QString> refreshing; // tiles with a refresh of their own under way
+    // A failed fetch of the tiles' data told in the assistant's voice (shown
+    // instead of the tiles), and whether its report to support is under way.
+    std::optional<QString> failureCopy;
+    bool reportingFailure = false;
     QSet<QString> decidedActions; // pending actions decided here, hidden until the next update
     bool canDecideActions = false; // the acting member's rights, read on each update
     bool canSendActions = false;
@@ -31,6 +35,9 @@ struct DashboardState {
         friend bool operator==(const Reopen&, const Reopen&) = default;
     };
     QHash<QString, Reopen> reopens; // by the passed-on pending action's id
+    // Trackers answered in a tile's tracking-health section, by tile id:
+    // they stay hidden while the page lives, also when an update still lists them.
+    QHash<QString, QSet<QString>> answeredTrackers;
 
     friend bool operator==(const DashboardState&, const DashboardState&) = default;
 };
@@ -43,21 +50,40 @@ class DashboardViewModel : public StateViewModel<DashboardState> {
 public:
     static QString unavailableText();
     static QString failedText();
+    static QString reportingCopy();
+    static QString deliveredCopy();
+    static QString queuedCopy();
 
     explicit DashboardViewModel(DashboardServices services = {}, QObject* parent = nullptr);
     ~DashboardViewModel() override;
 
     void load();
     void refresh();
+    // Starts the engine's shared freshness watch for this page once a load
+    // found the engine (a load that found none logs it under `logTag`).
+    void startFreshnessWatch(const QString& logTag);
+    WidgetOrchestrator* watchedOrchestrator() const { return _watched; }
+    // Stops following the orchestrator's tile updates and ends this page's
+    // freshness watch (a page's release).
+    void stopListening();
+    // The narrow home reports a failed first load too (the desktop shows it
+    // without a report).
+    void setReportsLoadFailures(bool reports) { _reportsLoadFailures = reports; }
     void refreshTile(const QString& widgetId);
     void dismiss(const QString& widgetId, bool persistent);
     void toggleSticky(const QString& widgetId);
     void setSize(const QString& widgetId, WidgetTileSize size);
+    // The tile dragged onto another's place: the new order is shown at once
+    // and saved; a refused save says so and shows the server's order again.
+    void moveTile(const QString& draggedId, const QString& targetId);
     // A tile tap: its declared destination when the route table has it,
     // else its layout page; false when it leads nowhere.
     bool openTile(const QString& widgetId);
     bool openRow(const QString& widgetId, int row);
     bool openRoute(const QString& text);
+    // A web address opened outside (a stream poster's embed link): only
+    // https; an in-app location or another scheme goes nowhere.
+    bool openWebLink(const QString& url);
 
     // A queue row's send (approve) or not-now (hold); only with the right,
     // the row hidden at once and shown again when the decision fails.
@@ -68,6 +94,10 @@ public:
     // Brings back the action the leader passed on in the tile's queue (only
     // with the right; once at a time, and not again once it went through).
     bool bringBack(const QString& widgetId);
+
+    // A tracker of the tile was answered: its row leaves at once and the
+    // tile is refreshed.
+    void trackerAnswered(const QString& widgetId, const QString& trackerId);
 
     // The tiles shown (content, or pinned once the configuration is loaded).
     QList<HomeWidget> visibleWidgets() const;
@@ -84,7 +114,11 @@ private:
     QCoro::Task<> doDismiss(QString widgetId, bool persistent);
     QCoro::Task<> doToggleSticky(QString shapeId, bool sticky);
     QCoro::Task<> doSetSize(QString shapeId, WidgetTileSize size);
+    QCoro::Task<> doReorder(QStringList shapeIds);
     QCoro::Task<> refreshFromOrchestrator();
+    QCoro::Task<> syncFetchFailure(QPointer<WidgetOrchestrator> orchestrator);
+    QCoro::Task<> handleFetchFailure(QString error, bool fromOrchestrator);
+    QCoro::Task<> promoteQueuedCopy();
     QCoro::Task<> doDecide(QString widgetId, QString pendingActionId, bool send);
     QCoro::Task<> doSendBulk(QString widgetId, QStringList ids);
     QCoro::Task<> doBringBack(QString pendingActionId);
@@ -93,6 +127,9 @@ private:
 
     DashboardServices _services;
     QPointer<WidgetOrchestrator> _orchestrator;
+    QPointer<WidgetOrchestrator> _watched; // the freshness watch this page started
+    std::optional<QString> _watchTag; // the page wants the watch; its log tag
     int _listenerId = 0;
     quint64 _attempt = 0;
+    bool _reportsLoadFailures = false;
 };

@@ -139,6 +139,7 @@ LayoutDetailPage::LayoutDetailPage(QString layoutId, std::optional<QString> subj
                 _viewModel->resumed();
         });
     render();
+    installScreenContext(this);
     _viewModel->load();
 }
 
@@ -274,6 +275,11 @@ bool LayoutDetailPage::eventFilter(QObject* watched, QEvent* event)
     if (watched == _tileArea && event->type() == QEvent::Resize)
         QTimer::singleShot(0, this, &LayoutDetailPage::relayoutIfNeeded);
     return QWidget::eventFilter(watched, event);
+}
+
+std::optional<ScreenSnapshot> LayoutDetailPage::buildScreenSnapshot() const
+{
+    return _viewModel->screenSnapshot();
 }
 
 void LayoutDetailPage::resizeEvent(QResizeEvent* event)

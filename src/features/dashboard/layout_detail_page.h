@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/dashboard/layout_detail_view_model.h"
+#include "shell/screen_context_registrar.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,7 +17,7 @@ class QVBoxLayout;
 // The drill-down page behind a tile or an area ("/insight/<layoutId>"): the
 // layout's sections as tiles, in one column or (wide, with large and other
 // sections) a 3:2 pair of columns, kept current while it is shown.
-class LayoutDetailPage : public QWidget {
+class LayoutDetailPage : public QWidget, public ScreenContextRegistrar {
     Q_OBJECT
 public:
     LayoutDetailPage(QString layoutId, std::optional<QString> subjectId, std::optional<QString> title,
@@ -32,6 +33,7 @@ public:
     bool activateTile(int index);
 
 protected:
+    std::optional<ScreenSnapshot> buildScreenSnapshot() const override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

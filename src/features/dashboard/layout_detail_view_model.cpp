@@ -53,6 +53,26 @@ void LayoutDetailViewModel::load()
     runDetached(doLoad(generation));
 }
 
+std::optional<ScreenSnapshot> LayoutDetailViewModel::screenSnapshot() const
+{
+    if (!_state.layout)
+        return std::nullopt;
+    ScreenSnapshot snapshot;
+    snapshot.source = QStringLiteral("layout.") + _layoutId;
+    snapshot.capturedAt = ScreenSnapshot::nowText();
+    for (const LayoutSection& section : _state.layout->sections) {
+        ScreenSnapshotModule module;
+        module.moduleId = section.module;
+        module.title = section.title;
+        const Json* items = section.data.is_object() ? json::find(section.data, "previewItems") : nullptr;
+        module.itemCount = items && items->is_array() ? qint64(items->size()) : 0;
+        module.envelope = section.data;
+        snapshot.modules << module;
+    }
+    snapshot.targetEntityId = _subjectId;
+    return snapshot;
+}
+
 void LayoutDetailViewModel::setTarget(QString layoutId, std::optional<QString> subjectId)
 {
     if (subjectId && subjectId->isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/view_model.h"
+#include "data/chat_payloads/screen_snapshot.h"
 #include "data/dashboard/dashboard_service.h"
 #include "data/dashboard/dashboard_sse_client.h"
 #include "data/dashboard/home_widget.h"
@@ -58,6 +59,10 @@ public:
 
     const QString& layoutId() const { return _layoutId; }
     const std::optional<QString>& subjectId() const { return _subjectId; }
+    // What the page tells the assistant: source "layout.<id>", one module
+    // per section (its module, title, preview row count and data) and the
+    // subject as the target; none before a layout is shown.
+    std::optional<ScreenSnapshot> screenSnapshot() const;
     // The subject's name, else the route's title, else "Details".
     QString title() const;
 

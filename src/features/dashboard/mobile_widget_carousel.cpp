@@ -1,9 +1,17 @@
 #include "features/dashboard/mobile_widget_carousel.h"
 
+#include "app_state/scope_context_view_model.h"
+#include "base/async.h"
 #include "config/brand_config.h"
 #include "data/dashboard/widget_preview.h"
+#include "features/dashboard/period_activity_report.h"
+#include "features/dashboard/refresh_pulse.h"
 #include "features/dashboard/tile_accordion_group.h"
+#include "shell/scope_switcher_rows.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/style/app_theme.h"
 
 #include <QEasingCurve>
@@ -18,6 +26,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -45,6 +54,12 @@ int capForHeight(int height, bool hasVisual, bool hasSuggestions)
     return std::clamp(left / 76, 2, 8);
 }
 
+QString scopeTooltip(const std::optional<QString>& focusedSubjectName)
+{
+    return focusedSubjectName ? QStringLiteral("Focused on ") + *focusedSubjectName
+                              : QStringLiteral("What you run");
+}
+
 int clampPage(int current, int count)
 {
     if (count <= 0)
@@ -65,7 +80,9 @@ class CarouselTileCanvas : public QWidget {
 public:
     explicit CarouselTileCanvas(QWidget* parent)
         : QWidget(parent)
+        , _pulse(new RefreshPulse(this))
     {
+        connect(_pulse, &RefreshPulse::tick, this, qOverload<>(&QWidget::update));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setMouseTracking(true);
         setCursor(Qt::PointingHandCursor);
@@ -76,6 +93,7 @@ public:
     void setInputs(WidgetTileInputs inputs)
     {
         _inputs = std::move(inputs);
+        _pulse->setActive(_inputs.isRefreshing);
         relayout(width());
     }
     const WidgetTileLayout& layout() const { return _layout; }
@@ -95,7 +113,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        _layout.paint(painter, this, _hover);
+        _layout.paint(painter, this, _hover, _pulse->veil());
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
@@ -127,6 +145,7 @@ private:
     WidgetTileInputs _inputs;
     WidgetTileLayout _layout;
     WidgetTileHit _hover;
+    RefreshPulse* _pulse;
 };
 
 QWidget* analysisBody(const HomeWidgetAnalysis& analysis)
@@ -283,11 +302,13 @@ void MobileCarouselCard::rebuild()
     inputs.canDismiss = bool(_carousel.onDismiss);
     inputs.canReorder = bool(_carousel.onReorder);
     inputs.canResizeAndPin = inputs.canResizeAndPin && bool(_carousel.onToggleSticky);
-    // Settings, digests and queue decisions live on the desktop dashboard.
-    inputs.canOpenSettings = false;
-    inputs.canOpenDigest = false;
-    inputs.canDecideActions = false;
-    inputs.canSendActions = false;
+    inputs.canOpenSettings = bool(_carousel.onOpenSettings);
+    inputs.canOpenDigest = bool(_carousel.onOpenDigest);
+    // Decisions need the member's rights (from the page) and the page's
+    // handler; a bulk send is confirmed on the desktop dashboard.
+    inputs.canDecideActions = inputs.canDecideActions && bool(_carousel.onDecideAction);
+    inputs.canSendActions = inputs.canSendActions && bool(_carousel.onDecideAction);
+    inputs.offersBulk = false;
     const std::optional<HomeWidgetAnalysis> analysis = HomeWidgetPreview::analysis(_widget);
     const QList<SuggestedAction> suggestions = HomeWidgetPreview::suggestedActions(_widget);
     _cap = mobile_carousel::capForHeight(
@@ -302,7 +323,8 @@ void MobileCarouselCard::rebuild()
     // and so delete the canvas that was clicked.
     canvas->onHit = [this, canvas](WidgetTileHit hit, QPoint globalPos) {
         QTimer::singleShot(0, this,
-            [this, hit, globalPos, rows = canvas->layout().shownRows()] { handleHit(hit, globalPos, rows); });
+            [this, hit, globalPos, rows = canvas->layout().shownRows(),
+                queue = canvas->layout().queueItems()] { handleHit(hit, globalPos, rows, queue); });
     };
     sections << TileSection { QStringLiteral("The data"), canvas, std::nullopt, std::nullopt };
     if (analysis
@@ -343,8 +365,8 @@ void MobileCarouselCard::rebuild()
     }
 }
 
-void MobileCarouselCard::handleHit(
-    WidgetTileHit hit, QPoint globalPos, const QList<HomeWidgetPreviewItem>& rows)
+void MobileCarouselCard::handleHit(WidgetTileHit hit, QPoint globalPos,
+    const QList<HomeWidgetPreviewItem>& rows, const QList<ActionItem>& queueItems)
 {
     switch (hit.kind) {
     case WidgetTileHit::Kind::tile:
@@ -367,7 +389,8 @@ void MobileCarouselCard::handleHit(
                 menu.addSeparator();
             QAction* action = menu.addAction(entry.label);
             const TileMenuAction kind = entry.action;
-            QObject::connect(action, &QAction::triggered, this, [this, kind] {
+            const std::optional<BriefingTimeWindow> window = entry.window;
+            QObject::connect(action, &QAction::triggered, this, [this, kind, window] {
                 const MobileCarouselInputs c = _carousel;
                 const HomeWidget w = _widget;
                 switch (kind) {
@@ -389,12 +412,36 @@ void MobileCarouselCard::handleHit(
                         c.onDismiss(w.id, kind == TileMenuAction::dismissPersistent);
                     break;
                 case TileMenuAction::openDigest:
+                    if (c.onOpenDigest && window)
+                        c.onOpenDigest(w, *window);
                     break;
                 }
             });
         }
         if (!menu.isEmpty())
             menu.exec(globalPos);
+        break;
+    }
+    case WidgetTileHit::Kind::settings:
+        if (_carousel.onOpenSettings)
+            _carousel.onOpenSettings(_widget);
+        break;
+    case WidgetTileHit::Kind::queueSend:
+    case WidgetTileHit::Kind::queueHold:
+        if (_carousel.onDecideAction && hit.index >= 0 && hit.index < queueItems.size())
+            _carousel.onDecideAction(
+                _widget, queueItems.at(hit.index).id, hit.kind == WidgetTileHit::Kind::queueSend);
+        break;
+    case WidgetTileHit::Kind::bringBack:
+        if (_carousel.onBringBack)
+            _carousel.onBringBack(_widget);
+        break;
+    case WidgetTileHit::Kind::poster: {
+        // The embed link opens only outside the application, over https.
+        const std::optional<HomeWidgetPreviewVisual> visual = HomeWidgetPreview::previewVisual(_widget);
+        const QUrl url(visual ? visual->embedUrl.value_or(QString()).trimmed() : QString());
+        if (_carousel.onOpenRoute && url.isValid() && url.scheme() == u"https" && !url.host().isEmpty())
+            _carousel.onOpenRoute(url.toString());
         break;
     }
     default:
@@ -428,12 +475,17 @@ MobileWidgetCarousel::MobileWidgetCarousel(QWidget* parent)
     , _title(new QLabel(_header))
     , _prev(carouselChevron(QStringLiteral("‹"), QStringLiteral("Previous insight"), _header))
     , _next(carouselChevron(QStringLiteral("›"), QStringLiteral("Next insight"), _header))
+    , _scope(new ElegantIconButton(KitIcon::target, mobile_carousel::scopeTooltip(std::nullopt), _header))
     , _body(new QStackedWidget(this))
     , _skeleton(new CarouselSkeleton(_body))
     , _pager(new QWidget(_body))
     , _pageAnimation(new QVariantAnimation(this))
     , _breath(new QVariantAnimation(this))
 {
+    _pullSpinner = new CircularLoader(this, CircularLoaderStyle { 28, 2.5, carouselAccentBlue, 1200 });
+    _pullSpinner->setColour(AppTheme::accentAdapted(this, QColor::fromRgba(carouselAccentBlue)));
+    _pullSpinner->setObjectName(QStringLiteral("carouselPullSpinner"));
+    _pullSpinner->hide();
     auto* headerRow = new QHBoxLayout(_header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(6);
@@ -442,7 +494,11 @@ MobileWidgetCarousel::MobileWidgetCarousel(QWidget* parent)
     headerRow->addWidget(_monogram);
     headerRow->addWidget(_title);
     headerRow->addWidget(_next);
+    headerRow->addWidget(_scope);
     headerRow->addStretch(1);
+    _scope->setActiveColour(QColor::fromRgba(0xFFD97548));
+    _scope->setObjectName(QStringLiteral("carouselScopeButton"));
+    connect(_scope, &ElegantIconButton::activated, this, &MobileWidgetCarousel::openScopeSwitcher);
     QFont font = _title->font();
     font.setWeight(QFont::Medium);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
@@ -521,6 +577,19 @@ MobileCarouselCard* MobileWidgetCarousel::card(int index) const
 void MobileWidgetCarousel::setInputs(MobileCarouselInputs inputs)
 {
     _inputs = std::move(inputs);
+    if (_pullWaiting) {
+        if (_inputs.isRefreshing)
+            _pullSawRefreshing = true;
+        else if (_pullSawRefreshing)
+            endPullSpinner();
+    }
+    if (_scopeSource != _inputs.scope) {
+        if (_scopeSource)
+            disconnect(_scopeSource, nullptr, this, nullptr);
+        _scopeSource = _inputs.scope;
+        if (_scopeSource)
+            connect(_scopeSource, &ScopeContextViewModel::changed, this, &MobileWidgetCarousel::updateHeader);
+    }
     _visible.clear();
     for (const HomeWidget& widget : std::as_const(_inputs.widgets)) {
         if (!_inputs.shouldRender || _inputs.shouldRender(widget))
@@ -565,6 +634,24 @@ void MobileWidgetCarousel::setInputs(MobileCarouselInputs inputs)
     updateHeader();
 }
 
+void MobileWidgetCarousel::showPullSpinner(double pulled)
+{
+    // It comes down with the pull and rests 60 px from the top.
+    const double share = std::clamp(pulled / pullDistance, 0.0, 1.0);
+    const QSize size = _pullSpinner->sizeHint();
+    const int y = int(std::lround(-size.height() + share * (60 + size.height() / 2.0)));
+    _pullSpinner->setGeometry((width() - size.width()) / 2, y, size.width(), size.height());
+    _pullSpinner->raise();
+    _pullSpinner->show();
+}
+
+void MobileWidgetCarousel::endPullSpinner()
+{
+    _pullWaiting = false;
+    _pullSawRefreshing = false;
+    _pullSpinner->hide();
+}
+
 void MobileWidgetCarousel::updateBreathing()
 {
     auto* mono = static_cast<CarouselMonogram*>(_monogram);
@@ -600,6 +687,62 @@ void MobileWidgetCarousel::updateHeader()
               .arg(AppTheme::withAlpha(AppTheme::txtSecondary(this), 0.55).name(QColor::HexArgb));
     _prev->setStyleSheet(chevronStyle);
     _next->setStyleSheet(chevronStyle);
+    // The scope button: only when the leader runs at least one subject.
+    const bool scoped = !compiling && _scopeSource && !_scopeSource->availableSubjects().isEmpty();
+    _scope->setVisible(scoped);
+    if (scoped) {
+        const std::optional<Subject> focused = _scopeSource->currentSubject();
+        _scope->setActive(focused.has_value());
+        _scope->setToolTip(
+            mobile_carousel::scopeTooltip(focused ? std::optional<QString>(focused->name) : std::nullopt));
+    }
+}
+
+void MobileWidgetCarousel::openScopeSwitcher()
+{
+    if (!_scopeSource || _scopeSource->availableSubjects().isEmpty())
+        return;
+    enum class ScopeChoice { everything, subject, addAnother };
+    struct Chosen {
+        ScopeChoice choice;
+        QString subjectId;
+    };
+    const QPointer<MobileWidgetCarousel> self(this);
+    const QPointer<ScopeContextViewModel> scope(_scopeSource);
+    const QList<Subject> subjects = scope->availableSubjects();
+    const std::optional<QString> current = scope->currentSubjectId();
+    runDetached([](QPointer<MobileWidgetCarousel> carousel, QPointer<ScopeContextViewModel> scope,
+                    QList<Subject> subjects, std::optional<QString> current) -> QCoro::Task<> {
+        OverlayContent<Chosen> content
+            = [subjects, current](const OverlayCloser<Chosen>& closer) -> QWidget* {
+            ScopeSwitcherRows::Actions actions;
+            actions.chooseAll = [closer] { closer.close(Chosen { ScopeChoice::everything, {} }); };
+            actions.choose = [closer](const Subject& subject) {
+                closer.close(Chosen { ScopeChoice::subject, subject.id });
+            };
+            actions.addAnother = [closer] { closer.close(Chosen { ScopeChoice::addAnother, {} }); };
+            return new ScopeSwitcherRows(subjects, current, std::move(actions));
+        };
+        ElegantDraggableSheetOptions options;
+        options.initialSize = 0.45;
+        options.maxSize = 0.75;
+        auto shown = showElegantDraggableSheet<Chosen>(carousel, std::move(content), options);
+        const std::optional<Chosen> chosen = co_await std::move(shown);
+        if (!chosen || !scope)
+            co_return;
+        switch (chosen->choice) {
+        case ScopeChoice::everything:
+            scope->setCurrent(std::nullopt);
+            break;
+        case ScopeChoice::subject:
+            scope->setCurrent(chosen->subjectId);
+            break;
+        case ScopeChoice::addAnother:
+            if (carousel && carousel->isVisible() && carousel->_inputs.onOpenRoute)
+                carousel->_inputs.onOpenRoute(QStringLiteral("/profile/operates-subjects"));
+            break;
+        }
+    }(self, scope, subjects, current));
 }
 
 double MobileWidgetCarousel::pageWidth() const
@@ -707,10 +850,20 @@ bool MobileWidgetCarousel::eventFilter(QObject* watched, QEvent* event)
             const bool paging = std::abs(_offset - _dragStartOffset) > 0.5;
             if (_pulled)
                 return true;
+            if (!paging && dy > 10 && std::abs(dx) < pullDistance / 3 && _inputs.onRefresh)
+                showPullSpinner(dy);
             if (!paging && dy > pullDistance && std::abs(dx) < pullDistance / 3) {
                 _pulled = true;
-                if (_inputs.onRefresh)
+                if (_inputs.onRefresh) {
+                    _pullWaiting = true;
+                    _pullSawRefreshing = false;
+                    // However the refresh goes, the spinner does not stay for good.
+                    QTimer::singleShot(15000, this, [this] {
+                        if (_pullWaiting)
+                            endPullSpinner();
+                    });
                     _inputs.onRefresh();
+                }
                 return true;
             }
             if ((std::abs(dx) > 10 && std::abs(dx) > std::abs(dy)) || paging) {
@@ -725,6 +878,8 @@ bool MobileWidgetCarousel::eventFilter(QObject* watched, QEvent* event)
         const bool dragged = std::abs(_offset - _dragStartOffset) > 0.5;
         const bool pulled = std::exchange(_pulled, false);
         _dragStartX = -1;
+        if (!_pullWaiting)
+            _pullSpinner->hide();
         if (pulled)
             return true;
         if (dragged) {

@@ -5,14 +5,19 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
+class CircularLoader;
+class ElegantIconButton;
+enum class BriefingTimeWindow;
 class QLabel;
 class QStackedWidget;
+class ScopeContextViewModel;
 class QToolButton;
 class QVariantAnimation;
 class TileAccordionGroup;
@@ -38,6 +43,15 @@ struct MobileCarouselInputs {
     std::function<void(const QString& routeOrLink)> onOpenRoute;
     std::function<void(const HomeWidget&)> onToggleSticky;
     std::function<void()> onReorder; // absent when the layout may not be edited
+    // The tile's settings sheet and period digests; absent: not offered.
+    std::function<void(const HomeWidget&)> onOpenSettings;
+    std::function<void(const HomeWidget&, BriefingTimeWindow)> onOpenDigest;
+    // A queue row's send or not-now, and bringing back a passed-on action;
+    // absent: the card's queue shows no decisions.
+    std::function<void(const HomeWidget&, const QString& pendingActionId, bool send)> onDecideAction;
+    std::function<void(const HomeWidget&)> onBringBack;
+    // The subjects the leader runs and the one in focus; none: no scope button.
+    ScopeContextViewModel* scope = nullptr;
 };
 
 namespace mobile_carousel {
@@ -51,6 +65,8 @@ QString headerText(int position, int count, bool compiling, bool refreshing);
 int capForHeight(int height, bool hasVisual, bool hasSuggestions);
 // The page index after the tiles changed to `count`.
 int clampPage(int current, int count);
+// The scope button's tooltip: "Focused on <name>", or "What you run".
+QString scopeTooltip(const std::optional<QString>& focusedSubjectName);
 
 } // namespace mobile_carousel
 
@@ -76,7 +92,8 @@ protected:
 
 private:
     void rebuild();
-    void handleHit(WidgetTileHit hit, QPoint globalPos, const QList<HomeWidgetPreviewItem>& rows);
+    void handleHit(WidgetTileHit hit, QPoint globalPos, const QList<HomeWidgetPreviewItem>& rows,
+        const QList<ActionItem>& queueItems);
 
     HomeWidget _widget;
     MobileCarouselInputs _carousel;
@@ -107,6 +124,13 @@ public:
     QString headerLabel() const;
     QToolButton* previousButton() const { return _prev; }
     QToolButton* nextButton() const { return _next; }
+    ElegantIconButton* scopeButton() const { return _scope; }
+    // The pull-to-refresh spinner: it follows a pull down and, once the pull
+    // asked for a refresh, stays until that refresh is over.
+    CircularLoader* pullSpinner() const { return _pullSpinner; }
+    // The scope switcher sheet: everything, one subject, or the page where
+    // the leader adds another (left through the page's route opener).
+    void openScopeSwitcher();
     bool showsSkeleton() const;
     MobileCarouselCard* card(int index) const;
     void goNext();
@@ -125,6 +149,8 @@ private:
     void animateTo(int page);
     void setOffset(double offset);
     void layoutPages();
+    void showPullSpinner(double pulled);
+    void endPullSpinner();
     void updateHeader();
     void updateBreathing();
     double pageWidth() const;
@@ -139,11 +165,16 @@ private:
     double _dragStartOffset = 0;
     double _dragStartY = 0;
     bool _pulled = false; // this press already asked for a refresh
+    bool _pullWaiting = false; // the spinner waits for the refresh to end
+    bool _pullSawRefreshing = false;
+    CircularLoader* _pullSpinner;
     QWidget* _header;
     QWidget* _monogram;
     QLabel* _title;
     QToolButton* _prev;
     QToolButton* _next;
+    ElegantIconButton* _scope;
+    QPointer<ScopeContextViewModel> _scopeSource;
     QStackedWidget* _body;
     QWidget* _skeleton;
     QWidget* _pager;

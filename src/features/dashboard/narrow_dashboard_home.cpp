@@ -1,10 +1,16 @@
 #include "features/dashboard/narrow_dashboard_home.h"
 
+#include "app_state/service_locator.h"
 #include "base/async.h"
+#include "base/debug_print.h"
 #include "data/dashboard/dashboard_config.h"
+#include "data/dashboard/tracking_health_api.h"
 #include "features/dashboard/dashboard_view_model.h"
 #include "features/dashboard/mobile_widget_carousel.h"
+#include "features/dashboard/period_activity_report.h"
 #include "features/dashboard/reorder_widgets_sheet.h"
+#include "features/dashboard/tile_audio.h"
+#include "features/dashboard/widget_settings_save.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
@@ -21,7 +27,13 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
     , _carousel(new MobileWidgetCarousel(this))
     , _status(new QLabel(this))
     , _retry(new CleanButton(QStringLiteral("Try again"), CleanButtonVariant::outline))
+    , _audio(nullptr)
 {
+    // The page's own digest player; nothing here starts playback, and the
+    // player itself is made only when something does.
+    const DigestAudioApi* calls = &_services.digestAudio();
+    _audio = new DigestAudioPlayer([services = _services] { return services.makeAudioPlayer(); },
+        [calls](QString digestId) { return calls->audioUrl(std::move(digestId)); }, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 12, 0, 12);
     column->setSpacing(12);
@@ -43,8 +55,40 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
             render();
         }
     });
+    _viewModel->setReportsLoadFailures(true);
     render();
+    _viewModel->startFreshnessWatch(QStringLiteral("MobileHomePage"));
     _viewModel->load();
+}
+
+NarrowDashboardHome::~NarrowDashboardHome()
+{
+    release();
+}
+
+WidgetOrchestrator* NarrowDashboardHome::watchedOrchestrator() const
+{
+    return _viewModel->watchedOrchestrator();
+}
+
+void NarrowDashboardHome::release()
+{
+    try {
+        // Throws when module registration has not run.
+        ServiceLocator::instance().widgetOrchestrator();
+        _viewModel->stopListening();
+        debugPrint(QStringLiteral("[ChatHomePage] 📡 Unsubscribed from widget updates"));
+    } catch (const std::exception& error) {
+        debugPrint(
+            QStringLiteral("[ChatHomePage] ⚠️ Error unsubscribing: ") + QString::fromUtf8(error.what()));
+        // Still, nothing of this page keeps listening or polling.
+        _viewModel->stopListening();
+    }
+    disconnect(&_services.configuration(), nullptr, this, nullptr);
+    disconnect(&_services.configuration(), nullptr, _viewModel, nullptr);
+    _audio->stop();
+    delete _audio;
+    _audio = nullptr;
 }
 
 void NarrowDashboardHome::render()
@@ -86,6 +130,26 @@ void NarrowDashboardHome::render()
         if (self)
             self->_viewModel->refresh();
     };
+    inputs.scope = &_services.scopeContext();
+    inputs.onOpenSettings = [self](const HomeWidget& widget) {
+        if (self)
+            widget_settings::openSheet(self, widget, self->_services.widgetSettingsSave());
+    };
+    inputs.onOpenDigest = [self](const HomeWidget& widget, BriefingTimeWindow window) {
+        if (self)
+            runDetached(WidgetDigestSheetBody::show(
+                self, widget, window, AppTheme::accentText(self, QColor::fromRgba(widget.color))));
+    };
+    // Queue decisions go through the view model's decision flow (the same
+    // one the desktop dashboard uses).
+    inputs.onDecideAction = [self](const HomeWidget& widget, const QString& pendingActionId, bool send) {
+        if (self)
+            self->_viewModel->decideAction(widget.id, pendingActionId, send);
+    };
+    inputs.onBringBack = [self](const HomeWidget& widget) {
+        if (self)
+            self->_viewModel->bringBack(widget.id);
+    };
     inputs.onOpenRoute = [self](const QString& route) {
         if (self)
             self->_viewModel->openRoute(route);
@@ -103,7 +167,14 @@ void NarrowDashboardHome::render()
     _carousel->setInputs(std::move(inputs));
 
     const bool loading = state.loading && visible.isEmpty();
-    if (!visible.isEmpty() || loading) {
+    if (state.failureCopy) {
+        // The failure card takes the carousel's place.
+        _carousel->hide();
+        _status->setText(*state.failureCopy + QStringLiteral("\n\nPull down to try again."));
+        _status->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::txtPrimary(this).name()));
+        _status->show();
+        _retry->setVisible(!state.reportingFailure);
+    } else if (!visible.isEmpty() || loading) {
         _status->hide();
         _retry->hide();
     } else {

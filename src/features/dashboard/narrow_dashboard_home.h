@@ -2,11 +2,14 @@
 
 #include "features/dashboard/dashboard_services.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
 class CleanButton;
 class DashboardViewModel;
+class DigestAudioPlayer;
+class WidgetOrchestrator;
 class MobileWidgetCarousel;
 class QLabel;
 
@@ -17,6 +20,13 @@ class NarrowDashboardHome : public QWidget {
     Q_OBJECT
 public:
     explicit NarrowDashboardHome(DashboardServices services = {}, QWidget* parent = nullptr);
+    // Releases in order: the tile updates and the freshness watch (through
+    // the service locator's orchestrator, a failure only logged), the
+    // configuration listener, then the page's digest player.
+    ~NarrowDashboardHome() override;
+
+    // The engine's freshness watch this page started (null until then).
+    WidgetOrchestrator* watchedOrchestrator() const;
 
     DashboardViewModel* viewModel() const { return _viewModel; }
     MobileWidgetCarousel* carousel() const { return _carousel; }
@@ -26,6 +36,7 @@ public:
 private:
     void render();
     void openReorderSheet();
+    void release();
 
     DashboardServices _services;
     DashboardViewModel* _viewModel;
@@ -33,4 +44,5 @@ private:
     QLabel* _status;
     CleanButton* _retry;
     QSet<QString> _dismissing;
+    DigestAudioPlayer* _audio;
 };

@@ -73,6 +73,23 @@ QString ReorderWidgetsSheet::loadFailedText()
     return QStringLiteral("I couldn't load your dashboard just now. Please try again.");
 }
 
+namespace {
+
+// The faintly tinted, rounded box the rows sit in.
+class ReorderRowsBox : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::subtleOverlay(this, 0.035));
+        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    }
+};
+
+} // namespace
+
 ReorderWidgetsSheet::ReorderWidgetsSheet(
     DashboardConfigViewModel& config, QHash<QString, QString> titles, QWidget* parent)
     : QWidget(parent)
@@ -81,7 +98,7 @@ ReorderWidgetsSheet::ReorderWidgetsSheet(
     , _draft(config.visibleCustomizations())
     , _vmLoadFailed(!config.loaded() && config.error().has_value())
     , _stack(new QStackedWidget)
-    , _rowsBox(new QWidget)
+    , _rowsBox(new ReorderRowsBox)
     , _message(new QLabel)
     , _edit(new PrimaryButton(QStringLiteral("Edit widgets")))
     , _cancel(new TextActionButton(QStringLiteral("Cancel")))

@@ -1,5 +1,6 @@
 #include "features/dashboard/tile_accordion_group.h"
 
+#include "ui/kit/kit_reveal_box.h"
 #include "ui/style/app_theme.h"
 
 #include <QEvent>
@@ -10,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -72,7 +74,9 @@ void TileAccordionGroup::setSections(QList<TileSection> sections)
         delete item;
     // Later: a section's own click may have led here.
     for (const Shown& shown : std::as_const(_shown)) {
-        for (QWidget* gone : { shown.header, shown.body }) {
+        if (shown.fold)
+            shown.fold->stop();
+        for (QWidget* gone : { shown.header, static_cast<QWidget*>(shown.reveal) }) {
             gone->hide();
             gone->deleteLater();
         }
@@ -99,11 +103,22 @@ void TileAccordionGroup::rebuild()
         header->setCursor(Qt::PointingHandCursor);
         connect(header, &QToolButton::clicked, this, [this, i] { toggle(i); });
         QWidget* body = section.body ? section.body : new QWidget;
-        body->setParent(_column);
         section.body = nullptr;
-        _shown << Shown { header, body };
+        auto* reveal = new KitRevealBox(body, _column);
+        auto* fold = new QVariantAnimation(reveal);
+        fold->setDuration(foldMs);
+        fold->setEasingCurve(QEasingCurve::OutCubic);
+        connect(fold, &QVariantAnimation::valueChanged, reveal,
+            [reveal](const QVariant& value) { reveal->setProgress(value.toDouble()); });
+        connect(fold, &QVariantAnimation::finished, this, [this, body, fold] {
+            // Shut, the body leaves; the later headers settle at the bottom.
+            if (fold->endValue().toDouble() == 0.0)
+                body->hide();
+            updateSlack();
+        });
+        _shown << Shown { header, body, reveal, fold };
         _layout->addWidget(header);
-        _layout->addWidget(body);
+        _layout->addWidget(reveal);
         if (i == 0)
             _layout->addWidget(_spacer);
     }
@@ -111,7 +126,7 @@ void TileAccordionGroup::rebuild()
     applyExpanded();
 }
 
-void TileAccordionGroup::applyExpanded()
+void TileAccordionGroup::applyExpanded(int animate)
 {
     const QColor secondary = AppTheme::txtSecondary(this);
     for (int i = 0; i < _shown.size(); ++i) {
@@ -123,7 +138,19 @@ void TileAccordionGroup::applyExpanded()
                                              "border: none; padding: 8px 4px; }")
                                   .arg(colour.name(QColor::HexArgb)));
         header->setAccessibleName(_sections.at(i).title);
-        _shown.at(i).body->setVisible(open);
+        const Shown& shown = _shown.at(i);
+        if (i == animate) {
+            const double from = shown.reveal->progress();
+            shown.fold->stop();
+            if (open)
+                shown.body->show();
+            shown.fold->setStartValue(from);
+            shown.fold->setEndValue(open ? 1.0 : 0.0);
+            shown.fold->start();
+        } else if (shown.fold->state() != QAbstractAnimation::Running) {
+            shown.body->setVisible(open);
+            shown.reveal->setProgress(open ? 1.0 : 0.0);
+        }
     }
     // Measure once the column has taken its new shape.
     QTimer::singleShot(0, this, [guard = QPointer<TileAccordionGroup>(this)] {
@@ -137,7 +164,7 @@ void TileAccordionGroup::toggle(int index)
     if (index < 0 || index >= _expanded.size())
         return;
     _expanded[index] = !_expanded.at(index);
-    applyExpanded();
+    applyExpanded(index);
 }
 
 QWidget* TileAccordionGroup::header(int index) const

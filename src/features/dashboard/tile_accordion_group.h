@@ -7,7 +7,9 @@
 
 #include <optional>
 
+class KitRevealBox;
 class QScrollArea;
+class QVariantAnimation;
 class QVBoxLayout;
 
 // One collapsible section of a tile: its header title, what it shows when
@@ -44,7 +46,10 @@ public:
     int sectionCount() const { return int(_sections.size()); }
     QList<bool> expanded() const { return _expanded; }
     int slack() const { return _slack; }
-    // Flips one section, as a tap on its header does.
+    static constexpr int foldMs = 220; // a section opens or shuts over this (ease-out cubic)
+
+    // Flips one section, as a tap on its header does; its body slides open
+    // or shut.
     void toggle(int index);
     // The header button of section `index` (tests and accessibility).
     QWidget* header(int index) const;
@@ -58,9 +63,12 @@ private:
     struct Shown {
         QWidget* header = nullptr;
         QWidget* body = nullptr;
+        KitRevealBox* reveal = nullptr; // holds the body
+        QVariantAnimation* fold = nullptr;
     };
     void rebuild();
-    void applyExpanded();
+    // `animate`: the section whose body slides (-1: every body at once).
+    void applyExpanded(int animate = -1);
     void updateSlack();
 
     QList<TileSection> _sections;

@@ -208,6 +208,34 @@ void paintMiniChart(QPainter& painter, const QRectF& rect, const QList<double>& 
     painter.restore();
 }
 
+int trendIndexAt(const QRectF& rect, int labelCount, double x)
+{
+    // The plot starts after the 36 px of the left axis.
+    const double left = rect.left() + 36;
+    const double width = rect.width() - 36;
+    if (labelCount < 2 || width <= 0 || x < left - 10 || x > rect.right() + 10)
+        return -1;
+    const double share = std::clamp((x - left) / width, 0.0, 1.0);
+    return int(std::lround(share * (labelCount - 1)));
+}
+
+QString trendTooltip(const QList<NormalizedSeries>& series, const QStringList& xLabels, int x)
+{
+    if (series.isEmpty())
+        return {};
+    QStringList lines;
+    for (int i = 0; i < series.size(); ++i) {
+        const NormalizedSeries& one = series.at(i);
+        const double raw = x >= 0 && x < one.raw.size() ? one.raw.at(x) : 0;
+        const QString line = one.label + QStringLiteral(": ") + formatNumber(raw);
+        if (i == 0)
+            lines << (x >= 0 && x < xLabels.size() ? xLabels.at(x) : QString()) + u'\n' + line;
+        else
+            lines << line;
+    }
+    return lines.join(u'\n');
+}
+
 void paintTrendChart(QPainter& painter, const QRectF& rect, const QList<HomeWidgetMultiSeries>& series,
     const QStringList& xLabels, const QWidget* context)
 {

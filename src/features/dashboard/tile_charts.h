@@ -41,6 +41,13 @@ QColor platformColour(const QString& label);
 QString formatNumber(double value);
 // Every how many positions the trend chart's bottom axis is labelled.
 int trendLabelStride(int labelCount);
+// The x position nearest to `x` in a trend chart drawn in `rect` with
+// `labelCount` positions, or -1 off the plot (more than 10 px beside it).
+int trendIndexAt(const QRectF& rect, int labelCount, double x);
+// The tooltip at position `x`: the x-axis label (empty out of range), then
+// one line per series, its display label and its own value there (0 when it
+// has none), abbreviated.
+QString trendTooltip(const QList<NormalizedSeries>& series, const QStringList& xLabels, int x);
 
 // One bar segment per non-zero stack value, top first: its share out of
 // about 1000 (at least 1) and the index of the stack value it stands for.

@@ -320,7 +320,8 @@ void WidgetCatalogDrawer::render()
             title->setFont(catalogFont(14));
             line->addWidget(title, 1);
             const bool pinned = config.isSticky(entry.shapeId);
-            auto* pin = new ElegantIconButton(KitIcon::target,
+            // Pinned: the accent target; not pinned: a quieter ring.
+            auto* pin = new ElegantIconButton(pinned ? KitIcon::target : KitIcon::circleDot,
                 pinned ? QStringLiteral("Pinned — stays on your dashboard even with nothing to report")
                        : QStringLiteral("Keep on dashboard even when there is nothing to report"));
             pin->setObjectName(QStringLiteral("pin-") + entry.shapeId);

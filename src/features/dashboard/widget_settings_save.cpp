@@ -1,8 +1,10 @@
 #include "features/dashboard/widget_settings_save.h"
 
+#include "base/async.h"
 #include "base/url_utils.h"
 #include "data/dashboard/home_widget.h"
 #include "features/dashboard/widget_tile.h"
+#include "navigation/route_utils.h"
 #include "net/dio_client.h"
 #include "net/http_error.h"
 
@@ -64,6 +66,22 @@ WidgetSave saveOver(DioClient* client)
     // so nothing of the lambda is needed once the request runs.
     return
         [target](QString id, Json patch) { return patchInstance(target, std::move(id), std::move(patch)); };
+}
+
+} // namespace widget_settings
+
+namespace widget_settings {
+
+bool openSheet(const QWidget* context, const HomeWidget& widget, const WidgetSave& save)
+{
+    const std::optional<WidgetSettings> settings = settingsFor(widget);
+    if (!settings)
+        return false;
+    if (ResponsiveUtils::windowWidth(context) >= 600)
+        runDetached(WidgetSettingsSheet::showOnDesktop(context, *settings, save));
+    else
+        runDetached(WidgetSettingsSheet::showOnMobile(context, *settings, save));
+    return true;
 }
 
 } // namespace widget_settings

@@ -21,4 +21,8 @@ QString instancePath(const QString& widgetInstanceId);
 // answer's body.
 WidgetSave saveOver(DioClient* client = nullptr);
 
+// Opens the tile's settings sheet: a dialog from 600 logical pixels of
+// window width up, a bottom sheet below. False when the tile has none.
+bool openSheet(const QWidget* context, const HomeWidget& widget, const WidgetSave& save);
+
 } // namespace widget_settings

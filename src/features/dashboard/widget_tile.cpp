@@ -8,6 +8,7 @@
 #include "ui/style/app_theme.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSet>
@@ -26,6 +27,12 @@ constexpr double footerHeight = 28;
 constexpr double statRowHeight = 78;
 constexpr double suggestionHeight = 56;
 constexpr double queueItemHeight = 44;
+constexpr double playbarHeight = 56;
+constexpr double audioProgressHeight = 52;
+constexpr double trackingCaptionHeight = 24;
+// Audio hits on tracker rows count from here (rows count from 0, the
+// playbar is -1).
+constexpr int trackerAudioBase = 1000;
 
 const QList<QRgb>& stagePalette()
 {
@@ -35,9 +42,18 @@ const QList<QRgb>& stagePalette()
 
 QFont tileFont(double px, int weight = QFont::Normal)
 {
-    QFont font(AppTheme::fontFamily());
+    // Painting asks for the same few faces again and again: made once each
+    // (per family, which the theme may change).
+    static QHash<QString, QFont> made;
+    const QString family = AppTheme::fontFamily();
+    const QString key = family + u'|' + QString::number(px) + u'|' + QString::number(weight);
+    const auto it = made.constFind(key);
+    if (it != made.constEnd())
+        return *it;
+    QFont font(family);
     font.setPixelSize(int(std::lround(px)));
     font.setWeight(QFont::Weight(weight));
+    made.insert(key, font);
     return font;
 }
 
@@ -63,6 +79,39 @@ double wrappedHeight(const QFont& font, const QString& text, double width)
     return metrics.boundingRect(QRectF(0, 0, width, 10000), Qt::TextWordWrap, text).height();
 }
 
+QRectF rowAudioButton(const QRectF& row)
+{
+    return QRectF(row.left(), row.center().y() - 16, 32, 32);
+}
+
+QRectF playbarButton(const QRectF& band)
+{
+    return QRectF(band.left() + 10, band.center().y() - 18, 36, 36);
+}
+
+// White play, pause or (while the address loads) a ring inside `circle`.
+void paintAudioGlyph(QPainter& painter, const QRectF& circle, bool loading, bool playing, double glyph)
+{
+    const QPointF c = circle.center();
+    painter.setBrush(Qt::white);
+    painter.setPen(Qt::NoPen);
+    if (loading) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+        const double radius = glyph * 0.4;
+        painter.drawArc(QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius), 90 * 16, -270 * 16);
+    } else if (playing) {
+        const double h = glyph * 0.62;
+        const double w = glyph * 0.18;
+        painter.drawRoundedRect(QRectF(c.x() - w * 1.6, c.y() - h / 2, w, h), 1, 1);
+        painter.drawRoundedRect(QRectF(c.x() + w * 0.6, c.y() - h / 2, w, h), 1, 1);
+    } else {
+        const double h = glyph * 0.66;
+        painter.drawPolygon(QPolygonF(
+            { c + QPointF(-h * 0.36, -h / 2), c + QPointF(h * 0.5, 0), c + QPointF(-h * 0.36, h / 2) }));
+    }
+}
+
 // The send (0) and not-now (1) buttons of a queue row, from the right.
 QRectF queueButtonRect(const QRectF& row, int which)
 {
@@ -71,6 +120,23 @@ QRectF queueButtonRect(const QRectF& row, int which)
 }
 
 } // namespace
+
+std::shared_ptr<const WidgetTileContent> WidgetTileContent::read(const HomeWidget& widget)
+{
+    auto content = std::make_shared<WidgetTileContent>();
+    content->items = HomeWidgetPreview::previewItems(widget);
+    content->remainder = HomeWidgetPreview::previewRemainder(widget);
+    content->visual = HomeWidgetPreview::previewVisual(widget);
+    content->analysis = HomeWidgetPreview::analysis(widget);
+    content->queue = HomeWidgetPreview::actionQueue(widget);
+    content->suggestions = HomeWidgetPreview::suggestedActions(widget);
+    content->stages = widget_tile::stageBreakdown(widget);
+    content->trackers = HomeWidgetPreview::trackingHealth(widget);
+    content->playbar = HomeWidgetPreview::playbar(widget);
+    content->rich = widget_tile::hasRichContent(widget);
+    content->renderable = HomeWidgetPreview::hasRenderableContent(widget);
+    return content;
+}
 
 namespace widget_tile {
 
@@ -92,22 +158,26 @@ bool hasRichContent(const HomeWidget& widget)
 
 WidgetTileBodyChoice chooseBody(const HomeWidget& widget, WidgetTileSize size, std::optional<int> maxItems)
 {
+    return chooseBody(*WidgetTileContent::read(widget), size, maxItems);
+}
+
+WidgetTileBodyChoice chooseBody(
+    const WidgetTileContent& content, WidgetTileSize size, std::optional<int> maxItems)
+{
     WidgetTileBodyChoice choice;
     switch (size) {
-    case WidgetTileSize::small: {
-        const auto queue = HomeWidgetPreview::actionQueue(widget);
-        choice.rich = queue && queue->hasRenderableContent();
+    case WidgetTileSize::small:
+        choice.rich = content.queue && content.queue->hasRenderableContent();
         choice.itemCap = maxItems.value_or(3);
         choice.showVisual = false;
         break;
-    }
     case WidgetTileSize::medium:
-        choice.rich = hasRichContent(widget);
+        choice.rich = content.rich;
         choice.itemCap = maxItems.value_or(3);
         choice.showVisual = true;
         break;
     case WidgetTileSize::large:
-        choice.rich = hasRichContent(widget);
+        choice.rich = content.rich;
         choice.itemCap = maxItems.value_or(7);
         choice.showVisual = true;
         break;
@@ -117,10 +187,15 @@ WidgetTileBodyChoice chooseBody(const HomeWidget& widget, WidgetTileSize size, s
 
 Rows rows(const HomeWidget& widget, int cap)
 {
+    return rows(HomeWidgetPreview::previewItems(widget), HomeWidgetPreview::previewRemainder(widget), cap);
+}
+
+Rows rows(const QList<HomeWidgetPreviewItem>& items, int remainder, int cap)
+{
     Rows out;
     QSet<QString> seen;
     int distinct = 0;
-    for (const HomeWidgetPreviewItem& item : HomeWidgetPreview::previewItems(widget)) {
+    for (const HomeWidgetPreviewItem& item : items) {
         if (seen.contains(item.id))
             continue;
         seen.insert(item.id);
@@ -128,7 +203,7 @@ Rows rows(const HomeWidget& widget, int cap)
         if (out.shown.size() < cap)
             out.shown << item;
     }
-    out.hidden = HomeWidgetPreview::previewRemainder(widget) + (distinct - int(out.shown.size()));
+    out.hidden = remainder + (distinct - int(out.shown.size()));
     return out;
 }
 
@@ -245,6 +320,165 @@ QColor toneColour(PreviewTone tone, const QColor& neutral)
     return neutral;
 }
 
+QColor rowToneColour(PreviewTone tone, const QColor& neutral)
+{
+    switch (tone) {
+    case PreviewTone::warning:
+        return QColor::fromRgba(0xFFCA5D00);
+    case PreviewTone::critical:
+        return QColor::fromRgba(0xFFE53E3E);
+    case PreviewTone::success:
+        return QColor::fromRgba(0xFF0F7B0F);
+    case PreviewTone::info:
+        return QColor::fromRgba(0xFF0078D4);
+    case PreviewTone::neutral:
+        break;
+    }
+    return neutral;
+}
+
+QString relativeTime(const QDateTime& moment, const QDateTime& now)
+{
+    const qint64 difference = now.secsTo(moment);
+    const auto scaled = [](qint64 s, const QString& prefix, const QString& suffix) -> QString {
+        if (s < 3600)
+            return prefix + QString::number(s / 60) + u'm' + suffix;
+        if (s < 86400)
+            return prefix + QString::number(s / 3600) + u'h' + suffix;
+        if (s < 2592000)
+            return prefix + QString::number(s / 86400) + u'd' + suffix;
+        return prefix + QString::number(s / 2592000) + QStringLiteral("mo") + suffix;
+    };
+    if (difference < 0) {
+        const qint64 ago = -difference;
+        return ago < 60 ? QStringLiteral("just now") : scaled(ago, QString(), QStringLiteral(" ago"));
+    }
+    return difference < 60 ? QStringLiteral("now") : scaled(difference, QStringLiteral("in "), QString());
+}
+
+QString formatTrailing(const PreviewItemTrailing& trailing, const QDateTime& now)
+{
+    if (trailing.kind == PreviewTrailingKind::time && trailing.value && trailing.value->is_string()) {
+        const QString text = json::toQString(trailing.value->get<std::string>());
+        const std::optional<QDateTime> moment = json::parseDateTime(text);
+        return moment ? relativeTime(*moment, now) : text;
+    }
+    return trailingText(trailing);
+}
+
+std::optional<QString> fileExtension(const QString& title)
+{
+    const qsizetype dot = title.lastIndexOf(u'.');
+    if (dot < 0 || dot == title.size() - 1)
+        return std::nullopt;
+    const QString extension = title.mid(dot + 1);
+    if (extension.size() < 1 || extension.size() > 4)
+        return std::nullopt;
+    return extension;
+}
+
+PreviewTone toneForPriority(const QString& priority)
+{
+    const QString upper = priority.toUpper();
+    if (upper == u"HIGH" || upper == u"URGENT" || upper == u"CRITICAL")
+        return PreviewTone::critical;
+    if (upper == u"MEDIUM")
+        return PreviewTone::warning;
+    if (upper == u"LOW")
+        return PreviewTone::success;
+    return PreviewTone::neutral;
+}
+
+RowLeading resolveLeading(const HomeWidgetPreviewItem& item, bool hasAudioState)
+{
+    RowLeading leading;
+    if (item.marker) {
+        leading.tone = item.marker->tone;
+        leading.neutralTakesTileColour = false;
+        return leading;
+    }
+    if (hasAudioState && tile_audio::isPlayable(item)) {
+        leading.kind = RowLeading::Kind::audio;
+        return leading;
+    }
+    const Json* meta = item.meta && item.meta->is_object() ? &*item.meta : nullptr;
+    const auto metaText = [meta](const char* key) -> std::optional<QString> {
+        const Json* value = meta ? json::find(*meta, key) : nullptr;
+        if (!value || !value->is_string())
+            return std::nullopt;
+        return json::toQString(value->get<std::string>());
+    };
+    static const QHash<QString, QString> contentTypes {
+        { QStringLiteral("tweet"), QStringLiteral("assets/icons/x.svg") },
+        { QStringLiteral("twitter-trend"), QStringLiteral("assets/icons/x.svg") },
+        { QStringLiteral("news"), QStringLiteral("assets/icons/newspaper.svg") },
+        { QStringLiteral("youtube"), QStringLiteral("assets/icons/youtube.svg") },
+    };
+    static const QHash<QString, QString> sources {
+        { QStringLiteral("NEW_TWEET"), QStringLiteral("assets/icons/x.svg") },
+        { QStringLiteral("NEW_NEWS"), QStringLiteral("assets/icons/newspaper.svg") },
+        { QStringLiteral("NEW_YOUTUBE_VIDEO"), QStringLiteral("assets/icons/youtube.svg") },
+    };
+    static const QHash<QString, QString> platforms {
+        { QStringLiteral("FACEBOOK"), QStringLiteral("assets/icons/facebook.svg") },
+        { QStringLiteral("INSTAGRAM"), QStringLiteral("assets/icons/instagram.svg") },
+        { QStringLiteral("LINKEDIN"), QStringLiteral("assets/icons/linkedin.svg") },
+        { QStringLiteral("TWITTER"), QStringLiteral("assets/icons/x.svg") },
+        { QStringLiteral("X"), QStringLiteral("assets/icons/x.svg") },
+        { QStringLiteral("YOUTUBE"), QStringLiteral("assets/icons/youtube.svg") },
+    };
+    const std::optional<QString> contentType = metaText("contentType");
+    const std::optional<QString> source = metaText("source");
+    const std::optional<QString> platform = metaText("platform");
+    QString asset;
+    if (contentType)
+        asset = contentTypes.value(*contentType);
+    if (asset.isEmpty() && source)
+        asset = sources.value(*source);
+    if (asset.isEmpty() && platform)
+        asset = platforms.value(platform->toUpper());
+    if (!asset.isEmpty()) {
+        leading.kind = RowLeading::Kind::sourceIcon;
+        leading.asset = asset;
+        return leading;
+    }
+    if (const std::optional<QString> eventType = metaText("eventType"); eventType && item.trailing
+        && item.trailing->kind == PreviewTrailingKind::time && item.trailing->value
+        && item.trailing->value->is_string()) {
+        const QString text = json::toQString(item.trailing->value->get<std::string>());
+        QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!moment.isValid())
+            moment = QDateTime::fromString(text, Qt::ISODate);
+        QDate date = moment.isValid()
+            ? (moment.timeSpec() == Qt::LocalTime ? moment.date() : moment.toUTC().date())
+            : QDate::fromString(text, Qt::ISODate);
+        if (date.isValid()) {
+            static const char* const months[]
+                = { "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC" };
+            static const QStringList warm { QStringLiteral("MEETING"), QStringLiteral("DEADLINE"),
+                QStringLiteral("TASK_DUE"), QStringLiteral("CONTENT_POST"), QStringLiteral("AUTOMATION") };
+            leading.kind = RowLeading::Kind::dateChip;
+            leading.month = QLatin1String(months[date.month() - 1]);
+            leading.day = date.day();
+            leading.chipAccent = warm.contains(eventType->toUpper()) ? 0xFFD97548 : 0xFF8B7BB8;
+            return leading;
+        }
+    }
+    if (const Json* processed = meta ? json::find(*meta, "processed") : nullptr;
+        processed && processed->is_boolean()) {
+        if (const std::optional<QString> extension = fileExtension(item.title)) {
+            leading.kind = RowLeading::Kind::fileBadge;
+            leading.extension = extension->toUpper();
+            return leading;
+        }
+    }
+    if (const std::optional<QString> priority = metaText("priority"))
+        leading.tone = toneForPriority(*priority);
+    else if (item.trailing)
+        leading.tone = item.trailing->tone;
+    return leading;
+}
+
 QString sizeLabel(WidgetTileSize size)
 {
     switch (size) {
@@ -260,17 +494,25 @@ QString sizeLabel(WidgetTileSize size)
 
 } // namespace widget_tile
 
-WidgetTileLayout::WidgetTileLayout(WidgetTileInputs inputs, int width, const QWidget* context)
+WidgetTileLayout::WidgetTileLayout(WidgetTileInputs inputs, int width, const QWidget* context,
+    std::shared_ptr<const WidgetTileContent> content)
     : _inputs(std::move(inputs))
     , _width(width)
+    , _content(content ? std::move(content) : WidgetTileContent::read(_inputs.widget))
 {
-    _body = widget_tile::chooseBody(_inputs.widget, _inputs.size, _inputs.maxItems);
-    _stages = widget_tile::stageBreakdown(_inputs.widget);
+    _body = widget_tile::chooseBody(*_content, _inputs.size, _inputs.maxItems);
+    _stages = _content->stages;
     if (widget_tile::hasMenu(_inputs))
         _moreRect = QRectF(_width - 12 - 28, 10, 28, 28);
     if (_inputs.canOpenSettings && widget_tile::widgetInstanceId(_inputs.widget)) {
         const double right = _moreRect.isEmpty() ? _width - 12 : _moreRect.left() - 4;
         _settingsRect = QRectF(right - 28, 10, 28, 28);
+    }
+    if (_inputs.hasDragHandle) {
+        const double right = !_settingsRect.isEmpty() ? _settingsRect.left() - 4
+            : !_moreRect.isEmpty()                    ? _moreRect.left() - 4
+                                                      : _width - 12;
+        _handleRect = QRectF(right - 20, 12, 20, 24);
     }
     if (_body.rich)
         layoutRich(context);
@@ -287,8 +529,7 @@ void WidgetTileLayout::layoutSmall(const QWidget* context)
 {
     Q_UNUSED(context)
     double height = tilePadding + 40 + tilePadding;
-    const bool secondLine
-        = _inputs.widget.subtitle || !HomeWidgetPreview::hasRenderableContent(_inputs.widget);
+    const bool secondLine = _inputs.widget.subtitle || !_content->renderable;
     if (secondLine)
         height = std::max(height, tilePadding + 22 + 6 + 18 + tilePadding);
     if (!_stages.isEmpty())
@@ -308,7 +549,12 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
         _blocks << Block { kind, QRectF(tilePadding, y, inner, height), index };
         y += height;
     };
-    _visual = HomeWidgetPreview::previewVisual(_inputs.widget);
+    _rows = widget_tile::rows(_content->items, _content->remainder, _body.itemCap);
+    if (_inputs.audio)
+        _playbar = _content->playbar;
+    if (_playbar)
+        add(Block::Kind::playbar, playbarHeight), y += 8;
+    _visual = _content->visual;
     if (_body.showVisual && _visual) {
         const HomeWidgetPreviewVisual& v = *_visual;
         switch (v.kind) {
@@ -341,13 +587,25 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
     }
     if (!_stages.isEmpty())
         add(Block::Kind::stages, 7 + 8 + 18), y += 8;
-    _rows = widget_tile::rows(_inputs.widget, _body.itemCap);
+    _activeRow = activeRowFor(_inputs.audio);
+    if (_activeRow >= 0)
+        add(Block::Kind::audioProgress, audioProgressHeight), y += 8;
+    for (const HomeWidgetPreviewItem& tracker : _content->trackers) {
+        if (!_inputs.hiddenTrackerIds.contains(tracker.id))
+            _trackers << tracker;
+    }
+    if (!_trackers.isEmpty()) {
+        add(Block::Kind::trackingCaption, trackingCaptionHeight);
+        for (int i = 0; i < _trackers.size(); ++i)
+            add(Block::Kind::tracker, _trackers.at(i).subtitle ? rowHeightTall : rowHeightShort, i);
+        y += 8;
+    }
     for (int i = 0; i < _rows.shown.size(); ++i)
         add(Block::Kind::row, _rows.shown.at(i).subtitle ? rowHeightTall : rowHeightShort, i);
     if (_rows.hidden > 0)
         add(Block::Kind::footer, footerHeight);
     if (!_inputs.sectioned)
-        _analysis = HomeWidgetPreview::analysis(_inputs.widget);
+        _analysis = _content->analysis;
     if (_analysis) {
         const QString headline = _analysis->headline.value_or(QString()).trimmed();
         const QStringList bullets = _analysis->bullets.mid(0, 3);
@@ -365,7 +623,7 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
             _analysis.reset();
         }
     }
-    _queue = HomeWidgetPreview::actionQueue(_inputs.widget);
+    _queue = _content->queue;
     if (_queue && _queue->hasRenderableContent()) {
         for (const ActionItem& item : _queue->items) {
             if (!_inputs.hiddenActionIds.contains(item.id)
@@ -384,7 +642,7 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
                         wrappedHeight(tileFont(13), *_inputs.reopenError, inner) + 6);
             }
         }
-        if (_inputs.canSendActions && !_queueItems.isEmpty()) {
+        if (_inputs.canSendActions && _inputs.offersBulk && !_queueItems.isEmpty()) {
             for (int i = 0; i < _queue->bulkOperators.size(); ++i)
                 add(Block::Kind::bulk, 30, i);
         }
@@ -393,7 +651,7 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
     } else {
         _queue.reset();
         if (!_inputs.sectioned)
-            _suggestions = HomeWidgetPreview::suggestedActions(_inputs.widget);
+            _suggestions = _content->suggestions;
         if (!_suggestions.isEmpty()) {
             y += 8;
             add(Block::Kind::queueHeading, 28);
@@ -422,15 +680,20 @@ void WidgetTileLayout::paintIcon(QPainter& painter, const QRectF& box, const QWi
         KitIcons::paint(painter, glyph, KitIcon(char32_t(_inputs.widget.icon)), tint);
 }
 
-void WidgetTileLayout::paint(QPainter& painter, const QWidget* context, WidgetTileHit hover) const
+void WidgetTileLayout::paint(
+    QPainter& painter, const QWidget* context, WidgetTileHit hover, double refreshVeil) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    if (_inputs.isRefreshing)
+        painter.setOpacity(0.45);
     const QRectF card(0.5, 0.5, _width - 1, _height - 1);
-    painter.setPen(QPen(AppTheme::bdrHairline(context), 1));
-    painter.setBrush(hover.kind == WidgetTileHit::Kind::tile ? AppTheme::bgCard(context).lighter(101)
-                                                             : AppTheme::bgCard(context));
-    painter.drawRoundedRect(card, tileRadius, tileRadius);
+    if (!_inputs.sectioned) {
+        painter.setPen(QPen(AppTheme::bdrHairline(context), 1));
+        painter.setBrush(hover.kind == WidgetTileHit::Kind::tile ? AppTheme::bgCard(context).lighter(101)
+                                                                 : AppTheme::bgCard(context));
+        painter.drawRoundedRect(card, tileRadius, tileRadius);
+    }
     for (const Block& block : _blocks)
         paintBlock(painter, block, context, hover);
     if (!_moreRect.isEmpty()) {
@@ -455,14 +718,22 @@ void WidgetTileLayout::paint(QPainter& painter, const QWidget* context, WidgetTi
         KitIcons::paint(painter, QRectF(c.x() - 8, c.y() - 8, 16, 16), KitIcon::settings,
             AppTheme::withAlpha(AppTheme::txtTertiary(context), 0.55));
     }
+    if (!_handleRect.isEmpty()) {
+        // Two columns of three dots.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::withAlpha(AppTheme::txtTertiary(context), 0.55));
+        const QPointF c = _handleRect.center();
+        for (int column = 0; column < 2; ++column) {
+            for (int row = -1; row <= 1; ++row)
+                painter.drawEllipse(QPointF(c.x() - 2.5 + column * 5, c.y() + row * 5), 1.5, 1.5);
+        }
+    }
     if (_inputs.isRefreshing) {
-        QPainterPath clip;
-        clip.addRoundedRect(card, tileRadius, tileRadius);
-        painter.fillPath(clip, AppTheme::withAlpha(AppTheme::bgCard(context), 0.55));
-        painter.setFont(tileFont(12, QFont::DemiBold));
-        painter.setPen(AppTheme::txtSecondary(context));
-        painter.drawText(
-            card.adjusted(0, 0, 0, -12), Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Refreshing…"));
+        painter.setOpacity(1.0);
+        QPainterPath veil;
+        const double radius = _inputs.sectioned ? 8 : tileRadius;
+        veil.addRoundedRect(card, radius, radius);
+        painter.fillPath(veil, AppTheme::withAlpha(AppTheme::txtSecondary(context), refreshVeil));
     }
     painter.restore();
 }
@@ -472,7 +743,8 @@ void WidgetTileLayout::paintBlock(
 {
     const QRectF r = block.rect;
     const HomeWidget& w = _inputs.widget;
-    const double controlsRoom = (_moreRect.isEmpty() ? 0 : 40) + (_settingsRect.isEmpty() ? 0 : 32);
+    const double controlsRoom = (_moreRect.isEmpty() ? 0 : 40) + (_settingsRect.isEmpty() ? 0 : 32)
+        + (_handleRect.isEmpty() ? 0 : 24);
     switch (block.kind) {
     case Block::Kind::small: {
         const QRectF icon(tilePadding, tilePadding, 40, 40);
@@ -486,7 +758,7 @@ void WidgetTileLayout::paintBlock(
         painter.drawText(QRectF(x, y, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
             QFontMetricsF(title).elidedText(w.title, Qt::ElideRight, textWidth));
         y += 22;
-        const bool secondLine = w.subtitle || !HomeWidgetPreview::hasRenderableContent(w);
+        const bool secondLine = w.subtitle || !_content->renderable;
         if (secondLine) {
             const QFont sub = tileFont(13);
             painter.setFont(sub);
@@ -638,58 +910,33 @@ void WidgetTileLayout::paintBlock(
         break;
     }
     case Block::Kind::row: {
-        const HomeWidgetPreviewItem& item = _rows.shown.at(block.index);
         const bool hovered = hover.kind == WidgetTileHit::Kind::row && hover.index == block.index;
-        if (hovered) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(AppTheme::subtleOverlay(context, 0.05));
-            painter.drawRoundedRect(r.adjusted(-6, 1, 6, -1), 8, 8);
-        }
-        double x = r.left();
-        const QColor marker = item.marker
-            ? widget_tile::toneColour(item.marker->tone, AppTheme::txtTertiary(context))
-            : AppTheme::withAlpha(accent(context), 0.6);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(marker);
-        painter.drawEllipse(QPointF(x + 4, r.top() + (item.subtitle ? 16 : r.height() / 2)), 3.5, 3.5);
-        x += 16;
-        QString trailing = item.trailing ? trailingText(*item.trailing) : QString();
-        const QFont trailFont = tileFont(12, QFont::DemiBold);
-        const double trailWidth = trailing.isEmpty()
-            ? 0
-            : std::min(QFontMetricsF(trailFont).horizontalAdvance(trailing) + 14, r.width() / 3);
-        const double textWidth = r.right() - x - trailWidth - 8;
-        const QFont title = tileFont(14, QFont::Medium);
-        painter.setFont(title);
-        painter.setPen(AppTheme::txtPrimary(context));
-        painter.drawText(
-            QRectF(x, r.top() + (item.subtitle ? 6 : 0), textWidth, item.subtitle ? 20 : r.height()),
-            Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(title).elidedText(item.title, Qt::ElideRight, textWidth));
-        if (item.subtitle) {
-            const QFont sub = tileFont(12);
-            painter.setFont(sub);
-            painter.setPen(AppTheme::txtSecondary(context));
-            painter.drawText(QRectF(x, r.top() + 26, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetricsF(sub).elidedText(*item.subtitle, Qt::ElideRight, textWidth));
-        }
-        if (!trailing.isEmpty()) {
-            const QColor tone = widget_tile::toneColour(item.trailing->tone, AppTheme::txtSecondary(context));
-            const QRectF chip(r.right() - trailWidth, r.top() + (item.subtitle ? 14 : (r.height() - 22) / 2),
-                trailWidth, 22);
-            if (item.trailing->kind == PreviewTrailingKind::badge
-                || item.trailing->kind == PreviewTrailingKind::status) {
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(AppTheme::withAlpha(tone, 0.12));
-                painter.drawRoundedRect(chip, 6, 6);
-            }
-            painter.setFont(trailFont);
-            painter.setPen(tone);
-            painter.drawText(chip, Qt::AlignCenter,
-                QFontMetricsF(trailFont).elidedText(trailing, Qt::ElideRight, trailWidth - 8));
-        }
+        const bool audioHovered
+            = hover.kind == WidgetTileHit::Kind::audioToggle && hover.index == block.index;
+        paintItemRow(painter, r, _rows.shown.at(block.index), hovered, audioHovered, context);
         break;
     }
+    case Block::Kind::tracker: {
+        const bool hovered = hover.kind == WidgetTileHit::Kind::tracker && hover.index == block.index;
+        const bool audioHovered
+            = hover.kind == WidgetTileHit::Kind::audioToggle && hover.index == trackerAudioBase + block.index;
+        paintItemRow(painter, r, _trackers.at(block.index), hovered, audioHovered, context);
+        break;
+    }
+    case Block::Kind::trackingCaption: {
+        QFont caption = tileFont(12, QFont::DemiBold);
+        caption.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
+        painter.setFont(caption);
+        painter.setPen(AppTheme::txtSecondary(context));
+        painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tracking Health"));
+        break;
+    }
+    case Block::Kind::playbar:
+        paintPlaybar(painter, r, hover, context);
+        break;
+    case Block::Kind::audioProgress:
+        paintAudioProgress(painter, r, context);
+        break;
     case Block::Kind::footer: {
         const QFont font = tileFont(13, QFont::Medium);
         painter.setFont(font);
@@ -809,7 +1056,7 @@ void WidgetTileLayout::paintBlock(
     case Block::Kind::suggestion: {
         const SuggestedAction& action = _suggestions.at(block.index);
         const bool hovered = hover.kind == WidgetTileHit::Kind::suggestion && hover.index == block.index;
-        const QColor tone = widget_tile::toneColour(action.tone, accent(context));
+        const QColor tone = widget_tile::rowToneColour(action.tone, accent(context));
         painter.setPen(QPen(hovered ? AppTheme::withAlpha(tone, 0.5) : AppTheme::bdrHairline(context), 1));
         painter.setBrush(AppTheme::withAlpha(tone, hovered ? 0.08 : 0.04));
         painter.drawRoundedRect(r, 10, 10);
@@ -844,6 +1091,272 @@ void WidgetTileLayout::paintBlock(
     }
 }
 
+void WidgetTileLayout::paintItemRow(QPainter& painter, const QRectF& r, const HomeWidgetPreviewItem& item,
+    bool hovered, bool audioHovered, const QWidget* context) const
+{
+    if (hovered) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::subtleOverlay(context, 0.05));
+        painter.drawRoundedRect(r.adjusted(-6, 1, 6, -1), 8, 8);
+    }
+    double x = r.left();
+    const widget_tile::RowLeading leading = widget_tile::resolveLeading(item, _inputs.audio.has_value());
+    const QColor tileColour = QColor::fromRgba(_inputs.widget.color);
+    const double markTop = item.subtitle ? r.top() + 6 : r.center().y() - 10;
+    switch (leading.kind) {
+    case widget_tile::RowLeading::Kind::audio: {
+        const bool active = _inputs.audio->isActive(item.id);
+        const QRectF button = rowAudioButton(r);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(audioHovered ? tileColour.darker(112) : tileColour);
+        painter.drawEllipse(button);
+        paintAudioGlyph(painter, button, active && _inputs.audio->isLoading,
+            active && _inputs.audio->isPlaying, active && _inputs.audio->isLoading ? 14 : 18);
+        x += button.width() + 12;
+        break;
+    }
+    case widget_tile::RowLeading::Kind::sourceIcon: {
+        const QRectF box(x, r.center().y() - 14, 28, 28);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::withAlpha(tileColour, 0.10));
+        painter.drawRoundedRect(box, 6, 6);
+        if (!KitIcons::paintSvg(painter, box.adjusted(7, 7, -7, -7), leading.asset, tileColour)) {
+            painter.setBrush(tileColour);
+            painter.drawEllipse(box.center(), 3, 3);
+        }
+        x += box.width() + 12;
+        break;
+    }
+    case widget_tile::RowLeading::Kind::dateChip: {
+        const QRectF box(x, r.center().y() - 18, 36, 36);
+        const QColor chipAccent = QColor::fromRgba(leading.chipAccent);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::accentBgTint(context, chipAccent));
+        painter.drawRoundedRect(box, 6, 6);
+        painter.setPen(AppTheme::accentText(context, chipAccent));
+        painter.setFont(tileFont(10, QFont::Medium));
+        painter.drawText(QRectF(box.left(), box.top() + 3, box.width(), 12), Qt::AlignCenter, leading.month);
+        painter.setFont(tileFont(16, QFont::Medium));
+        painter.drawText(QRectF(box.left(), box.top() + 14, box.width(), 20), Qt::AlignCenter,
+            QString::number(leading.day));
+        x += box.width() + 12;
+        break;
+    }
+    case widget_tile::RowLeading::Kind::fileBadge: {
+        const QRectF box(x, r.center().y() - 16, 32, 32);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::subtleOverlay(context, 0.05));
+        painter.drawRoundedRect(box, 6, 6);
+        QFont badge = tileFont(10, QFont::Bold);
+        badge.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+        painter.setFont(badge);
+        painter.setPen(AppTheme::txtSecondary(context));
+        painter.drawText(box, Qt::AlignCenter, leading.extension);
+        x += box.width() + 12;
+        break;
+    }
+    case widget_tile::RowLeading::Kind::dot: {
+        const QColor dot = leading.tone == PreviewTone::neutral && leading.neutralTakesTileColour
+            ? AppTheme::accentText(context, tileColour)
+            : widget_tile::rowToneColour(leading.tone, AppTheme::txtSecondary(context));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(dot);
+        painter.drawEllipse(QPointF(x + 3, markTop + 10), 3, 3);
+        x += 6 + 12;
+        break;
+    }
+    }
+    const QString trailing = item.trailing
+        ? widget_tile::formatTrailing(*item.trailing, QDateTime::currentDateTime())
+        : QString();
+    const QFont trailFont = tileFont(12, QFont::DemiBold);
+    const double trailWidth = trailing.isEmpty()
+        ? 0
+        : std::min(QFontMetricsF(trailFont).horizontalAdvance(trailing) + 14, r.width() / 3);
+    const double textWidth = r.right() - x - trailWidth - 8;
+    const QFont title = tileFont(14, QFont::Medium);
+    painter.setFont(title);
+    painter.setPen(AppTheme::txtPrimary(context));
+    painter.drawText(QRectF(x, r.top() + (item.subtitle ? 6 : 0), textWidth, item.subtitle ? 20 : r.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(title).elidedText(item.title, Qt::ElideRight, textWidth));
+    if (item.subtitle) {
+        const QFont sub = tileFont(12);
+        painter.setFont(sub);
+        painter.setPen(AppTheme::txtSecondary(context));
+        painter.drawText(QRectF(x, r.top() + 26, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(sub).elidedText(*item.subtitle, Qt::ElideRight, textWidth));
+    }
+    if (!trailing.isEmpty()) {
+        const QColor tone = widget_tile::rowToneColour(item.trailing->tone, AppTheme::txtSecondary(context));
+        const QRectF chip(
+            r.right() - trailWidth, r.top() + (item.subtitle ? 14 : (r.height() - 22) / 2), trailWidth, 22);
+        if (item.trailing->kind == PreviewTrailingKind::badge
+            || item.trailing->kind == PreviewTrailingKind::status) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(AppTheme::withAlpha(tone, 0.12));
+            painter.drawRoundedRect(chip, 6, 6);
+        }
+        painter.setFont(trailFont);
+        painter.setPen(tone);
+        painter.drawText(chip, Qt::AlignCenter,
+            QFontMetricsF(trailFont).elidedText(trailing, Qt::ElideRight, trailWidth - 8));
+    }
+}
+
+void WidgetTileLayout::paintPlaybar(
+    QPainter& painter, const QRectF& r, WidgetTileHit hover, const QWidget* context) const
+{
+    const WidgetTileAudioState& audio = *_inputs.audio;
+    const HomeWidgetPlaybar& playbar = *_playbar;
+    const QColor tint = accent(context);
+    const bool active = audio.isActive(playbar.digestId);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(AppTheme::withAlpha(tint, 0.05));
+    painter.drawRoundedRect(r, 10, 10);
+    painter.setPen(QPen(AppTheme::subtleOverlay(context, 0.06), 0.5));
+    painter.drawLine(QPointF(r.left() + 10, r.bottom() - 0.25), QPointF(r.right() - 10, r.bottom() - 0.25));
+    const QRectF button = playbarButton(r);
+    const bool buttonHovered = hover.kind == WidgetTileHit::Kind::audioToggle && hover.index == -1;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(buttonHovered ? tint.darker(112) : tint);
+    painter.drawEllipse(button);
+    paintAudioGlyph(painter, button.adjusted(9, 9, -9, -9), active && audio.isLoading,
+        active && audio.isPlaying, button.width() - 18);
+    const QRectF rest(button.right() + 12, r.top(), r.right() - button.right() - 12 - 10, r.height());
+    const QFont times = tileFont(12);
+    if (active && audio.totalMs() > 0) {
+        const QString position = tile_audio::formatDuration(audio.positionMs);
+        const QString length = tile_audio::formatDuration(audio.totalMs());
+        const QFontMetricsF metrics(times);
+        const double left = metrics.horizontalAdvance(position);
+        const double right = metrics.horizontalAdvance(length);
+        painter.setFont(times);
+        painter.setPen(AppTheme::txtTertiary(context));
+        painter.drawText(QRectF(rest.left(), rest.top(), left + 1, rest.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, position);
+        painter.drawText(QRectF(rest.right() - right - 1, rest.top(), right + 1, rest.height()),
+            Qt::AlignRight | Qt::AlignVCenter, length);
+        const QRectF bar(
+            rest.left() + left + 8, rest.center().y() - 1.5, rest.width() - left - right - 16, 3);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::withAlpha(tint, 0.15));
+        painter.drawRoundedRect(bar, 2, 2);
+        painter.setBrush(tint);
+        painter.drawRoundedRect(
+            QRectF(bar.left(), bar.top(), bar.width() * audio.clampedMs() / audio.totalMs(), bar.height()), 2,
+            2);
+        return;
+    }
+    if (hover.kind == WidgetTileHit::Kind::playbarRead) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::subtleOverlay(context, 0.05));
+        painter.drawRoundedRect(rest.adjusted(-6, 8, 0, -8), 8, 8);
+    }
+    const QFont line = tileFont(14, QFont::Medium);
+    painter.setFont(line);
+    painter.setPen(AppTheme::txtPrimary(context));
+    const double textWidth = rest.width() - 14 - 6;
+    painter.drawText(QRectF(rest.left(), rest.top(), textWidth, rest.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(line).elidedText(tile_audio::readLineText(playbar), Qt::ElideRight, textWidth));
+    KitIcons::paint(painter, QRectF(rest.right() - 14, rest.center().y() - 7, 14, 14), KitIcon::chevronRight,
+        AppTheme::txtTertiary(context));
+}
+
+void WidgetTileLayout::paintAudioProgress(QPainter& painter, const QRectF& r, const QWidget* context) const
+{
+    const WidgetTileAudioState& audio = *_inputs.audio;
+    const HomeWidgetPreviewItem& item = _rows.shown.at(_activeRow);
+    const QColor tint = accent(context);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(AppTheme::subtleOverlay(context, 0.04));
+    painter.drawRoundedRect(r, 8, 8);
+    const QFont times = tileFont(12);
+    const QString timeText = tile_audio::formatDuration(audio.positionMs) + QStringLiteral(" / ")
+        + tile_audio::formatDuration(audio.totalMs());
+    const double timeWidth = QFontMetricsF(times).horizontalAdvance(timeText) + 1;
+    const QRectF line(r.left() + 10, r.top() + 8, r.width() - 20, 18);
+    painter.setFont(times);
+    painter.setPen(AppTheme::txtTertiary(context));
+    painter.drawText(QRectF(line.right() - timeWidth, line.top(), timeWidth, line.height()),
+        Qt::AlignRight | Qt::AlignVCenter, timeText);
+    const QFont title = tileFont(12, QFont::Medium);
+    painter.setFont(title);
+    painter.setPen(AppTheme::txtSecondary(context));
+    const double titleWidth = line.width() - timeWidth - 8;
+    painter.drawText(QRectF(line.left(), line.top(), titleWidth, line.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(title).elidedText(item.title, Qt::ElideRight, titleWidth));
+    const QRectF track = seekTrackRect();
+    const double centre = track.center().y();
+    const bool enabled = audio.totalMs() > 0;
+    const double share = enabled ? double(audio.clampedMs()) / audio.totalMs() : 0;
+    const double thumbX = track.left() + track.width() * share;
+    painter.setBrush(AppTheme::subtleOverlay(context, 0.10));
+    painter.drawRoundedRect(QRectF(track.left(), centre - 1.25, track.width(), 2.5), 1.25, 1.25);
+    painter.setBrush(enabled ? tint : AppTheme::withAlpha(tint, 0.4));
+    painter.drawRoundedRect(QRectF(track.left(), centre - 1.25, thumbX - track.left(), 2.5), 1.25, 1.25);
+    painter.drawEllipse(QPointF(thumbX, centre), 5, 5);
+}
+
+bool WidgetTileLayout::hasAudioButton(const HomeWidgetPreviewItem& item) const
+{
+    // A marker wins over the audio button; without an audio state a
+    // playable row shows its next mark.
+    return !item.marker && _inputs.audio && tile_audio::isPlayable(item);
+}
+
+int WidgetTileLayout::activeRowFor(const std::optional<WidgetTileAudioState>& audio) const
+{
+    if (!audio || !audio->activeItemId)
+        return -1;
+    for (int i = 0; i < _rows.shown.size(); ++i) {
+        if (_rows.shown.at(i).id == *audio->activeItemId)
+            return i;
+    }
+    return -1;
+}
+
+bool WidgetTileLayout::updateAudio(const WidgetTileAudioState& audio)
+{
+    if (!_inputs.audio || activeRowFor(audio) != _activeRow)
+        return false;
+    _inputs.audio = audio;
+    return true;
+}
+
+QRectF WidgetTileLayout::seekTrackRect() const
+{
+    for (const Block& block : _blocks) {
+        if (block.kind == Block::Kind::audioProgress)
+            return QRectF(block.rect.left() + 10, block.rect.top() + 8 + 18 + 4, block.rect.width() - 20, 16);
+    }
+    return {};
+}
+
+qint64 WidgetTileLayout::seekPositionAt(double x) const
+{
+    const QRectF track = seekTrackRect();
+    if (!_inputs.audio || track.isEmpty() || _inputs.audio->totalMs() <= 0)
+        return 0;
+    const double share = std::clamp((x - track.left()) / track.width(), 0.0, 1.0);
+    return qint64(share * double(_inputs.audio->totalMs()));
+}
+
+std::optional<HomeWidgetPreviewItem> WidgetTileLayout::audioItemAt(const WidgetTileHit& hit) const
+{
+    if (hit.kind != WidgetTileHit::Kind::audioToggle)
+        return std::nullopt;
+    if (hit.index == -1 && _playbar)
+        return tile_audio::playbarItem(*_playbar);
+    if (hit.index >= trackerAudioBase && hit.index - trackerAudioBase < _trackers.size())
+        return _trackers.at(hit.index - trackerAudioBase);
+    if (hit.index >= 0 && hit.index < _rows.shown.size())
+        return _rows.shown.at(hit.index);
+    return std::nullopt;
+}
+
 WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
 {
     if (point.x() < 0 || point.y() < 0 || point.x() >= _width || point.y() >= _height)
@@ -852,12 +1365,30 @@ WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
         return { WidgetTileHit::Kind::more, -1 };
     if (!_settingsRect.isEmpty() && _settingsRect.contains(point))
         return { WidgetTileHit::Kind::settings, -1 };
+    if (!_handleRect.isEmpty() && _handleRect.contains(point))
+        return { WidgetTileHit::Kind::dragHandle, -1 };
     for (const Block& block : _blocks) {
         if (!block.rect.contains(point))
             continue;
         switch (block.kind) {
         case Block::Kind::row:
+            if (hasAudioButton(_rows.shown.at(block.index)) && rowAudioButton(block.rect).contains(point))
+                return { WidgetTileHit::Kind::audioToggle, block.index };
             return { WidgetTileHit::Kind::row, block.index };
+        case Block::Kind::tracker:
+            if (hasAudioButton(_trackers.at(block.index)) && rowAudioButton(block.rect).contains(point))
+                return { WidgetTileHit::Kind::audioToggle, trackerAudioBase + block.index };
+            return { WidgetTileHit::Kind::tracker, block.index };
+        case Block::Kind::playbar:
+            if (playbarButton(block.rect).contains(point))
+                return { WidgetTileHit::Kind::audioToggle, -1 };
+            if (_inputs.audio->isActive(_playbar->digestId) && _inputs.audio->totalMs() > 0)
+                return { WidgetTileHit::Kind::none, -1 };
+            return { WidgetTileHit::Kind::playbarRead, -1 };
+        case Block::Kind::audioProgress:
+            if (_inputs.audio->totalMs() > 0 && seekTrackRect().adjusted(-6, 0, 6, 0).contains(point))
+                return { WidgetTileHit::Kind::audioSeek, -1 };
+            return { WidgetTileHit::Kind::none, -1 };
         case Block::Kind::bringBack:
             if (_inputs.reopenedSuppressed || _inputs.reopeningSuppressed)
                 return { WidgetTileHit::Kind::none, -1 };
@@ -875,6 +1406,12 @@ WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
                 && queueButtonRect(block.rect, 1).contains(point))
                 return { WidgetTileHit::Kind::queueHold, block.index };
             return { WidgetTileHit::Kind::none, -1 };
+        case Block::Kind::stream:
+            return { WidgetTileHit::Kind::poster, -1 };
+        case Block::Kind::trend:
+            return { WidgetTileHit::Kind::trend,
+                tile_charts::trendIndexAt(block.rect,
+                    _visual && _visual->xAxisLabels ? int(_visual->xAxisLabels->size()) : 0, point.x()) };
         case Block::Kind::bars: {
             const int columns = _visual && _visual->labels ? int(_visual->labels->size()) : 0;
             return { WidgetTileHit::Kind::chart, tile_charts::barColumnAt(block.rect, columns, point.x()) };

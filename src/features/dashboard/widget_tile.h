@@ -3,13 +3,16 @@
 #include "data/dashboard/action_queue.h"
 #include "data/dashboard/home_widget.h"
 #include "data/dashboard/widget_preview.h"
+#include "features/dashboard/tile_audio.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QList>
 #include <QRectF>
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -32,8 +35,10 @@ struct WidgetTileInputs {
     bool canResizeAndPin = false; // the page knows the tile's shape
     bool isSticky = false;
     bool canReorder = false;
+    bool hasDragHandle = false; // the page reorders tiles by dragging this grip
     bool canDecideActions = false; // the acting member may decide on pending actions
     bool canSendActions = false; // ... and send them
+    bool offersBulk = true; // the page confirms and sends a bulk operator's drafts
     QSet<QString> hiddenActionIds; // decided here, gone until the next update
     bool canOpenSettings = false; // the page opens the settings sheet of a tile that has one
     bool canOpenDigest = false; // the page opens a period digest of a tile that offers one
@@ -42,6 +47,10 @@ struct WidgetTileInputs {
     bool reopeningSuppressed = false;
     bool reopenedSuppressed = false;
     std::optional<QString> reopenError;
+    // The dashboard's digest audio; tiles elsewhere get none and show no
+    // audio controls.
+    std::optional<WidgetTileAudioState> audio;
+    QSet<QString> hiddenTrackerIds; // trackers answered here, gone until the next update
 };
 
 // The tile body's choice: compact or rich, the row cap and the visual.
@@ -75,10 +84,30 @@ struct TileMenuEntry {
     std::optional<BriefingTimeWindow> window; // openDigest only
 };
 
+// What a tile's metadata holds, read once per record: a layout at another
+// width (a resize) reuses it instead of reading the metadata again.
+struct WidgetTileContent {
+    QList<HomeWidgetPreviewItem> items;
+    int remainder = 0;
+    std::optional<HomeWidgetPreviewVisual> visual;
+    std::optional<HomeWidgetAnalysis> analysis;
+    std::optional<ActionQueue> queue;
+    QList<SuggestedAction> suggestions;
+    QList<StageBreakdownEntry> stages;
+    QList<HomeWidgetPreviewItem> trackers;
+    std::optional<HomeWidgetPlaybar> playbar;
+    bool rich = false; // see widget_tile::hasRichContent
+    bool renderable = false; // HomeWidgetPreview::hasRenderableContent
+
+    static std::shared_ptr<const WidgetTileContent> read(const HomeWidget& widget);
+};
+
 namespace widget_tile {
 
 bool hasRichContent(const HomeWidget& widget);
 WidgetTileBodyChoice chooseBody(const HomeWidget& widget, WidgetTileSize size, std::optional<int> maxItems);
+WidgetTileBodyChoice chooseBody(
+    const WidgetTileContent& content, WidgetTileSize size, std::optional<int> maxItems);
 
 // The rows a rich tile shows: repeats of an id dropped (the first wins), the
 // first `cap` kept; hidden = the server's remainder plus the rows cut.
@@ -87,6 +116,7 @@ struct Rows {
     int hidden = 0;
 };
 Rows rows(const HomeWidget& widget, int cap);
+Rows rows(const QList<HomeWidgetPreviewItem>& items, int remainder, int cap);
 
 // Entries with a positive count and a label, in order.
 QList<StageBreakdownEntry> stageBreakdown(const HomeWidget& widget);
@@ -101,6 +131,34 @@ bool hasMenu(const WidgetTileInputs& inputs);
 std::optional<QString> widgetInstanceId(const HomeWidget& widget);
 
 QColor toneColour(PreviewTone tone, const QColor& neutral);
+// The colours of rows, markers and suggestions (neutral: `neutral`).
+QColor rowToneColour(PreviewTone tone, const QColor& neutral);
+
+// A row's trailing chip text: a time value as the relative time from `now`
+// (an unparsable text as it stands), any other value in its text form.
+QString formatTrailing(const PreviewItemTrailing& trailing, const QDateTime& now);
+// "just now", "5m ago", "3h ago", "2d ago", "1mo ago"; ahead "now", "in 5m" ...
+// (a month counts 30 days).
+QString relativeTime(const QDateTime& moment, const QDateTime& now);
+
+// The mark a preview row leads with: the first rule that applies of the
+// marker dot, the audio button, the content-type, source or platform icon,
+// the date chip of an event, the file badge, else a dot by priority or tone.
+struct RowLeading {
+    enum class Kind { dot, audio, sourceIcon, dateChip, fileBadge };
+    Kind kind = Kind::dot;
+    PreviewTone tone = PreviewTone::neutral;
+    bool neutralTakesTileColour = true; // a dot of tone neutral drawn in the tile colour
+    QString asset; // sourceIcon
+    QString month; // dateChip: "JAN" ... "DEC"
+    int day = 0;
+    QRgb chipAccent = 0; // dateChip
+    QString extension; // fileBadge, upper-cased
+};
+RowLeading resolveLeading(const HomeWidgetPreviewItem& item, bool hasAudioState);
+// The text after the title's last "." when it is 1 to 4 characters long.
+std::optional<QString> fileExtension(const QString& title);
+PreviewTone toneForPriority(const QString& priority);
 QString sizeLabel(WidgetTileSize size);
 
 } // namespace widget_tile
@@ -119,7 +177,14 @@ struct WidgetTileHit {
         queueSend,
         queueHold,
         bulk,
-        bringBack
+        bringBack,
+        audioToggle, // a row's audio button or the playbar's (see audioItemAt)
+        playbarRead, // the playbar's "Play or Read" line
+        audioSeek, // the playing row's slider
+        tracker, // a tracking-health row
+        poster, // the stream poster (opens its embed link)
+        dragHandle, // the grip that drags the tile to a new place
+        trend // the trend chart, index = the x position under the pointer
     };
     Kind kind = Kind::none;
     int index = -1;
@@ -134,7 +199,9 @@ struct WidgetTileHit {
 class WidgetTileLayout {
 public:
     WidgetTileLayout() = default;
-    WidgetTileLayout(WidgetTileInputs inputs, int width, const QWidget* context);
+    // `content` none: read from the record now.
+    WidgetTileLayout(WidgetTileInputs inputs, int width, const QWidget* context,
+        std::shared_ptr<const WidgetTileContent> content = {});
 
     const WidgetTileInputs& inputs() const { return _inputs; }
     const WidgetTileBodyChoice& body() const { return _body; }
@@ -144,6 +211,8 @@ public:
     QRectF moreButtonRect() const { return _moreRect; }
     // The settings button's place ("Tune this widget"); empty without one.
     QRectF settingsButtonRect() const { return _settingsRect; }
+    // The drag grip's place ("Drag to reorder"); empty without one.
+    QRectF dragHandleRect() const { return _handleRect; }
     const QList<HomeWidgetPreviewItem>& shownRows() const { return _rows.shown; }
     const QList<SuggestedAction>& suggestions() const { return _suggestions; }
     // The action queue's items shown (decided ones left out) and its operators.
@@ -153,8 +222,23 @@ public:
         return _queue ? _queue->bulkOperators : QList<BulkOperator>();
     }
 
-    // `painter` is translated to the tile's top left.
-    void paint(QPainter& painter, const QWidget* context, WidgetTileHit hover) const;
+    const QList<HomeWidgetPreviewItem>& trackers() const { return _trackers; }
+    const std::optional<HomeWidgetPlaybar>& playbar() const { return _playbar; }
+    // The item an audio hit plays: a row's, a tracker's or the playbar's.
+    std::optional<HomeWidgetPreviewItem> audioItemAt(const WidgetTileHit& hit) const;
+    // The playing row's slider track (empty without one) and the position
+    // a point on it stands for, in whole milliseconds.
+    QRectF seekTrackRect() const;
+    qint64 seekPositionAt(double x) const;
+    // Takes a newer audio state; false when the tile must be laid out anew
+    // (the playing row appeared in or left the shown rows).
+    bool updateAudio(const WidgetTileAudioState& audio);
+
+    // `painter` is translated to the tile's top left. A refreshing tile is
+    // drawn at 45 % under a veil of `refreshVeil` (see RefreshPulse). A
+    // sectioned tile sits in its card's frame and draws none of its own.
+    void paint(
+        QPainter& painter, const QWidget* context, WidgetTileHit hover, double refreshVeil = 0.08) const;
     WidgetTileHit hitTest(const QPointF& point) const;
 
 private:
@@ -176,7 +260,11 @@ private:
             bringBack,
             bringBackError,
             bulk,
-            suggestion
+            suggestion,
+            playbar,
+            audioProgress,
+            trackingCaption,
+            tracker
         };
         Kind kind;
         QRectF rect;
@@ -186,6 +274,12 @@ private:
     void layoutRich(const QWidget* context);
     void paintBlock(QPainter& painter, const Block& block, const QWidget* context, WidgetTileHit hover) const;
     void paintIcon(QPainter& painter, const QRectF& box, const QWidget* context) const;
+    void paintItemRow(QPainter& painter, const QRectF& r, const HomeWidgetPreviewItem& item, bool hovered,
+        bool audioHovered, const QWidget* context) const;
+    void paintPlaybar(QPainter& painter, const QRectF& r, WidgetTileHit hover, const QWidget* context) const;
+    void paintAudioProgress(QPainter& painter, const QRectF& r, const QWidget* context) const;
+    int activeRowFor(const std::optional<WidgetTileAudioState>& audio) const;
+    bool hasAudioButton(const HomeWidgetPreviewItem& item) const;
     QColor accent(const QWidget* context) const;
 
     WidgetTileInputs _inputs;
@@ -194,12 +288,17 @@ private:
     int _height = 0;
     QRectF _moreRect;
     QRectF _settingsRect;
+    QRectF _handleRect;
     widget_tile::Rows _rows;
     std::optional<HomeWidgetPreviewVisual> _visual;
     std::optional<HomeWidgetAnalysis> _analysis;
     std::optional<ActionQueue> _queue;
     QList<SuggestedAction> _suggestions;
     QList<ActionItem> _queueItems;
+    std::shared_ptr<const WidgetTileContent> _content;
     QList<StageBreakdownEntry> _stages;
+    std::optional<HomeWidgetPlaybar> _playbar; // only with an audio state
+    int _activeRow = -1; // the shown row whose audio is loaded
+    QList<HomeWidgetPreviewItem> _trackers; // those not answered here
     QList<Block> _blocks;
 };

@@ -1,6 +1,7 @@
 #include "platform/audio/mpv_clip_player.h"
 
 #include "base/debug_print.h"
+#include "platform/audio/mpv_handle_setup.h"
 
 #include <QPointer>
 
@@ -20,33 +21,17 @@ void wakeMpvPlayer(void* context)
 MpvClipPlayer::MpvClipPlayer(const QString& audioOutput, QObject* parent)
     : AudioClipPlayer(parent)
 {
-    _mpv = mpv_create();
-    if (!_mpv) {
-        debugPrint(QStringLiteral("[Audio] mpv could not be created"));
+    _mpv = mpv_setup::create({ { "vo", "null" }, { "video", "no" }, { "terminal", "no" }, { "idle", "yes" },
+                                 { "audio-display", "no" } },
+        audioOutput);
+    if (!_mpv)
         return;
-    }
-    mpv_set_option_string(_mpv, "vo", "null");
-    mpv_set_option_string(_mpv, "video", "no");
-    mpv_set_option_string(_mpv, "terminal", "no");
-    mpv_set_option_string(_mpv, "idle", "yes");
-    mpv_set_option_string(_mpv, "audio-display", "no");
-    if (!audioOutput.isEmpty())
-        mpv_set_option_string(_mpv, "ao", audioOutput.toUtf8().constData());
-    if (mpv_initialize(_mpv) < 0) {
-        debugPrint(QStringLiteral("[Audio] mpv could not be initialised"));
-        mpv_terminate_destroy(_mpv);
-        _mpv = nullptr;
-        return;
-    }
     mpv_set_wakeup_callback(_mpv, wakeMpvPlayer, this);
 }
 
 MpvClipPlayer::~MpvClipPlayer()
 {
-    if (_mpv) {
-        mpv_set_wakeup_callback(_mpv, nullptr, nullptr);
-        mpv_terminate_destroy(_mpv);
-    }
+    mpv_setup::destroy(_mpv);
 }
 
 void MpvClipPlayer::play(const QString& path)

@@ -6,8 +6,11 @@
 #include "features/dashboard/dashboard_page.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/dashboard_view_model.h"
+#include "platform/audio/fake_audio_stream_player.h"
 #include "platform/memory_preferences_store.h"
+#include "reports/diagnostics_reporter.h"
 #include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_segmented_control.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -49,6 +52,9 @@ class TstDashboardPage : public QObject {
     std::unique_ptr<DashboardConfigViewModel> _config;
     std::unique_ptr<ActionQueueDecisions> _decisions;
     QStringList _opened;
+    QStringList _reports;
+    ReportOutcome _reportOutcome = ReportOutcome::delivered;
+    std::optional<ReportOutcome> _lastOutcome;
 
     DashboardServices services()
     {
@@ -57,6 +63,13 @@ class TstDashboardPage : public QObject {
         s.orchestrator = [o]() -> QCoro::Task<WidgetOrchestrator*> { co_return o; };
         s.config = _config.get();
         s.decisions = _decisions.get();
+        s.audioPlayer = [] { return new FakeAudioStreamPlayer; };
+        s.reportFailure = [this](QString error) -> QCoro::Task<ReportOutcome> {
+            _reports << error;
+            co_return _reportOutcome;
+        };
+        s.lastReportOutcome
+            = [this]() -> QCoro::Task<std::optional<ReportOutcome>> { co_return _lastOutcome; };
         s.openLink = [this](const QString& text) {
             _opened << text;
             return true;
@@ -84,6 +97,9 @@ private Q_SLOTS:
         _config = std::make_unique<DashboardConfigViewModel>(_f->net.client.get());
         _decisions = std::make_unique<ActionQueueDecisions>(_f->net.client.get());
         _opened.clear();
+        _reports.clear();
+        _reportOutcome = ReportOutcome::delivered;
+        _lastOutcome.reset();
     }
     void cleanup()
     {
@@ -323,14 +339,143 @@ private Q_SLOTS:
         QCOMPARE(_f->net.api.count("POST", "/pending-actions/:id/reopen"), 2);
     }
 
+    void anAnsweredTrackerLeavesItsTileForGoodAndTheTileIsRefreshed()
+    {
+        const Json trackers = Json::array({ Json { { "id", "t1" }, { "title", "Google reviews" } },
+            Json { { "id", "t2" }, { "title", "Mentions" } } });
+        const Json rows = Json::array({ Json { { "id", "r" }, { "title", "Dana wrote back" } } });
+        _f->serveStream(DashboardFixture::updateEvent("tasks",
+                            Json { { "meta", { { "previewItems", rows }, { "trackingHealth", trackers } } } })
+            + DashboardFixture::complete());
+        DashboardPage page(services());
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(
+            fakeWaitFor([&] { return page.grid()->tileCount() == 1 && !page.viewModel()->state().loading; }));
+        QCOMPARE(page.grid()->tileLayout(0).trackers().size(), 2);
+        // The dashboard body is the one place tiles get the digest audio state.
+        QVERIFY(page.grid()->tileAt(0).audio.has_value());
+        page.viewModel()->trackerAnswered(QStringLiteral("tasks"), QStringLiteral("t1"));
+        QCOMPARE(page.grid()->tileLayout(0).trackers().size(), 1);
+        QCOMPARE(page.grid()->tileLayout(0).trackers().first().id, QStringLiteral("t2"));
+        QVERIFY(page.viewModel()->state().refreshing.contains(QStringLiteral("tasks")));
+        // The refreshed data still lists it: it stays hidden.
+        QVERIFY(fakeWaitFor([&] { return page.viewModel()->state().refreshing.isEmpty(); }));
+        QCOMPARE(page.grid()->tileLayout(0).trackers().size(), 1);
+    }
+
+    void aMovedTileIsShownAtOnceSavedAndPutBackWhenRefused()
+    {
+        const auto tileMeta = [](const char* shape) {
+            return Json { { "meta",
+                { { "shapeId", shape },
+                    { "previewItems", Json::array({ { { "id", "r" }, { "title", "Row" } } }) } } } };
+        };
+        _f->serveStream(DashboardFixture::updateEvent("tasks", tileMeta("s.tasks"))
+            + DashboardFixture::updateEvent("calendar", tileMeta("s.calendar"))
+            + DashboardFixture::updateEvent("inbox", tileMeta("s.inbox")) + DashboardFixture::complete());
+        const Json customizations = Json::array({ { { "shapeId", "s.tasks" }, { "order", 0 } },
+            { { "shapeId", "s.calendar" }, { "order", 1 } }, { { "shapeId", "s.inbox" }, { "order", 2 } } });
+        _f->net.api.onJson("GET", "/dashboard/config", 200,
+            Json { { "seedLayoutId", "seed" }, { "customizations", customizations }, { "canEdit", true } });
+        _f->net.api.onJson("PATCH", "/dashboard/config", 403, Json { { "message", "Read only for now" } });
+        DashboardPage page(services());
+        page.resize(1280, 800);
+        page.show();
+        page.setViewMode(DashboardViewMode::grid);
+        DashboardViewModel* vm = page.viewModel();
+        QVERIFY(fakeWaitFor([&] { return page.grid()->tileCount() == 3 && _config->canEdit(); }));
+        QVERIFY(fakeWaitFor([&] { return page.grid()->tileAt(0).hasDragHandle; }));
+        QStringList messages;
+        connect(
+            vm, &DashboardViewModel::message, this, [&messages](const QString& text) { messages << text; });
+        const auto order = [&] {
+            QStringList ids;
+            for (const HomeWidget& widget : vm->state().widgets)
+                ids << widget.id;
+            return ids;
+        };
+        const QStringList before = order();
+        // The first onto the third: it lands just before it.
+        Q_EMIT page.grid()->tileMoved(0, 2);
+        QCOMPARE(order(), (QStringList { before.at(1), before.at(0), before.at(2) }));
+        QVERIFY(fakeWaitFor([&] { return !messages.isEmpty(); }));
+        QCOMPARE(messages.first(), QStringLiteral("Read only for now"));
+        QVERIFY(fakeWaitFor([&] { return order() == before; }));
+
+        // A poster's embed link opens only as an https address outside.
+        _opened.clear();
+        QVERIFY(vm->openWebLink(QStringLiteral("https://video.example.com/embed/7")));
+        QVERIFY(!vm->openWebLink(QStringLiteral("/tasks")));
+        QVERIFY(!vm->openWebLink(QStringLiteral("javascript:alert(1)")));
+        QCOMPARE(_opened, QStringList { QStringLiteral("https://video.example.com/embed/7") });
+
+        // The size header is one segmented control on the tile's size.
+        std::unique_ptr<QMenu> menu(page.buildTileMenu(0));
+        auto* sizes = menu->findChild<ElegantSegmentedControl*>(QStringLiteral("tileSizeControl"));
+        QVERIFY(sizes);
+        QCOMPARE(sizes->selectedValue().toInt(), int(page.grid()->tileAt(0).size));
+    }
+
+    void theFreshnessWatchRunsWhileThePageIsShown()
+    {
+        _f->serveStream(DashboardFixture::complete());
+        auto page = std::make_unique<DashboardPage>(services());
+        QVERIFY(fakeWaitFor([&] { return page->viewModel()->watchedOrchestrator() != nullptr; }));
+        QVERIFY(_o->isFreshnessTimerActive());
+        page.reset();
+        QVERIFY(!_o->isFreshnessTimerActive());
+    }
+
     void aFailedStreamKeepsAClearError()
     {
         _f->net.api.onReply("GET", "/dashboard/stream", FakeReply::json(500, Json { { "error", "boom" } }));
         DashboardPage page(services());
         QVERIFY(fakeWaitFor(
             [&] { return page.viewModel()->state().loaded && !page.viewModel()->state().loading; }));
-        QVERIFY(fakeWaitFor([&] { return page.viewModel()->state().error.has_value(); }));
-        QCOMPARE(page.statusLabel()->text(), DashboardViewModel::failedText());
+        // The failed stream is told and reported to support once.
+        QVERIFY(fakeWaitFor([&] { return page.viewModel()->state().failureCopy.has_value(); }));
+        QVERIFY(fakeWaitFor([&] { return !page.viewModel()->state().reportingFailure; }));
+        QCOMPARE(page.statusLabel()->text(), DashboardViewModel::deliveredCopy());
+        QCOMPARE(_reports.size(), 1);
+    }
+
+    void aQueuedReportTurnsDeliveredAndAWorkingStreamBringsTheTilesBack()
+    {
+        _reportOutcome = ReportOutcome::queued;
+        _f->net.api.onReply("GET", "/dashboard/stream", FakeReply::json(500, Json { { "error", "boom" } }));
+        DashboardPage page(services());
+        page.resize(1280, 800);
+        page.show();
+        DashboardViewModel* vm = page.viewModel();
+        QVERIFY(fakeWaitFor([&] { return vm->state().failureCopy == DashboardViewModel::queuedCopy(); }));
+        QVERIFY(!vm->state().reportingFailure);
+        // Another failed stream while the failure is shown is not reported again.
+        vm->refresh();
+        QVERIFY(fakeWaitFor([&] { return _f->net.api.count("GET", "/dashboard/stream") >= 2; }));
+        QTest::qWait(100);
+        QCOMPARE(_reports.size(), 1);
+        QCOMPARE(vm->state().failureCopy, DashboardViewModel::queuedCopy());
+        // An update of a fetch still under way finds that the queued report
+        // went out meanwhile.
+        _lastOutcome = ReportOutcome::delivered;
+        const Json row = Json::array({ { { "id", "r" }, { "title", "Row" } } });
+        _f->net.api.onReply("GET", "/dashboard/stream",
+            FakeReply::stream(200,
+                { { DashboardFixture::updateEvent("tasks", Json { { "meta", { { "previewItems", row } } } }),
+                    0 } },
+                FakeStreamEnd::Hold));
+        vm->refresh();
+        QVERIFY(fakeWaitFor([&] { return vm->state().failureCopy == DashboardViewModel::deliveredCopy(); }));
+        // A stream that works clears the text and the tiles show.
+        _f->serveStream(
+            DashboardFixture::updateEvent("tasks",
+                Json { { "meta",
+                    { { "previewItems", Json::array({ { { "id", "r" }, { "title", "Row" } } }) } } } })
+            + DashboardFixture::complete());
+        vm->refresh();
+        QVERIFY(fakeWaitFor([&] { return !vm->state().failureCopy && page.grid()->tileCount() == 1; }));
+        QVERIFY(!page.statusLabel()->isVisible()); // the tiles, in the view mode chosen
     }
 };
 

@@ -1,6 +1,7 @@
 #include "fake_wait.h"
 #include "features/dashboard/dashboard_links.h"
 #include "features/dashboard/dashboard_tile_grid.h"
+#include "features/dashboard/refresh_pulse.h"
 #include "features/dashboard/tile_charts.h"
 #include "features/dashboard/widget_tile.h"
 
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -159,6 +161,177 @@ private Q_SLOTS:
         QCOMPARE(tile_charts::formatNumber(-5000), QStringLiteral("-5000"));
     }
 
+    void trendTooltipsNameEachSeriesWithItsOwnValue_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first") << 0 << QStringLiteral("Mon\nX: 1.5K\nLinkedIn: 999");
+        QTest::newRow("large values") << 1 << QStringLiteral("Tue\nX: 2.0M\nLinkedIn: 0");
+        QTest::newRow("past the labels") << 2 << QStringLiteral("\nX: 12\nLinkedIn: 0");
+    }
+    void trendTooltipsNameEachSeriesWithItsOwnValue()
+    {
+        QFETCH(int, x);
+        QFETCH(QString, text);
+        // The raw values are shown, not the indexed ones; a series with no
+        // point at x reads 0.
+        const QList<HomeWidgetMultiSeries> series { { QStringLiteral("Twitter"), { 1500, 2000000, 12 } },
+            { QStringLiteral("linkedin"), { 999 } } };
+        QCOMPARE(tile_charts::trendTooltip(tile_charts::normalizeTrend(series),
+                     { QStringLiteral("Mon"), QStringLiteral("Tue") }, x),
+            text);
+    }
+
+    void theTrendPositionUnderThePointerIsTheNearestOne()
+    {
+        const QRectF rect(0, 0, 436, 144); // a plot of 400 px after the 36 px axis
+        QCOMPARE(tile_charts::trendIndexAt(rect, 5, 36), 0);
+        QCOMPARE(tile_charts::trendIndexAt(rect, 5, 36 + 149), 1);
+        QCOMPARE(tile_charts::trendIndexAt(rect, 5, 36 + 151), 2);
+        QCOMPARE(tile_charts::trendIndexAt(rect, 5, 436), 4);
+        QCOMPARE(tile_charts::trendIndexAt(rect, 5, 10), -1);
+        QCOMPARE(tile_charts::trendIndexAt(rect, 1, 200), -1);
+    }
+
+    void relativeTimesCountWholeUnitsBothWays_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("just now") << qint64(-59) << QStringLiteral("just now");
+        QTest::newRow("90 s ago") << qint64(-90) << QStringLiteral("1m ago");
+        QTest::newRow("3 h ago") << qint64(-3 * 3600 - 5) << QStringLiteral("3h ago");
+        QTest::newRow("45 d ago") << qint64(-45 * 86400) << QStringLiteral("1mo ago");
+        QTest::newRow("now") << qint64(0) << QStringLiteral("now");
+        QTest::newRow("in 2 h") << qint64(2 * 3600) << QStringLiteral("in 2h");
+        QTest::newRow("in 29 d") << qint64(29 * 86400) << QStringLiteral("in 29d");
+        QTest::newRow("in 2 mo") << qint64(61 * 86400) << QStringLiteral("in 2mo");
+    }
+    void relativeTimesCountWholeUnitsBothWays()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-07T12:00:00Z"), Qt::ISODate);
+        QCOMPARE(widget_tile::relativeTime(now.addSecs(seconds), now), text);
+    }
+
+    void trailingChipsShowTimesRelativeAndOtherValuesAsText_data()
+    {
+        QTest::addColumn<QByteArray>("trailing");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("time") << QByteArray(R"({"kind": "time", "value": "2026-03-07T10:00:00Z"})")
+                              << QStringLiteral("2h ago");
+        QTest::newRow("unparsable time")
+            << QByteArray(R"({"kind": "time", "value": "tomorrow"})") << QStringLiteral("tomorrow");
+        QTest::newRow("count") << QByteArray(R"({"kind": "count", "value": 12})") << QStringLiteral("12");
+        QTest::newRow("delta without value") << QByteArray(R"({"kind": "delta"})") << QString();
+        QTest::newRow("unknown kind is a badge")
+            << QByteArray(R"({"kind": "sparkle", "value": "New"})") << QStringLiteral("New");
+    }
+    void trailingChipsShowTimesRelativeAndOtherValuesAsText()
+    {
+        QFETCH(QByteArray, trailing);
+        QFETCH(QString, text);
+        const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-07T12:00:00Z"), Qt::ISODate);
+        QCOMPARE(
+            widget_tile::formatTrailing(PreviewItemTrailing::fromJson(*json::parse(trailing)), now), text);
+    }
+
+    void rowsLeadWithTheFirstMarkThatApplies_data()
+    {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<bool>("audio");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("detail");
+        using K = widget_tile::RowLeading::Kind;
+        QTest::newRow("marker beats audio") << QByteArray(
+            R"({"id":"a","title":"t","marker":{"tone":"critical"},"meta":{"audioPlayable":true}})")
+                                            << true << int(K::dot) << QStringLiteral("critical");
+        QTest::newRow("audio") << QByteArray(R"({"id":"a","title":"t","meta":{"audioPlayable":true}})")
+                               << true << int(K::audio) << QString();
+        QTest::newRow("audio without a state falls through")
+            << QByteArray(R"({"id":"a","title":"t","meta":{"audioPlayable":true}})") << false << int(K::dot)
+            << QStringLiteral("neutral");
+        QTest::newRow("content type")
+            << QByteArray(R"({"id":"a","title":"t","meta":{"contentType":"tweet"}})") << false
+            << int(K::sourceIcon) << QStringLiteral("assets/icons/x.svg");
+        QTest::newRow("content type is case-sensitive")
+            << QByteArray(R"({"id":"a","title":"t","meta":{"contentType":"Tweet"}})") << false << int(K::dot)
+            << QStringLiteral("neutral");
+        QTest::newRow("platform in lower case")
+            << QByteArray(R"({"id":"a","title":"t","meta":{"platform":"linkedin"}})") << false
+            << int(K::sourceIcon) << QStringLiteral("assets/icons/linkedin.svg");
+        QTest::newRow("meeting date")
+            << QByteArray(R"({"id":"a","title":"t","meta":{"eventType":"meeting"},)"
+                          R"("trailing":{"kind":"time","value":"2025-03-07T09:00:00"}})")
+            << false << int(K::dateChip) << QStringLiteral("MAR 7 D97548");
+        QTest::newRow("other event, zoned")
+            << QByteArray(R"({"id":"a","title":"t","meta":{"eventType":"party"},)"
+                          R"("trailing":{"kind":"time","value":"2025-12-31T23:30:00-02:00"}})")
+            << false << int(K::dateChip) << QStringLiteral("JAN 1 8B7BB8");
+        QTest::newRow("unparsable date") << QByteArray(
+            R"({"id":"a","title":"t","meta":{"eventType":"meeting"},"trailing":{"kind":"time","value":"tomorrow"}})")
+                                         << false << int(K::dot) << QStringLiteral("neutral");
+        QTest::newRow("file badge") << QByteArray(
+            R"({"id":"a","title":"Q3 report.xlsx","meta":{"processed":false}})")
+                                    << false << int(K::fileBadge) << QStringLiteral("XLSX");
+        QTest::newRow("no extension")
+            << QByteArray(R"({"id":"a","title":"notes.","meta":{"processed":true}})") << false << int(K::dot)
+            << QStringLiteral("neutral");
+        QTest::newRow("long extension")
+            << QByteArray(R"({"id":"a","title":"archive.backup","meta":{"processed":true}})") << false
+            << int(K::dot) << QStringLiteral("neutral");
+        QTest::newRow("urgent") << QByteArray(R"({"id":"a","title":"t","meta":{"priority":"urgent"}})")
+                                << false << int(K::dot) << QStringLiteral("critical");
+        QTest::newRow("trailing tone")
+            << QByteArray(R"({"id":"a","title":"t","trailing":{"tone":"success"}})") << false << int(K::dot)
+            << QStringLiteral("success");
+    }
+    void rowsLeadWithTheFirstMarkThatApplies()
+    {
+        QFETCH(QByteArray, item);
+        QFETCH(bool, audio);
+        QFETCH(int, kind);
+        QFETCH(QString, detail);
+        const widget_tile::RowLeading leading
+            = widget_tile::resolveLeading(HomeWidgetPreviewItem::fromJson(*json::parse(item)), audio);
+        QCOMPARE(int(leading.kind), kind);
+        switch (leading.kind) {
+        case widget_tile::RowLeading::Kind::dot:
+            QCOMPARE(toWire(leading.tone), detail);
+            break;
+        case widget_tile::RowLeading::Kind::sourceIcon:
+            QCOMPARE(leading.asset, detail);
+            break;
+        case widget_tile::RowLeading::Kind::dateChip:
+            QCOMPARE(leading.month + u' ' + QString::number(leading.day) + u' '
+                    + QString::number(leading.chipAccent & 0xFFFFFF, 16).toUpper(),
+                detail);
+            break;
+        case widget_tile::RowLeading::Kind::fileBadge:
+            QCOMPARE(leading.extension, detail);
+            break;
+        case widget_tile::RowLeading::Kind::audio:
+            break;
+        }
+    }
+
+    void theRefreshVeilSwingsBetweenItsBoundsEvery900Ms_data()
+    {
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<double>("veil");
+        QTest::newRow("start") << 0 << 0.04;
+        QTest::newRow("half way up") << 450 << 0.08;
+        QTest::newRow("top") << 900 << 0.12;
+        QTest::newRow("half way down") << 1350 << 0.08;
+        QTest::newRow("next cycle") << 1800 << 0.04;
+    }
+    void theRefreshVeilSwingsBetweenItsBoundsEvery900Ms()
+    {
+        QFETCH(int, ms);
+        QFETCH(double, veil);
+        QVERIFY(qAbs(RefreshPulse::veilAt(ms) - veil) < 1e-9);
+    }
+
     void barSegmentsAndTooltip()
     {
         QCOMPARE(tile_charts::barSegments({ 3, 0, 1 }),
@@ -225,6 +398,49 @@ private Q_SLOTS:
         for (const char* bad : { "svg:../../etc/passwd", "svg:/etc/passwd", "svg:missing", "/tmp/x.svg",
                  "svg:X", "assets/icons/../x.svg", "file:///x.svg", "svg:" })
             QVERIFY2(!dashboard_links::resolveIconAsset(QString::fromLatin1(bad)), bad);
+    }
+
+    void aTileDraggedByItsGripLandsOnAnotherNeverOnItself()
+    {
+        DashboardTileGrid grid;
+        grid.resize(1000, 900);
+        grid.show();
+        QList<WidgetTileInputs> tiles;
+        for (int i = 0; i < 3; ++i) {
+            WidgetTileInputs inputs;
+            inputs.widget = tileWith(Json { { "previewItems", items(2) } }, QStringLiteral("t%1").arg(i));
+            inputs.size = WidgetTileSize::medium;
+            inputs.hasDragHandle = true;
+            tiles << inputs;
+        }
+        grid.setTiles(tiles);
+        QSignalSpy moved(&grid, &DashboardTileGrid::tileMoved);
+        const QRectF grip = grid.tileLayout(0).dragHandleRect().translated(grid.tileRect(0).topLeft());
+        QVERIFY(!grip.isEmpty());
+        const auto moveTo = [&grid](QPoint at) {
+            QMouseEvent move(
+                QEvent::MouseMove, at, grid.viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(grid.viewport(), &move);
+        };
+        // Over its own place: no target, and a drop there moves nothing.
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, grip.center().toPoint());
+        moveTo(grip.center().toPoint() + QPoint(30, 40));
+        QCOMPARE(grid.dropTarget(), -1);
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, grip.center().toPoint() + QPoint(30, 40));
+        QCOMPARE(moved.count(), 0);
+        // Onto the third tile.
+        const QPoint third = grid.tileRect(2).center();
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, grip.center().toPoint());
+        moveTo(third);
+        QCOMPARE(grid.dropTarget(), 2);
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, third);
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(moved.first(), (QVariantList { 0, 2 }));
+        QCOMPARE(grid.dropTarget(), -1);
+        // Without a grip a press there is just the tile.
+        tiles[0].hasDragHandle = false;
+        grid.setTiles(tiles);
+        QVERIFY(grid.tileLayout(0).dragHandleRect().isEmpty());
     }
 
     void gridReflowsAndKeepsChildrenOnScreenOnly()

@@ -157,6 +157,32 @@ private Q_SLOTS:
         QVERIFY(fakeWaitFor([&] { return backend.seenAreas.size() == 2; }));
     }
 
+    void theAssistantIsToldEverySectionAndTheSubject()
+    {
+        FakeLayoutBackend backend;
+        const Json rows
+            = Json { { "previewItems", Json::array({ Json { { "id", "a" } }, Json { { "id", "b" } } }) } };
+        backend.layouts = { layoutOf(
+            Json::array({ section("cash", "money.cash", "large", rows), section("bank", "money.bank") }),
+            "area.money") };
+        LayoutDetailViewModel vm(
+            QStringLiteral("area.money"), QStringLiteral("s1"), std::nullopt, backend.services());
+        QVERIFY(!vm.screenSnapshot()); // nothing shown yet
+        vm.load();
+        QVERIFY(fakeWaitFor([&] { return !vm.state().loading; }));
+        const std::optional<ScreenSnapshot> snapshot = vm.screenSnapshot();
+        QVERIFY(snapshot);
+        QCOMPARE(snapshot->source, QStringLiteral("layout.area.money"));
+        QCOMPARE(snapshot->targetEntityId, QStringLiteral("s1"));
+        QVERIFY(snapshot->capturedAt.endsWith(u'Z'));
+        QCOMPARE(snapshot->modules.size(), 2);
+        QCOMPARE(snapshot->modules.at(0).moduleId, QStringLiteral("cash"));
+        QCOMPARE(snapshot->modules.at(0).title, QStringLiteral("Title money.cash"));
+        QCOMPARE(snapshot->modules.at(0).itemCount, qint64(2));
+        QVERIFY(snapshot->modules.at(0).envelope == rows);
+        QCOMPARE(snapshot->modules.at(1).itemCount, qint64(0));
+    }
+
     void sectionsWithoutModulesStartNothing()
     {
         FakeLayoutBackend backend;

@@ -1,4 +1,5 @@
 #include "app_state/service_locator.h"
+#include "base/debug_print.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/dashboard_fixture.h"
 #include "features/dashboard/action_queue_decisions.h"
@@ -6,6 +7,7 @@
 #include "features/dashboard/mobile_widget_carousel.h"
 #include "features/dashboard/narrow_dashboard_home.h"
 #include "platform/memory_preferences_store.h"
+#include "reports/diagnostics_reporter.h"
 #include "ui/kit/clean_button.h"
 
 #include <QLabel>
@@ -52,6 +54,7 @@ class TstNarrowDashboardHome : public QObject {
     std::unique_ptr<WidgetOrchestrator> _o;
     std::unique_ptr<DashboardConfigViewModel> _config;
     std::unique_ptr<ActionQueueDecisions> _decisions;
+    QStringList _reports;
 
     DashboardServices services()
     {
@@ -61,12 +64,18 @@ class TstNarrowDashboardHome : public QObject {
         s.config = _config.get();
         s.decisions = _decisions.get();
         s.openLink = [](const QString&) { return true; };
+        s.reportFailure = [this](QString error) -> QCoro::Task<ReportOutcome> {
+            _reports << error;
+            co_return ReportOutcome::queued;
+        };
+        s.lastReportOutcome = []() -> QCoro::Task<std::optional<ReportOutcome>> { co_return std::nullopt; };
         return s;
     }
 
 private Q_SLOTS:
     void init()
     {
+        _reports.clear();
         _f = std::make_unique<DashboardFixture>();
         QVERIFY(_f->start());
         PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
@@ -104,11 +113,51 @@ private Q_SLOTS:
         QVERIFY(!home.statusLabel()->isVisible());
         MobileCarouselCard* first = home.carousel()->card(0);
         QVERIFY(first->tileInputs().canDismiss && first->tileInputs().canRefresh);
+        // Settings and digests are offered on cards too; a bulk send is
+        // confirmed on the desktop dashboard only.
+        QVERIFY(first->tileInputs().canOpenSettings && first->tileInputs().canOpenDigest);
+        QVERIFY(!first->tileInputs().offersBulk);
         home.viewModel()->dismiss(first->widget().id, false);
         // Until the engine drops it the page may keep the card; it must not
         // linger once the view model no longer lists it.
         QVERIFY(fakeWaitFor([&] { return home.carousel()->visibleWidgets().size() == 1; }));
         QCOMPARE(home.carousel()->headerLabel(), QStringLiteral("INSIGHTS  ·  1 / 1"));
+    }
+
+    void closingThePageEndsItsUpdatesAndPollingAndLogsHowItWent_data()
+    {
+        QTest::addColumn<bool>("registered");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("engine registered")
+            << true << QStringLiteral("[ChatHomePage] 📡 Unsubscribed from widget updates");
+        QTest::newRow("registration not run")
+            << false << QStringLiteral("[ChatHomePage] ⚠️ Error unsubscribing: ");
+    }
+    void closingThePageEndsItsUpdatesAndPollingAndLogsHowItWent()
+    {
+        QFETCH(bool, registered);
+        QFETCH(QString, line);
+        _f->serveStream(DashboardFixture::updateEvent("tasks", Json { { "meta", narrowRows("r1") } })
+            + DashboardFixture::complete());
+        auto home = std::make_unique<NarrowDashboardHome>(services());
+        QVERIFY(fakeWaitFor([&] { return home->watchedOrchestrator() != nullptr; }));
+        QVERIFY(_o->isFreshnessTimerActive());
+        QVERIFY(fakeWaitFor([&] { return !home->viewModel()->state().loading; }));
+        if (!registered)
+            ServiceLocator::instance().resetForTesting();
+        QStringList lines;
+        const DebugPrintFunction previous = currentDebugPrint();
+        setDebugPrint([&lines](const QString& text) { lines << text; });
+        home.reset();
+        setDebugPrint(previous);
+        QVERIFY2(
+            std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(line); }),
+            qPrintable(lines.join(u'\n')));
+        QVERIFY(!_o->isFreshnessTimerActive());
+        // A later update of the engine reaches nothing of the closed page.
+        _f->serveStream(DashboardFixture::updateEvent("tasks", Json { { "meta", narrowRows("r2") } })
+            + DashboardFixture::complete());
+        runTask(_o->getAllWidgets(WidgetFetchFlags { .fullRefresh = true }));
     }
 
     void aFailedStreamShowsItsTextAndARetry()
@@ -117,9 +166,13 @@ private Q_SLOTS:
         NarrowDashboardHome home(services());
         home.resize(420, 800);
         home.show();
-        QVERIFY(fakeWaitFor([&] { return home.viewModel()->state().error.has_value(); }));
+        QVERIFY(fakeWaitFor([&] { return home.viewModel()->state().failureCopy.has_value(); }));
         QVERIFY(fakeWaitFor([&] { return home.statusLabel()->isVisible(); }));
-        QCOMPARE(home.statusLabel()->text(), DashboardViewModel::failedText());
+        // The failure card: what became of the report, and how to try again.
+        QVERIFY(fakeWaitFor([&] { return !home.viewModel()->state().reportingFailure; }));
+        QCOMPARE(home.statusLabel()->text(),
+            DashboardViewModel::queuedCopy() + QStringLiteral("\n\nPull down to try again."));
+        QCOMPARE(_reports.size(), 1);
         QVERIFY(home.retryButton()->isVisible());
         QVERIFY(!home.carousel()->isVisible());
     }

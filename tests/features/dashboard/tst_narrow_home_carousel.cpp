@@ -1,6 +1,11 @@
+#include "app_state/scope_context_view_model.h"
 #include "fake_wait.h"
 #include "features/dashboard/mobile_widget_carousel.h"
 #include "features/dashboard/tile_accordion_group.h"
+#include "platform/memory_preferences_store.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_reveal_box.h"
 
 #include "ui/style/app_theme.h"
 
@@ -112,7 +117,27 @@ private Q_SLOTS:
         single.setSections(labelledSections({ QStringLiteral("Only") }));
         single.toggle(0);
         QCOMPARE(single.expanded(), (BoolList { false }));
-        QVERIFY(single.header(0) && !single.body(0)->isVisibleTo(&single));
+        // It slides shut, then leaves.
+        QVERIFY(single.header(0));
+        QTRY_VERIFY(!single.body(0)->isVisibleTo(&single));
+    }
+
+    void aSectionSlidesOpenRatherThanJumping()
+    {
+        TileAccordionGroup group;
+        group.resize(360, 600);
+        group.setSections(labelledSections({ QStringLiteral("The data"), QStringLiteral("Seeing") }));
+        group.show();
+        auto* holder = static_cast<KitRevealBox*>(group.body(1)->parentWidget());
+        QCOMPARE(holder->height(), 0);
+        group.toggle(1);
+        QVERIFY(group.body(1)->isVisibleTo(&group));
+        // Right after the tap the body has not yet its full height...
+        const int full = holder->naturalHeight(holder->width());
+        QVERIFY(full > 0);
+        QVERIFY(holder->height() < full);
+        // ... and has it once the fold is done.
+        QTRY_COMPARE_WITH_TIMEOUT(holder->height(), full, 2000);
     }
 
     void laterHeadersSitAtTheBottom()
@@ -201,6 +226,35 @@ private Q_SLOTS:
         QVERIFY(!carousel.isVisible());
     }
 
+    void theScopeButtonShowsOnlyWithSubjectsAndNamesTheFocus()
+    {
+        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
+        ScopeContextViewModel scope;
+        MobileWidgetCarousel carousel;
+        carousel.resize(400, 700);
+        MobileCarouselInputs inputs;
+        inputs.widgets = carouselTiles(2);
+        inputs.scope = &scope;
+        carousel.setInputs(inputs);
+        carousel.show();
+        QVERIFY(!carousel.scopeButton()->isVisibleTo(&carousel));
+        Subject acme;
+        acme.id = QStringLiteral("s1");
+        acme.name = QStringLiteral("Acme Bakery");
+        scope.setAvailableSubjects({ acme });
+        QVERIFY(carousel.scopeButton()->isVisibleTo(&carousel));
+        QCOMPARE(carousel.scopeButton()->toolTip(), QStringLiteral("What you run"));
+        QVERIFY(!carousel.scopeButton()->isActive());
+        scope.setScope(QStringLiteral("s1"));
+        QCOMPARE(carousel.scopeButton()->toolTip(), QStringLiteral("Focused on Acme Bakery"));
+        QVERIFY(carousel.scopeButton()->isActive());
+        // While the first tiles are compiled there is no scope button.
+        inputs.widgets = {};
+        inputs.isLoading = true;
+        carousel.setInputs(inputs);
+        QVERIFY(!carousel.scopeButton()->isVisibleTo(&carousel));
+    }
+
     void dragsPageAndPullingDownRefreshesOnce()
     {
         MobileWidgetCarousel carousel;
@@ -229,9 +283,19 @@ private Q_SLOTS:
             QTest::mouseRelease(target, Qt::LeftButton, {}, to);
             QCoreApplication::processEvents();
         };
+        QVERIFY(!carousel.pullSpinner()->isVisible());
         drag({ 100, 20 }, { 100, 240 });
         QCOMPARE(refreshes, 1); // once per pull, however far it goes
         QCOMPARE(carousel.currentPage(), 0);
+        // The spinner stays past the release until the refresh it asked for ends.
+        QVERIFY(carousel.pullSpinner()->isVisible());
+        QVERIFY(carousel.pullSpinner()->geometry().top() > 0);
+        inputs.isRefreshing = true;
+        carousel.setInputs(inputs);
+        QVERIFY(carousel.pullSpinner()->isVisible());
+        inputs.isRefreshing = false;
+        carousel.setInputs(inputs);
+        QVERIFY(!carousel.pullSpinner()->isVisible());
         drag({ 300, 20 }, { 40, 30 });
         QTRY_COMPARE(carousel.currentPage(), 1);
         QCOMPARE(refreshes, 1);
