@@ -529,6 +529,11 @@ QList<HomeWidgetPreviewItem> previewItems(const HomeWidget& widget)
     return previewread::tolerantList<HomeWidgetPreviewItem>(widget, "previewItems");
 }
 
+QList<HomeWidgetPreviewItem> pendingMemoryCaptures(const HomeWidget& widget)
+{
+    return previewread::tolerantList<HomeWidgetPreviewItem>(widget, "pendingMemoryCaptures");
+}
+
 int previewRemainder(const HomeWidget& widget)
 {
     const Json* value = previewread::metadataValue(widget, "previewRemainder");

@@ -249,6 +249,9 @@ void DashboardTileGrid::mouseReleaseEvent(QMouseEvent* event)
     case WidgetTileHit::Kind::bulk:
         Q_EMIT bulkRequested(hit.tile, hit.hit.index);
         break;
+    case WidgetTileHit::Kind::memoryCapture:
+        Q_EMIT memoryCaptureActivated(hit.tile, hit.hit.index);
+        break;
     case WidgetTileHit::Kind::chart:
     case WidgetTileHit::Kind::none:
         break;

@@ -53,6 +53,7 @@ Q_SIGNALS:
     void bringBackRequested(int index);
     void queueDecisionRequested(int index, int item, bool send);
     void bulkRequested(int index, int bulkOperator);
+    void memoryCaptureActivated(int index, int capture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -119,7 +119,8 @@ struct WidgetTileHit {
         queueSend,
         queueHold,
         bulk,
-        bringBack
+        bringBack,
+        memoryCapture
     };
     Kind kind = Kind::none;
     int index = -1;
@@ -148,6 +149,8 @@ public:
     const QList<SuggestedAction>& suggestions() const { return _suggestions; }
     // The action queue's items shown (decided ones left out) and its operators.
     const QList<ActionItem>& queueItems() const { return _queueItems; }
+    // The memory captures shown (decided ones left out).
+    const QList<HomeWidgetPreviewItem>& memoryCaptures() const { return _captures; }
     QList<BulkOperator> bulkOperators() const
     {
         return _queue ? _queue->bulkOperators : QList<BulkOperator>();
@@ -176,7 +179,9 @@ private:
             bringBack,
             bringBackError,
             bulk,
-            suggestion
+            suggestion,
+            memoryCaption,
+            memoryCapture
         };
         Kind kind;
         QRectF rect;
@@ -200,6 +205,7 @@ private:
     std::optional<ActionQueue> _queue;
     QList<SuggestedAction> _suggestions;
     QList<ActionItem> _queueItems;
+    QList<HomeWidgetPreviewItem> _captures;
     QList<StageBreakdownEntry> _stages;
     QList<Block> _blocks;
 };
