@@ -19,9 +19,8 @@
 
 namespace {
 
-constexpr KitIcon cardPhoneGlyph = KitIcon(char32_t(0xE133));
-constexpr KitIcon cardClockGlyph = KitIcon(char32_t(0xE087));
-constexpr KitIcon cardUndoGlyph = KitIcon(char32_t(0xE148));
+constexpr KitIcon cardClockGlyph = KitIcon::alarmClock;
+constexpr KitIcon cardUndoGlyph = KitIcon::refresh;
 constexpr QRgb cardErrorRed = AppTheme::errorRed;
 constexpr QRgb cardDoneGreen = AppTheme::checkGreen;
 
@@ -242,7 +241,7 @@ QWidget* ActionQueueCard::trailingIndicator(const ActionItem& item, bool busy, b
         if (action_queue_card::canPlaceCall(item)) {
             QHBoxLayout* line = nullptr;
             QWidget* calling = hbox(nullptr, 4, &line);
-            line->addWidget(new KitIconView(cardPhoneGlyph, 14, fixedInk(cardDoneGreen)));
+            line->addWidget(new QueueGlyph(KitIcon::none, true, 14, QColor::fromRgba(cardDoneGreen)));
             line->addWidget(cardLabel(QStringLiteral("Calling now"),
                 KitText::small.withSize(13).withWeight(600), fixedInk(cardDoneGreen)));
             return calling;
@@ -267,7 +266,9 @@ QWidget* ActionQueueCard::buildLegacyRow(const ActionItem& item)
     spec.title = item.source;
     spec.badges = action_queue_rows::legacyBadges(item, _accent, AppTheme::txtSecondary(this));
     spec.time = action_queue_card::relativeTime(item.sourceTimestamp, QDateTime::currentDateTime());
-    spec.context = item.context.value_or(QString());
+    // Open, the expansion shows the context in full.
+    if (!_state->isExpanded(item.id) || phase != ActionItemPhase::idle)
+        spec.context = item.context.value_or(QString());
     spec.toggleable = phase == ActionItemPhase::idle;
     auto* line = new QueueRowLine(spec);
     const QString id = item.id;
@@ -522,7 +523,7 @@ QWidget* ActionQueueCard::buildDraftedPhase(const ActionItem& item)
     if (_state->canSend()) {
         const bool call = action_queue_card::canPlaceCall(item);
         auto* send = new QueueAccentAction(
-            action_queue_rows::sendLabel(item), _accent, call ? cardPhoneGlyph : KitIcon::none);
+            action_queue_rows::sendLabel(item), _accent, KitIcon::none, nullptr, call);
         send->setObjectName(QStringLiteral("send-") + id);
         connect(send, &QueueAccentAction::activated, this, [this, item] { handleSendTap(item); });
         buttons->addWidget(send);

@@ -421,18 +421,7 @@ QList<ActionItem> ActionQueueCardState::visibleItems()
 
 QList<ActionItem> ActionQueueCardState::pickForOperator(const BulkOperator& op)
 {
-    QList<ActionItem> out;
-    for (const ActionItem& item : visibleItems()) {
-        if (item.phase || !item.primaryAction.bulkEligible)
-            continue;
-        if (op.appliesTo == BulkOperatorScope::sufficientContext) {
-            const std::optional<QString> mode = item.messageMode();
-            if (item.contextStatus != ActionItemContextStatus::sufficient || (mode && *mode != u"freeform"))
-                continue;
-        }
-        out << item;
-    }
-    return out;
+    return action_queue_bulk::pickForOperator(op, visibleItems(), {});
 }
 
 QList<BulkOperator> ActionQueueCardState::shownBulkOperators()
@@ -507,9 +496,7 @@ QCoro::Task<> ActionQueueCardState::sendDrafted(ActionItem item)
             edited = text;
     }
     QPointer<ActionQueueCardState> self(this);
-    _phases[id] = ActionItemPhase::sending;
-    _sendErrors.remove(id);
-    Q_EMIT changed();
+    startSending(id);
     std::optional<QString> error;
     try {
         co_await _services.sendDrafted(id, channel, edited);
@@ -520,16 +507,8 @@ QCoro::Task<> ActionQueueCardState::sendDrafted(ActionItem item)
         debugPrint(QStringLiteral("[ActionQueueCard] send failed: ") + QString::fromUtf8(e.what()));
         error = couldNotSend;
     }
-    if (!self)
+    if (!self || !settleSend(id, error))
         co_return;
-    if (error) {
-        _phases.remove(id);
-        _sendErrors[id] = *error;
-        Q_EMIT changed();
-        co_return;
-    }
-    _phases[id] = ActionItemPhase::sent;
-    Q_EMIT changed();
     if (placesCall)
         co_return; // the row stays, showing the call under way
     hideLater(sentHideMs, [this, item] {
@@ -542,6 +521,25 @@ QCoro::Task<> ActionQueueCardState::sendDrafted(ActionItem item)
         _overrides.remove(item.id);
         _overrideSourceHash.remove(item.id);
     });
+}
+
+void ActionQueueCardState::startSending(const QString& id)
+{
+    _phases[id] = ActionItemPhase::sending;
+    _sendErrors.remove(id);
+    Q_EMIT changed();
+}
+
+bool ActionQueueCardState::settleSend(const QString& id, const std::optional<QString>& error)
+{
+    if (error) {
+        _phases.remove(id);
+        _sendErrors[id] = *error;
+    } else {
+        _phases[id] = ActionItemPhase::sent;
+    }
+    Q_EMIT changed();
+    return !error;
 }
 
 QCoro::Task<> ActionQueueCardState::sendTap(ActionItem item)
@@ -574,9 +572,7 @@ QCoro::Task<> ActionQueueCardState::approveLegacy(ActionItem item)
     if (!canSend() || id.isEmpty() || phase(id) != ActionItemPhase::idle)
         co_return;
     QPointer<ActionQueueCardState> self(this);
-    _phases[id] = ActionItemPhase::sending;
-    _sendErrors.remove(id);
-    Q_EMIT changed();
+    startSending(id);
     std::optional<QString> error;
     try {
         co_await _services.approveLegacy(id);
@@ -586,16 +582,8 @@ QCoro::Task<> ActionQueueCardState::approveLegacy(ActionItem item)
     } catch (const std::exception&) {
         error = couldNotSend;
     }
-    if (!self)
+    if (!self || !settleSend(id, error))
         co_return;
-    if (error) {
-        _phases.remove(id);
-        _sendErrors[id] = *error;
-        Q_EMIT changed();
-        co_return;
-    }
-    _phases[id] = ActionItemPhase::sent;
-    Q_EMIT changed();
     hideLater(sentHideMs, [this, item] {
         _hiddenAtHash[item.id] = contentHash(item);
         _phases.remove(item.id);

@@ -172,6 +172,9 @@ private:
     }
     std::optional<QString> rawSourceHash(const QString& id) const;
     void hideLater(int ms, std::function<void()> hide);
+    void startSending(const QString& id);
+    // Sent, or back to idle with the error; true when sent.
+    bool settleSend(const QString& id, const std::optional<QString>& error);
     QDateTime now() const;
     QCoro::Task<std::optional<bool>> ask(QString title, QString body, QString confirm, QString cancel);
 

@@ -28,7 +28,7 @@ QList<ActionItem> pickForOperator(
 {
     QList<ActionItem> out;
     for (const ActionItem& item : visible) {
-        if (phases.contains(item.id) || !item.primaryAction.bulkEligible)
+        if (item.phase || phases.contains(item.id) || !item.primaryAction.bulkEligible)
             continue;
         if (op.appliesTo == BulkOperatorScope::sufficientContext) {
             const std::optional<QString> mode = item.messageMode();

@@ -28,7 +28,8 @@ struct BulkApproveOutcome {
 
 namespace action_queue_bulk {
 
-// The visible items an operator takes: no phase yet, bulk-eligible, and for
+// The visible items an operator takes: no phase (a decision draft is sent on
+// its own channel) and none in `phases` (on its way), bulk-eligible, and for
 // a sufficient-context operator only those with enough context and a
 // free-form message.
 QList<ActionItem> pickForOperator(

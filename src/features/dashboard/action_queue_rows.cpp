@@ -6,14 +6,14 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
 
 namespace {
 
 constexpr qreal rowLineHeight = 22;
 constexpr qreal contextLineHeight = 20;
 constexpr qreal badgeGap = 6;
-constexpr KitIcon phoneGlyph = KitIcon(char32_t(0xE133));
-constexpr KitIcon arrowRightGlyph = KitIcon(char32_t(0xE049));
+constexpr KitIcon arrowRightGlyph = KitIcon::chevronRight;
 
 QFont queueFont(const KitWidget* w, qreal size, int weight = QFont::Normal, bool italic = false)
 {
@@ -43,6 +43,48 @@ qreal paintBadge(QPainter& p, const KitWidget* w, const QueueBadge& badge, qreal
 }
 
 } // namespace
+
+namespace action_queue_rows {
+
+void paintPhone(QPainter& painter, const QRectF& rect, const QColor& colour)
+{
+    // The outline set's handset, drawn from its path (the icon font has no
+    // phone glyph).
+    const QString svg = QStringLiteral(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" fill=\"none\" stroke=\"%1\" "
+        "stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\"><path d=\"M22 16.92v3a2 2 0 0 "
+        "1-2.18 2 19.79 19.79 0 0 1-8.63-3.07 19.5 19.5 0 0 1-6-6 19.79 19.79 0 0 1-3.07-8.67A2 2 0 0 1 4.11 "
+        "2h3a2 2 0 0 1 2 1.72 12.84 12.84 0 0 0 .7 2.81 2 2 0 0 1-.45 2.11L8.09 9.91a16 16 0 0 0 6 "
+        "6l1.27-1.27a2 "
+        "2 0 0 1 2.11-.45 12.84 12.84 0 0 0 2.81.7A2 2 0 0 1 22 16.92z\"/></svg>")
+                            .arg(colour.name());
+    QSvgRenderer renderer(svg.toUtf8());
+    painter.save();
+    painter.setOpacity(painter.opacity() * colour.alphaF());
+    renderer.render(&painter, rect);
+    painter.restore();
+}
+
+} // namespace action_queue_rows
+
+QueueGlyph::QueueGlyph(KitIcon icon, bool phone, qreal size, QColor colour, QWidget* parent)
+    : KitWidget(parent)
+    , _icon(icon)
+    , _phone(phone)
+    , _size(size)
+    , _colour(std::move(colour))
+{ }
+
+void QueueGlyph::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box((width() - pxf(_size)) / 2, (height() - pxf(_size)) / 2, pxf(_size), pxf(_size));
+    if (_phone)
+        action_queue_rows::paintPhone(p, box, _colour);
+    else
+        KitIcons::paint(p, box, _icon, _colour);
+}
 
 QueueRowLine::QueueRowLine(Spec spec, QWidget* parent)
     : KitWidget(parent)
@@ -121,11 +163,12 @@ void QueueRowLine::paintEvent(QPaintEvent*)
 }
 
 QueueAccentAction::QueueAccentAction(
-    const QString& label, const QColor& colour, KitIcon icon, QWidget* parent)
+    const QString& label, const QColor& colour, KitIcon icon, QWidget* parent, bool phone)
     : KitWidget(parent)
     , _label(label)
     , _colour(colour)
     , _icon(icon == KitIcon::none ? arrowRightGlyph : icon)
+    , _phone(phone)
 {
     setClickable(true);
     setCursor(Qt::PointingHandCursor);
@@ -156,8 +199,11 @@ void QueueAccentAction::paintEvent(QPaintEvent*)
     p.setFont(font);
     p.setPen(Qt::white);
     p.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, _label);
-    KitIcons::paint(
-        p, QRectF(x + textWidth + pxf(6), (height() - pxf(12)) / 2, pxf(12), pxf(12)), _icon, Qt::white);
+    const QRectF iconBox(x + textWidth + pxf(6), (height() - pxf(12)) / 2, pxf(12), pxf(12));
+    if (_phone)
+        action_queue_rows::paintPhone(p, iconBox, Qt::white);
+    else
+        KitIcons::paint(p, iconBox, _icon, Qt::white);
 }
 
 QueueChannelButton::QueueChannelButton(
@@ -195,7 +241,10 @@ void QueueChannelButton::paintEvent(QPaintEvent*)
     }
     const QColor glyph = isEnabled() ? AppTheme::txtSecondary(this) : AppTheme::txtTertiary(this);
     const QRectF icon((width() - pxf(16)) / 2, (height() - pxf(16)) / 2, pxf(16), pxf(16));
-    KitIcons::paint(p, icon, action_queue_rows::channelGlyph(_option.channel), glyph);
+    if (_option.channel == u"voice")
+        action_queue_rows::paintPhone(p, icon, glyph);
+    else
+        KitIcons::paint(p, icon, action_queue_rows::channelGlyph(_option.channel), glyph);
 }
 
 QueueBulkLink::QueueBulkLink(const BulkOperator& op, const QColor& accent, QWidget* parent)
@@ -250,9 +299,7 @@ KitIcon channelGlyph(const QString& channel)
         return KitIcon::messageCircle;
     if (channel == u"email")
         return KitIcon::mail;
-    if (channel == u"voice")
-        return phoneGlyph;
-    return KitIcon::send;
+    return KitIcon::send; // a voice call draws paintPhone()
 }
 
 QString connectLabel(const QString& channel)

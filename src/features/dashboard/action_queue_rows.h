@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+class QPainter;
+
 // The small painted pieces of the action queue card's rows.
 
 // A small label on a 4 px rounded wash of its own colour.
@@ -52,7 +54,9 @@ private:
 class QueueAccentAction : public KitWidget {
     Q_OBJECT
 public:
-    QueueAccentAction(const QString& label, const QColor& colour, KitIcon icon, QWidget* parent = nullptr);
+    // `phone`: the handset in place of the icon.
+    QueueAccentAction(const QString& label, const QColor& colour, KitIcon icon, QWidget* parent = nullptr,
+        bool phone = false);
     QString label() const { return _label; }
 
     QSize sizeHint() const override;
@@ -69,6 +73,25 @@ private:
     QString _label;
     QColor _colour;
     KitIcon _icon;
+    bool _phone = false;
+};
+
+// One glyph of the rows at a fixed size: a kit icon or the handset.
+class QueueGlyph : public KitWidget {
+    Q_OBJECT
+public:
+    QueueGlyph(KitIcon icon, bool phone, qreal size, QColor colour, QWidget* parent = nullptr);
+    QSize sizeHint() const override { return { px(_size), px(_size) }; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    KitIcon _icon;
+    bool _phone;
+    qreal _size;
+    QColor _colour;
 };
 
 // A round icon button of one channel option; its label is the tooltip.
@@ -121,9 +144,10 @@ private:
 
 namespace action_queue_rows {
 
-// The glyph of a channel: an envelope, a phone, a speech bubble for
-// WhatsApp, else a paper plane.
+// The glyph of a channel: an envelope, a speech bubble for WhatsApp, else a
+// paper plane; a voice call is the handset of paintPhone().
 KitIcon channelGlyph(const QString& channel);
+void paintPhone(QPainter& painter, const QRectF& rect, const QColor& colour);
 // "Connect an email account", "Connect WhatsApp", ...
 QString connectLabel(const QString& channel);
 // The legacy expansion's note for the item's context, or empty.

@@ -13,6 +13,7 @@
 #include "data/core/menu_counts.h"
 #include "data/insights/analytics_service.h"
 #include "data/insights/audit_service.h"
+#include "features/dashboard/action_queue_card.h"
 #include "navigation/route_utils.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
@@ -66,17 +67,6 @@ QCoro::Task<> cccResetOnboarding()
             + QString::fromUtf8(error.what()));
         throw;
     }
-}
-
-QCoro::Task<std::optional<bool>> cccConfirm(
-    QPointer<QWidget> context, QString title, QString body, QString confirm, QString cancel)
-{
-    if (!context)
-        co_return std::nullopt;
-    ElegantConfirmOptions options;
-    options.body = body;
-    options.cancelLabel = cancel;
-    co_return co_await showElegantConfirm(context, title, confirm, options);
 }
 
 } // namespace
@@ -193,10 +183,7 @@ CCCPage::CCCPage(CCCServices services, QWidget* parent)
             return RoleBasedNavigation::getHomeRouteSync(NavigationContext::forWidget(guard.data()));
         };
     if (!s.confirm)
-        s.confirm = [guard](QString title, QString body, QString confirm, QString cancel) {
-            return cccConfirm(QPointer<QWidget>(guard.data()), std::move(title), std::move(body),
-                std::move(confirm), std::move(cancel));
-        };
+        s.confirm = ActionQueueCard::kitConfirm(this);
     if (!s.signOut)
         s.signOut = [] { return AuthService::instance().signOut(QStringLiteral("user_manual_ccc")); };
     if (!s.resetOnboarding)
@@ -216,7 +203,7 @@ CCCPage::CCCPage(CCCServices services, QWidget* parent)
     back->setObjectName(QStringLiteral("ccc-back"));
     connect(back, &ElegantIconButton::activated, this, &CCCPage::goHome);
     barLayout->addWidget(back);
-    barLayout->addWidget(new KitLabel(title, KitText::title), 1);
+    barLayout->addWidget(new KitLabel(title, KitText::title), 1, Qt::AlignVCenter);
     outer->addWidget(bar);
 
     _scroll = new QScrollArea(this);

@@ -117,37 +117,21 @@ void MemoryReviewSheet::toggleEdit()
 
 QCoro::Task<> MemoryReviewSheet::save()
 {
-    if (_busy)
-        co_return;
-    QPointer<MemoryReviewSheet> self(this);
-    _busy = true;
-    _error.reset();
-    render();
     std::optional<QString> edited;
     if (_editing) {
         const QString text = _field->text().trimmed();
         if (text != _inputs.captureText.trimmed())
             edited = text;
     }
-    bool ok = true;
-    try {
-        co_await _calls.approve(_inputs.id, edited);
-    } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("[MemoryReview] save failed: ") + QString::fromUtf8(e.what()));
-        ok = false;
-    }
-    if (!self)
-        co_return;
-    if (ok) {
-        Q_EMIT decided(MemoryReviewResult::approved);
-        co_return;
-    }
-    _busy = false;
-    _error = QStringLiteral("Could not save — try again?");
-    render();
+    return decide(MemoryReviewResult::approved, std::move(edited));
 }
 
 QCoro::Task<> MemoryReviewSheet::discard()
+{
+    return decide(MemoryReviewResult::rejected, std::nullopt);
+}
+
+QCoro::Task<> MemoryReviewSheet::decide(MemoryReviewResult result, std::optional<QString> edited)
 {
     if (_busy)
         co_return;
@@ -155,21 +139,26 @@ QCoro::Task<> MemoryReviewSheet::discard()
     _busy = true;
     _error.reset();
     render();
+    const bool keep = result == MemoryReviewResult::approved;
     bool ok = true;
     try {
-        co_await _calls.reject(_inputs.id);
+        if (keep)
+            co_await _calls.approve(_inputs.id, edited);
+        else
+            co_await _calls.reject(_inputs.id);
     } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("[MemoryReview] discard failed: ") + QString::fromUtf8(e.what()));
+        debugPrint(QStringLiteral("[MemoryReview] decision failed: ") + QString::fromUtf8(e.what()));
         ok = false;
     }
     if (!self)
         co_return;
     if (ok) {
-        Q_EMIT decided(MemoryReviewResult::rejected);
+        Q_EMIT decided(result);
         co_return;
     }
     _busy = false;
-    _error = QStringLiteral("Could not discard — try again?");
+    _error = keep ? QStringLiteral("Could not save — try again?")
+                  : QStringLiteral("Could not discard — try again?");
     render();
 }
 

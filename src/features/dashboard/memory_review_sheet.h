@@ -60,6 +60,8 @@ Q_SIGNALS:
 
 private:
     void render();
+    // While busy a second decision does nothing.
+    QCoro::Task<> decide(MemoryReviewResult result, std::optional<QString> edited);
 
     Inputs _inputs;
     MemoryReviewCalls _calls;
