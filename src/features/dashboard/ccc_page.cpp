@@ -21,6 +21,7 @@
 #include "reports/actions/diagnostics_actions.h"
 #include "shell/brand_footer.h"
 #include "shell/menu_list_column.h"
+#include "shell/shell_icons.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_list_section_card.h"
@@ -78,6 +79,27 @@ namespace ccc {
 QString iconAsset(const QString& name)
 {
     return QStringLiteral("assets/icons/") + name + QStringLiteral(".svg");
+}
+
+KitIcon glyphFor(const QString& asset)
+{
+    // Glyphs the kit can always draw first; then the shell's table.
+    static const QHash<QString, KitIcon> own { { QStringLiteral("alerts"), KitIcon::alertTriangle },
+        { QStringLiteral("check"), KitIcon::checkCircle }, { QStringLiteral("delete"), KitIcon::trash },
+        { QStringLiteral("logout"), KitIcon::logOut }, { QStringLiteral("x"), KitIcon::atSign },
+        { QStringLiteral("youtube"), KitIcon::circlePlay }, { QStringLiteral("facebook"), KitIcon::thumbsUp },
+        { QStringLiteral("instagram"), KitIcon::camera }, { QStringLiteral("linkedin"), KitIcon::briefcase },
+        { QStringLiteral("snapchat"), KitIcon::messageCircle }, { QStringLiteral("tiktok"), KitIcon::play },
+        { QStringLiteral("tasks"), KitIcon::tableOfContents },
+        { QStringLiteral("personalized"), KitIcon::sparkles }, { QStringLiteral("account"), KitIcon::user },
+        { QStringLiteral("audit"), KitIcon::shield }, { QStringLiteral("activity"), KitIcon::trendingUp },
+        { QStringLiteral("notification"), KitIcon::bell },
+        { QStringLiteral("analytics"), KitIcon::barChart } };
+    const QString name = asset.section(u'/', -1).remove(QStringLiteral(".svg"));
+    if (const auto it = own.constFind(name); it != own.constEnd())
+        return *it;
+    const KitIcon shell = shell_icons::glyphFor(asset);
+    return shell == KitIcon::none ? KitIcon::fileText : shell;
 }
 
 QList<RightNowRow> rightNowRows(const MenuCounts& counts)
@@ -308,6 +330,7 @@ void CCCPage::rebuild()
             for (const ccc::RightNowRow& row : rows) {
                 ElegantListRow r;
                 r.iconAsset = row.iconAsset;
+                r.fallbackIcon = ccc::glyphFor(r.iconAsset);
                 r.title = row.label;
                 r.showDot = row.dot.has_value();
                 if (row.dot)
@@ -366,6 +389,7 @@ QWidget* CCCPage::buildSection(const MenuSection& section, bool ownHandler)
     for (const MenuItem& item : section.items) {
         ElegantListRow row;
         row.iconAsset = ccc::iconAsset(QString(item.iconAsset).remove(QStringLiteral(".svg")));
+        row.fallbackIcon = ccc::glyphFor(row.iconAsset);
         row.title = item.label;
         if (item.countKey) {
             if (const qint64 n = counts.byKey(*item.countKey); n > 0)
@@ -416,6 +440,7 @@ QWidget* CCCPage::buildAnalytics()
     for (const ccc::PlatformRow& p : platforms) {
         ElegantListRow row;
         row.iconAsset = p.iconAsset;
+        row.fallbackIcon = ccc::glyphFor(row.iconAsset);
         row.title = p.label;
         row.showDot = !p.connected;
         row.dotColour = QColor::fromRgba(cccAccent);
@@ -470,7 +495,7 @@ QWidget* CCCPage::buildAudit()
     } else {
         auto* top = new QHBoxLayout;
         top->setSpacing(ZoomScope::px(this, 12));
-        auto* icon = new KitIconView(KitIcon::shieldCheck, 20, ink(&AppTheme::txtSecondary));
+        auto* icon = new KitIconView(KitIcon::shield, 20, ink(&AppTheme::txtSecondary));
         icon->setSvg(ccc::iconAsset(QStringLiteral("audit")));
         top->addWidget(icon, 0, Qt::AlignTop);
         auto* text = new QVBoxLayout;
@@ -525,6 +550,7 @@ QWidget* CCCPage::buildAccount(const std::optional<MenuSection>& accountSection)
         ElegantListRow row;
         row.title = label;
         row.iconAsset = ccc::iconAsset(icon);
+        row.fallbackIcon = ccc::glyphFor(row.iconAsset);
         rows << Row { row, std::move(tap) };
     };
     QPointer<CCCPage> self(this);
@@ -542,6 +568,7 @@ QWidget* CCCPage::buildAccount(const std::optional<MenuSection>& accountSection)
             ElegantListRow row;
             row.title = item.label;
             row.iconAsset = ccc::iconAsset(QString(item.iconAsset).remove(QStringLiteral(".svg")));
+            row.fallbackIcon = ccc::glyphFor(row.iconAsset);
             if (item.countKey) {
                 if (const qint64 n = counts.byKey(*item.countKey); n > 0)
                     row.count = int(n);

@@ -2,6 +2,7 @@
 
 #include "data/insights/audit_report.h"
 #include "navigation/menu_sections.h"
+#include "ui/kit/kit_icons.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -67,6 +68,8 @@ int bottomPadding(double composerHeight);
 
 // "assets/icons/<name>.svg"
 QString iconAsset(const QString& name);
+// The outline glyph that stands for an asset the build does not ship.
+KitIcon glyphFor(const QString& asset);
 
 } // namespace ccc
 
