@@ -13,6 +13,7 @@
 #include "data/core/menu_counts.h"
 #include "data/insights/analytics_service.h"
 #include "data/insights/audit_service.h"
+#include "data/onboarding/onboarding_repository.h"
 #include "features/dashboard/action_queue_card.h"
 #include "navigation/route_utils.h"
 #include "navigation/router.h"
@@ -60,14 +61,8 @@ QCoro::Task<std::optional<AuditReport>> cccAudit()
 
 QCoro::Task<> cccResetOnboarding()
 {
-    try {
-        auto request = DioClient::instance().post(QStringLiteral("/onboarding/reset"));
-        co_await std::move(request);
-    } catch (const std::exception& error) {
-        debugPrint(QStringLiteral("[OnboardingRepository] Error resetting onboarding: ")
-            + QString::fromUtf8(error.what()));
-        throw;
-    }
+    const OnboardingRepository repository;
+    co_await repository.reset();
 }
 
 } // namespace
