@@ -539,6 +539,8 @@ bool ActionQueueCardState::settleSend(const QString& id, const std::optional<QSt
         _phases[id] = ActionItemPhase::sent;
     }
     Q_EMIT changed();
+    if (!error)
+        Q_EMIT decided();
     return !error;
 }
 
@@ -617,6 +619,8 @@ QCoro::Task<> ActionQueueCardState::holdItem(ActionItem item, qint64 seconds)
     else
         _removed.insert(id);
     Q_EMIT changed();
+    if (!error)
+        Q_EMIT decided();
 }
 
 QCoro::Task<> ActionQueueCardState::cancelEffort(ActionItem item)
@@ -652,6 +656,7 @@ QCoro::Task<> ActionQueueCardState::cancelEffort(ActionItem item)
     _overrides.remove(id);
     _overrideSourceHash.remove(id);
     Q_EMIT changed();
+    Q_EMIT decided();
 }
 
 QCoro::Task<> ActionQueueCardState::reopenSuppressed(QString pendingActionId)
@@ -676,6 +681,8 @@ QCoro::Task<> ActionQueueCardState::reopenSuppressed(QString pendingActionId)
     _reopened = !error;
     _reopenError = error;
     Q_EMIT changed();
+    if (!error)
+        Q_EMIT decided();
 }
 
 QCoro::Task<> ActionQueueCardState::pickOption(ActionItem item, ActionOption option)
@@ -737,6 +744,7 @@ QCoro::Task<> ActionQueueCardState::supplyRecipient(ActionItem item, std::option
         Q_EMIT changed();
         co_return;
     }
+    Q_EMIT decided();
     if (const std::optional<ActionOption> option = item.chosenOption()) {
         // Composed again on the same channel with the new detail; nothing
         // else can start in between, since the pick runs at once.
@@ -818,6 +826,7 @@ QCoro::Task<> ActionQueueCardState::bulkApprove(QList<ActionItem> picked)
         bulkToast(int(outcome.approved.size()), int(outcome.failed.size()), int(outcome.unknown.size())));
     if (outcome.approved.isEmpty())
         co_return;
+    Q_EMIT decided();
     const QSet<QString> approved(outcome.approved.begin(), outcome.approved.end());
     hideLater(bulkHideMs, [this, picked, approved] {
         for (const ActionItem& item : picked) {

@@ -162,6 +162,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The server took a decision made here (sent, approved, put off, dropped,
+    // brought back, a contact updated): the tile's data is stale.
+    void decided();
     void toastRequested(const ActionQueueToast& toast);
 
 private:

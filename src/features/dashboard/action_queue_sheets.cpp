@@ -53,11 +53,7 @@ QCoro::Task<> ActionQueueSheets::openQueue(const QWidget* context, HomeWidget ti
         state->toggleExpand(expandId);
     auto decided = std::make_shared<bool>(false);
     const QMetaObject::Connection watch
-        = connect(state, &ActionQueueCardState::changed, this, [decided, state] {
-              // Any request that ended leaves an item sent, hidden or put off.
-              if (state)
-                  *decided = true;
-          });
+        = connect(state, &ActionQueueCardState::decided, this, [decided] { *decided = true; });
     const QColor accent = AppTheme::accentText(context, QColor::fromRgba(tile.color));
     const auto openRoute = _services.openRoute;
     OverlayContent<bool> content = [state, accent, openRoute](const OverlayCloser<bool>& closer) -> QWidget* {

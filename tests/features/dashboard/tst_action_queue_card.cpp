@@ -193,8 +193,12 @@ private Q_SLOTS:
         const Json items = Json::array({ item("sent"), item("held", { { "phase", "options" } }),
             item("closed", { { "payload", { { "messageMode", "window-closed" } } } }) });
         auto st = state(queueOf(items));
+        QSignalSpy decided(st.get(), &ActionQueueCardState::decided);
         QCOMPARE(ids(st->visibleItems()), QStringList({ "sent", "held" }));
+        st->toggleExpand(QStringLiteral("sent"));
+        QCOMPARE(decided.size(), 0); // opening a row decides nothing
         runTask(st->approveLegacy(st->visibleItems().at(0)));
+        QCOMPARE(decided.size(), 1);
         QCOMPARE(st->phase(QStringLiteral("sent")), ActionItemPhase::sent);
         runTask(st->holdItem(st->visibleItems().at(1), 3600));
         QVERIFY(fakeWaitFor([&] { return st->visibleItems().isEmpty(); }));
@@ -312,7 +316,9 @@ private Q_SLOTS:
                                                      { { "phase", "drafted" }, { "chosenChannel", "email" },
                                                          { "options", emailOptions } }) })));
         const ActionItem i = st->visibleItems().at(0);
+        QSignalSpy decided(st.get(), &ActionQueueCardState::decided);
         runTask(legacy ? st->approveLegacy(i) : st->sendDrafted(i));
+        QCOMPARE(decided.size(), 0);
         QCOMPARE(st->phase(i.id), ActionItemPhase::idle);
         QCOMPARE(st->sendError(i.id), error);
         QCOMPARE(st->visibleItems().size(), 1);
