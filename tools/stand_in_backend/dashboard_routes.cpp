@@ -79,6 +79,51 @@ Json actionQueue(const std::string& module, int n)
         { "synthesisOnEmpty", "Nothing waiting on you here." } };
 }
 
+// A queue of the three kinds the card draws: an older action approved as it
+// stands, a draft waiting for its channel, and a drafted e-mail without its
+// address.
+Json decisionQueue()
+{
+    const Json channels = Json::array({ Json { { "channel", "whatsapp" }, { "label", "WhatsApp" } },
+        Json { { "channel", "email" }, { "label", "Email" } },
+        Json { { "channel", "voice" }, { "artifactKind", "call_note" }, { "label", "Call" } } });
+    Json items = Json::array({
+        Json { { "id", "pa-dash-legacy" }, { "source", "Priya Shah" },
+            { "sourceTimestamp", "2026-01-05T09:00:00Z" },
+            { "context", "Asked whether Saturday is still on" },
+            { "draft", "Yes, Saturday at 10 is still on." }, { "payload", { { "vip", true } } } },
+        Json { { "id", "pa-dash-options" }, { "source", "Northwind Ltd" },
+            { "sourceTimestamp", "2026-01-05T08:00:00Z" }, { "phase", "options" },
+            { "situation", "Invoice #88 is 30 days overdue" }, { "options", channels } },
+        Json { { "id", "pa-dash-drafted" }, { "source", "Sam Okafor" },
+            { "sourceTimestamp", "2026-01-04T16:00:00Z" }, { "phase", "drafted" },
+            { "situation", "Follow up on the catering quote" }, { "chosenChannel", "email" },
+            { "options", channels }, { "draftSubject", "Your catering quote" },
+            { "draft", "Hi Sam, just checking whether the quote works for you." },
+            { "recipientName", "Sam Okafor" }, { "recipientContactId", "contact-sam" },
+            { "missingInfo", "email" },
+            { "recipientSuggestions",
+                Json::array({ Json { { "source", "google_workspace" }, { "label", "Sam (work)" },
+                    { "email", "sam@okafor.example" } } }) } },
+    });
+    return Json { { "items", items },
+        { "bulkOperators",
+            Json::array({ Json { { "id", "send-ready" }, { "label", "Send the ready replies" },
+                { "appliesTo", "sufficient-context" } } }) },
+        { "synthesisOnEmpty", "Nothing waiting on you here." } };
+}
+
+Json memoryCaptures()
+{
+    return Json::array({ Json { { "id", "pa-memory-1" }, { "title", "Your daughter's name is Maya" },
+                             { "subtitle", "Mentioned on Tuesday" },
+                             { "meta", { { "content", "The leader's daughter is called Maya." } } } },
+        Json { { "id", "pa-memory-2" }, { "title", "Prefers calls before 10" },
+            { "meta",
+                { { "content", "Calls are best before 10 in the morning." },
+                    { "subjectName", "Northwind" } } } } });
+}
+
 // The data of one module, shaped for the client's provider of that module.
 Json moduleData(const std::string& module)
 {
@@ -134,6 +179,10 @@ Json moduleData(const std::string& module)
                 Json::array({ Json { { "label", "Net position" }, { "value", "4,200" } },
                     Json { { "label", "Healthy" }, { "value", "5" } },
                     Json { { "label", "Attention" }, { "value", "1" } } }) } };
+    if (module == "inbox_queue")
+        data["actionQueue"] = decisionQueue();
+    else if (module == "conversations")
+        data["pendingMemoryCaptures"] = memoryCaptures();
     return data;
 }
 
@@ -377,4 +426,42 @@ void registerDashboardRoutes(StandInBackend& backend)
                     Json { { "id", "subject-south" }, { "name", "South shop" }, { "category", "PLACE" } } });
         return StandInReply::json(200, Json { { "status", "success" }, { "data", subjects } });
     });
+
+    // The dashboard's own pending actions, by their literal ids (the pending
+    // actions' routes answer every other id).
+    const QStringList dashboardActions { QStringLiteral("pa-dash-legacy"), QStringLiteral("pa-dash-options"),
+        QStringLiteral("pa-dash-drafted"), QStringLiteral("pa-memory-1"), QStringLiteral("pa-memory-2") };
+    for (const QString& id : dashboardActions) {
+        for (const char* verb : { "approve", "reject", "hold", "reopen" }) {
+            api.on("POST", QStringLiteral("/pending-actions/") + id + u'/' + QLatin1String(verb),
+                [&backend](const StandInRequest& request) {
+                    StandInBackend::Caller caller = backend.authenticate(request);
+                    if (caller.refusal)
+                        return *caller.refusal;
+                    return StandInReply::json(
+                        200, Json { { "status", "success" }, { "data", Json::object() } });
+                });
+        }
+        api.on("POST", QStringLiteral("/pending-actions/") + id + QStringLiteral("/compose"),
+            [&backend](const StandInRequest& request) {
+                StandInBackend::Caller caller = backend.authenticate(request);
+                if (caller.refusal)
+                    return *caller.refusal;
+                const std::string channel = request.json().value("channel", std::string("email"));
+                Json recipient { { "name", "Northwind Accounts" }, { "contactId", "contact-northwind" } };
+                if (channel == "email")
+                    recipient["email"] = "accounts@northwind.example";
+                else
+                    recipient["phone"] = "+919876543210";
+                Json payload { { "phase", "drafted" }, { "chosenChannel", channel },
+                    { "draftSubject", channel == "email" ? "Invoice #88" : "" },
+                    { "draftBody",
+                        channel == "voice"
+                            ? "Remind them of invoice #88 and ask for a payment date."
+                            : "Hi, a friendly reminder that invoice #88 is now 30 days overdue." },
+                    { "recipient", recipient } };
+                return StandInReply::json(
+                    200, Json { { "status", "success" }, { "data", { { "payload", payload } } } });
+            });
+    }
 }

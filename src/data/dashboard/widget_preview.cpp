@@ -549,6 +549,11 @@ std::optional<HomeWidgetPlaybar> playbar(const HomeWidget& widget)
     return previewread::tolerantRecord<HomeWidgetPlaybar>(widget, "playbar");
 }
 
+QList<HomeWidgetPreviewItem> pendingMemoryCaptures(const HomeWidget& widget)
+{
+    return previewread::tolerantList<HomeWidgetPreviewItem>(widget, "pendingMemoryCaptures");
+}
+
 int previewRemainder(const HomeWidget& widget)
 {
     const Json* value = previewread::metadataValue(widget, "previewRemainder");

@@ -197,4 +197,6 @@ std::optional<HomeWidgetPlaybar> playbar(const HomeWidget& widget);
 QList<WidgetTileSize> supportedSizes(const HomeWidget& widget);
 // Preview rows, or action-queue items, or stats in the visual.
 bool hasRenderableContent(const HomeWidget& widget);
+// The memory captures waiting for the leader's consent ("pendingMemoryCaptures").
+QList<HomeWidgetPreviewItem> pendingMemoryCaptures(const HomeWidget& widget);
 } // namespace HomeWidgetPreview

@@ -2,6 +2,7 @@
 
 #include "auth/permission_utils.h"
 #include "base/url_utils.h"
+#include "data/chat_payloads/decision_draft_action_api.h"
 #include "net/dio_client.h"
 #include "net/http_response.h"
 
@@ -27,7 +28,7 @@ QList<ActionItem> pickForOperator(
 {
     QList<ActionItem> out;
     for (const ActionItem& item : visible) {
-        if (phases.contains(item.id) || !item.primaryAction.bulkEligible)
+        if (item.phase || phases.contains(item.id) || !item.primaryAction.bulkEligible)
             continue;
         if (op.appliesTo == BulkOperatorScope::sufficientContext) {
             const std::optional<QString> mode = item.messageMode();
@@ -98,9 +99,9 @@ QString ActionQueueDecisions::decisionPath(const QString& pendingActionId, const
     return QStringLiteral("/pending-actions/") + url_utils::pathSegment(pendingActionId) + u'/' + verb;
 }
 
-QCoro::Task<> ActionQueueDecisions::decide(QString pendingActionId, QString verb) const
+QCoro::Task<> ActionQueueDecisions::decide(QString pendingActionId, QString verb, Json body) const
 {
-    auto request = _client->post(decisionPath(pendingActionId, verb), Json::object());
+    auto request = _client->post(decisionPath(pendingActionId, verb), std::move(body));
     co_await std::move(request);
 }
 
@@ -114,9 +115,13 @@ QCoro::Task<> ActionQueueDecisions::reject(QString pendingActionId) const
     return decide(std::move(pendingActionId), QStringLiteral("reject"));
 }
 
-QCoro::Task<> ActionQueueDecisions::hold(QString pendingActionId) const
+QCoro::Task<> ActionQueueDecisions::hold(QString pendingActionId, std::optional<QDateTime> until) const
 {
-    return decide(std::move(pendingActionId), QStringLiteral("hold"));
+    // The server puts an action off only to a given time.
+    const QDateTime when = until.value_or(QDateTime::currentDateTimeUtc().addDays(1));
+    Json body = Json::object();
+    body["until"] = json::toStd(DecisionDraftActionApi::holdUntilText(when));
+    return decide(std::move(pendingActionId), QStringLiteral("hold"), std::move(body));
 }
 
 QCoro::Task<> ActionQueueDecisions::reopen(QString pendingActionId) const

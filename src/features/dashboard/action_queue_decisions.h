@@ -4,6 +4,7 @@
 #include "data/dashboard/action_queue.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -27,7 +28,8 @@ struct BulkApproveOutcome {
 
 namespace action_queue_bulk {
 
-// The visible items an operator takes: no phase yet, bulk-eligible, and for
+// The visible items an operator takes: no phase (a decision draft is sent on
+// its own channel) and none in `phases` (on its way), bulk-eligible, and for
 // a sufficient-context operator only those with enough context and a
 // free-form message.
 QList<ActionItem> pickForOperator(
@@ -55,17 +57,20 @@ class ActionQueueDecisions {
 public:
     explicit ActionQueueDecisions(DioClient* client = nullptr);
 
+    DioClient* client() const { return _client; }
+
     static QString decisionPath(const QString& pendingActionId, const QString& verb);
 
     QCoro::Task<> approve(QString pendingActionId) const;
     QCoro::Task<> reject(QString pendingActionId) const;
-    QCoro::Task<> hold(QString pendingActionId) const;
+    // Puts the action off until `until` (none: a day from now), sent in UTC.
+    QCoro::Task<> hold(QString pendingActionId, std::optional<QDateTime> until = std::nullopt) const;
     QCoro::Task<> reopen(QString pendingActionId) const;
     // Throws on a transport or server failure (nothing known to be sent);
     // a 2xx answer is read by readAnswer.
     QCoro::Task<BulkApproveOutcome> bulkApprove(QStringList pendingActionIds) const;
 
 private:
-    QCoro::Task<> decide(QString pendingActionId, QString verb) const;
+    QCoro::Task<> decide(QString pendingActionId, QString verb, Json body = Json::object()) const;
     DioClient* _client;
 };

@@ -1,5 +1,6 @@
 #include "features/dashboard/dashboard_module.h"
 
+#include "features/dashboard/ccc_page.h"
 #include "features/dashboard/dashboard_page.h"
 #include "features/dashboard/layout_detail_page.h"
 #include "features/dashboard/narrow_dashboard_home.h"
@@ -23,6 +24,8 @@ FeatureModule dashboardModule()
             return new LayoutDetailPage(
                 route.pathParameters.value(QStringLiteral("layoutId")), query("subjectId"), query("title"));
         });
+        RouteRegistry::setPage(
+            QStringLiteral("/unified-home/ccc"), [](const RouteState&) { return new CCCPage; });
         // Narrow windows are sent from "/dashboard" to the unified home: it
         // pages through the same tiles one card at a time.
         unified_home::setNarrowPageBuilder([](const RouteState&) {

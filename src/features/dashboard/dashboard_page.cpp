@@ -5,6 +5,7 @@
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/tracking_health_api.h"
 #include "features/dashboard/action_queue_decisions.h"
+#include "features/dashboard/action_queue_sheets.h"
 #include "features/dashboard/dashboard_briefing_view.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/dashboard_view_model.h"
@@ -168,11 +169,31 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     });
     connect(_grid, &DashboardTileGrid::posterActivated, this,
         [this](int, const QString& embedUrl) { _viewModel->openWebLink(embedUrl); });
+    ActionQueueSheetsServices sheetServices;
+    sheetServices.card = ActionQueueCardServices::live(_services.actionDecisions().client());
+    sheetServices.card.hasPermission = _services.hasPermission;
+    sheetServices.memory = MemoryReviewCalls::live(_services.actionDecisions().client());
+    sheetServices.openRoute = [this](const QString& route) { _viewModel->openRoute(route); };
+    sheetServices.refreshTile = [this](const QString& id) { _viewModel->refreshTile(id); };
+    _queueSheets = new ActionQueueSheets(std::move(sheetServices), this);
+    connect(_queueSheets, &ActionQueueSheets::capturesChanged, this, &DashboardPage::render);
+    connect(_grid, &DashboardTileGrid::memoryCaptureActivated, this, [this](int index, int capture) {
+        if (index >= _grid->tileCount())
+            return;
+        const QList<HomeWidgetPreviewItem>& captures = _grid->tileLayout(index).memoryCaptures();
+        if (capture >= 0 && capture < captures.size())
+            runDetached(_queueSheets->reviewCapture(this, _grid->tileAt(index).widget, captures.at(capture)));
+    });
     connect(_grid, &DashboardTileGrid::queueDecisionRequested, this, [this](int index, int item, bool send) {
         if (index >= _shownIds.size() || index >= _grid->tileCount())
             return;
         const QList<ActionItem>& items = _grid->tileLayout(index).queueItems();
-        if (item >= 0 && item < items.size())
+        if (item < 0 || item >= items.size())
+            return;
+        // A decision draft is picked, composed and sent in the queue's card.
+        if (items.at(item).phase)
+            runDetached(_queueSheets->openQueue(this, _grid->tileAt(index).widget, items.at(item).id));
+        else
             _viewModel->decideAction(_shownIds.at(index), items.at(item).id, send);
     });
     connect(_grid, &DashboardTileGrid::bulkRequested, this, [this](int index, int op) {
@@ -209,6 +230,7 @@ void DashboardPage::render()
     // the reorder sheet instead.
     const bool narrow = ResponsiveUtils::windowWidth(this) > 0 && !ResponsiveUtils::isWindowExpanded(this);
     const bool canReorder = narrow && _services.configuration().canEdit();
+    _queueSheets->sync(visible);
     for (const HomeWidget& widget : visible) {
         WidgetTileInputs inputs = _viewModel->tileInputs(widget);
         inputs.canReorder = canReorder;
@@ -216,6 +238,7 @@ void DashboardPage::render()
         inputs.hasDragHandle
             = !narrow && _services.configuration().canEdit() && _viewModel->shapeIdFor(widget);
         inputs.audio = _audio->state();
+        inputs.hiddenActionIds += _queueSheets->decidedCaptures();
         tiles << inputs;
         ids << widget.id;
     }

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class ActionQueueSheets;
 class CleanButton;
 class DashboardBriefingView;
 enum class DashboardViewMode;
@@ -66,4 +67,5 @@ private:
     QLabel* _subtitle;
     QWidget* _header = nullptr;
     QList<QString> _shownIds;
+    ActionQueueSheets* _queueSheets = nullptr;
 };

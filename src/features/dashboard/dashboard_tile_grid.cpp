@@ -385,6 +385,9 @@ void DashboardTileGrid::mouseReleaseEvent(QMouseEvent* event)
     case WidgetTileHit::Kind::audioSeek:
     case WidgetTileHit::Kind::dragHandle:
     case WidgetTileHit::Kind::trend:
+    case WidgetTileHit::Kind::memoryCapture:
+        Q_EMIT memoryCaptureActivated(hit.tile, hit.hit.index);
+        break;
     case WidgetTileHit::Kind::chart:
     case WidgetTileHit::Kind::none:
         break;

@@ -68,6 +68,7 @@ Q_SIGNALS:
     void tileMoved(int from, int to);
     // The stream poster of the tile was tapped: its embed link.
     void posterActivated(int index, const QString& embedUrl);
+    void memoryCaptureActivated(int index, int capture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -11,12 +11,6 @@
 namespace tile_charts {
 namespace {
 
-const QList<QRgb>& barHues()
-{
-    static const QList<QRgb> hues { 0xFFD97548, 0xFF5B8FB9, 0xFF5B9A6B, 0xFF8B6CAE, 0xFFBF7B3F, 0xFFC05746 };
-    return hues;
-}
-
 // A smooth line through the points that never swings past them (the
 // control points are clamped to each segment's vertical span).
 QPainterPath smoothPath(const QList<QPointF>& points, double smoothness)
@@ -151,11 +145,29 @@ QString barTooltip(const QString& category, const QString& valueText, const QLis
     return lines.join(u'\n');
 }
 
+QString barValueText(double total)
+{
+    if (std::isnan(total))
+        return QStringLiteral("NaN");
+    if (std::abs(total) >= 1e21)
+        return QString::number(total, 'f', 0);
+    // Halves away from zero (printf would round 12.5 to 12); no "-0".
+    const double rounded = std::round(total);
+    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
+}
+
+const QList<QRgb>& barPalette(bool dark)
+{
+    static const QList<QRgb> darkHues { 0xFFE2670F, 0xFF3B82F6, 0xFF059669 };
+    static const QList<QRgb> lightHues { 0xFFC2410C, 0xFF1D4ED8, 0xFF047857 };
+    return dark ? darkHues : lightHues;
+}
+
 QList<BarColumn> barColumns(const QStringList& labels, const QList<double>& series,
     const QList<HomeWidgetMultiSeries>& multiSeries, const std::optional<QStringList>& valueLabels)
 {
     QList<BarColumn> columns;
-    double tallest = 0;
+    double largest = 0;
     for (int i = 0; i < labels.size(); ++i) {
         BarColumn column;
         column.label = labels.at(i);
@@ -165,16 +177,17 @@ QList<BarColumn> barColumns(const QStringList& labels, const QList<double>& seri
         } else {
             column.stack << (i < series.size() ? series.at(i) : 0.0);
         }
+        // The column's total keeps its sign; its height is its size.
         double total = 0;
         for (double v : column.stack)
-            total += std::abs(v);
-        column.fraction = total;
-        tallest = std::max(tallest, total);
-        column.valueText = valueLabels && i < valueLabels->size() ? valueLabels->at(i) : formatNumber(total);
+            total += v;
+        column.fraction = std::abs(total);
+        largest = std::max(largest, std::abs(total));
+        column.valueText = valueLabels && i < valueLabels->size() ? valueLabels->at(i) : barValueText(total);
         columns << column;
     }
     for (BarColumn& column : columns)
-        column.fraction = tallest > 0 ? column.fraction / tallest : 0;
+        column.fraction = largest > 0 ? column.fraction / largest : 0;
     return columns;
 }
 
@@ -329,7 +342,7 @@ void paintBarBreakdown(QPainter& painter, const QRectF& rect, const QList<BarCol
     painter.setRenderHint(QPainter::Antialiasing);
     QFont font = painter.font();
     double top = rect.top();
-    const QList<QRgb>& hues = barHues();
+    const QList<QRgb>& hues = barPalette(AppTheme::isDark(context));
     if (multiSeries.size() >= 2) {
         font.setPixelSize(12);
         painter.setFont(font);

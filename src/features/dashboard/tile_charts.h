@@ -69,6 +69,10 @@ struct BarColumn {
     QList<double> stack;
     double fraction = 0;
 };
+// A column's total with no decimals, halves away from zero ("NaN" for not a number).
+QString barValueText(double total);
+// The three hues of stacked segments and legend entries.
+const QList<QRgb>& barPalette(bool dark);
 QList<BarColumn> barColumns(const QStringList& labels, const QList<double>& series,
     const QList<HomeWidgetMultiSeries>& multiSeries, const std::optional<QStringList>& valueLabels);
 

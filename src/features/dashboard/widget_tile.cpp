@@ -152,6 +152,8 @@ bool hasRichContent(const HomeWidget& widget)
         if (analysis != widget.metadata->end() && analysis->is_object())
             return true;
     }
+    if (!HomeWidgetPreview::pendingMemoryCaptures(widget).isEmpty())
+        return true;
     const auto queue = HomeWidgetPreview::actionQueue(widget);
     return queue && queue->hasRenderableContent();
 }
@@ -604,6 +606,17 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
         add(Block::Kind::row, _rows.shown.at(i).subtitle ? rowHeightTall : rowHeightShort, i);
     if (_rows.hidden > 0)
         add(Block::Kind::footer, footerHeight);
+    // Memory captures waiting for consent; a decided one leaves at once.
+    for (const HomeWidgetPreviewItem& capture : HomeWidgetPreview::pendingMemoryCaptures(_inputs.widget)) {
+        if (!_inputs.hiddenActionIds.contains(capture.id))
+            _captures << capture;
+    }
+    if (!_captures.isEmpty()) {
+        y += 8;
+        add(Block::Kind::memoryCaption, 24);
+        for (int i = 0; i < _captures.size(); ++i)
+            add(Block::Kind::memoryCapture, _captures.at(i).subtitle ? rowHeightTall : rowHeightShort, i);
+    }
     if (!_inputs.sectioned)
         _analysis = _content->analysis;
     if (_analysis) {
@@ -909,11 +922,21 @@ void WidgetTileLayout::paintBlock(
         }
         break;
     }
+    case Block::Kind::memoryCaption:
+        painter.setFont(tileFont(12, QFont::DemiBold));
+        painter.setPen(AppTheme::txtSecondary(context));
+        painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("From our chats — keep these?"));
+        break;
+    case Block::Kind::memoryCapture:
     case Block::Kind::row: {
-        const bool hovered = hover.kind == WidgetTileHit::Kind::row && hover.index == block.index;
+        const bool capture = block.kind == Block::Kind::memoryCapture;
+        const HomeWidgetPreviewItem& item = capture ? _captures.at(block.index) : _rows.shown.at(block.index);
+        const bool hovered
+            = hover.kind == (capture ? WidgetTileHit::Kind::memoryCapture : WidgetTileHit::Kind::row)
+            && hover.index == block.index;
         const bool audioHovered
-            = hover.kind == WidgetTileHit::Kind::audioToggle && hover.index == block.index;
-        paintItemRow(painter, r, _rows.shown.at(block.index), hovered, audioHovered, context);
+            = !capture && hover.kind == WidgetTileHit::Kind::audioToggle && hover.index == block.index;
+        paintItemRow(painter, r, item, hovered, audioHovered, context);
         break;
     }
     case Block::Kind::tracker: {
@@ -1031,7 +1054,9 @@ void WidgetTileLayout::paintBlock(
             painter.setBrush(hovered ? accent(context).darker(110) : accent(context));
             painter.drawRoundedRect(send, 12, 12);
             painter.setPen(Qt::white);
-            painter.drawText(send, Qt::AlignCenter, item.primaryAction.label);
+            // A decision draft opens in the queue's card to be picked and sent.
+            painter.drawText(
+                send, Qt::AlignCenter, item.phase ? QStringLiteral("Review") : item.primaryAction.label);
         }
         if (_inputs.canDecideActions) {
             const bool hovered = hover.kind == WidgetTileHit::Kind::queueHold && hover.index == block.index;
@@ -1389,6 +1414,8 @@ WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
             if (_inputs.audio->totalMs() > 0 && seekTrackRect().adjusted(-6, 0, 6, 0).contains(point))
                 return { WidgetTileHit::Kind::audioSeek, -1 };
             return { WidgetTileHit::Kind::none, -1 };
+        case Block::Kind::memoryCapture:
+            return { WidgetTileHit::Kind::memoryCapture, block.index };
         case Block::Kind::bringBack:
             if (_inputs.reopenedSuppressed || _inputs.reopeningSuppressed)
                 return { WidgetTileHit::Kind::none, -1 };

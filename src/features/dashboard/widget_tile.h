@@ -184,7 +184,8 @@ struct WidgetTileHit {
         tracker, // a tracking-health row
         poster, // the stream poster (opens its embed link)
         dragHandle, // the grip that drags the tile to a new place
-        trend // the trend chart, index = the x position under the pointer
+        trend, // the trend chart, index = the x position under the pointer
+        memoryCapture
     };
     Kind kind = Kind::none;
     int index = -1;
@@ -217,6 +218,8 @@ public:
     const QList<SuggestedAction>& suggestions() const { return _suggestions; }
     // The action queue's items shown (decided ones left out) and its operators.
     const QList<ActionItem>& queueItems() const { return _queueItems; }
+    // The memory captures shown (decided ones left out).
+    const QList<HomeWidgetPreviewItem>& memoryCaptures() const { return _captures; }
     QList<BulkOperator> bulkOperators() const
     {
         return _queue ? _queue->bulkOperators : QList<BulkOperator>();
@@ -264,7 +267,9 @@ private:
             playbar,
             audioProgress,
             trackingCaption,
-            tracker
+            tracker,
+            memoryCaption,
+            memoryCapture
         };
         Kind kind;
         QRectF rect;
@@ -296,6 +301,7 @@ private:
     QList<SuggestedAction> _suggestions;
     QList<ActionItem> _queueItems;
     std::shared_ptr<const WidgetTileContent> _content;
+    QList<HomeWidgetPreviewItem> _captures;
     QList<StageBreakdownEntry> _stages;
     std::optional<HomeWidgetPlaybar> _playbar; // only with an audio state
     int _activeRow = -1; // the shown row whose audio is loaded

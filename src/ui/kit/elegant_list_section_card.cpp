@@ -91,7 +91,7 @@ protected:
         const qreal icon = pxf(rowStyle.icon);
         const QColor iconInk = AppTheme::withAlpha(AppTheme::txtSecondary(this), rowStyle.iconAlpha);
         if (!KitIcons::paintSvg(p, QRectF(x, cy - icon / 2, icon, icon), _row.iconAsset, iconInk))
-            KitIcons::paint(p, QRectF(x, cy - icon / 2, icon, icon), KitIcon::fileText, iconInk);
+            KitIcons::paint(p, QRectF(x, cy - icon / 2, icon, icon), _row.fallbackIcon, iconInk);
         x += icon + pxf(rowStyle.iconGap);
         const qreal tw = titleWidth(width());
         const qreal th = KitPaint::measureText(this, rowStyle.title, _row.title, tw, 2).height();

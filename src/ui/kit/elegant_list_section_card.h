@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/kit_widget.h"
 
@@ -15,6 +16,7 @@ struct ElegantListRow {
     std::optional<int> count; // trailing count chip
     bool showDot = false; // "new" dot
     std::optional<QColor> dotColour; // accent when none
+    KitIcon fallbackIcon = KitIcon::fileText; // drawn when the SVG cannot be read
 };
 
 // A titled group of tappable rows: the header (12-pixel medium title with
