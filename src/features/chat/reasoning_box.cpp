@@ -12,9 +12,11 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -23,6 +25,8 @@
 namespace {
 
 constexpr int timelineEntranceMs = 180;
+constexpr int timelinePanelFadeMs = 200;
+constexpr int timelineDetailsFadeMs = 180;
 // A row coming in starts this share of its own height below its place.
 constexpr qreal timelineEntranceRise = 0.3;
 constexpr int reasoningSourceLines = 2;
@@ -36,6 +40,34 @@ constexpr TextSpec reasoningCaptionSpec { 11, 500, 0.3, 1.3 };
 constexpr TextSpec reasoningDigestSpec { 12, 400, 0, 1.4, false, true };
 constexpr int reasoningDigestMaxHeight = 90;
 constexpr int reasoningGlyphSize = 10;
+
+// Fades `widget` in (ease-out) through an opacity effect that lives only
+// while it comes in: it draws the widget through an offscreen copy.
+void reasoningFadeIn(QWidget* widget, int ms)
+{
+    if (widget->graphicsEffect())
+        return;
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(0.0);
+    widget->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->setDuration(ms);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    QPointer<QWidget> target(widget);
+    QObject::connect(fade, &QPropertyAnimation::finished, widget, [target, effect] {
+        // Not from inside the effect's own animation.
+        QMetaObject::invokeMethod(
+            target,
+            [target, effect] {
+                if (target && target->graphicsEffect() == effect)
+                    target->setGraphicsEffect(nullptr);
+            },
+            Qt::QueuedConnection);
+    });
+    fade->start();
+}
 
 // A column's height at `width`, also when nothing in it wraps.
 int reasoningColumnHeight(const QLayout* column, int width)
@@ -447,6 +479,8 @@ protected:
         if (_expanded)
             fillDetails();
         _details->setVisible(_expanded);
+        if (_expanded)
+            reasoningFadeIn(_details, timelineDetailsFadeMs);
         updateGeometry();
         placeDetails();
         update();
@@ -658,6 +692,7 @@ ReasoningBox::ReasoningBox(QWidget* parent)
     _quiet = new ReasoningQuietRow(this);
     _column->addWidget(_quiet);
     _panel = new QWidget(this);
+    _panel->setObjectName(QStringLiteral("timelinePanel"));
     _panelColumn = new QVBoxLayout(_panel);
     _panelColumn->setContentsMargins(0, px(2), 0, px(4));
     _panelColumn->setSpacing(0);
@@ -825,6 +860,8 @@ void ReasoningBox::rebuildTimeline()
             it.value()->deleteLater();
     }
     _rows = kept;
+    if (!panelWasShown)
+        reasoningFadeIn(_panel, timelinePanelFadeMs);
     _panel->show();
     updateGeometry();
 }

@@ -324,6 +324,43 @@ private Q_SLOTS:
         QVERIFY(batch->height() > child("t1")->height());
     }
 
+    // The unfolded timeline and a row's unfolded details fade in; once in,
+    // nothing keeps drawing them through an effect.
+    void unfoldingFadesIn()
+    {
+        ReasoningBox box;
+        reasoning_text::Inputs inputs;
+        ThinkingRound round;
+        round.reasoning = QStringLiteral("Weighing the two offers\nThe second is cheaper");
+        inputs.rounds = { round };
+        inputs.durationLabel = QStringLiteral("Thought for 3s");
+        box.resize(500, 300);
+        box.show();
+        box.setInputs(inputs);
+        box.toggleExpanded();
+        auto* panel = box.findChild<QWidget*>(QStringLiteral("timelinePanel"));
+        QVERIFY(panel && panel->isVisibleTo(&box));
+        QVERIFY(panel->graphicsEffect());
+        QVERIFY(fakeWaitFor([&] { return !panel->graphicsEffect(); }, 2000));
+
+        // Rebuilt while open (the stream goes on): no second fade.
+        box.setInputs(inputs);
+        QVERIFY(!panel->graphicsEffect());
+
+        auto* row = box.findChild<QWidget*>(QStringLiteral("round_0_reasoning"));
+        QVERIFY(row);
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(40, 8));
+        const auto fadingChild = [row] {
+            for (QWidget* w : row->findChildren<QWidget*>()) {
+                if (w->graphicsEffect())
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(fadingChild());
+        QVERIFY(fakeWaitFor([&] { return !fadingChild(); }, 2000));
+    }
+
     // A batch of steps still in flight spins beside its label while the
     // reply is live; settled, the spinner is gone.
     void liveBatchSpinsUntilSettled()
