@@ -12,9 +12,11 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -22,7 +24,12 @@
 
 namespace {
 
-constexpr int timelineEntranceMs = 220;
+constexpr int timelineEntranceMs = 180;
+constexpr int timelinePanelFadeMs = 200;
+constexpr int timelineDetailsFadeMs = 180;
+// A row coming in starts this share of its own height below its place.
+constexpr qreal timelineEntranceRise = 0.3;
+constexpr int reasoningSourceLines = 2;
 
 constexpr TextSpec reasoningQuietSpec { 13, 400, 0.1, 1.4 };
 constexpr TextSpec reasoningRowSpec { 12.5, 400, 0.1, 1.4 };
@@ -33,6 +40,34 @@ constexpr TextSpec reasoningCaptionSpec { 11, 500, 0.3, 1.3 };
 constexpr TextSpec reasoningDigestSpec { 12, 400, 0, 1.4, false, true };
 constexpr int reasoningDigestMaxHeight = 90;
 constexpr int reasoningGlyphSize = 10;
+
+// Fades `widget` in (ease-out) through an opacity effect that lives only
+// while it comes in: it draws the widget through an offscreen copy.
+void reasoningFadeIn(QWidget* widget, int ms)
+{
+    if (widget->graphicsEffect())
+        return;
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(0.0);
+    widget->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->setDuration(ms);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    QPointer<QWidget> target(widget);
+    QObject::connect(fade, &QPropertyAnimation::finished, widget, [target, effect] {
+        // Not from inside the effect's own animation.
+        QMetaObject::invokeMethod(
+            target,
+            [target, effect] {
+                if (target && target->graphicsEffect() == effect)
+                    target->setGraphicsEffect(nullptr);
+            },
+            Qt::QueuedConnection);
+    });
+    fade->start();
+}
 
 // A column's height at `width`, also when nothing in it wraps.
 int reasoningColumnHeight(const QLayout* column, int width)
@@ -317,6 +352,8 @@ public:
             _icon = reasoningIconFor(step.icon.value_or(QStringLiteral("settings")));
             _title = step.message;
             _expandable = reasoning_text::hasDigest(step);
+            // A step still running spins while the reply is live.
+            showSpinner(live && reasoning_text::isInFlight(step));
             break;
         }
         case Kind::batch: {
@@ -328,13 +365,7 @@ public:
                                       : reasoning_text::settledBatchLabel(entry.steps);
             _expandable = true;
             // A live batch shows that it works on.
-            if (live && inFlight && !_spinner) {
-                _spinner = new CircularLoader(this, CircularLoaderStyle { reasoningGlyphSize, 1.2 });
-                _spinner->setObjectName(QStringLiteral("batchSpinner"));
-                _spinner->setColour(AppTheme::withAlpha(AppTheme::warmTextMutedClr(this), 0.5));
-            }
-            if (_spinner)
-                _spinner->setVisible(live && inFlight);
+            showSpinner(live && inFlight);
             break;
         }
         }
@@ -353,15 +384,33 @@ public:
         _connector = connector;
         update();
     }
-    void setSourceRow(const QString& text)
+    // A source log row: up to two lines, the latest source's shimmering
+    // while the reply is live.
+    void setSourceRow(const QString& text, bool shimmer)
     {
+        _sourceRow = true;
         _icon = reasoningIconFor(QStringLiteral("settings"));
         _title = text;
         _expandable = false;
         setClickable(false);
+        if (shimmer && !_shimmer) {
+            _shimmer = new ShimmerText({}, this);
+            _shimmer->setObjectName(QStringLiteral("sourceShimmer"));
+            _shimmer->setTextSpec(reasoningRowSpec);
+            _shimmer->setMaxLines(reasoningSourceLines);
+            _shimmer->setColour(ink(&AppTheme::warmTextMutedClr));
+        }
+        if (_shimmer) {
+            _shimmer->setText(text);
+            _shimmer->setVisible(shimmer);
+            placeShimmer();
+        }
+        updateGeometry();
         update();
     }
-    // A row that joins a live timeline fades in and slides up by 6 pixels.
+    bool isShimmering() const { return _shimmer && !_shimmer->isHidden(); }
+    // A row that joins a live timeline fades in and rises from 30 % of its
+    // height below its place.
     void enter()
     {
         if (!_entrance)
@@ -375,12 +424,20 @@ public:
     {
         const qreal line = KitPaint::lineHeight(this, reasoningRowSpec);
         return { Text { _title, reasoningRowSpec,
-            QPointF(pxf(reasoningIconColumn), (pxf(reasoningRowHeight) - line) / 2), titleWidth(), 1 } };
+            QPointF(pxf(reasoningIconColumn), (pxf(reasoningRowHeight) - line) / 2), titleWidth(),
+            _sourceRow ? reasoningSourceLines : 1 } };
     }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
     {
+        if (_sourceRow) {
+            const qreal line = KitPaint::lineHeight(this, reasoningRowSpec);
+            const qreal text = KitPaint::measureText(
+                this, reasoningRowSpec, _title, titleWidthAt(width), reasoningSourceLines)
+                                   .height();
+            return std::max(px(reasoningRowHeight), int(std::ceil(pxf(reasoningRowHeight) - line + text)));
+        }
         const int line = px(reasoningRowHeight);
         if (_details->isHidden())
             return line;
@@ -402,6 +459,17 @@ protected:
     {
         placeDetails();
         placeSpinner();
+        placeShimmer();
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        // A batch unfolds from its label line only, not from its listed steps.
+        if (_entry.kind == reasoning_text::TimelineEntry::Kind::batch && !_sourceRow
+            && event->position().y() >= pxf(reasoningRowHeight)) {
+            event->ignore();
+            return;
+        }
+        KitWidget::mousePressEvent(event);
     }
     void clicked() override
     {
@@ -411,6 +479,8 @@ protected:
         if (_expanded)
             fillDetails();
         _details->setVisible(_expanded);
+        if (_expanded)
+            reasoningFadeIn(_details, timelineDetailsFadeMs);
         updateGeometry();
         placeDetails();
         update();
@@ -421,7 +491,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         if (const qreal shown = entrance(); shown < 1.0) {
             painter.setOpacity(shown);
-            painter.translate(0, pxf(6) * (1.0 - shown));
+            painter.translate(0, timelineEntranceRise * height() * (1.0 - shown));
         }
         const QColor muted = AppTheme::withAlpha(AppTheme::warmTextMutedClr(this), 0.45);
         const qreal rowH = pxf(reasoningRowHeight);
@@ -437,8 +507,10 @@ protected:
         const qreal glyph = statusGlyphWidth();
         const qreal textW = titleWidth();
         const qreal line = KitPaint::lineHeight(this, reasoningRowSpec);
-        KitPaint::drawText(painter, this, reasoningRowSpec, _title,
-            QPointF(pxf(reasoningIconColumn), (rowH - line) / 2), textW, AppTheme::warmTextMutedClr(this), 1);
+        if (!isShimmering())
+            KitPaint::drawText(painter, this, reasoningRowSpec, _title,
+                QPointF(pxf(reasoningIconColumn), (rowH - line) / 2), textW, AppTheme::warmTextMutedClr(this),
+                _sourceRow ? reasoningSourceLines : 1);
         qreal x = pxf(reasoningIconColumn)
             + std::min(textW, KitPaint::textWidth(this, reasoningRowSpec, _title)) + pxf(4);
         if (glyph > 0) {
@@ -455,6 +527,27 @@ protected:
     }
 
 private:
+    void showSpinner(bool spinning)
+    {
+        if (spinning && !_spinner) {
+            _spinner = new CircularLoader(this, CircularLoaderStyle { reasoningGlyphSize, 1.2 });
+            _spinner->setObjectName(_entry.kind == reasoning_text::TimelineEntry::Kind::batch
+                    ? QStringLiteral("batchSpinner")
+                    : QStringLiteral("stepSpinner"));
+            _spinner->setColour(AppTheme::withAlpha(AppTheme::warmTextMutedClr(this), 0.5));
+        }
+        if (_spinner)
+            _spinner->setVisible(spinning);
+    }
+    void placeShimmer()
+    {
+        if (!_shimmer || _shimmer->isHidden())
+            return;
+        const qreal line = KitPaint::lineHeight(this, reasoningRowSpec);
+        const int w = int(titleWidth());
+        _shimmer->setGeometry(px(reasoningIconColumn), int(std::round((pxf(reasoningRowHeight) - line) / 2)),
+            w, _shimmer->heightForWidth(w));
+    }
     void placeSpinner()
     {
         if (!_spinner || _spinner->isHidden())
@@ -472,10 +565,11 @@ private:
         const int top = px(reasoningRowHeight);
         _details->setGeometry(left, top, std::max(0, width() - left), std::max(0, height() - top));
     }
-    qreal titleWidth() const
+    qreal titleWidth() const { return titleWidthAt(width()); }
+    qreal titleWidthAt(int width) const
     {
         const qreal chevron = _expandable ? pxf(12) : 0;
-        return std::max<qreal>(0, width() - pxf(reasoningIconColumn) - chevron - statusGlyphWidth() - pxf(8));
+        return std::max<qreal>(0, width - pxf(reasoningIconColumn) - chevron - statusGlyphWidth() - pxf(8));
     }
     qreal statusGlyphWidth() const
     {
@@ -489,6 +583,47 @@ private:
             delete item->widget();
             delete item;
         }
+        _children.clear();
+    }
+    // A batch lists its steps as rows of their own (icon, connector, status,
+    // digest), each keeping its unfolded state by identity while the reply
+    // streams on; they do not come in.
+    void fillChildren()
+    {
+        QHash<QString, QPointer<ReasoningTimelineRow>> kept;
+        while (QLayoutItem* item = _detailsColumn->takeAt(0)) {
+            auto* row = dynamic_cast<ReasoningTimelineRow*>(item->widget());
+            if (!row || _children.key(row).isEmpty())
+                delete item->widget();
+            delete item;
+        }
+        for (qsizetype i = 0; i < _entry.steps.size(); ++i) {
+            const ThinkingStep& step = _entry.steps.at(i);
+            QString identity = QStringLiteral("child_") + step.toolCallId.value_or(step.message);
+            for (int n = 1; kept.contains(identity); ++n)
+                identity = QStringLiteral("child_") + step.toolCallId.value_or(step.message)
+                    + QLatin1Char('#') + QString::number(n);
+            ReasoningTimelineRow* child = _children.value(identity);
+            if (!child) {
+                child = new ReasoningTimelineRow(_details);
+                child->setObjectName(identity);
+            }
+            reasoning_text::TimelineEntry solo;
+            solo.kind = reasoning_text::TimelineEntry::Kind::soloStep;
+            solo.round = _entry.round;
+            solo.steps = { step };
+            solo.identity = identity;
+            child->setEntry(solo, _live);
+            child->setConnector(i + 1 < _entry.steps.size());
+            _detailsColumn->addWidget(child);
+            child->show();
+            kept.insert(identity, child);
+        }
+        for (auto it = _children.begin(); it != _children.end(); ++it) {
+            if (!kept.contains(it.key()) && it.value())
+                it.value()->deleteLater();
+        }
+        _children = kept;
     }
     void addLine(const QString& text, bool mono = false)
     {
@@ -500,6 +635,10 @@ private:
     void fillDetails()
     {
         using Kind = reasoning_text::TimelineEntry::Kind;
+        if (_entry.kind == Kind::batch) {
+            fillChildren();
+            return;
+        }
         clearDetails();
         if (_entry.kind == Kind::reasoning) {
             if (_live) {
@@ -513,8 +652,6 @@ private:
             return;
         }
         for (const ThinkingStep& step : _entry.steps) {
-            if (_entry.kind == Kind::batch)
-                addLine(step.message);
             if (_entry.kind == Kind::soloStep) {
                 auto* block = new ReasoningDigestBlock(step, !_live, _details);
                 if (block->isEmpty())
@@ -535,7 +672,10 @@ private:
     QVBoxLayout* _detailsColumn;
     KitAnimation* _entrance = nullptr;
     CircularLoader* _spinner = nullptr;
+    ShimmerText* _shimmer = nullptr;
+    bool _sourceRow = false;
     bool _connector = false;
+    QHash<QString, QPointer<ReasoningTimelineRow>> _children; // a batch's step rows
 };
 
 void ReasoningBox::setClockForTesting(std::function<QDateTime()> clock)
@@ -552,6 +692,7 @@ ReasoningBox::ReasoningBox(QWidget* parent)
     _quiet = new ReasoningQuietRow(this);
     _column->addWidget(_quiet);
     _panel = new QWidget(this);
+    _panel->setObjectName(QStringLiteral("timelinePanel"));
     _panelColumn = new QVBoxLayout(_panel);
     _panelColumn->setContentsMargins(0, px(2), 0, px(4));
     _panelColumn->setSpacing(0);
@@ -679,13 +820,13 @@ void ReasoningBox::rebuildTimeline()
     QHash<QString, QPointer<ReasoningTimelineRow>> kept;
     while (QLayoutItem* item = _panelColumn->takeAt(0))
         delete item;
-    auto rowFor = [&](const QString& identity) {
+    auto rowFor = [&](const QString& identity, bool animates) {
         ReasoningTimelineRow* row = _rows.value(identity);
         if (!row) {
             row = new ReasoningTimelineRow(_panel);
             row->setObjectName(identity);
             // Rows that arrive while the reply is live come in; a timeline opened later just shows.
-            if (live && panelWasShown)
+            if (animates && panelWasShown)
                 row->enter();
         }
         kept.insert(identity, row);
@@ -695,16 +836,20 @@ void ReasoningBox::rebuildTimeline()
     };
     const QList<reasoning_text::TimelineEntry> entries = reasoning_text::timelineEntries(_inputs.rounds);
     if (entries.isEmpty()) {
+        // While live, the rows of the latest source come in and shimmer.
+        const std::optional<qsizetype> latest = reasoning_text::latestSourceIndex(_inputs.sources);
+        const std::optional<QString> latestKey
+            = latest ? reasoning_text::sourceKey(_inputs.sources.at(*latest)) : std::nullopt;
         for (qsizetype i = 0; i < _inputs.sources.size(); ++i) {
             const Json& source = _inputs.sources.at(i);
-            const Json key = source.value("key", Json());
-            const QString identity = QStringLiteral("source_log_")
-                + (key.is_string() ? json::toQString(key.get<std::string>()) : QString::number(i));
-            rowFor(identity)->setSourceRow(reasoning_text::sourceRowText(source));
+            const std::optional<QString> key = reasoning_text::sourceKey(source);
+            const bool current = live && (key ? key == latestKey : latest == i && !latestKey);
+            rowFor(QStringLiteral("source_log_") + key.value_or(QString::number(i)), current)
+                ->setSourceRow(reasoning_text::sourceRowText(source), current);
         }
     } else {
         for (const reasoning_text::TimelineEntry& entry : entries)
-            rowFor(entry.identity)->setEntry(entry, live);
+            rowFor(entry.identity, reasoning_text::entryAnimatesIn(entry, live))->setEntry(entry, live);
     }
     for (int i = 0; i < _panelColumn->count(); ++i) {
         if (auto* row = static_cast<ReasoningTimelineRow*>(_panelColumn->itemAt(i)->widget()))
@@ -715,6 +860,8 @@ void ReasoningBox::rebuildTimeline()
             it.value()->deleteLater();
     }
     _rows = kept;
+    if (!panelWasShown)
+        reasoningFadeIn(_panel, timelinePanelFadeMs);
     _panel->show();
     updateGeometry();
 }

@@ -139,6 +139,37 @@ QString settledBatchLabel(const QList<ThinkingStep>& steps)
     return label;
 }
 
+std::optional<qsizetype> latestSourceIndex(const QList<Json>& sources)
+{
+    if (sources.isEmpty())
+        return std::nullopt;
+    qsizetype latest = 0;
+    std::optional<QString> latestTs = textValue(sources.first(), "ts");
+    for (qsizetype i = 1; i < sources.size(); ++i) {
+        const std::optional<QString> ts = textValue(sources.at(i), "ts");
+        if (ts && (!latestTs || *ts >= *latestTs)) {
+            latest = i;
+            latestTs = ts;
+        }
+    }
+    return latest;
+}
+
+std::optional<QString> sourceKey(const Json& source)
+{
+    return textValue(source, "key");
+}
+
+bool entryAnimatesIn(const TimelineEntry& entry, bool live)
+{
+    if (!live)
+        return false;
+    if (entry.kind != TimelineEntry::Kind::soloStep || entry.steps.isEmpty())
+        return true;
+    const ThinkingStep& step = entry.steps.first();
+    return isInFlight(step) || (step.durationMs && *step.durationMs >= 800);
+}
+
 QString liveStatusText(const Inputs& inputs)
 {
     if (!inputs.rounds.isEmpty()) {
@@ -155,17 +186,8 @@ QString liveStatusText(const Inputs& inputs)
         }
     }
     // The latest source entry's message.
-    const Json* latest = inputs.sources.isEmpty() ? nullptr : &inputs.sources.first();
-    std::optional<QString> latestTs = latest ? textValue(*latest, "ts") : std::nullopt;
-    for (qsizetype i = 1; i < inputs.sources.size(); ++i) {
-        const std::optional<QString> ts = textValue(inputs.sources.at(i), "ts");
-        if (ts && (!latestTs || *ts >= *latestTs)) {
-            latest = &inputs.sources.at(i);
-            latestTs = ts;
-        }
-    }
-    if (latest) {
-        if (const std::optional<QString> message = textValue(*latest, "message");
+    if (const std::optional<qsizetype> latest = latestSourceIndex(inputs.sources)) {
+        if (const std::optional<QString> message = textValue(inputs.sources.at(*latest), "message");
             message && !message->isEmpty())
             return *message;
     }

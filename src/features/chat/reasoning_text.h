@@ -42,6 +42,10 @@ bool batchIsSourceSearch(const QList<ThinkingStep>& steps);
 QString liveBatchLabel(const QList<ThinkingStep>& steps);
 // "Searched 2 sources", "Ran 3 tasks · 4.2s".
 QString settledBatchLabel(const QList<ThinkingStep>& steps);
+// The source entry with the greatest "ts" text (the later one on a tie;
+// entries without a text "ts" never win over one with it); none when empty.
+std::optional<qsizetype> latestSourceIndex(const QList<Json>& sources);
+std::optional<QString> sourceKey(const Json& source);
 // The live line before the elapsed suffix.
 QString liveStatusText(const Inputs& inputs);
 // "Thought for 8s · 4 steps · 2 sources", or "Thought for a moment".
@@ -59,6 +63,9 @@ struct TimelineEntry {
     QString identity; // keeps the row's state while the reply streams
 };
 QList<TimelineEntry> timelineEntries(const QList<ThinkingRound>& rounds);
+// Whether a new row for `entry` comes in: any row of a live timeline, but a
+// step only while it runs or when it took 800 ms or more.
+bool entryAnimatesIn(const TimelineEntry& entry, bool live);
 
 // The text of one source log row.
 QString sourceRowText(const Json& source);

@@ -21,6 +21,8 @@ std::unique_ptr<QTextLayout> paintedLines(const ReplyTextPart& part)
     auto layout = std::make_unique<QTextLayout>(shown, part.font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Lines sit where KitPaint::drawText puts them (centred or to the right).
+    option.setAlignment((part.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute);
     layout->setTextOption(option);
     layout->beginLayout();
     for (int i = 0; part.maxLines <= 0 || i < part.maxLines; ++i) {
@@ -230,6 +232,7 @@ ReplyTextPart painted(QWidget* owner, const QString& key, const SelectableTextSo
     part.origin = text.origin;
     part.width = text.width;
     part.maxLines = text.maxLines;
+    part.alignment = text.alignment;
     return part;
 }
 
@@ -250,12 +253,22 @@ void collectInto(QWidget* widget, const QString& region, QList<ReplyTextPart>& p
         return; // its children are its copy controls and scroll bars
     }
     if (auto* label = qobject_cast<KitLabel*>(widget)) {
-        SelectableTextSource::Text text { label->text(), label->textSpec(), {}, qreal(label->width()), 0 };
+        SelectableTextSource::Text text { label->text(), label->textSpec(), {}, qreal(label->width()),
+            label->maxLines(), label->alignment() & Qt::AlignHorizontal_Mask };
         // A label shorter than its text shows as many lines as fit, the last elided.
         const qreal line = KitPaint::lineHeight(label, label->textSpec());
-        const QSizeF full = KitPaint::measureText(label, label->textSpec(), label->text(), label->width());
+        const QSizeF full
+            = KitPaint::measureText(label, label->textSpec(), label->text(), label->width(), text.maxLines);
         if (full.height() > label->height() + 0.5 && line > 0)
             text.maxLines = std::max(1, int(std::floor((label->height() + 0.5) / line)));
+        // As the label places its lines in its height.
+        const qreal shown
+            = KitPaint::measureText(label, label->textSpec(), label->text(), label->width(), text.maxLines)
+                  .height();
+        if (label->alignment() & Qt::AlignVCenter)
+            text.origin.setY((label->height() - shown) / 2);
+        else if (label->alignment() & Qt::AlignBottom)
+            text.origin.setY(label->height() - shown);
         add(painted(label, {}, text));
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/kit_style.h"
+#include "ui/kit/selectable_text_source.h"
 
 #include <QFont>
 #include <QList>
@@ -12,21 +13,6 @@
 #include <QWidget>
 
 class MessageRow;
-
-// A widget that paints plain text of its own (with KitPaint::drawText) names
-// that text here, so a selection across a row can take it in.
-class SelectableTextSource {
-public:
-    struct Text {
-        QString text;
-        TextSpec spec;
-        QPointF origin; // top-left of the first line, in the widget
-        qreal width = 0;
-        int maxLines = 0;
-    };
-    virtual ~SelectableTextSource() = default;
-    virtual QList<Text> selectableTexts() const = 0;
-};
 
 // One stretch of selectable text of a transcript row. A row's parts, in
 // reading order, make one selection area: the reasoning box's lines, the
@@ -50,6 +36,7 @@ struct ReplyTextPart {
     QPointF origin;
     qreal width = 0;
     int maxLines = 0;
+    Qt::Alignment alignment = Qt::AlignLeft; // of each line within `width`
 
     int length() const;
     // The position nearest to a point of `widget`.

@@ -160,6 +160,11 @@ CardLinkText::CardLinkText(const QString& text, const TextSpec& spec, const KitI
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+QList<SelectableTextSource::Text> CardLinkText::selectableTexts() const
+{
+    return { Text { _text, _spec, QPointF(0, 0), qreal(width()), 1 } };
+}
+
 QSize CardLinkText::sizeHint() const
 {
     return { int(std::ceil(KitPaint::textWidth(this, _spec, _text))) + 1,

@@ -3,6 +3,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/kit/selectable_text_source.h"
 #include "ui/style/app_theme.h"
 
 #include <optional>
@@ -88,13 +89,14 @@ private:
 
 // One line of link text, optionally underlined in its colour at 30 %
 // alpha; clickable when it has a target (activated()), inert otherwise.
-class CardLinkText : public KitWidget {
+class CardLinkText : public KitWidget, public SelectableTextSource {
     Q_OBJECT
 public:
     CardLinkText(const QString& text, const TextSpec& spec, const KitInk& colour, bool underlined,
         bool clickable, QWidget* parent = nullptr);
     QString text() const { return _text; }
     bool isUnderlined() const { return _underlined; }
+    QList<Text> selectableTexts() const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

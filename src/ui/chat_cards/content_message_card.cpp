@@ -8,6 +8,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/selectable_text_source.h"
 #include "ui/markdown/unified_markdown_widget.h"
 
 #include <QBoxLayout>
@@ -96,7 +97,7 @@ QColor pillFill(bool dark, content_card::ScoreBand band)
 }
 
 // The relevance score on a small pill in its band's colours.
-class ScorePill : public KitWidget {
+class ScorePill : public KitWidget, public SelectableTextSource {
 public:
     ScorePill(double score, QWidget* parent)
         : KitWidget(parent)
@@ -109,6 +110,10 @@ public:
     {
         return { int(std::ceil(KitPaint::textWidth(this, pillSpec, _text))) + px(14),
             int(std::ceil(KitPaint::lineHeight(this, pillSpec))) + px(6) };
+    }
+    QList<Text> selectableTexts() const override
+    {
+        return { Text { _text, pillSpec, QPointF(0, pxf(3)), qreal(width()), 1, Qt::AlignHCenter } };
     }
 
 protected:

@@ -20,7 +20,9 @@ public:
     void setInk(const KitInk& colour);
     QColor colour() const { return _ink.resolve(this); }
     void setMaxLines(int lines);
+    int maxLines() const { return _maxLines; }
     void setAlignment(Qt::Alignment alignment);
+    Qt::Alignment alignment() const { return _alignment; }
     // Upper-cases the text when drawn.
     void setUpperCase(bool upper);
 

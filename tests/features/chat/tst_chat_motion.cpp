@@ -19,6 +19,22 @@ ThinkingStep motionStep(const char* text)
     return step;
 }
 
+Json motionSource(const char* key, const char* message, const char* ts)
+{
+    return Json { { "key", key }, { "message", message }, { "ts", ts } };
+}
+
+// A box live and unfolded on `inputs`, shown and laid out.
+void openLive(ReasoningBox& box, reasoning_text::Inputs& inputs)
+{
+    box.resize(500, 400);
+    box.show();
+    inputs.streaming = true;
+    box.setInputs(inputs);
+    box.toggleExpanded();
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 // What moves in the conversation view: a reply that arrives live fades in
@@ -145,6 +161,204 @@ private Q_SLOTS:
             box.toggleExpanded();
         QCOMPARE(box.rowIdentities().size(), 3);
         QVERIFY(box.enteringRows().isEmpty());
+    }
+
+    // Of the rows that join a live timeline, reasoning always comes in, a
+    // step only while it runs or when it took long enough to be noticed.
+    void whichJoiningRowsComeIn_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("durationMs"); // -1: none
+        QTest::addColumn<bool>("reasoning");
+        QTest::addColumn<bool>("comesIn");
+        QTest::newRow("step running") << QString() << -1 << false << true;
+        QTest::newRow("step executing") << QStringLiteral("executing") << 200 << false << true;
+        QTest::newRow("quick finished step") << QStringLiteral("ok") << 300 << false << false;
+        QTest::newRow("finished step, no time") << QStringLiteral("ok") << -1 << false << false;
+        QTest::newRow("slow finished step") << QStringLiteral("ok") << 800 << false << true;
+        QTest::newRow("failed slow step") << QStringLiteral("error") << 1200 << false << true;
+        QTest::newRow("a reasoning round") << QString() << -1 << true << true;
+    }
+    void whichJoiningRowsComeIn()
+    {
+        QFETCH(QString, status);
+        QFETCH(int, durationMs);
+        QFETCH(bool, reasoning);
+        QFETCH(bool, comesIn);
+        ReasoningBox box;
+        reasoning_text::Inputs inputs;
+        ThinkingRound round;
+        round.steps << motionStep("Reading your message");
+        inputs.rounds = { round };
+        openLive(box, inputs);
+        QCOMPARE(box.rowIdentities().size(), 1);
+
+        if (reasoning) {
+            ThinkingRound next;
+            next.roundIndex = 1;
+            next.reasoning = QStringLiteral("Now the dates");
+            inputs.rounds << next;
+        } else {
+            ThinkingStep step = motionStep("Looking it up");
+            if (!status.isEmpty())
+                step.status = status;
+            if (durationMs >= 0)
+                step.durationMs = durationMs;
+            inputs.rounds[0].steps << step;
+        }
+        box.setInputs(inputs);
+        const QStringList ids = box.rowIdentities();
+        QCOMPARE(ids.size(), 2);
+        QCOMPARE(box.enteringRows(), comesIn ? QStringList { ids.last() } : QStringList());
+    }
+
+    // While nothing else is known, the sources fetched so far are listed:
+    // only the latest one (by its time) shimmers and comes in, up to two
+    // lines each; once the reply settles none shimmers.
+    void sourceLogShimmersOnTheLatestSource()
+    {
+        ReasoningBox box;
+        reasoning_text::Inputs inputs;
+        inputs.sources = { motionSource("a", "Reading the quarterly report", "2026-01-01T10:00:02Z") };
+        openLive(box, inputs);
+        const auto row = [&box](const char* key) {
+            return box.findChild<QWidget*>(QStringLiteral("source_log_") + QLatin1String(key));
+        };
+        const auto shimmers = [&](const char* key) {
+            auto* shimmer = row(key)->findChild<QWidget*>(QStringLiteral("sourceShimmer"));
+            return shimmer && shimmer->isVisibleTo(row(key));
+        };
+        QVERIFY(row("a"));
+        QVERIFY(shimmers("a"));
+
+        // A later source, listed before an older one: the later one is the latest.
+        inputs.sources.prepend(motionSource("b", "Opening the press release", "2026-01-01T10:00:05Z"));
+        inputs.sources << motionSource("c", "Checking the filings", "2026-01-01T10:00:01Z");
+        box.setInputs(inputs);
+        QCOMPARE(box.rowIdentities(),
+            QStringList({ QStringLiteral("source_log_b"), QStringLiteral("source_log_a"),
+                QStringLiteral("source_log_c") }));
+        QCOMPARE(box.enteringRows(), QStringList { QStringLiteral("source_log_b") });
+        QVERIFY(shimmers("b"));
+        QVERIFY(!shimmers("a"));
+        QVERIFY(!shimmers("c"));
+
+        // A long message takes two lines, not more.
+        const int oneLine = row("a")->heightForWidth(260);
+        std::string words;
+        for (int i = 0; i < 80; ++i)
+            words += "word ";
+        inputs.sources[1]["message"] = words;
+        box.setInputs(inputs);
+        const int twoLines = row("a")->heightForWidth(260);
+        QVERIFY(twoLines > oneLine);
+        QVERIFY(twoLines < 3 * oneLine);
+
+        inputs.streaming = false;
+        inputs.durationLabel = QStringLiteral("Thought for 4s");
+        box.setInputs(inputs);
+        box.toggleExpanded();
+        QVERIFY(!shimmers("b"));
+    }
+
+    // An unfolded batch lists its steps as rows of their own: a step with
+    // details unfolds them and keeps them open while the reply streams on,
+    // and a click on a listed step does not fold the batch.
+    void batchListsItsStepsAsRows()
+    {
+        ReasoningBox box;
+        reasoning_text::Inputs inputs;
+        ThinkingRound first;
+        first.reasoning = QStringLiteral("Plan the search");
+        ThinkingRound second;
+        second.roundIndex = 1;
+        ThinkingStep withDigest = motionStep("Searching the web");
+        withDigest.toolCallId = QStringLiteral("t1");
+        withDigest.status = QStringLiteral("ok");
+        withDigest.durationMs = 1500;
+        withDigest.resultDigest = QStringLiteral("12 results");
+        ThinkingStep plain = motionStep("Reading the article");
+        plain.toolCallId = QStringLiteral("t2");
+        second.steps << withDigest << plain;
+        inputs.rounds = { first, second };
+        openLive(box, inputs);
+        QCOMPARE(box.rowIdentities(),
+            QStringList({ QStringLiteral("round_0_reasoning"), QStringLiteral("round_1_batch") }));
+        auto* batch = box.findChild<QWidget*>(QStringLiteral("round_1_batch"));
+        QTest::mouseClick(batch, Qt::LeftButton, {}, QPoint(40, 8));
+        QCoreApplication::processEvents();
+        const auto child = [&box](const char* id) {
+            return box.findChild<QWidget*>(QStringLiteral("child_") + QLatin1String(id));
+        };
+        QVERIFY(child("t1") && child("t1")->isVisibleTo(&box));
+        QVERIFY(child("t2") && child("t2")->isVisibleTo(&box));
+        // The running step spins; the finished one does not.
+        const auto spins = [&](const char* id) {
+            auto* spinner = child(id)->findChild<QWidget*>(QStringLiteral("stepSpinner"));
+            return spinner && spinner->isVisibleTo(child(id));
+        };
+        QVERIFY(spins("t2"));
+        QVERIFY(!spins("t1"));
+
+        QWidget* stepRow = child("t1");
+        QTest::mouseClick(stepRow, Qt::LeftButton, {}, QPoint(40, 8));
+        QCoreApplication::processEvents();
+        const auto digestShown = [&] {
+            auto* digest = child("t1")->findChild<QWidget*>(QStringLiteral("digestBlock"));
+            return digest && digest->isVisibleTo(&box);
+        };
+        QVERIFY(digestShown());
+
+        // The stream goes on: the same rows, still unfolded.
+        inputs.rounds[1].steps[1].status = QStringLiteral("ok");
+        box.setInputs(inputs);
+        QCoreApplication::processEvents();
+        QCOMPARE(child("t1"), stepRow);
+        QVERIFY(digestShown());
+        QVERIFY(!spins("t2"));
+
+        // A click on a step without details leaves the batch open.
+        QTest::mouseClick(child("t2"), Qt::LeftButton, {}, QPoint(40, 8));
+        QCoreApplication::processEvents();
+        QVERIFY(child("t2")->isVisibleTo(&box));
+        QVERIFY(batch->height() > child("t1")->height());
+    }
+
+    // The unfolded timeline and a row's unfolded details fade in; once in,
+    // nothing keeps drawing them through an effect.
+    void unfoldingFadesIn()
+    {
+        ReasoningBox box;
+        reasoning_text::Inputs inputs;
+        ThinkingRound round;
+        round.reasoning = QStringLiteral("Weighing the two offers\nThe second is cheaper");
+        inputs.rounds = { round };
+        inputs.durationLabel = QStringLiteral("Thought for 3s");
+        box.resize(500, 300);
+        box.show();
+        box.setInputs(inputs);
+        box.toggleExpanded();
+        auto* panel = box.findChild<QWidget*>(QStringLiteral("timelinePanel"));
+        QVERIFY(panel && panel->isVisibleTo(&box));
+        QVERIFY(panel->graphicsEffect());
+        QVERIFY(fakeWaitFor([&] { return !panel->graphicsEffect(); }, 2000));
+
+        // Rebuilt while open (the stream goes on): no second fade.
+        box.setInputs(inputs);
+        QVERIFY(!panel->graphicsEffect());
+
+        auto* row = box.findChild<QWidget*>(QStringLiteral("round_0_reasoning"));
+        QVERIFY(row);
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(40, 8));
+        const auto fadingChild = [row] {
+            for (QWidget* w : row->findChildren<QWidget*>()) {
+                if (w->graphicsEffect())
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(fadingChild());
+        QVERIFY(fakeWaitFor([&] { return !fadingChild(); }, 2000));
     }
 
     // A batch of steps still in flight spins beside its label while the

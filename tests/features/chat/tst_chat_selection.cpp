@@ -17,6 +17,7 @@
 
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/style/app_theme.h"
 
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -502,6 +503,81 @@ private Q_SLOTS:
         QCOMPARE(stopped.positionAt(rects.first().topLeft() + QPointF(1, 2)), 3);
         QCOMPARE(stopped.positionAt(rects.first().topRight() + QPointF(-1, 2)), 5);
         QCOMPARE(stopped.wordAt(4), qMakePair(0, 7));
+    }
+
+    // A label drawn centred, to the right or lower in its box is hit where
+    // its ink is: the selection's rectangle covers the drawn letters, and
+    // the first and last letters give the text's two ends.
+    void alignedLabelsAreHitWhereTheyAreDrawn_data()
+    {
+        QTest::addColumn<int>("alignment");
+        QTest::newRow("top left") << int(Qt::AlignLeft | Qt::AlignTop);
+        QTest::newRow("centred") << int(Qt::AlignHCenter | Qt::AlignVCenter);
+        QTest::newRow("right, bottom") << int(Qt::AlignRight | Qt::AlignBottom);
+        QTest::newRow("centred on top") << int(Qt::AlignHCenter);
+    }
+    void alignedLabelsAreHitWhereTheyAreDrawn()
+    {
+        QFETCH(int, alignment);
+        QWidget host;
+        host.resize(320, 80);
+        auto* label = new KitLabel(
+            QStringLiteral("Quarterly numbers"), KitText::small, ink(&AppTheme::warmTextBodyClr), &host);
+        label->setAlignment(Qt::Alignment(alignment));
+        label->setGeometry(0, 0, 320, 80);
+        host.show();
+        QImage image(label->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        label->render(&image, {}, {}, QWidget::DrawChildren);
+        QRect drawn;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) > 100)
+                    drawn |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(!drawn.isEmpty());
+
+        QList<ReplyTextPart> parts;
+        reply_text::collect(&host, QStringLiteral("t"), parts);
+        QCOMPARE(parts.size(), 1);
+        const ReplyTextPart& part = parts.first();
+        const QList<QRectF> rects = part.rangeRects(0, part.length());
+        QCOMPARE(rects.size(), 1);
+        const QRectF selected = rects.first().adjusted(-1, -1, 1, 1);
+        QVERIFY2(selected.contains(QRectF(drawn)),
+            qPrintable(QStringLiteral("ink %1,%2 %3x%4 outside the selection %5,%6 %7x%8")
+                           .arg(drawn.x())
+                           .arg(drawn.y())
+                           .arg(drawn.width())
+                           .arg(drawn.height())
+                           .arg(selected.x())
+                           .arg(selected.y())
+                           .arg(selected.width())
+                           .arg(selected.height())));
+        QVERIFY(drawn.left() - selected.left() < 4);
+        QVERIFY(selected.right() - drawn.right() < 4);
+        const qreal middle = drawn.center().y();
+        QCOMPARE(part.positionAt(QPointF(drawn.left() + 1, middle)), 0);
+        QCOMPARE(part.positionAt(QPointF(drawn.right(), middle)), part.length());
+        QCOMPARE(part.positionAt(QPointF(drawn.left() - 20, middle)), 0);
+    }
+
+    // The texts a card draws itself (its source link, its score pill) are
+    // part of the reply's selection, in reading order.
+    void cardTextsJoinTheSelection()
+    {
+        const Json metadata { { "sourceName", "Harbour Times" }, { "sourceUrl", "https://example.com/a" },
+            { "relevanceScore", 7 } };
+        open({ Message::fromJson(storedRecord(QStringLiteral("a"), "assistant",
+            QStringLiteral("Port traffic rose."), QDateTime::currentDateTimeUtc(), metadata)) });
+        QVERIFY(row());
+        selection()->selectAll(QStringLiteral("a"));
+        const QString all = selection()->selectedText();
+        const qsizetype source = all.indexOf(QStringLiteral("Harbour Times"));
+        const qsizetype score = all.indexOf(QStringLiteral("7 / 10"));
+        const qsizetype body = all.indexOf(QStringLiteral("Port traffic rose."));
+        QVERIFY2(source >= 0 && score > source && body > score, qPrintable(all));
     }
 };
 
