@@ -123,6 +123,11 @@ void CsvFrozenPane::place(int maxWidth)
     }
     const QRect viewport = _table->viewport()->geometry();
     const int headerHeight = _table->horizontalHeader()->height();
+    // A cut pane takes a scroll bar of its own below its rows, over the
+    // table's, so its rows stay level with the table's.
+    const bool cut = width < columnsWidth();
+    setHorizontalScrollBarPolicy(cut ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int bar = cut ? horizontalScrollBar()->sizeHint().height() : 0;
     int x = viewport.left();
     if (_side == Side::end) {
         // At the viewport's right edge, or right after the table's last
@@ -130,9 +135,11 @@ void CsvFrozenPane::place(int maxWidth)
         const int natural = viewport.left() + _table->columnViewportPosition(_columns.first());
         x = std::max(viewport.left(), std::min(viewport.right() + 1 - width, natural));
     }
-    setGeometry(x, viewport.top() - headerHeight, width, viewport.height() + headerHeight);
+    setGeometry(x, viewport.top() - headerHeight, width, viewport.height() + headerHeight + bar);
+    // The sideways range now, not once the header's own update comes round
+    // (a column frozen into a pane of the same width would stay short of it).
+    updateGeometries();
     verticalScrollBar()->setValue(_table->verticalScrollBar()->value());
-    horizontalScrollBar()->setValue(0);
     show();
     raise();
     const int edgeX = _side == Side::start ? x + width : x - kEdgeWidth;
@@ -161,9 +168,23 @@ void CsvFrozenPane::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+bool CsvFrozenPane::scrollsSideways() const
+{
+    return horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+}
+
 void CsvFrozenPane::wheelEvent(QWheelEvent* event)
 {
-    // The table scrolls (both ways); the pane follows it.
+    // Sideways over a cut pane, the pane's own columns scroll.
+    const QPoint delta = event->angleDelta();
+    const bool sideways = delta.x() != 0 || (event->modifiers() & Qt::ShiftModifier);
+    if (scrollsSideways() && sideways) {
+        const int step = delta.x() != 0 ? delta.x() : delta.y();
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - step / 2);
+        event->accept();
+        return;
+    }
+    // Otherwise the table scrolls (both ways); the pane follows it.
     QCoreApplication::sendEvent(_table->viewport(), event);
 }
 

@@ -32,8 +32,11 @@ public:
     int columnsWidth() const;
     // Lays the pane over its edge of the table's viewport (an end pane over
     // its columns when the table is narrower than the viewport), at most
-    // `maxWidth` wide.
+    // `maxWidth` wide. Narrower than its columns, the pane scrolls them
+    // sideways on its own: a scroll bar over the table's, the wheel sideways
+    // (or with Shift), and the current cell brought into sight.
     void place(int maxWidth);
+    bool scrollsSideways() const;
 
     // The table's cursor movement, so the current cell leaves the pane by
     // the table's column order.

@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -34,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 // ---- Models ---------------------------------------------------------------
 
@@ -103,26 +105,28 @@ Qt::ItemFlags CsvTableModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
-void CsvTableModel::insertBufferRow(int position, const QStringList& values)
+int CsvTableModel::insertBufferRow(int position, const QStringList& values)
 {
     if (!_buffer)
-        return;
+        return -1;
     position = std::clamp(position, 0, _buffer->rowCount());
     beginInsertRows({}, position, position);
-    _buffer->insertRow(position, values);
+    const int id = _buffer->insertRow(position, values).id;
     endInsertRows();
+    return id;
 }
 
-void CsvTableModel::duplicateBufferRow(int id)
+int CsvTableModel::duplicateBufferRow(int id)
 {
     if (!_buffer)
-        return;
+        return -1;
     const int position = _buffer->indexOfRowId(id);
     if (position < 0)
-        return;
+        return -1;
     beginInsertRows({}, position + 1, position + 1);
-    _buffer->duplicateRow(id);
+    const CsvRow* copy = _buffer->duplicateRow(id);
     endInsertRows();
+    return copy ? copy->id : -1;
 }
 
 void CsvTableModel::deleteBufferRow(int id)
@@ -148,6 +152,77 @@ QVariant CsvDisplayModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
         return section + 1;
     return QSortFilterProxyModel::headerData(section, orientation, role);
+}
+
+void CsvDisplayModel::sort(int column, Qt::SortOrder order)
+{
+    const bool held = !_heldPlaces.isEmpty();
+    _heldPlaces.clear();
+    QSortFilterProxyModel::sort(column, order);
+    // The same column and order again: sorted afresh all the same.
+    if (held)
+        invalidate();
+}
+
+bool CsvDisplayModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    if (_heldPlaces.isEmpty())
+        return QSortFilterProxyModel::lessThan(left, right);
+    constexpr int unplaced = std::numeric_limits<int>::max();
+    const int a = _heldPlaces.value(left.data(CsvTableModel::RowIdRole).toInt(), unplaced);
+    const int b = _heldPlaces.value(right.data(CsvTableModel::RowIdRole).toInt(), unplaced);
+    // A descending sort asks with the sides swapped; places run top down
+    // either way.
+    return sortOrder() == Qt::AscendingOrder ? a < b : a > b;
+}
+
+void CsvDisplayModel::placeRow(int id, std::optional<int> besideId, bool after)
+{
+    QAbstractItemModel* source = sourceModel();
+    const int column = sortColumn();
+    if (!source || column < 0)
+        return;
+    // Every row in the order the sort gives: the shown order when nothing
+    // is hidden; otherwise sorted here, hidden rows too, so a filter reset
+    // later finds them where the sort put them (ties in table order, as the
+    // proxy breaks them).
+    QList<int> rows;
+    rows.reserve(source->rowCount());
+    if (rowCount() == source->rowCount()) {
+        for (int row = 0; row < rowCount(); ++row)
+            rows << mapToSource(index(row, 0)).row();
+    } else {
+        for (int row = 0; row < source->rowCount(); ++row)
+            rows << row;
+        const auto less = [this, source, column](int a, int b) {
+            return lessThan(source->index(a, column), source->index(b, column));
+        };
+        if (sortOrder() == Qt::AscendingOrder)
+            std::stable_sort(rows.begin(), rows.end(), less);
+        else
+            std::stable_sort(rows.begin(), rows.end(), [&less](int a, int b) { return less(b, a); });
+    }
+    QList<int> ids;
+    ids.reserve(rows.size());
+    qsizetype at = -1;
+    qsizetype afterShown = 0;
+    for (const int row : rows) {
+        const QModelIndex index = source->index(row, 0);
+        const int rowId = index.data(CsvTableModel::RowIdRole).toInt();
+        if (rowId == id)
+            continue;
+        const bool shown = mapFromSource(index).isValid();
+        if (besideId && rowId == *besideId && shown)
+            at = ids.size() + (after ? 1 : 0);
+        ids << rowId;
+        if (shown)
+            afterShown = ids.size();
+    }
+    ids.insert(at < 0 ? afterShown : at, id);
+    _heldPlaces.clear();
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        _heldPlaces.insert(ids.at(i), int(i));
+    invalidate();
 }
 
 bool CsvColumnFilter::matches(const QString& cell) const
@@ -732,6 +807,8 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
             });
         (side == CsvFrozenPane::Side::start ? _startPane : _endPane) = pane;
     }
+    for (QAbstractItemView* view : cellViews())
+        view->viewport()->installEventFilter(this);
     _view->pinned
         = [this](int logical) { return _startPane->showsColumn(logical) || _endPane->showsColumn(logical); };
     _view->pinnedInsets = [this] {
@@ -879,11 +956,15 @@ std::optional<std::pair<int, Qt::SortOrder>> CsvGrid::sortState() const
 void CsvGrid::placeFrozenPanes()
 {
     // However much is frozen, a column's worth of the scrolling columns
-    // stays in sight.
+    // stays in sight. When both sides want more than that room, each keeps
+    // at least half of it; a pane narrower than its columns scrolls them.
     const int room
         = std::max(0, _view->viewport()->width() - _view->horizontalHeader()->minimumSectionSize());
-    _startPane->place(room);
-    _endPane->place(std::max(0, room - (_startPane->isHidden() ? 0 : _startPane->width())));
+    const int startWants = _startPane->columns().isEmpty() ? 0 : _startPane->columnsWidth();
+    const int endWants = _endPane->columns().isEmpty() ? 0 : _endPane->columnsWidth();
+    const int startRoom = std::min(startWants, std::max(room / 2, room - endWants));
+    _startPane->place(startRoom);
+    _endPane->place(room - startRoom);
 }
 
 void CsvGrid::syncFrozenPanes()
@@ -1201,7 +1282,20 @@ void CsvGrid::insertRowRelative(int rowId, bool below)
     const int position = _buffer->indexOfRowId(rowId);
     if (position < 0)
         return;
-    _model->insertBufferRow(position + (below ? 1 : 0), {});
+    placeNewRow(_model->insertBufferRow(position + (below ? 1 : 0), {}), rowId, below);
+}
+
+void CsvGrid::placeNewRow(int newId, std::optional<int> besideId, bool after)
+{
+    // A sorted display keeps the new row beside the one it was added next
+    // to rather than where the sort would put it.
+    if (newId >= 0)
+        _display->placeRow(newId, besideId, after);
+}
+
+void CsvGrid::duplicateRow(int rowId)
+{
+    placeNewRow(_model->duplicateBufferRow(rowId), rowId, true);
 }
 
 void CsvGrid::pasteRow(int rowId, bool below)
@@ -1214,7 +1308,7 @@ void CsvGrid::pasteRow(int rowId, bool below)
     QStringList values = *_copiedRow;
     while (values.size() > _buffer->columnCount())
         values.removeLast();
-    _model->insertBufferRow(position + (below ? 1 : 0), values);
+    placeNewRow(_model->insertBufferRow(position + (below ? 1 : 0), values), rowId, below);
 }
 
 void CsvGrid::runRowAction(RowAction action, int rowId)
@@ -1229,7 +1323,7 @@ void CsvGrid::runRowAction(RowAction action, int rowId)
         insertRowRelative(rowId, true);
         break;
     case RowAction::duplicate:
-        _model->duplicateBufferRow(rowId);
+        duplicateRow(rowId);
         break;
     case RowAction::copy:
         _copiedRow = _buffer->rowAt(_buffer->indexOfRowId(rowId)).cells;
@@ -1256,13 +1350,13 @@ void CsvGrid::insertRowFromToolbar()
         insertRowRelative(*id, true);
         return;
     }
-    _model->insertBufferRow(_buffer->rowCount(), {});
+    placeNewRow(_model->insertBufferRow(_buffer->rowCount(), {}), std::nullopt, true);
 }
 
 void CsvGrid::duplicateCurrentRow()
 {
     if (const std::optional<int> id = currentRowId())
-        _model->duplicateBufferRow(*id);
+        duplicateRow(*id);
 }
 
 void CsvGrid::deleteSelectedRows()
@@ -1285,6 +1379,110 @@ void CsvGrid::deleteRows(const QList<int>& ids)
     updateNameBox();
 }
 
+// ---- Drag selection ------------------------------------------------------
+
+QList<QAbstractItemView*> CsvGrid::cellViews() const
+{
+    return { _view, _startPane, _endPane };
+}
+
+bool CsvGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    for (QAbstractItemView* view : cellViews()) {
+        if (watched == view->viewport())
+            return dragSelect(view, event) || QWidget::eventFilter(watched, event);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool CsvGrid::dragSelect(QAbstractItemView* view, QEvent* event)
+{
+    // A press picks its cell (and opens its editor) as ever; moving away
+    // with the button held closes the editor and spans a range from there,
+    // across the frozen panes and the scrolling columns alike.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        _dragAnchor = QPersistentModelIndex();
+        _dragMoved = false;
+        if (mouse->button() == Qt::LeftButton
+            && !(mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+            _dragAnchor = view->indexAt(mouse->position().toPoint());
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!_dragAnchor.isValid() || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        const QPoint global = mouse->globalPosition().toPoint();
+        // Past the viewport's edges the table scrolls that way.
+        const QRect area(_view->viewport()->mapToGlobal(QPoint(0, 0)), _view->viewport()->size());
+        static constexpr int kDragScrollStep = 24;
+        auto nudge = [](QScrollBar* bar, int before, int after) {
+            if (before > 0)
+                bar->setValue(bar->value() - std::min(before, kDragScrollStep));
+            else if (after > 0)
+                bar->setValue(bar->value() + std::min(after, kDragScrollStep));
+        };
+        nudge(_view->horizontalScrollBar(), area.left() - global.x(), global.x() - area.right());
+        nudge(_view->verticalScrollBar(), area.top() - global.y(), global.y() - area.bottom());
+        const QModelIndex target = cellAtGlobal(global);
+        if (!target.isValid() || (!_dragMoved && target == _dragAnchor))
+            return _dragMoved;
+        _dragMoved = true;
+        selectRange(_dragAnchor, target);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        const bool moved = _dragMoved;
+        _dragAnchor = QPersistentModelIndex();
+        _dragMoved = false;
+        return moved;
+    }
+    default:
+        return false;
+    }
+}
+
+QModelIndex CsvGrid::cellAtGlobal(QPoint global) const
+{
+    QWidget* cells = _view->viewport();
+    const QRect area(cells->mapToGlobal(QPoint(0, 0)), cells->size());
+    const QPoint at(
+        std::clamp(global.x(), area.left(), area.right()), std::clamp(global.y(), area.top(), area.bottom()));
+    // The panes lie over the table: what they show there is what is seen.
+    for (CsvFrozenPane* pane : { _startPane, _endPane }) {
+        if (pane->isHidden())
+            continue;
+        const QPoint local = pane->viewport()->mapFromGlobal(at);
+        if (pane->viewport()->rect().contains(local))
+            return pane->indexAt(local);
+    }
+    return _view->indexAt(cells->mapFromGlobal(at));
+}
+
+void CsvGrid::selectRange(const QModelIndex& anchor, const QModelIndex& other)
+{
+    // A range is picked with no editor open; the anchor stays current.
+    const QModelIndex current = _view->currentIndex();
+    for (QAbstractItemView* view : cellViews()) {
+        if (QWidget* editor = view->indexWidget(current))
+            emit view->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    QHeaderView* header = _view->horizontalHeader();
+    const int a = header->visualIndex(anchor.column());
+    const int b = header->visualIndex(other.column());
+    const int top = std::min(anchor.row(), other.row());
+    const int bottom = std::max(anchor.row(), other.row());
+    QItemSelection selection;
+    for (int visual = std::min(a, b); visual <= std::max(a, b); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            selection.select(_display->index(top, logical), _display->index(bottom, logical));
+    }
+    _view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
 // ---- Clipboard -----------------------------------------------------------
 
 QString CsvGrid::copySelection() const
@@ -1295,17 +1493,26 @@ QString CsvGrid::copySelection() const
         cells << _view->currentIndex();
     if (cells.isEmpty())
         return {};
-    int top = cells.first().row(), bottom = top, left = cells.first().column(), right = left;
+    // Columns as they are shown (frozen ones stand apart from their table
+    // place), hidden ones left out.
+    QHeaderView* header = _view->horizontalHeader();
+    int top = cells.first().row(), bottom = top;
+    int first = header->visualIndex(cells.first().column()), last = first;
     for (const QModelIndex& index : cells) {
         top = std::min(top, index.row());
         bottom = std::max(bottom, index.row());
-        left = std::min(left, index.column());
-        right = std::max(right, index.column());
+        first = std::min(first, header->visualIndex(index.column()));
+        last = std::max(last, header->visualIndex(index.column()));
+    }
+    QList<int> columns;
+    for (int visual = first; visual <= last; ++visual) {
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            columns << header->logicalIndex(visual);
     }
     QStringList lines;
     for (int r = top; r <= bottom; ++r) {
         QStringList values;
-        for (int c = left; c <= right; ++c)
+        for (const int c : columns)
             values << _display->index(r, c).data(Qt::DisplayRole).toString();
         lines << values.join(QLatin1Char('\t'));
     }

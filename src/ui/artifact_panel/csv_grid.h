@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QStringList>
@@ -18,6 +19,7 @@ class CsvFrozenPane;
 class CsvLetterHeader;
 class QHeaderView;
 class QLineEdit;
+class QAbstractItemView;
 
 // The CSV buffer as a table model: one row per buffer row (keyed by its id
 // under RowIdRole), one column per header. Edits go to the buffer by row id.
@@ -37,8 +39,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Structural changes made through the model so the view follows.
-    void insertBufferRow(int position, const QStringList& values);
-    void duplicateBufferRow(int id);
+    // Both give the new row's id (-1 when nothing was added).
+    int insertBufferRow(int position, const QStringList& values);
+    int duplicateBufferRow(int id);
     void deleteBufferRow(int id);
     // The whole table changed shape (column commands, a row drag).
     void resetFromBuffer();
@@ -74,11 +77,21 @@ public:
     const QList<CsvColumnFilter>& filters() const { return _filters; }
     bool isColumnFiltered(int column) const;
 
+    // While sorted, a row added by a command stands beside the row it was
+    // added next to (before it, or after it with `after`), or after the shown
+    // rows without one that is shown; the sort then holds the order it shows
+    // until it changes. Unsorted, the table's own order already does this.
+    void placeRow(int id, std::optional<int> besideId, bool after);
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
     QList<CsvColumnFilter> _filters;
+    // Row id -> place, while the sort holds its order.
+    QHash<int, int> _heldPlaces;
 };
 
 // The viewer and editor of a CSV document: a toolbar (name box, row and
@@ -214,6 +227,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuildGrid();
@@ -222,6 +236,13 @@ private:
     void newColumnAt(int position);
     void pasteColumn(int column, bool after);
     void insertRowRelative(int rowId, bool below);
+    void placeNewRow(int newId, std::optional<int> besideId, bool after);
+    void duplicateRow(int rowId);
+    // Drag selection over the table and the frozen panes together.
+    QList<QAbstractItemView*> cellViews() const;
+    bool dragSelect(QAbstractItemView* view, QEvent* event);
+    QModelIndex cellAtGlobal(QPoint global) const;
+    void selectRange(const QModelIndex& anchor, const QModelIndex& other);
     void pasteRow(int rowId, bool below);
     void updateNameBox();
     void resetDisplayState();
@@ -265,4 +286,6 @@ private:
     int _filterColumn = -1;
     bool _movingFilterEditor = false;
     QTimer _filterTimer;
+    QPersistentModelIndex _dragAnchor;
+    bool _dragMoved = false;
 };

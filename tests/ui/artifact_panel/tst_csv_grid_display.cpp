@@ -1,7 +1,8 @@
-// What the CSV grid shows and how it is driven: frozen panes, the filter row
-// and dialog, row drags that keep the display, keys (F3, F4, Alt with Page
-// Up or Down, arrows at the ends of a cell's text), pasting over a selected
-// range, hover tooltips and row stripes. Set
+// What the CSV grid shows and how it is driven: frozen panes (drag
+// selections across them, panes too narrow for their columns), rows added
+// while sorted, the filter row and dialog, row drags that keep the display,
+// keys (F3, F4, Alt with Page Up or Down, arrows at the ends of a cell's
+// text), pasting over a selected range, hover tooltips and row stripes. Set
 // VESK_GRID_SHOTS to a folder to also write the grid's pictures there (light
 // and dark, wide and narrow).
 
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
+#include <QWheelEvent>
 #include <QtTest>
 
 namespace {
@@ -148,6 +150,229 @@ private Q_SLOTS:
         g.runColumnAction(CsvGrid::ColumnAction::insertRight, 11);
         QVERIFY(start->isHidden());
         QVERIFY(start->columns().isEmpty());
+    }
+
+    // Rows added beside a row stay beside it while a sort is on; a new sort
+    // puts them where it says. Rows: c, a, d, b (sorted a, b, c, d).
+    void rowsAddedWhileSortedStandBesideTheirRow_data()
+    {
+        QTest::addColumn<int>("action"); // a RowAction; -1 for the toolbar's append
+        QTest::addColumn<QString>("beside"); // the clicked row's name
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QStringList>("shown");
+        using A = CsvGrid::RowAction;
+        QTest::newRow("below") << int(A::insertBelow) << "b" << false
+                               << QStringList { "a", "b", "", "c", "d" };
+        QTest::newRow("above") << int(A::insertAbove) << "c" << false
+                               << QStringList { "a", "b", "", "c", "d" };
+        QTest::newRow("below, descending")
+            << int(A::insertBelow) << "b" << true << QStringList { "d", "c", "b", "", "a" };
+        QTest::newRow("above the first")
+            << int(A::insertAbove) << "d" << true << QStringList { "", "d", "c", "b", "a" };
+        QTest::newRow("pasted below")
+            << int(A::pasteBelow) << "a" << false << QStringList { "a", "d", "b", "c", "d" };
+        QTest::newRow("appended") << -1 << "" << false << QStringList { "a", "b", "c", "d", "" };
+    }
+
+    void rowsAddedWhileSortedStandBesideTheirRow()
+    {
+        QFETCH(int, action);
+        QFETCH(QString, beside);
+        QFETCH(bool, descending);
+        QFETCH(QStringList, shown);
+        CsvGrid& g = grid("name,n\nc,3\na,1\nd,4\nb,2\n");
+        auto shownNames = [&] {
+            QStringList names;
+            for (int r = 0; r < g.displayModel()->rowCount(); ++r)
+                names << cell(r, 0).data().toString();
+            return names;
+        };
+        auto idOf = [&](const QString& name) {
+            for (int r = 0; r < _buffer->rowCount(); ++r)
+                if (_buffer->rowAt(r).cells.at(0) == name)
+                    return _buffer->rowAt(r).id;
+            return -1;
+        };
+        g.runRowAction(CsvGrid::RowAction::copy, idOf("d"));
+        g.toggleSort(0);
+        if (descending)
+            g.toggleSort(0);
+        const auto sorted = g.sortState();
+        if (action < 0)
+            g.insertRowFromToolbar();
+        else
+            g.runRowAction(CsvGrid::RowAction(action), idOf(beside));
+        QCOMPARE(shownNames(), shown);
+        QCOMPARE(_buffer->rowCount(), 5);
+        // The sort stays on; typing into the new row leaves it in place.
+        QVERIFY(g.sortState() == sorted);
+        const int added = int(shown.indexOf(action == int(CsvGrid::RowAction::pasteBelow) ? "d" : ""));
+        g.table()->setCurrentIndex(cell(added, 0));
+        QTRY_VERIFY(editor());
+        editor()->selectAll();
+        QTest::keyClicks(editor(), "zz");
+        QCOMPARE(cell(added, 0).data().toString(), QStringLiteral("zz"));
+        escapeEditor();
+        // Sorting again sorts everything.
+        g.toggleSort(1);
+        QCOMPARE(shownNames().size(), 5);
+        QStringList byNumber;
+        for (int r = 0; r < 5; ++r)
+            byNumber << cell(r, 1).data().toString();
+        QStringList expected = byNumber;
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(byNumber, expected);
+    }
+
+    // With a row filtered out, the rows it hides come back where the sort
+    // puts them once the filter goes.
+    void aRowAddedWhileSortedAndFilteredKeepsTheHiddenRowsSorted()
+    {
+        CsvGrid& g = grid("name,n\nc,3\na,1\nd,4\nb,2\n");
+        g.toggleSort(0);
+        g.setFilter({ 1, CsvColumnFilter::Type::lessThan, "4" });
+        QCOMPARE(g.displayModel()->rowCount(), 3);
+        g.runRowAction(CsvGrid::RowAction::insertBelow, _buffer->rowAt(1).id); // a
+        auto shownNames = [&] {
+            QStringList names;
+            for (int r = 0; r < g.displayModel()->rowCount(); ++r)
+                names << cell(r, 0).data().toString();
+            return names;
+        };
+        QCOMPARE(shownNames(), (QStringList { "a", "", "b", "c" }));
+        g.resetFilter();
+        QCOMPARE(shownNames(), (QStringList { "a", "", "b", "c", "d" }));
+    }
+
+    // A mouse drag spans a range over the frozen panes and the scrolling
+    // columns alike, in the order they are shown; copying gives that order.
+    void dragSelectionCrossesTheFrozenPanes()
+    {
+        CsvGrid& g = grid(wideCsv());
+        QTableView* table = g.table();
+        CsvFrozenPane* start = g.frozenPane(CsvGrid::Freeze::start);
+        CsvFrozenPane* end = g.frozenPane(CsvGrid::Freeze::end);
+        g.freezeColumn(2, CsvGrid::Freeze::start); // shown c, a, b, d, ...
+        g.freezeColumn(11, CsvGrid::Freeze::end);
+        QHeaderView* columns = table->horizontalHeader();
+        auto drag = [&](QAbstractItemView* from, const QModelIndex& pressed, QAbstractItemView* over,
+                        const QModelIndex& released) {
+            QWidget* grabbed = from->viewport();
+            const QPoint target
+                = grabbed->mapFromGlobal(over->viewport()->mapToGlobal(over->visualRect(released).center()));
+            QTest::mousePress(grabbed, Qt::LeftButton, {}, from->visualRect(pressed).center());
+            QTest::mouseMove(grabbed, (from->visualRect(pressed).center() + target) / 2);
+            QTest::mouseMove(grabbed, target);
+            QTest::mouseRelease(grabbed, Qt::LeftButton, {}, target);
+        };
+        // The columns selected on the current cell's row, as shown.
+        auto selectedColumns = [&] {
+            const int row = table->currentIndex().row();
+            QList<int> out;
+            for (int visual = 0; visual < columns->count(); ++visual) {
+                const int logical = columns->logicalIndex(visual);
+                if (table->selectionModel()->isSelected(cell(row, logical)))
+                    out << logical;
+            }
+            return out;
+        };
+
+        // From the pinned c into the table's d, two rows down.
+        drag(start, cell(1, 2), table, cell(3, 3));
+        QCOMPARE(table->currentIndex(), cell(1, 2));
+        QVERIFY(!editor());
+        QCOMPARE(selectedColumns(), (QList<int> { 2, 0, 1, 3 }));
+        QVERIFY(table->selectionModel()->isSelected(cell(3, 3)));
+        QVERIFY(!table->selectionModel()->isSelected(cell(4, 3)));
+        QCOMPARE(g.copySelection(), QStringLiteral("c1\ta1\tb1\td1\nc2\ta2\tb2\td2\nc3\ta3\tb3\td3"));
+        QCOMPARE(g.selectedRowIds().size(), 3);
+
+        // Back from the scrolled table onto both panes: whatever lies under
+        // a pane is not what is picked.
+        table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum() / 2);
+        const int scrolled = columns->logicalIndexAt(start->width() + 200);
+        QVERIFY(scrolled > 3 && scrolled < 11);
+        drag(table, cell(2, scrolled), start, cell(0, 2));
+        QCOMPARE(table->currentIndex(), cell(2, scrolled));
+        QCOMPARE(selectedColumns().value(0, -1), 2);
+        QCOMPARE(selectedColumns().value(selectedColumns().size() - 1, -1), scrolled);
+        QVERIFY(table->selectionModel()->isSelected(cell(0, 2)));
+        drag(table, cell(2, scrolled), end, cell(4, 11));
+        QCOMPARE(selectedColumns().value(0, -1), scrolled);
+        QCOMPARE(selectedColumns().value(selectedColumns().size() - 1, -1), 11);
+        QVERIFY(table->selectionModel()->isSelected(cell(4, 11)));
+        QVERIFY(!table->selectionModel()->isSelected(cell(2, 2)));
+        QVERIFY(!table->selectionModel()->isSelected(cell(1, 11)));
+
+        // A press that stays on its cell still opens the editor there.
+        QTest::mouseClick(end->viewport(), Qt::LeftButton, {}, end->visualRect(cell(1, 11)).center());
+        QTRY_VERIFY(editor() && editor()->parentWidget() == end->viewport());
+    }
+
+    // Frozen columns wider than their room: the pane scrolls them, so none
+    // is out of reach, and both sides keep a share of the room.
+    void frozenColumnsWiderThanTheirRoomScrollInThePane()
+    {
+        CsvGrid& g = grid(wideCsv(30), { 900, 400 });
+        QTableView* table = g.table();
+        CsvFrozenPane* start = g.frozenPane(CsvGrid::Freeze::start);
+        CsvFrozenPane* end = g.frozenPane(CsvGrid::Freeze::end);
+        for (const int column : { 0, 1, 2, 3, 4, 5 })
+            g.freezeColumn(column, CsvGrid::Freeze::start);
+        QVERIFY(start->scrollsSideways());
+        QVERIFY(start->width() < start->columnsWidth());
+        // Its rows stay level with the table's, at the bottom too.
+        QCOMPARE(start->viewport()->height(), table->viewport()->height());
+        table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+        QCOMPARE(start->verticalScrollBar()->value(), table->verticalScrollBar()->value());
+        QCOMPARE(start->visualRect(cell(29, 0)).top(), table->visualRect(cell(29, 6)).top());
+        table->verticalScrollBar()->setValue(0);
+
+        // The last frozen column comes into sight in the pane when it is
+        // current, and stays there while the table scrolls sideways.
+        auto inSight = [&](int column) {
+            return start->viewport()->rect().contains(start->visualRect(cell(1, column)));
+        };
+        QVERIFY(!inSight(5));
+        table->setCurrentIndex(cell(1, 5));
+        QTRY_VERIFY(editor() && editor()->parentWidget() == start->viewport());
+        QVERIFY(inSight(5));
+        escapeEditor();
+        table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+        QVERIFY(inSight(5));
+
+        // A sideways wheel over the pane scrolls the pane, not the table.
+        const int tableSideways = table->horizontalScrollBar()->value();
+        for (const int delta : { 480, -480 }) {
+            const int before = start->horizontalScrollBar()->value();
+            QWheelEvent wheel(QPointF(20, 20), start->viewport()->mapToGlobal(QPointF(20, 20)), {},
+                QPoint(delta, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(start->viewport(), &wheel);
+            QCOMPARE(start->horizontalScrollBar()->value() < before, delta > 0);
+            QCOMPARE(table->horizontalScrollBar()->value(), tableSideways);
+        }
+
+        // Frozen at the end too: the end pane keeps its columns in sight
+        // rather than being squeezed out by the start pane.
+        g.freezeColumn(11, CsvGrid::Freeze::end);
+        g.freezeColumn(10, CsvGrid::Freeze::end);
+        QVERIFY(!end->isHidden());
+        QCOMPARE(end->width(), 2 * 160);
+        QVERIFY(!end->scrollsSideways());
+        QVERIFY(start->width() + end->width() <= table->viewport()->width() - 80);
+        // Narrow: each side gets half the room and scrolls what it cannot show.
+        _grid->resize(520, 400);
+        QTRY_VERIFY(end->scrollsSideways());
+        QVERIFY(start->scrollsSideways());
+        QVERIFY(std::abs(start->width() - end->width()) <= 1);
+        QVERIFY(end->width() > 0);
+
+        // Unfrozen to what fits: no scroll bar of its own any more.
+        for (const int column : { 1, 2, 3, 4, 5, 10, 11 })
+            g.freezeColumn(column, CsvGrid::Freeze::none);
+        QVERIFY(!start->scrollsSideways());
+        QCOMPARE(start->width(), 160);
+        QCOMPARE(start->horizontalScrollBar()->value(), 0);
     }
 
     void aNarrowTableKeepsItsEndColumnsBesideIt()
