@@ -143,11 +143,10 @@ void MediaEditView::build(PlayedMediaArtifact* preview, bool video)
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(8);
-    auto* note = new KitLabel(video ? QStringLiteral("Editing a copy of this video")
-                                    : QStringLiteral("Editing a copy of this audio"),
-        KitText::small, ink(&AppTheme::txtSecondary), bar);
+    auto* note
+        = new KitLabel(QStringLiteral("Editing a copy"), KitText::small, ink(&AppTheme::txtSecondary), bar);
     note->setMaxLines(1);
-    row->addWidget(note, 1);
+    row->addWidget(note, 1, Qt::AlignVCenter);
     _done = new TextActionButton(QStringLiteral("Done"), bar);
     _done->setIcon(KitIcon::check);
     connect(_done, &TextActionButton::activated, this, &MediaEditView::finish);

@@ -21,7 +21,11 @@ namespace {
 // Plays nothing; remembers what it was asked to open.
 class SilentPlayer : public MediaPlayerController {
 public:
-    using MediaPlayerController::MediaPlayerController;
+    explicit SilentPlayer(QObject* parent)
+        : MediaPlayerController(parent)
+    {
+        made << this;
+    }
     void open(const QString& url) override { opened << url; }
     void play() override { }
     void pause() override { }
@@ -31,6 +35,7 @@ public:
     void seek(qint64) override { }
     double aspectRatio() const override { return 16.0 / 9.0; }
     static inline QStringList opened;
+    static inline QList<QPointer<SilentPlayer>> made;
 };
 
 template<typename T> T* currentAs()
@@ -92,6 +97,7 @@ private Q_SLOTS:
         _f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
         _tools = std::make_unique<FakeVideoToolsScope>();
         SilentPlayer::opened.clear();
+        SilentPlayer::made.clear();
         media_players::setFactory(
             [](bool, QObject* parent) -> MediaPlayerController* { return new SilentPlayer(parent); });
         panel().setIOForTesting(ArtifactIO(*_f->client));
@@ -261,6 +267,8 @@ private Q_SLOTS:
         openMedia("/a.mp3", DocumentFormat::audio);
         auto* player = body<MediaArtifactView>();
         QVERIFY(player && player->editButton());
+        Q_EMIT SilentPlayer::made.last()->ready();
+        QVERIFY(player->editButton()->isVisible());
         TextActionButton* edit = player->editButton()->button();
         QCOMPARE(edit->text(), QStringLiteral("Edit"));
         clickOn(edit);
