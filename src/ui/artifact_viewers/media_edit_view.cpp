@@ -111,6 +111,7 @@ MediaEditView::MediaEditView(
     build(new VideoArtifact(QUrl::fromLocalFile(path).toString(), this), true);
     if (_video)
         connect(_video, &Artifact::changed, this, &MediaEditView::sync);
+    followPanelVisibility();
     sync();
 }
 
@@ -122,7 +123,22 @@ MediaEditView::MediaEditView(
 {
     const QString path = audio ? audio->sourcePath() : QString();
     build(new AudioArtifact(QUrl::fromLocalFile(path).toString(), this), false);
+    followPanelVisibility();
     sync();
+}
+
+void MediaEditView::followPanelVisibility()
+{
+    // Hiding the panel pauses the copy as it pauses a playing original.
+    if (!_controller)
+        return;
+    _panelVisible = _controller->isVisible();
+    connect(_controller, &ArtifactPanelController::changed, this, [this] {
+        if (!_controller || !_preview || _controller->isVisible() == _panelVisible)
+            return;
+        _panelVisible = _controller->isVisible();
+        _preview->onVisibilityChanged(_panelVisible);
+    });
 }
 
 MediaEditView::~MediaEditView()
@@ -202,7 +218,7 @@ void MediaEditView::finish()
         _controller->exitVideoEditMode();
         return;
     }
-    if (!_audio)
+    if (!_audio || !_controller->current())
         return;
     // Audio has no edit session of its own to end: the original opens again
     // from the address the copy was made from.
@@ -218,7 +234,7 @@ void MediaEditView::finish()
 void MediaEditView::save()
 {
     const EditOrigin origin = editOriginOf(_controller);
-    if (!_video || _saving || !origin.backendArtifactId)
+    if (!_controller || !_video || _saving || !origin.backendArtifactId)
         return;
     _saving = true;
     _error->hide();

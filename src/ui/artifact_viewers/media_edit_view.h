@@ -76,6 +76,7 @@ public:
 
 private:
     void build(PlayedMediaArtifact* preview, bool video);
+    void followPanelVisibility();
     void sync();
     void finish();
     void save();
@@ -89,6 +90,7 @@ private:
     PrimaryButton* _save = nullptr;
     KitLabel* _error = nullptr;
     bool _saving = false;
+    bool _panelVisible = true;
 };
 
 namespace artifact_viewers {

@@ -27,13 +27,19 @@ public:
         made << this;
     }
     void open(const QString& url) override { opened << url; }
-    void play() override { }
-    void pause() override { }
-    bool isPlaying() const override { return false; }
+    void play() override { playing = true; }
+    void pause() override
+    {
+        playing = false;
+        ++pauses;
+    }
+    bool isPlaying() const override { return playing; }
     qint64 positionMs() const override { return 0; }
     qint64 durationMs() const override { return 0; }
     void seek(qint64) override { }
     double aspectRatio() const override { return 16.0 / 9.0; }
+    bool playing = false;
+    int pauses = 0;
     static inline QStringList opened;
     static inline QList<QPointer<SilentPlayer>> made;
 };
@@ -177,6 +183,12 @@ private Q_SLOTS:
         QCOMPARE(view->previewUrl(), staged);
         QVERIFY(SilentPlayer::opened.contains(staged));
         QVERIFY(view->saveButton()->isHidden()); // no edit yet
+        // Hiding the panel pauses the copy.
+        QPointer<SilentPlayer> copyPlayer = SilentPlayer::made.last();
+        Q_EMIT copyPlayer->ready();
+        panel().toggleVisibility();
+        QTRY_COMPARE(copyPlayer->pauses, 1);
+        panel().toggleVisibility();
 
         VideoEditParams turned;
         turned.quarterTurns = 1;
