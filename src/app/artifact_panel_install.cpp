@@ -13,6 +13,7 @@
 #include "ui/artifact_panel/artifact_panel_bodies.h"
 #include "ui/artifact_panel/controller_panel_port.h"
 #include "ui/artifact_viewers/artifact_viewer_factory.h"
+#include "ui/artifact_viewers/media_edit_view.h"
 #include "ui/artifact_viewers/media_player_view.h"
 #include "ui/artifact_viewers/saga_review_opener.h"
 #include "ui/composer/duplicate_upload_prompt.h"
@@ -61,6 +62,11 @@ void installArtifactPanel()
         artifact_panel::HeaderPlacement::leading, &artifact_viewers::createHeaderActions);
     artifact_panel::addHeaderActionFactory(
         artifact_panel::HeaderPlacement::trailing, &artifact_viewers::createPublishingActions);
+    // Editing a video or an audio file: "Edit video" in the header, the
+    // editable copy's own body.
+    artifact_panel::addBodyFactory(&artifact_viewers::createMediaEditView);
+    artifact_panel::addHeaderActionFactory(
+        artifact_panel::HeaderPlacement::leading, &artifact_viewers::createMediaEditHeaderActions);
     broadcast_batch::setSagaReviewOpener([](const QString& conversationId, const QString& proposalId,
                                              const QString& sagaId, const QString& title) {
         artifact_viewers::openSagaReview(ArtifactPanelController::instance(),

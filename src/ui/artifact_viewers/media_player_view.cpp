@@ -3,6 +3,7 @@
 #include "app_state/workspace/artifact_panel_controller.h"
 #include "base/async.h"
 #include "data/artifacts/media_artifacts.h"
+#include "ui/artifact_viewers/media_edit_view.h"
 #include "ui/artifact_viewers/viewer_parts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/text_action_button.h"
@@ -204,6 +205,12 @@ void MediaArtifactView::build(bool video)
     }
     _transport = new MediaTransportBar(_stage);
     column->addWidget(_transport);
+    // Audio opens for editing from its player; video from the panel header.
+    if (!video && _controller) {
+        _edit = new AudioEditButton(_controller, _stage);
+        _edit->setContentsMargins(12, 0, 12, 8);
+        column->addWidget(_edit);
+    }
     _error = new ViewerMessage(KitIcon::circlePlay, this);
     _error->setMessage(
         video ? QStringLiteral("Couldn't play this video") : QStringLiteral("Couldn't play this audio"));

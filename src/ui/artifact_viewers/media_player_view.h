@@ -7,6 +7,7 @@
 
 class ArtifactPanelController;
 class AudioArtifact;
+class AudioEditButton;
 class KitLabel;
 class MediaPlayerController;
 class QSlider;
@@ -50,6 +51,8 @@ public:
     enum class State { loading, playing, failed };
     State state() const { return _state; }
     MediaTransportBar* transport() const { return _transport; }
+    // The audio player's "Edit" (none for video, or without a panel).
+    AudioEditButton* editButton() const { return _edit; }
 
 private:
     void build(bool video);
@@ -71,6 +74,7 @@ private:
     QWidget* _surface = nullptr;
     MediaTransportBar* _transport = nullptr;
     ViewerMessage* _error = nullptr;
+    AudioEditButton* _edit = nullptr;
 };
 
 namespace artifact_viewers {

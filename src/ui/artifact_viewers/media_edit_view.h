@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class ArtifactPanelController;
+class CircularLoader;
+class EditableArtifact;
+class EditableAudioArtifact;
+class EditableVideoArtifact;
+class ElegantIconButton;
+class KitLabel;
+class MediaArtifactView;
+class PlayedMediaArtifact;
+class PrimaryButton;
+class TextActionButton;
+
+// "Edit video" in the panel header of a playing video: turns the open
+// video into an editable copy through the panel. While the panel prepares
+// the copy a spinner takes the button's place; a failure (the video tools
+// missing, a download or probe failing) is the panel's own error.
+class VideoEditHeaderAction : public QWidget {
+    Q_OBJECT
+public:
+    VideoEditHeaderAction(ArtifactPanelController* controller, qreal iconSize, QWidget* parent = nullptr);
+    ElegantIconButton* button() const { return _button; }
+    bool isBusy() const;
+
+private:
+    void sync();
+
+    QPointer<ArtifactPanelController> _controller;
+    ElegantIconButton* _button = nullptr;
+    CircularLoader* _spinner = nullptr;
+};
+
+// The audio player's "Edit": "Opening…" with a small spinner, disabled,
+// while the panel prepares the editable copy.
+class AudioEditButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit AudioEditButton(ArtifactPanelController* controller, QWidget* parent = nullptr);
+    TextActionButton* button() const { return _button; }
+
+private:
+    void sync();
+
+    QPointer<ArtifactPanelController> _controller;
+    TextActionButton* _button = nullptr;
+    CircularLoader* _spinner = nullptr;
+};
+
+// The panel body while a video or an audio file is open for editing: the
+// staged local copy played by the usual player, "Done" to go back to
+// playing the original, and for a video with edits "Save as new version"
+// (built, uploaded and bound as a derived version of the original). A
+// failed save keeps the edit and shows why.
+class MediaEditView : public QWidget {
+    Q_OBJECT
+public:
+    MediaEditView(
+        EditableVideoArtifact* video, ArtifactPanelController* controller, QWidget* parent = nullptr);
+    MediaEditView(
+        EditableAudioArtifact* audio, ArtifactPanelController* controller, QWidget* parent = nullptr);
+    ~MediaEditView() override;
+
+    TextActionButton* doneButton() const { return _done; }
+    PrimaryButton* saveButton() const { return _save; }
+    MediaArtifactView* player() const { return _player; }
+    // The preview's address (the staged file).
+    QString previewUrl() const;
+    QString errorText() const;
+    bool isSaving() const { return _saving; }
+
+private:
+    void build(PlayedMediaArtifact* preview, bool video);
+    void followPanelVisibility();
+    void sync();
+    void finish();
+    void save();
+
+    QPointer<EditableVideoArtifact> _video;
+    QPointer<EditableAudioArtifact> _audio;
+    QPointer<ArtifactPanelController> _controller;
+    QPointer<PlayedMediaArtifact> _preview;
+    MediaArtifactView* _player = nullptr;
+    TextActionButton* _done = nullptr;
+    PrimaryButton* _save = nullptr;
+    KitLabel* _error = nullptr;
+    bool _saving = false;
+    bool _panelVisible = true;
+};
+
+namespace artifact_viewers {
+// "Edit video" for a video the panel plays, or nullptr.
+QWidget* createMediaEditHeaderActions(ArtifactPanelController& controller, QWidget* parent);
+// The editing body for an editable video or audio file, or nullptr.
+QWidget* createMediaEditView(ArtifactPanelController& controller, QWidget* parent);
+} // namespace artifact_viewers
