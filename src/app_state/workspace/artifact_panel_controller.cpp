@@ -326,6 +326,10 @@ void ArtifactPanelController::disposeLater(Artifact* artifact, bool endingEditSe
             "[ArtifactPanel] refused to dispose a live video edit session — only exitVideoEditMode ends it"));
         return;
     }
+    // An audio edit ends whenever its artifact leaves the panel; its staged
+    // copy goes with it.
+    if (auto* audio = qobject_cast<EditableAudioArtifact*>(artifact))
+        deleteStagedFileLater(audio->sourcePath());
     QPointer<Artifact> guard(artifact);
     afterFrame(this, [guard] {
         QTimer::singleShot(disposeDelay, [guard] {

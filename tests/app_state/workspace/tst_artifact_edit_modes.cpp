@@ -360,10 +360,12 @@ private Q_SLOTS:
         QCOMPARE(editable->serialize(), QByteArray("audio-bytes"));
         QCOMPARE(editable->sourceUrl(), foreign("/a.mp3"));
         QTRY_VERIFY(!player);
-        QFile::remove(editable->sourcePath());
+        const QString staged = editable->sourcePath();
 
+        // Leaving the edit (here by opening another item) removes its copy.
         tools().probeFailure = QStringLiteral("Couldn't read that audio file.");
         runTask(panel().openFromUrl(request));
+        QTRY_VERIFY(!QFile::exists(staged));
         runTask(panel().enterAudioEditMode());
         QCOMPARE(panel().loadError(), QStringLiteral("Couldn't read that audio file."));
         QVERIFY(!QFile::exists(tools().probedPaths.last()));
