@@ -171,6 +171,10 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     });
     connect(_edit, &CleanButton::activated, this, &DashboardPage::openCatalog);
     connect(_audio, &DigestAudioPlayer::changed, this, [this] { _grid->setAudioState(_audio->state()); });
+    connect(_audio, &DigestAudioPlayer::failed, this, [this] {
+        showError(this, QStringLiteral("I couldn't play this digest"),
+            QStringLiteral("Try again, or open it to read instead."));
+    });
     connect(_grid, &DashboardTileGrid::trackerActivated, this, &DashboardPage::openTrackerCheckIn);
     connect(_grid, &DashboardTileGrid::linkActivated, this,
         [this](int, const QString& route) { _viewModel->openRoute(route); });
