@@ -11,7 +11,10 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
+#include <QtEndian>
+#include <QtMath>
 
 #include <memory>
 
@@ -22,6 +25,7 @@ using Host = StandInBackend::Host;
 struct DashboardState {
     QHash<QString, Json> customizations; // account id: the customizations array
     qint64 stamp = 1;
+    QSet<QString> decidedActions; // the tiles' queue actions already approved, put off or dropped
 };
 
 const char* const kModules[] = { "tasks", "calendar", "analytics", "conversations", "goals", "competitors",
@@ -54,6 +58,7 @@ Json previewItems(const std::string& module, int n)
             { "subtitle", "Stand-in preview row" },
             { "trailing", { { "kind", "count" }, { "value", i * 3 } } },
             { "marker", { { "tone", i == 1 ? "warning" : "neutral" } } },
+            { "meta", { { "audioPlayable", module == "news_watch" && i == 1 } } },
             { "expansion",
                 { { "blocks",
                     Json::array(
@@ -124,6 +129,79 @@ Json memoryCaptures()
                     { "subjectName", "Northwind" } } } } });
 }
 
+// Two of the owner's input streams that need a look: one failing, one gone
+// quiet.
+Json trackers()
+{
+    return Json::array(
+        { Json { { "id", "str-1" }, { "title", "Local news" }, { "subtitle", "Failing since yesterday" },
+              { "meta",
+                  { { "severity", "broken" },
+                      { "lastError", "The feed answered 403 Forbidden on the last three reads." } } } },
+            Json { { "id", "str-2" }, { "title", "@olivias_bakery" },
+                { "subtitle", "No posts received for 6 days" }, { "meta", { { "severity", "quiet" } } } } });
+}
+
+bool isDashboardTracker(const QString& id)
+{
+    return id == u"str-1" || id == u"str-2";
+}
+
+// The ids of the actions the tiles' queues show.
+QStringList dashboardActionIds()
+{
+    QStringList ids { QStringLiteral("pa-dash-legacy"), QStringLiteral("pa-dash-options"),
+        QStringLiteral("pa-dash-drafted"), QStringLiteral("pa-memory-1"), QStringLiteral("pa-memory-2") };
+    for (const char* module : { "engagement_queue", "messaging_queue", "reviews_queue", "invoices" }) {
+        for (int i = 1; i <= 2; ++i)
+            ids << QStringLiteral("pa-%1-%2").arg(QLatin1String(module)).arg(i);
+    }
+    return ids;
+}
+
+// A spoken digest stand-in: a few seconds of a soft two-note chime as a
+// 16-bit mono WAV file.
+QByteArray digestChimeWav()
+{
+    constexpr int rate = 8000;
+    constexpr int seconds = 8;
+    constexpr int samples = rate * seconds;
+    QByteArray pcm(samples * 2, Qt::Uninitialized);
+    for (int i = 0; i < samples; ++i) {
+        const double t = double(i) / rate;
+        const double phase = std::fmod(t, 1.0);
+        const double hz = int(t) % 2 == 0 ? 523.25 : 392.0;
+        const double envelope = std::exp(-3.0 * phase) * 0.35;
+        const auto value = qint16(std::lround(envelope * 32767.0 * std::sin(2.0 * M_PI * hz * t)));
+        qToLittleEndian(value, pcm.data() + 2 * i);
+    }
+    QByteArray wav;
+    const auto put32 = [&wav](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        wav.append(b, 4);
+    };
+    const auto put16 = [&wav](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        wav.append(b, 2);
+    };
+    wav.append("RIFF");
+    put32(quint32(36 + pcm.size()));
+    wav.append("WAVEfmt ");
+    put32(16);
+    put16(1); // PCM
+    put16(1); // mono
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    wav.append("data");
+    put32(quint32(pcm.size()));
+    wav.append(pcm);
+    return wav;
+}
+
 // The data of one module, shaped for the client's provider of that module.
 Json moduleData(const std::string& module)
 {
@@ -183,6 +261,13 @@ Json moduleData(const std::string& module)
         data["actionQueue"] = decisionQueue();
     else if (module == "conversations")
         data["pendingMemoryCaptures"] = memoryCaptures();
+    else if (module == "news_watch")
+        data["playbar"]
+            = Json { { "digestId", "digest-news-watch" }, { "title", "News Watch" }, { "audioReady", true } };
+    else if (module == "analytics") {
+        data["trackingHealth"] = trackers();
+        data["trackingHealthCount"] = 2;
+    }
     return data;
 }
 
@@ -429,15 +514,19 @@ void registerDashboardRoutes(StandInBackend& backend)
 
     // The dashboard's own pending actions, by their literal ids (the pending
     // actions' routes answer every other id).
-    const QStringList dashboardActions { QStringLiteral("pa-dash-legacy"), QStringLiteral("pa-dash-options"),
-        QStringLiteral("pa-dash-drafted"), QStringLiteral("pa-memory-1"), QStringLiteral("pa-memory-2") };
+    const QStringList dashboardActions = dashboardActionIds();
     for (const QString& id : dashboardActions) {
         for (const char* verb : { "approve", "reject", "hold", "reopen" }) {
+            const bool reopening = qstrcmp(verb, "reopen") == 0;
             api.on("POST", QStringLiteral("/pending-actions/") + id + u'/' + QLatin1String(verb),
-                [&backend](const StandInRequest& request) {
+                [&backend, state, id, reopening](const StandInRequest& request) {
                     StandInBackend::Caller caller = backend.authenticate(request);
                     if (caller.refusal)
                         return *caller.refusal;
+                    if (reopening)
+                        state->decidedActions.remove(id);
+                    else
+                        state->decidedActions.insert(id);
                     return StandInReply::json(
                         200, Json { { "status", "success" }, { "data", Json::object() } });
                 });
@@ -464,4 +553,78 @@ void registerDashboardRoutes(StandInBackend& backend)
                     200, Json { { "status", "success" }, { "data", { { "payload", payload } } } });
             });
     }
+
+    // Bulk approval of the tiles' queues. A request for any other action is
+    // left to the pending actions' own routes.
+    api.on("POST", QStringLiteral("/pending-actions/bulk-approve"),
+        [&backend, state, dashboardActions](const StandInRequest& request) {
+            const Json ids = request.json().value("pendingActionIds", Json::array());
+            if (!ids.is_array() || ids.empty())
+                return StandInReply::passOn();
+            for (const Json& id : ids) {
+                if (!id.is_string()
+                    || !dashboardActions.contains(QString::fromStdString(id.get<std::string>())))
+                    return StandInReply::passOn();
+            }
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            Json approved = Json::array();
+            Json skipped = Json::array();
+            for (const Json& id : ids) {
+                const QString key = QString::fromStdString(id.get<std::string>());
+                if (state->decidedActions.contains(key)) {
+                    skipped.push_back(id);
+                    continue;
+                }
+                state->decidedActions.insert(key);
+                approved.push_back(id);
+            }
+            return StandInReply::json(200,
+                Json { { "status", "success" },
+                    { "data",
+                        { { "approvedActionIds", approved }, { "skippedActionIds", skipped },
+                            { "permissionDeniedIds", Json::array() },
+                            { "failedActionIds", Json::array() } } } });
+        });
+
+    // The spoken digests: the address of a digest's audio on the host the
+    // client reached, and the audio itself.
+    api.on("POST", QStringLiteral("/digest/:id/audio"), [&backend](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        const QString id = request.params.value(QStringLiteral("id"));
+        if (id != u"digest-news-watch" && id != u"news_watch-item-1")
+            return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such digest"));
+        const QByteArray host = request.header("Host");
+        const QString origin = host.isEmpty() ? backend.baseUrl(Host::api).toString()
+                                              : QStringLiteral("http://") + QString::fromLatin1(host);
+        const QString address
+            = origin + QStringLiteral("/stand-in/digest-audio/") + id + QStringLiteral(".wav");
+        return StandInReply::json(
+            200, Json { { "status", "success" }, { "data", { { "audioUrl", json::toStd(address) } } } });
+    });
+    api.on("GET", QStringLiteral("/stand-in/digest-audio/:file"), [](const StandInRequest&) {
+        static const QByteArray chime = digestChimeWav();
+        StandInReply reply;
+        reply.contentType = "audio/wav";
+        reply.body = chime;
+        return reply;
+    });
+
+    // The trackers the tiles flag are the planning input streams (paused
+    // through their own PATCH); a report of one as broken is taken here.
+    api.on("POST", QStringLiteral("/bios/input-streams/:id/report-broken"),
+        [&backend](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            const QString id = request.params.value(QStringLiteral("id"));
+            if (!isDashboardTracker(id))
+                return StandInReply::error(
+                    404, QStringLiteral("not_found"), QStringLiteral("No such tracker"));
+            return StandInReply::json(
+                200, Json { { "status", "success" }, { "data", { { "reported", true } } } });
+        });
 }

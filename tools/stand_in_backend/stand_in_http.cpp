@@ -72,6 +72,13 @@ StandInReply StandInReply::error(int status, const QString& code, const QString&
         Json { { "status", "error" }, { "error", json::toStd(code) }, { "message", json::toStd(message) } });
 }
 
+StandInReply StandInReply::passOn()
+{
+    StandInReply reply;
+    reply.passedOn = true;
+    return reply;
+}
+
 void StandInRouter::on(const QByteArray& method, const QString& pattern, Handler handler)
 {
     _routes.append(Route { method, pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(handler) });
@@ -100,7 +107,10 @@ StandInReply StandInRouter::dispatch(StandInRequest request) const
         if (std::optional<QHash<QString, QString>> params = match(route.segments, request.path)) {
             request.params = std::move(*params);
             try {
-                return route.handler(request);
+                StandInReply reply = route.handler(request);
+                if (reply.passedOn)
+                    continue;
+                return reply;
             } catch (const std::exception& e) {
                 return StandInReply::error(
                     500, QStringLiteral("internal_error"), QString::fromUtf8(e.what()));

@@ -47,6 +47,8 @@ struct StandInReply {
     bool streamed = false;
     QString streamKey;
     std::function<void(qsizetype written, bool complete)> onEnd;
+    // Set by passOn(): the route leaves the request to the routes after it.
+    bool passedOn = false;
 
     static StandInReply json(int status, const Json& body);
     static StandInReply html(int status, const QString& page);
@@ -54,6 +56,8 @@ struct StandInReply {
     static StandInReply stream(const QByteArray& contentType, QList<QByteArray> pieces);
     // {"status": "error", "error": code, "message": message}
     static StandInReply error(int status, const QString& code, const QString& message);
+    // Not this route's request: the next matching route answers it.
+    static StandInReply passOn();
 };
 
 // The routes of one host, matched by method and path. A pattern is a path
@@ -63,7 +67,8 @@ public:
     using Handler = std::function<StandInReply(const StandInRequest& request)>;
 
     void on(const QByteArray& method, const QString& pattern, Handler handler);
-    // The reply of the first matching route; a JSON 404 when none matches.
+    // The reply of the first matching route that does not pass the request
+    // on; a JSON 404 when none answers.
     StandInReply dispatch(StandInRequest request) const;
 
 private:

@@ -20,14 +20,13 @@
 #include "shell/app_scaffold.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_segmented_control.h"
+#include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -38,6 +37,18 @@ namespace {
 // The tile menu's size header: three compact segments.
 constexpr SegmentedStyle tileSizeSegments { 3, 26, 16, 0.06, TextSpec { 12, 600, 0.2, 1.3 },
     TextSpec { 12, 500, 0.2, 1.3 }, 160, 160 };
+
+// Asks in the kit's dialog before a bulk send; the page may be gone by the
+// answer.
+QCoro::Task<> confirmBulkSend(QPointer<DashboardPage> page, QString widgetId, QStringList ids, QString title)
+{
+    ElegantConfirmOptions options;
+    options.body = action_queue_bulk::confirmText(int(ids.size()));
+    const QString confirm = QStringLiteral("Send ") + QString::number(ids.size());
+    const std::optional<bool> answer = co_await showElegantConfirm(page, title, confirm, options);
+    if (page && answer && *answer)
+        page->viewModel()->sendBulk(widgetId, ids);
+}
 
 } // namespace
 
@@ -160,6 +171,10 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     });
     connect(_edit, &CleanButton::activated, this, &DashboardPage::openCatalog);
     connect(_audio, &DigestAudioPlayer::changed, this, [this] { _grid->setAudioState(_audio->state()); });
+    connect(_audio, &DigestAudioPlayer::failed, this, [this] {
+        showError(this, QStringLiteral("I couldn't play this digest"),
+            QStringLiteral("Try again, or open it to read instead."));
+    });
     connect(_grid, &DashboardTileGrid::trackerActivated, this, &DashboardPage::openTrackerCheckIn);
     connect(_grid, &DashboardTileGrid::linkActivated, this,
         [this](int, const QString& route) { _viewModel->openRoute(route); });
@@ -204,14 +219,7 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
         const QList<BulkOperator> operators = _grid->tileLayout(index).bulkOperators();
         if (ids.isEmpty() || op >= operators.size())
             return;
-        QMessageBox box(QMessageBox::Question, operators.at(op).label,
-            action_queue_bulk::confirmText(int(ids.size())), QMessageBox::NoButton, this);
-        box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-        QPushButton* send
-            = box.addButton(QStringLiteral("Send ") + QString::number(ids.size()), QMessageBox::AcceptRole);
-        box.exec();
-        if (box.clickedButton() == send)
-            _viewModel->sendBulk(id, ids);
+        runDetached(confirmBulkSend(this, id, ids, operators.at(op).label));
     });
     render();
     _viewModel->startFreshnessWatch(QStringLiteral("V2Dashboard"));

@@ -2,6 +2,7 @@
 
 #include "app_state/scope_context_view_model.h"
 #include "app_state/service_locator.h"
+#include "config/env_config.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/tracking_health_api.h"
 #include "features/dashboard/action_queue_decisions.h"
@@ -60,9 +61,29 @@ const DigestAudioApi& DashboardServices::digestAudio() const
     return shared;
 }
 
+QStringList DashboardServices::plainHttpAudioOrigins()
+{
+    // Local and development builds talk to the stand-in on their own
+    // plain-http hosts, which hand out audio addresses on themselves; a
+    // production build keeps https only.
+    if (EnvConfig::isProduction())
+        return {};
+    QStringList origins;
+    for (const QString& base : { EnvConfig::apiBaseUrl(), EnvConfig::authBaseUrl(), EnvConfig::smBaseUrl(),
+             EnvConfig::aiBaseUrl() }) {
+        if (base.startsWith(QLatin1String("http://")))
+            origins << base;
+    }
+    return origins;
+}
+
 AudioStreamPlayer* DashboardServices::makeAudioPlayer() const
 {
-    return audioPlayer ? audioPlayer() : new MpvStreamPlayer();
+    if (audioPlayer)
+        return audioPlayer();
+    auto* player = new MpvStreamPlayer();
+    player->allowPlainHttpFrom(plainHttpAudioOrigins());
+    return player;
 }
 
 ScopeContextViewModel& DashboardServices::scopeContext() const

@@ -48,6 +48,9 @@ struct DashboardServices {
     const TrackingHealthApi& trackingHealth() const;
     const DigestAudioApi& digestAudio() const;
     AudioStreamPlayer* makeAudioPlayer() const; // the caller owns it
+    // The hosts whose plain-http audio addresses the player takes: the
+    // build's own service hosts outside production, none in production.
+    static QStringList plainHttpAudioOrigins();
     ScopeContextViewModel& scopeContext() const;
     QCoro::Task<ReportOutcome> report(QString error) const;
     QCoro::Task<std::optional<ReportOutcome>> reportOutcome() const;

@@ -7,9 +7,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -96,12 +96,14 @@ void TileAccordionGroup::rebuild()
     _spacer->setFixedHeight(_slack);
     for (int i = 0; i < _sections.size(); ++i) {
         TileSection& section = _sections[i];
-        auto* header = new QToolButton(_column);
-        header->setAutoRaise(true);
-        header->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // A flat push button: its label follows the style sheet's left
+        // alignment (a tool button centres it whatever the sheet says).
+        auto* header = new QPushButton(_column);
+        header->setFlat(true);
+        header->setFocusPolicy(Qt::TabFocus);
         header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         header->setCursor(Qt::PointingHandCursor);
-        connect(header, &QToolButton::clicked, this, [this, i] { toggle(i); });
+        connect(header, &QPushButton::clicked, this, [this, i] { toggle(i); });
         QWidget* body = section.body ? section.body : new QWidget;
         section.body = nullptr;
         auto* reveal = new KitRevealBox(body, _column);
@@ -130,12 +132,12 @@ void TileAccordionGroup::applyExpanded(int animate)
 {
     const QColor secondary = AppTheme::txtSecondary(this);
     for (int i = 0; i < _shown.size(); ++i) {
-        auto* header = static_cast<QToolButton*>(_shown.at(i).header);
+        auto* header = static_cast<QPushButton*>(_shown.at(i).header);
         const bool open = _expanded.value(i);
         header->setText(accordionHeaderText(_sections.at(i), open));
         const QColor colour = _sections.at(i).tint.value_or(secondary);
-        header->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: 600; text-align: left; "
-                                             "border: none; padding: 8px 4px; }")
+        header->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; text-align: left; "
+                                             "border: none; background: transparent; padding: 8px 4px; }")
                                   .arg(colour.name(QColor::HexArgb)));
         header->setAccessibleName(_sections.at(i).title);
         const Shown& shown = _shown.at(i);

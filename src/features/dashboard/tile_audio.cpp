@@ -93,6 +93,7 @@ AudioStreamPlayer* DigestAudioPlayer::player()
     connect(_player, &AudioStreamPlayer::failed, this, [this](const QString& error) {
         debugPrint(QStringLiteral("[DigestAudio] playback failed: ") + error);
         clearActive();
+        Q_EMIT failed();
     });
     return _player;
 }
@@ -147,6 +148,7 @@ QCoro::Task<> DigestAudioPlayer::start(QString itemId, quint64 generation)
         debugPrint(QStringLiteral("[DigestAudio] no audio for ") + itemId + QStringLiteral(": ")
             + QString::fromUtf8(error.what()));
         self->clearActive();
+        Q_EMIT self->failed();
         co_return;
     }
     if (!self || generation != self->_generation)

@@ -72,6 +72,9 @@ public:
 Q_SIGNALS:
     // Something a tile draws changed (active item, loading, playing, times).
     void changed();
+    // The digest could not be played (no address, or the player gave up);
+    // the tile is back at rest.
+    void failed();
 
 private:
     QCoro::Task<> start(QString itemId, quint64 generation);

@@ -57,10 +57,22 @@ MpvStreamPlayer::~MpvStreamPlayer()
     mpv_setup::destroy(_mpv);
 }
 
-bool MpvStreamPlayer::isPlayableAddress(const QString& url)
+bool MpvStreamPlayer::isPlayableAddress(const QString& url, const QStringList& plainHttpOrigins)
 {
     const QUrl parsed(url, QUrl::StrictMode);
-    return parsed.isValid() && parsed.scheme() == u"https" && !parsed.host().isEmpty();
+    if (!parsed.isValid() || parsed.host().isEmpty())
+        return false;
+    if (parsed.scheme() == u"https")
+        return true;
+    if (parsed.scheme() != u"http" || !parsed.userInfo().isEmpty())
+        return false;
+    for (const QString& origin : plainHttpOrigins) {
+        const QUrl allowed(origin, QUrl::StrictMode);
+        if (allowed.isValid() && allowed.scheme() == u"http" && !allowed.host().isEmpty()
+            && allowed.host() == parsed.host() && allowed.port(80) == parsed.port(80))
+            return true;
+    }
+    return false;
 }
 
 void MpvStreamPlayer::failLater(const QString& error)
@@ -81,7 +93,7 @@ void MpvStreamPlayer::play(const QString& url)
         failLater(QStringLiteral("Audio playback is not available"));
         return;
     }
-    if (!isPlayableAddress(url)) {
+    if (!isPlayableAddress(url, _plainHttpOrigins)) {
         debugPrint(QStringLiteral("[Audio] refused a non-https audio address"));
         failLater(QStringLiteral("Only https audio addresses are played"));
         return;

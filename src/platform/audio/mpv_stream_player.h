@@ -2,6 +2,8 @@
 
 #include "platform/audio/audio_stream_player.h"
 
+#include <QStringList>
+
 struct mpv_handle;
 
 // Audio addresses through libmpv, locked down for addresses a server hands
@@ -17,8 +19,14 @@ public:
     ~MpvStreamPlayer() override;
 
     bool isAvailable() const { return _mpv != nullptr; }
-    // Only an absolute https address with a host is played.
-    static bool isPlayableAddress(const QString& url);
+    // Only an absolute https address with a host is played, or a plain http
+    // one on exactly one of `plainHttpOrigins` (scheme, host and port).
+    static bool isPlayableAddress(const QString& url, const QStringList& plainHttpOrigins = {});
+
+    // The build's own service hosts when they are served over plain http
+    // (a local build's stand-in): their audio addresses are played too.
+    // Any other http address stays refused.
+    void allowPlainHttpFrom(QStringList origins) { _plainHttpOrigins = std::move(origins); }
 
     void play(const QString& url) override;
     void pause() override;
@@ -35,4 +43,5 @@ private:
 
     mpv_handle* _mpv = nullptr;
     bool _playing = false;
+    QStringList _plainHttpOrigins;
 };

@@ -9,6 +9,7 @@
 
 #include "ui/style/app_theme.h"
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -110,8 +111,23 @@ private Q_SLOTS:
         QCOMPARE(group.expanded(), (BoolList { false, true }));
         QVERIFY(!group.body(0)->isVisibleTo(&group));
         // A tap on a header is the same flip.
-        static_cast<QToolButton*>(group.header(0))->click();
+        qobject_cast<QAbstractButton*>(group.header(0))->click();
         QCOMPARE(group.expanded(), (BoolList { true, true }));
+        // Its label starts at the left, not in the middle of a wide header.
+        group.resize(480, group.sizeHint().height());
+        QTRY_VERIFY(group.header(0)->width() > 300);
+        const QImage face = group.header(0)->grab().toImage();
+        const QRgb blank = face.pixel(face.width() - 1, face.height() / 2);
+        int firstInk = face.width();
+        for (int x = 0; x < face.width() && firstInk == face.width(); ++x) {
+            for (int y = 0; y < face.height(); ++y) {
+                if (face.pixel(x, y) != blank) {
+                    firstInk = x;
+                    break;
+                }
+            }
+        }
+        QVERIFY2(firstInk < face.width() / 6, qPrintable(QString::number(firstInk)));
         // One section: closing it leaves only its header.
         TileAccordionGroup single;
         single.setSections(labelledSections({ QStringLiteral("Only") }));

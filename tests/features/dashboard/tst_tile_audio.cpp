@@ -165,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(!audio.state().isPlaying);
     }
 
-    void aFailedFetchOrPlaybackClearsTheActiveItem()
+    void aFailedFetchOrPlaybackClearsTheActiveItemAndSaysSo()
     {
         auto* player = new FakeAudioStreamPlayer;
         bool fail = true;
@@ -175,16 +175,19 @@ private Q_SLOTS:
                     throw std::runtime_error("no audio yet");
                 co_return QStringLiteral("https://cdn.example.com/") + id;
             });
+        QSignalSpy failures(&audio, &DigestAudioPlayer::failed);
         audio.toggle(itemOf(playableRow("d1")));
         QVERIFY(fakeWaitFor([&] { return !audio.state().activeItemId; }));
         QVERIFY(player->played().isEmpty());
         QVERIFY(!audio.state().isLoading);
+        QCOMPARE(failures.count(), 1);
 
         fail = false;
         audio.toggle(itemOf(playableRow("d1")));
         QVERIFY(fakeWaitFor([&] { return audio.state().isPlaying; }));
         player->fail(QStringLiteral("broken stream"));
         QVERIFY(!audio.state().activeItemId);
+        QCOMPARE(failures.count(), 2);
     }
 
     void anAddressForAnItemNoLongerActiveIsDropped()

@@ -29,6 +29,31 @@ private Q_SLOTS:
         QCOMPARE(MpvStreamPlayer::isPlayableAddress(url), playable);
     }
 
+    void plainHttpIsPlayedOnlyFromTheGivenOrigins_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("playable");
+        QTest::newRow("own host") << QStringLiteral("http://localhost:9999/stand-in/a.wav") << true;
+        QTest::newRow("own host, upper case") << QStringLiteral("http://LOCALHOST:9999/a.wav") << true;
+        QTest::newRow("other port") << QStringLiteral("http://localhost:9998/a.wav") << false;
+        QTest::newRow("default port") << QStringLiteral("http://localhost/a.wav") << false;
+        QTest::newRow("foreign host") << QStringLiteral("http://cdn.example.com/a.mp3") << false;
+        QTest::newRow("host as a prefix")
+            << QStringLiteral("http://localhost.example.com:9999/a.wav") << false;
+        QTest::newRow("user info") << QStringLiteral("http://x@localhost:9999/a.wav") << false;
+        QTest::newRow("https still") << QStringLiteral("https://cdn.example.com/a.mp3") << true;
+        QTest::newRow("file") << QStringLiteral("file://localhost:9999/etc/passwd") << false;
+    }
+    void plainHttpIsPlayedOnlyFromTheGivenOrigins()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, playable);
+        // An https origin in the list never widens anything.
+        const QStringList origins { QStringLiteral("http://localhost:9999"),
+            QStringLiteral("https://cdn.example.com") };
+        QCOMPARE(MpvStreamPlayer::isPlayableAddress(url, origins), playable);
+    }
+
     void theLockedDownPlayerStartsWhereLibmpvDoes()
     {
         // Every lock is an option libmpv must accept; a refused one leaves
@@ -49,6 +74,19 @@ private Q_SLOTS:
         QVERIFY(!player.isPlaying());
         QVERIFY(failed.wait(2000) || failed.count() == 1);
         QCOMPARE(playing.count(), 0);
+    }
+
+    void anAllowedOriginPassesOnlyItsOwnAddresses()
+    {
+        MpvStreamPlayer player(QStringLiteral("null"));
+        if (!player.isAvailable())
+            QSKIP("libmpv could not start here");
+        player.allowPlainHttpFrom({ QStringLiteral("http://127.0.0.1:9") });
+        QSignalSpy failed(&player, &AudioStreamPlayer::failed);
+        player.play(QStringLiteral("http://127.0.0.2:9/a.mp3"));
+        QVERIFY(!player.isPlaying());
+        QVERIFY(failed.wait(2000) || failed.count() == 1);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("Only https audio addresses are played"));
     }
 };
 
