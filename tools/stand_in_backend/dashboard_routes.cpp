@@ -6,6 +6,7 @@
 // workspace of its own (the owner) gets modules; the others get an empty
 // dashboard. State is kept in memory per account.
 
+#include "stand_in_audio.h"
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
 
@@ -175,31 +176,7 @@ QByteArray digestChimeWav()
         const auto value = qint16(std::lround(envelope * 32767.0 * std::sin(2.0 * M_PI * hz * t)));
         qToLittleEndian(value, pcm.data() + 2 * i);
     }
-    QByteArray wav;
-    const auto put32 = [&wav](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        wav.append(b, 4);
-    };
-    const auto put16 = [&wav](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        wav.append(b, 2);
-    };
-    wav.append("RIFF");
-    put32(quint32(36 + pcm.size()));
-    wav.append("WAVEfmt ");
-    put32(16);
-    put16(1); // PCM
-    put16(1); // mono
-    put32(rate);
-    put32(rate * 2);
-    put16(2);
-    put16(16);
-    wav.append("data");
-    put32(quint32(pcm.size()));
-    wav.append(pcm);
-    return wav;
+    return monoWav16(pcm, rate);
 }
 
 // The data of one module, shaped for the client's provider of that module.

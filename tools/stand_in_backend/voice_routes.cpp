@@ -4,6 +4,7 @@
 // utterance as a canned sentence and answers with a canned reply and a
 // short spoken clip (a tone). Both check the access token in the query.
 
+#include "stand_in_audio.h"
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
 
@@ -44,30 +45,7 @@ QByteArray cannedSpokenClip()
         const auto value = qint16(std::sin(2 * M_PI * 440.0 * i / rate) * 6000 * fade);
         qToLittleEndian(value, pcm.data() + 2 * i);
     }
-    QByteArray out("RIFF");
-    const auto le32 = [&out](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        out.append(b, 4);
-    };
-    const auto le16 = [&out](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        out.append(b, 2);
-    };
-    le32(quint32(36 + pcm.size()));
-    out.append("WAVEfmt ");
-    le32(16);
-    le16(1);
-    le16(1);
-    le32(rate);
-    le32(rate * 2);
-    le16(2);
-    le16(16);
-    out.append("data");
-    le32(quint32(pcm.size()));
-    out.append(pcm);
-    return out;
+    return monoWav16(pcm, rate);
 }
 
 // Closes a socket whose query holds no live token; true when it may go on.

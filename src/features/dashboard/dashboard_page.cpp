@@ -449,4 +449,9 @@ void DashboardPage::resizeEvent(QResizeEvent* event)
         = !inScaffold && ResponsiveUtils::windowWidth(this) > 0 && !ResponsiveUtils::isWindowExpanded(this);
     _header->layout()->setContentsMargins(
         DashboardTileGrid::margin, narrow ? 56 : 20, DashboardTileGrid::margin, 4);
+    // Too narrow for the labels beside the heading: the buttons show their
+    // icons alone (their tooltips name them), so the heading is never cut.
+    const bool compact = width() < compactHeaderWidth;
+    _refresh->setText(compact ? QString() : QStringLiteral("Refresh"));
+    _edit->setText(compact ? QString() : QStringLiteral("Edit widgets"));
 }

@@ -49,6 +49,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Below this page width the header buttons drop their labels.
+    static constexpr int compactHeaderWidth = 600;
     void render();
     void showTileMenu(int index, const QPoint& globalPos);
 

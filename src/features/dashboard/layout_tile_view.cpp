@@ -47,6 +47,11 @@ QSize LayoutTileView::sizeHint() const
     return { w, layoutAt(w).height() };
 }
 
+QSize LayoutTileView::minimumSizeHint() const
+{
+    return { 0, layoutAt(width() > 0 ? width() : 360).height() };
+}
+
 void LayoutTileView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -20,6 +20,8 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+    // A tile is never squeezed below its content: the page scrolls instead.
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void activated();

@@ -181,6 +181,20 @@ private Q_SLOTS:
         QCOMPARE(page.briefing()->tiles().size(), 1);
     }
 
+    void aNarrowPageShowsItsHeaderButtonsAsIcons()
+    {
+        _f->serveStream(DashboardFixture::complete());
+        DashboardPage page(services());
+        page.resize(1000, 700);
+        page.show();
+        QCOMPARE(page.editButton()->text(), QStringLiteral("Edit widgets"));
+        page.resize(460, 700);
+        QVERIFY(fakeWaitFor([&] { return page.editButton()->text().isEmpty(); }));
+        QCOMPARE(page.editButton()->toolTip(), QStringLiteral("Edit widgets"));
+        page.resize(1000, 700);
+        QVERIFY(fakeWaitFor([&] { return page.editButton()->text() == QStringLiteral("Edit widgets"); }));
+    }
+
     void aMissingEngineShowsItsTextAndRefreshRetries()
     {
         DashboardServices s = services();
@@ -456,15 +470,16 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(_reports.size(), 1);
         QCOMPARE(vm->state().failureCopy, DashboardViewModel::queuedCopy());
-        // An update of a fetch still under way finds that the queued report
-        // went out meanwhile.
+        // An update of the next fetch finds that the queued report went out
+        // meanwhile. (That stream ends: one held open would make the later
+        // refresh skip as a fetch still in flight.)
         _lastOutcome = ReportOutcome::delivered;
         const Json row = Json::array({ { { "id", "r" }, { "title", "Row" } } });
         _f->net.api.onReply("GET", "/dashboard/stream",
             FakeReply::stream(200,
                 { { DashboardFixture::updateEvent("tasks", Json { { "meta", { { "previewItems", row } } } }),
                     0 } },
-                FakeStreamEnd::Hold));
+                FakeStreamEnd::End));
         vm->refresh();
         QVERIFY(fakeWaitFor([&] { return vm->state().failureCopy == DashboardViewModel::deliveredCopy(); }));
         // A stream that works clears the text and the tiles show.
