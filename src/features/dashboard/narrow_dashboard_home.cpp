@@ -1,6 +1,7 @@
 #include "features/dashboard/narrow_dashboard_home.h"
 
 #include "app_state/service_locator.h"
+#include "app_state/workspace/floating_composer_metrics.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "data/dashboard/dashboard_config.h"
@@ -20,6 +21,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* parent)
     : QWidget(parent)
     , _services(services)
@@ -35,7 +38,14 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
     _audio = new DigestAudioPlayer([services = _services] { return services.makeAudioPlayer(); },
         [calls](QString digestId) { return calls->audioUrl(std::move(digestId)); }, this);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 12, 0, 12);
+    // The cards end above the floating composer, so the section headers at
+    // their foot stay in sight.
+    const auto keepClearOfComposer = [column](double composerHeight) {
+        column->setContentsMargins(0, 12, 0, int(std::ceil(std::max(composerHeight, 0.0))) + 12);
+    };
+    keepClearOfComposer(FloatingComposerMetrics::instance().height());
+    connect(&FloatingComposerMetrics::instance(), &FloatingComposerMetrics::heightChanged, this,
+        keepClearOfComposer);
     column->setSpacing(12);
     _status->setWordWrap(true);
     _status->setAlignment(Qt::AlignCenter);

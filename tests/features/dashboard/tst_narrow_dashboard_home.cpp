@@ -1,4 +1,5 @@
 #include "app_state/service_locator.h"
+#include "app_state/workspace/floating_composer_metrics.h"
 #include "base/debug_print.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/dashboard_fixture.h"
@@ -122,6 +123,22 @@ private Q_SLOTS:
         // linger once the view model no longer lists it.
         QVERIFY(fakeWaitFor([&] { return home.carousel()->visibleWidgets().size() == 1; }));
         QCOMPARE(home.carousel()->headerLabel(), QStringLiteral("INSIGHTS  ·  1 / 1"));
+    }
+
+    void theCardsEndAboveTheFloatingComposer()
+    {
+        _f->serveStream(DashboardFixture::updateEvent("tasks", Json { { "meta", narrowRows("r1") } })
+            + DashboardFixture::complete());
+        FloatingComposerMetrics::instance().setHeight(90);
+        NarrowDashboardHome home(services());
+        home.resize(420, 800);
+        home.show();
+        QVERIFY(fakeWaitFor([&] { return home.carousel()->visibleWidgets().size() == 1; }));
+        QTRY_VERIFY(home.carousel()->geometry().bottom() < 800 - 90);
+        // A taller composer (a second line typed) moves the foot up with it.
+        FloatingComposerMetrics::instance().setHeight(140);
+        QTRY_VERIFY(home.carousel()->geometry().bottom() < 800 - 140);
+        FloatingComposerMetrics::instance().setHeight(0);
     }
 
     void closingThePageEndsItsUpdatesAndPollingAndLogsHowItWent_data()
