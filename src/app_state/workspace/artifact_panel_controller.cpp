@@ -1211,7 +1211,6 @@ QCoro::Task<> ArtifactPanelController::enterVideoEditMode()
                     }
                     replaceInPlace(withArtifact(*_current, editable, DocumentFormat::video), false);
                     logVideoEdit(QStringLiteral("[VIDEO_EDIT] editor open"));
-                    runDetached(VideoToolsManager::checkForUpdate());
                 }
             }
         }
@@ -1293,7 +1292,6 @@ QCoro::Task<> ArtifactPanelController::enterAudioEditMode()
                     if (old)
                         old->dispose();
                     replaceInPlace(withArtifact(*_current, editable, DocumentFormat::audio), false);
-                    runDetached(VideoToolsManager::checkForUpdate());
                 }
             }
         }

@@ -433,9 +433,3 @@ QCoro::Task<> FfmpegService::render(QStringList args, qint64 expectedDurationMs,
     if (progress)
         progress(1.0);
 }
-
-QCoro::Task<> VideoToolsManager::checkForUpdate()
-{
-    // No build of the tools was installed by this program: nothing to compare.
-    co_return;
-}

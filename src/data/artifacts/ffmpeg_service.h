@@ -113,10 +113,3 @@ private:
     std::unique_ptr<FfmpegLookupNotice> _lookupNotice;
     std::optional<VideoEncoder> _encoder;
 };
-
-// The installer of the video tools. Nothing is installed by this program
-// yet, so an update check has no build to compare and does nothing.
-class VideoToolsManager {
-public:
-    static QCoro::Task<> checkForUpdate();
-};
