@@ -4,56 +4,71 @@
 
 namespace {
 
-// Splits normalised text (LF line ends) into records.
+// Splits normalised text (LF line ends) into records. Unquoted fields are
+// taken as slices of the text; only quoted ones are built piece by piece.
 QList<QStringList> readCsvRecords(const QString& text)
 {
     QList<QStringList> records;
     QStringList record;
-    QString field;
+    const QChar* data = text.constData();
     const qsizetype n = text.size();
+    // Where the next field ends: the first comma or LF from `from`, or n.
+    auto fieldEnd = [data, n](qsizetype from) {
+        while (from < n && data[from] != u',' && data[from] != u'\n')
+            ++from;
+        return from;
+    };
     qsizetype i = 0;
-    bool atFieldStart = true;
+    bool afterComma = false;
     while (i < n) {
-        const QChar c = text[i];
-        if (atFieldStart && c == u'"') {
+        QString field;
+        if (data[i] == u'"') {
             // Quoted field: runs to the matching quote; "" is one quote.
             ++i;
-            while (i < n) {
-                const QChar q = text[i];
-                if (q == u'"') {
-                    if (i + 1 < n && text[i + 1] == u'"') {
-                        field += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
+            for (;;) {
+                qsizetype q = i;
+                while (q < n && data[q] != u'"')
+                    ++q;
+                field += QStringView(data + i, q - i);
+                if (q >= n) {
+                    i = n; // unmatched: the rest is the field
                     break;
                 }
-                field += q;
-                ++i;
+                if (q + 1 < n && data[q + 1] == u'"') {
+                    field += u'"';
+                    i = q + 2;
+                    continue;
+                }
+                i = q + 1;
+                break;
             }
-            atFieldStart = false;
-            continue;
-        }
-        atFieldStart = false;
-        if (c == u',') {
-            record << field;
-            field.clear();
-            atFieldStart = true;
-        } else if (c == u'\n') {
-            record << field;
-            field.clear();
-            records << record;
-            record.clear();
-            atFieldStart = true;
+            // Whatever follows the closing quote up to the field's end is kept.
+            const qsizetype end = fieldEnd(i);
+            if (end > i)
+                field += QStringView(data + i, end - i);
+            i = end;
         } else {
-            field += c;
+            const qsizetype end = fieldEnd(i);
+            field = text.mid(i, end - i);
+            i = end;
+        }
+        record << std::move(field);
+        afterComma = false;
+        if (i >= n)
+            break;
+        if (data[i] == u',') {
+            afterComma = true;
+        } else {
+            records << std::move(record);
+            record = QStringList();
         }
         ++i;
     }
-    // A final LF adds no record.
-    if (!atFieldStart || !record.isEmpty())
-        records << (record << field);
+    // A comma at the very end leaves an empty last field; a final LF adds no record.
+    if (afterComma)
+        record << QString();
+    if (!record.isEmpty())
+        records << std::move(record);
     return records;
 }
 
@@ -68,6 +83,12 @@ bool csvNeedsQuotes(const QString& value)
 
 void appendCsvRecord(QString& out, const QStringList& values)
 {
+    // A record of one empty value is written as "" so that it reads back as
+    // a record: an empty line at the end of the text would add none.
+    if (values.size() == 1 && values.first().isEmpty()) {
+        out += QLatin1String("\"\"");
+        return;
+    }
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i > 0)
             out += u',';
@@ -99,8 +120,10 @@ CsvBuffer* CsvBuffer::fromBytes(const QByteArray& bytes, QObject* parent)
     QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    if (text.contains(u'\r'))
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     QList<QStringList> records = readCsvRecords(text);
+    text = QString();
     if (records.isEmpty()) {
         buffer->_headers = { QStringLiteral("column_1") };
         return buffer;

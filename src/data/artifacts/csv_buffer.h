@@ -30,6 +30,9 @@ public:
     QString kind() const override { return QStringLiteral("csv"); }
     DocumentFormat format() const override { return DocumentFormat::csv; }
     // Minimal quoting, CR LF between records, no final line break, no BOM.
+    // A record of one empty value is written as "" so that it reads back:
+    // fromBytes(serialize()) gives the same table, except that a CR in a
+    // value (typed in an edit) comes back as LF, as every CR is read.
     QByteArray serialize() const override;
     QString toMarkdownTable() const;
 

@@ -52,7 +52,7 @@ public:
             if (n == 0)
                 break;
             if (data.size() + n > XlsxBuffer::maxEntryBytes)
-                throw XlsxReadError("This workbook is too large to preview.");
+                throw XlsxReadError(XlsxBuffer::tooLargeMessage);
             data.append(chunk, n);
         }
         file.close();
@@ -141,19 +141,54 @@ QHash<QString, QString> readWorkbookRels(const QString& text)
     return rels;
 }
 
-QStringList readSharedStrings(const QString& text)
+// The shared strings, held as one text and the offsets where each string
+// starts: a table of millions of short strings costs a few bytes each rather
+// than a string object each.
+class SharedStrings {
+public:
+    qsizetype size() const { return _starts.size(); }
+    QString at(qsizetype index) const
+    {
+        if (index < 0 || index >= size())
+            return {};
+        const qsizetype start = _starts[index];
+        const qsizetype end = index + 1 < size() ? _starts[index + 1] : _text.size();
+        return _text.mid(start, end - start);
+    }
+    // Throws XlsxReadError past the bounds.
+    void append(const QString& text)
+    {
+        if (size() >= XlsxBuffer::maxSharedStrings
+            || _text.size() + text.size() > XlsxBuffer::maxSharedStringChars)
+            throw XlsxReadError(XlsxBuffer::tooLargeMessage);
+        _starts << _text.size();
+        _text += text;
+    }
+    void squeeze()
+    {
+        _text.squeeze();
+        _starts.squeeze();
+    }
+
+private:
+    QString _text;
+    QList<qsizetype> _starts;
+};
+
+SharedStrings readSharedStrings(const QString& text)
 {
+    SharedStrings strings;
     if (text.isEmpty())
-        return {}; // the part is missing
-    QStringList strings;
+        return strings; // the part is missing
     // Qualified names as written: prefixes included, namespaces not resolved.
     QXmlStreamReader xml(text);
     xml.setNamespaceProcessing(false);
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.qualifiedName() == u"si")
-            strings << concatenatedRuns(xml);
+            strings.append(concatenatedRuns(xml));
     }
     failOnXmlError(xml);
+    strings.squeeze();
     return strings;
 }
 
@@ -165,7 +200,7 @@ QString resolveSheetTarget(const QString& target)
 }
 
 // The text of a cell; the reader is on the "c" start and ends on its end.
-QString readCellValue(QXmlStreamReader& xml, const QString& type, const QStringList& shared)
+QString readCellValue(QXmlStreamReader& xml, const QString& type, const SharedStrings& shared)
 {
     std::optional<QString> value;
     QString inlineText;
@@ -194,7 +229,7 @@ QString readCellValue(QXmlStreamReader& xml, const QString& type, const QStringL
     if (type == u"s") {
         bool ok = false;
         const int index = v.toInt(&ok);
-        return ok && index >= 0 && index < shared.size() ? shared[index] : QString();
+        return ok ? shared.at(index) : QString();
     }
     if (type == u"b")
         return v == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
@@ -204,9 +239,17 @@ QString readCellValue(QXmlStreamReader& xml, const QString& type, const QStringL
 struct ParsedSheet {
     XlsxBuffer::Grid grid;
     bool truncated = false;
+    // Cells were left out because the grid would pass `cellBudget`.
+    bool overBudget = false;
 };
 
-ParsedSheet parseSheetXml(const QString& text, const QStringList& shared)
+qint64 cellsOf(const XlsxBuffer::Grid& grid)
+{
+    return grid.isEmpty() ? 0 : qint64(grid.size()) * grid.first().size();
+}
+
+// The sheet's grid, holding at most `cellBudget` cells.
+ParsedSheet parseSheetXml(const QString& text, const SharedStrings& shared, qint64 cellBudget)
 {
     ParsedSheet out;
     std::map<int, QHash<int, QString>> recorded; // row index -> column -> text
@@ -259,8 +302,9 @@ ParsedSheet parseSheetXml(const QString& text, const QStringList& shared)
                     continue;
                 auto& cells = recorded[*rowIndex];
                 if (!cells.contains(column)) {
-                    if (recordedCells >= XlsxBuffer::maxCells) {
+                    if (recordedCells >= cellBudget) {
                         out.truncated = true;
+                        out.overBudget = true;
                         continue;
                     }
                     ++recordedCells;
@@ -281,12 +325,13 @@ ParsedSheet parseSheetXml(const QString& text, const QStringList& shared)
         failOnXmlError(xml);
     if (recorded.empty())
         return out;
-    // The dense grid holds at most maxCells: rows past that are left out.
+    // The dense grid holds at most the budget: rows past that are left out.
     const int lastRow = recorded.rbegin()->first;
     qint64 rows = qint64(lastRow) + 1;
-    if (width > 0 && rows * width > XlsxBuffer::maxCells) {
-        rows = std::max<qint64>(1, XlsxBuffer::maxCells / width);
+    if (width > 0 && rows * width > cellBudget) {
+        rows = std::max<qint64>(1, cellBudget / width);
         out.truncated = true;
+        out.overBudget = true;
     }
     out.grid.reserve(rows);
     const QStringList emptyRow(width, QString());
@@ -349,18 +394,32 @@ XlsxBuffer* XlsxBuffer::fromBytes(const QByteArray& bytes, QObject* parent)
         = readSheetRefs(archive.text(QStringLiteral("xl/workbook.xml")).value_or(QString()));
     const QHash<QString, QString> rels
         = readWorkbookRels(archive.text(QStringLiteral("xl/_rels/workbook.xml.rels")).value_or(QString()));
-    const QStringList shared
+    const SharedStrings shared
         = readSharedStrings(archive.text(QStringLiteral("xl/sharedStrings.xml")).value_or(QString()));
+    // A part named by several sheets is read once and its grid shared; the
+    // cells of all distinct parts together stay within maxCells. A single
+    // sheet larger than that is cut (and marked truncated); a workbook whose
+    // sheets together pass it is refused.
+    QHash<QString, ParsedSheet> parsedParts;
+    qint64 heldCells = 0;
     QList<Sheet> sheets;
     for (const XlsxSheetRef& ref : refs) {
         const auto target = rels.constFind(ref.relationshipId);
         if (target == rels.constEnd())
             continue;
-        const std::optional<QString> text = archive.text(resolveSheetTarget(*target));
-        if (!text)
-            continue;
-        ParsedSheet parsed = parseSheetXml(*text, shared);
-        Sheet sheet { ref.name, std::move(parsed.grid), parsed.truncated };
+        const QString entry = resolveSheetTarget(*target);
+        auto parsed = parsedParts.constFind(entry);
+        if (parsed == parsedParts.constEnd()) {
+            const std::optional<QString> text = archive.text(entry);
+            if (!text)
+                continue;
+            ParsedSheet fresh = parseSheetXml(*text, shared, maxCells - heldCells);
+            if (fresh.overBudget && heldCells > 0)
+                throw XlsxReadError(tooLargeMessage);
+            heldCells += cellsOf(fresh.grid);
+            parsed = parsedParts.insert(entry, std::move(fresh));
+        }
+        Sheet sheet { ref.name, parsed->grid, parsed->truncated };
         auto existing
             = std::find_if(sheets.begin(), sheets.end(), [&](const Sheet& s) { return s.name == ref.name; });
         if (existing != sheets.end())

@@ -18,15 +18,22 @@ public:
 // cells. Read-only: serialize() gives the bytes it was opened from.
 //
 // Reading is bounded so that a hostile file cannot exhaust memory: an entry
-// larger than maxEntryBytes when decompressed fails the read, cells past
-// column maxColumns and beyond maxCells per sheet are left out, and the
-// sheet is marked truncated.
+// larger than maxEntryBytes when decompressed, or shared strings past
+// maxSharedStrings or maxSharedStringChars, fail the read with
+// tooLargeMessage. The grids of the whole workbook hold at most maxCells
+// cells: a sheet part named by several sheets is read once and shared, a
+// single sheet larger than that is cut (cells past column maxColumns too) and
+// marked truncated, and a workbook whose sheets together pass it fails the
+// read with tooLargeMessage.
 class XlsxBuffer : public EditableArtifact {
     Q_OBJECT
 public:
     static constexpr qint64 maxEntryBytes = 64LL * 1024 * 1024;
     static constexpr int maxColumns = 16384; // column XFD
     static constexpr qint64 maxCells = 1'000'000;
+    static constexpr qint64 maxSharedStrings = 1'000'000;
+    static constexpr qint64 maxSharedStringChars = 32LL * 1024 * 1024;
+    static constexpr const char* tooLargeMessage = "This workbook is too large to preview.";
 
     using Grid = QList<QStringList>;
 

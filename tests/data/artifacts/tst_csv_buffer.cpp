@@ -76,6 +76,47 @@ private Q_SLOTS:
         QCOMPARE(buffer->originalBytes(), input);
     }
 
+    // A save followed by a reload gives back the same table.
+    void saveThenReloadGivesTheSameTable_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("appendEmptyRow");
+        QTest::newRow("one column, empty last row") << QByteArray("name\r\nAna\r\n\r\n") << false;
+        QTest::newRow("only line breaks") << QByteArray("\n\n\n") << false;
+        QTest::newRow("single empty header") << QByteArray("\"\"") << false;
+        QTest::newRow("empty row added at the end") << QByteArray("name\nAna") << true;
+        QTest::newRow("empty row added to a header") << QByteArray("name") << true;
+        QTest::newRow("two columns of empty cells") << QByteArray("a,b\n,\n,\n") << true;
+        QTest::newRow("empty header among others") << QByteArray(",b\n1,\n") << false;
+        QTest::newRow("quotes, commas and line breaks")
+            << QByteArray("h,i\n\"x,y\",\"say \"\"hi\"\"\"\n\"l1\nl2\",\n") << true;
+        QTest::newRow("blanks kept") << QByteArray(" a , b \n  ,\t\n") << false;
+    }
+    void saveThenReloadGivesTheSameTable()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(bool, appendEmptyRow);
+        auto buffer = csvOf(input);
+        if (appendEmptyRow)
+            buffer->insertRow(buffer->rowCount());
+        const QByteArray saved = buffer->serialize();
+        auto reloaded = csvOf(saved);
+        QCOMPARE(reloaded->headers(), buffer->headers());
+        QCOMPARE(cellsOf(*reloaded), cellsOf(*buffer));
+        // And saving again changes nothing.
+        QCOMPARE(reloaded->serialize(), saved);
+    }
+
+    void editedCarriageReturnIsSavedAsALineFeed()
+    {
+        // Every CR is read as LF, so a CR typed into a cell comes back as one.
+        auto buffer = csvOf("h\nx\ny");
+        buffer->setCellById(0, 0, QStringLiteral("a\rb"));
+        buffer->setCellById(1, 0, QStringLiteral("c\r\nd"));
+        auto reloaded = csvOf(buffer->serialize());
+        QCOMPARE(cellsOf(*reloaded), (QList<QStringList> { { "a\nb" }, { "c\nd" } }));
+    }
+
     void editsMarkDirtyOnlyWhenSomethingChanges()
     {
         auto buffer = csvOf("a,b\n1,2\n3,4\n");

@@ -41,6 +41,45 @@ std::unique_ptr<XlsxBuffer> oneSheet(const QByteArray& rows, const QByteArray& s
     return std::unique_ptr<XlsxBuffer>(XlsxBuffer::fromBytes(zipOf(entries)));
 }
 
+// A workbook whose sheets (name, relationship id) all resolve through `rels`
+// (relationship id, part) to the parts given in `parts` (entry, rows).
+QByteArray workbookOf(const QList<QPair<QString, QString>>& sheets,
+    const QList<QPair<QString, QString>>& rels, const QList<QPair<QString, QByteArray>>& parts,
+    const QByteArray& shared = {})
+{
+    ZipEntries entries { { "xl/workbook.xml", workbookXml(sheets) },
+        { "xl/_rels/workbook.xml.rels", relsXml(rels) } };
+    for (const auto& [entry, rows] : parts)
+        entries << qMakePair(entry, sheetXml(rows));
+    if (!shared.isEmpty())
+        entries << qMakePair(QStringLiteral("xl/sharedStrings.xml"), "<sst>" + shared + "</sst>");
+    return zipOf(entries);
+}
+
+// A sheet whose dense grid is `rows` by `columns` cells, written in two cells.
+QByteArray denseRows(int rows, int columns)
+{
+    const QByteArray lastColumn = [columns] {
+        QByteArray letters;
+        for (int n = columns; n > 0; n = (n - 1) / 26)
+            letters.prepend(char('A' + (n - 1) % 26));
+        return letters;
+    }();
+    return "<row r=\"1\"><c r=\"" + lastColumn + "1\"><v>x</v></c></row><row r=\"" + QByteArray::number(rows)
+        + "\"><c r=\"A" + QByteArray::number(rows) + "\"><v>y</v></c></row>";
+}
+
+// The message of the XlsxReadError reading `bytes` throws; none when it reads.
+std::optional<QString> readFailure(const QByteArray& bytes)
+{
+    try {
+        std::unique_ptr<XlsxBuffer>(XlsxBuffer::fromBytes(bytes));
+    } catch (const XlsxReadError& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 class TstXlsxBuffer : public QObject {
@@ -135,6 +174,96 @@ private Q_SLOTS:
             "<row r=\"1\"><c r=\"XFD1\"><v>x</v></c></row><row r=\"1000000\"><c r=\"A1\"><v>y</v></c></row>");
         QVERIFY(tall->isTruncated("S"));
         QVERIFY(qint64(tall->bodyFor("S").size() + 1) * 16384 <= XlsxBuffer::maxCells);
+    }
+
+    void repeatedSheetPartIsReadOnceAndShared()
+    {
+        // Fifty sheet names for one part: one grid, held once.
+        QList<QPair<QString, QString>> sheets;
+        for (int i = 0; i < 50; ++i)
+            sheets << qMakePair(QStringLiteral("S%1").arg(i), QStringLiteral("rId1"));
+        const QByteArray bytes = workbookOf(sheets, { { "rId1", "worksheets/sheet1.xml" } },
+            { { "xl/worksheets/sheet1.xml", denseRows(900, 1000) } });
+        std::unique_ptr<XlsxBuffer> book(XlsxBuffer::fromBytes(bytes));
+        QCOMPARE(book->sheetNames().size(), 50);
+        const QStringList first = book->headersFor("S0");
+        QCOMPARE(first.size(), 1000);
+        for (const QString& name : book->sheetNames()) {
+            QVERIFY(!book->isTruncated(name));
+            QCOMPARE(book->headersFor(name).constData(), first.constData());
+        }
+    }
+
+    void workbookCellBound_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("refused");
+        const QList<QPair<QString, QString>> twoParts { { "rId1", "worksheets/sheet1.xml" },
+            { "rId2", "worksheets/sheet2.xml" } };
+        const QByteArray big = denseRows(600, 1000); // 600,000 cells
+        QTest::newRow("two parts together past the bound") << workbookOf({ { "A", "rId1" }, { "B", "rId2" } },
+            twoParts, { { "xl/worksheets/sheet1.xml", big }, { "xl/worksheets/sheet2.xml", big } })
+                                                           << true;
+        QTest::newRow("one part under two names") << workbookOf(
+            { { "A", "rId1" }, { "B", "rId1" } }, twoParts, { { "xl/worksheets/sheet1.xml", big } })
+                                                  << false;
+        QTest::newRow("two parts within the bound") << workbookOf({ { "A", "rId1" }, { "B", "rId2" } },
+            twoParts,
+            { { "xl/worksheets/sheet1.xml", big }, { "xl/worksheets/sheet2.xml", denseRows(400, 1000) } })
+                                                    << false;
+        QTest::newRow("a later sheet after one cut to the bound")
+            << workbookOf({ { "A", "rId1" }, { "B", "rId2" } }, twoParts,
+                   { { "xl/worksheets/sheet1.xml", denseRows(2000, 1000) },
+                       { "xl/worksheets/sheet2.xml", "<row r=\"1\"><c r=\"A1\"><v>z</v></c></row>" } })
+            << true;
+    }
+    void workbookCellBound()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, refused);
+        const std::optional<QString> failure = readFailure(bytes);
+        if (refused) {
+            QCOMPARE(
+                failure, std::optional<QString>(QStringLiteral("This workbook is too large to preview.")));
+            return;
+        }
+        QCOMPARE(failure, std::nullopt);
+        std::unique_ptr<XlsxBuffer> book(XlsxBuffer::fromBytes(bytes));
+        QCOMPARE(book->sheetNames(), QStringList({ "A", "B" }));
+    }
+
+    void sharedStringsBound_data()
+    {
+        QTest::addColumn<QByteArray>("shared");
+        QTest::addColumn<bool>("refused");
+        QByteArray many;
+        many.reserve(18 * (XlsxBuffer::maxSharedStrings + 1));
+        for (qint64 i = 0; i <= XlsxBuffer::maxSharedStrings; ++i)
+            many += "<si><t>a</t></si>";
+        QTest::newRow("one string too many") << many << true;
+        QTest::newRow("too many characters")
+            << "<si><t>" + QByteArray(XlsxBuffer::maxSharedStringChars + 1, 'a') + "</t></si>" << true;
+        QTest::newRow("within the bounds")
+            << "<si><t>" + QByteArray(1000, 'a') + "</t></si><si><r><t>b</t></r><r><t>c</t></r></si>"
+            << false;
+    }
+    void sharedStringsBound()
+    {
+        QFETCH(QByteArray, shared);
+        QFETCH(bool, refused);
+        const QByteArray bytes = workbookOf({ { "S", "rId1" } }, { { "rId1", "worksheets/sheet1.xml" } },
+            { { "xl/worksheets/sheet1.xml",
+                "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>" } },
+            shared);
+        const std::optional<QString> failure = readFailure(bytes);
+        if (refused) {
+            QCOMPARE(
+                failure, std::optional<QString>(QStringLiteral("This workbook is too large to preview.")));
+            return;
+        }
+        QCOMPARE(failure, std::nullopt);
+        std::unique_ptr<XlsxBuffer> book(XlsxBuffer::fromBytes(bytes));
+        QCOMPARE(book->headersFor("S"), QStringList({ QString(1000, u'a'), QStringLiteral("bc") }));
     }
 
     void zipBombIsRefused()
