@@ -26,9 +26,12 @@
 #include <QMetaMethod>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 
 namespace {
@@ -82,6 +85,49 @@ EditableArtifact* buildBuffer(const QByteArray& bytes, DocumentFormat format, bo
     default:
         return nullptr;
     }
+}
+
+struct BuiltBuffer {
+    EditableArtifact* buffer = nullptr;
+    std::exception_ptr error;
+};
+
+// The buffer built on a worker thread for the formats whose reading takes
+// seconds on a large file (tables and workbooks), so that the window keeps
+// painting meanwhile; the buffer is handed back to this thread. Markdown is
+// built here. Throws what the reader throws.
+QCoro::Task<EditableArtifact*> buildBufferOffThread(
+    QByteArray bytes, DocumentFormat format, bool prettyPrintJson, std::optional<QString> sourceLanguage)
+{
+    if (format != DocumentFormat::csv && format != DocumentFormat::xlsx)
+        co_return buildBuffer(bytes, format, prettyPrintJson, sourceLanguage);
+    QThread* home = QThread::currentThread();
+    QFuture<BuiltBuffer> reading = QtConcurrent::run([bytes, format, home]() -> BuiltBuffer {
+        BuiltBuffer built;
+        try {
+            built.buffer = buildBuffer(bytes, format, false, std::nullopt);
+            if (built.buffer)
+                built.buffer->moveToThread(home);
+        } catch (...) {
+            built.error = std::current_exception();
+        }
+        return built;
+    });
+    const BuiltBuffer built = co_await reading;
+    if (built.error)
+        std::rethrow_exception(built.error);
+    co_return built.buffer;
+}
+
+// The sentence shown for a failed open: the reader's own for a file refused
+// for its size or content, else the friendly one for the failure.
+QString openFailureMessage(const std::exception& error)
+{
+    if (const auto* tooLarge = dynamic_cast<const ArtifactTooLargeError*>(&error))
+        return tooLarge->message();
+    if (dynamic_cast<const XlsxReadError*>(&error))
+        return QString::fromUtf8(error.what());
+    return friendlyErrorMessage(error);
 }
 
 // The artifacts shown from their address. Video and audio play through the
@@ -422,8 +468,15 @@ QCoro::Task<> ArtifactPanelController::openFromUrl(ArtifactOpenRequest request)
             co_await openMedia(request, title, *format, finalUrl);
             co_return;
         }
+        const DocumentFormat bufferFormat = *format;
+        const std::optional<QString> sourceLanguage = request.sourceLanguage;
         EditableArtifact* buffer
-            = buildBuffer(bytes, *format, request.prettyPrintJson, request.sourceLanguage);
+            = co_await buildBufferOffThread(bytes, bufferFormat, request.prettyPrintJson, sourceLanguage);
+        if (!self || generation != _generation) {
+            // A newer open or a close came first: this one is dropped.
+            delete buffer;
+            co_return;
+        }
         if (!buffer)
             throw ArtifactIOError(
                 QStringLiteral("No buffer builder for format ") + document_format::text(*format));
@@ -438,7 +491,7 @@ QCoro::Task<> ArtifactPanelController::openFromUrl(ArtifactOpenRequest request)
         if (self && generation == _generation) {
             failLoad(generation,
                 expired ? QStringLiteral("This link timed out and I couldn't renew it. Try opening it again.")
-                        : friendlyErrorMessage(error));
+                        : openFailureMessage(error));
         }
         throw;
     }
@@ -463,7 +516,19 @@ QCoro::Task<> ArtifactPanelController::openFromBoundArtifact(
             + QStringLiteral("/content");
     ArtifactOpenRequest request { *artifact.downloadUrl, artifact.fileName, format, artifact.artifactId,
         artifact.fingerprint, conversationId, artifact.refreshUrl, saveUrl, artifact.summary };
-    co_await openFromUrl(std::move(request));
+    // The open has shown its failure in the panel, which keeps what it had
+    // open: a download that failed or was refused, or a file the reader
+    // refused, is an expected outcome here, not an error of the program.
+    try {
+        co_await openFromUrl(std::move(request));
+    } catch (const ArtifactIOError& error) {
+        debugPrint(QStringLiteral("[ArtifactPanel] openFromBoundArtifact failed: ") + error.message());
+    } catch (const ArtifactFetchException& error) {
+        debugPrint(QStringLiteral("[ArtifactPanel] openFromBoundArtifact failed: ") + error.message());
+    } catch (const XlsxReadError& error) {
+        debugPrint(QStringLiteral("[ArtifactPanel] openFromBoundArtifact failed: ")
+            + QString::fromUtf8(error.what()));
+    }
 }
 
 void ArtifactPanelController::openVideo(const QString& url)

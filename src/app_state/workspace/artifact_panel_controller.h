@@ -109,11 +109,15 @@ public:
     void openItem(OpenArtifact item);
     // Fetches and opens an address: media formats open from the address,
     // the rest are fetched into a buffer; an expired signed link is renewed
-    // once. Fails with the error after the panel showed it; an open
-    // overtaken by a newer one ends silently.
+    // once. Tables and workbooks are read on a worker thread while the panel
+    // shows its loading state. Fails with the error after the panel showed
+    // it (what was open stays open); an open overtaken by a newer one ends
+    // silently and its result is dropped.
     QCoro::Task<> openFromUrl(ArtifactOpenRequest request);
     // A created or derived markdown or CSV binding is saved back to
     // "/documents/<id>/content"; anything else opens read-only to its source.
+    // A failed or refused download, or a file the reader refuses, ends here
+    // once the panel showed it (callers run this detached).
     QCoro::Task<> openFromBoundArtifact(BoundArtifact artifact, std::optional<QString> conversationId);
     // A CSV held in memory.
     void openFromBytes(const QByteArray& bytes, const QString& title);

@@ -98,11 +98,18 @@ QCoro::Task<QByteArray> ArtifactIO::fetchUrl(QString url, bool skipAuth, bool su
     options.suppressErrorToast = suppressErrorToast;
     options.sendTimeout = 15s;
     options.receiveTimeout = 30s;
-    options.maxBodyBytes = 512LL * 1024 * 1024;
+    options.maxBodyBytes = maxFetchBytes;
     std::optional<HttpResponse> response;
     try {
         response = co_await _client->get(url, options);
     } catch (const HttpError& error) {
+        // The client refuses a body past the bound (declared or as it
+        // arrives) before any response is made of it.
+        if (error.kind() == HttpErrorKind::badResponse && error.isNetworkFailure()) {
+            debugPrint(QStringLiteral("[ArtifactIO] fetchUrl(") + url_utils::loggable(QUrl(url))
+                + QStringLiteral(") refused: ") + error.detail());
+            throw ArtifactTooLargeError(QStringLiteral("This file is too large to open here."));
+        }
         throw fetchFailure(url, error);
     }
     if (response->rawBody().isEmpty())

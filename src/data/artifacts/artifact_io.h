@@ -27,6 +27,14 @@ private:
     QString _message;
 };
 
+// A download that is refused for what it is rather than for the network:
+// its body is larger than a fetch holds. An expected failure; its message is
+// the one to show.
+class ArtifactTooLargeError : public ArtifactIOError {
+public:
+    using ArtifactIOError::ArtifactIOError;
+};
+
 // Taking a write lease answered 409.
 class WriteLeaseLockedException : public ArtifactIOError {
 public:
@@ -61,8 +69,14 @@ public:
     explicit ArtifactIO(DioClient& client);
     ArtifactIO();
 
+    // The most bytes a fetch holds: a body declared or found larger is refused.
+    static constexpr qint64 maxFetchBytes = 512LL * 1024 * 1024;
+
     // GET with the reply as raw bytes (15 s to send, 30 s to receive).
-    // Throws ArtifactFetchException, or ArtifactIOError for an empty body.
+    // Throws ArtifactFetchException (a body that ends before its declared
+    // length is one), ArtifactTooLargeError ("This file is too large to open
+    // here.") for a body past maxFetchBytes, or ArtifactIOError for an empty
+    // body.
     // `onProgress` hears the bytes received and the expected total (-1
     // while unknown) as they arrive.
     QCoro::Task<QByteArray> fetchUrl(QString url, bool skipAuth = false, bool suppressErrorToast = false,

@@ -1,15 +1,21 @@
 #include "app_state/workspace/artifact_panel_controller.h"
+#include "base/async.h"
+#include "data/artifacts/artifact_test_util.h"
 #include "data/artifacts/csv_buffer.h"
 #include "data/artifacts/markdown_buffer.h"
+#include "data/artifacts/xlsx_buffer.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -37,6 +43,31 @@ Json versionRows(const QString& id, const QString& url)
     return Json { { "data",
         Json::array({ Json { { "artifactId", json::toStd(id) }, { "kind", "markdown" },
             { "downloadUrl", json::toStd(url) } } }) } };
+}
+
+// A workbook of two sheet parts of 600,000 cells each: past the bound of
+// the whole workbook.
+QByteArray workbookPastTheBound()
+{
+    const QByteArray sheet = "<worksheet><sheetData><row r=\"1\"><c r=\"ALL1\"><v>x</v></c></row>"
+                             "<row r=\"600\"><c r=\"A600\"><v>y</v></c></row></sheetData></worksheet>";
+    return zipOf({ { "xl/workbook.xml",
+                       "<workbook><sheets><sheet name=\"A\" r:id=\"rId1\"/><sheet name=\"B\" "
+                       "r:id=\"rId2\"/></sheets></workbook>" },
+        { "xl/_rels/workbook.xml.rels",
+            "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/1.xml\"/>"
+            "<Relationship Id=\"rId2\" Target=\"worksheets/2.xml\"/></Relationships>" },
+        { "xl/worksheets/1.xml", sheet }, { "xl/worksheets/2.xml", sheet } });
+}
+
+QByteArray largeTable(int rows)
+{
+    QByteArray csv = "id,name,city,amount\n";
+    csv.reserve(rows * 32);
+    for (int i = 0; i < rows; ++i)
+        csv += QByteArray::number(i) + ",Name " + QByteArray::number(i % 977) + ",City,"
+            + QByteArray::number(i * 7 % 10000) + "\n";
+    return csv;
 }
 
 } // namespace
@@ -88,6 +119,106 @@ private Q_SLOTS:
         runTask(panel().openFromUrl({ foreign("/p.pdf?sig=s") }));
         QCOMPARE(panel().current()->artifact->kind(), QStringLiteral("pdf"));
         QCOMPARE(int(_f->foreign.requests().size()), before);
+    }
+
+    // A download refused or broken, or a file the reader refuses, shows its
+    // reason, keeps what was open and reaches no error hook.
+    void expectedFailuresKeepThePreviousDocument_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message"); // empty: any, but shown
+        QTest::newRow("declared body past the cap") << "/declared.csv"
+                                                    << "csv"
+                                                    << "This file is too large to open here.";
+        QTest::newRow("workbook past the cell bound") << "/cells.xlsx"
+                                                      << "xlsx"
+                                                      << "This workbook is too large to preview.";
+        QTest::newRow("workbook part past its size cap") << "/part.xlsx"
+                                                         << "xlsx"
+                                                         << "This workbook is too large to preview.";
+        QTest::newRow("body short of its length") << "/short.csv"
+                                                  << "csv"
+                                                  << "";
+    }
+    void expectedFailuresKeepThePreviousDocument()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        _f->foreign.onReply("GET", "/first.csv", FakeReply::text(200, "a,b\n1,2\n"));
+        _f->foreign.on("GET", "/declared.csv", [](const FakeRequest&, FakeResponder& r) {
+            r.reply(200, { { "Content-Type", "text/csv" }, { "Content-Length", "2147483648" } }, "a,b\n");
+        });
+        _f->foreign.onReply(
+            "GET", "/cells.xlsx", FakeReply::text(200, workbookPastTheBound(), "application/zip"));
+        _f->foreign.onReply("GET", "/part.xlsx",
+            FakeReply::text(200,
+                zipOf({ { "xl/workbook.xml", QByteArray(XlsxBuffer::maxEntryBytes + 1, ' ') } }),
+                "application/zip"));
+        _f->foreign.onReply("GET", "/short.csv", FakeReply::truncated(200, "a,b\n1,", 100, "text/csv"));
+        runTask(panel().openFromUrl({ foreign("/first.csv") }));
+        QPointer<Artifact> first = panel().current()->artifact;
+
+        int asyncErrors = 0;
+        setAsyncErrorHook(
+            [&asyncErrors](const QString&, const QString&, std::exception_ptr) { ++asyncErrors; });
+        BoundArtifact artifact;
+        artifact.artifactId = QStringLiteral("doc-1");
+        artifact.kind = kind;
+        artifact.fileName = path.mid(1);
+        artifact.role = BoundArtifactRole::created;
+        artifact.downloadUrl = foreign(path.toLatin1().constData());
+        runDetached(panel().openFromBoundArtifact(artifact, std::nullopt));
+        QTRY_VERIFY_WITH_TIMEOUT(!panel().isLoading(), 20000);
+        setAsyncErrorHook({});
+        QCOMPARE(asyncErrors, 0);
+        QVERIFY(panel().loadError());
+        if (!message.isEmpty())
+            QCOMPARE(*panel().loadError(), message);
+        QVERIFY(panel().current());
+        QCOMPARE(panel().current()->title, QStringLiteral("first.csv"));
+        QCOMPARE(panel().current()->artifact.data(), first.data());
+        QVERIFY(!panel().editSession());
+    }
+
+    void largeTablesAreReadOffTheWindowThread()
+    {
+        const QByteArray csv = largeTable(400'000);
+        QElapsedTimer clock;
+        clock.start();
+        delete CsvBuffer::fromBytes(csv);
+        const qint64 readMs = clock.elapsed();
+        _f->foreign.onReply("GET", "/big.csv", FakeReply::text(200, csv, "text/csv"));
+
+        // The longest time the event loop was kept from running.
+        qint64 longestGap = 0;
+        QElapsedTimer gap;
+        QTimer tick;
+        tick.setInterval(0);
+        connect(&tick, &QTimer::timeout, this, [&] { longestGap = std::max(longestGap, gap.restart()); });
+        gap.start();
+        tick.start();
+        auto opened = start(panel().openFromUrl({ foreign("/big.csv") }));
+        QVERIFY(panel().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(opened->done, 30000);
+        tick.stop();
+        QVERIFY(!opened->error);
+        auto* table = qobject_cast<CsvBuffer*>(panel().current()->artifact.data());
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 400'000);
+        QCOMPARE(table->thread(), QThread::currentThread());
+        QVERIFY2(longestGap < readMs / 4,
+            qPrintable(
+                QStringLiteral("event loop held %1 ms; reading takes %2 ms").arg(longestGap).arg(readMs)));
+
+        // An open overtaken while its table is read is dropped.
+        auto overtaken = start(panel().openFromUrl({ foreign("/big.csv") }));
+        QVERIFY(_f->foreign.waitForRequests("GET", "/big.csv", 2));
+        panel().openFromBytes("x\n1\n", "second");
+        QTRY_VERIFY_WITH_TIMEOUT(overtaken->done, 30000);
+        QVERIFY(!overtaken->error);
+        QCOMPARE(panel().current()->title, QStringLiteral("second"));
     }
 
     void replacedArtifactIsDisposedAfterTheFrame()

@@ -92,6 +92,45 @@ private Q_SLOTS:
         QVERIFY(ioThrown<ArtifactIOError>(_io->fetchUrl(_f->foreign.url("/empty").toString())));
     }
 
+    // A body that ends before its declared length or its last chunk is a
+    // failed download, never a shorter file. (Qt's client does not always
+    // see a break inside a chunk or its size line, so those are left out.)
+    void brokenDownloadsFail_data()
+    {
+        QTest::addColumn<QByteArray>("framing"); // the body as sent, chunk framing included
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("chunked, no last chunk") << QByteArray("5\r\nhello\r\n") << true << false;
+        QTest::newRow("chunked, whole") << QByteArray("5\r\nhello\r\n0\r\n\r\n") << true << true;
+        QTest::newRow("short of its length") << QByteArray("hello") << false << false;
+    }
+    void brokenDownloadsFail()
+    {
+        QFETCH(QByteArray, framing);
+        QFETCH(bool, chunked);
+        QFETCH(bool, complete);
+        _f->foreign.on("GET", "/file.csv", [framing, chunked](const FakeRequest&, FakeResponder& r) {
+            if (chunked)
+                r.reply(200, { { "Content-Type", "text/csv" }, { "Transfer-Encoding", "chunked" } }, framing);
+            else
+                r.send(FakeReply::truncated(200, framing, framing.size() + 10, "text/csv"));
+        });
+        const QString url = _f->foreign.url("/file.csv").toString();
+        std::optional<QByteArray> body;
+        QString failure;
+        try {
+            body = runTask(_io->fetchUrl(url));
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        if (complete) {
+            QCOMPARE(body, std::optional<QByteArray>("hello"));
+            return;
+        }
+        QCOMPARE(body, std::nullopt);
+        QVERIFY(!failure.isEmpty());
+    }
+
     void vendorLinkRefresh()
     {
         _f->foreign.onJson("GET", "/renew", 200, Json { { "data", { { "url", "https://s.test/new" } } } });
