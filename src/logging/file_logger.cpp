@@ -44,7 +44,7 @@ QString resolveLocked(State& s)
     if (documents.isEmpty())
         throw LogFileError("the documents folder is unknown");
     const QString folder = documents + QLatin1Char('/') + HiveBootstrap::subdirectory();
-    if (!QDir().mkpath(folder))
+    if (!PlatformFolders::makePrivateFolder(folder))
         throw LogFileError(toStd(QStringLiteral("could not create ") + folder));
     s.keptPath = folder + QLatin1Char('/') + QLatin1String(FileLogger::logFileName);
     return s.keptPath;
@@ -148,6 +148,8 @@ void FileLogger::appendLine(const QString& text)
                 fileSystemError = file.errorString();
             else if (file.write(line) != line.size() || !file.flush())
                 fileSystemError = file.errorString();
+            else
+                file.setPermissions(QFile::ReadOwner | QFile::WriteOwner); // the user's alone
         } catch (const LogFileError& e) {
             fileSystemError = QString::fromUtf8(e.what());
         }

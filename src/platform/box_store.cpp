@@ -2,6 +2,7 @@
 
 #include "base/debug_print.h"
 #include "platform/memory_box.h"
+#include "platform/platform_folders.h"
 #include "platform/sqlite_box.h"
 
 #include <QDateTime>
@@ -62,7 +63,7 @@ void BoxStore::init(const QString& folder)
     if (folder.isEmpty())
         throw BoxStoreError("no folder given for the box store");
     const QString clean = QDir::cleanPath(folder);
-    if (!QDir().mkpath(clean))
+    if (!PlatformFolders::makePrivateFolder(clean))
         throw BoxStoreError(QString(QStringLiteral("cannot create the box folder ") + clean).toStdString());
     _folder = clean;
 }

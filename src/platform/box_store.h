@@ -43,7 +43,8 @@ public:
     // a ".", so that a name can only ever name a file inside the folder.
     static bool isValidName(const QString& boxName);
 
-    // Makes `folder` the home of the store, creating it when missing.
+    // Makes `folder` the home of the store, creating it when missing; the
+    // folder is the user's alone (0700), as are the box files (0600).
     // Throws BoxStoreError when the folder cannot be created. Boxes that are
     // open stay open.
     void init(const QString& folder);

@@ -49,11 +49,13 @@ QString storedRandomId()
             return id.toString(QUuid::WithoutBraces);
     }
     const QString fresh = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QDir().mkpath(folder);
+    PlatformFolders::makePrivateFolder(folder);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(fresh.toLatin1()) < 0 || !file.commit())
         debugPrint(QStringLiteral("[DeviceInfo] Could not keep the device id in ") + path
             + QStringLiteral("; it lasts for this run only"));
+    else
+        PlatformFolders::makePrivateFile(path);
     return fresh;
 }
 } // namespace

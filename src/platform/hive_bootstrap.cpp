@@ -62,7 +62,7 @@ MigrationResult migrateLegacyBoxes(
         const QFileInfo legacy(documents.filePath(fileName));
         if (!legacy.isFile())
             continue;
-        if (!QDir().mkpath(dataFolder)) {
+        if (!PlatformFolders::makePrivateFolder(dataFolder)) {
             result.error = QStringLiteral("cannot create ") + dataFolder;
             return result;
         }
@@ -77,6 +77,7 @@ MigrationResult migrateLegacyBoxes(
                 + source.errorString();
             return result;
         }
+        PlatformFolders::makePrivateFile(partial);
         QFile copied(partial);
         if (!copied.rename(target)) {
             const QString reason = copied.errorString();

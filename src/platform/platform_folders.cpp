@@ -1,6 +1,8 @@
 #include "platform/platform_folders.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <optional>
@@ -44,6 +46,19 @@ QString PlatformFolders::localAppData()
     if (!fromEnvironment.isEmpty())
         return QDir::cleanPath(fromEnvironment);
     return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+}
+
+bool PlatformFolders::makePrivateFolder(const QString& path)
+{
+    if (path.isEmpty() || !QDir().mkpath(path))
+        return false;
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return true;
+}
+
+bool PlatformFolders::makePrivateFile(const QString& path)
+{
+    return QFileInfo(path).isFile() && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void PlatformFolders::overrideForTesting(

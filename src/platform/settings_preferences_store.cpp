@@ -3,6 +3,7 @@
 #include "base/debug_print.h"
 #include "base/json.h"
 #include "config/brand_config.h"
+#include "platform/platform_folders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -130,7 +131,8 @@ void SettingsPreferencesStore::open()
             + QStringLiteral(" is not readable; keeping preferences in memory"));
         return;
     }
-    QDir().mkpath(info.absolutePath());
+    PlatformFolders::makePrivateFolder(info.absolutePath());
+    PlatformFolders::makePrivateFile(_filePath);
 
     auto settings = std::make_unique<QSettings>(_filePath, QSettings::IniFormat);
     if (settings->status() != QSettings::NoError) {
@@ -171,6 +173,10 @@ void SettingsPreferencesStore::changed(const QString& key, const QVariant* value
         writeFailed(statusText(_settings->status()));
         return;
     }
+    // A file written for the first time gets the umask's mode; later writes
+    // keep the mode of the file they replace.
+    if (!_filePrivate)
+        _filePrivate = PlatformFolders::makePrivateFile(_filePath);
     _writeFailureLogged = false;
 }
 

@@ -44,5 +44,6 @@ private:
     QString _filePath;
     std::unique_ptr<QSettings> _settings;
     bool _writeFailureLogged = false;
+    bool _filePrivate = false;
     bool _unreadableEntries = false;
 };

@@ -1,5 +1,10 @@
 #include "platform/sqlite_box.h"
 
+#include "base/debug_print.h"
+#include "platform/platform_folders.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -65,6 +70,15 @@ std::unique_ptr<SqliteBox> SqliteBox::open(const QString& name, const QString& f
     box->_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), box->_connectionName);
     if (!box->_db.isValid())
         throw BoxError("the SQLite driver is not available");
+    // The file and its companions are the user's alone; SQLite gives the
+    // companions the database file's mode, so a new file starts as 0600.
+    if (!QFileInfo::exists(filePath)) {
+        QFile created(filePath);
+        if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            created.close();
+    }
+    for (const QString& companion : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
+        PlatformFolders::makePrivateFile(filePath + companion);
     box->_db.setDatabaseName(filePath);
     box->_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(kBusyTimeoutMs));
     if (!box->_db.open())
@@ -78,6 +92,9 @@ std::unique_ptr<SqliteBox> SqliteBox::open(const QString& name, const QString& f
             QString(QStringLiteral("cannot switch ") + filePath + QStringLiteral(" to write-ahead logging"))
                 .toStdString());
     exec(db, QStringLiteral("PRAGMA synchronous=NORMAL"), QStringLiteral("cannot use ") + filePath);
+    // Deleted values are overwritten, so that a cleared box leaves none of
+    // them in the file's free pages.
+    exec(db, QStringLiteral("PRAGMA secure_delete=ON"), QStringLiteral("cannot use ") + filePath);
     QSqlQuery check
         = exec(db, QStringLiteral("PRAGMA quick_check"), QStringLiteral("cannot check ") + filePath);
     if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
@@ -155,6 +172,14 @@ void SqliteBox::remove(const QString& key)
 void SqliteBox::clear()
 {
     exec(_db, QStringLiteral("DELETE FROM entries"), QStringLiteral("clear failed"));
+    // The write-ahead log still holds the pages as they were before: fold it
+    // into the file and cut it to nothing, so that no cleared value stays on
+    // disk. A reader elsewhere can hold the log back; the next clear tries
+    // again.
+    QSqlQuery checkpoint(_db);
+    if (!checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+        debugPrint(QStringLiteral("[BoxStore] Box \"") + name()
+            + QStringLiteral("\" cleared, but its log was not folded in: ") + checkpoint.lastError().text());
 }
 
 QStringList SqliteBox::keys() const

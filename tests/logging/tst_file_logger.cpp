@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,8 @@
 
 #include <memory>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -148,6 +151,16 @@ private Q_SLOTS:
         QCOMPARE(FileLogger::logFilePath(), logPath());
         QCOMPARE(QCoro::waitFor(FileLogger::getLogFilePath()), logPath());
         QVERIFY(_debugLines.isEmpty());
+    }
+
+    void theLogIsTheUsersAlone()
+    {
+        const mode_t previous = ::umask(022);
+        FileLogger::logNow(QStringLiteral("[APP_START] one"));
+        ::umask(previous);
+        QVERIFY(QFile::exists(logPath()));
+        QCOMPARE(QFileInfo(logPath()).permissions() & 0x0077, QFile::Permissions());
+        QCOMPARE(QFileInfo(dataFolder()).permissions() & 0x0077, QFile::Permissions());
     }
 
     void deletedFolderIsResolvedAgain()

@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 struct LogCapture {
@@ -105,6 +108,51 @@ private Q_SLOTS:
         QVERIFY(!box->contains(QStringLiteral("gone")));
         box->clear();
         QCOMPARE(box->count(), 0);
+    }
+
+    void boxFilesAreTheUsersAlone()
+    {
+        const mode_t previous = ::umask(022);
+        // A new folder, and one an earlier version left open to everyone.
+        const QString fresh = folder() + QStringLiteral("/fresh/store");
+        const QString earlier = folder() + QStringLiteral("/earlier");
+        QVERIFY(QDir().mkpath(earlier));
+        QFile::setPermissions(earlier, QFile::Permissions(0x7755));
+        for (const QString& home : { fresh, earlier }) {
+            BoxStore store;
+            store.init(home);
+            auto box = store.openBox(QStringLiteral("widget_cache"));
+            box->put(QStringLiteral("tasks"), Json("value"));
+            QCOMPARE(QFileInfo(home).permissions() & 0x0077, QFile::Permissions());
+            const QStringList files = QDir(home).entryList(QDir::Files);
+            QVERIFY(files.contains(BoxStore::fileNameFor(QStringLiteral("widget_cache"))));
+            for (const QString& name : files)
+                QVERIFY2(
+                    (QFileInfo(QDir(home).filePath(name)).permissions() & 0x0077) == QFile::Permissions(),
+                    qPrintable(name));
+        }
+        ::umask(previous);
+    }
+
+    void clearedValuesAreGoneFromEveryFile()
+    {
+        // What a signed-out account kept must not stay readable in the
+        // box's file or its write-ahead log.
+        BoxStore store;
+        store.init(folder());
+        auto box = store.openBox(QStringLiteral("widget_cache"));
+        for (int i = 0; i < 200; ++i)
+            box->put(QStringLiteral("module-%1").arg(i),
+                Json(json::toStd(QStringLiteral("first-account-revenue-%1-").arg(i) + QString(200, u'x'))));
+        box->clear();
+        QCOMPARE(box->count(), 0);
+        box->put(QStringLiteral("module-0"), Json("second-account"));
+        for (const QString& name : QDir(folder()).entryList(QDir::Files)) {
+            QFile file(QDir(folder()).filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains("first-account-revenue"), qPrintable(name));
+        }
+        QCOMPARE(box->get(QStringLiteral("module-0")), std::optional<Json>(Json("second-account")));
     }
 
     void addedKeysKeepArrivalOrderAcrossReopen()

@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace {
 enum class Kind { Bool, Int, Double, String, List };
@@ -167,6 +170,24 @@ private Q_SLOTS:
                 QVERIFY2(
                     !read(reopened, key, other).isValid(), "a value read as another type must give nothing");
         }
+    }
+
+    void theFileIsTheUsersAlone()
+    {
+        const mode_t previous = ::umask(022);
+        const QString file = path(QStringLiteral("private/vesk/preferences.ini"));
+        {
+            SettingsPreferencesStore store(file);
+            store.setString(QStringLiteral("user"), QStringLiteral("{\"email\":\"a@example.com\"}"));
+            store.setBool(QStringLiteral("second"), true);
+        }
+        QCOMPARE(QFileInfo(file).permissions() & 0x0077, QFile::Permissions());
+        QCOMPARE(QFileInfo(QFileInfo(file).absolutePath()).permissions() & 0x0077, QFile::Permissions());
+        // A file an earlier version left readable is tightened on open.
+        QFile::setPermissions(file, QFile::Permissions(0x6644));
+        SettingsPreferencesStore reopened(file);
+        QCOMPARE(QFileInfo(file).permissions() & 0x0077, QFile::Permissions());
+        ::umask(previous);
     }
 
     void keysThatQSettingsWouldMergeStayApart()
