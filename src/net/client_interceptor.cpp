@@ -70,6 +70,7 @@ QCoro::Task<> ClientInterceptor::onRequest(HttpRequest& request)
 
     // Tokens and acting-for headers go only to the service hosts.
     if (!request.options.skipAuthInterceptor && serviceHost) {
+        const quint64 refreshGeneration = _client.tokenRefresh().refreshGeneration();
         if (co_await TokenStore::isAccessTokenExpired()) {
             const QString stored = (co_await TokenStore::expiresAt()).value_or(QStringLiteral("null"));
             debugPrint(QStringLiteral("[DioClient] Token expired (expires_at=") + stored
@@ -77,7 +78,8 @@ QCoro::Task<> ClientInterceptor::onRequest(HttpRequest& request)
                 + QStringLiteral(") — refreshing before ") + path);
             if (!client)
                 co_return;
-            const bool refreshed = co_await _client.attemptTokenRefresh();
+            const bool refreshed
+                = co_await _client.tokenRefresh().refreshUnlessRefreshedSince(refreshGeneration);
             if (!refreshed)
                 debugPrint(
                     QStringLiteral("[DioClient] Proactive refresh FAILED — continuing with stale token for ")

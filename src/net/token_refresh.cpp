@@ -97,11 +97,19 @@ TokenRefresh::TokenRefresh(DioClient& client)
 QCoro::Task<bool> TokenRefresh::ensureValidToken()
 {
     QPointer<TokenRefresh> self(this);
+    const quint64 generation = _generation;
     const bool expired = co_await TokenStore::isAccessTokenExpired();
     if (!expired)
         co_return true;
     if (!self)
         co_return false;
+    co_return co_await refreshUnlessRefreshedSince(generation);
+}
+
+QCoro::Task<bool> TokenRefresh::refreshUnlessRefreshedSince(quint64 generation)
+{
+    if (!_runningRefresh && _generation != generation)
+        co_return _lastRefreshSucceeded;
     co_return co_await attemptTokenRefresh();
 }
 
@@ -120,8 +128,11 @@ QCoro::Task<bool> TokenRefresh::attemptTokenRefresh()
     } catch (...) {
         result = false;
     }
-    if (self && _runningRefresh == flight)
+    if (self && _runningRefresh == flight) {
         _runningRefresh.reset();
+        ++_generation;
+        _lastRefreshSucceeded = result;
+    }
     flight->complete(result);
     co_return result;
 }

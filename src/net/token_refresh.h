@@ -24,6 +24,15 @@ public:
     QCoro::Task<bool> ensureValidToken();
     QCoro::Task<bool> attemptTokenRefresh();
 
+    // Counts the refreshes that have ended. A caller notes it before it reads
+    // the stored expiry and hands it to refreshUnlessRefreshedSince.
+    quint64 refreshGeneration() const { return _generation; }
+    // The refresh for a caller that found the stored token expired: joins a
+    // running refresh; when one ended after `generation` was noted, the
+    // caller's read may predate that refresh's writes, and its result is the
+    // answer; otherwise a refresh starts.
+    QCoro::Task<bool> refreshUnlessRefreshedSince(quint64 generation);
+
     // What the 401 rules made of a failure.
     struct UnauthorizedOutcome {
         // The response of the repeated request: the 401 was mended.
@@ -56,6 +65,8 @@ private:
 
     DioClient& _client;
     std::shared_ptr<SharedFlight<bool>> _runningRefresh;
+    quint64 _generation = 0;
+    bool _lastRefreshSucceeded = false;
     bool _expiring = false;
     quint64 _epoch = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCoro/QCoroTimer>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <vector>
@@ -24,11 +25,17 @@ public:
 };
 
 // Answers every call a little later, with varying delays, as a keyring does,
-// so that concurrent requests interleave at every store access.
+// so that concurrent requests interleave at every store access. The delays
+// cycle through 0 to 3 ms, or are drawn from 0 to `maxLagMs` with `seed`.
 class LaggingSecureStore : public SecureStore {
 public:
     explicit LaggingSecureStore(std::shared_ptr<MemorySecureStore> inner)
         : _inner(std::move(inner))
+    { }
+    LaggingSecureStore(std::shared_ptr<MemorySecureStore> inner, int maxLagMs, quint32 seed)
+        : _inner(std::move(inner))
+        , _random(seed)
+        , _maxLagMs(maxLagMs)
     { }
     QCoro::Task<std::optional<QString>> read(QString key) override
     {
@@ -47,10 +54,16 @@ public:
     }
 
 private:
-    QCoro::Task<> lag() { co_await QCoro::sleepFor(std::chrono::milliseconds(_calls++ % 4)); }
+    QCoro::Task<> lag()
+    {
+        const int ms = _maxLagMs < 0 ? _calls++ % 4 : int(_random.bounded(_maxLagMs + 1));
+        co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
+    }
 
     std::shared_ptr<MemorySecureStore> _inner;
     int _calls = 0;
+    QRandomGenerator _random;
+    int _maxLagMs = -1;
 };
 
 } // namespace
@@ -260,6 +273,28 @@ private Q_SLOTS:
         QCOMPARE(_f->auth.count("POST", "/auth/refresh"), 1);
         for (const FakeRequest& r : _f->api.requests("GET", "/tasks"))
             QCOMPARE(r.header("authorization"), QByteArray("Bearer at-2"));
+    }
+
+    // A request whose expiry read was answered late, after a refresh had
+    // already stored the new token and ended, joins that refresh instead of
+    // starting a second one.
+    void lateExpiryReadsShareOneRefresh()
+    {
+        _f->auth.onReply("POST", "/auth/refresh",
+            FakeReply::json(200, Json { { "access_token", "at-2" }, { "expires_in", 600 } }));
+        _f->api.onJson("GET", "/tasks", 200, Json::object());
+        int runsWithOneRefresh = 0;
+        for (quint32 run = 1; run <= 50; ++run) {
+            _f->storeTokens(QStringLiteral("at-1"), QStringLiteral("rt-1"), 5);
+            SecureStore::setInstance(std::make_shared<LaggingSecureStore>(_f->secure, 6, run));
+            const int before = _f->auth.count("POST", "/auth/refresh");
+            const auto [refused, succeeded] = getTogether(QStringLiteral("/tasks"), 100);
+            QCOMPARE(succeeded, 100);
+            if (_f->auth.count("POST", "/auth/refresh") - before == 1)
+                ++runsWithOneRefresh;
+        }
+        QCOMPARE(runsWithOneRefresh, 50);
+        QVERIFY(_f->terminator->reasons.isEmpty());
     }
 
     void unauthorizedIsRefreshedAndRepeated()

@@ -326,6 +326,25 @@ void registerDashboardRoutes(StandInBackend& backend)
         return eventStream(moduleEvent(module) + sseEvent("complete", Json::object()));
     });
 
+    // A tile's recomputation: the stand-in's module data is computed when it
+    // is read, so there is nothing to redo; a shape it does not show is unknown.
+    api.on("POST", QStringLiteral("/dashboard/widgets/:shapeId/resync"),
+        [&backend](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            const std::string shapeId = json::toStd(request.params.value(QStringLiteral("shapeId")));
+            bool known = false;
+            for (const char* module : kModules)
+                known = known || shapeId == std::string(module) + ".default";
+            if (!known)
+                return StandInReply::error(
+                    404, QStringLiteral("not_found"), QStringLiteral("No such widget"));
+            return StandInReply::json(200,
+                Json {
+                    { "status", "success" }, { "data", { { "shapeId", shapeId }, { "resynced", true } } } });
+        });
+
     api.on("GET", QStringLiteral("/dashboard/freshness"), [&backend, state](const StandInRequest& request) {
         StandInBackend::Caller caller = backend.authenticate(request);
         if (caller.refusal)

@@ -787,6 +787,7 @@ QCoro::Task<bool> ArtifactPanelController::exportAs(std::optional<DocumentFormat
         co_return false;
     QByteArray bytes;
     DocumentFormat target = *item.formatHint;
+    std::optional<QString> address; // a media file fetched from it
     if (QPointer<EditableArtifact> editable = item.editable()) {
         co_await editable->flush();
         if (!self || !editable)
@@ -794,7 +795,8 @@ QCoro::Task<bool> ArtifactPanelController::exportAs(std::optional<DocumentFormat
         target = format.value_or(*item.formatHint);
         bytes = serializeFor(item, target);
     } else if (document_format::isMedia(*item.formatHint) && std::holds_alternative<UrlSource>(item.source)) {
-        bytes = co_await io().fetchUrl(std::get<UrlSource>(item.source).url);
+        address = std::get<UrlSource>(item.source).url;
+        bytes = co_await io().fetchUrl(*address);
         if (!self)
             co_return false;
     } else {
@@ -802,14 +804,17 @@ QCoro::Task<bool> ArtifactPanelController::exportAs(std::optional<DocumentFormat
     }
     if (!saveFilePicker())
         throw ArtifactIOError(QStringLiteral("Saving files is not available here."));
-    const QString extension = document_format::extension(target);
-    const QString proposed = ArtifactIO::documentFilename(item.title, target);
+    // A media file keeps the extension of what it is (a JPEG is no ".png").
+    const QString extension = address
+        ? DocumentFormatDetector::mediaExtension(target, { item.title, *address }, bytes)
+        : document_format::extension(target);
+    const QString proposed = ArtifactIO::documentFilenameWithExtension(item.title, extension);
     const std::optional<QString> chosen = co_await saveFilePicker()(proposed, extension);
     if (!chosen || chosen->isEmpty())
         co_return false;
     QString path = *chosen;
-    // The file keeps the format's real extension whatever the dialog returned.
-    if (!path.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive))
+    // The file keeps its real extension whatever the dialog returned.
+    if (!DocumentFormatDetector::hasExtension(path, extension))
         path += QLatin1Char('.') + extension;
     ArtifactIO::writeBytesTo(path, bytes);
     debugPrint(QStringLiteral("[SaveAs] wrote ") + QString::number(bytes.size()) + QStringLiteral(" bytes"));

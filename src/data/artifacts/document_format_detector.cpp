@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <algorithm>
 #include <quazip/quazip.h>
 
 namespace {
@@ -42,7 +44,138 @@ std::optional<DocumentFormat> isoMediaFormat(const QByteArray& bytes)
     return DocumentFormat::video;
 }
 
+// The extensions files of a media format are saved under.
+const QStringList& kindExtensions(DocumentFormat format)
+{
+    static const QStringList image { "png", "jpg", "jpeg", "gif", "webp", "heic", "heif", "avif", "bmp",
+        "tiff", "tif", "svg" };
+    static const QStringList video { "mp4", "m4v", "mov", "webm", "mkv", "avi" };
+    static const QStringList audio { "mp3", "wav", "m4a", "mp4", "aac", "ogg", "oga", "opus", "flac",
+        "webm" };
+    static const QStringList none;
+    switch (format) {
+    case DocumentFormat::image:
+        return image;
+    case DocumentFormat::video:
+        return video;
+    case DocumentFormat::audio:
+        return audio;
+    default:
+        return none;
+    }
+}
+
+// The extensions the leading bytes allow for a file of `format`, the one
+// they show first; empty when they show nothing of that kind.
+QStringList extensionsOfBytes(DocumentFormat format, const QByteArray& bytes)
+{
+    const auto ebml = [&bytes](const char* docType) {
+        return startsWith(bytes, 0, "\x1A\x45\xDF\xA3") && bytes.left(64).contains(docType);
+    };
+    if (format == DocumentFormat::image) {
+        if (startsWith(bytes, 0, "\x89PNG"))
+            return { "png" };
+        if (startsWith(bytes, 0, "\xFF\xD8\xFF"))
+            return { "jpg", "jpeg" };
+        if (startsWith(bytes, 0, "GIF8"))
+            return { "gif" };
+        if (startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "WEBP"))
+            return { "webp" };
+        if (startsWith(bytes, 0, "BM"))
+            return { "bmp" };
+        if (startsWith(bytes, 0, "II*") || startsWith(bytes, 0, "MM\0*"))
+            return { "tiff", "tif" };
+        if (startsWith(bytes, 4, "ftyp")) {
+            const QByteArray brand = bytes.mid(8, 4);
+            if (brand == "avif")
+                return { "avif" };
+            if (brand == "heic" || brand == "heix" || brand == "mif1" || brand == "msf1")
+                return { "heic", "heif" };
+        }
+        return {};
+    }
+    if (format == DocumentFormat::video) {
+        if (ebml("webm"))
+            return { "webm" };
+        if (ebml("matroska"))
+            return { "mkv" };
+        if (startsWith(bytes, 4, "ftyp"))
+            return bytes.mid(8, 4) == "qt  " ? QStringList { "mov" } : QStringList { "mp4", "m4v", "mov" };
+        if (startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "AVI "))
+            return { "avi" };
+        return {};
+    }
+    if (format == DocumentFormat::audio) {
+        if (startsWith(bytes, 0, "ID3"))
+            return { "mp3" };
+        if (startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "WAVE"))
+            return { "wav" };
+        if (startsWith(bytes, 0, "OggS"))
+            return { "ogg", "oga", "opus" };
+        if (startsWith(bytes, 0, "fLaC"))
+            return { "flac" };
+        if (startsWith(bytes, 4, "ftyp"))
+            return { "m4a", "mp4", "aac" };
+        if (ebml("webm"))
+            return { "webm" };
+        if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && (uchar(bytes[1]) & 0xF6) == 0xF0)
+            return { "aac" }; // ADTS
+        if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && (uchar(bytes[1]) & 0xE0) == 0xE0)
+            return { "mp3" };
+        return {};
+    }
+    return {};
+}
+
+// The extension of a file name, title or address, lower case: "jpg" of
+// "https://x.io/a/photo.JPG?sig=1".
+QString extensionOfName(const QString& name)
+{
+    QString path = name;
+    const QUrl url(name, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty())
+        path = url.path();
+    path = cutAtQueryOrFragment(path);
+    path = path.section(QLatin1Char('/'), -1);
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot == path.size() - 1)
+        return {};
+    return path.mid(dot + 1).toLower();
+}
+
 } // namespace
+
+QString DocumentFormatDetector::mediaExtension(
+    DocumentFormat format, const QStringList& names, const QByteArray& bytes)
+{
+    const QStringList& ofTheKind = kindExtensions(format);
+    if (ofTheKind.isEmpty())
+        return document_format::extension(format);
+    const QStringList shown = extensionsOfBytes(format, bytes);
+    for (const QString& name : names) {
+        const QString extension = extensionOfName(name);
+        if (extension.isEmpty())
+            continue;
+        if (ofTheKind.contains(extension) && (shown.isEmpty() || shown.contains(extension)))
+            return extension;
+    }
+    return shown.isEmpty() ? document_format::extension(format) : shown.first();
+}
+
+bool DocumentFormatDetector::hasExtension(const QString& path, const QString& extension)
+{
+    if (path.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive))
+        return true;
+    const QString wanted = extension.toLower();
+    const QString ending = path.section(QLatin1Char('/'), -1);
+    const qsizetype dot = ending.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return false;
+    const QString given = ending.mid(dot + 1).toLower();
+    static const QList<QStringList> spellings { { "jpg", "jpeg" }, { "tif", "tiff" }, { "heic", "heif" } };
+    return std::any_of(spellings.begin(), spellings.end(),
+        [&](const QStringList& same) { return same.contains(given) && same.contains(wanted); });
+}
 
 std::optional<DocumentFormat> DocumentFormatDetector::formatForExtension(const QString& e)
 {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,6 +24,15 @@ public:
     // bytes; a zip by its entries (xlsx, docx or pptx, none for another
     // zip); text with at least two commas per line is CSV, other text markdown.
     static std::optional<DocumentFormat> fromBytes(const QByteArray& bytes);
+    // The extension a media file of `format` (image, video or audio) is saved
+    // under: that of the first of `names` (its file name, title or address)
+    // naming a file of the kind that its leading bytes do not contradict;
+    // else the one its bytes show; else the format's usual one
+    // (document_format::extension), which other formats always get.
+    static QString mediaExtension(DocumentFormat format, const QStringList& names, const QByteArray& bytes);
+    // Whether `path` ends in "." + `extension` or another spelling of the
+    // same type ("photo.jpeg" for "jpg"), in any case.
+    static bool hasExtension(const QString& path, const QString& extension);
     // The exact kind word of a binding ("markdown", "csv"...).
     static std::optional<DocumentFormat> fromKind(const QString& kind);
     // The icon-font glyph shown beside a file of this kind.

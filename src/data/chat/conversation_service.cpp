@@ -65,6 +65,7 @@ QCoro::Task<PaginatedResponse<Conversation>> ConversationService::getConversatio
         + QString::number(params.page) + QStringLiteral(", limit=") + QString::number(params.limit)
         + QStringLiteral(", search=") + (searchText.isEmpty() ? QStringLiteral("-") : searchText));
     RequestOptions options;
+    options.literalQueryCommas = true;
     options.query = params.toQueryParams();
     if (source)
         options.query.append({ QStringLiteral("source"), *source });

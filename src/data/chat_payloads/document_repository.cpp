@@ -114,6 +114,7 @@ QCoro::Task<PaginatedResponse<Document>> DocumentRepository::getAvailableDocumen
     std::optional<QString> search, std::optional<DocumentStatus> status) const
 {
     RequestOptions options;
+    options.literalQueryCommas = true;
     options.query = pagination.toQueryParams();
     if (status)
         options.query.append({ QStringLiteral("status"), document_status::queryValue(*status) });

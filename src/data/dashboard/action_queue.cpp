@@ -176,6 +176,7 @@ ActionItem ActionItem::fromJson(const Json& json)
     const std::optional<QDateTime> stamp
         = json::parseDateTime(optText(json, "sourceTimestamp").value_or(QString()));
     item.sourceTimestamp = stamp ? stamp->toLocalTime() : QDateTime::currentDateTime();
+    item.sourceTimestampSent = stamp.has_value();
     item.context = optText(json, "context");
     item.draft = optText(json, "draft");
     const std::optional<QString> status = optText(json, "contextStatus");

@@ -69,6 +69,7 @@ struct ActionItem {
     QString id; // the server's pending action
     QString source;
     QDateTime sourceTimestamp; // local; the time of reading when unreadable
+    bool sourceTimestampSent = false; // the server's own time, not the time of reading
     std::optional<QString> context;
     std::optional<QString> draft;
     ActionItemContextStatus contextStatus = ActionItemContextStatus::sufficient;

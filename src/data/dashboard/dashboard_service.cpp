@@ -71,6 +71,21 @@ QCoro::Task<LayoutSnapshot> DashboardService::getLayout(
     co_return LayoutSnapshot::fromJson(response.body());
 }
 
+QString DashboardService::resyncPath(const QString& shapeId)
+{
+    return QStringLiteral("/dashboard/widgets/") + url_utils::pathSegment(shapeId)
+        + QStringLiteral("/resync");
+}
+
+QCoro::Task<> DashboardService::resyncWidget(QString shapeId) const
+{
+    const QString path = resyncPath(shapeId);
+    const RequestBody noBody;
+    RequestOptions options;
+    options.suppressErrorToast = true;
+    co_await _client->post(path, noBody, options);
+}
+
 QStringList computeDirtyModules(const FreshnessStamps& previous, const FreshnessStamps& current)
 {
     const QString wildcard = QStringLiteral("*");

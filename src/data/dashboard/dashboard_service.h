@@ -23,8 +23,8 @@ public:
     { }
 };
 
-// The dashboard's freshness beacon and its drill-down layouts on the general
-// API host.
+// The dashboard's freshness beacon, its drill-down layouts and the tiles'
+// recomputation on the general API host.
 class DashboardService {
 public:
     explicit DashboardService(DioClient* client = nullptr);
@@ -40,6 +40,13 @@ public:
     // field of the wrong kind and the client's HttpError for a failed request.
     static QString layoutPath(const QString& layoutId);
     QCoro::Task<LayoutSnapshot> getLayout(QString layoutId, std::optional<QString> subjectId) const;
+
+    // POST "/dashboard/widgets/<shape id>/resync" (the id one encoded path
+    // segment, no body, no error toast): asks the server to recompute a
+    // tile's data before its module is fetched again. Throws the client's
+    // HttpError for a failed request.
+    static QString resyncPath(const QString& shapeId);
+    QCoro::Task<> resyncWidget(QString shapeId) const;
 
 private:
     DioClient* _client;

@@ -64,6 +64,7 @@ QCoro::Task<Json> fetchPage(DioClient* client, QString pathWord, QString content
     int page, std::optional<QString> date)
 {
     RequestOptions options;
+    options.literalQueryCommas = true;
     options.query.append({ QStringLiteral("page"), QString::number(page) });
     options.query.append({ QStringLiteral("limit"), QString::number(ContentService::pageSize) });
     if (!types.isEmpty())

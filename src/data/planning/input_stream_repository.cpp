@@ -12,6 +12,7 @@ QCoro::Task<InputStreamListResult> InputStreamRepository::listStreams(
     std::exception_ptr failure;
     try {
         RestQuery query;
+        query.literalCommas();
         if (status)
             query.add(QStringLiteral("status"), *status);
         query.add(QStringLiteral("limit"), pageLimit).add(QStringLiteral("offset"), 0);

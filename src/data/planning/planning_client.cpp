@@ -21,6 +21,12 @@ RestPath& RestPath::add(const QString& fixedSegment)
     return *this;
 }
 
+RestQuery& RestQuery::literalCommas()
+{
+    _literalCommas = true;
+    return *this;
+}
+
 RestQuery& RestQuery::add(const QString& key, const QString& value)
 {
     _params.append({ key, value });
@@ -149,6 +155,7 @@ RequestOptions PlanningClient::options(const RestQuery& query, Toast toast)
 {
     RequestOptions o;
     o.query = query.params();
+    o.literalQueryCommas = query.keepsCommas();
     o.suppressErrorToast = toast == Toast::suppressed;
     return o;
 }

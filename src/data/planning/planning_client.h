@@ -32,6 +32,9 @@ private:
 // Query values in order; the HTTP client percent-encodes keys and values.
 class RestQuery {
 public:
+    // Commas in the values travel as written, for a list the server splits
+    // on its commas ("status=FAILED,PAUSED").
+    RestQuery& literalCommas();
     RestQuery& add(const QString& key, const QString& value);
     RestQuery& add(const QString& key, qint64 value);
     // Only when `value` is set and not empty.
@@ -39,9 +42,11 @@ public:
     RestQuery& paging(const PaginationParams& params);
     const QueryParams& params() const { return _params; }
     bool isEmpty() const { return _params.isEmpty(); }
+    bool keepsCommas() const { return _literalCommas; }
 
 private:
     QueryParams _params;
+    bool _literalCommas = false;
 };
 
 // How a reply body reads. Servers answer with one of several envelopes;

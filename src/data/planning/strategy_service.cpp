@@ -39,7 +39,7 @@ QCoro::Task<std::optional<Strategy>> StrategyService::getStrategy(QString id) co
         co_return std::nullopt;
     try {
         RestQuery query;
-        query.add(QStringLiteral("expand"), QStringLiteral("goals,subjects,playbooks"));
+        query.literalCommas().add(QStringLiteral("expand"), QStringLiteral("goals,subjects,playbooks"));
         const HttpResponse response = co_await get(RestPath(QStringLiteral("/strategies")).id(id), query);
         co_return strategyOf(response.body());
     } catch (...) {

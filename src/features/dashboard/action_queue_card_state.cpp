@@ -38,6 +38,10 @@ std::optional<QString> serverMessage(const HttpError& error)
 
 QString composeErrorMessage(const DecisionComposeError& error)
 {
+    // The reason of a failure without the server's own code is the network
+    // layer's ("Connection closed", "HTTP 502"), not words for the leader.
+    if (error.error() == QLatin1String(DecisionComposeError::networkError))
+        return somethingWrong;
     const QString reason = error.reason().trimmed();
     if (!reason.isEmpty())
         return reason;
@@ -172,7 +176,12 @@ QString contentHash(const ActionItem& item)
 
 QString rawHash(const ActionItem& item)
 {
-    return QString::fromStdString(item.toJson().dump());
+    // Over what the server sent: a time made up at reading would change
+    // with every reading of the same item.
+    Json sent = item.toJson();
+    if (!item.sourceTimestampSent)
+        sent.erase("sourceTimestamp");
+    return QString::fromStdString(sent.dump());
 }
 
 ActionItem applyComposePayload(const ActionItem& item, const Json& payload)

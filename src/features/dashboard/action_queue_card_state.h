@@ -74,7 +74,8 @@ namespace action_queue_card {
 // Text compared only within one run: changes when what the leader would see
 // or send changes.
 QString contentHash(const ActionItem& item);
-// The item's whole wire form as text.
+// The item's whole wire form as text, as the server sent it: without a time
+// the server did not send.
 QString rawHash(const ActionItem& item);
 // The item merged with a compose answer.
 ActionItem applyComposePayload(const ActionItem& item, const Json& payload);

@@ -4,6 +4,7 @@
 #include "app_state/service_locator.h"
 #include "config/env_config.h"
 #include "data/dashboard/dashboard_config.h"
+#include "data/dashboard/dashboard_service.h"
 #include "data/dashboard/tracking_health_api.h"
 #include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/widget_settings_save.h"
@@ -58,6 +59,14 @@ const DigestAudioApi& DashboardServices::digestAudio() const
     if (digestCalls)
         return *digestCalls;
     static const DigestAudioApi shared;
+    return shared;
+}
+
+const DashboardService& DashboardServices::dashboard() const
+{
+    if (dashboardCalls)
+        return *dashboardCalls;
+    static const DashboardService shared;
     return shared;
 }
 

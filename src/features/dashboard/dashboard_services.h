@@ -12,6 +12,7 @@
 class ActionQueueDecisions;
 enum class ReportOutcome;
 class AudioStreamPlayer;
+class DashboardService;
 class DigestAudioApi;
 class TrackingHealthApi;
 class DashboardConfigViewModel;
@@ -32,6 +33,7 @@ struct DashboardServices {
     WidgetSave settingsSave; // null: PATCH over the shared client
     const TrackingHealthApi* trackingCalls = nullptr; // null: one over the shared client
     const DigestAudioApi* digestCalls = nullptr; // null: one over the shared client
+    const DashboardService* dashboardCalls = nullptr; // null: one over the shared client
     std::function<AudioStreamPlayer*()> audioPlayer; // null: libmpv's
     ScopeContextViewModel* scope = nullptr; // null: the application's
     // Telling support that the tiles' data could not be fetched, and the
@@ -47,6 +49,7 @@ struct DashboardServices {
     WidgetSave widgetSettingsSave() const;
     const TrackingHealthApi& trackingHealth() const;
     const DigestAudioApi& digestAudio() const;
+    const DashboardService& dashboard() const;
     AudioStreamPlayer* makeAudioPlayer() const; // the caller owns it
     // The hosts whose plain-http audio addresses the player takes: the
     // build's own service hosts outside production, none in production.

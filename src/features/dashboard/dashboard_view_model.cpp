@@ -6,6 +6,7 @@
 #include "base/debug_print.h"
 #include "data/dashboard/dashboard_areas.h"
 #include "data/dashboard/dashboard_config.h"
+#include "data/dashboard/dashboard_service.h"
 #include "data/dashboard/home_context.h"
 #include "data/dashboard/widget_orchestrator.h"
 #include "features/dashboard/action_queue_decisions.h"
@@ -458,8 +459,23 @@ QCoro::Task<> DashboardViewModel::doRefreshTile(QString widgetId)
         co_return;
     _state.refreshing.insert(widgetId);
     Q_EMIT changed();
+    // The server recomputes the tile first, so the module refresh below
+    // brings its new data rather than the data it already sent.
+    const std::optional<HomeWidget> tile = widget(widgetId);
+    const std::optional<QString> shape = tile ? shapeIdFor(*tile) : std::nullopt;
+    if (shape && !shape->isEmpty()) {
+        try {
+            co_await _services.dashboard().resyncWidget(*shape);
+        } catch (const std::exception& error) {
+            debugPrint(QStringLiteral("[V2Dashboard] widget resync failed shapeId=") + *shape
+                + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        }
+        if (!self)
+            co_return;
+    }
     try {
-        co_await orchestrator->refreshWidget(widgetId);
+        if (orchestrator)
+            co_await orchestrator->refreshWidget(widgetId);
     } catch (const std::exception& error) {
         debugPrint(QStringLiteral("[V2Dashboard] tile refresh failed: ") + QString::fromUtf8(error.what()));
     }

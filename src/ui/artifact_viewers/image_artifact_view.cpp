@@ -284,7 +284,7 @@ void ImageHeaderActions::download()
     job.link.backendArtifactId = _backendArtifactId;
     job.link.refreshUrl = _refreshUrl;
     job.link.skipAuth = false; // the host rule decides
-    job.fileName = ArtifactIO::documentFilename(_title.value_or(QString()), DocumentFormat::image);
+    job.fileName = _title.value_or(QString()); // the image's own type gives the extension
     job.format = DocumentFormat::image;
     job.failedTitle = QStringLiteral("Couldn't download this image");
     artifact_viewers::startDownload(this, std::move(job), [this](bool busy) {

@@ -2,6 +2,8 @@
 
 #include "app_state/workspace/artifact_panel_controller.h"
 #include "base/async.h"
+#include "data/artifacts/artifact_io.h"
+#include "data/artifacts/document_format_detector.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_icon_view.h"
@@ -239,8 +241,16 @@ QCoro::Task<> downloadToFile(QPointer<QWidget> context, ViewerDownload job)
         const std::optional<QByteArray> bytes = co_await fetchRenewingOnce(context.data(), job.link);
         if (!bytes || !context)
             co_return;
+        QString extension = document_format::extension(job.format);
+        QString fileName = job.fileName;
+        if (job.format == DocumentFormat::image || job.format == DocumentFormat::video
+            || job.format == DocumentFormat::audio) {
+            const QString address = job.link.current ? job.link.current() : QString();
+            extension = DocumentFormatDetector::mediaExtension(job.format, { job.fileName, address }, *bytes);
+            fileName = ArtifactIO::documentFilenameWithExtension(job.fileName, extension);
+        }
         const std::optional<QString> path
-            = co_await ViewerEnvironment::current().saveBytesAs(*bytes, job.fileName, job.format, context);
+            = co_await ViewerEnvironment::current().saveRawBytesAs(*bytes, extension, fileName, context);
         if (context && path)
             showSuccess(context, job.savedText);
         co_return;

@@ -99,7 +99,9 @@ QCoro::Task<std::optional<QByteArray>> fetchRenewingOnce(QPointer<QObject> owner
 
 // A viewer's "Download": the link fetched (renewed once), the save dialog
 // under `fileName`, and a toast for the outcome; nothing when the dialog
-// was cancelled or `context` went away.
+// was cancelled or `context` went away. For an image, video or audio file
+// `fileName` is its name or title: the file is offered under the extension
+// of what it is (DocumentFormatDetector::mediaExtension).
 struct ViewerDownload {
     RenewableLink link;
     QString fileName;

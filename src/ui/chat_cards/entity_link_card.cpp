@@ -60,6 +60,7 @@ QCoro::Task<std::optional<Json>> getData(
         RequestOptions options;
         options.suppressErrorToast = true;
         options.query = query;
+        options.literalQueryCommas = true; // the strategy's "expand" list
         const HttpResponse response = co_await DioClient::instance().get(path, options);
         const Json& body = response.body();
         if (requireSuccess && json::lenientString(body, "status") != QLatin1String("success"))

@@ -8,6 +8,7 @@
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,8 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+Q_DECLARE_METATYPE(DocumentFormat)
 
 namespace {
 
@@ -462,6 +465,78 @@ private Q_SLOTS:
         answer.reset(); // cancelled
         QVERIFY(!runTask(panel().exportAs()));
         ArtifactPanelController::setSaveFilePicker({});
+    }
+
+    // A media file is offered and written under the extension of what it
+    // is, not the usual one of its kind.
+    void mediaExportsKeepTheirOwnExtension_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<DocumentFormat>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        const QByteArray jpeg("\xFF\xD8\xFF\xE0 jfif");
+        QTest::newRow("jpeg typed as named")
+            << "photo.jpg"
+            << "/f/1?sig=2" << DocumentFormat::image << jpeg << "photo.jpg|jpg"
+            << "photo.jpg"
+            << "photo.jpg";
+        QTest::newRow("jpeg typed with the other spelling")
+            << "photo.jpg"
+            << "/f/1" << DocumentFormat::image << jpeg << "photo.jpg|jpg"
+            << "photo.jpeg"
+            << "photo.jpeg";
+        QTest::newRow("jpeg typed bare") << "Sunset"
+                                         << "/f/1" << DocumentFormat::image << jpeg << "Sunset.jpg|jpg"
+                                         << "sunset"
+                                         << "sunset.jpg";
+        QTest::newRow("webm") << "Clip"
+                              << "/v/clip.webm" << DocumentFormat::video
+                              << QByteArray("\x1A\x45\xDF\xA3\x9F\x42\x86\x81\x01\x42\x82\x84webm")
+                              << "Clip.webm|webm"
+                              << "Clip"
+                              << "Clip.webm";
+        QTest::newRow("wav") << "Voice note"
+                             << "/a/7" << DocumentFormat::audio << QByteArray("RIFF\0\0\0\0WAVEfmt ", 16)
+                             << "Voice note.wav|wav"
+                             << "note.wav"
+                             << "note.wav";
+        QTest::newRow("unknown video keeps mp4")
+            << "Clip"
+            << "/v/9" << DocumentFormat::video << QByteArray("????") << "Clip.mp4|mp4"
+            << "c"
+            << "c.mp4";
+    }
+    void mediaExportsKeepTheirOwnExtension()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, address);
+        QFETCH(DocumentFormat, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, asked);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        QString seen;
+        ArtifactPanelController::setSaveFilePicker(
+            [&](QString proposed, QString extension) -> QCoro::Task<std::optional<QString>> {
+                seen = proposed + QLatin1Char('|') + extension;
+                co_return dir.filePath(typed);
+            });
+        _f->foreign.onReply(
+            "GET", address.section(u'?', 0, 0), FakeReply::text(200, bytes, "application/octet-stream"));
+        panel().openItem(OpenArtifact { "m1", title, std::nullopt, UrlSource { foreign(qPrintable(address)) },
+            format, nullptr, std::nullopt, std::nullopt, std::nullopt });
+        QVERIFY(runTask(panel().exportAs()));
+        ArtifactPanelController::setSaveFilePicker({});
+        QCOMPARE(seen, asked);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { written });
+        QFile file(dir.filePath(written));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
     }
 
     void conversionSavesTheServersFileOnce()

@@ -11,6 +11,7 @@
 
 using Format = std::optional<DocumentFormat>;
 Q_DECLARE_METATYPE(Format)
+Q_DECLARE_METATYPE(DocumentFormat)
 
 class TstArtifactFormats : public QObject {
     Q_OBJECT
@@ -117,6 +118,74 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(Format, expected);
         QCOMPARE(DocumentFormatDetector::fromBytes(bytes), expected);
+    }
+
+    // A media file is saved under the extension of what it is: its own
+    // name's when that agrees with its bytes, else its bytes', else the
+    // format's usual one.
+    void mediaExtension_data()
+    {
+        const QByteArray jpeg("\xFF\xD8\xFF\xE0....");
+        const QByteArray webm("\x1A\x45\xDF\xA3\x9F\x42\x86\x81\x01\x42\x82\x84webm");
+        const QByteArray wav("RIFF\0\0\0\0WAVEfmt ", 16);
+        QTest::addColumn<DocumentFormat>("format");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("jpeg by its bytes")
+            << DocumentFormat::image << QStringList { "Sunset", "https://x.io/f/1" } << jpeg << "jpg";
+        QTest::newRow("jpeg keeps its name's spelling")
+            << DocumentFormat::image << QStringList { "photo.JPEG" } << jpeg << "jpeg";
+        QTest::newRow("a name the bytes contradict")
+            << DocumentFormat::image << QStringList { "photo.png" } << jpeg << "jpg";
+        QTest::newRow("name from the address, query cut")
+            << DocumentFormat::image << QStringList { "Pic", "https://x.io/a/pic.webp?sig=1.png" }
+            << QByteArray("????") << "webp";
+        QTest::newRow("a name of another kind")
+            << DocumentFormat::image << QStringList { "report.pdf" } << jpeg << "jpg";
+        QTest::newRow("png") << DocumentFormat::image << QStringList { "chart" }
+                             << QByteArray("\x89PNG\r\n\x1a\n....") << "png";
+        QTest::newRow("gif") << DocumentFormat::image << QStringList {} << QByteArray("GIF89a") << "gif";
+        QTest::newRow("webm") << DocumentFormat::video << QStringList { "Clip" } << webm << "webm";
+        QTest::newRow("matroska") << DocumentFormat::video << QStringList { "Clip" }
+                                  << QByteArray("\x1A\x45\xDF\xA3\x9F\x42\x82\x88matroska") << "mkv";
+        QTest::newRow("quicktime") << DocumentFormat::video << QStringList { "Clip" }
+                                   << QByteArray("\0\0\0\x14"
+                                                 "ftypqt  \0\0\0\0",
+                                          16)
+                                   << "mov";
+        QTest::newRow("mp4") << DocumentFormat::video << QStringList { "Clip.mov" }
+                             << QByteArray("\0\0\0\x18"
+                                           "ftypisom\0\0\0\0",
+                                    16)
+                             << "mov";
+        QTest::newRow("wav") << DocumentFormat::audio << QStringList { "Voice note" } << wav << "wav";
+        QTest::newRow("ogg") << DocumentFormat::audio << QStringList { "memo" } << QByteArray("OggS\0\2")
+                             << "ogg";
+        QTest::newRow("flac") << DocumentFormat::audio << QStringList { "memo" } << QByteArray("fLaC")
+                              << "flac";
+        QTest::newRow("m4a") << DocumentFormat::audio << QStringList { "memo" }
+                             << QByteArray("\0\0\0\x18"
+                                           "ftypM4A \0\0\0\0",
+                                    16)
+                             << "m4a";
+        QTest::newRow("mp3 frames") << DocumentFormat::audio << QStringList { "memo" }
+                                    << QByteArray("\xFF\xFB\x90\x64") << "mp3";
+        QTest::newRow("unknown bytes, a name of the kind")
+            << DocumentFormat::audio << QStringList { "memo.opus" } << QByteArray("????") << "opus";
+        QTest::newRow("nothing known")
+            << DocumentFormat::video << QStringList { "Clip" } << QByteArray("????") << "mp4";
+        QTest::newRow("no bytes") << DocumentFormat::audio << QStringList {} << QByteArray() << "mp3";
+        QTest::newRow("not media") << DocumentFormat::csv << QStringList { "t.txt" } << QByteArray("a,b")
+                                   << "csv";
+    }
+    void mediaExtension()
+    {
+        QFETCH(DocumentFormat, format);
+        QFETCH(QStringList, names);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        QCOMPARE(DocumentFormatDetector::mediaExtension(format, names, bytes), expected);
     }
 
     void fromBytesLooksOnlyAtTheFirstKilobyte()

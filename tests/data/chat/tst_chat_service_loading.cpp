@@ -760,6 +760,8 @@ private Q_SLOTS:
         const FakeRequest request = _f->host.lastRequest("GET", "/conversations");
         QVERIFY(!request.hasQueryItem(QStringLiteral("search")));
         QCOMPARE(request.queryValue(QStringLiteral("source")), QStringLiteral("NEW_NEWS,USER_INITIATED"));
+        QVERIFY2(request.rawTarget.contains(QStringLiteral("source=NEW_NEWS,USER_INITIATED")),
+            qPrintable(request.rawTarget));
         QCOMPARE(request.queryValue(QStringLiteral("page")), QStringLiteral("2"));
     }
 

@@ -243,10 +243,10 @@ private Q_SLOTS:
         QTest::newRow("every filter, search trimmed")
             << true << "  q3 plan "
             << "/documents/"
-               "available?page=2&limit=25&status=READY&search=q3%20plan&formats=pdf%2Cdocx&origin=agent";
+               "available?page=2&limit=25&status=READY&search=q3%20plan&formats=pdf,docx&origin=agent";
         QTest::newRow("blank search sends no search key")
             << true << "   "
-            << "/documents/available?page=2&limit=25&status=READY&formats=pdf%2Cdocx&origin=agent";
+            << "/documents/available?page=2&limit=25&status=READY&formats=pdf,docx&origin=agent";
         QTest::newRow("no filters") << false << QString() << "/documents/available?page=2&limit=25";
     }
     void libraryPageQuery()

@@ -116,6 +116,7 @@ private Q_SLOTS:
         QCOMPARE(ContentService::lastHasNextPage(), std::optional<bool>(true));
         const FakeRequest sent = _f->api.lastRequest();
         QCOMPARE(sent.queryValue(QStringLiteral("types")), QStringLiteral("IMAGE,VIDEO"));
+        QVERIFY2(sent.rawTarget.contains(QStringLiteral("&types=IMAGE,VIDEO")), qPrintable(sent.rawTarget));
         QCOMPARE(sent.queryValue(QStringLiteral("limit")), QStringLiteral("30"));
         QCOMPARE(ContentService::cacheKey(QStringLiteral("IMAGE+VIDEO"), 2, std::nullopt),
             QStringLiteral("content_IMAGE+VIDEO_2_30"));

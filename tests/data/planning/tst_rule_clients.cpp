@@ -184,7 +184,7 @@ private Q_SLOTS:
         QCOMPARE(result.items.size(), rows);
         QCOMPARE(result.total, total);
         QCOMPARE(_f->api.lastRequest().rawTarget,
-            QStringLiteral("/bios/input-streams?status=ACTIVE%2CPAUSED&limit=100&offset=0"));
+            QStringLiteral("/bios/input-streams?status=ACTIVE,PAUSED&limit=100&offset=0"));
     }
 
     void streamPatchesCountOnlyA200()
@@ -399,8 +399,8 @@ private Q_SLOTS:
         QCOMPARE(_f->api.count(), before);
         _f->api.onJson("GET", "/strategies/:id", 200, parsed(R"({"data":{"id":"s1"}})"));
         QVERIFY(runTask(service.getStrategy(QStringLiteral("s1"))));
-        QCOMPARE(_f->api.lastRequest().queryValue(QStringLiteral("expand")),
-            QStringLiteral("goals,subjects,playbooks"));
+        QCOMPARE(_f->api.lastRequest().rawTarget,
+            QStringLiteral("/strategies/s1?expand=goals,subjects,playbooks"));
         serveRaw(_f->api, "GET", "/strategies/:id", 500, htmlPage, "text/html");
         QVERIFY(!runTask(service.getStrategy(QStringLiteral("s1"))));
 

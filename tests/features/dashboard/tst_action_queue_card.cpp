@@ -339,10 +339,18 @@ private Q_SLOTS:
         QVERIFY(!issue->retryable);
         QCOMPARE(issue->fallbackChannel, QStringLiteral("email"));
 
-        // A transport failure stays retryable.
+        // A transport failure stays retryable, and the network layer's own
+        // words are not the leader's business.
         _net->api.onReply("POST", "/pending-actions/:id/compose", FakeReply::drop());
         runTask(st->pickOption(i, i.options->at(0)));
         QVERIFY(st->composeIssue(i.id)->retryable);
+        QCOMPARE(st->composeIssue(i.id)->message, QStringLiteral("Something went wrong. Try again."));
+        // So are a refusal without the server's code and its status line.
+        _net->api.onReply(
+            "POST", "/pending-actions/:id/compose", FakeReply::text(502, "Bad gateway", "text/html"));
+        runTask(st->pickOption(i, i.options->at(0)));
+        QVERIFY(st->composeIssue(i.id)->retryable);
+        QCOMPARE(st->composeIssue(i.id)->message, QStringLiteral("Something went wrong. Try again."));
 
         _net->api.onReply("POST", "/pending-actions/:id/compose",
             FakeReply::json(200,
@@ -360,6 +368,42 @@ private Q_SLOTS:
         // The server's unchanged item keeps the composed one; a changed one replaces it.
         st->setQueue(queueOf(Json::array({ server })));
         QCOMPARE(st->visibleItems().at(0).phase, QStringLiteral("drafted"));
+        Json changed = server;
+        changed["context"] = "Dana asked again";
+        st->setQueue(queueOf(Json::array({ changed })));
+        QCOMPARE(st->visibleItems().at(0).phase, QStringLiteral("options"));
+    }
+
+    // The composed version of an item stands until the server changes the
+    // item; an item sent without its time is not "changed" by each reading.
+    void aComposedItemOutlivesUnchangedUpdates_data()
+    {
+        QTest::addColumn<bool>("withTimestamp");
+        QTest::newRow("with its time") << true;
+        QTest::newRow("without its time") << false;
+    }
+    void aComposedItemOutlivesUnchangedUpdates()
+    {
+        QFETCH(bool, withTimestamp);
+        _net->api.onReply("POST", "/pending-actions/:id/compose",
+            FakeReply::json(200,
+                Json { { "status", "success" },
+                    { "data", { { "payload", { { "phase", "drafted" }, { "draftBody", "Hi Dana" } } } } } }));
+        Json server = item("o", { { "phase", "options" }, { "options", emailOptions } });
+        if (!withTimestamp)
+            server.erase("sourceTimestamp");
+        auto st = state(queueOf(Json::array({ server })));
+        const ActionItem i = st->visibleItems().at(0);
+        runTask(st->pickOption(i, i.options->at(1)));
+        QCOMPARE(st->visibleItems().at(0).draft, QStringLiteral("Hi Dana"));
+
+        // The next identical module update, read a moment later.
+        const qint64 composedAt = QDateTime::currentMSecsSinceEpoch();
+        QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > composedAt + 2);
+        st->setQueue(queueOf(Json::array({ server })));
+        QCOMPARE(st->visibleItems().at(0).phase, QStringLiteral("drafted"));
+        QCOMPARE(st->visibleItems().at(0).draft, QStringLiteral("Hi Dana"));
+
         Json changed = server;
         changed["context"] = "Dana asked again";
         st->setQueue(queueOf(Json::array({ changed })));

@@ -1,6 +1,7 @@
 #include "app_state/service_locator.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/dashboard_fixture.h"
+#include "data/dashboard/dashboard_service.h"
 #include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/dashboard_briefing_view.h"
 #include "features/dashboard/dashboard_page.h"
@@ -51,6 +52,7 @@ class TstDashboardPage : public QObject {
     std::unique_ptr<WidgetOrchestrator> _o;
     std::unique_ptr<DashboardConfigViewModel> _config;
     std::unique_ptr<ActionQueueDecisions> _decisions;
+    std::unique_ptr<DashboardService> _dashboardCalls;
     QStringList _opened;
     QStringList _reports;
     ReportOutcome _reportOutcome = ReportOutcome::delivered;
@@ -63,6 +65,7 @@ class TstDashboardPage : public QObject {
         s.orchestrator = [o]() -> QCoro::Task<WidgetOrchestrator*> { co_return o; };
         s.config = _config.get();
         s.decisions = _decisions.get();
+        s.dashboardCalls = _dashboardCalls.get();
         s.audioPlayer = [] { return new FakeAudioStreamPlayer; };
         s.reportFailure = [this](QString error) -> QCoro::Task<ReportOutcome> {
             _reports << error;
@@ -96,6 +99,7 @@ private Q_SLOTS:
         ServiceLocator::instance().setWidgetOrchestrator(_o.get());
         _config = std::make_unique<DashboardConfigViewModel>(_f->net.client.get());
         _decisions = std::make_unique<ActionQueueDecisions>(_f->net.client.get());
+        _dashboardCalls = std::make_unique<DashboardService>(_f->net.client.get());
         _opened.clear();
         _reports.clear();
         _reportOutcome = ReportOutcome::delivered;
@@ -106,6 +110,7 @@ private Q_SLOTS:
         ServiceLocator::instance().resetForTesting();
         _config.reset();
         _decisions.reset();
+        _dashboardCalls.reset();
         _o.reset();
         _f.reset();
     }
@@ -376,6 +381,65 @@ private Q_SLOTS:
         // The refreshed data still lists it: it stays hidden.
         QVERIFY(fakeWaitFor([&] { return page.viewModel()->state().refreshing.isEmpty(); }));
         QCOMPARE(page.grid()->tileLayout(0).trackers().size(), 1);
+    }
+
+    // A tile's own refresh first asks the server to recompute the tile, then
+    // fetches its module again; a failed recomputation is only logged.
+    void aTileRefreshAsksTheServerToRecomputeFirst_data()
+    {
+        QTest::addColumn<QString>("shapeId"); // empty: the tile has none
+        QTest::addColumn<int>("resyncStatus");
+        QTest::newRow("with a shape id") << "s/tasks 1" << 200;
+        QTest::newRow("recomputation refused") << "s.tasks" << 500;
+        QTest::newRow("without a shape id") << "" << 200;
+    }
+    void aTileRefreshAsksTheServerToRecomputeFirst()
+    {
+        QFETCH(QString, shapeId);
+        QFETCH(int, resyncStatus);
+        Json meta { { "previewItems", Json::array({ { { "id", "r" }, { "title", "Row" } } }) } };
+        if (!shapeId.isEmpty())
+            meta["shapeId"] = json::toStd(shapeId);
+        _f->serveStream(
+            DashboardFixture::updateEvent("tasks", Json { { "meta", meta } }) + DashboardFixture::complete());
+        _f->net.api.onJson("POST", "/dashboard/widgets/:id/resync", resyncStatus, Json::object());
+        _f->net.api.onReply("GET", "/dashboard/refresh/:module",
+            FakeReply::stream(200,
+                { { DashboardFixture::updateEvent("tasks", Json { { "meta", meta } }, "h2")
+                        + DashboardFixture::complete(),
+                    0 } }));
+        DashboardPage page(services());
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(
+            fakeWaitFor([&] { return page.grid()->tileCount() == 1 && !page.viewModel()->state().loading; }));
+        _f->net.api.clearRecord();
+        page.viewModel()->refreshTile(QStringLiteral("tasks"));
+        QVERIFY(page.viewModel()->state().refreshing.contains(QStringLiteral("tasks")));
+        QVERIFY(fakeWaitFor([&] { return page.viewModel()->state().refreshing.isEmpty(); }));
+
+        QStringList seen; // the tile's own calls, in the order they arrived
+        for (const FakeRequest& r : _f->net.api.requests()) {
+            if (r.rawPath.startsWith(u"/dashboard/widgets/") || r.rawPath.startsWith(u"/dashboard/refresh/"))
+                seen << QString::fromLatin1(r.method) + u' ' + r.rawPath;
+        }
+        QStringList expected;
+        if (!shapeId.isEmpty())
+            expected << QStringLiteral("POST ") + DashboardService::resyncPath(shapeId);
+        expected << QStringLiteral("GET /dashboard/refresh/tasks");
+        QCOMPARE(seen, expected);
+        if (!shapeId.isEmpty()) {
+            QCOMPARE(_f->net.api.lastRequest("POST", "/dashboard/widgets/:id/resync").rawPath,
+                QStringLiteral("/dashboard/widgets/") + QUrl::toPercentEncoding(shapeId)
+                    + QStringLiteral("/resync"));
+            QVERIFY(_f->net.api.lastRequest("POST", "/dashboard/widgets/:id/resync").body.isEmpty());
+        }
+        const bool failureLogged = !_f->net.debugLines
+                                        .filter(QStringLiteral("[V2Dashboard] widget resync failed shapeId=")
+                                            + shapeId + QStringLiteral(": "))
+                                        .isEmpty();
+        QCOMPARE(failureLogged, resyncStatus != 200);
+        QCOMPARE(_f->net.ui->count(QStringLiteral("toast:")), 0);
     }
 
     void aMovedTileIsShownAtOnceSavedAndPutBackWhenRefused()

@@ -1,3 +1,4 @@
+#include "data/dashboard/dashboard_service.h"
 #include "data/dashboard/tracking_health_api.h"
 #include "features/dashboard/action_queue_decisions.h"
 #include "platform/audio/mpv_stream_player.h"
@@ -10,7 +11,8 @@
 #include <QTest>
 
 // The dashboard's calls against the local stand-in, as a local build makes
-// them: the queue's bulk send, the trackers' check-in and the digest audio.
+// them: the queue's bulk send, the trackers' check-in, the digest audio and
+// a tile's recomputation.
 class TstDashboardStandIn : public QObject {
     Q_OBJECT
     std::unique_ptr<StandInSession> _session;
@@ -85,6 +87,14 @@ private Q_SLOTS:
         reply->deleteLater();
 
         QVERIFY_THROWS_EXCEPTION(std::exception, runTask(digests.audioUrl(QStringLiteral("digest-unknown"))));
+    }
+
+    void aShownTileCanBeRecomputed()
+    {
+        const DashboardService dashboard;
+        runTask(dashboard.resyncWidget(QStringLiteral("tasks.default")));
+        QVERIFY_THROWS_EXCEPTION(
+            std::exception, runTask(dashboard.resyncWidget(QStringLiteral("nothing.default"))));
     }
 };
 

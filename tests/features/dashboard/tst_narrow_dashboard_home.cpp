@@ -3,6 +3,7 @@
 #include "base/debug_print.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/dashboard_fixture.h"
+#include "data/dashboard/dashboard_service.h"
 #include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/dashboard_view_model.h"
 #include "features/dashboard/mobile_widget_carousel.h"
@@ -55,6 +56,7 @@ class TstNarrowDashboardHome : public QObject {
     std::unique_ptr<WidgetOrchestrator> _o;
     std::unique_ptr<DashboardConfigViewModel> _config;
     std::unique_ptr<ActionQueueDecisions> _decisions;
+    std::unique_ptr<DashboardService> _dashboardCalls;
     QStringList _reports;
 
     DashboardServices services()
@@ -64,6 +66,7 @@ class TstNarrowDashboardHome : public QObject {
         s.orchestrator = [o]() -> QCoro::Task<WidgetOrchestrator*> { co_return o; };
         s.config = _config.get();
         s.decisions = _decisions.get();
+        s.dashboardCalls = _dashboardCalls.get();
         s.openLink = [](const QString&) { return true; };
         s.reportFailure = [this](QString error) -> QCoro::Task<ReportOutcome> {
             _reports << error;
@@ -87,12 +90,14 @@ private Q_SLOTS:
         ServiceLocator::instance().setWidgetOrchestrator(_o.get());
         _config = std::make_unique<DashboardConfigViewModel>(_f->net.client.get());
         _decisions = std::make_unique<ActionQueueDecisions>(_f->net.client.get());
+        _dashboardCalls = std::make_unique<DashboardService>(_f->net.client.get());
     }
     void cleanup()
     {
         ServiceLocator::instance().resetForTesting();
         _config.reset();
         _decisions.reset();
+        _dashboardCalls.reset();
         _o.reset();
         _f.reset();
     }

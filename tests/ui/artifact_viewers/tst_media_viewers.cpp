@@ -272,6 +272,43 @@ private Q_SLOTS:
         QVERIFY(!actions.isDownloading());
     }
 
+    // "Download" offers the image under the extension of what it is.
+    void imageDownloadKeepsItsOwnExtension_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("extension");
+        const QByteArray jpeg("\xFF\xD8\xFF\xE0 jfif");
+        QTest::newRow("jpeg named as such") << "photo.jpg" << jpeg << "photo.jpg"
+                                            << "jpg";
+        QTest::newRow("jpeg with a bare title") << "Pic" << jpeg << "Pic.jpg"
+                                                << "jpg";
+        QTest::newRow("webp") << "Pic" << QByteArray("RIFF\0\0\0\0WEBPVP8 ", 16) << "Pic.webp"
+                              << "webp";
+        QTest::newRow("png") << "Pic" << pngBytes() << "Pic.png"
+                             << "png";
+    }
+    void imageDownloadKeepsItsOwnExtension()
+    {
+        QFETCH(QString, title);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, fileName);
+        QFETCH(QString, extension);
+        _f->foreign.onReply("GET", "/shot", binary(bytes, "application/octet-stream"));
+        runTask(controller().openFromUrl({ .url = foreign("/shot"), .formatHint = DocumentFormat::image }));
+        auto* image = qobject_cast<ImageArtifact*>(controller().current()->artifact);
+        QVERIFY(image);
+        ImageHeaderActions actions(
+            image, &controller(), std::nullopt, title, std::nullopt, std::nullopt, _window.get());
+        actions.show();
+        clickOn(actions.downloadButton());
+        QTRY_COMPARE(_env->env->saved.size(), 1);
+        QCOMPARE(_env->env->saved.first().fileName, fileName);
+        QCOMPARE(_env->env->saved.first().extension, extension);
+        QCOMPARE(_env->env->saved.first().bytes, bytes);
+    }
+
     void pdfLoadsRenewsAndCopiesTheNewLink()
     {
         _f->foreign.onReply("GET", "/old.pdf", FakeReply::text(410, "gone"));

@@ -13,6 +13,7 @@
 #include "ui/chat_cards/artifact_message_card.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/chat_cards/chat_card_fetch.h"
+#include "ui/chat_cards/entity_link_card.h"
 #include "ui/chat_cards/remote_picture.h"
 #include "ui/kit/circular_loader.h"
 
@@ -117,6 +118,19 @@ private Q_SLOTS:
         otherPort.setPort(_storage.url().port());
         QVERIFY(!fetchImage(otherPort).isNull());
         QVERIFY(!_storage.lastRequest().hasHeader("authorization"));
+    }
+
+    // A linked strategy is read with its goals, subjects and playbooks: one
+    // list the server splits on its commas.
+    void aLinkedStrategyAsksForItsListsWithPlainCommas()
+    {
+        _api.onJson(
+            "GET", "/strategies/:id", 200, Json { { "data", { { "id", "s 1" }, { "name", "Grow" } } } });
+        const std::optional<Json> strategy
+            = runTask(entity_lookup::fetch(LinkKind::strategy, QStringLiteral("s 1")));
+        QVERIFY(strategy);
+        QCOMPARE(_api.lastRequest().rawTarget,
+            QStringLiteral("/strategies/s%201?expand=goals,subjects,playbooks"));
     }
 
     void brokenPicturesAndOtherSchemesGiveNothing()
