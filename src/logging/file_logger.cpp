@@ -23,6 +23,7 @@ struct State {
     QMutex mutex;
     QString keptPath;
     MultipartPoster poster;
+    quint64 rotations = 0; // how often the log was turned over in this process
 };
 
 State& state()
@@ -48,6 +49,24 @@ QString resolveLocked(State& s)
         throw LogFileError(toStd(QStringLiteral("could not create ") + folder));
     s.keptPath = folder + QLatin1Char('/') + QLatin1String(FileLogger::logFileName);
     return s.keptPath;
+}
+
+// Turns the log over before `incoming` more bytes would pass the bound: the
+// current file becomes the first older one, that one the second, and the
+// second is deleted. A failure leaves the log growing, which beats losing it.
+void rotateIfFullLocked(State& s, const QString& logPath, qint64 incoming)
+{
+    const qint64 size = QFileInfo(logPath).size();
+    if (size == 0 || size + incoming <= FileLogger::maxFileBytes)
+        return;
+    const QString folder = QFileInfo(logPath).absolutePath() + QLatin1Char('/');
+    const QString first = folder + QLatin1String(FileLogger::olderLogFileNames[0]);
+    const QString second = folder + QLatin1String(FileLogger::olderLogFileNames[1]);
+    QFile::remove(second);
+    if (QFile::exists(first) && !QFile::rename(first, second))
+        QFile::remove(first);
+    if (QFile::rename(logPath, first))
+        ++s.rotations;
 }
 
 // Copies the log to `copyPath` and gives the number of bytes copied.
@@ -143,7 +162,9 @@ void FileLogger::appendLine(const QString& text)
         QMutexLocker lock(&s.mutex);
         QString fileSystemError;
         try {
-            QFile file(resolveLocked(s));
+            const QString path = resolveLocked(s);
+            rotateIfFullLocked(s, path, line.size());
+            QFile file(path);
             if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
                 fileSystemError = file.errorString();
             else if (file.write(line) != line.size() || !file.flush())
@@ -212,10 +233,12 @@ QCoro::Task<> FileLogger::uploadLogFileToBackend(MultipartPoster post)
 
     const QString copyPath = logInfo.absolutePath() + QLatin1Char('/') + QLatin1String(uploadCopyFileName);
     qint64 copiedBytes = 0;
+    quint64 rotationsAtCopy = 0;
     {
         State& s = state();
         QMutexLocker lock(&s.mutex);
         copiedBytes = copyLocked(logPath, copyPath);
+        rotationsAtCopy = s.rotations;
     }
 
     MultipartUpload upload;
@@ -236,7 +259,10 @@ QCoro::Task<> FileLogger::uploadLogFileToBackend(MultipartPoster post)
         {
             State& s = state();
             QMutexLocker lock(&s.mutex);
-            dropSentLocked(logPath, copiedBytes);
+            // Turned over meanwhile: the sent lines are in the older file
+            // now, and the current one holds only lines not sent.
+            if (s.rotations == rotationsAtCopy)
+                dropSentLocked(logPath, copiedBytes);
         }
         debugPrint(QStringLiteral("🧼 Log file cleared"));
     } catch (...) {

@@ -25,6 +25,12 @@ public:
 // passed through log redaction before it is written. log() never fails to
 // its caller.
 //
+// The log is bounded: a line that would take it past maxFileBytes first
+// turns it into "http_logs.1.txt" (the one before that becomes
+// "http_logs.2.txt", the oldest is deleted), so at most three files of
+// maxFileBytes each are kept. The upload and the report's log tail read
+// the current file.
+//
 // The data folder is the documents folder joined with the per-brand folder
 // name ("vesk-" + brand key + "-production"). Its path is kept after the first
 // resolution and forgotten after a file-system failure, so that the next
@@ -71,6 +77,8 @@ public:
     static QString uploadFileName(const QString& userId, const QDateTime& localTime);
 
     static constexpr const char* logFileName = "http_logs.txt";
+    static constexpr const char* olderLogFileNames[] = { "http_logs.1.txt", "http_logs.2.txt" };
+    static constexpr qint64 maxFileBytes = 10 * 1000 * 1000;
     static constexpr const char* uploadCopyFileName = "http_logs_upload.txt";
 
     // Tests only: forget the kept path.

@@ -307,6 +307,46 @@ private Q_SLOTS:
         QCOMPARE(messagesOf(readAll(logPath())), QStringList { QStringLiteral("written while sending") });
     }
 
+    // The log turns over before it passes its bound: two older files are
+    // kept, the oldest goes, and no line is cut or lost at a turn.
+    void theLogTurnsOverAtItsBound()
+    {
+        const QString padding(900, QLatin1Char('p'));
+        const auto line = [&](int n) -> QString {
+            return QStringLiteral("[TEST] %1 ").arg(n, 6, 10, QLatin1Char('0')) + padding;
+        };
+        int written = 0;
+        const qint64 target = FileLogger::maxFileBytes * 3 + FileLogger::maxFileBytes / 2;
+        for (qint64 bytes = 0; bytes < target; bytes += 940)
+            FileLogger::logFixedText(line(written++));
+        const QString first = dataFolder() + QStringLiteral("/http_logs.1.txt");
+        const QString second = dataFolder() + QStringLiteral("/http_logs.2.txt");
+        QStringList all;
+        for (const QString& path : { second, first, logPath() }) {
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+            QVERIFY(QFileInfo(path).size() <= FileLogger::maxFileBytes);
+            QVERIFY(QFileInfo(path).size() > FileLogger::maxFileBytes / 3);
+            all << messagesOf(readAll(path));
+        }
+        QCOMPARE(QDir(dataFolder()).entryList(QDir::Files).size(), 3);
+        QVERIFY(all.size() < written);
+        const int firstKept = written - int(all.size());
+        for (qsizetype i = 0; i < all.size(); ++i)
+            QVERIFY2(all.at(i) == line(firstKept + int(i)), qPrintable(all.at(i).left(80)));
+        QVERIFY(_debugLines.isEmpty());
+
+        // An upload during which the log turned over leaves the new lines alone.
+        FakePoster fake;
+        fake.during = [&] {
+            for (qint64 bytes = 0; bytes < FileLogger::maxFileBytes; bytes += 940)
+                FileLogger::logFixedText(line(written++));
+        };
+        QCOMPARE(uploadFailure(fake), QString());
+        const QStringList kept = messagesOf(readAll(logPath()));
+        QVERIFY(!kept.isEmpty());
+        QCOMPARE(kept.last(), line(written - 1));
+    }
+
     void emptyOrMissingLogSendsNothing_data()
     {
         QTest::addColumn<bool>("createEmptyFile");

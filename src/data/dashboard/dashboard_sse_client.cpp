@@ -9,6 +9,8 @@
 #include "net/dio_client.h"
 #include "net/http_stream.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QUrl>
 
 namespace {
@@ -36,30 +38,104 @@ void logStreamLine(const QString& line)
     runDetached(FileLogger::log(line));
 }
 
-} // namespace
-
-QList<SseEvent> SseEventReader::feed(const QByteArray& bytes)
-{
-    QList<SseEvent> out;
-    const QString text = _decoder.decode(bytes);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\n')) {
-            if (_afterCarriageReturn) {
-                _afterCarriageReturn = false;
-                continue;
-            }
-            takeLine(_line, out);
-            _line.clear();
-        } else if (c == QLatin1Char('\r')) {
-            takeLine(_line, out);
-            _line.clear();
-            _afterCarriageReturn = true;
+// The "Module update received" lines of one stream, bounded: the first
+// update of a module in each interval is logged as it comes, the others of
+// that interval are counted and told in one line when the interval is over
+// (or the stream ends), so a flooding server adds at most two lines per
+// module per interval.
+class UpdateLogThrottle {
+public:
+    void received(const QString& module)
+    {
+        rollOver();
+        auto it = _repeats.find(module);
+        if (it == _repeats.end()) {
+            _repeats.insert(module, 0);
+            logStreamLine(kReceived + dashboard_log::serverText(module));
         } else {
-            _afterCarriageReturn = false;
-            _line.append(c);
+            ++it.value();
         }
     }
+
+    // Tells the counted repeats and starts a new interval.
+    void flush()
+    {
+        for (auto it = _repeats.cbegin(); it != _repeats.cend(); ++it) {
+            if (it.value() > 0)
+                logStreamLine(kReceived + dashboard_log::serverText(it.key()) + QStringLiteral(" (")
+                    + QString::number(it.value()) + QStringLiteral(" more in ")
+                    + QString::number(qMax<qint64>(1, (_since.elapsed() + 999) / 1000))
+                    + QStringLiteral(" s)"));
+        }
+        _repeats.clear();
+        _since.start();
+    }
+
+private:
+    void rollOver()
+    {
+        if (!_since.isValid())
+            _since.start();
+        else if (_since.elapsed() >= kIntervalMs)
+            flush();
+    }
+
+    static constexpr qint64 kIntervalMs = 5000;
+    inline static const QString kReceived = QStringLiteral("[DashboardSSE] Module update received: ");
+    QHash<QString, qint64> _repeats; // module: updates not logged in this interval
+    QElapsedTimer _since;
+};
+
+} // namespace
+
+QList<SseEvent> SseEventReader::feed(QByteArrayView bytes)
+{
+    QList<SseEvent> out;
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end && !_overflowed) {
+        if (_afterCarriageReturn) {
+            _afterCarriageReturn = false;
+            if (*p == '\n') {
+                ++p;
+                continue;
+            }
+        }
+        // CR and LF never occur inside a UTF-8 sequence: the cut is safe on bytes.
+        const char* stop = p;
+        while (stop < end && *stop != '\n' && *stop != '\r')
+            ++stop;
+        if (_line.size() + (stop - p) + _dataBytes > maxLineBytes) {
+            overflow();
+            break;
+        }
+        if (stop == end) {
+            _line.append(p, stop - p);
+            break;
+        }
+        if (_line.isEmpty()) {
+            takeLine(QByteArrayView(p, stop - p), out);
+        } else {
+            _line.append(p, stop - p);
+            const QByteArray line = std::exchange(_line, {});
+            takeLine(line, out);
+        }
+        _afterCarriageReturn = *stop == '\r';
+        p = stop + 1;
+    }
     return out;
+}
+
+void SseEventReader::overflow()
+{
+    _overflowed = true;
+    _line.clear();
+    _line.squeeze();
+    _data.clear();
+    _data.squeeze();
+    _dataBytes = 0;
+    _name.reset();
+    _dataSeen = false;
 }
 
 void SseEventReader::finish()
@@ -67,28 +143,31 @@ void SseEventReader::finish()
     _line.clear();
     _name.reset();
     _data.clear();
+    _dataBytes = 0;
     _dataSeen = false;
     _afterCarriageReturn = false;
 }
 
-void SseEventReader::takeLine(const QString& line, QList<SseEvent>& out)
+void SseEventReader::takeLine(QByteArrayView line, QList<SseEvent>& out)
 {
     if (line.isEmpty()) {
         if (_name && _dataSeen)
             out << SseEvent { *_name, _data };
         _name.reset();
         _data.clear();
+        _dataBytes = 0;
         _dataSeen = false;
         return;
     }
-    if (line.startsWith(QLatin1String("event:"))) {
-        _name = line.mid(6).trimmed();
-    } else if (line.startsWith(QLatin1String("data:"))) {
+    if (line.startsWith("event:")) {
+        _name = QString::fromUtf8(line.sliced(6)).trimmed();
+    } else if (line.startsWith("data:")) {
         if (_dataSeen)
             _data.append(QLatin1Char('\n'));
-        const QString value = line.mid(5).trimmed();
+        const QString value = QString::fromUtf8(line.sliced(5)).trimmed();
         if (!value.isEmpty())
             _data.append(value);
+        _dataBytes += line.size() - 5 + 1;
         _dataSeen = true;
     }
 }
@@ -154,6 +233,7 @@ QCoro::Task<> DashboardSseClient::streamAllModules(std::optional<QString> subjec
     const QString path = streamPath(subjectId, modules, fullRefresh);
     logStreamLine(QStringLiteral("[DashboardSSE] Opening ") + path + QStringLiteral(" connection"));
     std::shared_ptr<HttpStream> stream;
+    UpdateLogThrottle updateLog;
     try {
         stream = co_await _client->openStream(QByteArrayLiteral("GET"), path, {}, eventStreamOptions());
         SseEventReader reader;
@@ -174,9 +254,9 @@ QCoro::Task<> DashboardSseClient::streamAllModules(std::optional<QString> subjec
                             + dashboard_log::serverText(QString::fromUtf8(e.what())));
                         continue;
                     }
-                    logStreamLine(QStringLiteral("[DashboardSSE] Module update received: ")
-                        + dashboard_log::serverText(update->module));
+                    updateLog.received(update->module);
                     if (!onUpdate(*update)) {
+                        updateLog.flush();
                         stream->abort();
                         co_return;
                     }
@@ -188,15 +268,28 @@ QCoro::Task<> DashboardSseClient::streamAllModules(std::optional<QString> subjec
                     logStreamLine(QStringLiteral("[DashboardSSE] Server error: ")
                         + dashboard_log::serverText(event.data));
                 } else if (event.event == QLatin1String("complete")) {
+                    updateLog.flush();
                     logStreamLine(QStringLiteral("[DashboardSSE] Stream complete"));
                     stream->abort();
                     co_return;
                 }
             }
+            if (reader.overflowed()) {
+                // The server answered, but with more than any module holds: a
+                // refused answer, not a lost connection.
+                const HttpResponse head = stream->head();
+                stream->abort();
+                throw HttpError::malformedBody(head,
+                    QStringLiteral("a line of the stream is longer than ")
+                        + QString::number(SseEventReader::maxLineBytes / (1024 * 1024))
+                        + QStringLiteral(" MiB"));
+            }
         }
         reader.finish();
+        updateLog.flush();
         logStreamLine(QStringLiteral("[DashboardSSE] Stream ended normally"));
     } catch (const std::exception& e) {
+        updateLog.flush();
         logStreamLine(QStringLiteral("[DashboardSSE] Stream error: ")
             + dashboard_log::serverText(QString::fromUtf8(e.what())));
         throw;
@@ -227,6 +320,13 @@ QCoro::Task<std::optional<DashboardModuleUpdate>> DashboardSseClient::refreshMod
                     stream->abort();
                     co_return std::nullopt;
                 }
+            }
+            if (reader.overflowed()) {
+                stream->abort();
+                debugPrint(QStringLiteral("[DashboardSSE] Refresh of ") + dashboard_log::serverText(module)
+                    + QStringLiteral(" refused: a line longer than ")
+                    + QString::number(SseEventReader::maxLineBytes / (1024 * 1024)) + QStringLiteral(" MiB"));
+                co_return std::nullopt;
             }
         }
         debugPrint(QStringLiteral("[DashboardSSE] Refresh of ") + dashboard_log::serverText(module)

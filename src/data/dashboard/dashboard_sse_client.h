@@ -3,11 +3,11 @@
 #include "base/json.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include <functional>
@@ -27,21 +27,36 @@ struct SseEvent {
 // line and at least one "data:" line and an empty line closes it; names and
 // data values are trimmed at both ends; several data lines are joined with
 // a line feed; every other line is ignored. Lines end at LF, CRLF or a lone
-// CR; malformed UTF-8 becomes replacement characters.
+// CR; they are cut on the bytes and each whole line is decoded, so the
+// events never depend on where the reads split the bytes. Malformed UTF-8
+// becomes replacement characters.
+//
+// An unfinished line, or the data of an unfinished block, longer than
+// maxLineBytes (no module is that large) stops the reader: overflowed()
+// then tells the caller to end the stream with an error, and every further
+// byte is ignored.
 class SseEventReader {
 public:
-    QList<SseEvent> feed(const QByteArray& bytes);
+    static constexpr qsizetype maxLineBytes = 16 * 1024 * 1024;
+
+    QList<SseEvent> feed(QByteArrayView bytes);
     // The input ended: a block no empty line closed is dropped.
     void finish();
 
-private:
-    void takeLine(const QString& line, QList<SseEvent>& out);
+    bool overflowed() const { return _overflowed; }
+    // The bytes held for the unfinished line and block.
+    qsizetype bufferedBytes() const { return _line.size() + _dataBytes; }
 
-    QStringDecoder _decoder { QStringDecoder::Utf8 };
-    QString _line;
+private:
+    void takeLine(QByteArrayView line, QList<SseEvent>& out);
+    void overflow();
+
+    QByteArray _line;
     bool _afterCarriageReturn = false;
+    bool _overflowed = false;
     std::optional<QString> _name;
     QString _data;
+    qsizetype _dataBytes = 0; // the UTF-8 length of the block's data lines
     bool _dataSeen = false;
 };
 

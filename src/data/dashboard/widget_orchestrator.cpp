@@ -114,6 +114,7 @@ const WidgetProvider* WidgetOrchestrator::ownerOf(const QString& widgetId) const
 
 QCoro::Task<QList<HomeWidget>> WidgetOrchestrator::collect()
 {
+    flushPending();
     QList<HomeWidget> result;
     // A copy: a provider registered meanwhile waits for the next collection.
     std::vector<const WidgetProvider*> providers;
@@ -160,10 +161,49 @@ QCoro::Task<QList<HomeWidget>> WidgetOrchestrator::collect()
 
 void WidgetOrchestrator::storeUpdate(const DashboardModuleUpdate& update)
 {
+    // A waiting stream update of the module is older than this one.
+    if (_pending.remove(update.module))
+        _pendingOrder.removeOne(update.module);
     _moduleData.insert(update.module, update.data);
     if (update.shapeId)
         _shapeIds.insert(update.module, *update.shapeId);
     _cache->saveModuleData(update.module, update.data, update.computedAt, update.hash);
+}
+
+void WidgetOrchestrator::queueUpdate(const DashboardModuleUpdate& update)
+{
+    if (_pendingOrder.isEmpty())
+        _pendingAccountScope = AccountScope::currentGeneration();
+    auto it = _pending.find(update.module);
+    if (it == _pending.end()) {
+        _pending.insert(update.module, update);
+        _pendingOrder << update.module;
+    } else {
+        it.value() = update;
+    }
+    requestNotify();
+}
+
+void WidgetOrchestrator::flushPending()
+{
+    if (_pendingOrder.isEmpty())
+        return;
+    const QStringList order = std::exchange(_pendingOrder, {});
+    const QHash<QString, DashboardModuleUpdate> pending = std::exchange(_pending, {});
+    if (!AccountScope::isCurrent(_pendingAccountScope))
+        return; // the account ended while they waited
+    for (const QString& module : order) {
+        try {
+            storeUpdate(pending.value(module));
+        } catch (...) {
+            // The fetch ends with it; the updates after it are dropped, as
+            // those the stream would have sent after a failed write.
+            if (!_flushFailure)
+                _flushFailure = std::current_exception();
+            return;
+        }
+        _freshModules.insert(module);
+    }
 }
 
 QCoro::Task<> WidgetOrchestrator::backgroundFetch(bool fullRefresh)
@@ -189,9 +229,9 @@ QCoro::Task<> WidgetOrchestrator::backgroundFetch(bool fullRefresh)
                     debugPrint(QStringLiteral("[WidgetOrchestrator] SSE stream abandoned (team switch)"));
                     return false;
                 }
-                storeUpdate(update);
-                _freshModules.insert(update.module);
-                requestNotify();
+                if (_flushFailure)
+                    return false; // a cache write failed: the fetch ends
+                queueUpdate(update);
                 return true;
             });
     } catch (...) {
@@ -199,6 +239,11 @@ QCoro::Task<> WidgetOrchestrator::backgroundFetch(bool fullRefresh)
     }
     if (!guard)
         co_return;
+    if (isCurrent()) {
+        flushPending();
+        if (std::exception_ptr written = std::exchange(_flushFailure, nullptr); written && !failure)
+            failure = written;
+    }
     if (failure) {
         const QString error = describeOrchestratorError(failure);
         debugPrint(QStringLiteral("[WidgetOrchestrator] Background fetch failed: ")
@@ -263,6 +308,9 @@ void WidgetOrchestrator::bumpGeneration()
 {
     ++_generation;
     _fetchInFlight = false;
+    _pending.clear();
+    _pendingOrder.clear();
+    _flushFailure = nullptr;
 }
 
 QCoro::Task<> WidgetOrchestrator::setScope(std::optional<QString> subjectId)
@@ -328,6 +376,7 @@ void WidgetOrchestrator::requestNotify()
 void WidgetOrchestrator::notifyListeners()
 {
     _notifyScheduled = false;
+    flushPending();
     _sinceNotify.start();
     const auto listeners = _listeners;
     for (const auto& [id, listener] : listeners) {

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,7 +42,10 @@ struct WidgetFetchFlags {
 // run from the account scope's end), and every stream, refresh or check of
 // an earlier generation drops its answer.
 //
-// Listeners are told at most once per frame, after the frame.
+// Listeners are told at most once per frame, after the frame. The stream's
+// updates are coalesced the same way: each module's latest update waits for
+// the frame and is then stored (memory and cache) once, so a flooding
+// server costs one model change and one cache write per module per frame.
 class WidgetOrchestrator : public QObject {
     Q_OBJECT
 public:
@@ -126,6 +130,10 @@ private:
     QCoro::Task<QList<HomeWidget>> collect();
     QCoro::Task<> backgroundFetch(bool fullRefresh);
     void storeUpdate(const DashboardModuleUpdate& update);
+    // The stream's update waits for the frame; a later one of its module replaces it.
+    void queueUpdate(const DashboardModuleUpdate& update);
+    // Stores the waiting updates; a cache write that fails is kept for the fetch.
+    void flushPending();
     void requestNotify();
     void notifyListeners();
     const WidgetProvider* ownerOf(const QString& widgetId) const;
@@ -156,4 +164,9 @@ private:
     FreshnessStamps _baseline;
     bool _fetchInFlight = false;
     BeaconSource _beaconSource;
+    // The current fetch's updates waiting for the frame, in arrival order of their modules.
+    QHash<QString, DashboardModuleUpdate> _pending;
+    QStringList _pendingOrder;
+    quint64 _pendingAccountScope = 0; // the account scope the waiting updates belong to
+    std::exception_ptr _flushFailure;
 };

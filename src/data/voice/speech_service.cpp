@@ -175,7 +175,8 @@ QCoro::Task<bool> SpeechService::startConversation()
     }
     const quint64 attempt = ++_attempt;
     _sessionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    _transcript.clear();
+    _blocks.clear();
+    _transcriptChars = 0;
     _turns.clear();
     _inputWaveform.clear();
     _outputWaveform.clear();
@@ -361,7 +362,7 @@ void SpeechService::handleTextMessage(const QString& text)
         } else if (type == QLatin1String("transcript")) {
             const QString said = body.string("transcript");
             if (!said.isEmpty())
-                appendTranscript((_transcript.isEmpty() ? QString() : QStringLiteral("\n")) + said,
+                appendTranscript((_blocks.isEmpty() ? QString() : QStringLiteral("\n")) + said,
                     VoiceTurn { VoiceTurn::Speaker::leader, said, false });
         } else if (type == QLatin1String("llm_response")) {
             const QString reply = body.string("text");
@@ -403,8 +404,24 @@ void SpeechService::setupGreeting()
 
 void SpeechService::appendTranscript(const QString& block, VoiceTurn turn)
 {
-    _transcript += block;
+    _blocks.append(block);
+    _transcriptChars += block.size();
     _turns.append(std::move(turn));
+    // The oldest turns give way (QList drops its first items in constant time).
+    while (
+        _turns.size() > 1 && (_turns.size() > maxTranscriptTurns || _transcriptChars > maxTranscriptChars)) {
+        _transcriptChars -= _blocks.takeFirst().size();
+        _turns.removeFirst();
+    }
+    if (_transcriptChars > maxTranscriptChars) {
+        // One turn alone is longer: its end stays.
+        QString& last = _blocks.last();
+        last = last.right(maxTranscriptChars);
+        _transcriptChars = last.size();
+        VoiceTurn& kept = _turns.last();
+        if (kept.text.size() > maxTranscriptChars)
+            kept.text = kept.text.right(maxTranscriptChars);
+    }
     Q_EMIT changed();
 }
 
@@ -433,7 +450,9 @@ QCoro::Task<QString> SpeechService::stopConversation()
     }
     disconnectWebSocket();
     setState(SpeechState::idle);
-    const QString taken = std::exchange(_transcript, QString());
+    const QString taken = transcript();
+    _blocks.clear();
+    _transcriptChars = 0;
     _turns.clear();
     Q_EMIT changed();
     co_return taken;

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <memory>
@@ -40,6 +41,10 @@ public:
     };
     static constexpr int maxWaveform = 100;
     static constexpr int maxVolumeHistory = 10;
+    // The conversation kept: the last 2,000 turns or the last million
+    // characters of the transcript, whichever is less; older turns go.
+    static constexpr qsizetype maxTranscriptTurns = 2000;
+    static constexpr qsizetype maxTranscriptChars = 1000 * 1000;
 
     static SpeechService& instance();
 
@@ -55,7 +60,7 @@ public:
     // True once the socket is open and "start_session" was sent. A
     // connection that cannot be made ends in `error`.
     QCoro::Task<bool> startConversation();
-    // Ends the conversation; answers the transcript gathered, which is then empty.
+    // Ends the conversation; answers the transcript kept, which is then empty.
     QCoro::Task<QString> stopConversation();
     void toggleMute();
     void sendInterrupt();
@@ -63,7 +68,7 @@ public:
 
     SpeechState state() const { return _state; }
     // The conversation as text: recognised speech lines, "User: " and "AI: " blocks.
-    QString transcript() const { return _transcript; }
+    QString transcript() const { return _blocks.join(QString()); }
     // The same conversation as turns.
     VoiceTurns turns() const { return _turns; }
     bool isMuted() const { return _muted; }
@@ -119,7 +124,8 @@ private:
     std::unique_ptr<VoiceTempFolder> _clips;
 
     SpeechState _state = SpeechState::idle;
-    QString _transcript;
+    QStringList _blocks; // the transcript's text, one block per turn
+    qsizetype _transcriptChars = 0; // the blocks' characters
     VoiceTurns _turns;
     bool _muted = false;
     QString _sessionId;

@@ -2,6 +2,7 @@
 #include "data/dashboard/dashboard_log.h"
 #include "data/dashboard/dashboard_sse_client.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -62,6 +63,148 @@ private Q_SLOTS:
         for (char c : body)
             piecewise << reader.feed(QByteArray(1, c));
         QCOMPARE(piecewise, events);
+    }
+
+    // The events of a body never depend on where the reads split it: every
+    // cut into two reads, and reads of one to fifteen bytes, give what the
+    // whole body gives.
+    void readerIgnoresWhereTheReadsSplit_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QList<SseEvent>>("events");
+        QTest::newRow("cut lead byte before LF after CR") << QByteArray(
+            "event: complete\r\xF3\ndata: {}\r\n\r\n") << QList<SseEvent> { { "complete", "{}" } };
+        QTest::newRow("cut lead byte before CR LF")
+            << QByteArray("event: a\ndata: x\xE2\x82\r\n\r\nevent: b\ndata: y\n\n")
+            << QList<SseEvent> { { "a", QStringLiteral("x\uFFFD\uFFFD") }, { "b", "y" } };
+        QTest::newRow("cut four-byte sequence before lone CR")
+            << QByteArray("event: a\rdata: \xF0\x9F\x98\r\revent: b\rdata: z\r\r")
+            << QList<SseEvent> { { "a", QStringLiteral("\uFFFD\uFFFD\uFFFD") }, { "b", "z" } };
+        QTest::newRow("whole multi-byte text")
+            << QByteArray("event: m\r\ndata:  caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\ndata: \xC3\xA9\n\n")
+            << QList<SseEvent> { { "m", QStringLiteral("caf\u00E9 \u20AC \U0001F600\n\u00E9") } };
+        QTest::newRow("mixed terminators and blank data")
+            << QByteArray(": c\r\nevent: x\rdata:\ndata: 2\r\n\revent:y\n\n")
+            << QList<SseEvent> { { "x", "\n2" } };
+        QTest::newRow("stray continuation bytes")
+            << QByteArray("event: \x80x\xBF\ndata: \xC3\n\n")
+            << QList<SseEvent> { { QStringLiteral("\uFFFDx\uFFFD"), QStringLiteral("\uFFFD") } };
+    }
+    void readerIgnoresWhereTheReadsSplit()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QList<SseEvent>, events);
+        QCOMPARE(readSseEvents(body), events);
+        for (qsizetype cut = 1; cut < body.size(); ++cut) {
+            SseEventReader reader;
+            QList<SseEvent> got = reader.feed(body.left(cut));
+            got << reader.feed(body.mid(cut));
+            QVERIFY2(got == events, qPrintable(QStringLiteral("cut at %1").arg(cut)));
+        }
+        for (int piece = 1; piece <= 15; ++piece) {
+            SseEventReader reader;
+            QList<SseEvent> got;
+            for (qsizetype at = 0; at < body.size(); at += piece)
+                got << reader.feed(body.mid(at, piece));
+            QVERIFY2(got == events, qPrintable(QStringLiteral("pieces of %1").arg(piece)));
+        }
+    }
+
+    // A line, or the data of a block, that never ends stops the reader at
+    // its bound instead of growing with the stream.
+    void anEndlessLineStopsTheReader_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("piece");
+        QTest::newRow("one data line") << QByteArray("data: ") << QByteArray(1024 * 1024, 'x');
+        QTest::newRow("a line of another field") << QByteArray(": ") << QByteArray(1024 * 1024, 'x');
+        QTest::newRow("a block of many data lines")
+            << QByteArray("event: module-update\n")
+            << QByteArray("data: ") + QByteArray(1024 * 1024 - 7, 'x') + QByteArray("\n");
+    }
+    void anEndlessLineStopsTheReader()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, piece);
+        SseEventReader reader;
+        QCOMPARE(reader.feed(QByteArray(QByteArray("event: a\ndata: 1\n\n") + start)),
+            QList<SseEvent>({ { "a", "1" } }));
+        qsizetype fed = 0;
+        while (!reader.overflowed() && fed < 40 * 1024 * 1024) {
+            reader.feed(piece);
+            fed += piece.size();
+            QVERIFY(reader.bufferedBytes() <= SseEventReader::maxLineBytes);
+        }
+        QVERIFY(reader.overflowed());
+        QVERIFY(fed > SseEventReader::maxLineBytes - piece.size());
+        QCOMPARE(reader.bufferedBytes(), 0);
+        // Nothing more is read, not even a whole event.
+        QCOMPARE(reader.feed(QByteArray("\n\nevent: b\ndata: 2\n\n")), QList<SseEvent>());
+        // Just under the bound is still read.
+        SseEventReader fits;
+        const QByteArray value(SseEventReader::maxLineBytes - 8, 'v');
+        const QList<SseEvent> events = fits.feed(QByteArray(QByteArray("event: a\ndata: ") + value + "\n\n"));
+        QVERIFY(!fits.overflowed());
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.at(0).data.size(), value.size());
+    }
+
+    // The server answered, with a line longer than any module: the stream
+    // ends with an error that keeps the answer (not a lost connection), after
+    // the updates before it.
+    void anEndlessLineEndsTheStreamWithAnError()
+    {
+        const QByteArray body = DashboardFixture::updateEvent("tasks", Json::object())
+            + "data: " + QByteArray(SseEventReader::maxLineBytes + 1024, 'x');
+        _f->net.api.onReply(
+            "GET", "/dashboard/stream", FakeReply::stream(200, FakeSse::pieces(body, 256 * 1024)));
+        DashboardSseClient client(_f->net.client.get());
+        QList<DashboardModuleUpdate> updates;
+        std::optional<HttpError> error;
+        try {
+            runTask(client.streamAllModules({}, {}, false, [&](const DashboardModuleUpdate& u) {
+                updates << u;
+                return true;
+            }));
+        } catch (const HttpError& e) {
+            error = e;
+        }
+        QVERIFY(error);
+        QCOMPARE(updates.size(), 1);
+        QCOMPARE(error->status(), std::optional<int>(200));
+        QVERIFY(!error->isNetworkFailure());
+        QVERIFY2(
+            QString::fromUtf8(error->what()).contains(QStringLiteral("longer than 16 MiB")), error->what());
+        QVERIFY(NetFixture::fileLog().contains(QStringLiteral("[DashboardSSE] Stream error: ")));
+    }
+
+    // A flood of updates writes a bounded number of lines: each module's
+    // first update, then one count of the rest.
+    void repeatedUpdatesAreLoggedAsACount()
+    {
+        QByteArray body;
+        const std::vector<std::string> modules { "tasks", "calendar", "inbox_queue" };
+        const int total = 6000;
+        for (int i = 0; i < total; ++i)
+            body
+                += DashboardFixture::updateEvent(modules.at(size_t(i) % modules.size()), Json { { "n", i } });
+        _f->serveStream(body + DashboardFixture::complete());
+        DashboardSseClient client(_f->net.client.get());
+        QCOMPARE(streamAll(client).size(), total);
+        static const QRegularExpression received(QStringLiteral(
+            "\\[DashboardSSE\\] Module update received: (\\w+)(?: \\((\\d+) more in \\d+ s\\))?$"));
+        QHash<QString, int> counted;
+        int lines = 0;
+        for (const QString& line : NetFixture::fileLog().split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch m = received.match(line);
+            if (!m.hasMatch())
+                continue;
+            ++lines;
+            counted[m.captured(1)] += m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
+        }
+        QVERIFY2(lines <= int(modules.size()) * 4, qPrintable(QString::number(lines)));
+        for (const std::string& module : modules)
+            QCOMPARE(counted.value(QString::fromStdString(module)), total / int(modules.size()));
     }
 
     void updateRecordReadsItsWireKeys()

@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -264,6 +265,70 @@ private Q_SLOTS:
                 qPrintable(QString::number(calls.at(i) - calls.at(i - 1))));
         QVERIFY(_f->net.debugLines.contains(
             QStringLiteral("[WidgetOrchestrator] Listener error: listener broke")));
+    }
+
+    // A flooding stream is stored once per module per frame: the reader and
+    // the cache keep up, and the last update of each module wins.
+    void aFloodIsStoredOncePerModulePerFrame()
+    {
+        const int total = 20000;
+        QByteArray body;
+        for (int i = 0; i < total; ++i)
+            body += DashboardFixture::updateEvent(i % 2 ? "calendar" : "tasks", Json { { "n", i } });
+        _f->net.api.onReply("GET", "/dashboard/stream",
+            FakeReply::stream(200, FakeSse::pieces(body + DashboardFixture::complete(), 64 * 1024)));
+        QElapsedTimer clock;
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        QTimer ticks;
+        ticks.setInterval(1);
+        connect(
+            &ticks, &QTimer::timeout, this, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+        clock.start();
+        sinceTick.start();
+        ticks.start();
+        runTask(_o->getAllWidgets());
+        QVERIFY(fakeWaitFor([this] { return _f->net.api.count("GET", "/dashboard/stream") == 1; }));
+        QVERIFY(waitIdle());
+        ticks.stop();
+        qInfo("%d updates read in %lld ms, longest event-loop gap %lld ms, %d notifications", total,
+            clock.elapsed(), longestGap, _notified);
+        QVERIFY(!_o->lastFetchError());
+        QVERIFY((*_o->getModuleData(QStringLiteral("tasks")))["n"] == Json(total - 2));
+        QVERIFY((*_o->getModuleData(QStringLiteral("calendar")))["n"] == Json(total - 1));
+        const qsizetype saved
+            = _f->net.debugLines.filter(QStringLiteral("[WidgetCacheService] Saved ")).size();
+        QVERIFY2(saved <= 2 * (_notified + 1), qPrintable(QStringLiteral("%1 writes").arg(saved)));
+        QVERIFY2(saved < total / 20, qPrintable(QStringLiteral("%1 writes").arg(saved)));
+        // What the cache holds is the last update.
+        const std::optional<QString> hash = _o->cache().getModuleHash(QStringLiteral("calendar"));
+        QCOMPARE(hash, std::optional<QString>(QStringLiteral("h1")));
+        QVERIFY(_o->cache().getAllValidModules().value(QStringLiteral("calendar"))["n"] == Json(total - 1));
+    }
+
+    // A stream refused for an endless line fails the fetch with its reason;
+    // the beacon answering again fetches anew, as after any failure.
+    void aRefusedStreamFailsTheFetchAndTheBeaconRetries()
+    {
+        const QByteArray body = DashboardFixture::updateEvent("tasks", Json { { "n", 1 } })
+            + "data: " + QByteArray(SseEventReader::maxLineBytes + 1024, 'x');
+        _f->net.api.onReply(
+            "GET", "/dashboard/stream", FakeReply::stream(200, FakeSse::pieces(body, 256 * 1024)));
+        runTask(_o->getAllWidgets());
+        QVERIFY(fakeWaitFor([this] { return _o->lastFetchError().has_value(); }, 20000));
+        QVERIFY(!_o->isStreaming());
+        QVERIFY2(_o->lastFetchError()->contains(QStringLiteral("longer than 16 MiB")),
+            qPrintable(*_o->lastFetchError()));
+        QVERIFY(_o->getModuleData(QStringLiteral("tasks"))); // what came before the line stays
+        _f->serveStream(
+            DashboardFixture::updateEvent("calendar", Json::object()) + DashboardFixture::complete());
+        _o->setBeaconSourceForTesting([]() -> QCoro::Task<std::optional<FreshnessStamps>> {
+            co_return stamps({ { "tasks", 1 } });
+        });
+        runTask(_o->checkFreshness());
+        QVERIFY(fakeWaitFor([this] { return !_o->lastFetchError() && !_o->isStreaming(); }));
+        QCOMPARE(_f->net.api.count("GET", "/dashboard/stream"), 2);
+        QVERIFY(_o->getModuleData(QStringLiteral("calendar")));
     }
 
     void aFailingProviderLosesOnlyItsTurn()

@@ -387,6 +387,60 @@ private Q_SLOTS:
         QVERIFY(_service->sessionId() != firstSession);
     }
 
+    // A flooding server cannot grow the conversation without end: the last
+    // 2,000 turns or million characters stay, whichever is less.
+    void theTranscriptKeepsItsNewestPart_data()
+    {
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("blocks"); // what each message adds to the transcript
+        QTest::addColumn<int>("keptTurns");
+        QStringList messages;
+        QStringList blocks;
+        for (int i = 0; i < 2500; ++i) {
+            const QString said = QStringLiteral("t%1").arg(i);
+            messages << QString::fromUtf8(json::dump(
+                Json { { "type", "transcript" }, { "data", { { "transcript", json::toStd(said) } } } }));
+            blocks << (i == 0 ? QString() : QStringLiteral("\n")) + said;
+        }
+        QTest::newRow("many short turns") << messages << blocks << 2000;
+        messages.clear();
+        blocks.clear();
+        for (int i = 0; i < 5; ++i) {
+            const QString reply(300000, QChar(u'a' + i));
+            messages << QString::fromUtf8(json::dump(
+                Json { { "type", "llm_response" }, { "data", { { "text", json::toStd(reply) } } } }));
+            blocks << QStringLiteral("\n\nAI: ") + reply;
+        }
+        QTest::newRow("long replies") << messages << blocks << 3;
+        const QString huge = QString(700000, QLatin1Char('h')) + QString(700000, QLatin1Char('z'));
+        QTest::newRow("one reply longer than the bound") << QStringList { QString::fromUtf8(
+            json::dump(Json { { "type", "llm_response" }, { "data", { { "text", json::toStd(huge) } } } })) }
+                                                         << QStringList { QStringLiteral("\n\nAI: ") + huge }
+                                                         << 1;
+    }
+    void theTranscriptKeepsItsNewestPart()
+    {
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, blocks);
+        QFETCH(int, keptTurns);
+        FakeWebSocket socket = listeningConversation();
+        for (const QString& message : messages)
+            socket.sendText(message);
+        socket.sendText(QStringLiteral(R"({"type":"greeting_sent"})")); // a marker: all before it was handled
+        const QString lastBlock = blocks.last();
+        QVERIFY(fakeWaitFor([&] { return _service->transcript().endsWith(lastBlock.right(1000)); }, 10000));
+        QVERIFY(fakeWaitFor([&] { return _service->turns().size() == keptTurns; }, 2000));
+        QVERIFY(_service->transcript().size() <= SpeechService::maxTranscriptChars);
+        QString expected = blocks.mid(blocks.size() - keptTurns).join(QString());
+        if (expected.size() > SpeechService::maxTranscriptChars)
+            expected = expected.right(SpeechService::maxTranscriptChars);
+        QCOMPARE(_service->turns().size(), keptTurns);
+        QVERIFY(_service->turns().last().text.size() <= SpeechService::maxTranscriptChars);
+        const QString transcript = runTask(_service->stopConversation());
+        QCOMPARE(transcript.size(), expected.size());
+        QVERIFY(transcript == expected);
+    }
+
     void initializeNeedsAMicrophone()
     {
         QCOMPARE(_service->initialize(), std::nullopt);
