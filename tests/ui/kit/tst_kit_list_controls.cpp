@@ -181,8 +181,9 @@ private Q_SLOTS:
         s.searchHint = QStringLiteral("Search approvals");
         s.inlineSearch = true;
         s.stats << DeckStat { QStringLiteral("15"), QStringLiteral("waiting on you"), {}, {} };
-        for (const QString& tip : { QStringLiteral("What I'll never send on my own"), QStringLiteral("Select") })
-            s.actions << DeckIconAction { KitIcon::shield, tip, [] { }, false };
+        for (const QString& tip :
+            { QStringLiteral("What I'll never send on my own"), QStringLiteral("Select") })
+            s.actions << DeckIconAction { KitIcon::shield, tip, [] {}, false };
         KitHost host(width, 400);
         auto* deck = host.add(new ElegantCommandDeck(s));
         host.show();
