@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run run-nuvoro test bench format clean local-backend
+.PHONY: deps configure build run run-production run-nuvoro test bench format clean local-backend
 
 deps:
 	@bash scripts/install-deps.sh
@@ -14,7 +14,12 @@ configure:
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The stand-in backend and a client of it, together; the stand-in ends with the client.
 run: deps build
+	@bash scripts/run-local.sh $(BUILD_DIR)
+
+# The client of the production hosts (VESK_SERVICE_DOMAIN).
+run-production: deps build
 	@bash scripts/run-app.sh $(BUILD_DIR)/src/app/vesk
 
 run-nuvoro: deps build

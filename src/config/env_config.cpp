@@ -9,6 +9,13 @@ struct Overrides {
     QString api, auth, sm, ai;
     bool active = false;
 };
+
+// Set by an entry point before anything reads the environment.
+std::optional<Environment>& chosenEnvironment()
+{
+    static std::optional<Environment> chosen;
+    return chosen;
+}
 Overrides& overrides()
 {
     static Overrides o;
@@ -47,8 +54,13 @@ QString toString(Environment environment)
 
 Environment EnvConfig::environment()
 {
-    static const Environment env = buildEnvironment();
+    static const Environment env = chosenEnvironment().value_or(buildEnvironment());
     return env;
+}
+
+void EnvConfig::useEnvironment(Environment environment)
+{
+    chosenEnvironment() = environment;
 }
 
 QString EnvConfig::environmentName()

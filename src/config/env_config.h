@@ -19,6 +19,10 @@ public:
     static bool isDevelopment() { return environment() == Environment::development; }
     static QString environmentName(); // "LOCAL", "DEV", "PROD"
 
+    // Picks another environment than the build's. Only an entry point calls it, before
+    // anything has read the environment (it is fixed at the first read).
+    static void useEnvironment(Environment environment);
+
     static QString apiBaseUrl();
     static QString authBaseUrl();
     static QString smBaseUrl();

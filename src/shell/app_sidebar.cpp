@@ -248,6 +248,9 @@ AppSidebar::AppSidebar(AppSidebarOptions options, QWidget* parent)
     _startAutoRefreshTimer();
     connect(&ChatService::newConversationNotifier(), &ConversationIdNotifier::changed, this,
         &AppSidebar::_onNewConversation);
+    // A finished reply changes its conversation's preview line and order.
+    connect(&ChatService::replyNotifier(), &ChatReplyNotifier::replyEnded, this,
+        [this] { runDetached(_loadConversations(true)); });
     afterFrame(this, [this] { _onRouteChanged(); });
 }
 

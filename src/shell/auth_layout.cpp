@@ -48,6 +48,9 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
+    // A build without the brand's logo leaves no empty box above the card.
+    static bool shipped() { return QImageReader(path()).canRead(); }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -77,7 +80,7 @@ private:
     void load(qreal ratio)
     {
         _ratio = ratio;
-        QImageReader reader(BrandConfig::asset(QStringLiteral("splash_logo.png")));
+        QImageReader reader(path());
         const QSize full = reader.size();
         if (full.isValid() && full.width() > 0) {
             const int width = qRound(ratio * logoSize);
@@ -85,6 +88,8 @@ private:
         }
         _image = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
+
+    static QString path() { return BrandConfig::asset(QStringLiteral("splash_logo.png")); }
 
     QImage _image;
     qreal _ratio = 0;
@@ -175,7 +180,9 @@ AuthLayout::AuthLayout(const Options& options, QWidget* content, QWidget* footer
     _column->setSpacing(0);
     _topSpacer = new QSpacerItem(0, compactTopGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
     _column->addSpacerItem(_topSpacer);
-    _column->addWidget(new BrandLogo(columnWidget), 0, Qt::AlignHCenter);
+    _hasLogo = BrandLogo::shipped();
+    if (_hasLogo)
+        _column->addWidget(new BrandLogo(columnWidget), 0, Qt::AlignHCenter);
     _logoSpacer = new QSpacerItem(0, compactLogoGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
     _column->addSpacerItem(_logoSpacer);
 
@@ -296,7 +303,7 @@ void AuthLayout::applySpacing()
 {
     const int windowHeight = window()->height();
     const qreal top = topGap(windowHeight);
-    const int logo = logoGap(windowHeight);
+    const int logo = _hasLogo ? logoGap(windowHeight) : 0;
     if (qFuzzyCompare(top + 1, _appliedTopGap + 1) && logo == _appliedLogoGap)
         return;
     _appliedTopGap = top;

@@ -65,7 +65,9 @@ public:
     // Between the logo and the card: 24 px when compact, else 40 px.
     static int logoGap(int windowHeight);
     qreal currentTopGap() const { return _appliedTopGap; }
+    // The gap in force: none in a build that ships no logo (nor the logo's box).
     int currentLogoGap() const { return _appliedLogoGap; }
+    bool showsLogo() const { return _hasLogo; }
 
     DebugConsoleMount* consoleMount() const { return _consoleMount; }
 
@@ -95,6 +97,7 @@ private:
     QVBoxLayout* _footerSlot = nullptr;
     QSpacerItem* _topSpacer = nullptr;
     QSpacerItem* _logoSpacer = nullptr;
+    bool _hasLogo = false;
     QSpacerItem* _footerGap = nullptr;
     KitLabel* _title = nullptr;
     KitLabel* _subtitle = nullptr;

@@ -121,6 +121,15 @@ private Q_SLOTS:
         QVERIFY(run.fileLogLines.contains(
             QStringLiteral("[APP_START] Application started - logging system initialized")));
     }
+
+    void localEntryRunsTheSameSequence()
+    {
+        const Run run
+            = runUntilIdle(QStringLiteral(VESK_LOCAL_BINARY), QStringLiteral("vesk-tarvenix-production"));
+        QCOMPARE(run.debugLines.value(0), QStringLiteral("[MAIN] \U0001F680 App starting..."));
+        QVERIFY2(find(run.debugLines, QStringLiteral("[MAIN] \u2705 Deferred initialization complete")) > 0,
+            qPrintable(run.debugLines.join('\n')));
+    }
 };
 
 VESK_TEST_MAIN(TstStartup)

@@ -1,11 +1,15 @@
 #include "base/debug_print.h"
 #include "platform/fallback_secure_store.h"
 #include "platform/keychain_secure_store.h"
+#include "platform/slow_secure_store.h"
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QCoroSignal>
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 struct LogCapture {
@@ -93,6 +97,16 @@ private:
             throw SecureStoreError("access denied");
     }
 };
+// The wait as the sign-in page hears it.
+struct WaitLog {
+    WaitLog()
+    {
+        QObject::connect(&KeyringWait::instance(), &KeyringWait::waitingChanged, &context,
+            [this](bool waiting) { changes << waiting; });
+    }
+    QObject context;
+    QList<bool> changes;
+};
 } // namespace
 
 class TstSecureStore : public QObject {
@@ -140,6 +154,47 @@ private Q_SLOTS:
         const QStringList lines = log.lines.filter(QStringLiteral("[SecureStore]"));
         QCOMPARE(lines.size(), 1);
         QVERIFY(log.lines.filter(QStringLiteral("r-secret")).isEmpty());
+    }
+
+    // A keyring that keeps a write waiting is said to be waited for, and
+    // past the limit the sign-in goes on with the tokens in memory.
+    void unansweredKeyringIsWaitedForThenGivenUp()
+    {
+        auto primary = std::make_shared<SlowSecureStore>();
+        FallbackSecureStore store(primary, { std::chrono::milliseconds(40), std::chrono::milliseconds(250) });
+        WaitLog waits;
+        LogCapture log;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(
+            awaitVoid(store.write(QStringLiteral("access_token"), QStringLiteral("a-secret"))), QString());
+        QVERIFY(clock.elapsed() >= 240);
+        QVERIFY(clock.elapsed() < 5000);
+        QCOMPARE(waits.changes, (QList<bool> { true, false }));
+        QVERIFY(store.keepsValuesInMemoryOnly());
+        QCOMPARE(
+            await(store.read(QStringLiteral("access_token"))).value->value(), QStringLiteral("a-secret"));
+        QCOMPARE(log.lines.filter(QStringLiteral("[SecureStore] The keyring refused")).size(), 1);
+        QVERIFY(log.lines.filter(QStringLiteral("a-secret")).isEmpty());
+    }
+
+    // A slow answer within the limit is the keyring's: nothing moves to memory.
+    void slowKeyringAnswerIsKept()
+    {
+        auto primary = std::make_shared<SlowSecureStore>();
+        primary->delay = std::chrono::milliseconds(120);
+        FallbackSecureStore store(
+            primary, { std::chrono::milliseconds(30), std::chrono::milliseconds(5000) });
+        WaitLog waits;
+        QCOMPARE(awaitVoid(store.write(QStringLiteral("access_token"), QStringLiteral("a"))), QString());
+        QCOMPARE(waits.changes, (QList<bool> { true, false }));
+        QVERIFY(!store.usingMemory());
+        QVERIFY(primary->inner.contains(QStringLiteral("access_token")));
+
+        // A quick answer says nothing.
+        primary->delay = std::chrono::milliseconds(0);
+        QCOMPARE(await(store.read(QStringLiteral("access_token"))).value->value(), QStringLiteral("a"));
+        QCOMPARE(waits.changes.size(), 2);
     }
 
     void fallbackPassesOtherKeyringErrorsOn()

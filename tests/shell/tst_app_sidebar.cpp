@@ -351,6 +351,15 @@ private slots:
         Q_UNUSED(sidebar);
     }
 
+    void aFinishedReplyReloadsTheList()
+    {
+        loadedSidebar();
+        QVERIFY(noRequestAfter(1));
+        // Even right after a load: the reply changed its conversation's preview line.
+        Q_EMIT ChatService::replyNotifier().replyEnded(QStringLiteral("c1"));
+        QVERIFY(waitForRequests(2));
+    }
+
     void routeChangeLoadsUnforcedAndMovesTheHighlight()
     {
         AppSidebar* sidebar = loadedSidebar();

@@ -5,9 +5,15 @@
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
 
+#include "config/brand_config.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -18,6 +24,25 @@ AuthLayout::Options titled()
     options.subtitle = QStringLiteral("S");
     return options;
 }
+// Runs in a folder holding the brand's logo where the build looks for it.
+class ShippedLogo {
+public:
+    ShippedLogo()
+        : _previous(QDir::currentPath())
+    {
+        const QString file = _dir.filePath(BrandConfig::asset(QStringLiteral("splash_logo.png")));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QImage logo(64, 64, QImage::Format_ARGB32);
+        logo.fill(Qt::black);
+        logo.save(file);
+        QDir::setCurrent(_dir.path());
+    }
+    ~ShippedLogo() { QDir::setCurrent(_previous); }
+
+private:
+    QTemporaryDir _dir;
+    QString _previous;
+};
 } // namespace
 
 class TstAuthLayout : public QObject {
@@ -40,12 +65,26 @@ private Q_SLOTS:
         QFETCH(int, logoGap);
         QCOMPARE(AuthLayout::topGap(height), topGap);
         QCOMPARE(AuthLayout::logoGap(height), logoGap);
+        ShippedLogo logo;
         AuthLayout layout(titled(), new QWidget);
+        QVERIFY(layout.showsLogo());
         layout.resize(800, height);
         layout.show();
         QVERIFY(QTest::qWaitForWindowExposed(&layout));
         QCOMPARE(layout.currentTopGap(), topGap);
         QCOMPARE(layout.currentLogoGap(), logoGap);
+    }
+
+    // Without the brand's logo the card moves up: at 800 px the whole of it shows.
+    void noLogoLeavesNoHole()
+    {
+        AuthLayout layout(titled(), new QWidget);
+        QVERIFY(!layout.showsLogo());
+        layout.resize(1280, 800);
+        layout.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&layout));
+        QCOMPARE(layout.currentLogoGap(), 0);
+        QCOMPARE(layout.currentTopGap(), qreal(16));
     }
 
     void helpActionOnlyWhenGiven()

@@ -70,5 +70,6 @@ int main(int argc, char** argv)
         << Qt::endl;
     for (const StandInAccount& account : backend.accounts().all())
         out << "[stand-in] account " << account.email << Qt::endl;
+    out << "[stand-in] password of every account: " << options.password << Qt::endl;
     return app.exec();
 }

@@ -1157,13 +1157,15 @@ ArtifactPanelController::resolveVideoReopenSource(OpenArtifact item)
         co_return std::nullopt;
     try {
         const DocumentService documents { DocumentRepository(io().client()) };
-        const std::optional<Document> document = co_await documents.getDocumentById(*item.backendArtifactId);
+        // Background look-ups: without a recipe the video reopens as it is, so no toast.
+        const std::optional<Document> document
+            = co_await documents.getDocumentById(*item.backendArtifactId, true);
         if (!document || !document->metadata)
             co_return std::nullopt;
         const std::optional<QString> recipeId = json::lenientString(*document->metadata, "recipeFileId");
         if (!recipeId || recipeId->isEmpty())
             co_return std::nullopt;
-        const std::optional<Document> recipeDocument = co_await documents.getDocumentById(*recipeId);
+        const std::optional<Document> recipeDocument = co_await documents.getDocumentById(*recipeId, true);
         if (!recipeDocument || !recipeDocument->documentUrl || recipeDocument->documentUrl->isEmpty())
             co_return std::nullopt;
         const QByteArray bytes = co_await io().fetchUrl(*recipeDocument->documentUrl, false, true);

@@ -186,10 +186,19 @@ void ChatService::setSending(bool value)
     notifyListeners();
 }
 
+ChatReplyNotifier& ChatService::replyNotifier()
+{
+    static ChatReplyNotifier* notifier = new ChatReplyNotifier();
+    return *notifier;
+}
+
 void ChatService::setStreaming(bool value)
 {
+    const bool ended = _isStreaming && !value;
     _isStreaming = value;
     notifyListeners();
+    if (ended && _conversationId && !_isDisposed)
+        Q_EMIT replyNotifier().replyEnded(*_conversationId);
 }
 
 void ChatService::setWorkflowStatus(std::optional<QString> value)

@@ -43,6 +43,17 @@ private:
     std::optional<QString> _value = {};
 };
 
+// Tells the sidebar that a reply of a conversation came to its end
+// (finished, stopped or failed), so its preview line can move on.
+class ChatReplyNotifier : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    void replyEnded(const QString& conversationId);
+};
+
 // What the chat engine asks of the entity refresh bus when the stream says
 // that entities changed on the server. Installed once by the owner of the bus.
 class ChatEntityRefreshTarget {
@@ -144,6 +155,8 @@ public:
     // The id of the conversation the stream last named; the sidebar reloads
     // its list when it changes. Created on first use, never disposed.
     static ConversationIdNotifier& newConversationNotifier();
+    // Hears every chat surface's reply ending. Created on first use, never disposed.
+    static ChatReplyNotifier& replyNotifier();
     // The entity refresh bus (process-wide; must outlive every chat service).
     static void setEntityRefreshTarget(ChatEntityRefreshTarget* target);
     // The desktop context sent with each turn, when its owner answers one.

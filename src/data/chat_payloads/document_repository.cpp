@@ -18,11 +18,13 @@ bool isSuccess(const Json& body)
         && (body.value("status", Json()) == "success" || body.value("success", Json()) == true);
 }
 
-QCoro::Task<std::optional<Document>> doGetById(DioClient* client, QString id)
+QCoro::Task<std::optional<Document>> doGetById(DioClient* client, QString id, bool quiet)
 {
     try {
         const QString path = documentPath(id);
-        auto request = client->get(path);
+        RequestOptions options;
+        options.suppressErrorToast = quiet;
+        auto request = client->get(path, options);
         const HttpResponse response = co_await std::move(request);
         const Json& body = response.body();
         if (!isSuccess(body))
@@ -104,9 +106,9 @@ PaginatedResponse<Document> DocumentRepository::pageFromBody(
     return page;
 }
 
-QCoro::Task<std::optional<Document>> DocumentRepository::getDocumentById(QString id) const
+QCoro::Task<std::optional<Document>> DocumentRepository::getDocumentById(QString id, bool quiet) const
 {
-    return doGetById(_client, std::move(id));
+    return doGetById(_client, std::move(id), quiet);
 }
 
 QCoro::Task<PaginatedResponse<Document>> DocumentRepository::getAvailableDocuments(

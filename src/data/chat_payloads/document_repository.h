@@ -22,8 +22,9 @@ public:
 
     // GET /documents/{id}: the document when the reply is a map whose
     // `status` is "success" (or whose `success` is true) with a `data` map;
-    // nothing otherwise.
-    QCoro::Task<std::optional<Document>> getDocumentById(QString id) const;
+    // nothing otherwise. A quiet look-up (one made in the background, whose
+    // answer decides nothing the person sees) shows no error toast.
+    QCoro::Task<std::optional<Document>> getDocumentById(QString id, bool quiet = false) const;
     // GET /documents/available with page, limit, then status, search (when
     // not empty), formats (joined with ",", when not empty) and origin (when
     // given). A reply that is not a success gives an empty page.

@@ -5,10 +5,10 @@
 
 namespace {
 
-QCoro::Task<std::optional<Document>> doGetById(DocumentRepository repository, QString id)
+QCoro::Task<std::optional<Document>> doGetById(DocumentRepository repository, QString id, bool quiet)
 {
     try {
-        auto request = repository.getDocumentById(id);
+        auto request = repository.getDocumentById(id, quiet);
         co_return co_await std::move(request);
     } catch (...) {
         debugPrint(QStringLiteral("[DocumentService] Failed to fetch document ") + id + QStringLiteral(": ")
@@ -31,9 +31,9 @@ DocumentService::DocumentService(DocumentRepository repository)
     : _repository(repository)
 { }
 
-QCoro::Task<std::optional<Document>> DocumentService::getDocumentById(QString id) const
+QCoro::Task<std::optional<Document>> DocumentService::getDocumentById(QString id, bool quiet) const
 {
-    return doGetById(_repository, std::move(id));
+    return doGetById(_repository, std::move(id), quiet);
 }
 
 QCoro::Task<QList<Document>> DocumentService::getAvailableDocuments(QStringList formats) const

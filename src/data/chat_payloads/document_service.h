@@ -19,8 +19,8 @@ public:
 
     // The document, or nothing; every failure is logged
     // ("[DocumentService] Failed to fetch document <id>: <error>") and
-    // swallowed.
-    QCoro::Task<std::optional<Document>> getDocumentById(QString id) const;
+    // swallowed. `quiet` as DocumentRepository has it.
+    QCoro::Task<std::optional<Document>> getDocumentById(QString id, bool quiet = false) const;
     // The first page (limit 100) of documents of those formats. Failures
     // propagate.
     QCoro::Task<QList<Document>> getAvailableDocuments(QStringList formats) const;

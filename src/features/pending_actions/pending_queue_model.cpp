@@ -130,14 +130,25 @@ QCoro::Task<> PendingQueueModel::fetch(int page, int generation)
     _loading = false;
     _loadingMore = false;
     Q_EMIT changed();
-    if (read->total && _onTotal)
-        _onTotal(*read->total);
+    if (read->total) {
+        _total = read->total;
+        if (_onTotal)
+            _onTotal(*_total);
+    }
 }
 
 void PendingQueueModel::removeItem(const QString& id)
 {
+    const qsizetype before = _items.size();
     _items.erase(std::remove_if(_items.begin(), _items.end(),
                      [&id](const Json& item) { return pending_fields::text(item, "id") == id; }),
         _items.end());
+    const qsizetype removed = before - _items.size();
     Q_EMIT changed();
+    // The count on the page follows the decisions taken on it.
+    if (removed > 0 && _total) {
+        _total = std::max<qint64>(0, *_total - removed);
+        if (_onTotal)
+            _onTotal(*_total);
+    }
 }

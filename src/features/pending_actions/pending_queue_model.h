@@ -25,7 +25,8 @@ public:
     // A scope of another key starts over from page 1.
     void setScope(const PendingQueueScope& scope);
     void setSearchQuery(const QString& query);
-    // Receives the server's total after each page that carries one.
+    // Receives the server's total after each page that carries one, and the
+    // total less one each time a decided action leaves the list.
     void setTotalHandler(std::function<void(qint64)> onTotal) { _onTotal = std::move(onTotal); }
 
     const QList<Json>& items() const { return _items; }
@@ -55,6 +56,7 @@ private:
     PendingQueueScope _scope;
     PendingActionsServices _services;
     std::function<void(qint64)> _onTotal;
+    std::optional<qint64> _total;
     QList<Json> _items;
     bool _loading = true;
     bool _loadingMore = false;

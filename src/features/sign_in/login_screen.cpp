@@ -160,6 +160,17 @@ QWidget* LoginScreen::buildForm()
     _cancelSignIn->setVisible(false);
     connect(_cancelSignIn, &TextActionButton::activated, _model, &LoginViewModel::cancelSignIn);
     column->addWidget(_cancelSignIn, 0, Qt::AlignHCenter);
+    // Under the button while the system keyring leaves a sign-in waiting.
+    _keyringWait = new QWidget(form);
+    _keyringWait->setObjectName(QStringLiteral("keyringWait"));
+    auto* waitLine = new QVBoxLayout(_keyringWait);
+    waitLine->setContentsMargins(0, px(8), 0, 0);
+    auto* waitText = new KitLabel(QStringLiteral("Waiting for your system keyring\u2026"), KitText::small,
+        ink(&AppTheme::txtSecondary), _keyringWait);
+    waitText->setAlignment(Qt::AlignHCenter);
+    waitLine->addWidget(waitText);
+    _keyringWait->setVisible(false);
+    column->addWidget(_keyringWait);
     return form;
 }
 
@@ -257,6 +268,7 @@ void LoginScreen::render()
     _signIn->setEnabled(_model->canSubmit());
     _signIn->setLoading(state.loading);
     _cancelSignIn->setVisible(state.loading && _model->canCancel());
+    _keyringWait->setVisible(state.loading && state.waitingForKeyring);
     _xTile->setActionable(!state.loading);
     _microsoftTile->setActionable(!state.loading);
     _error->setMessage(state.errorMessage);

@@ -68,6 +68,7 @@ private:
     ElegantTextField* _email = nullptr;
     ElegantTextField* _password = nullptr;
     TextActionButton* _cancelSignIn = nullptr;
+    QWidget* _keyringWait = nullptr;
     TextActionButton* _forgot = nullptr;
     RevealingNotice* _error = nullptr;
     QLabel* _disclosure = nullptr;

@@ -8,6 +8,7 @@
 #include "features/sign_in/sign_in_errors.h"
 #include "features/sign_in/sign_in_routing.h"
 #include "net/request_canceller.h"
+#include "platform/fallback_secure_store.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -21,7 +22,10 @@ LoginViewModel::LoginViewModel(
     , _services(std::move(services))
     , _navigation(std::move(navigation))
     , _presenter(std::move(presenter))
-{ }
+{
+    connect(&KeyringWait::instance(), &KeyringWait::waitingChanged, this,
+        [this](bool waiting) { update(&LoginScreenState::waitingForKeyring, waiting); });
+}
 
 bool LoginViewModel::canSubmit() const
 {

@@ -25,6 +25,9 @@ struct LoginScreenState {
     QString errorMessage;
     // The "Sign-in stopped" prompt is on screen; a second one is not opened.
     bool xPromptOpen = false;
+    // The system keyring has not answered for a while (its own password
+    // prompt may be open): said under the button while a sign-in runs.
+    bool waitingForKeyring = false;
 };
 
 // The sign-in page's state and actions: e-mail and password, or an X or

@@ -113,8 +113,9 @@ namespace goal_proposal {
 
 QString decimalText(double value)
 {
+    // A whole number is edited as one ("168"), as the card shows it.
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
-        return QString::number(qint64(value)) + QStringLiteral(".0");
+        return QString::number(qint64(value));
     return QString::number(value, 'g', 15);
 }
 

@@ -43,7 +43,7 @@ bool isRecentOrToday(
 QString horizonSummary(const GoalSpec& spec, const QDateTime& now = QDateTime::currentDateTime());
 QString targetSummary(const GoalSpec& spec);
 QString metricSummary(const GoalSpec& spec);
-// The plain decimal text a value field starts with (168.0 for 168).
+// The plain decimal text a value field starts with (168 for 168, 0.25 for 0.25).
 QString decimalText(double value);
 
 } // namespace goal_proposal

@@ -22,8 +22,9 @@ QCoro::Task<std::optional<Document>> ArtifactPanelServices::document(QString id)
 {
     if (getDocumentById)
         co_return co_await getDocumentById(std::move(id));
+    // Only the header's background checks ask: their failures never toast.
     const DocumentService service;
-    co_return co_await service.getDocumentById(std::move(id));
+    co_return co_await service.getDocumentById(std::move(id), true);
 }
 
 void ArtifactPanelServices::push(const QString& location, std::any extra) const

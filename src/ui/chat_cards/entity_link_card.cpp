@@ -1,5 +1,6 @@
 #include "ui/chat_cards/entity_link_card.h"
 
+#include "app_state/account_scope.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
@@ -12,7 +13,9 @@
 #include "ui/kit/kit_label.h"
 
 #include <QBoxLayout>
+#include <QCoroSignal>
 #include <QDate>
+#include <QHash>
 #include <QPointer>
 #include <QStackedLayout>
 
@@ -350,18 +353,75 @@ std::optional<EntityDisplay> display(
 
 } // namespace entity_describe
 
+namespace {
+
+// One lookup of a record, awaited by every card that shows it.
+class LookupAnswer : public QObject {
+    Q_OBJECT
+public:
+    QDateTime askedAt = QDateTime::currentDateTimeUtc();
+    bool done = false;
+    std::optional<Json> record;
+    std::exception_ptr error;
+
+    void finish()
+    {
+        done = true;
+        Q_EMIT finished();
+    }
+
+Q_SIGNALS:
+    void finished();
+};
+
+// The signed-in account's lookups, a failure included: the transcript makes
+// a row's cards anew whenever the row comes back, and they show the answer
+// already had instead of asking again, until it is two minutes old.
+struct EntityLookupMemo {
+    static constexpr qint64 freshSeconds = 120;
+    QHash<QString, std::shared_ptr<LookupAnswer>> answers;
+};
+
+QCoro::Task<> lookUp(LinkKind kind, QString id, std::shared_ptr<LookupAnswer> answer)
+{
+    try {
+        if (const entity_lookup::Source& source = installedEntitySource())
+            answer->record = co_await source(kind, id);
+        else
+            answer->record = co_await defaultEntitySource(kind, id);
+    } catch (...) {
+        answer->error = std::current_exception();
+    }
+    answer->finish();
+}
+
+} // namespace
+
 namespace entity_lookup {
 
 void setSource(Source source)
 {
     installedEntitySource() = std::move(source);
+    AccountScope::current().get<EntityLookupMemo>().answers.clear();
 }
 
 QCoro::Task<std::optional<Json>> fetch(LinkKind kind, QString id)
 {
-    if (const Source& source = installedEntitySource())
-        co_return co_await source(kind, id);
-    co_return co_await defaultEntitySource(kind, id);
+    const QString key = QString::number(int(kind)) + QLatin1Char('/') + id;
+    EntityLookupMemo& memo = AccountScope::current().get<EntityLookupMemo>();
+    std::shared_ptr<LookupAnswer> answer = memo.answers.value(key);
+    if (!answer
+        || (answer->done
+            && answer->askedAt.secsTo(QDateTime::currentDateTimeUtc()) >= EntityLookupMemo::freshSeconds)) {
+        answer = std::make_shared<LookupAnswer>();
+        memo.answers.insert(key, answer);
+        runDetached(lookUp(kind, id, answer));
+    }
+    if (!answer->done)
+        co_await qCoro(answer.get(), &LookupAnswer::finished);
+    if (answer->error)
+        std::rethrow_exception(answer->error);
+    co_return answer->record;
 }
 
 } // namespace entity_lookup
@@ -526,3 +586,5 @@ void EntityLinkCard::openEntity()
         debugPrint(QStringLiteral("[EntityLinkCard] push failed for ") + url_utils::loggable(QUrl(_url))
             + QStringLiteral(": no page for this record"));
 }
+
+#include "entity_link_card.moc"

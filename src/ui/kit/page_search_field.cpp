@@ -97,7 +97,13 @@ QSize PageSearchField::sizeHint() const
 
 QSize PageSearchField::minimumSizeHint() const
 {
-    return { px(120), sizeHint().height() };
+    // Never narrower than its hint: a cut "Searc…" says nothing. The editor
+    // sits after the icon slot and keeps 12 px (the clear button's room
+    // while empty) to its right; a line edit pads its text by 2 px a side.
+    const QFontMetrics metrics(_edit->font());
+    const int hintWidth = metrics.horizontalAdvance(_edit->placeholderText()) + 4 + 1;
+    const int fit = px(searchStyle.slot) + hintWidth + px(12);
+    return { qMax(px(120), fit), sizeHint().height() };
 }
 
 void PageSearchField::applyLook()

@@ -4,6 +4,7 @@
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -196,6 +197,19 @@ private Q_SLOTS:
 
         // The user message shows every attachment as passed.
         QCOMPARE(service.messages().first().attachments->size(), 2);
+    }
+
+    void eachTurnsEndIsAnnouncedOnce()
+    {
+        QSignalSpy ended(&ChatService::replyNotifier(), &ChatReplyNotifier::replyEnded);
+        ChatService service;
+        runTurn(service, meta("conv-9") + token("First answer") + done(), QStringLiteral("one"));
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(ended.front().front().toString(), QStringLiteral("conv-9"));
+        runTurn(service, token("Second") + done(), QStringLiteral("two"));
+        QTRY_COMPARE(ended.size(), 2);
+        QTest::qWait(50);
+        QCOMPARE(ended.size(), 2);
     }
 
     void laterTurnCarriesTheConversation()

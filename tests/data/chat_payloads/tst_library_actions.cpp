@@ -235,6 +235,18 @@ private Q_SLOTS:
             serviceLogLines);
     }
 
+    // A look-up in the background says nothing of its 404; one that decides
+    // what shows keeps the client's toast.
+    void aQuietLookUpNeverToasts()
+    {
+        _f->api.onJson("GET", "/documents/:id", 404, Json { { "message", "Not found" } });
+        const DocumentService service { DocumentRepository(*_f->client) };
+        QVERIFY(!runTask(service.getDocumentById(QStringLiteral("d1"), true)));
+        QVERIFY(_f->ui->events.filter(QStringLiteral("toast:")).isEmpty());
+        QVERIFY(!runTask(service.getDocumentById(QStringLiteral("d1"))));
+        QCOMPARE(_f->ui->events.filter(QStringLiteral("toast:")).size(), 1);
+    }
+
     void libraryPageQuery_data()
     {
         QTest::addColumn<bool>("withFilters");

@@ -159,6 +159,22 @@ private Q_SLOTS:
         QCOMPARE(statsOf(page.deck()), QStringList { QStringLiteral("3 handled") });
     }
 
+    void theCountFollowsTheDecisionsTakenOnThePage()
+    {
+        _f.host.clearRoutes();
+        _f.host.onJson("GET", QStringLiteral("/pending-actions"), 200,
+            pageOf({ { "c1", "Priya Shah" }, { "c2", "Tom Reyes" } }, 15));
+        _f.host.onJson("POST", QStringLiteral("/pending-actions/c1/approve"), 200, Json::object());
+        _f.host.onJson("POST", QStringLiteral("/pending-actions/c2/reject"), 200, Json::object());
+        ApprovalsPage page(ApprovalsView::all, _f.services());
+        QTRY_COMPARE(statsOf(page.deck()), QStringList { QStringLiteral("15 waiting on you") });
+        PendingReviewListModel* list = page.queue()->list()->model();
+        runTask(list->respond(QStringLiteral("c1"), false, true));
+        QTRY_COMPARE(statsOf(page.deck()), QStringList { QStringLiteral("14 waiting on you") });
+        runTask(list->respond(QStringLiteral("c2"), false, false));
+        QTRY_COMPARE(statsOf(page.deck()), QStringList { QStringLiteral("13 waiting on you") });
+    }
+
     void theDeckFlipsSelectionForTheList()
     {
         _f.host.clearRoutes();

@@ -368,6 +368,34 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), &list);
     }
 
+    // A card opens its detail wherever it is pressed: its title, its body, its age line.
+    void aCardOpensFromEveryTextOnIt_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("title") << QStringLiteral("Email reply");
+        QTest::newRow("body") << QStringLiteral("Thanks for the note");
+    }
+    void aCardOpensFromEveryTextOnIt()
+    {
+        QFETCH(QString, label);
+        PendingActionReviewList list(_f.services(), {});
+        list.resize(820, 600);
+        list.setItems({ action(QStringLiteral("e1"), "EMAIL_REPLY", 3,
+                          { { "draftReplyText", "Thanks for the note" } }) },
+            false);
+        list.renderNow();
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        KitLabel* target = nullptr;
+        for (KitLabel* candidate : list.findChildren<KitLabel*>()) {
+            if (candidate->text() == label)
+                target = candidate;
+        }
+        QVERIFY2(target, qPrintable(label));
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(4, target->height() / 2));
+        QTRY_COMPARE(_f.opened, QStringList { QStringLiteral("/pending-action/e1") });
+    }
+
     void editSeedsTheComposer()
     {
         auto list = listOf({});

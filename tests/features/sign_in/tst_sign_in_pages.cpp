@@ -11,6 +11,8 @@
 #include "features/sign_in/reset_password_view_model.h"
 #include "features/sign_in/revealing_notice.h"
 #include "features/sign_in/social_sign_in_tile.h"
+#include "platform/fallback_secure_store.h"
+#include "platform/slow_secure_store.h"
 #include "shell/auth_layout.h"
 #include "sign_in_fixture.h"
 #include "test_environment.h"
@@ -98,6 +100,35 @@ private Q_SLOTS:
         QVERIFY(!authState().postAuthInProgress);
         QCOMPARE(_f->went, QStringList { QStringLiteral("/dashboard") });
         QVERIFY(page.errorMessage().isEmpty());
+    }
+
+    // A keyring that never answers (its prompt cannot be shown) is said to be
+    // waited for after a moment, and the sign-in then goes on without it.
+    void aSilentKeyringIsToldAndThenLeftBehind()
+    {
+        _f->serveLoginFor();
+        _f->serveSession(SignInFixture::ownerSession());
+        auto keyring = std::make_shared<SlowSecureStore>();
+        SecureStore::setInstance(std::make_shared<FallbackSecureStore>(keyring,
+            FallbackSecureStore::Patience { std::chrono::milliseconds(60), std::chrono::milliseconds(600) }));
+        LoginScreen page(_f->services());
+        page.resize(800, 900);
+        page.show();
+        page.emailField()->setText(QStringLiteral("u1@x.test"));
+        page.passwordField()->setText(QStringLiteral("pa55word"));
+        auto* wait = page.findChild<QWidget*>(QStringLiteral("keyringWait"));
+        QVERIFY(wait);
+        QVERIFY(!wait->isVisible());
+
+        page.viewModel()->signInWithEmail();
+        QTRY_VERIFY(wait->isVisible());
+        QVERIFY(page.viewModel()->state().loading);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.viewModel()->state().loading, 5000);
+        QVERIFY(!wait->isVisible());
+        QVERIFY(authState().isAuthenticated());
+        QCOMPARE(_f->went, QStringList { QStringLiteral("/dashboard") });
+        QVERIFY(SecureStore::instance().keepsValuesInMemoryOnly());
+        QVERIFY(!keyring->inner.contains(TokenStore::accessTokenKey));
     }
 
     void emailSignInFailureTexts_data()

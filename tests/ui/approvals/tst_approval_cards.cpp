@@ -336,7 +336,8 @@ private Q_SLOTS:
         QCOMPARE(toggle->text(), QStringLiteral("Edit"));
         goal->setEditing(true);
         QCOMPARE(goal->findChild<EditModeToggle*>()->text(), QStringLiteral("Done editing"));
-        QCOMPARE(field(goal, QStringLiteral("e.g. 168"))->text(), QStringLiteral("168.0"));
+        // A whole target is edited without a fraction, as the card shows it.
+        QCOMPARE(field(goal, QStringLiteral("e.g. 168"))->text(), QStringLiteral("168"));
         field(goal, QStringLiteral("e.g. \"168 eggs per bird this FY\""))
             ->setText(QStringLiteral("  Lay more  "));
         // A cleared unit is sent cleared, not as the proposed "eggs".

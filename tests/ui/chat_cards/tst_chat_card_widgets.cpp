@@ -1,6 +1,7 @@
 // The chat cards as widgets, offscreen: what they show for their records,
 // what their clicks ask for, and how they follow the panel's state.
 
+#include "app_state/account_scope.h"
 #include "base/debug_print.h"
 #include "data/chat/message.h"
 #include "task_runner.h"
@@ -575,6 +576,38 @@ private Q_SLOTS:
         if (target.startsWith(QStringLiteral("/contacts")))
             QVERIFY(
                 !_lines.filter(QStringLiteral("[EntityLinkCard] fetch contact gone failed: 404")).isEmpty());
+    }
+
+    // The transcript makes a row's cards anew as it comes back on screen:
+    // the cards of one record share its answer, a failure included.
+    void cardsMadeAnewShareTheirRecordsAnswer()
+    {
+        int calls = 0;
+        entity_lookup::setSource([&calls](LinkKind kind, QString) -> QCoro::Task<std::optional<Json>> {
+            ++calls;
+            if (kind == LinkKind::contact)
+                throw std::runtime_error("404");
+            co_return Json { { "name", "Lay more" }, { "status", "active" } };
+        });
+        auto parent = host(900);
+        for (const QString& target : { QStringLiteral("/goals/42"), QStringLiteral("/contacts/gone") }) {
+            for (int made = 0; made < 8; ++made) {
+                std::unique_ptr<QWidget> card(
+                    LinkCardRouter::buildLinkCard(target, QStringLiteral("x"), parent.get()));
+                auto* entity = qobject_cast<EntityLinkCard*>(card.get());
+                QVERIFY(entity);
+                parent->show();
+                entity->show();
+                QTRY_VERIFY(entity->state() != EntityLinkCard::State::loading);
+            }
+        }
+        QCOMPARE(calls, 2);
+        // Another account asks again.
+        QCoro::waitFor(AccountScope::end(ScopeEnd::signOut));
+        auto again = std::unique_ptr<QWidget>(
+            LinkCardRouter::buildLinkCard(QStringLiteral("/goals/42"), QStringLiteral("x"), parent.get()));
+        again->show();
+        QTRY_COMPARE(calls, 3);
     }
 
     void entityRowOpensTheRebuiltRoute()

@@ -165,6 +165,35 @@ private Q_SLOTS:
         QVERIFY(wideDeck->inlineSearchField()->width() <= 260);
     }
 
+    // The inline field keeps room for its whole hint beside stats and actions.
+    void deckInlineSearchShowsItsWholeHint_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("roomy") << 1400;
+        QTest::newRow("just expanded") << 860;
+    }
+    void deckInlineSearchShowsItsWholeHint()
+    {
+        QFETCH(int, width);
+        KitTextController controller;
+        ElegantCommandDeck::Settings s;
+        s.searchController = &controller;
+        s.searchHint = QStringLiteral("Search approvals");
+        s.inlineSearch = true;
+        s.stats << DeckStat { QStringLiteral("15"), QStringLiteral("waiting on you"), {}, {} };
+        for (const QString& tip :
+            { QStringLiteral("What I'll never send on my own"), QStringLiteral("Select") })
+            s.actions << DeckIconAction { KitIcon::shield, tip, [] {}, false };
+        KitHost host(width, 400);
+        auto* deck = host.add(new ElegantCommandDeck(s));
+        host.show();
+        QVERIFY(deck->usesInlineSearch());
+        QLineEdit* editor = deck->inlineSearchField()->editor();
+        const int text = editor->fontMetrics().horizontalAdvance(s.searchHint);
+        QVERIFY2(editor->width() - 4 >= text,
+            qPrintable(QStringLiteral("editor %1 px for a hint of %2 px").arg(editor->width()).arg(text)));
+    }
+
     void deckFilters()
     {
         ElegantCommandDeck::Settings s;
