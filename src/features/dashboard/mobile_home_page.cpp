@@ -1,5 +1,6 @@
 #include "features/dashboard/mobile_home_page.h"
 
+#include "app_state/scope_context_view_model.h"
 #include "app_state/workspace/app_state.h"
 #include "app_state/workspace/floating_composer_metrics.h"
 #include "app_state/workspace/floating_composer_session.h"
@@ -8,6 +9,7 @@
 #include "base/debug_print.h"
 #include "config/brand_config.h"
 #include "data/chat/chat_service.h"
+#include "data/dashboard/dashboard_areas.h"
 #include "data/dashboard/widget_orchestrator.h"
 #include "features/chat/chat_services.h"
 #include "features/chat/chat_view.h"
@@ -464,6 +466,14 @@ MobileHomePage::MobileHomePage(MobileHomeInputs inputs, MobileHomeServices servi
         column->addWidget(buildHomeBar());
         column->addWidget(buildHomeBody(), 1);
         renderHome();
+        if (_services.restoreScope)
+            _services.restoreScope();
+        else
+            runDetached(_services.dashboard.scopeContext().restoreFromStorage());
+        if (_services.loadAreas)
+            _services.loadAreas();
+        else
+            runDetached(DashboardAreaRegistry::ensureLoaded());
     }
     watchSwipes(_topBar);
 }

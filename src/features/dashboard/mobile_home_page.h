@@ -43,6 +43,11 @@ struct MobileHomeServices {
     std::function<void(QWidget* context, const QList<SessionTeamMembership>& teams)> openTeamSwitcher;
     std::function<void(QWidget* context)> openWidgetCatalog;
     std::function<void(QWidget* context)> openAddWidget;
+    // Started once in home mode: the focus subject stored for the workspace
+    // and the dashboard's areas (null: the scope view model's restore and
+    // the area registry's load).
+    std::function<void()> restoreScope;
+    std::function<void()> loadAreas;
     // Replaces the dashboard page the body shows (tests).
     std::function<NarrowDashboardHome*()> buildCards;
 

@@ -76,6 +76,7 @@ class TstMobileHomePage : public QObject {
     bool _expanded = false;
     std::optional<User> _user;
     QList<QList<SessionTeamMembership>> _switcherOpened;
+    int _startSteps = 0;
 
     MobileHomeServices services()
     {
@@ -100,6 +101,8 @@ class TstMobileHomePage : public QObject {
             chat->setProperty("presets", int(presets.size()));
             return chat;
         };
+        s.restoreScope = [this] { ++_startSteps; };
+        s.loadAreas = [this] { ++_startSteps; };
         s.teamMemberships = [] {
             return std::optional<QList<SessionTeamMembership>>({ membership("l1"), membership("l2") });
         };
@@ -127,6 +130,7 @@ private Q_SLOTS:
         _pushed.clear();
         _went.clear();
         _switcherOpened.clear();
+        _startSteps = 0;
         _expanded = false;
         _user = User { QStringLiteral("u1"), QStringLiteral("asha@example.test") };
         _user->name = QStringLiteral("  Asha   Rao ");
@@ -209,6 +213,7 @@ private Q_SLOTS:
         QTRY_COMPARE(page.promptsOpacity(), 1.0);
         QVERIFY(page.monogram()->isVisible());
         QCOMPARE(page.monogramOpacity(), 1.0);
+        QCOMPARE(_startSteps, 2); // the scope restore and the areas load
 
         // A prompt fills the composer's draft; the block asks for focus.
         const InteractionPreset team = MobileHomePage::suggestedPrompts().at(1);
@@ -227,6 +232,34 @@ private Q_SLOTS:
             QCOMPARE(page.monogramScale(), 0.8);
             QCOMPARE(page.monogramOpacity(), 0.5);
         }
+    }
+
+    void pullingTheEmptyStateDownFetchesTheTilesAgain()
+    {
+        _f->serveStream(DashboardFixture::complete());
+        MobileHomePage page({}, services());
+        page.resize(460, 800);
+        page.show();
+        QTRY_VERIFY(settled(page));
+        QTRY_VERIFY(page.showsEmptyState());
+        const auto streams = [this] {
+            int n = 0;
+            for (const FakeRequest& request : _f->net.api.requests())
+                n += request.path == u"/dashboard/stream" ? 1 : 0;
+            return n;
+        };
+        const int before = streams();
+        QWidget* viewport = page.emptyScroll()->viewport();
+        const QPoint start(230, 300);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+        QTest::mouseMove(viewport, start + QPoint(0, 60));
+        QCOMPARE(streams(), before); // not far enough yet
+        QTest::mouseMove(viewport, start + QPoint(4, 120));
+        QTest::mouseMove(viewport, start + QPoint(4, 160)); // one refresh per pull
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, start + QPoint(4, 160), 400);
+        QTRY_COMPARE(streams(), before + 1);
+        QTRY_VERIFY(!page.findChild<QWidget*>(QStringLiteral("mobileHomePullSpinner"))->isVisible());
+        QVERIFY(_pushed.isEmpty()); // a pull is no swipe
     }
 
     void tilesNoneOfWhichShowKeepThePromptsAway()
@@ -356,6 +389,7 @@ private Q_SLOTS:
         page.show();
         QVERIFY(page.isConversationMode());
         QVERIFY(!page.cards());
+        QCOMPARE(_startSteps, 0);
         QCOMPARE(page.chatSurface()->objectName(), QStringLiteral("chat:c1"));
         QCOMPARE(page.chatSurface()->property("presets").toInt(), 4);
         QTRY_COMPARE(page.title(), QStringLiteral("Quarterly budget review with the team"));
