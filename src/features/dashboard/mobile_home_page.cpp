@@ -21,7 +21,6 @@
 #include "navigation/router.h"
 #include "shell/mobile_rail.h"
 #include "shell/shell_icon_button.h"
-#include "shell/shell_icons.h"
 #include "shell/team_pill.h"
 #include "shell/team_switch_modal.h"
 #include "ui/composer/interaction_preset.h"
@@ -58,14 +57,6 @@ constexpr double homePullDistance = 90;
 QString homeAsset(const char* name)
 {
     return QStringLiteral("assets/icons/") + QLatin1String(name) + QStringLiteral(".svg");
-}
-
-// An icon of the home: the asset when the build ships it, else the glyph
-// the shell draws for it.
-KitIcon glyphForAsset(const QString& path, KitIcon fallback)
-{
-    const KitIcon glyph = shell_icons::glyphFor(path);
-    return glyph == KitIcon::none ? fallback : glyph;
 }
 
 // The signed-in user's picture in a 40-pixel circle with a light rim, or
@@ -801,7 +792,8 @@ void MobileHomePage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     applyBottomInset(FloatingComposerMetrics::instance().height());
-    placeMonogram();
+    // A window that widens past the narrow width shows the empty state.
+    renderHome();
 }
 
 void MobileHomePage::renderConversation()
@@ -911,7 +903,7 @@ MobileRailPanel* MobileHomePage::openSetupRail()
     };
     QList<MobileRailItem> items;
     if (_services.dashboard.configuration().canEdit()) {
-        items << MobileRailItem { QStringLiteral("Edit widgets"), {}, KitIcon::layoutDashboard, [self] {
+        items << MobileRailItem { QStringLiteral("Edit widgets"), {}, KitIcon::pencil, [self] {
                                      if (!self)
                                          return;
                                      if (self->_services.openWidgetCatalog) {
@@ -928,12 +920,10 @@ MobileRailPanel* MobileHomePage::openSetupRail()
                                          self->_services.dashboard));
                                  } };
     }
-    const auto item = [](const char* label, const char* icon, std::function<void()> action) {
-        const QString path = homeAsset(icon);
-        return MobileRailItem { QString::fromLatin1(label), path, shell_icons::glyphFor(path),
-            std::move(action) };
+    const auto item = [](const char* label, const char* icon, KitIcon glyph, std::function<void()> action) {
+        return MobileRailItem { QString::fromLatin1(label), homeAsset(icon), glyph, std::move(action) };
     };
-    items << item("+ widget", "magic", [self] {
+    items << item("+ widget", "magic", KitIcon::sparkles, [self] {
         if (!self)
             return;
         if (self->_services.openAddWidget) {
@@ -953,9 +943,9 @@ MobileRailPanel* MobileHomePage::openSetupRail()
         };
         runDetached(showAddWidgetChatModal(self, std::move(factory), std::move(closed)));
     });
-    items << item("Decisions", "automated", push("/decisions"));
-    items << item("Goals", "target", push("/goals"));
-    items << item("Accounts", "account", push("/settings/accounts"));
+    items << item("Decisions", "automated", KitIcon::lightbulb, push("/decisions"));
+    items << item("Goals", "target", KitIcon::target, push("/goals"));
+    items << item("Accounts", "account", KitIcon::briefcase, push("/settings/accounts"));
     return showMobileRail(this, true, items, push("/setup-hub"));
 }
 
@@ -968,16 +958,16 @@ MobileRailPanel* MobileHomePage::openInboxRail()
                 self->_services.pushLocation(QString::fromLatin1(location));
         };
     };
-    const auto item = [](const char* label, const char* icon, std::function<void()> action) {
-        const QString path = homeAsset(icon);
-        return MobileRailItem { QString::fromLatin1(label), path, glyphForAsset(path, KitIcon::fileText),
-            std::move(action) };
+    const auto item = [](const char* label, const char* icon, KitIcon glyph, std::function<void()> action) {
+        return MobileRailItem { QString::fromLatin1(label), homeAsset(icon), glyph, std::move(action) };
     };
-    const QList<MobileRailItem> items { item("Alerts", "notification", push("/notifications")),
-        item("Approvals", "check", push("/approvals")), item("Amplify", "requests", push("/amplify")),
-        item("Developments", "updates", push("/updates")),
-        item("System", "activity", push("/settings/accounts")) };
-    const QList<MobileRailItem> chats { item("Chats", "conversation", push("/content")) };
+    const QList<MobileRailItem> items { item("Alerts", "notification", KitIcon::bell, push("/notifications")),
+        item("Approvals", "check", KitIcon::checkCircle, push("/approvals")),
+        item("Amplify", "requests", KitIcon::send, push("/amplify")),
+        item("Developments", "updates", KitIcon::newspaper, push("/updates")),
+        item("System", "activity", KitIcon::monitor, push("/settings/accounts")) };
+    const QList<MobileRailItem> chats { item(
+        "Chats", "conversation", KitIcon::messageSquarePlus, push("/content")) };
     return showMobileRail(this, false, items, push("/unified-home/ccc"), chats);
 }
 

@@ -508,6 +508,22 @@ private Q_SLOTS:
                 keep(page, "home-tiles");
             }
             {
+                serveConfig(true);
+                QWidget window;
+                window.resize(460, 800);
+                auto* page = new MobileHomePage({}, services(), &window);
+                page->resize(460, 800);
+                window.show();
+                QPointer<MobileRailPanel> rail = page->openSetupRail();
+                QTRY_VERIFY(rail->isSettled());
+                keep(window, "home-setup-rail");
+                rail->close();
+                QTRY_VERIFY(!rail);
+                rail = page->openInboxRail();
+                QTRY_VERIFY(rail->isSettled());
+                keep(window, "home-inbox-rail");
+            }
+            {
                 MobileHomeServices s = services();
                 s.firstMessage = [](QString) -> QCoro::Task<std::optional<QString>> {
                     co_return QStringLiteral("Quarterly budget review with the team");
