@@ -421,6 +421,41 @@ void registerArtifactMediaRoutes(StandInBackend& backend)
                                 QStringLiteral("deck-hash-%1").arg(state->deckVersion).toStdString() },
                             { "fileName", "Pitch.quiro.html" } } } });
         });
+    // Saving the deck makes a new version; a save against an older version
+    // than the one held (its "X-Expected-Hash") is refused as stale.
+    api.on(
+        "PUT", QStringLiteral("/documents/deck/:id"), [&backend, state, file](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            if (!request.json().contains("docJson") || !request.json()["docJson"].is_object())
+                return StandInReply::error(
+                    400, QStringLiteral("bad_request"), QStringLiteral("docJson is required."));
+            const QByteArray expected = request.header("X-Expected-Hash");
+            const QString current = QStringLiteral("deck-hash-%1").arg(state->deckVersion);
+            if (!expected.isEmpty() && QString::fromUtf8(expected) != current) {
+                return StandInReply::error(409, QStringLiteral("stale"),
+                    QStringLiteral("Someone saved this presentation after you opened it."));
+            }
+            ++state->deckVersion;
+            return StandInReply::json(200,
+                Json { { "status", "success" },
+                    { "data",
+                        { { "fileId", "deck-1" },
+                            { "downloadUrl", file(QStringLiteral("pitch.quiro.html")).toStdString() },
+                            { "fingerprint",
+                                QStringLiteral("deck-hash-%1").arg(state->deckVersion).toStdString() },
+                            { "fileName", "Pitch.quiro.html" } } } });
+        });
+    // No image service runs here: background removal is always unavailable.
+    api.on(
+        "POST", QStringLiteral("/media/remove-background-bytes"), [&backend](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            return StandInReply::error(502, QStringLiteral("unavailable"),
+                QStringLiteral("Background removal is not available on the stand-in."));
+        });
     api.on("POST", QStringLiteral("/documents/deck/:id/export"),
         [&backend, file](const StandInRequest& request) {
             StandInBackend::Caller caller = backend.authenticate(request);

@@ -340,6 +340,30 @@ QCoro::Task<ImageDerivedVersionResult> ArtifactIO::saveVideoDerivedVersion(
         std::move(body), QStringLiteral("Could not save this video."));
 }
 
+QCoro::Task<QString> ArtifactIO::removeBackgroundBytes(QString imageBase64) const
+{
+    RequestOptions options;
+    options.suppressErrorToast = true;
+    Json body { { "imageBase64", json::toStd(imageBase64) } };
+    std::optional<HttpResponse> response;
+    try {
+        const QString path = QStringLiteral("/media/remove-background-bytes");
+        response = co_await _client->post(path, std::move(body), options);
+    } catch (const HttpError& error) {
+        if (error.status() == 502) {
+            throw BackgroundRemovalUnavailableException(ioServerMessage(error).value_or(
+                QStringLiteral("Could not remove the background right now. Please try again.")));
+        }
+        throw ArtifactIOError(
+            ioServerMessage(error).value_or(QStringLiteral("Could not remove the background.")));
+    }
+    const Json* data = json::find(response->body(), "data");
+    const Json* image = data ? json::find(*data, "imageBase64") : nullptr;
+    if (!image || !image->is_string() || image->get<std::string>().empty())
+        throw ArtifactIOError(QStringLiteral("Background-removal response was empty."));
+    co_return json::toQString(image->get<std::string>());
+}
+
 QCoro::Task<> ArtifactIO::deleteUpload(QString uploadId) const
 {
     RequestOptions options;

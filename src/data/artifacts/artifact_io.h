@@ -47,6 +47,12 @@ public:
     using ArtifactIOError::ArtifactIOError;
 };
 
+// The background-removal service is down (it answered 502).
+class BackgroundRemovalUnavailableException : public ArtifactIOError {
+public:
+    using ArtifactIOError::ArtifactIOError;
+};
+
 // The reply to saving a derived version of an image or a video.
 struct ImageDerivedVersionResult {
     BoundArtifact boundArtifact;
@@ -123,6 +129,11 @@ public:
         std::optional<Json> recipe, std::optional<QString> summary) const;
     QCoro::Task<ImageDerivedVersionResult> saveVideoDerivedVersion(std::optional<QString> conversationId,
         QString documentId, Json recipe, std::optional<QString> summary, QString uploadedFileId) const;
+    // The image (Base64) with its background cut away, in Base64. Throws
+    // BackgroundRemovalUnavailableException on 502, else ArtifactIOError
+    // ("Background-removal response was empty.", the server's message, or
+    // "Could not remove the background.").
+    QCoro::Task<QString> removeBackgroundBytes(QString imageBase64) const;
     // DELETE "/upload/<id>". Throws the transport failure.
     QCoro::Task<> deleteUpload(QString uploadId) const;
     DioClient& client() const { return *_client; }

@@ -5,17 +5,52 @@
 #include "net/dio_client.h"
 #include "net/http_error.h"
 
+#include <QStringDecoder>
+
 namespace {
 
-// The reply's "message", else its "error", when it is a text.
-std::optional<QString> studioServerMessage(const HttpError& error)
+// The body's "message", else its "error", when it is a text (a number or
+// an object there does not count).
+std::optional<QString> bodyMessage(const Json& body)
 {
-    const Json& body = error.body();
+    if (!body.is_object())
+        return std::nullopt;
     for (const char* key : { "message", "error" }) {
-        if (auto text = json::lenientString(body, key); text && !text->isEmpty())
-            return text;
+        const Json* value = json::find(body, key);
+        if (value && value->is_string() && !value->get<std::string>().empty())
+            return json::toQString(value->get<std::string>());
     }
     return std::nullopt;
+}
+
+std::optional<QString> studioServerMessage(const HttpError& error)
+{
+    return bodyMessage(error.body());
+}
+
+// The same read from a reply taken as raw bytes: strict UTF-8 JSON only.
+std::optional<QString> rawServerMessage(const HttpError& error)
+{
+    if (!error.response())
+        return std::nullopt;
+    const QByteArray& raw = error.response()->rawBody();
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(raw);
+    if (decoder.hasError())
+        return std::nullopt;
+    const std::optional<Json> body = json::parse(text);
+    return body ? bodyMessage(*body) : std::nullopt;
+}
+
+// A list's JSON objects, in order; a missing list is empty.
+QList<Json> objectsOf(const json::Reader& reader, const char* key)
+{
+    QList<Json> rows;
+    for (const Json& row : reader.array(key)) {
+        if (row.is_object())
+            rows << row;
+    }
+    return rows;
 }
 
 QString studioPath(const char* kind, const QString& id, const QString& tail = {})
@@ -56,6 +91,31 @@ DeckSaveResult DeckSaveResult::fromJson(const Json& json)
 DeckExportResult DeckExportResult::fromJson(const Json& json)
 {
     return DeckExportResult { lenient(json, "downloadUrl"), lenient(json, "fileName") };
+}
+
+MagazinePaginationMap MagazinePaginationMap::fromJson(const Json& json)
+{
+    const json::Reader r(json);
+    MagazinePaginationMap map;
+    map.totalPages = int(r.number("totalPages", 0));
+    map.pages = objectsOf(r, "pages");
+    map.stories = objectsOf(r, "stories");
+    map.slotRows = objectsOf(r, "slots");
+    map.warnings = objectsOf(r, "warnings");
+    map.inventory = r.object("inventory");
+    return map;
+}
+
+MagazineSaveResult MagazineSaveResult::fromJson(const Json& json)
+{
+    const Json* bound = json::find(json, "boundArtifact");
+    const Json* pagination = json::find(json, "paginationMap");
+    if (!bound || !bound->is_object())
+        throw ArtifactIOError(QStringLiteral("Response missing boundArtifact."));
+    if (!pagination || !pagination->is_object())
+        throw ArtifactIOError(QStringLiteral("Response missing paginationMap."));
+    return MagazineSaveResult { BoundArtifact::fromJson(*bound),
+        MagazinePaginationMap::fromJson(*pagination) };
 }
 
 StudioDocumentIO::StudioDocumentIO(DioClient* client)
@@ -140,15 +200,124 @@ QCoro::Task<QByteArray> StudioDocumentIO::exportMagazinePdf(QString issueId) con
         response = co_await http().post(
             studioPath("magazine/", issueId, QStringLiteral("/export")), std::move(body));
     } catch (const HttpError& error) {
-        std::optional<QString> message;
-        if (error.response()) {
-            if (const auto body = json::parse(error.response()->rawBody()))
-                message = json::lenientString(*body, "message");
-        }
-        throw MagazineExportUnavailableException(message.value_or(fallback));
+        throw MagazineExportUnavailableException(rawServerMessage(error).value_or(fallback));
     }
     if (response.rawBody().isEmpty())
         throw MagazineExportUnavailableException(
             QStringLiteral("This issue could not be exported right now."));
     co_return response.rawBody();
+}
+
+QCoro::Task<DeckSaveResult> StudioDocumentIO::saveDeck(
+    Json document, std::optional<QString> expectedHash, QString deckId) const
+{
+    RequestOptions options;
+    if (expectedHash)
+        options.headers << qMakePair(QByteArrayLiteral("X-Expected-Hash"), expectedHash->toUtf8());
+    Json body = Json::object();
+    body["docJson"] = std::move(document);
+    HttpResponse response;
+    try {
+        const QString path = studioPath("deck/", deckId);
+        response = co_await http().put(path, std::move(body), options);
+    } catch (const HttpError& error) {
+        if (error.status() == 409) {
+            throw StaleDocumentException(studioServerMessage(error).value_or(
+                QStringLiteral("This presentation changed elsewhere. Reload to get the latest version.")));
+        }
+        throw ArtifactIOError(
+            studioServerMessage(error).value_or(QStringLiteral("Could not save the presentation.")));
+    }
+    const Json* data = replyData(response);
+    if (!data)
+        throw ArtifactIOError(QStringLiteral("Save response missing data."));
+    co_return DeckSaveResult::fromJson(*data);
+}
+
+namespace {
+
+QCoro::Task<MagazineSaveResult> postMagazineChange(
+    DioClient* client, QString path, Json body, const char* missing, QString fallback)
+{
+    HttpResponse response;
+    try {
+        response = co_await client->post(path, std::move(body));
+    } catch (const HttpError& error) {
+        if (error.status() == 409) {
+            throw StaleDocumentException(studioServerMessage(error).value_or(
+                QStringLiteral("This issue changed elsewhere. Reload to get the latest version.")));
+        }
+        throw ArtifactIOError(studioServerMessage(error).value_or(fallback));
+    }
+    const Json* data = replyData(response);
+    if (!data)
+        throw ArtifactIOError(QString::fromLatin1(missing));
+    co_return MagazineSaveResult::fromJson(*data);
+}
+
+} // namespace
+
+QCoro::Task<MagazineSaveResult> StudioDocumentIO::editMagazine(
+    std::optional<QString> expectedFingerprint, QString issueId, Json operations) const
+{
+    Json body = Json::object();
+    body["operations"] = std::move(operations);
+    if (expectedFingerprint)
+        body["expectedFingerprint"] = json::toStd(*expectedFingerprint);
+    const QString path = studioPath("magazine/", issueId, QStringLiteral("/edit"));
+    const QString fallback = QStringLiteral("Could not save that change.");
+    co_return co_await postMagazineChange(
+        &http(), path, std::move(body), "Edit response missing data.", fallback);
+}
+
+QCoro::Task<MagazineSaveResult> StudioDocumentIO::rethemeMagazine(
+    QString issueId, std::optional<QString> designLanguage, std::optional<QString> expectedFingerprint) const
+{
+    Json body = Json::object();
+    if (designLanguage)
+        body["designLanguage"] = json::toStd(*designLanguage);
+    if (expectedFingerprint)
+        body["expectedFingerprint"] = json::toStd(*expectedFingerprint);
+    const QString path = studioPath("magazine/", issueId, QStringLiteral("/retheme"));
+    const QString fallback = QStringLiteral("Could not re-theme this issue.");
+    co_return co_await postMagazineChange(
+        &http(), path, std::move(body), "Retheme response missing data.", fallback);
+}
+
+QCoro::Task<std::optional<Document>> StudioDocumentIO::lookUp(QString id) const
+{
+    if (_lookup)
+        co_return co_await _lookup(std::move(id));
+    const QString path = QStringLiteral("/documents/") + url_utils::pathSegment(id);
+    const HttpResponse response = co_await http().get(path);
+    const Json* data = replyData(response);
+    if (!data)
+        co_return std::nullopt;
+    co_return Document::fromJson(*data);
+}
+
+QCoro::Task<Json> StudioDocumentIO::fetchMagazineSpec(QString issueId) const
+{
+    const std::optional<Document> issue = co_await lookUp(issueId);
+    std::optional<QString> specId;
+    if (issue && issue->metadata && issue->metadata->is_object()) {
+        const Json* value = json::find(*issue->metadata, "specFileId");
+        if (value && value->is_string() && !value->get<std::string>().empty())
+            specId = json::toQString(value->get<std::string>());
+    }
+    if (!specId)
+        throw ArtifactIOError(QStringLiteral("Couldn't find this issue's editable content."));
+    const QString specFileId = *specId;
+    const std::optional<Document> spec = co_await lookUp(specFileId);
+    if (!spec || !spec->documentUrl || spec->documentUrl->isEmpty())
+        throw ArtifactIOError(QStringLiteral("Couldn't load this issue's editable content."));
+    const ArtifactIO io(http());
+    const QString url = *spec->documentUrl;
+    const QByteArray bytes = co_await io.fetchUrl(url, true, true);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    const std::optional<Json> parsed = decoder.hasError() ? std::nullopt : json::parse(text);
+    if (!parsed || !parsed->is_object())
+        throw ArtifactIOError(QStringLiteral("This issue's saved content looks corrupted."));
+    co_return *parsed;
 }

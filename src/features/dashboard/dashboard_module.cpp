@@ -3,11 +3,10 @@
 #include "features/dashboard/ccc_page.h"
 #include "features/dashboard/dashboard_page.h"
 #include "features/dashboard/layout_detail_page.h"
-#include "features/dashboard/narrow_dashboard_home.h"
+#include "features/dashboard/mobile_home_page.h"
 #include "features/dashboard/unified_home_frame.h"
 #include "features/home/home_module.h"
 #include "navigation/route_registry.h"
-#include "shell/app_scaffold.h"
 
 FeatureModule dashboardModule()
 {
@@ -27,11 +26,14 @@ FeatureModule dashboardModule()
         RouteRegistry::setPage(
             QStringLiteral("/unified-home/ccc"), [](const RouteState&) { return new CCCPage; });
         // Narrow windows are sent from "/dashboard" to the unified home: it
-        // pages through the same tiles one card at a time.
-        unified_home::setNarrowPageBuilder([](const RouteState&) {
+        // pages through the same tiles one card at a time, or shows the
+        // conversation of "conversationId".
+        unified_home::setNarrowPageBuilder([](const RouteState& route) {
             UnifiedHomeServices services;
-            services.buildHome
-                = [] { return new AppScaffold(QStringLiteral("Home"), new NarrowDashboardHome); };
+            services.buildHome = [route](const SessionContext& session) {
+                return new MobileHomePage(
+                    MobileHomeInputs::fromRoute(route, !session.memberships().isEmpty()));
+            };
             return new UnifiedHomeFrame(std::move(services));
         });
     };

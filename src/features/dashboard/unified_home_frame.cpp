@@ -171,7 +171,7 @@ void UnifiedHomeFrame::render()
         return;
     }
     if (!_home && _services.buildHome) {
-        _home = _services.buildHome();
+        _home = _services.buildHome(*_session);
         _stack->addWidget(_home);
     }
     if (_home)

@@ -19,7 +19,8 @@ struct UnifiedHomeServices {
     std::function<QCoro::Task<std::optional<SessionContext>>()> fetchSession;
     std::function<bool()> hasActingTeam;
     std::function<QCoro::Task<>()> restoreTeam;
-    std::function<QWidget*()> buildHome; // the narrow home itself
+    // The narrow home itself, given the loaded session.
+    std::function<QWidget*(const SessionContext& session)> buildHome;
 };
 
 // The narrow window's home: the session (and, with team memberships, the

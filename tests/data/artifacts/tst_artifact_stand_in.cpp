@@ -7,6 +7,7 @@
 #include "data/artifacts/csv_buffer.h"
 #include "data/artifacts/document_format_detector.h"
 #include "data/artifacts/markdown_buffer.h"
+#include "data/artifacts/studio_document_io.h"
 #include "data/artifacts/xlsx_buffer.h"
 #include "net/dio_client.h"
 #include "net/token_store.h"
@@ -135,3 +136,26 @@ private Q_SLOTS:
 
 VESK_TEST_MAIN(TstArtifactStandIn)
 #include "tst_artifact_stand_in.moc"
+// The seeded deck saves as a new version; a save against the version
+// before it is refused as stale. Background removal is never there.
+void deckSavesAndBackgroundRemovalOnTheStandIn()
+{
+    const StudioDocumentIO studio;
+    const Json document { { "slides", Json::array() } };
+    const QString held = QStringLiteral("deck-hash-2");
+    const DeckSaveResult saved = runTask(studio.saveDeck(document, held, QStringLiteral("deck-1")));
+    QCOMPARE(saved.fingerprint, QStringLiteral("deck-hash-3"));
+    try {
+        runTask(studio.saveDeck(document, held, QStringLiteral("deck-1")));
+        QFAIL("a save against an older version went through");
+    } catch (const StaleDocumentException& e) {
+        QCOMPARE(e.message(), QStringLiteral("Someone saved this presentation after you opened it."));
+    }
+    const ArtifactIO io;
+    try {
+        runTask(io.removeBackgroundBytes(QStringLiteral("aW1n")));
+        QFAIL("the stand-in has no background removal");
+    } catch (const BackgroundRemovalUnavailableException& e) {
+        QCOMPARE(e.message(), QStringLiteral("Background removal is not available on the stand-in."));
+    }
+}

@@ -57,7 +57,7 @@ private Q_SLOTS:
             ++restored;
             co_return;
         };
-        services.buildHome = [&] {
+        services.buildHome = [&](const SessionContext&) {
             ++built;
             return new QWidget;
         };
@@ -80,7 +80,7 @@ private Q_SLOTS:
                 throw std::runtime_error("The server had trouble");
             co_return sessionWithTeams(false);
         };
-        services.buildHome = [] { return new QWidget; };
+        services.buildHome = [](const SessionContext&) { return new QWidget; };
         UnifiedHomeFrame frame(services);
         QVERIFY(fakeWaitFor([&] { return frame.stateName() == u"failed"; }));
         QCOMPARE(frame.errorText()->text(), QStringLiteral("The server had trouble"));

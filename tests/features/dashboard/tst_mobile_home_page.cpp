@@ -1,0 +1,546 @@
+#include "app_state/service_locator.h"
+#include "app_state/workspace/floating_composer_session.h"
+#include "data/dashboard/dashboard_config.h"
+#include "data/dashboard/dashboard_fixture.h"
+#include "features/dashboard/action_queue_decisions.h"
+#include "features/dashboard/dashboard_view_model.h"
+#include "features/dashboard/mobile_home_page.h"
+#include "features/dashboard/mobile_widget_carousel.h"
+#include "features/dashboard/narrow_dashboard_home.h"
+#include "platform/memory_preferences_store.h"
+#include "reports/diagnostics_reporter.h"
+#include "shell/mobile_rail.h"
+#include "shell/team_pill.h"
+#include "ui/composer/interaction_preset.h"
+#include "ui/composer/prompt_suggestions.h"
+#include "ui/kit/kit_label.h"
+#include "ui/style/theme_provider.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+class HomeMetaProvider : public WidgetProvider {
+public:
+    explicit HomeMetaProvider(QString module)
+        : _module(std::move(module))
+    { }
+    QString moduleId() const override { return _module; }
+    int priority() const override { return 10; }
+    bool hasWidgets(const Json* data) const override { return data != nullptr; }
+    QList<HomeWidget> getWidgets(const Json* data) const override
+    {
+        HomeWidget widget;
+        widget.id = _module;
+        widget.title = QStringLiteral("Title ") + _module;
+        if (data && data->contains("meta"))
+            widget.metadata = data->at("meta");
+        return { widget };
+    }
+    void onWidgetTapped(const QString&) const override { }
+    void onWidgetDismissed(const QString&) const override { }
+
+private:
+    QString _module;
+};
+
+Json rows(const char* id)
+{
+    return Json { { "previewItems", Json::array({ Json { { "id", id }, { "title", "Row" } } }) } };
+}
+
+SessionTeamMembership membership(const char* leader)
+{
+    SessionTeamMembership m;
+    m.leaderId = QString::fromLatin1(leader);
+    m.leaderName = QStringLiteral("Leader ") + QString::fromLatin1(leader);
+    return m;
+}
+
+} // namespace
+
+// The narrow home page over the real dashboard view model and a fake engine:
+// its bar, the empty state and its prompts, the rails, the conversation
+// mode, and the swipes.
+class TstMobileHomePage : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DashboardFixture> _f;
+    std::unique_ptr<WidgetOrchestrator> _o;
+    std::unique_ptr<DashboardConfigViewModel> _config;
+    std::unique_ptr<ActionQueueDecisions> _decisions;
+    std::unique_ptr<FloatingComposerSession> _composer;
+    QStringList _pushed;
+    QStringList _went;
+    bool _expanded = false;
+    std::optional<User> _user;
+    QList<QList<SessionTeamMembership>> _switcherOpened;
+    int _startSteps = 0;
+
+    MobileHomeServices services()
+    {
+        MobileHomeServices s;
+        WidgetOrchestrator* o = _o.get();
+        s.dashboard.orchestrator = [o]() -> QCoro::Task<WidgetOrchestrator*> { co_return o; };
+        s.dashboard.config = _config.get();
+        s.dashboard.decisions = _decisions.get();
+        s.dashboard.openLink = [](const QString&) { return true; };
+        s.dashboard.reportFailure
+            = [](QString) -> QCoro::Task<ReportOutcome> { co_return ReportOutcome::queued; };
+        s.dashboard.lastReportOutcome
+            = []() -> QCoro::Task<std::optional<ReportOutcome>> { co_return std::nullopt; };
+        s.composer = _composer.get();
+        s.user = [this] { return _user; };
+        s.push = [this](const QString& location) { _pushed << location; };
+        s.go = [this](const QString& location) { _went << location; };
+        s.isExpanded = [this](const QWidget*) { return _expanded; };
+        s.chatSurface = [](const QString& id, const QList<InteractionPreset>& presets) {
+            auto* chat = new QWidget;
+            chat->setObjectName(QStringLiteral("chat:") + id);
+            chat->setProperty("presets", int(presets.size()));
+            return chat;
+        };
+        s.restoreScope = [this] { ++_startSteps; };
+        s.loadAreas = [this] { ++_startSteps; };
+        s.teamMemberships = [] {
+            return std::optional<QList<SessionTeamMembership>>({ membership("l1"), membership("l2") });
+        };
+        s.openTeamSwitcher
+            = [this](QWidget*, const QList<SessionTeamMembership>& teams) { _switcherOpened << teams; };
+        return s;
+    }
+
+    void serveConfig(bool canEdit)
+    {
+        _f->net.api.onJson("GET", "/dashboard/config", 200,
+            Json { { "seedLayoutId", "seed" }, { "customizations", Json::array() }, { "canEdit", canEdit } });
+        runTask(_config->load(true));
+    }
+
+    static bool settled(MobileHomePage& page)
+    {
+        const DashboardState& state = page.cards()->viewModel()->state();
+        return !state.loading && state.loaded;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        _pushed.clear();
+        _went.clear();
+        _switcherOpened.clear();
+        _startSteps = 0;
+        _expanded = false;
+        _user = User { QStringLiteral("u1"), QStringLiteral("asha@example.test") };
+        _user->name = QStringLiteral("  Asha   Rao ");
+        _f = std::make_unique<DashboardFixture>();
+        QVERIFY(_f->start());
+        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
+        _o = _f->orchestrator();
+        for (const char* module : { "tasks", "calendar" })
+            _o->registerProvider(std::make_unique<HomeMetaProvider>(QString::fromLatin1(module)));
+        runTask(_o->initialize());
+        ServiceLocator::instance().setWidgetOrchestrator(_o.get());
+        _config = std::make_unique<DashboardConfigViewModel>(_f->net.client.get());
+        _decisions = std::make_unique<ActionQueueDecisions>(_f->net.client.get());
+        _composer = std::make_unique<FloatingComposerSession>();
+    }
+    void cleanup()
+    {
+        ServiceLocator::instance().resetForTesting();
+        _composer.reset();
+        _config.reset();
+        _decisions.reset();
+        _o.reset();
+        _f.reset();
+    }
+
+    void pageRules()
+    {
+        QCOMPARE(MobileHomePage::truncateTitle(QString(25, u'a')), QString(25, u'a'));
+        QCOMPARE(MobileHomePage::truncateTitle(QString(26, u'a')), QString(25, u'a') + QStringLiteral("..."));
+
+        const QDateTime now(QDate(2026, 3, 10), QTime(15, 0));
+        const struct {
+            QDateTime at;
+            QString text;
+        } dates[] = {
+            { QDateTime(QDate(2026, 3, 10), QTime(9, 5)), QStringLiteral("Today at 9:05") },
+            { QDateTime(QDate(2026, 3, 9), QTime(14, 30)), QStringLiteral("Yesterday at 14:30") },
+            { QDateTime(QDate(2026, 3, 7), QTime(10, 0)), QStringLiteral("3 days ago") },
+            { QDateTime(QDate(2026, 3, 3), QTime(16, 0)), QStringLiteral("6 days ago") },
+            { QDateTime(QDate(2026, 3, 2), QTime(10, 0)), QStringLiteral("2/3/2026") },
+        };
+        for (const auto& d : dates)
+            QCOMPARE(MobileHomePage::formatCreated(d.at, now), d.text);
+        QCOMPARE(MobileHomePage::formatCreated(std::nullopt, now), QStringLiteral("Unknown"));
+
+        User nameless { QStringLiteral("u"), QStringLiteral("e@x.test") };
+        QCOMPARE(MobileHomePage::greetingName(std::nullopt), QStringLiteral("there"));
+        QCOMPARE(MobileHomePage::greetingName(nameless), QStringLiteral("there"));
+        nameless.name = QStringLiteral("   ");
+        QCOMPARE(MobileHomePage::greetingName(nameless), QStringLiteral("there"));
+        QCOMPARE(MobileHomePage::greetingName(_user), QStringLiteral("Asha"));
+
+        QCOMPARE(MobileHomePage::swipeTarget(501), std::optional<QString>("/setup-hub"));
+        QCOMPARE(MobileHomePage::swipeTarget(-501), std::optional<QString>("/unified-home/ccc"));
+        QCOMPARE(MobileHomePage::swipeTarget(500), std::nullopt);
+        QCOMPARE(MobileHomePage::swipeTarget(-480), std::nullopt);
+
+        QCOMPARE(MobileHomePage::bottomInset(90, true), 160);
+        QCOMPARE(MobileHomePage::bottomInset(0, false), 160);
+        QCOMPARE(MobileHomePage::bottomInset(90, false), 102);
+        QCOMPARE(MobileHomePage::bottomInset(20, false), 40);
+
+        QCOMPARE(MobileHomePage::suggestedPrompts().size(), 4);
+        QCOMPARE(MobileHomePage::suggestedPrompts().first().prompt,
+            QStringLiteral("What is happening on Social Media?"));
+    }
+
+    void anEmptyLoadShowsTheEmptyStateWithItsPrompts()
+    {
+        _f->serveStream(DashboardFixture::complete());
+        MobileHomePage page({}, services());
+        page.resize(460, 800);
+        page.show();
+        QTRY_VERIFY(settled(page));
+        QTRY_VERIFY(page.showsEmptyState());
+        QVERIFY(page.emptyState()->isVisible());
+        QVERIFY(!page.cards()->isVisible());
+        QCOMPARE(page.emptyTitle(), MobileHomePage::nothingYetTitle);
+        QCOMPARE(page.emptyBody(), MobileHomePage::nothingYetBody);
+        QTRY_COMPARE(page.promptsOpacity(), 1.0);
+        QVERIFY(page.monogram()->isVisible());
+        QCOMPARE(page.monogramOpacity(), 1.0);
+        QCOMPARE(_startSteps, 2); // the scope restore and the areas load
+
+        // A prompt fills the composer's draft; the block asks for focus.
+        const InteractionPreset team = MobileHomePage::suggestedPrompts().at(1);
+        page.choosePrompt(team);
+        QCOMPARE(_composer->draft(), QStringLiteral("What's my team doing?"));
+        const int before = _composer->focusRequests();
+        QTest::mouseClick(
+            page.emptyState()->findChild<QWidget*>(QStringLiteral("mobileHomeEmptyBlock")), Qt::LeftButton);
+        QCOMPARE(_composer->focusRequests(), before + 1);
+
+        // Scrolling the list shrinks and fades the monogram, down to 30 %.
+        QScrollBar* bar = page.emptyScroll()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0); // the list can always be scrolled
+        bar->setValue(std::min(bar->maximum(), 50));
+        if (bar->value() == 50) {
+            QCOMPARE(page.monogramScale(), 0.8);
+            QCOMPARE(page.monogramOpacity(), 0.5);
+        }
+    }
+
+    void pullingTheEmptyStateDownFetchesTheTilesAgain()
+    {
+        _f->serveStream(DashboardFixture::complete());
+        MobileHomePage page({}, services());
+        page.resize(460, 800);
+        page.show();
+        QTRY_VERIFY(settled(page));
+        QTRY_VERIFY(page.showsEmptyState());
+        const auto streams = [this] {
+            int n = 0;
+            for (const FakeRequest& request : _f->net.api.requests())
+                n += request.path == u"/dashboard/stream" ? 1 : 0;
+            return n;
+        };
+        const int before = streams();
+        QWidget* viewport = page.emptyScroll()->viewport();
+        const QPoint start(230, 300);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+        QTest::mouseMove(viewport, start + QPoint(0, 60));
+        QCOMPARE(streams(), before); // not far enough yet
+        QTest::mouseMove(viewport, start + QPoint(4, 120));
+        QTest::mouseMove(viewport, start + QPoint(4, 160)); // one refresh per pull
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, start + QPoint(4, 160), 400);
+        QTRY_COMPARE(streams(), before + 1);
+        QTRY_VERIFY(!page.findChild<QWidget*>(QStringLiteral("mobileHomePullSpinner"))->isVisible());
+        QVERIFY(_pushed.isEmpty()); // a pull is no swipe
+    }
+
+    void tilesNoneOfWhichShowKeepThePromptsAway()
+    {
+        // The calendar tile has nothing to show and is not pinned.
+        _f->serveStream(DashboardFixture::updateEvent("calendar", Json { { "meta", Json::object() } })
+            + DashboardFixture::complete());
+        MobileHomePage page({}, services());
+        page.resize(460, 800);
+        page.show();
+        QTRY_VERIFY(settled(page));
+        QTRY_VERIFY(!page.cards()->viewModel()->state().widgets.isEmpty());
+        QVERIFY(page.showsEmptyState());
+        QCOMPARE(page.emptyTitle(), MobileHomePage::nothingYetTitle);
+        QTRY_COMPARE(page.promptsOpacity(), 0.0);
+    }
+
+    void visibleTilesTakeTheEmptyStatesPlaceAndADismissedLastTileIsCaughtUp()
+    {
+        _f->serveStream(DashboardFixture::updateEvent("tasks", Json { { "meta", rows("r1") } })
+            + DashboardFixture::complete());
+        MobileHomePage page({}, services());
+        page.resize(460, 800);
+        page.show();
+        QTRY_COMPARE(page.cards()->carousel()->visibleWidgets().size(), 1);
+        QVERIFY(page.showsCards());
+        QVERIFY(page.cards()->isVisible());
+        QVERIFY(!page.emptyState()->isVisible());
+        QVERIFY(!page.monogram()->isVisible());
+
+        page.cards()->viewModel()->dismiss(QStringLiteral("tasks"), false);
+        QTRY_VERIFY(page.showsEmptyState());
+        QCOMPARE(page.emptyTitle(), MobileHomePage::allCaughtUpTitle);
+        QCOMPARE(page.emptyBody(), MobileHomePage::allCaughtUpBody);
+        QTRY_COMPARE(page.promptsOpacity(), 1.0);
+    }
+
+    void theBarGreetsAUserInNoTeamAndShowsThePillToATeamMember()
+    {
+        _f->serveStream(DashboardFixture::complete());
+        MobileHomePage alone({}, services());
+        QVERIFY(alone.greeting());
+        QVERIFY(!alone.teamPill());
+        QStringList greeting;
+        for (const KitLabel* label : alone.greeting()->findChildren<KitLabel*>())
+            greeting << label->text();
+        QCOMPARE(greeting, (QStringList { "namaste,", "Asha" }));
+        QCOMPARE(alone.topBar()->height(), MobileHomePage::topBarHeight);
+
+        MobileHomeInputs member;
+        member.hasTeamMemberships = true;
+        MobileHomePage page(member, services());
+        QVERIFY(!page.greeting());
+        QVERIFY(page.teamPill());
+        page.openTeamSwitcher();
+        QCOMPARE(_switcherOpened.size(), 1);
+        QCOMPARE(_switcherOpened.first().size(), 2);
+
+        // No memberships to switch between: nothing opens.
+        MobileHomeServices none = services();
+        none.teamMemberships = [] { return std::optional<QList<SessionTeamMembership>>(); };
+        MobileHomePage lone(member, none);
+        lone.openTeamSwitcher();
+        QCOMPARE(_switcherOpened.size(), 1);
+    }
+
+    void theRailsListTheirEntriesAndRunThemAfterClosing_data()
+    {
+        QTest::addColumn<bool>("setup");
+        QTest::addColumn<bool>("canEdit");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QString>("tap");
+        QTest::addColumn<QString>("pushed");
+        QTest::newRow("setup, editable")
+            << true << true
+            << QStringList { "Edit widgets", "+ widget", "Decisions", "Goals", "Accounts", "More" } << "Goals"
+            << "/goals";
+        QTest::newRow("setup, not editable")
+            << true << false << QStringList { "+ widget", "Decisions", "Goals", "Accounts", "More" } << "More"
+            << "/setup-hub";
+        QTest::newRow("inbox") << false << false
+                               << QStringList { "Alerts", "Approvals", "Amplify", "Developments", "System",
+                                      "Chats", "More" }
+                               << "Chats"
+                               << "/content";
+        QTest::newRow("inbox, more") << false << false << QStringList { "Alerts" } << "More"
+                                     << "/unified-home/ccc";
+    }
+    void theRailsListTheirEntriesAndRunThemAfterClosing()
+    {
+        QFETCH(bool, setup);
+        QFETCH(bool, canEdit);
+        QFETCH(QStringList, labels);
+        QFETCH(QString, tap);
+        QFETCH(QString, pushed);
+        serveConfig(canEdit);
+        _f->serveStream(DashboardFixture::complete());
+        QWidget window;
+        window.resize(460, 800);
+        auto* page = new MobileHomePage({}, services(), &window);
+        page->resize(460, 800);
+        window.show();
+        QPointer<MobileRailPanel> rail = setup ? page->openSetupRail() : page->openInboxRail();
+        QVERIFY(rail);
+        QCOMPARE(rail->isLeftEdge(), setup);
+        for (const QString& label : labels)
+            QVERIFY2(rail->tileFor(label), qPrintable(label));
+        if (!canEdit)
+            QVERIFY(!rail->tileFor(QStringLiteral("Edit widgets")));
+        QTRY_VERIFY(rail->isSettled());
+        QTest::mouseClick(rail->tileFor(tap), Qt::LeftButton);
+        QVERIFY(_pushed.isEmpty()); // the rail closes first
+        QTRY_VERIFY(!rail);
+        QCOMPARE(_pushed, QStringList { pushed });
+    }
+
+    void conversationModeTitlesTheChatByItsFirstMessage()
+    {
+        MobileHomeServices s = services();
+        s.firstMessage = [](QString) -> QCoro::Task<std::optional<QString>> {
+            co_return QStringLiteral("Quarterly budget review with the team\nand the rest");
+        };
+        MobileHomeInputs inputs;
+        inputs.conversationId = QStringLiteral("c1");
+        MobileHomePage page(inputs, s);
+        page.resize(460, 800);
+        page.show();
+        QVERIFY(page.isConversationMode());
+        QVERIFY(!page.cards());
+        QCOMPARE(_startSteps, 0);
+        QCOMPARE(page.chatSurface()->objectName(), QStringLiteral("chat:c1"));
+        QCOMPARE(page.chatSurface()->property("presets").toInt(), 4);
+        QTRY_COMPARE(page.title(), QStringLiteral("Quarterly budget review with the team"));
+        QCOMPARE(MobileHomePage::truncateTitle(page.title()), QStringLiteral("Quarterly budget review w..."));
+        QCOMPARE(page.sourceText(), QStringLiteral("Source: OTHERS"));
+        QVERIFY(page.createdText().startsWith(QStringLiteral("Created: Today at ")));
+
+        QCOMPARE(page.detailsPanel()->maximumHeight(), 0);
+        page.toggleDetails();
+        QVERIFY(page.isDetailsExpanded());
+        QTRY_VERIFY(page.detailsPanel()->maximumHeight() > 0);
+        page.toggleDetails();
+        QTRY_COMPARE(page.detailsPanel()->maximumHeight(), 0);
+    }
+
+    void aConversationWithoutMessagesKeepsItsPlaceholders()
+    {
+        MobileHomeServices s = services();
+        s.firstMessage = [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+        MobileHomeInputs inputs;
+        inputs.conversationId = QStringLiteral("c2");
+        MobileHomePage page(inputs, s);
+        QTest::qWait(0);
+        QCOMPARE(page.title(), QStringLiteral("Chat"));
+        QCOMPARE(page.sourceText(), QStringLiteral("Source: Direct message"));
+        QCOMPARE(page.createdText(), QStringLiteral("Created: Unknown"));
+    }
+
+    void backLeadsByWindowAndOrigin_data()
+    {
+        QTest::addColumn<bool>("expanded");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("narrow") << false << QString() << "/content";
+        QTest::newRow("narrow, from notifications") << false << "notifications"
+                                                    << "/notifications";
+        QTest::newRow("expanded, from notifications") << true << "notifications"
+                                                      << "/dashboard";
+    }
+    void backLeadsByWindowAndOrigin()
+    {
+        QFETCH(bool, expanded);
+        QFETCH(QString, from);
+        QFETCH(QString, target);
+        _expanded = expanded;
+        MobileHomeInputs inputs;
+        inputs.conversationId = QStringLiteral("c1");
+        if (!from.isEmpty())
+            inputs.from = from;
+        MobileHomeServices s = services();
+        s.firstMessage = [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+        MobileHomePage page(inputs, s);
+        page.show();
+        QTest::mouseClick(page.backButton(), Qt::LeftButton);
+        QCOMPARE(_went, QStringList { target });
+    }
+
+    void fastSwipesOnTheBarNavigateAndSlowOnesDoNot()
+    {
+        _f->serveStream(DashboardFixture::complete());
+        MobileHomePage page({}, services());
+        page.resize(460, 800);
+        page.show();
+        QWidget* bar = page.topBar();
+        const QPoint middle(230, 28);
+        const auto swipe = [&](int dx, int ms) {
+            QTest::mousePress(bar, Qt::LeftButton, {}, middle);
+            QTest::mouseMove(bar, middle + QPoint(dx / 2, 0));
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, middle + QPoint(dx, 0), ms);
+        };
+        swipe(150, 0);
+        swipe(-150, 0);
+        QCOMPARE(_pushed, (QStringList { "/setup-hub", "/unified-home/ccc" }));
+        swipe(150, 600); // 250 px/s
+        QCOMPARE(_pushed.size(), 2);
+        _expanded = true; // wide windows have no swipe navigation
+        swipe(150, 0);
+        QCOMPARE(_pushed.size(), 2);
+    }
+
+    // Set VESK_HOME_SNAPSHOTS to a folder to keep pictures of the page at
+    // 460 pixels, light and dark: the empty state, a tile, a conversation.
+    void snapshots()
+    {
+        const QString folder = qEnvironmentVariable("VESK_HOME_SNAPSHOTS");
+        if (folder.isEmpty())
+            QSKIP("snapshots only on request");
+        for (const bool dark : { false, true }) {
+            // A fresh engine each time: nothing of the light run shows in the dark one.
+            cleanup();
+            init();
+            ThemeProvider::instance().setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+            const QString theme = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+            const auto keep = [&](QWidget& widget, const char* name) {
+                QTest::qWait(700);
+                widget.grab().save(
+                    folder + QLatin1Char('/') + QLatin1String(name) + theme + QStringLiteral(".png"));
+            };
+            {
+                _f->serveStream(DashboardFixture::complete());
+                MobileHomePage page({}, services());
+                page.resize(460, 800);
+                page.show();
+                QTRY_VERIFY(settled(page));
+                keep(page, "home-empty");
+            }
+            {
+                _f->serveStream(DashboardFixture::updateEvent("tasks", Json { { "meta", rows("r1") } })
+                    + DashboardFixture::complete());
+                MobileHomeInputs member;
+                member.hasTeamMemberships = true;
+                MobileHomePage page(member, services());
+                page.resize(460, 800);
+                page.show();
+                QTRY_COMPARE(page.cards()->carousel()->visibleWidgets().size(), 1);
+                keep(page, "home-tiles");
+            }
+            {
+                serveConfig(true);
+                QWidget window;
+                window.resize(460, 800);
+                auto* page = new MobileHomePage({}, services(), &window);
+                page->resize(460, 800);
+                window.show();
+                QPointer<MobileRailPanel> rail = page->openSetupRail();
+                QTRY_VERIFY(rail->isSettled());
+                keep(window, "home-setup-rail");
+                rail->close();
+                QTRY_VERIFY(!rail);
+                rail = page->openInboxRail();
+                QTRY_VERIFY(rail->isSettled());
+                keep(window, "home-inbox-rail");
+            }
+            {
+                MobileHomeServices s = services();
+                s.firstMessage = [](QString) -> QCoro::Task<std::optional<QString>> {
+                    co_return QStringLiteral("Quarterly budget review with the team");
+                };
+                MobileHomeInputs inputs;
+                inputs.conversationId = QStringLiteral("c1");
+                MobileHomePage page(inputs, s);
+                page.resize(460, 800);
+                page.show();
+                QTRY_VERIFY(page.title() != QStringLiteral("Chat"));
+                page.toggleDetails();
+                keep(page, "home-conversation");
+            }
+        }
+        ThemeProvider::instance().setThemeMode(ThemeMode::light);
+    }
+};
+
+QTEST_MAIN(TstMobileHomePage)
+#include "tst_mobile_home_page.moc"
