@@ -67,8 +67,13 @@ void LayoutTileView::resizeEvent(QResizeEvent* event)
 
 void LayoutTileView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (_tappable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT activated();
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && rect().contains(at)) {
+        if (layoutAt(width()).hitTest(QPointF(at)).kind == WidgetTileHit::Kind::footer)
+            Q_EMIT footerActivated();
+        else if (_tappable)
+            Q_EMIT activated();
+    }
     QWidget::mouseReleaseEvent(event);
 }
 
