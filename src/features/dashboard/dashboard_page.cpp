@@ -69,10 +69,13 @@ QFont viewFont(int pixels, QFont::Weight weight = QFont::Normal)
 QWidget* centredView(QWidget* mark, const QString& title, const QString& line)
 {
     auto* view = new QWidget;
-    auto* column = new QVBoxLayout(view);
-    column->setContentsMargins(24, 0, 24, 0);
+    auto* outer = new QVBoxLayout(view);
+    outer->setContentsMargins(24, 0, 24, 0);
+    auto* box = new QWidget;
+    box->setMaximumWidth(440);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addStretch(1);
     column->addWidget(mark, 0, Qt::AlignHCenter);
     column->addSpacing(6);
     auto* heading = new QLabel(title);
@@ -83,10 +86,15 @@ QWidget* centredView(QWidget* mark, const QString& title, const QString& line)
     text->setFont(viewFont(13));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
-    text->setMaximumWidth(420);
     text->setForegroundRole(QPalette::PlaceholderText);
-    column->addWidget(text, 0, Qt::AlignHCenter);
-    column->addStretch(2);
+    column->addWidget(text);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(box, 4);
+    row->addStretch(1);
+    outer->addStretch(1);
+    outer->addLayout(row);
+    outer->addStretch(2);
     return view;
 }
 
