@@ -162,13 +162,13 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     auto* chipRow = new QWidget;
     auto* chipLayout = new QHBoxLayout(chipRow);
     chipLayout->setContentsMargins(DashboardTileGrid::margin, 8, DashboardTileGrid::margin, 0);
-    _scopeChip = new DashboardScopeChip(_services.scopeContext());
+    _scopeChip = new DashboardScopeChip(_services.scopeContext(), chipRow);
     chipLayout->addWidget(_scopeChip, 0, Qt::AlignLeft);
     chipLayout->addStretch(1);
     connect(&_services.scopeContext(), &ScopeContextViewModel::changed, chipRow,
         [chipRow, chip = _scopeChip] { chipRow->setVisible(!chip->isHidden()); });
-    chipRow->setVisible(!_scopeChip->isHidden());
     layout->addWidget(chipRow);
+    chipRow->setVisible(!_scopeChip->isHidden());
 
     auto* statusPage = new QWidget;
     auto* statusLayout = new QVBoxLayout(statusPage);
