@@ -10,6 +10,16 @@ LayoutTileView::LayoutTileView(WidgetTileInputs inputs, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // A footer that leads somewhere shows the hand even on a tile that is
+    // not tappable itself.
+    setMouseTracking(true);
+}
+
+void LayoutTileView::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool footer = layoutAt(width()).hitTest(event->position()).kind == WidgetTileHit::Kind::footer;
+    setCursor(_tappable || footer ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QWidget::mouseMoveEvent(event);
 }
 
 void LayoutTileView::setInputs(WidgetTileInputs inputs)
