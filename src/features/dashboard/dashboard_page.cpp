@@ -1,12 +1,16 @@
 #include "features/dashboard/dashboard_page.h"
 
+#include "app_state/scope_context_view_model.h"
+#include "app_state/team_context_view_model.h"
 #include "base/async.h"
+#include "config/env_config.h"
 #include "data/dashboard/dashboard_areas.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/tracking_health_api.h"
 #include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/action_queue_sheets.h"
 #include "features/dashboard/dashboard_briefing_view.h"
+#include "features/dashboard/dashboard_page_controls.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/dashboard_view_model.h"
 #include "features/dashboard/period_activity_report.h"
@@ -18,9 +22,11 @@
 #include "navigation/route_utils.h"
 #include "platform/preferences_store.h"
 #include "shell/app_scaffold.h"
+#include "ui/kit/circular_loader.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
+#include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
 
@@ -50,6 +56,50 @@ QCoro::Task<> confirmBulkSend(QPointer<DashboardPage> page, QString widgetId, QS
         page->viewModel()->sendBulk(widgetId, ids);
 }
 
+QFont viewFont(int pixels, QFont::Weight weight = QFont::Normal)
+{
+    QFont font(AppTheme::fontFamily());
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+// A centred view of a title and a line under a leading mark (the compiling
+// spinner, the quiet badge).
+QWidget* centredView(QWidget* mark, const QString& title, const QString& line)
+{
+    auto* view = new QWidget;
+    auto* outer = new QVBoxLayout(view);
+    outer->setContentsMargins(24, 0, 24, 0);
+    auto* box = new QWidget;
+    box->setMaximumWidth(440);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(mark, 0, Qt::AlignHCenter);
+    column->addSpacing(6);
+    auto* heading = new QLabel(title);
+    heading->setFont(viewFont(17, QFont::DemiBold));
+    heading->setAlignment(Qt::AlignCenter);
+    column->addWidget(heading);
+    auto* text = new QLabel(line);
+    text->setFont(viewFont(13));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    text->setForegroundRole(QPalette::PlaceholderText);
+    column->addWidget(text);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(box, 4);
+    row->addStretch(1);
+    outer->addStretch(1);
+    outer->addLayout(row);
+    outer->addStretch(2);
+    return view;
+}
+
+enum StackPage { statusPage, gridPage, briefingPage, compilingPage, emptyPage };
+
 } // namespace
 
 DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
@@ -63,6 +113,7 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     , _subtitle(new QLabel)
     , _edit(new CleanButton(QStringLiteral("Edit widgets"), CleanButtonVariant::ghost))
     , _modeButton(new CleanButton(QString(), CleanButtonVariant::ghost))
+    , _overflow(new CleanButton(QString(), CleanButtonVariant::ghost))
     , _briefing(nullptr)
     , _viewMode(DashboardViewMode::briefing)
     , _services(std::move(services))
@@ -102,7 +153,22 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     _edit->setIcon(KitIcon::slidersHorizontal);
     _edit->setToolTip(QStringLiteral("Edit widgets"));
     headerLayout->addWidget(_edit, 0, Qt::AlignVCenter);
+    _overflow->setObjectName(QStringLiteral("dashboardOverflow"));
+    _overflow->setIcon(KitIcon::ellipsis);
+    _overflow->setToolTip(QStringLiteral("More dashboard options"));
+    headerLayout->addWidget(_overflow, 0, Qt::AlignVCenter);
     layout->addWidget(header);
+    // The focus chip above the view; it takes no room without subjects.
+    auto* chipRow = new QWidget;
+    auto* chipLayout = new QHBoxLayout(chipRow);
+    chipLayout->setContentsMargins(DashboardTileGrid::margin, 8, DashboardTileGrid::margin, 0);
+    _scopeChip = new DashboardScopeChip(_services.scopeContext(), chipRow);
+    chipLayout->addWidget(_scopeChip, 0, Qt::AlignLeft);
+    chipLayout->addStretch(1);
+    connect(&_services.scopeContext(), &ScopeContextViewModel::changed, chipRow,
+        [chipRow, chip = _scopeChip] { chipRow->setVisible(!chip->isHidden()); });
+    layout->addWidget(chipRow);
+    chipRow->setVisible(!_scopeChip->isHidden());
 
     auto* statusPage = new QWidget;
     auto* statusLayout = new QVBoxLayout(statusPage);
@@ -128,6 +194,14 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     };
     _briefing = new DashboardBriefingView(std::move(briefingServices));
     _stack->addWidget(_briefing);
+    auto* spinner = new CircularLoader;
+    spinner->setColour(AppTheme::txtSecondary(this));
+    _stack->addWidget(centredView(spinner, QStringLiteral("Compiling insights"),
+        QStringLiteral("Reading your streams, drafting your day")));
+    _stack->addWidget(centredView(new DashboardQuietBadge, QStringLiteral("Quiet for now"),
+        QStringLiteral(
+            "I'll surface things here as I learn what to track. Tell me what's on your plate to get "
+            "started.")));
     layout->addWidget(_stack, 1);
     // The stored view mode; briefing until the leader picks another.
     _viewMode = fromWire<DashboardViewMode>(
@@ -170,6 +244,9 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
             _viewModel->bringBack(_shownIds.at(index));
     });
     connect(_edit, &CleanButton::activated, this, &DashboardPage::openCatalog);
+    connect(_overflow, &CleanButton::activated, this, &DashboardPage::openOverflowMenu);
+    connect(_scopeChip, &DashboardScopeChip::routeRequested, this,
+        [this](const QString& route) { _viewModel->openRoute(route); });
     connect(_audio, &DigestAudioPlayer::changed, this, [this] { _grid->setAudioState(_audio->state()); });
     connect(_audio, &DigestAudioPlayer::failed, this, [this] {
         showError(this, QStringLiteral("I couldn't play this digest"),
@@ -259,22 +336,18 @@ void DashboardPage::render()
         // A failed stream is told instead of the tiles until it works again.
         _status->setText(*state.failureCopy);
         _retry->setVisible(!state.reportingFailure);
-        _stack->setCurrentIndex(0);
+        _stack->setCurrentIndex(statusPage);
     } else if (state.error && visible.isEmpty()) {
         _status->setText(*state.error);
         _retry->show();
-        _stack->setCurrentIndex(0);
+        _stack->setCurrentIndex(statusPage);
     } else if (visible.isEmpty()) {
-        _status->setText(state.loading
-                ? QStringLiteral("Gathering your tiles…")
-                : QStringLiteral("Nothing needs you right now. New tiles appear here as things happen."));
-        _retry->setVisible(!state.loading);
-        _stack->setCurrentIndex(0);
+        _stack->setCurrentIndex(!state.loaded || state.loading ? compilingPage : emptyPage);
     } else if (_viewMode == DashboardViewMode::briefing) {
         _briefing->setTiles(visible);
-        _stack->setCurrentIndex(2);
+        _stack->setCurrentIndex(briefingPage);
     } else {
-        _stack->setCurrentIndex(1);
+        _stack->setCurrentIndex(gridPage);
     }
     _grid->setListMode(_viewMode == DashboardViewMode::list);
     const DashboardViewMode next = _viewMode == DashboardViewMode::briefing ? DashboardViewMode::grid
@@ -426,6 +499,46 @@ void DashboardPage::openCatalog()
                 vm->refresh();
         },
         _services));
+}
+
+void DashboardPage::openOverflowMenu()
+{
+    QList<ElegantPopupItem<QString>> items;
+    items << ElegantPopupItem<QString> { QStringLiteral("reset"), QStringLiteral("Reset to default"),
+        KitIcon::refresh };
+    if (TeamContextViewModel::instance().isActiveWorkspaceDemo() || !EnvConfig::isProduction())
+        items << ElegantPopupItem<QString> { QStringLiteral("setup-lab"),
+            QStringLiteral("See how setup works"), KitIcon::sparkles };
+    ElegantPopupOptions options;
+    options.align = PopupAlign::end;
+    const QPointer<DashboardPage> self(this);
+    showElegantPopup<QString>(
+        _overflow, items,
+        [self](const QString& value) {
+            if (!self)
+                return;
+            if (value == u"reset")
+                self->confirmReset();
+            else if (value == u"setup-lab")
+                self->_viewModel->openRoute(QStringLiteral("/_dev/onboarding-lab"));
+        },
+        options);
+}
+
+void DashboardPage::confirmReset()
+{
+    runDetached([](QPointer<DashboardPage> page) -> QCoro::Task<> {
+        ElegantConfirmOptions options;
+        options.body = QStringLiteral(
+            "Resets your layout to the default for this account. Your customizations will be discarded.");
+        options.cancelLabel = QStringLiteral("Cancel");
+        const QString title = QStringLiteral("Reset dashboard?");
+        const QString confirm = QStringLiteral("Reset");
+        const std::optional<bool> answer = co_await showElegantConfirm(page, title, confirm, options);
+        // Only an explicit yes resets; a dismissed dialog is a no.
+        if (page && answer && *answer)
+            page->_viewModel->resetLayout();
+    }(this));
 }
 
 void DashboardPage::showTileMenu(int index, const QPoint& globalPos)

@@ -7,6 +7,7 @@
 class ActionQueueSheets;
 class CleanButton;
 class DashboardBriefingView;
+class DashboardScopeChip;
 enum class DashboardViewMode;
 enum class BriefingTimeWindow;
 class DashboardTileGrid;
@@ -16,9 +17,11 @@ class QLabel;
 class QMenu;
 class QStackedWidget;
 
-// The desktop dashboard: a heading with the refresh button over the tile
-// grid, or the loading, empty and failure views in its place. Tile actions
-// go to the view model; the tile menu is built anew on each request.
+// The desktop dashboard: a heading with the refresh, view mode, edit and
+// more-options buttons, the focus chip, then the tiles (briefing, or the
+// grid's area sections) or the compiling, empty and failure views in their
+// place. Tile actions go to the view model; the tile menu is built anew on
+// each request.
 class DashboardPage : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +33,8 @@ public:
     CleanButton* refreshButton() const { return _refresh; }
     CleanButton* editButton() const { return _edit; }
     CleanButton* viewModeButton() const { return _modeButton; }
+    CleanButton* overflowButton() const { return _overflow; }
+    DashboardScopeChip* scopeChip() const { return _scopeChip; }
     DashboardBriefingView* briefing() const { return _briefing; }
     DigestAudioPlayer* audio() const { return _audio; }
     DashboardViewMode viewMode() const { return _viewMode; }
@@ -38,6 +43,11 @@ public:
     // Opens the settings sheet of the tile at `index` (false: it has none).
     bool openTileSettings(int index);
     void openCatalog();
+    // The more-options menu: "Reset to default", and "See how setup works"
+    // in a demo workspace or outside production.
+    void openOverflowMenu();
+    // Asks before resetting the layout to the account's default.
+    void confirmReset();
     void openReorderSheet();
     void openDigest(const QString& widgetId, BriefingTimeWindow window);
     // The menu the tile at `index` offers now (the caller owns it).
@@ -62,6 +72,8 @@ private:
     CleanButton* _refresh;
     CleanButton* _edit;
     CleanButton* _modeButton;
+    CleanButton* _overflow;
+    DashboardScopeChip* _scopeChip = nullptr;
     DashboardBriefingView* _briefing;
     DashboardViewMode _viewMode;
     DashboardServices _services;

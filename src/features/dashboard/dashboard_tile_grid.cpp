@@ -1,7 +1,10 @@
 #include "features/dashboard/dashboard_tile_grid.h"
 
+#include "data/dashboard/dashboard_areas.h"
 #include "features/dashboard/refresh_pulse.h"
 #include "features/dashboard/tile_charts.h"
+#include "ui/kit/elegant_section_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
 
 #include <QApplication>
@@ -36,8 +39,22 @@ void DashboardTileGrid::setTiles(QList<WidgetTileInputs> tiles)
 {
     _tiles = std::move(tiles);
     _contents.clear();
-    for (const WidgetTileInputs& tile : std::as_const(_tiles))
+    QList<HomeWidget> widgets;
+    QList<int> indices;
+    for (const WidgetTileInputs& tile : std::as_const(_tiles)) {
         _contents << WidgetTileContent::read(tile.widget);
+        indices << int(widgets.size());
+        widgets << tile.widget;
+    }
+    _sections.clear();
+    for (const WidgetAreaSection& band : tile_ordering::groupWidgetIndicesByArea(indices, widgets)) {
+        DashboardGridSection section;
+        section.areaKey = band.areaKey;
+        if (band.areaKey)
+            section.label = tile_ordering::widgetAreaLabel(*band.areaKey);
+        section.tiles = band.indices;
+        _sections << section;
+    }
     _laidOutWidth = -1;
     _hover = {};
     _seekingTile = -1;
@@ -71,31 +88,46 @@ void DashboardTileGrid::relayout()
     const int columnWidth = std::max((inner - (_columns - 1) * gap) / _columns, 1);
     const bool widthChanged = width != _laidOutWidth;
     _laidOutWidth = width;
-    QList<int> heights(_columns, margin);
-    if (widthChanged || _layouts.size() != _tiles.size())
+    if (widthChanged || _layouts.size() != _tiles.size()) {
         _layouts.clear();
-    _rects.clear();
-    for (int i = 0; i < _tiles.size(); ++i) {
-        const int span = _tiles.at(i).size == WidgetTileSize::large ? std::min(2, _columns) : 1;
-        // The run of `span` columns whose bottom is highest up.
-        int best = 0;
-        int bestTop = INT_MAX;
-        for (int c = 0; c + span <= _columns; ++c) {
-            const int top = *std::max_element(heights.begin() + c, heights.begin() + c + span);
-            if (top < bestTop) {
-                bestTop = top;
-                best = c;
-            }
+        for (int i = 0; i < _tiles.size(); ++i) {
+            const int span = _tiles.at(i).size == WidgetTileSize::large ? std::min(2, _columns) : 1;
+            _layouts << WidgetTileLayout(
+                _tiles.at(i), span * columnWidth + (span - 1) * gap, this, _contents.value(i));
         }
-        const int tileWidth = span * columnWidth + (span - 1) * gap;
-        if (_layouts.size() <= i)
-            _layouts << WidgetTileLayout(_tiles.at(i), tileWidth, this, _contents.value(i));
-        const QRect rect(left + best * (columnWidth + gap), bestTop, tileWidth, _layouts.at(i).height());
-        _rects << rect;
-        for (int c = best; c < best + span; ++c)
-            heights[c] = rect.bottom() + 1 + gap;
     }
-    _contentHeight = *std::max_element(heights.begin(), heights.end()) - gap + margin;
+    _rects = QList<QRect>(_tiles.size());
+    int y = 0;
+    for (DashboardGridSection& section : _sections) {
+        if (section.areaKey) {
+            section.headerRect = QRect(left, y, inner, headerHeight);
+            y += headerHeight;
+        } else {
+            section.headerRect = QRect();
+            y += bareSectionTop;
+        }
+        QList<int> heights(_columns, y);
+        for (int i : std::as_const(section.tiles)) {
+            const int span = _tiles.at(i).size == WidgetTileSize::large ? std::min(2, _columns) : 1;
+            // The run of `span` columns whose bottom is highest up.
+            int best = 0;
+            int bestTop = INT_MAX;
+            for (int c = 0; c + span <= _columns; ++c) {
+                const int top = *std::max_element(heights.begin() + c, heights.begin() + c + span);
+                if (top < bestTop) {
+                    bestTop = top;
+                    best = c;
+                }
+            }
+            const QRect rect(
+                left + best * (columnWidth + gap), bestTop, _layouts.at(i).width(), _layouts.at(i).height());
+            _rects[i] = rect;
+            for (int c = best; c < best + span; ++c)
+                heights[c] = rect.bottom() + 1 + gap;
+        }
+        y = *std::max_element(heights.begin(), heights.end()) - gap + margin;
+    }
+    _contentHeight = y;
     updateScrollBar();
     syncChildren();
     viewport()->update();
@@ -200,6 +232,17 @@ void DashboardTileGrid::paintEvent(QPaintEvent* event)
     painter.fillRect(event->rect(), AppTheme::bg(this));
     const int scroll = verticalScrollBar()->value();
     const QRect visible = event->rect().translated(0, scroll);
+    // The areas' headings: the section label at the left, on the page.
+    for (const DashboardGridSection& section : std::as_const(_sections)) {
+        if (section.headerRect.isEmpty() || !section.headerRect.intersects(visible))
+            continue;
+        const QFont font = KitPaint::font(this, ElegantSectionLabel::spec);
+        painter.setFont(font);
+        painter.setPen(AppTheme::txtPrimary(this));
+        const QRect text = section.headerRect.adjusted(0, 16, 0, -12).translated(0, -scroll);
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(font).elidedText(section.label, Qt::ElideRight, text.width()));
+    }
     for (int i = 0; i < _rects.size(); ++i) {
         if (!_rects.at(i).intersects(visible))
             continue;

@@ -10,9 +10,20 @@
 class QToolButton;
 class RefreshPulse;
 
-// The dashboard's tiles in one painted grid: columns follow the width (a
-// large tile spans two), each tile goes under the shortest column, only the
-// tiles on screen hold child widgets (their menu buttons, recycled while
+// One area's band of the grid: its header (none for the tiles without an
+// area) and the tiles under it, as indices into the grid's tiles.
+struct DashboardGridSection {
+    std::optional<QString> areaKey;
+    QString label; // the area's label; empty without an area
+    QRect headerRect; // in content coordinates; empty without an area
+    QList<int> tiles;
+};
+
+// The dashboard's tiles in one painted grid, one section per business area
+// (in the area registry's order, the tiles without an area first and
+// without a header): columns follow the width (a large tile spans two),
+// each tile goes under the shortest column of its section, only the tiles
+// on screen hold child widgets (their menu buttons, recycled while
 // scrolling), and a resize lays the tiles out again without rebuilding them.
 class DashboardTileGrid : public QAbstractScrollArea {
     Q_OBJECT
@@ -21,6 +32,8 @@ public:
     static constexpr int gap = 16;
     static constexpr int margin = 24;
     static constexpr int listWidth = 820;
+    static constexpr int headerHeight = 44; // an area's heading above its tiles
+    static constexpr int bareSectionTop = 20; // above the tiles without an area
 
     explicit DashboardTileGrid(QWidget* parent = nullptr);
 
@@ -30,6 +43,7 @@ public:
     bool isListMode() const { return _listMode; }
     int tileCount() const { return int(_tiles.size()); }
     const WidgetTileInputs& tileAt(int index) const { return _tiles.at(index); }
+    const QList<DashboardGridSection>& sections() const { return _sections; }
 
     // For a grid `width` wide.
     static int columnsFor(int width);
@@ -94,6 +108,7 @@ private:
     QList<std::shared_ptr<const WidgetTileContent>> _contents; // read once per setTiles
     QList<WidgetTileLayout> _layouts;
     QList<QRect> _rects;
+    QList<DashboardGridSection> _sections;
     int _columns = 1;
     bool _listMode = false;
     int _laidOutWidth = -1;

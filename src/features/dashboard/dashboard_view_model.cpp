@@ -424,6 +424,12 @@ void DashboardViewModel::moveTile(const QString& draggedId, const QString& targe
     const int to = indexOf(targetId);
     if (from < 0 || to < 0 || from == to)
         return;
+    // The grid shows one section per area: a tile keeps to its own.
+    if (tile_ordering::areaForHomeWidget(widgets.at(from))
+        != tile_ordering::areaForHomeWidget(widgets.at(to))) {
+        Q_EMIT message(QStringLiteral("Tiles reorder within their own section"));
+        return;
+    }
     const HomeWidget dragged = widgets.takeAt(from);
     widgets.insert(std::clamp(from < to ? to - 1 : to, 0, int(widgets.size())), dragged);
     Q_EMIT changed();
@@ -442,8 +448,29 @@ QCoro::Task<> DashboardViewModel::doReorder(QStringList shapeIds)
     const bool saved = co_await _services.configuration().reorderVisible(shapeIds);
     if (!self || saved)
         co_return;
-    Q_EMIT message(configError(QStringLiteral("Couldn't reorder widgets")));
+    Q_EMIT message(configError(QStringLiteral("Couldn't save new order")));
     co_await refreshFromOrchestrator();
+}
+
+void DashboardViewModel::resetLayout()
+{
+    runDetached(doResetLayout());
+}
+
+QCoro::Task<> DashboardViewModel::doResetLayout()
+{
+    QPointer<DashboardViewModel> self(this);
+    const bool reset = co_await _services.configuration().resetToSeed();
+    if (!self)
+        co_return;
+    if (!reset) {
+        Q_EMIT message(configError(QStringLiteral("Couldn't reset dashboard")));
+        co_return;
+    }
+    // The default layout may show other modules: everything is fetched anew.
+    if (_orchestrator)
+        _orchestrator->clearModuleDataInMemory();
+    refresh();
 }
 
 void DashboardViewModel::refreshTile(const QString& widgetId)

@@ -76,6 +76,9 @@ public:
     // The tile dragged onto another's place: the new order is shown at once
     // and saved; a refused save says so and shows the server's order again.
     void moveTile(const QString& draggedId, const QString& targetId);
+    // Back to the account's default layout; then the tiles are fetched anew
+    // (a refusal is said in a message and changes nothing).
+    void resetLayout();
     // A tile tap: its declared destination when the route table has it,
     // else its layout page; false when it leads nowhere.
     bool openTile(const QString& widgetId);
@@ -115,6 +118,7 @@ private:
     QCoro::Task<> doToggleSticky(QString shapeId, bool sticky);
     QCoro::Task<> doSetSize(QString shapeId, WidgetTileSize size);
     QCoro::Task<> doReorder(QStringList shapeIds);
+    QCoro::Task<> doResetLayout();
     QCoro::Task<> refreshFromOrchestrator();
     QCoro::Task<> syncFetchFailure(QPointer<WidgetOrchestrator> orchestrator);
     QCoro::Task<> handleFetchFailure(QString error, bool fromOrchestrator);

@@ -2,6 +2,7 @@
 
 #include "data/dashboard/widget_preview.h"
 #include "features/dashboard/layout_tile_view.h"
+#include "navigation/route_location.h"
 #include "navigation/route_utils.h"
 #include "platform/window_manager.h"
 #include "shell/app_scaffold.h"
@@ -19,11 +20,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <climits>
+
 namespace {
 
 constexpr int tileGap = 16;
 constexpr int columnGap = 16;
 constexpr int twoColumnWidth = 880;
+constexpr int rowCap = 50;
 
 QWidget* loadingSections()
 {
@@ -217,24 +221,22 @@ void LayoutDetailPage::rebuildTiles()
     auto* right = new QVBoxLayout;
     left->setSpacing(tileGap);
     right->setSpacing(tileGap);
-    const dashboard_links::RouteMatcher matcher
-        = _services.routeMatcher ? _services.routeMatcher : dashboard_links::appRouteMatcher();
     for (const LayoutSection& section : state.layout->sections) {
         const HomeWidget widget = LayoutDetailViewModel::toHomeWidget(section);
         const WidgetTileSize named = widgetTileSizeFromName(section.size);
         WidgetTileInputs inputs;
         inputs.widget = widget;
         inputs.size = expanded ? named : WidgetTileSize::large;
-        inputs.maxItems = 50;
+        // Up to 50 rows; every row the tile holds once its footer was tapped.
+        const int held = int(widget_tile::rows(widget, INT_MAX).shown.size());
+        inputs.maxItems = _allRowsShown.contains(widget.id) ? std::max(held, rowCap) : rowCap;
+        const bool tappable = drillRoute(widget).has_value();
+        inputs.footerOpens = tappable || held > *inputs.maxItems;
         auto* view = new LayoutTileView(inputs);
         const int index = int(_tiles.size());
-        const auto resolves = [&matcher](const QString& route) {
-            return dashboard_links::resolve(route, matcher).kind == DashboardLinkTarget::Kind::inApp;
-        };
-        view->setTappable(drillRouteFor(
-            DrillTile { widget.id, widget.title, widget.metadata.value_or(Json::object()) }, resolves)
-                              .has_value());
+        view->setTappable(tappable);
         connect(view, &LayoutTileView::activated, this, [this, index] { activateTile(index); });
+        connect(view, &LayoutTileView::footerActivated, this, [this, index] { activateFooter(index); });
         _tiles << view;
         _widgets << widget;
         (wide && named != WidgetTileSize::large ? right : left)->addWidget(view);
@@ -253,21 +255,62 @@ void LayoutDetailPage::rebuildTiles()
     }
 }
 
-bool LayoutDetailPage::activateTile(int index)
+std::optional<QString> LayoutDetailPage::drillRoute(const HomeWidget& widget) const
 {
-    if (index < 0 || index >= _widgets.size())
-        return false;
-    const HomeWidget& widget = _widgets.at(index);
     const dashboard_links::RouteMatcher matcher
         = _services.routeMatcher ? _services.routeMatcher : dashboard_links::appRouteMatcher();
     const auto resolves = [&matcher](const QString& route) {
         return dashboard_links::resolve(route, matcher).kind == DashboardLinkTarget::Kind::inApp;
     };
-    const std::optional<QString> route = drillRouteFor(
+    std::optional<QString> route = drillRouteFor(
         DrillTile { widget.id, widget.title, widget.metadata.value_or(Json::object()) }, resolves);
+    // A section that drills into the layout it sits in would open this very
+    // page again, and again, without ever showing more.
+    if (route && leadsHere(*route))
+        return std::nullopt;
+    return route;
+}
+
+bool LayoutDetailPage::leadsHere(const QString& location) const
+{
+    const route_location::Parts parts = route_location::split(location);
+    const QStringList segments = route_location::pathSegments(parts.path);
+    if (segments.size() != 2 || segments.at(0) != u"insight"
+        || route_location::decodePathComponent(segments.at(1)) != _viewModel->layoutId())
+        return false;
+    QString subject;
+    for (const auto& [key, value] : route_location::parseQuery(parts.query)) {
+        if (key == u"subjectId")
+            subject = value;
+    }
+    return subject == _viewModel->subjectId().value_or(QString());
+}
+
+bool LayoutDetailPage::activateTile(int index)
+{
+    if (index < 0 || index >= _widgets.size())
+        return false;
+    const std::optional<QString> route = drillRoute(_widgets.at(index));
     if (!route)
         return false;
     return _services.openLink ? _services.openLink(*route) : dashboard_links::open(*route);
+}
+
+bool LayoutDetailPage::activateFooter(int index)
+{
+    if (index < 0 || index >= _widgets.size() || index >= _tiles.size())
+        return false;
+    const HomeWidget& widget = _widgets.at(index);
+    const WidgetTileInputs& inputs = _tiles.at(index)->inputs();
+    // Another page to go to: the footer leads there, like the tile.
+    if (_tiles.at(index)->isTappable())
+        return activateTile(index);
+    if (int(widget_tile::rows(widget, INT_MAX).shown.size()) > inputs.maxItems.value_or(rowCap)) {
+        _allRowsShown.insert(widget.id);
+        rebuildTiles();
+        return true;
+    }
+    return false;
 }
 
 bool LayoutDetailPage::eventFilter(QObject* watched, QEvent* event)

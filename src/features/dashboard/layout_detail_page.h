@@ -4,6 +4,7 @@
 #include "shell/screen_context_registrar.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 class CleanButton;
@@ -29,8 +30,13 @@ public:
     int columnCount() const { return _columns; }
     QLabel* messageTitle() const { return _messageTitle; }
     CleanButton* retryButton() const { return _retry; }
-    // Opens a tile's drill route; false when it leads nowhere.
+    // Opens a tile's drill route; false when it leads nowhere (or back to
+    // this very page).
     bool activateTile(int index);
+    // The tile's "and N more": opens its drill route, or, when it has none
+    // (or it leads back here), lists the rows it holds beyond the cap;
+    // false when it does neither.
+    bool activateFooter(int index);
 
 protected:
     std::optional<ScreenSnapshot> buildScreenSnapshot() const override;
@@ -42,6 +48,9 @@ private:
     void rebuildTiles();
     void relayoutIfNeeded();
     int bodyWidth() const;
+    // The tile's drill route, none when it has none or it is this page.
+    std::optional<QString> drillRoute(const HomeWidget& widget) const;
+    bool leadsHere(const QString& location) const;
 
     LayoutDetailServices _services;
     LayoutDetailViewModel* _viewModel;
@@ -60,6 +69,7 @@ private:
     QWidget* _tileArea;
     QList<LayoutTileView*> _tiles;
     QList<HomeWidget> _widgets;
+    QSet<QString> _allRowsShown; // tiles whose footer listed every row they hold
     int _columns = 0;
     bool _lastWide = false;
     bool _lastExpanded = false;

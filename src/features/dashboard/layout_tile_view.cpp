@@ -10,6 +10,16 @@ LayoutTileView::LayoutTileView(WidgetTileInputs inputs, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // A footer that leads somewhere shows the hand even on a tile that is
+    // not tappable itself.
+    setMouseTracking(true);
+}
+
+void LayoutTileView::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool footer = layoutAt(width()).hitTest(event->position()).kind == WidgetTileHit::Kind::footer;
+    setCursor(_tappable || footer ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QWidget::mouseMoveEvent(event);
 }
 
 void LayoutTileView::setInputs(WidgetTileInputs inputs)
@@ -67,8 +77,13 @@ void LayoutTileView::resizeEvent(QResizeEvent* event)
 
 void LayoutTileView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (_tappable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT activated();
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && rect().contains(at)) {
+        if (layoutAt(width()).hitTest(QPointF(at)).kind == WidgetTileHit::Kind::footer)
+            Q_EMIT footerActivated();
+        else if (_tappable)
+            Q_EMIT activated();
+    }
     QWidget::mouseReleaseEvent(event);
 }
 

@@ -6,7 +6,8 @@
 
 // One painted tile as a plain widget, its height following its width, for
 // pages that stack tiles in columns rather than in the dashboard grid. A tap
-// anywhere on it says activated() when it is tappable.
+// on its "and N more" footer says footerActivated() (when the footer leads
+// somewhere), a tap anywhere else activated() when it is tappable.
 class LayoutTileView : public QWidget {
     Q_OBJECT
 public:
@@ -16,6 +17,8 @@ public:
     const WidgetTileInputs& inputs() const { return _inputs; }
     void setTappable(bool tappable);
     bool isTappable() const { return _tappable; }
+    // The tile as laid out at its width now.
+    const WidgetTileLayout& tileLayout() const { return layoutAt(width()); }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -25,10 +28,12 @@ public:
 
 Q_SIGNALS:
     void activated();
+    void footerActivated();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 

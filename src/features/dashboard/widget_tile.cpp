@@ -961,11 +961,16 @@ void WidgetTileLayout::paintBlock(
         paintAudioProgress(painter, r, context);
         break;
     case Block::Kind::footer: {
-        const QFont font = tileFont(13, QFont::Medium);
-        painter.setFont(font);
+        const QString text = QStringLiteral("and ") + QString::number(_rows.hidden) + QStringLiteral(" more");
+        if (!_inputs.footerOpens) {
+            painter.setFont(tileFont(13));
+            painter.setPen(AppTheme::txtTertiary(context));
+            painter.drawText(r, Qt::AlignCenter, text);
+            break;
+        }
+        painter.setFont(tileFont(13, QFont::Medium));
         painter.setPen(accent(context));
-        painter.drawText(r, Qt::AlignCenter,
-            QStringLiteral("and ") + QString::number(_rows.hidden) + QStringLiteral(" more ›"));
+        painter.drawText(r, Qt::AlignCenter, text + QStringLiteral(" ›"));
         break;
     }
     case Block::Kind::analysis: {
@@ -1421,6 +1426,8 @@ WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
                 return { WidgetTileHit::Kind::none, -1 };
             return { WidgetTileHit::Kind::bringBack, -1 };
         case Block::Kind::footer:
+            if (!_inputs.footerOpens)
+                return { WidgetTileHit::Kind::none, -1 };
             return { WidgetTileHit::Kind::footer, -1 };
         case Block::Kind::suggestion:
             return { WidgetTileHit::Kind::suggestion, block.index };

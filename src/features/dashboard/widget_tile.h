@@ -25,6 +25,9 @@ struct WidgetTileInputs {
     HomeWidget widget;
     WidgetTileSize size = WidgetTileSize::small;
     std::optional<int> maxItems; // none: 3 for small and medium, 7 for large
+    // The "and N more" footer leads somewhere (accent, with its glyph);
+    // false: a quiet line that does nothing.
+    bool footerOpens = true;
     bool isRefreshing = false;
     bool periodTabsVisible = false;
     // The narrow home's cards show the analysis and the suggested actions in

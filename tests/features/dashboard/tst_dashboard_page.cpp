@@ -1,4 +1,7 @@
+#include "app_state/scope_context_view_model.h"
 #include "app_state/service_locator.h"
+#include "config/env_config.h"
+#include "data/dashboard/dashboard_areas.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/dashboard_fixture.h"
 #include "data/dashboard/dashboard_service.h"
@@ -12,7 +15,12 @@
 #include "reports/diagnostics_reporter.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_segmented_control.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/dialog_entry.h"
+#include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/overlays/overlay_host.h"
 
+#include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -43,6 +51,43 @@ public:
 private:
     QString _module;
 };
+
+// The texts of the labels of `root` that are shown now.
+QStringList shownTexts(QWidget* root)
+{
+    QStringList texts;
+    for (QLabel* label : root->findChildren<QLabel*>())
+        if (label->isVisibleTo(root) && !label->text().isEmpty())
+            texts << label->text();
+    for (KitLabel* label : root->findChildren<KitLabel*>())
+        if (label->isVisibleTo(root) && !label->text().isEmpty())
+            texts << label->text();
+    return texts;
+}
+
+// The anchored menu open over `page`, if any.
+ElegantPopupMenu* openMenu(QWidget* page)
+{
+    auto* entry = qobject_cast<PopupEntry*>(OverlayHost::of(page)->topEntry());
+    return entry ? qobject_cast<ElegantPopupMenu*>(entry->card()) : nullptr;
+}
+
+QStringList menuLabels(ElegantPopupMenu* menu)
+{
+    QStringList labels;
+    for (PopupMenuRow* row : menu->rows())
+        labels << row->data().label;
+    return labels;
+}
+
+Json rowsMeta(const char* shape, const char* area)
+{
+    Json meta { { "shapeId", shape },
+        { "previewItems", Json::array({ { { "id", "r" }, { "title", "Row" } } }) } };
+    if (area)
+        meta["areaKey"] = area;
+    return Json { { "meta", meta } };
+}
 
 } // namespace
 
@@ -493,6 +538,242 @@ private Q_SLOTS:
         auto* sizes = menu->findChild<ElegantSegmentedControl*>(QStringLiteral("tileSizeControl"));
         QVERIFY(sizes);
         QCOMPARE(sizes->selectedValue().toInt(), int(page.grid()->tileAt(0).size));
+    }
+
+    void tilesReorderOnlyWithinTheirArea()
+    {
+        _f->serveStream(DashboardFixture::updateEvent("tasks", rowsMeta("s.tasks", "ops"))
+            + DashboardFixture::updateEvent("calendar", rowsMeta("s.calendar", "ops"))
+            + DashboardFixture::updateEvent("inbox", rowsMeta("s.inbox", "messaging"))
+            + DashboardFixture::complete());
+        _f->net.api.onJson("GET", "/dashboard/config", 200,
+            Json { { "seedLayoutId", "seed" }, { "customizations", Json::array() }, { "canEdit", true } });
+        _f->net.api.onJson("PATCH", "/dashboard/config", 200, Json { { "customizations", Json::array() } });
+        DashboardPage page(services());
+        page.resize(1280, 800);
+        page.show();
+        page.setViewMode(DashboardViewMode::grid);
+        DashboardViewModel* vm = page.viewModel();
+        QVERIFY(fakeWaitFor([&] { return page.grid()->tileCount() == 3 && _config->canEdit(); }));
+        QStringList messages;
+        connect(
+            vm, &DashboardViewModel::message, this, [&messages](const QString& text) { messages << text; });
+        const auto order = [&] {
+            QStringList ids;
+            for (const HomeWidget& widget : vm->state().widgets)
+                ids << widget.id;
+            return ids;
+        };
+        const QStringList before = order();
+        const auto indexOf = [&](const char* id) {
+            for (int i = 0; i < page.grid()->tileCount(); ++i)
+                if (page.grid()->tileAt(i).widget.id == QLatin1String(id))
+                    return i;
+            return -1;
+        };
+        // Across areas: refused with a word, nothing saved.
+        Q_EMIT page.grid()->tileMoved(indexOf("inbox"), indexOf("tasks"));
+        QCOMPARE(order(), before);
+        QCOMPARE(messages, QStringList { QStringLiteral("Tiles reorder within their own section") });
+        QTest::qWait(50);
+        QCOMPARE(_f->net.api.count("PATCH", "/dashboard/config"), 0);
+        // Within one area it moves and is saved.
+        Q_EMIT page.grid()->tileMoved(indexOf("calendar"), indexOf("tasks"));
+        QVERIFY(order() != before);
+        QVERIFY(fakeWaitFor([&] { return _f->net.api.count("PATCH", "/dashboard/config") == 1; }));
+    }
+
+    void theGridShowsOneSectionPerAreaInTheRegistrysOrder()
+    {
+        // The tasks tile has no area, calendar is sales, inbox money.
+        _f->serveStream(DashboardFixture::updateEvent("tasks", rowsMeta("s.tasks", nullptr))
+            + DashboardFixture::updateEvent("calendar", rowsMeta("s.calendar", "sales"))
+            + DashboardFixture::updateEvent("inbox", rowsMeta("s.inbox", "money"))
+            + DashboardFixture::complete());
+        DashboardPage page(services());
+        page.resize(1280, 800);
+        page.show();
+        page.setViewMode(DashboardViewMode::grid);
+        QVERIFY(fakeWaitFor([&] { return page.grid()->tileCount() == 3; }));
+        QVERIFY(fakeWaitFor([&] { return page.grid()->viewport()->width() > 1000; }));
+        page.grid()->relayout();
+        QRect rects[3];
+        for (int i = 0; i < 3; ++i) {
+            const QString id = page.grid()->tileAt(i).widget.id;
+            rects[id == u"tasks" ? 0 : id == u"inbox" ? 1 : 2] = page.grid()->tileRect(i);
+        }
+        // Each section starts below the one before it, at the left margin:
+        // the tiles without an area, then money, then sales.
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(rects[i].left(), DashboardTileGrid::margin);
+        QVERIFY(rects[0].bottom() < rects[1].top());
+        QVERIFY(rects[1].bottom() < rects[2].top());
+        // The band without an area gets 20 px above it and no header.
+        QCOMPARE(rects[0].top(), 20);
+        const QList<DashboardGridSection>& sections = page.grid()->sections();
+        QCOMPARE(sections.size(), 3);
+        QVERIFY(!sections.at(0).areaKey && sections.at(0).headerRect.isEmpty());
+        QCOMPARE(sections.at(1).label, QStringLiteral("Money"));
+        QCOMPARE(sections.at(2).label, QStringLiteral("Sales"));
+        QVERIFY(sections.at(1).headerRect.bottom() < rects[1].top());
+        QVERIFY(sections.at(2).headerRect.top() > rects[1].bottom());
+        // An area no list knows is named from its key; list mode centres
+        // the headers with the tiles, at most 820 px wide.
+        QCOMPARE(
+            tile_ordering::widgetAreaLabel(QStringLiteral("vendor_health")), QStringLiteral("Vendor Health"));
+        page.setViewMode(DashboardViewMode::list);
+        const QRect header = page.grid()->sections().at(1).headerRect;
+        QCOMPARE(header.width(), DashboardTileGrid::listWidth);
+        QCOMPARE(header.left(), page.grid()->tileRect(0).left());
+    }
+
+    void theEmptyAndCompilingViewsSayWhatIsHappening()
+    {
+        // An engine that does not answer yet: compiling.
+        DashboardServices waiting = services();
+        waiting.orchestrator = []() -> QCoro::Task<WidgetOrchestrator*> {
+            co_await QCoro::sleepFor(std::chrono::seconds(30));
+            co_return nullptr;
+        };
+        {
+            DashboardPage page(std::move(waiting));
+            page.resize(1280, 800);
+            page.show();
+            const QStringList texts = shownTexts(&page);
+            QVERIFY2(texts.contains(QStringLiteral("Compiling insights")), qPrintable(texts.join(u'|')));
+            QVERIFY(texts.contains(QStringLiteral("Reading your streams, drafting your day")));
+        }
+        // Loaded with nothing to show: quiet.
+        _f->serveStream(DashboardFixture::complete());
+        DashboardPage page(services());
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(fakeWaitFor(
+            [&] { return page.viewModel()->state().loaded && !page.viewModel()->state().loading; }));
+        const QStringList texts = shownTexts(&page);
+        QVERIFY2(texts.contains(QStringLiteral("Quiet for now")), qPrintable(texts.join(u'|')));
+        QVERIFY(
+            texts.contains(QStringLiteral("I'll surface things here as I learn what to track. Tell me what's "
+                                          "on your plate to get started.")));
+        QVERIFY(!texts.contains(QStringLiteral("Compiling insights")));
+    }
+
+    void theScopeChipNamesTheFocusAndItsMenuChangesIt()
+    {
+        ScopeContextViewModel scope;
+        DashboardServices s = services();
+        s.scope = &scope;
+        _f->serveStream(DashboardFixture::complete());
+        DashboardPage page(std::move(s));
+        page.resize(1280, 800);
+        page.show();
+        auto* chip = page.findChild<QWidget*>(QStringLiteral("dashboardScopeChip"));
+        QVERIFY(chip);
+        // No subjects: the chip takes no room.
+        QVERIFY(!chip->isVisible());
+        Subject b;
+        b.id = QStringLiteral("s-b");
+        b.name = QStringLiteral("Bakery");
+        Subject a;
+        a.id = QStringLiteral("s-a");
+        a.name = QStringLiteral("Allotment");
+        scope.setAvailableSubjects({ b, a });
+        QVERIFY(fakeWaitFor([&] { return chip->isVisible(); }));
+        QCOMPARE(chip->accessibleName(), QStringLiteral("Everything you run"));
+        scope.setScope(QStringLiteral("s-b"));
+        QVERIFY(fakeWaitFor([&] { return chip->accessibleName() == QStringLiteral("Focused on Bakery"); }));
+        QTest::mouseClick(chip, Qt::LeftButton, Qt::NoModifier, chip->rect().center());
+        ElegantPopupMenu* menu = nullptr;
+        QVERIFY(fakeWaitFor([&] { return (menu = openMenu(&page)) != nullptr; }));
+        const QStringList labels = menuLabels(menu);
+        QCOMPARE(labels.size(), 4);
+        QCOMPARE(labels.mid(0, 3),
+            (QStringList { QStringLiteral("Everything you run"), QStringLiteral("Allotment"),
+                QStringLiteral("Bakery") }));
+        QVERIFY(menu->rows().at(2)->isSelected());
+        QVERIFY(!menu->rows().at(0)->isSelected());
+        QVERIFY(menu->rows().at(3)->data().dividerBefore);
+        // "Everything you run" clears the focus.
+        Q_EMIT menu->rows().at(0)->activated();
+        QVERIFY(fakeWaitFor([&] { return !scope.currentSubjectId(); }));
+        // The add-another entry goes to the operated-subjects page, focus untouched.
+        QVERIFY(fakeWaitFor([&] { return openMenu(&page) == nullptr; }));
+        QTest::mouseClick(chip, Qt::LeftButton, Qt::NoModifier, chip->rect().center());
+        QVERIFY(fakeWaitFor([&] { return (menu = openMenu(&page)) != nullptr; }));
+        Q_EMIT menu->rows().at(3)->activated();
+        QVERIFY(fakeWaitFor([&] { return _opened.contains(QStringLiteral("/profile/operates-subjects")); }));
+        QVERIFY(!scope.currentSubjectId());
+    }
+
+    void theOverflowMenuResetsTheLayoutOnlyWhenConfirmed()
+    {
+        const Json tile = Json { { "meta",
+            { { "shapeId", "s.tasks" },
+                { "previewItems", Json::array({ { { "id", "r" }, { "title", "Row" } } }) } } } };
+        _f->serveStream(DashboardFixture::updateEvent("tasks", tile) + DashboardFixture::complete());
+        _f->net.api.onJson("GET", "/dashboard/config", 200,
+            Json { { "seedLayoutId", "seed" }, { "customizations", Json::array() }, { "canEdit", true } });
+        _f->net.api.onReply("DELETE", "/dashboard/config/customizations",
+            FakeReply::json(403, Json { { "message", "Only the owner resets the layout." } }));
+        DashboardPage page(services());
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(fakeWaitFor([&] { return page.grid()->tileCount() == 1 && _config->loaded(); }));
+        QStringList messages;
+        connect(page.viewModel(), &DashboardViewModel::message, this,
+            [&messages](const QString& text) { messages << text; });
+        auto* more = page.findChild<CleanButton*>(QStringLiteral("dashboardOverflow"));
+        QVERIFY(more);
+        QCOMPARE(more->toolTip(), QStringLiteral("More dashboard options"));
+        // Opens the menu, checks it, picks the reset and answers the dialog.
+        const auto chooseReset = [&](const char* answer) -> QString {
+            Q_EMIT more->activated();
+            ElegantPopupMenu* menu = nullptr;
+            if (!fakeWaitFor([&] { return (menu = openMenu(&page)) != nullptr; }))
+                return QStringLiteral("no menu");
+            QStringList expected { QStringLiteral("Reset to default") };
+            if (!EnvConfig::isProduction())
+                expected << QStringLiteral("See how setup works");
+            if (menuLabels(menu) != expected)
+                return menuLabels(menu).join(u'|');
+            Q_EMIT menu->rows().at(0)->activated();
+            DialogEntry* dialog = nullptr;
+            if (!fakeWaitFor([&] {
+                    return (dialog = qobject_cast<DialogEntry*>(OverlayHost::of(&page)->topEntry()))
+                        != nullptr;
+                }))
+                return QStringLiteral("no dialog");
+            const QStringList texts = shownTexts(dialog);
+            if (!texts.contains(QStringLiteral("Reset dashboard?"))
+                || !texts.contains(QStringLiteral("Resets your layout to the default for this account. Your "
+                                                  "customizations will be discarded.")))
+                return texts.join(u'|');
+            auto* button = dialog->findChild<QWidget*>(QLatin1String(answer));
+            if (!button)
+                return QStringLiteral("no button");
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+            if (!fakeWaitFor([&] { return OverlayHost::of(&page)->topEntry() == nullptr; }))
+                return QStringLiteral("still open");
+            return QString();
+        };
+        // Cancelled: nothing is sent.
+        QCOMPARE(chooseReset("cancelButton"), QString());
+        QTest::qWait(50);
+        QCOMPARE(_f->net.api.count("DELETE", "/dashboard/config/customizations"), 0);
+        // Refused by the server: its word is shown, the tiles stay.
+        QCOMPARE(chooseReset("confirmButton"), QString());
+        QVERIFY(fakeWaitFor([&] { return !messages.isEmpty(); }));
+        QCOMPARE(messages.first(), QStringLiteral("Only the owner resets the layout."));
+        QCOMPARE(page.grid()->tileCount(), 1);
+        // Done: the configuration is read again and every module fetched anew.
+        _f->net.api.onReply(
+            "DELETE", "/dashboard/config/customizations", FakeReply::json(200, Json::object()));
+        const int configReads = _f->net.api.count("GET", "/dashboard/config");
+        const int streams = _f->net.api.count("GET", "/dashboard/stream");
+        QCOMPARE(chooseReset("confirmButton"), QString());
+        QVERIFY(fakeWaitFor([&] { return _f->net.api.count("GET", "/dashboard/config") > configReads; }));
+        QVERIFY(fakeWaitFor([&] { return _f->net.api.count("GET", "/dashboard/stream") > streams; }));
+        QVERIFY(fakeWaitFor([&] { return page.grid()->tileCount() == 1; }));
     }
 
     void theFreshnessWatchRunsWhileThePageIsShown()

@@ -360,6 +360,93 @@ private Q_SLOTS:
         QVERIFY(page.retryButton()->isHidden());
         QVERIFY(page.tiles().isEmpty());
     }
+
+    void aTileLeadingBackToThisPageIsNotFollowed_data()
+    {
+        QTest::addColumn<QString>("drillLayout");
+        QTest::addColumn<QString>("drillSubject");
+        QTest::addColumn<QString>("pageSubject");
+        QTest::addColumn<bool>("follows");
+        QTest::newRow("this layout") << "ops/1"
+                                     << ""
+                                     << "" << false;
+        QTest::newRow("this layout and subject") << "ops/1"
+                                                 << "s 1"
+                                                 << "s 1" << false;
+        QTest::newRow("this layout, another subject") << "ops/1"
+                                                      << "s 2"
+                                                      << "s 1" << true;
+        QTest::newRow("another layout") << "ops/2"
+                                        << ""
+                                        << "" << true;
+    }
+    void aTileLeadingBackToThisPageIsNotFollowed()
+    {
+        QFETCH(QString, drillLayout);
+        QFETCH(QString, drillSubject);
+        QFETCH(QString, pageSubject);
+        QFETCH(bool, follows);
+        Json rows = Json::array();
+        for (int i = 0; i < 60; ++i)
+            rows.push_back(
+                Json { { "id", "r" + std::to_string(i) }, { "title", "Row " + std::to_string(i) } });
+        Json data { { "previewItems", rows }, { "previewRemainder", 5 },
+            { "drillTarget", { { "layoutId", drillLayout.toStdString() } } } };
+        if (!drillSubject.isEmpty())
+            data["subject"] = Json { { "id", drillSubject.toStdString() } };
+        FakeLayoutBackend backend;
+        backend.layouts = { layoutOf(Json::array({ section("", "a", "large", data) }), "ops/1") };
+        LayoutDetailServices services = backend.services();
+        QStringList opened;
+        services.openLink = [&opened](const QString& location) {
+            opened << location;
+            return true;
+        };
+        services.routeMatcher = [](const QString&) -> std::optional<QString> { return std::nullopt; };
+        LayoutDetailPage page(QStringLiteral("ops/1"),
+            pageSubject.isEmpty() ? std::nullopt : std::optional<QString>(pageSubject), QStringLiteral("Ops"),
+            services);
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(fakeWaitFor([&] { return page.tiles().size() == 1; }));
+        // A tap that would open this very page again opens nothing.
+        QCOMPARE(page.tiles().at(0)->isTappable(), follows);
+        QCOMPARE(page.activateTile(0), follows);
+        QCOMPARE(opened.size(), follows ? 1 : 0);
+        opened.clear();
+        // Its "and N more" is tapped where the tile is drawn.
+        const auto tapFooter = [&page] {
+            if (!fakeWaitFor([&] { return page.tiles().at(0)->width() > 0; }))
+                return false;
+            LayoutTileView* tile = page.tiles().at(0);
+            const WidgetTileLayout& layout = tile->tileLayout();
+            for (int y = 0; y < layout.height(); ++y) {
+                const QPoint at(layout.width() / 2, y);
+                if (layout.hitTest(QPointF(at)).kind == WidgetTileHit::Kind::footer) {
+                    QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, at);
+                    return true;
+                }
+            }
+            return false;
+        };
+        QCOMPARE(page.tiles().at(0)->tileLayout().shownRows().size(), 50);
+        if (follows) {
+            // Another page to go to: the footer opens it, like the tile.
+            QVERIFY(tapFooter());
+            QCOMPARE(opened.size(), 1);
+            return;
+        }
+        // Nowhere else to go: the footer lists the rest of the rows the tile holds.
+        QVERIFY(page.tiles().at(0)->inputs().footerOpens);
+        QVERIFY(tapFooter());
+        QVERIFY(fakeWaitFor([&] { return page.tiles().at(0)->tileLayout().shownRows().size() == 60; }));
+        QVERIFY(opened.isEmpty());
+        // Only the server's five are left: a quiet line that does nothing.
+        QVERIFY(!page.tiles().at(0)->inputs().footerOpens);
+        QVERIFY(!tapFooter());
+        QVERIFY(!page.activateFooter(0));
+        QVERIFY(opened.isEmpty());
+    }
 };
 
 QTEST_MAIN(TstLayoutDetail)
