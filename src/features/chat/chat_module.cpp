@@ -1,6 +1,7 @@
 #include "features/chat/chat_module.h"
 
 #include "features/chat/conversation_page.h"
+#include "features/chat/studio_link.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
 
@@ -9,6 +10,8 @@ FeatureModule chatModule()
     FeatureModule module;
     module.name = QStringLiteral("chat");
     module.registerRoutes = [] {
+        // The chat cards' "Open studio" of a created story project.
+        studio_link::install();
         RouteRegistry::setPage(QStringLiteral("/conversation/:id"), [](const RouteState& state) -> QWidget* {
             return new ConversationPage(ConversationPage::Inputs::fromRoute(state));
         });

@@ -229,6 +229,10 @@ ChatView::ChatView(ChatViewInputs inputs, ChatServices services, QWidget* parent
     buildWidgets();
     connect(_chat, &ChatService::changed, this, &ChatView::onChatChanged);
     connect(_chat, &ChatService::artifactsArrived, this, &ChatView::onArtifactsArrived);
+    // A file a tool started to make: the panel shows its loading state under
+    // the file's name until the file arrives.
+    connect(_chat, &ChatService::artifactPreOpenRequested, this,
+        [this](const ArtifactPreOpenSignal& signal) { _services.panel().beginLoad(signal.fileName); });
     connect(
         &_services.metrics(), &FloatingComposerMetrics::heightChanged, this, &ChatView::updateBottomPadding);
     connect(&WindowManager::instance(), &WindowManager::lifecycleStateChanged, this,
@@ -444,6 +448,12 @@ void ChatView::handleSendMessage(
     if (_warningVisible) {
         _warningVisible = false;
         render();
+    }
+    // The spoken conversation takes no typed turns: the send only retires
+    // the caution there too.
+    if (_voice) {
+        _voice->retireWarning();
+        return;
     }
     runDetached(doSend(text, attachments, std::move(screenSnapshot)));
 }

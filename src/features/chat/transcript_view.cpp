@@ -1,6 +1,7 @@
 #include "features/chat/transcript_view.h"
 
 #include "base/async.h"
+#include "data/chat_payloads/pending_action_api_error.h"
 #include "features/chat/conversation_data_source.h"
 #include "features/chat/transcript_selection.h"
 #include "ui/approvals/dm_reply_card.h"
@@ -51,15 +52,29 @@ QString cellsState(const ConversationDataSource& source)
 QCoro::Task<> decideCell(
     QPointer<ConversationDataSource> source, QPointer<QWidget> row, QString id, HitlAction action)
 {
+    if (!source)
+        co_return;
+    // The toast names what the server said and what to do next; it never
+    // shows an exception's own text.
+    QString title;
+    QString message;
     try {
         co_await source->handleHitlAction(id, action);
-    } catch (const std::exception& e) {
-        if (row)
-            showError(row,
-                action == HitlAction::approve ? QStringLiteral("Couldn't send the reply")
-                                              : QStringLiteral("Couldn't decline the draft"),
-                QString::fromUtf8(e.what()));
+        co_return;
+    } catch (const PendingActionApiError& e) {
+        title = e.message();
+        message = transcript_view::draftDecisionHint(e.outcome());
+    } catch (...) {
+        title = action == HitlAction::approve ? QStringLiteral("Could not approve the draft")
+                                              : QStringLiteral("Could not decline the draft");
+        message = transcript_view::draftDecisionHint(std::nullopt);
     }
+    if (title.trimmed().isEmpty())
+        title = action == HitlAction::approve ? QStringLiteral("Could not approve the draft")
+                                              : QStringLiteral("Could not decline the draft");
+    // No toast for a row that has left the screen.
+    if (row)
+        showError(row, title, message);
 }
 
 // A thread's drafted reply among the messages: the context's cell, or the
@@ -107,6 +122,17 @@ constexpr int nearTopDistance = 100;
 constexpr TextSpec pollingSpec { 14, 300, 0.2, 1.4 };
 
 } // namespace
+
+QString transcript_view::draftDecisionHint(const std::optional<QString>& outcome)
+{
+    if (outcome == QLatin1String(PendingActionApiError::requiresTemplatePicker))
+        return QStringLiteral("Send a WhatsApp template to reopen the conversation.");
+    if (outcome == QLatin1String(PendingActionApiError::windowClosed))
+        return QStringLiteral("The 24-hour reply window has closed on this thread.");
+    if (outcome == QLatin1String(PendingActionApiError::paNotPending))
+        return QStringLiteral("This draft was already handled \u2014 refresh to see the latest.");
+    return QStringLiteral("Please try again in a moment.");
+}
 
 // The older-page row (a spinner while a page loads, a small gap otherwise)
 // and the polling line ("Waiting for results..." beside a spinner).

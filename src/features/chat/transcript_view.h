@@ -18,6 +18,15 @@ class QTimer;
 class QVariantAnimation;
 class TranscriptSelection;
 
+namespace transcript_view {
+
+// The second line of the toast of a failed approve or decline of a thread's
+// drafted reply, by the server's outcome code (a closed reply window, a
+// template needed, a draft already handled; anything else: try again).
+QString draftDecisionHint(const std::optional<QString>& outcome);
+
+} // namespace transcript_view
+
 // The one transcript list: a virtualised view over a data source's messages.
 //
 // - Only rows on screen (and a margin around it) exist as widgets; a few rows

@@ -212,6 +212,14 @@ void VoiceModePane::setTypedText(const QString& text)
     }
 }
 
+void VoiceModePane::retireWarning()
+{
+    if (!_warningVisible)
+        return;
+    _warningVisible = false;
+    refresh();
+}
+
 bool VoiceModePane::sendTyped(const QString& text)
 {
     const QString trimmed = text.trimmed();

@@ -53,6 +53,8 @@ public:
     // Puts `text` into the typed line with the caret at its end and the
     // focus there (a tapped prompt starter; nothing is sent).
     void setTypedText(const QString& text);
+    // Hides the caution for good (the chat view's own send retired it).
+    void retireWarning();
     void setMaxContentWidth(std::optional<int> width);
 
 Q_SIGNALS:

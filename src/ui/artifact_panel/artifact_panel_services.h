@@ -35,8 +35,10 @@ struct ArtifactPanelServices {
     QCoro::Task<bool> askSnapshot(QWidget* context) const;
 };
 
-// What "Open studio" hands the studio page: the item open in the panel.
+// What "Open studio" hands the studio page: the item open in the panel, or
+// (from a created story project in the chat) the project.
 struct ManuscriptOpenPayload {
     QString documentId;
     QString openItemId;
+    QString projectId;
 };

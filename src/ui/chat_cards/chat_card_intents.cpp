@@ -92,7 +92,17 @@ void ChatCardIntents::openPage(const QString& location)
     Q_EMIT routeRequested(location);
 }
 
-void ChatCardIntents::openStudioProject(const QString& projectId)
+void ChatCardIntents::setStudioOpener(StudioOpener opener)
 {
-    Q_EMIT studioProjectRequested(projectId);
+    _studioOpener = std::move(opener);
+}
+
+QCoro::Task<> ChatCardIntents::openStudioProject(QString projectId, QPointer<const QWidget> context)
+{
+    if (projectId.isEmpty() || !_studioOpener) {
+        openPage(QStringLiteral("/projects"));
+        co_return;
+    }
+    const StudioOpener opener = _studioOpener;
+    co_await opener(std::move(projectId), std::move(context));
 }

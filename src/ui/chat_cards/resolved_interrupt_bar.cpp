@@ -1,5 +1,6 @@
 #include "ui/chat_cards/resolved_interrupt_bar.h"
 
+#include "base/async.h"
 #include "base/json.h"
 #include "data/chat/message.h"
 #include "data/chat_payloads/chat_interrupt_resolution_kind.h"
@@ -8,12 +9,14 @@
 #include "data/chat_records/question_card_payload.h"
 #include "net/wire_enum.h"
 #include "ui/chat_cards/chat_card_intents.h"
+#include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 
 #include <QBoxLayout>
 #include <QLocale>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 
@@ -157,6 +160,16 @@ std::optional<Content::EntityLine> entityLineFor(
         return l;
     }
     return std::nullopt;
+}
+
+QCoro::Task<> openStudio(QString projectId, QPointer<QWidget> link, QPointer<QWidget> spinner)
+{
+    QPointer<const QWidget> context(link.data());
+    co_await ChatCardIntents::instance().openStudioProject(std::move(projectId), context);
+    if (spinner)
+        spinner->hide();
+    if (link)
+        link->show();
 }
 
 bool isKnownPayloadKind(const QString& kind)
@@ -393,12 +406,29 @@ void ResolvedInterruptBar::rebuildDetails()
             l->addWidget(card_parts::glyph(0xE06F, 11, fixedInk(entityLinkColour)));
             line->addWidget(link);
             const Content::EntityLine entity = e;
-            connect(link, &CardPressable::activated, this, [entity] {
-                if (entity.studio && !entity.projectId.isEmpty())
-                    ChatCardIntents::instance().openStudioProject(entity.projectId);
-                else
-                    ChatCardIntents::instance().openPage(entity.route);
-            });
+            if (entity.studio)
+                link->setObjectName(QStringLiteral("studioLink"));
+            if (entity.studio && !entity.projectId.isEmpty()) {
+                // While the project is fetched a spinner stands in the link's
+                // place and takes no taps; it gives the link back when done.
+                auto* spinner = new CircularLoader(w, CircularLoaderStyle { 11, 1.5, entityLinkColour });
+                spinner->setObjectName(QStringLiteral("studioOpening"));
+                spinner->hide();
+                line->addWidget(spinner, 0, Qt::AlignVCenter);
+                QPointer<QWidget> linkGuard(link);
+                QPointer<QWidget> spinnerGuard(spinner);
+                connect(link, &CardPressable::activated, this, [entity, linkGuard, spinnerGuard] {
+                    if (!linkGuard || linkGuard->isHidden())
+                        return;
+                    linkGuard->hide();
+                    if (spinnerGuard)
+                        spinnerGuard->show();
+                    runDetached(openStudio(entity.projectId, linkGuard, spinnerGuard));
+                });
+            } else {
+                connect(link, &CardPressable::activated, this,
+                    [entity] { ChatCardIntents::instance().openPage(entity.route); });
+            }
         } else if (!e.tag.isEmpty()) {
             line->addWidget(card_parts::label(e.tag, barSmall.withItalic(), ink(&AppTheme::txtTertiary), 1));
         }

@@ -158,8 +158,11 @@ FloatingComposerHost::FloatingComposerHost(
         if (!self)
             return;
         FloatingComposerSession& s = self->session();
-        if (!s.draft().isEmpty() && s.draft() != self->_composer->bar()->text())
+        const QString typed = self->_composer->bar()->text();
+        if (!s.draft().isEmpty() && s.draft() != typed)
             self->_composer->bar()->setText(s.draft());
+        else if (s.draft().isEmpty() && !typed.isEmpty())
+            s.setDraft(typed); // typed before the link: the session takes it, the field keeps it
         self->_linked = true;
         connect(&s, &FloatingComposerSession::changed, self, &FloatingComposerHost::onSessionChanged);
         connect(&s, &FloatingComposerSession::focusRequestsChanged, self, [self] {

@@ -9,16 +9,23 @@
 #include "ui/approvals/proposal_payload.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_bullet_row.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/proposal_cards/card_controls.h"
 #include "ui/proposal_cards/proposal_cards.h"
+#include "ui/style/app_theme.h"
 
 #include <QDate>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr QRgb addChapterAccent = 0xFFD97548;
 
 struct StoryControllerState {
     QPointer<StoryProjectProposalCard> handle;
@@ -94,7 +101,70 @@ QString placeholderTitle(StoryWorkKind kind)
     return QStringLiteral("New story");
 }
 
+QString formatDate(const QString& date)
+{
+    const QString trimmed = date.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    const QDate day = QDate::fromString(trimmed, Qt::ISODate);
+    if (!day.isValid())
+        return date;
+    static const char* const months[]
+        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    return QStringLiteral("%1 %2 %3")
+        .arg(day.day())
+        .arg(QLatin1String(months[day.month() - 1]))
+        .arg(day.year());
+}
+
+QDate pickerStart(const QString& date, const QDate& today)
+{
+    const QDate day = QDate::fromString(date.trimmed(), Qt::ISODate);
+    return day.isValid() && day >= today ? day : today;
+}
+
 } // namespace story_project_proposal
+
+StoryCardButton::StoryCardButton(
+    KitIcon icon, const QString& text, KitInk iconInk, KitInk textInk, Look look, QWidget* parent)
+    : KitWidget(parent)
+    , _look(look)
+{
+    setClickable(true);
+    setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout(this);
+    row->setSpacing(look == Look::box ? 8 : 4);
+    if (look == Look::box)
+        row->setContentsMargins(12, 10, 12, 10);
+    else
+        row->setContentsMargins(text.isEmpty() ? 8 : 4, text.isEmpty() ? 8 : 4, 8, text.isEmpty() ? 8 : 4);
+    row->addWidget(new KitIconView(icon, 16, iconInk, this), 0, Qt::AlignVCenter);
+    if (!text.isEmpty()) {
+        _label = new KitLabel(
+            text, look == Look::box ? KitText::body : KitText::small.withWeight(600), textInk, this);
+        row->addWidget(_label, look == Look::box ? 1 : 0, Qt::AlignVCenter);
+    }
+    setSizePolicy(look == Look::box ? QSizePolicy::Preferred : QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+QString StoryCardButton::text() const
+{
+    return _label ? _label->text() : QString();
+}
+
+void StoryCardButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QPainterPath shape = KitPaint::roundedRect(box, pxf(_look == Look::box ? 10 : 4));
+    if (_look == Look::box) {
+        painter.fillPath(shape, AppTheme::bgCard(this));
+        painter.setPen(QPen(AppTheme::withAlpha(AppTheme::bdrNeutral(this), 0.25), 0.5));
+        painter.drawPath(shape);
+    }
+    KitPaint::stateOverlay(painter, this, shape);
+}
 
 namespace proposal_cards {
 
@@ -185,9 +255,9 @@ QCoro::Task<> StoryProjectProposalCard::pickTargetDate()
 {
     QPointer<StoryProjectProposalCard> self(this);
     const QDate today = QDate::currentDate();
-    const QDate current = QDate::fromString(_targetDate, Qt::ISODate);
-    const std::optional<QDate> picked = co_await showElegantDatePicker(
-        this, today, current.isValid() ? current : today, QDate(today.year() + 5, 1, 1));
+    const QDate start = story_project_proposal::pickerStart(_targetDate, today);
+    const std::optional<QDate> picked
+        = co_await showElegantDatePicker(this, today, start, QDate(today.year() + 5, 1, 1));
     if (self && picked)
         self->setTargetDate(picked->toString(QStringLiteral("yyyy-MM-dd")));
 }
@@ -207,49 +277,52 @@ QWidget* StoryProjectProposalCard::buildFrame()
         connect(kinds, &ChipPicker::picked, this, [this](int index) { setWorkKind(StoryWorkKind(index)); });
         frame.fields.append({ QStringLiteral("workKind"), QStringLiteral("Type"), {}, kinds });
         frame.fields.append({ QStringLiteral("title"), QStringLiteral("Title"), {},
-            textField(&_title, QStringLiteral("What to call it"), 1, nullptr) });
+            textField(&_title, QStringLiteral("What should I call it?"), 1, nullptr) });
         frame.fields.append({ QStringLiteral("premise"), QStringLiteral("Premise"), {},
-            textField(&_premise, QStringLiteral("What it's about"), 4, nullptr) });
+            textField(&_premise, QStringLiteral("What is this about?"), 3, nullptr) });
         frame.fields.append({ QStringLiteral("characters"), QStringLiteral("Characters"), {},
-            textField(&_characters, QStringLiteral("Who's in it"), 4, nullptr) });
+            textField(&_characters, QStringLiteral("Who is in it?"), 3, nullptr) });
         frame.fields.append({ QStringLiteral("setting"), QStringLiteral("Setting"), {},
-            textField(&_setting, QStringLiteral("Where and when"), 3, nullptr) });
+            textField(&_setting, QStringLiteral("Where and when does it happen?"), 2, nullptr) });
         frame.fields.append({ QStringLiteral("visualStyle"), QStringLiteral("Visual style"), {},
-            textField(&_visualStyle, QStringLiteral("How it looks"), 3, nullptr) });
+            textField(&_visualStyle, QStringLiteral("How should it look?"), 2, nullptr) });
         auto* chapters = new QWidget;
         chapters->setObjectName(QStringLiteral("chapterList"));
         auto* column = new QVBoxLayout(chapters);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(6);
+        column->setSpacing(8);
         for (qsizetype i = 0; i < _chapters.size(); ++i) {
             auto* row = new QHBoxLayout;
             row->setSpacing(6);
             row->addWidget(
-                textField(_chapters[i].get(), QStringLiteral("Chapter %1").arg(i + 1), 2, chapters), 1);
-            auto* remove = new TextLinkButton(QStringLiteral("Remove"), chapters, 12);
+                textField(_chapters[i].get(), QStringLiteral("Chapter %1 title").arg(i + 1), 1, chapters), 1);
+            auto* remove = new StoryCardButton(
+                KitIcon::close, {}, ink(&AppTheme::txtTertiary), {}, StoryCardButton::Look::plain, chapters);
             remove->setObjectName(QStringLiteral("removeChapter"));
-            connect(remove, &TextLinkButton::activated, this, [this, i] { removeChapter(i); });
+            remove->setToolTip(QStringLiteral("Remove"));
+            connect(remove, &StoryCardButton::activated, this, [this, i] { removeChapter(i); });
             row->addWidget(remove, 0, Qt::AlignVCenter);
             column->addLayout(row);
         }
-        auto* add = new TextLinkButton(QStringLiteral("+ Add a chapter"), chapters, 13);
+        auto* add = new StoryCardButton(KitIcon::plus, QStringLiteral("Add chapter"),
+            fixedInk(addChapterAccent), fixedInk(addChapterAccent), StoryCardButton::Look::plain, chapters);
         add->setObjectName(QStringLiteral("addChapter"));
-        connect(add, &TextLinkButton::activated, this, [this] { addChapter(); });
+        connect(add, &StoryCardButton::activated, this, [this] { addChapter(); });
         column->addWidget(add, 0, Qt::AlignLeft);
-        frame.fields.append({ QStringLiteral("chapterPlan"), QStringLiteral("Chapters"), {}, chapters });
-        frame.fields.append({ QStringLiteral("cadence"), QStringLiteral("Cadence"), {},
-            textField(&_cadence, QStringLiteral("e.g. a chapter a week"), 1, nullptr) });
-        auto* date = new QWidget;
-        auto* dateRow = new QHBoxLayout(date);
-        dateRow->setContentsMargins(0, 0, 0, 0);
-        dateRow->addWidget(readOnlyValue(_targetDate, date));
-        auto* pick = new TextLinkButton(
-            _targetDate.isEmpty() ? QStringLiteral("Pick a date") : QStringLiteral("Change"), date, 13);
-        pick->setObjectName(QStringLiteral("pickTargetDate"));
-        connect(pick, &TextLinkButton::activated, this, [this] { runDetached(pickTargetDate()); });
-        dateRow->addWidget(pick);
-        dateRow->addStretch(1);
-        frame.fields.append({ QStringLiteral("targetDate"), QStringLiteral("Target date"), {}, date });
+        frame.fields.append({ QStringLiteral("chapterPlan"), QStringLiteral("Chapters"),
+            QStringLiteral("The planned reading order."), chapters });
+        frame.fields.append({ QStringLiteral("cadence"), QStringLiteral("Cadence"),
+            QStringLiteral("Optional \u2014 how often you'll add to it."),
+            textField(&_cadence, QStringLiteral("e.g. \"One page every week\""), 1, nullptr) });
+        const bool dateSet = !_targetDate.trimmed().isEmpty();
+        auto* date = new StoryCardButton(KitIcon::calendar,
+            dateSet ? story_project_proposal::formatDate(_targetDate) : QStringLiteral("Not set"),
+            ink(&AppTheme::txtTertiary), dateSet ? ink(&AppTheme::txtPrimary) : ink(&AppTheme::txtTertiary),
+            StoryCardButton::Look::box, nullptr);
+        date->setObjectName(QStringLiteral("pickTargetDate"));
+        connect(date, &StoryCardButton::activated, this, [this] { runDetached(pickTargetDate()); });
+        frame.fields.append({ QStringLiteral("targetDate"), QStringLiteral("Target date"),
+            QStringLiteral("Optional."), date });
     } else {
         frame.fields.append({ QStringLiteral("workKind"), QStringLiteral("Type"), {},
             readOnlyValue(workKindLabels().value(kind), nullptr) });
@@ -283,7 +356,7 @@ QWidget* StoryProjectProposalCard::buildFrame()
                 readOnlyValue(_cadence, nullptr) });
         if (!_targetDate.trimmed().isEmpty())
             frame.fields.append({ QStringLiteral("targetDate"), QStringLiteral("Target date"), {},
-                readOnlyValue(_targetDate, nullptr) });
+                readOnlyValue(story_project_proposal::formatDate(_targetDate), nullptr) });
     }
     return proposal_fields::buildFrame(std::move(frame), this);
 }

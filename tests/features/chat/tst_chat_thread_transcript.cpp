@@ -7,6 +7,10 @@
 #include "test_environment.h"
 #include "ui/approvals/dm_reply_card.h"
 #include "ui/kit/clean_button.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/overlays/toast_card.h"
+#include "ui/kit/overlays/toast_stack.h"
 
 #include <QCoro/QCoroTimer>
 #include <QSignalSpy>
@@ -232,6 +236,84 @@ private Q_SLOTS:
             QWidget* cell = view.cellWidgetFor(QStringLiteral("pa-late"));
             return cell && !cell->findChild<CleanButton*>(QStringLiteral("dmApprove"));
         }));
+        source.dispose();
+    }
+
+    // A failed approve or decline toasts what the server said and what to do
+    // next, by its outcome; never the error's own text. The draft stays.
+    void failedDecisionToastsByOutcome_data()
+    {
+        QTest::addColumn<bool>("approving");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("reply window closed")
+            << false << 409
+            << QByteArray(R"({"message":"This thread cannot take a reply now","outcome":"window_closed"})")
+            << "This thread cannot take a reply now"
+            << "The 24-hour reply window has closed on this thread.";
+        QTest::newRow("template needed, no message")
+            << true << 409 << QByteArray(R"({"outcome":"requires_template_picker"})")
+            << "Could not approve the draft"
+            << "Send a WhatsApp template to reopen the conversation.";
+        QTest::newRow("already handled")
+            << false << 409 << QByteArray(R"({"message":"Already handled","outcome":"pa_not_pending"})")
+            << "Already handled"
+            << "This draft was already handled \u2014 refresh to see the latest.";
+        QTest::newRow("unknown outcome")
+            << false << 422 << QByteArray(R"({"message":"Nope","outcome":"something_else"})") << "Nope"
+            << "Please try again in a moment.";
+        QTest::newRow("no readable body")
+            << false << 400 << QByteArray("not json") << "Could not decline the draft"
+            << "Please try again in a moment.";
+    }
+    void failedDecisionToastsByOutcome()
+    {
+        QFETCH(bool, approving);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        _fx.host.onJson("GET", "/pending-actions", 200,
+            draftList(Json::array({ draftItem("pa-1", "PENDING", "2026-01-02T10:00:00Z", "Sure") })));
+        const QString path = approving ? QStringLiteral("/pending-actions/:id/approve")
+                                       : QStringLiteral("/pending-actions/:id/reject");
+        _fx.host.onReply("POST", path, FakeReply::text(status, body, "application/json"));
+        PendingActionsForThreadService pending(QStringLiteral("WHATSAPP"), QStringLiteral("+1555"));
+        Source source({ QStringLiteral("+1555"), {}, QStringLiteral("self"), QStringLiteral("whatsapp") },
+            &pending, fixed(threadPage({ { "m1", "Hi", "2026-01-01T10:00:00Z", "c" } })));
+        TranscriptView view;
+        view.resize(600, 800);
+        view.setSource(&source, std::make_shared<MessageRowContext>());
+        view.show();
+        runTask(source.initialLoad());
+        QVERIFY(fakeWaitFor([&] {
+            view.flushLayout();
+            return view.cellWidgetFor(QStringLiteral("pa-1")) != nullptr;
+        }));
+        auto* button = view.cellWidgetFor(QStringLiteral("pa-1"))
+                           ->findChild<CleanButton*>(
+                               approving ? QStringLiteral("dmApprove") : QStringLiteral("dmDecline"));
+        QVERIFY(button);
+        QMetaObject::invokeMethod(button, "activated");
+        ToastStack* toasts = OverlayHost::of(&view)->toastStack();
+        const auto cards = [&] {
+            QList<ToastCard*> out;
+            for (AnimatedToast* toast : toasts->toasts()) {
+                if (auto* card = qobject_cast<ToastCard*>(toast->face()))
+                    out << card;
+            }
+            return out;
+        };
+        QVERIFY(fakeWaitFor([&] { return !cards().isEmpty(); }, 3000));
+        QTest::qWait(50);
+        QCOMPARE(cards().size(), 1);
+        ToastCard* card = cards().first();
+        QCOMPARE(card->titleLabel()->text(), title);
+        QCOMPARE(card->messageLabel()->text(), message);
+        // The draft is back to waiting for a decision.
+        QCOMPARE(pending.items().first().status, QStringLiteral("PENDING"));
         source.dispose();
     }
 

@@ -3,6 +3,7 @@
 // change notices, failures over the transcript, editing, copying, the
 // reasoning box's clock and the view's own sends and reloads.
 
+#include "app_state/workspace/artifact_panel_controller.h"
 #include "base/async.h"
 #include "chat_view_fixture.h"
 #include "features/chat/chat_view.h"
@@ -562,6 +563,30 @@ private Q_SLOTS:
         QVERIFY(banner);
         QTRY_VERIFY(banner->isVisible());
         QVERIFY(view.showsWarning());
+    }
+
+    // A tool that starts making a file opens the side panel in its loading
+    // state under the file's name before the file exists.
+    void fileBeingMadeShowsThePanelLoading()
+    {
+        ArtifactPanelController& panel = ArtifactPanelController::instance();
+        panel.resetForTesting();
+        const Json args = { { "fileName", "Launch plan.docx" }, { "kind", "docx" } };
+        _f->serveStream(sseMeta("c9")
+            + sseLine(Json { { "metadata",
+                { { "type", "tool_execution" }, { "toolName", "create_artifact" },
+                    { "data", { { "args", args } } } } } })
+            + sseToken("Working on it") + sseDone());
+        ChatViewInputs inputs;
+        inputs.initialQuery = QStringLiteral("Write the launch plan");
+        ChatView view(inputs, _f->services());
+        view.resize(600, 500);
+        view.show();
+        QTRY_COMPARE(_f->host.count("POST", "/conversation/respond"), 1);
+        QVERIFY(streamed(view));
+        QVERIFY(panel.isLoading());
+        QCOMPARE(panel.loadingTitle(), QStringLiteral("Launch plan.docx"));
+        panel.resetForTesting();
     }
 
     void openConversationWithMessagesNeverSendsTheQuery()

@@ -205,6 +205,27 @@ private Q_SLOTS:
         QVERIFY(!view.voicePane()->showsWarning());
     }
 
+    // While the voice conversation is on screen, the view's own send (a
+    // first turn, a typed line) is no chat turn: it only retires the caution.
+    // Back in the chat, the same send goes out.
+    void voiceModeSendsNoChatTurn()
+    {
+        _fx.serveStream(sseMeta("c9") + sseToken("On it") + sseDone());
+        ChatView view(ChatViewInputs {}, services());
+        view.show();
+        view.enterVoiceMode();
+        QVERIFY(view.voicePane()->showsWarning());
+        view.handleSendMessage(QStringLiteral("Plan my week"), {});
+        QTest::qWait(100);
+        QCOMPARE(_fx.host.count("POST", "/conversation/respond"), 0);
+        QVERIFY(view.chatService()->messages().isEmpty());
+        QVERIFY(!view.voicePane()->showsWarning());
+        view.leaveVoiceMode();
+        QVERIFY(!view.showsWarning());
+        view.handleSendMessage(QStringLiteral("Plan my week"), {});
+        QTRY_COMPARE(_fx.host.count("POST", "/conversation/respond"), 1);
+    }
+
     // A failure of the voice agent shows the error state; the typed line is off.
     void voiceServiceErrorShowsTheErrorState()
     {

@@ -98,6 +98,23 @@ private Q_SLOTS:
         QTRY_COMPARE(bar->text(), QStringLiteral("from a page"));
     }
 
+    // Text typed before the first frame links the field to the session is
+    // kept, and the session takes it as its draft.
+    void textTypedBeforeTheLinkIsKept()
+    {
+        auto host = makeHost();
+        InputBar* bar = host->composer()->bar();
+        QTest::keyClicks(bar->field(), QStringLiteral("typed early"));
+        QCOMPARE(_session->draft(), QString());
+        QTRY_COMPARE(_session->draft(), QStringLiteral("typed early"));
+        QTest::qWait(30);
+        QCOMPARE(bar->text(), QStringLiteral("typed early"));
+        QTest::keyClicks(bar->field(), QStringLiteral("!"));
+        QCOMPARE(_session->draft(), QStringLiteral("typed early!"));
+        _session->setDraft(QStringLiteral("from a chat"));
+        QTRY_COMPARE(bar->text(), QStringLiteral("from a chat"));
+    }
+
     void withNothingBoundTheTextOpensANewConversation()
     {
         auto host = makeHost();

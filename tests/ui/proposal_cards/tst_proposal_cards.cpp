@@ -1426,6 +1426,81 @@ private Q_SLOTS:
                 R"({"kind":"confirm-proposal-v1","proposalId":"p1","editedPayload":[{"proposalId":"s1","workKind":"comic","title":"","premise":"p","characters":"","setting":"","visualStyle":"","chapterPlan":["One","Three","Four"],"targetDate":"2027-03-01"}]})"));
     }
 
+    // The edit form's hints and lines, the date box ("Not set" until a day
+    // is picked) and the target date as a day of the calendar.
+    void storyEditForm()
+    {
+        auto chat = openKind("story-project-proposal-v1",
+            Json { { "proposalId", "s1" }, { "title", "Harbour" }, { "workKind", "book" },
+                { "chapterPlan", { "One", "Two", "Three" } }, { "targetDate", "2026-03-05" } });
+        auto card = cardFor(*chat);
+        auto* story = only<StoryProjectProposalCard>(card.get());
+        QVERIFY(shows(story, QStringLiteral("5 Mar 2026")));
+        QVERIFY(!shows(story, QStringLiteral("2026-03-05")));
+        const auto hints = [story] {
+            QStringList out;
+            for (const ElegantTextField* field : story->findChildren<ElegantTextField*>()) {
+                if (auto* line = qobject_cast<QLineEdit*>(field->editor()))
+                    out << line->placeholderText() + QStringLiteral("/1");
+                else if (auto* multi = qobject_cast<QPlainTextEdit*>(field->editor()))
+                    out << multi->placeholderText() + QStringLiteral("/n");
+            }
+            return out;
+        };
+        story->setEditing(true);
+        QCOMPARE(hints(),
+            (QStringList { "What should I call it?/1", "What is this about?/n", "Who is in it?/n",
+                "Where and when does it happen?/n", "How should it look?/n", "Chapter 1 title/1",
+                "Chapter 2 title/1", "Chapter 3 title/1", "e.g. \"One page every week\"/1" }));
+        for (const char* text : { "The planned reading order.", "Optional \u2014 how often you'll add to it.",
+                 "Optional.", "Add chapter", "5 Mar 2026" })
+            QVERIFY2(shows(story, QString::fromUtf8(text)), text);
+        // The second row's remove button takes its chapter; the rows renumber.
+        QList<StoryCardButton*> removes
+            = story->findChildren<StoryCardButton*>(QStringLiteral("removeChapter"));
+        QCOMPARE(removes.size(), 3);
+        QMetaObject::invokeMethod(removes.at(1), "activated");
+        QCOMPARE(story->chapterCount(), 2);
+        QVERIFY(hints().contains(QStringLiteral("Chapter 2 title/1")));
+        QVERIFY(!hints().contains(QStringLiteral("Chapter 3 title/1")));
+        auto* add = story->findChild<StoryCardButton*>(QStringLiteral("addChapter"));
+        QVERIFY(add);
+        QMetaObject::invokeMethod(add, "activated");
+        QCOMPARE(story->chapterCount(), 3);
+        story->setTargetDate(QString());
+        auto* date = story->findChild<StoryCardButton*>(QStringLiteral("pickTargetDate"));
+        QVERIFY(date);
+        QCOMPARE(date->text(), QStringLiteral("Not set"));
+        story->setEditing(false);
+        QVERIFY(!shows(story, QStringLiteral("Target date")));
+    }
+
+    void storyDates_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QDate>("pickerStart");
+        const QDate today(2026, 3, 1);
+        QTest::newRow("a day") << "2026-03-05"
+                               << "5 Mar 2026" << QDate(2026, 3, 5);
+        QTest::newRow("year end") << "2027-12-25"
+                                  << "25 Dec 2027" << QDate(2027, 12, 25);
+        QTest::newRow("in the past") << "2025-01-09"
+                                     << "9 Jan 2025" << today;
+        QTest::newRow("not a date") << "next spring"
+                                    << "next spring" << today;
+        QTest::newRow("blank") << "  "
+                               << "" << today;
+    }
+    void storyDates()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, shown);
+        QFETCH(QDate, pickerStart);
+        QCOMPARE(story_project_proposal::formatDate(date), shown);
+        QCOMPARE(story_project_proposal::pickerStart(date, QDate(2026, 3, 1)), pickerStart);
+    }
+
     // --- Broadcasts ----------------------------------------------------------------
 
     void broadcastReviewOpensTheGrid()
