@@ -27,6 +27,7 @@
 #include "ui/composer/composer.h"
 #include "ui/composer/floating_composer_host.h"
 #include "ui/composer/input_bar.h"
+#include "ui/kit/overlays/modal_presence.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/toast_stack.h"
 #include "ui/kit/primary_button.h"
@@ -585,6 +586,18 @@ private slots:
             QCOMPARE(shell->bottomClearance(), std::max(0, host->height() - 28) + 8);
         }
         FloatingComposerHost::applicationStaging().clear();
+
+        // Hidden under a modal while the window changes size, it comes back
+        // placed for the new size.
+        QTRY_COMPARE(host->height(), before);
+        ModalPresence::instance().enter();
+        QTRY_VERIFY(!host->isVisible());
+        frame->resize(size.width(), size.height() - 80);
+        QTest::qWait(100);
+        ModalPresence::instance().exit();
+        QTRY_VERIFY(host->isVisible() && host->showsSurface());
+        QTRY_COMPARE(host->height(), before);
+        QTRY_COMPARE(host->mapTo(shell, QPoint(0, host->height())).y(), shell->height());
 
         authState().setAuthenticated(false);
         QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/login"));

@@ -298,8 +298,9 @@ void FloatingComposerHost::applyDocking()
 void FloatingComposerHost::reportHeight()
 {
     // One measurement per turn of the event loop, however many asked, and
-    // an announcement only when the height moved: whoever places the host
-    // on an announcement must not hear of it again when nothing changed.
+    // an announcement only when the height moved or the host's own height
+    // differs from it: whoever places the host on an announcement must not
+    // hear of it again when nothing changed.
     if (_heightQueued)
         return;
     _heightQueued = true;
@@ -316,7 +317,9 @@ void FloatingComposerHost::reportHeight()
         FloatingComposerMetrics& metrics
             = self->_services.metrics ? *self->_services.metrics : FloatingComposerMetrics::instance();
         metrics.setHeight(height);
-        if (self->_reportedHeight == height)
+        // Announced again when the host is not as tall as it should be
+        // (placed while it was hidden, for one); placing it then ends this.
+        if (self->_reportedHeight == height && self->height() == height)
             return;
         self->_reportedHeight = height;
         Q_EMIT self->surfaceHeightChanged(height);

@@ -93,7 +93,7 @@ public:
 
 Q_SIGNALS:
     // The shown surface's height, announced only when it differs from the
-    // last one announced.
+    // last one announced or from the host's own height.
     void surfaceHeightChanged(int height);
 
 protected:
