@@ -69,6 +69,17 @@ QWidget* middleColumnFor(ShellMode mode)
     return nullptr;
 }
 
+// The child widget drawn over its siblings.
+QWidget* topChildWidget(const QWidget* parent)
+{
+    const QObjectList& children = parent->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if ((*it)->isWidgetType())
+            return static_cast<QWidget*>(*it);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 DesktopShellV2::DesktopShellV2(RouterNavigator* navigator, QWidget* parent)
@@ -115,6 +126,8 @@ int DesktopShellV2::bottomClearance() const
 
 void DesktopShellV2::setComposerHeight(std::optional<int> height)
 {
+    if (height == _composerHeight)
+        return;
     _composerHeight = height;
     applyClearance();
 }
@@ -166,8 +179,12 @@ void DesktopShellV2::placeComposer()
         if (host)
             host->setOverlaid(true);
         const int height = std::min(_bareRoot->height(), _composer->sizeHint().height());
-        _composer->setGeometry(0, _bareRoot->height() - height, _bareRoot->width(), height);
-        _composer->raise();
+        const QRect place(0, _bareRoot->height() - height, _bareRoot->width(), height);
+        if (_composer->geometry() != place)
+            _composer->setGeometry(place);
+        // Above the page; raised again only when something went over it.
+        if (topChildWidget(_bareRoot) != _composer)
+            _composer->raise();
     }
     _composer->setVisible(ModalPresence::instance().count() == 0);
 }

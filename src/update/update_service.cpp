@@ -23,6 +23,7 @@
 #include <QSaveFile>
 #include <QSysInfo>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -181,10 +182,20 @@ QCoro::Task<> UpdateService::checkForUpdate()
 {
     QPointer<UpdateService> self(this);
     surfaceLastUpdateFailureIfAny();
-    auto check = checkManifest();
-    co_await std::move(check);
-    if (!self)
-        co_return;
+    // The window is activated and deactivated many times a minute at times;
+    // one fetch per interval is enough (the periodic check runs besides).
+    const qint64 now = _clock ? _clock()
+                              : qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now().time_since_epoch())
+                                           .count());
+    const qint64 interval = std::chrono::milliseconds(foregroundCheckInterval).count();
+    if (!_lastForegroundCheckMs || now - *_lastForegroundCheckMs >= interval) {
+        _lastForegroundCheckMs = now;
+        auto check = checkManifest();
+        co_await std::move(check);
+        if (!self)
+            co_return;
+    }
     if (!_periodicCheckTimer) {
         _periodicCheckTimer = new QTimer(this);
         _periodicCheckTimer->setInterval(periodicCheckInterval);
@@ -567,4 +578,6 @@ void UpdateService::resetForTesting()
     _launcher = {};
     _hardExit = {};
     _exitGrace = exitGrace;
+    _clock = {};
+    _lastForegroundCheckMs.reset();
 }

@@ -36,6 +36,10 @@ class UpdateService : public QObject {
     Q_PROPERTY(UpdateProgress progress READ progress WRITE setProgress NOTIFY progressChanged)
 public:
     static constexpr std::chrono::seconds periodicCheckInterval { 14400 };
+    // `checkForUpdate` (start-up and every return to the foreground) fetches
+    // the manifest at most once in this time; the periodic and the
+    // user-initiated checks are not held back.
+    static constexpr std::chrono::seconds foregroundCheckInterval { 900 };
     static constexpr std::chrono::seconds manifestTimeout { 8 };
     static constexpr std::chrono::seconds downloadConnectTimeout { 30 };
     static constexpr std::chrono::seconds downloadReceiveTimeout { 600 };
@@ -61,7 +65,8 @@ public:
     const std::optional<QString>& preparedInstallerPath() const { return _preparedInstallerPath; }
     bool hasPeriodicCheck() const { return _periodicCheckTimer != nullptr; }
 
-    // Reports a failure marker of an earlier run, checks the manifest, starts
+    // Reports a failure marker of an earlier run, checks the manifest (unless
+    // a call of this one did less than `foregroundCheckInterval` ago), starts
     // the periodic check once and arms the automatic test run when asked to.
     // Never fails.
     QCoro::Task<> checkForUpdate();
@@ -93,6 +98,8 @@ public:
     void setLauncher(Launcher launcher) { _launcher = std::move(launcher); }
     void setHardExit(HardExit hardExit) { _hardExit = std::move(hardExit); }
     void setExitGraceForTesting(std::chrono::milliseconds grace) { _exitGrace = grace; }
+    // Milliseconds of a monotonic clock; unset: the steady clock.
+    void setClockForTesting(std::function<qint64()> msClock) { _clock = std::move(msClock); }
     // Forgets the worked-out manifest address, the state and the timer.
     void resetForTesting();
 
@@ -122,4 +129,7 @@ private:
     Launcher _launcher;
     HardExit _hardExit;
     std::chrono::milliseconds _exitGrace = exitGrace;
+    std::function<qint64()> _clock;
+    // When `checkForUpdate` last fetched the manifest (its clock's milliseconds).
+    std::optional<qint64> _lastForegroundCheckMs;
 };

@@ -1,6 +1,7 @@
 #include "app_state/auth_state.h"
 #include "app_state/buses/area_freshness_bus.h"
 #include "app_state/buses/menu_counts_bus.h"
+#include "data/attachments/attachment_staging_controller.h"
 #include "logging/console_log_service.h"
 #include "navigation/navigation_history.h"
 #include "navigation/page_chrome.h"
@@ -23,7 +24,10 @@
 #include "shell/user_avatar_slot.h"
 #include "shell/windows_caption_overlay.h"
 #include "test_environment.h"
+#include "ui/composer/composer.h"
 #include "ui/composer/floating_composer_host.h"
+#include "ui/composer/input_bar.h"
+#include "ui/kit/overlays/modal_presence.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/toast_stack.h"
 #include "ui/kit/primary_button.h"
@@ -501,6 +505,99 @@ private slots:
         // Text with nothing bound opens a new conversation with it.
         QVERIFY(openNewConversationFromComposer(QStringLiteral("plan my week"), std::nullopt));
         QCOMPARE(built.router->currentLocation(), QStringLiteral("/conversation/new?query=plan+my+week"));
+
+        authState().setAuthenticated(false);
+        QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/login"));
+        frame.reset();
+        setAppRouter(nullptr);
+        NavigationHistory::instance().resetForTesting();
+        ShellSlots::instance() = saved;
+    }
+
+    // Once laid out, the composer reports its height and the shell places it
+    // only when something changed: left alone, neither does anything.
+    void theFloatingComposerIsQuietOnceSettled_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide, under the page") << QSize(1280, 800);
+        QTest::newRow("narrow, over the page") << QSize(700, 700);
+    }
+    void theFloatingComposerIsQuietOnceSettled()
+    {
+        QFETCH(QSize, size);
+        const ShellSlots saved = ShellSlots::instance();
+        installComposerSlot();
+        RouteRegistry::clearForTesting();
+        for (const char* path : { "/login", "/dashboard", "/tasks" })
+            RouteRegistry::setPage(QString::fromLatin1(path), page);
+        ShellChromeState::instance().resetForTesting();
+        authState().setAuthenticated(false);
+        AppRouter::Built built = AppRouter::createRouter();
+        std::unique_ptr<QWidget> frame(built.frame);
+        frame->resize(size);
+        frame->show();
+        authState().setAuthenticated(true);
+        built.router->go(QStringLiteral("/tasks"));
+        auto* shell = frame->findChild<DesktopShellV2*>();
+        QVERIFY(shell);
+        auto* host = qobject_cast<FloatingComposerHost*>(shell->composerHost());
+        QVERIFY(host);
+        QTRY_VERIFY(host->showsSurface() && host->isVisible());
+        QTest::qWait(300);
+
+        // Reports, moves, resizes, restacking and paints of the composer.
+        struct Watch : QObject {
+            int placed = 0;
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                const QEvent::Type type = event->type();
+                if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::ZOrderChange
+                    || type == QEvent::ParentChange)
+                    ++placed;
+                if (type == QEvent::Paint)
+                    ++paints;
+                return false;
+            }
+        } watch;
+        host->installEventFilter(&watch);
+        QSignalSpy reports(host, &FloatingComposerHost::surfaceHeightChanged);
+        QTest::qWait(400);
+        host->removeEventFilter(&watch);
+        QCOMPARE(reports.size(), 0);
+        QCOMPARE(watch.placed, 0);
+        QCOMPARE(watch.paints, 0);
+
+        // A real change of height (a staged file's tile) is still reported,
+        // once, and the page keeps clear of it.
+        const int before = host->height();
+        FloatingComposerHost::applicationStaging().add(
+            Attachment::fromLocalFile(QStringLiteral("a.pdf"), QStringLiteral("a"),
+                QStringLiteral("/x/a.pdf"), QStringLiteral("application/pdf"), 4)
+                .copyWith({ .url = QStringLiteral("https://f/a"), .uploadStatus = UploadStatus::success }));
+        QTRY_VERIFY(reports.size() >= 1);
+        QTRY_VERIFY(host->height() > before);
+        QTest::qWait(200);
+        const qsizetype afterGrowth = reports.size();
+        QTest::qWait(300);
+        QCOMPARE(reports.size(), afterGrowth);
+        if (!shell->showsChrome()) {
+            QCOMPARE(host->geometry().bottom(), shell->height() - 1);
+            QCOMPARE(shell->bottomClearance(), std::max(0, host->height() - 28) + 8);
+        }
+        FloatingComposerHost::applicationStaging().clear();
+
+        // Hidden under a modal while the window changes size, it comes back
+        // placed for the new size.
+        QTRY_COMPARE(host->height(), before);
+        ModalPresence::instance().enter();
+        QTRY_VERIFY(!host->isVisible());
+        frame->resize(size.width(), size.height() - 80);
+        QTest::qWait(100);
+        ModalPresence::instance().exit();
+        QTRY_VERIFY(host->isVisible() && host->showsSurface());
+        QTRY_COMPARE(host->height(), before);
+        QTRY_COMPARE(host->mapTo(shell, QPoint(0, host->height())).y(), shell->height());
 
         authState().setAuthenticated(false);
         QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/login"));

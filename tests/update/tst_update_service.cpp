@@ -565,6 +565,51 @@ private Q_SLOTS:
         QCOMPARE(repeating, 1);
     }
 
+    // Start-up and every return to the foreground call checkForUpdate; a
+    // window activated and deactivated all the time must not fetch the
+    // manifest each time. The periodic and the user's checks are not held back.
+    void foregroundChecksFetchAtMostOncePerInterval()
+    {
+        serveManifest(manifest("1.5.0", downloadEntry()));
+        qint64 now = 1'000'000;
+        _service->setClockForTesting([&now] { return now; });
+        const auto fetches = [this] { return _host->count("GET", QStringLiteral("/nuvoro/latest.json")); };
+
+        check();
+        QCOMPARE(fetches(), 1);
+        QVERIFY(_service->hasPeriodicCheck());
+        for (int i = 0; i < 30; ++i) {
+            now += 2'000;
+            check();
+        }
+        QCOMPARE(fetches(), 1);
+        QCOMPARE(_service->availableUpdate()->version, QStringLiteral("1.5.0"));
+
+        // A marker left by an installer is still reported on a held-back call.
+        const QString marker = QDir(tempDir()).filePath(QStringLiteral("nuvoro_update_failed.json"));
+        QFile file(marker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"reason":"app_running"})");
+        file.close();
+        check();
+        QCOMPARE(fetches(), 1);
+        QCOMPARE(int(_service->progress().phase), int(UpdatePhase::error));
+        QVERIFY(!QFile::exists(marker));
+
+        QCOMPARE(int(runTask(_service->checkForUpdateUserInitiated())), int(UpdateCheckOutcome::available));
+        QCOMPARE(fetches(), 2);
+
+        // 15 minutes after the last foreground fetch the next one goes out.
+        now = 1'000'000 + 15 * 60'000 - 1;
+        check();
+        QCOMPARE(fetches(), 2);
+        now += 1;
+        check();
+        QCOMPARE(fetches(), 3);
+        check();
+        QCOMPARE(fetches(), 3);
+    }
+
     void automaticTestRunArming_data()
     {
         QTest::addColumn<QByteArray>("value");

@@ -191,6 +191,8 @@ bool FloatingComposerHost::wide() const
 
 void FloatingComposerHost::setOverlaid(bool overlaid)
 {
+    if (overlaid == _overlaid)
+        return;
     _overlaid = overlaid;
     _fade->setVisible(overlaid);
     reportHeight();
@@ -298,9 +300,19 @@ void FloatingComposerHost::applyDocking()
 
 void FloatingComposerHost::reportHeight()
 {
+    // One measurement per turn of the event loop, however many asked, and
+    // an announcement only when the height moved or the host's own height
+    // differs from it: whoever places the host on an announcement must not
+    // hear of it again when nothing changed.
+    if (_heightQueued)
+        return;
+    _heightQueued = true;
     QPointer<FloatingComposerHost> self(this);
     afterFrame(this, [self] {
-        if (!self || !self->isVisible() || self->_surface->isHidden())
+        if (!self)
+            return;
+        self->_heightQueued = false;
+        if (!self->isVisible() || self->_surface->isHidden())
             return;
         const int height = self->_surface->sizeHint().height();
         if (height <= 0)
@@ -308,8 +320,22 @@ void FloatingComposerHost::reportHeight()
         FloatingComposerMetrics& metrics
             = self->_services.metrics ? *self->_services.metrics : FloatingComposerMetrics::instance();
         metrics.setHeight(height);
+        // Announced again when the host is not as tall as it should be
+        // (placed while it was hidden, for one); placing it then ends this.
+        if (self->_reportedHeight == height && self->height() == height)
+            return;
+        self->_reportedHeight = height;
         Q_EMIT self->surfaceHeightChanged(height);
     });
+}
+
+bool FloatingComposerHost::event(QEvent* event)
+{
+    // The content's size hint changed (the field grew, a strip came or
+    // went): over the page nothing resizes the host, so it measures again.
+    if (event->type() == QEvent::LayoutRequest)
+        reportHeight();
+    return QWidget::event(event);
 }
 
 void FloatingComposerHost::resizeEvent(QResizeEvent* event)

@@ -92,9 +92,12 @@ public:
     void sync();
 
 Q_SIGNALS:
+    // The shown surface's height, announced only when it differs from the
+    // last one announced or from the host's own height.
     void surfaceHeightChanged(int height);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -125,4 +128,6 @@ private:
     bool _drafting = false;
     bool _overlaid = false;
     bool _docked = false;
+    bool _heightQueued = false;
+    std::optional<int> _reportedHeight;
 };
