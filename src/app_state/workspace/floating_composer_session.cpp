@@ -95,6 +95,25 @@ void FloatingComposerSession::setDraft(const QString& text)
     _notifier.notify();
 }
 
+void FloatingComposerSession::holdBack(QObject* holder)
+{
+    if (!holder || _heldBy == holder)
+        return;
+    disconnect(_heldWatch);
+    _heldBy = holder;
+    _heldWatch = connect(holder, &QObject::destroyed, this, [this] { _notifier.notify(); });
+    _notifier.notify();
+}
+
+void FloatingComposerSession::release(const QObject* holder)
+{
+    if (!holder || _heldBy != holder)
+        return;
+    disconnect(_heldWatch);
+    _heldBy = nullptr;
+    _notifier.notify();
+}
+
 void FloatingComposerSession::clearDraft()
 {
     if (_draft.isEmpty())

@@ -56,6 +56,12 @@ public:
     PendingActionsForThreadService* pendingActionsService() const;
     int focusRequests() const { return _focusRequests; }
     bool isDisposed() const { return _disposed; }
+    // A screen that shows its own input where the composer would be (the
+    // chat's voice mode) holds the composer back while it does; the hold
+    // ends with release() or when the holder is destroyed.
+    void holdBack(QObject* holder);
+    void release(const QObject* holder);
+    bool isHeldBack() const { return !_heldBy.isNull(); }
 
     // Binds the composer to a chat view. Nothing happens when the same
     // service, id and picker are bound already. Capabilities, mode and draft
@@ -112,5 +118,7 @@ private:
     std::optional<QString> _activePaId;
     QPointer<QObject> _pendingActionsService; // a PendingActionsForThreadService
     int _focusRequests = 0;
+    QPointer<QObject> _heldBy;
+    QMetaObject::Connection _heldWatch;
     bool _disposed = false;
 };

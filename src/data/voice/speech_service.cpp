@@ -142,7 +142,14 @@ std::optional<QString> SpeechService::initialize()
 {
     logSpeech(QStringLiteral("Initializing speech service..."));
     // This desktop has no audio session to configure.
-    if (!_capture || !_capture->hasPermission()) {
+    // No device is said as such: a permission question would send the
+    // leader looking for a setting that does not exist.
+    if (!_capture || !_capture->hasInputDevice()) {
+        const QString message = QStringLiteral("No microphone found");
+        logSpeech(QStringLiteral("Failed to initialize: ") + message);
+        return message;
+    }
+    if (!_capture->hasPermission()) {
         logSpeech(QStringLiteral("Microphone permission denied"));
         const QString message = QStringLiteral("Microphone permission required");
         logSpeech(QStringLiteral("Failed to initialize: ") + message);

@@ -609,8 +609,10 @@ void ChatView::enterVoiceMode()
     connect(_voice, &VoiceModePane::leaveRequested, this, &ChatView::leaveVoiceMode);
     _modes->addWidget(_voice);
     _modes->setCurrentWidget(_voice);
-    // The shell's composer would send into a chat that is not on the screen.
+    // The shell's composer would send into a chat that is not on the screen,
+    // and the pane has its own field: one input shows.
     detachSession();
+    _services.composer().holdBack(_voice);
     Q_EMIT voiceModeChanged(true);
 }
 
@@ -620,6 +622,7 @@ void ChatView::leaveVoiceMode()
         return;
     VoiceModePane* pane = _voice;
     _voice = nullptr;
+    _services.composer().release(pane);
     _modes->setCurrentWidget(_chatPage);
     _modes->removeWidget(pane);
     // The surface ends a running conversation as it goes.

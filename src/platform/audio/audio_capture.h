@@ -15,6 +15,8 @@ public:
     using QObject::QObject;
     ~AudioCapture() override = default;
 
+    // Whether the machine has a microphone at all.
+    virtual bool hasInputDevice() const = 0;
     // Microphone permission on this desktop: granted when an input device exists.
     virtual bool hasPermission() const = 0;
     // Opens the microphone; the reason when it cannot.

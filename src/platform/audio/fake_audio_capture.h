@@ -14,9 +14,12 @@ public:
     { }
 
     void setPermission(bool granted) { _permission = granted; }
+    // A machine without a microphone (the permission then means nothing).
+    void setInputDevice(bool present) { _device = present; }
     void setStartError(std::optional<QString> error) { _startError = std::move(error); }
 
-    bool hasPermission() const override { return _permission; }
+    bool hasInputDevice() const override { return _device; }
+    bool hasPermission() const override { return _device && _permission; }
     std::optional<QString> start() override
     {
         if (_startError)
@@ -55,6 +58,7 @@ public:
 
 private:
     bool _permission = true;
+    bool _device = true;
     std::optional<QString> _startError;
     bool _running = false;
     int _starts = 0;

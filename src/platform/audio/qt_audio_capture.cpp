@@ -14,9 +14,14 @@ QtAudioCapture::~QtAudioCapture()
     stop();
 }
 
-bool QtAudioCapture::hasPermission() const
+bool QtAudioCapture::hasInputDevice() const
 {
     return !QMediaDevices::audioInputs().isEmpty();
+}
+
+bool QtAudioCapture::hasPermission() const
+{
+    return hasInputDevice();
 }
 
 std::optional<QString> QtAudioCapture::start()

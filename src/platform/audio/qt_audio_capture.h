@@ -16,6 +16,7 @@ public:
     explicit QtAudioCapture(QObject* parent = nullptr);
     ~QtAudioCapture() override;
 
+    bool hasInputDevice() const override;
     bool hasPermission() const override;
     std::optional<QString> start() override;
     void stop() override;

@@ -265,8 +265,8 @@ void FloatingComposerHost::sync()
         });
     }
     _lastPath = path;
-    const bool show
-        = policyForRoute(path) == FloatingComposerPolicy::always && ModalPresence::instance().count() == 0;
+    const bool show = policyForRoute(path) == FloatingComposerPolicy::always
+        && ModalPresence::instance().count() == 0 && !session().isHeldBack();
     _surface->setVisible(show);
 
     const FloatingComposerSession& s = session();

@@ -139,7 +139,9 @@ void VoiceConversationSurface::setTurnsShown(bool shown)
 void VoiceConversationSurface::refresh()
 {
     const SpeechState state = _service.state();
-    _state->setText(speechStateLabel(state));
+    // A service that cannot start is not "Ready": the notice says why.
+    _state->setText(_ready ? speechStateLabel(state) : QString());
+    _state->setVisible(_ready);
     const bool running = state != SpeechState::idle && state != SpeechState::error;
     _startStop->setText(running ? QStringLiteral("End conversation") : QStringLiteral("Start conversation"));
     _startStop->setEnabled(_ready);

@@ -10,6 +10,8 @@
 
 const QString VoiceDictationControl::noMicrophoneNotice
     = QStringLiteral("No microphone found, so dictation cannot start.");
+const QString VoiceDictationControl::busyElsewhereNotice
+    = QStringLiteral("Dictation is running in another field; stop it there first.");
 
 VoiceDictationControl::VoiceDictationControl(TranscriptionService& service, const QString& targetId,
     std::function<QString()> fieldText, int waveformHeight, QWidget* parent)
@@ -87,11 +89,14 @@ void VoiceDictationControl::refresh()
     // Another bar's dictation keeps this toggle off until it ends.
     _toggle->setEnabled(active || canStart());
     _waveform->setVisible(active && _service.state() == TranscriptionState::recording);
+    // A greyed toggle always says why.
     QString line;
     if (!_service.microphoneAvailable())
         line = noMicrophoneNotice;
     else if (mine && _service.state() == TranscriptionState::error)
         line = _service.errorMessage().value_or(QString());
+    else if (!mine && _service.isActive())
+        line = busyElsewhereNotice;
     _notice = line;
     _toggle->setToolTip(line);
     setToolTip(line);

@@ -21,6 +21,7 @@ class VoiceDictationControl : public QWidget {
     Q_OBJECT
 public:
     static const QString noMicrophoneNotice;
+    static const QString busyElsewhereNotice;
 
     VoiceDictationControl(TranscriptionService& service, const QString& targetId,
         std::function<QString()> fieldText, int waveformHeight = 28, QWidget* parent = nullptr);

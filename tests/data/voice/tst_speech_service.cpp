@@ -441,12 +441,25 @@ private Q_SLOTS:
         QVERIFY(transcript == expected);
     }
 
+    // No device says so; the permission text only when a device exists and is refused.
+    void initializeNeedsAMicrophone_data()
+    {
+        QTest::addColumn<bool>("device");
+        QTest::addColumn<bool>("permission");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a microphone") << true << true << QString();
+        QTest::newRow("refused") << true << false << QStringLiteral("Microphone permission required");
+        QTest::newRow("none at all") << false << true << QStringLiteral("No microphone found");
+        QTest::newRow("none, and refused") << false << false << QStringLiteral("No microphone found");
+    }
     void initializeNeedsAMicrophone()
     {
-        QCOMPARE(_service->initialize(), std::nullopt);
-        _capture->setPermission(false);
-        QCOMPARE(
-            _service->initialize(), std::optional<QString>(QStringLiteral("Microphone permission required")));
+        QFETCH(bool, device);
+        QFETCH(bool, permission);
+        QFETCH(QString, error);
+        _capture->setInputDevice(device);
+        _capture->setPermission(permission);
+        QCOMPARE(_service->initialize().value_or(QString()), error);
         QCOMPARE(_service->state(), SpeechState::idle);
     }
 };

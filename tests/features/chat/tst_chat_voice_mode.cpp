@@ -100,6 +100,8 @@ private Q_SLOTS:
         FakeWebSocket socket = startConversation(view);
         QVERIFY(view.inVoiceMode());
         QVERIFY(_fx.composer.chatService() != view.chatService());
+        // The pane's own field is the one input: the shell's composer is held back.
+        QVERIFY(_fx.composer.isHeldBack());
         QCOMPARE(_speech->state(), SpeechState::listening);
         VoiceModePane* pane = view.voicePane();
         QCOMPARE(pane->face(), VoiceModePane::Face::empty);
@@ -138,6 +140,7 @@ private Q_SLOTS:
         QVERIFY(fakeWaitFor([&] { return _speech->state() == SpeechState::idle; }));
         QVERIFY(!_capture->isRunning());
         QCOMPARE(_fx.composer.chatService(), view.chatService());
+        QVERIFY(!_fx.composer.isHeldBack());
         QCOMPARE(view.face(), ChatView::Face::transcript);
         QVERIFY(view.transcript()->isVisible());
     }
@@ -244,14 +247,14 @@ private Q_SLOTS:
     // Without a microphone the pane says why and nothing connects.
     void withoutAMicrophoneItSaysWhy()
     {
-        _capture->setPermission(false);
+        _capture->setInputDevice(false);
         ChatView view(ChatViewInputs {}, services());
         view.show();
         view.enterVoiceMode();
         VoiceConversationSurface* surface = view.voicePane()->surface();
         QVERIFY(!surface->canStart());
         QCOMPARE(surface->notice(),
-            VoiceConversationSurface::unavailableNotice + QStringLiteral(": Microphone permission required"));
+            VoiceConversationSurface::unavailableNotice + QStringLiteral(": No microphone found"));
         surface->start();
         QTest::qWait(50);
         QCOMPARE(_speech->state(), SpeechState::idle);

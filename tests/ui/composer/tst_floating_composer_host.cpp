@@ -187,6 +187,23 @@ private Q_SLOTS:
         QTRY_VERIFY(!_session->capabilities()->literalBinding());
     }
 
+    // A screen with its own input holds the composer back until it lets go
+    // or goes away.
+    void aHoldingScreenHidesTheComposer()
+    {
+        auto host = makeHost();
+        QTRY_VERIFY(host->showsSurface());
+        auto holder = std::make_unique<QObject>();
+        _session->holdBack(holder.get());
+        QTRY_VERIFY(!host->showsSurface());
+        _session->release(holder.get());
+        QTRY_VERIFY(host->showsSurface());
+        _session->holdBack(holder.get());
+        QTRY_VERIFY(!host->showsSurface());
+        holder.reset();
+        QTRY_VERIFY(host->showsSurface());
+    }
+
     void unboundAttachmentsTravelWithTheHandOff()
     {
         auto host = makeHost();

@@ -12,9 +12,11 @@
 #include "ui/voice/voice_dictation_waveform.h"
 #include "ui/voice/voice_recorder_button.h"
 
+#include <QCoroSignal>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -91,6 +93,29 @@ private Q_SLOTS:
         mine.start();
         QVERIFY(fakeWaitFor([&] { return service.state() == TranscriptionState::error; }));
         QCOMPARE(mine.notice(), QStringLiteral("No auth token available"));
+        QCOMPARE(other.notice(), QString());
+    }
+
+    // Greyed while another field dictates, with the reason in its tooltip.
+    void dictationBusyElsewhereSaysSo()
+    {
+        FakeAudioCapture capture;
+        auto neverAnswers = []() -> QCoro::Task<std::optional<QString>> {
+            QTimer wait;
+            wait.start(std::chrono::hours(1));
+            co_await qCoro(&wait, &QTimer::timeout);
+            co_return std::nullopt;
+        };
+        TranscriptionService service(
+            &capture, neverAnswers, [] { return QStringLiteral("http://127.0.0.1:1"); },
+            TranscriptionService::Timings {});
+        VoiceDictationControl mine(service, QStringLiteral("mine"), [] { return QString(); });
+        VoiceDictationControl other(service, QStringLiteral("other"), [] { return QString(); });
+        other.start();
+        QVERIFY(fakeWaitFor([&] { return service.isActive(); }));
+        QVERIFY(!mine.canStart());
+        QCOMPARE(mine.notice(), VoiceDictationControl::busyElsewhereNotice);
+        QCOMPARE(mine.toolTip(), VoiceDictationControl::busyElsewhereNotice);
         QCOMPARE(other.notice(), QString());
     }
 
@@ -232,7 +257,7 @@ private Q_SLOTS:
     void conversationSurfaceWithoutAMicrophone()
     {
         FakeAudioCapture capture;
-        capture.setPermission(false);
+        capture.setInputDevice(false);
         FakeAudioClipPlayer player;
         SpeechService service(
             &capture, &player, noVoiceToken(), [] { return QStringLiteral("http://127.0.0.1:1"); },
@@ -240,7 +265,9 @@ private Q_SLOTS:
         VoiceConversationSurface surface(service);
         QVERIFY(!surface.canStart());
         QCOMPARE(surface.notice(),
-            VoiceConversationSurface::unavailableNotice + QStringLiteral(": Microphone permission required"));
+            VoiceConversationSurface::unavailableNotice + QStringLiteral(": No microphone found"));
+        // Not "Ready" beside the reason it cannot start.
+        QCOMPARE(surface.stateText(), QString());
         surface.start();
         QCOMPARE(service.state(), SpeechState::idle);
     }
