@@ -31,6 +31,7 @@
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/toast_stack.h"
 #include "ui/kit/primary_button.h"
+#include "ui/style/zoom_provider.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QApplication>
@@ -599,6 +600,65 @@ private slots:
         QTRY_COMPARE(host->height(), before);
         QTRY_COMPARE(host->mapTo(shell, QPoint(0, host->height())).y(), shell->height());
 
+        authState().setAuthenticated(false);
+        QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/login"));
+        frame.reset();
+        setAppRouter(nullptr);
+        NavigationHistory::instance().resetForTesting();
+        ShellSlots::instance() = saved;
+    }
+
+    // At every zoom step the composer stays inside the window.
+    void theComposerStaysInsideTheWindowAtEveryZoom_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1280, 800);
+        QTest::newRow("narrow") << QSize(700, 700);
+    }
+    void theComposerStaysInsideTheWindowAtEveryZoom()
+    {
+        QFETCH(QSize, size);
+        const ShellSlots saved = ShellSlots::instance();
+        installComposerSlot();
+        RouteRegistry::clearForTesting();
+        for (const char* path : { "/login", "/dashboard" })
+            RouteRegistry::setPage(QString::fromLatin1(path), page);
+        // A page whose content asks for more height than the window has once
+        // zoomed in (a conversation's header, transcript and cards do).
+        RouteRegistry::setPage(QStringLiteral("/tasks"), [](const RouteState&) -> QWidget* {
+            auto* tall = new QLabel(QStringLiteral("tall"));
+            tall->setMinimumHeight(760);
+            return tall;
+        });
+        ShellChromeState::instance().resetForTesting();
+        authState().setAuthenticated(false);
+        AppRouter::Built built = AppRouter::createRouter();
+        std::unique_ptr<QWidget> frame(built.frame);
+        frame->resize(size);
+        frame->show();
+        authState().setAuthenticated(true);
+        built.router->go(QStringLiteral("/tasks"));
+        auto* shell = frame->findChild<DesktopShellV2*>();
+        QVERIFY(shell);
+        auto* host = qobject_cast<FloatingComposerHost*>(shell->composerHost());
+        QVERIFY(host);
+        QTRY_VERIFY(host->showsSurface() && host->isVisible());
+        ZoomProvider::instance().reset();
+        for (int step = 0; step <= 12; ++step) {
+            QTest::qWait(60);
+            const QRect placed(host->mapTo(frame.get(), QPoint(0, 0)), host->size());
+            QVERIFY2(frame->rect().contains(placed),
+                qPrintable(QStringLiteral("zoom %1: composer at %2,%3 %4x%5 in a %6x%7 window")
+                               .arg(ZoomProvider::instance().factor())
+                               .arg(placed.x())
+                               .arg(placed.y())
+                               .arg(placed.width())
+                               .arg(placed.height())
+                               .arg(frame->width())
+                               .arg(frame->height())));
+            ZoomProvider::instance().zoomIn();
+        }
+        ZoomProvider::instance().reset();
         authState().setAuthenticated(false);
         QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/login"));
         frame.reset();
