@@ -82,6 +82,45 @@ QWidget* page(const RouteState& state)
     return label;
 }
 
+// The signed-in shell with the application's composer, on "/tasks" (built
+// by `tasksPage`), in a window of `size`; signed out and put away again.
+struct SignedInShell {
+    ShellSlots saved = ShellSlots::instance();
+    AppRouter::Built built;
+    std::unique_ptr<QWidget> frame;
+    DesktopShellV2* shell = nullptr;
+    FloatingComposerHost* host = nullptr;
+
+    explicit SignedInShell(QSize size, Route::Builder tasksPage = page)
+    {
+        installComposerSlot();
+        RouteRegistry::clearForTesting();
+        for (const char* path : { "/login", "/dashboard", "/conversation/new" })
+            RouteRegistry::setPage(QString::fromLatin1(path), page);
+        RouteRegistry::setPage(QStringLiteral("/tasks"), std::move(tasksPage));
+        ShellChromeState::instance().resetForTesting();
+        authState().setAuthenticated(false);
+        built = AppRouter::createRouter();
+        frame.reset(built.frame);
+        frame->resize(size);
+        frame->show();
+        authState().setAuthenticated(true);
+        built.router->go(QStringLiteral("/tasks"));
+        QCoreApplication::processEvents();
+        shell = frame->findChild<DesktopShellV2*>();
+        host = shell ? qobject_cast<FloatingComposerHost*>(shell->composerHost()) : nullptr;
+    }
+    ~SignedInShell()
+    {
+        authState().setAuthenticated(false);
+        QTest::qWaitFor([this] { return built.router->currentLocation() == QStringLiteral("/login"); });
+        frame.reset();
+        setAppRouter(nullptr);
+        NavigationHistory::instance().resetForTesting();
+        ShellSlots::instance() = saved;
+    }
+};
+
 } // namespace
 
 class TestShellWidgets : public QObject {
@@ -472,23 +511,10 @@ private slots:
 
     void theFloatingComposerSitsUnderOrOverThePage()
     {
-        const ShellSlots saved = ShellSlots::instance();
-        installComposerSlot();
-        RouteRegistry::clearForTesting();
-        for (const char* path : { "/login", "/dashboard", "/tasks", "/conversation/new" })
-            RouteRegistry::setPage(QString::fromLatin1(path), page);
-        ShellChromeState::instance().resetForTesting();
-        authState().setAuthenticated(false);
-        AppRouter::Built built = AppRouter::createRouter();
-        std::unique_ptr<QWidget> frame(built.frame);
-        frame->resize(1280, 800);
-        frame->show();
-        authState().setAuthenticated(true);
-        built.router->go(QStringLiteral("/tasks"));
-        QCoreApplication::processEvents();
-        auto* shell = frame->findChild<DesktopShellV2*>();
+        SignedInShell signedIn(QSize(1280, 800));
+        auto [frame, shell, host] = std::tie(signedIn.frame, signedIn.shell, signedIn.host);
+        const AppRouter::Built& built = signedIn.built;
         QVERIFY(shell && shell->showsChrome());
-        auto* host = qobject_cast<FloatingComposerHost*>(shell->composerHost());
         QVERIFY(host);
         // Wide: under the page inside the main pane, so the page needs no room.
         QVERIFY(shell->mainPane()->isAncestorOf(host));
@@ -506,13 +532,6 @@ private slots:
         // Text with nothing bound opens a new conversation with it.
         QVERIFY(openNewConversationFromComposer(QStringLiteral("plan my week"), std::nullopt));
         QCOMPARE(built.router->currentLocation(), QStringLiteral("/conversation/new?query=plan+my+week"));
-
-        authState().setAuthenticated(false);
-        QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/login"));
-        frame.reset();
-        setAppRouter(nullptr);
-        NavigationHistory::instance().resetForTesting();
-        ShellSlots::instance() = saved;
     }
 
     // Once laid out, the composer reports its height and the shell places it
@@ -526,22 +545,9 @@ private slots:
     void theFloatingComposerIsQuietOnceSettled()
     {
         QFETCH(QSize, size);
-        const ShellSlots saved = ShellSlots::instance();
-        installComposerSlot();
-        RouteRegistry::clearForTesting();
-        for (const char* path : { "/login", "/dashboard", "/tasks" })
-            RouteRegistry::setPage(QString::fromLatin1(path), page);
-        ShellChromeState::instance().resetForTesting();
-        authState().setAuthenticated(false);
-        AppRouter::Built built = AppRouter::createRouter();
-        std::unique_ptr<QWidget> frame(built.frame);
-        frame->resize(size);
-        frame->show();
-        authState().setAuthenticated(true);
-        built.router->go(QStringLiteral("/tasks"));
-        auto* shell = frame->findChild<DesktopShellV2*>();
+        SignedInShell signedIn(size);
+        auto [frame, shell, host] = std::tie(signedIn.frame, signedIn.shell, signedIn.host);
         QVERIFY(shell);
-        auto* host = qobject_cast<FloatingComposerHost*>(shell->composerHost());
         QVERIFY(host);
         QTRY_VERIFY(host->showsSurface() && host->isVisible());
         QTest::qWait(300);
@@ -599,13 +605,6 @@ private slots:
         QTRY_VERIFY(host->isVisible() && host->showsSurface());
         QTRY_COMPARE(host->height(), before);
         QTRY_COMPARE(host->mapTo(shell, QPoint(0, host->height())).y(), shell->height());
-
-        authState().setAuthenticated(false);
-        QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/login"));
-        frame.reset();
-        setAppRouter(nullptr);
-        NavigationHistory::instance().resetForTesting();
-        ShellSlots::instance() = saved;
     }
 
     // At every zoom step the composer stays inside the window.
@@ -618,29 +617,15 @@ private slots:
     void theComposerStaysInsideTheWindowAtEveryZoom()
     {
         QFETCH(QSize, size);
-        const ShellSlots saved = ShellSlots::instance();
-        installComposerSlot();
-        RouteRegistry::clearForTesting();
-        for (const char* path : { "/login", "/dashboard" })
-            RouteRegistry::setPage(QString::fromLatin1(path), page);
         // A page whose content asks for more height than the window has once
         // zoomed in (a conversation's header, transcript and cards do).
-        RouteRegistry::setPage(QStringLiteral("/tasks"), [](const RouteState&) -> QWidget* {
+        SignedInShell signedIn(size, [](const RouteState&) -> QWidget* {
             auto* tall = new QLabel(QStringLiteral("tall"));
             tall->setMinimumHeight(760);
             return tall;
         });
-        ShellChromeState::instance().resetForTesting();
-        authState().setAuthenticated(false);
-        AppRouter::Built built = AppRouter::createRouter();
-        std::unique_ptr<QWidget> frame(built.frame);
-        frame->resize(size);
-        frame->show();
-        authState().setAuthenticated(true);
-        built.router->go(QStringLiteral("/tasks"));
-        auto* shell = frame->findChild<DesktopShellV2*>();
-        QVERIFY(shell);
-        auto* host = qobject_cast<FloatingComposerHost*>(shell->composerHost());
+        auto [frame, host] = std::tie(signedIn.frame, signedIn.host);
+        QVERIFY(signedIn.shell);
         QVERIFY(host);
         QTRY_VERIFY(host->showsSurface() && host->isVisible());
         ZoomProvider::instance().reset();
@@ -659,12 +644,6 @@ private slots:
             ZoomProvider::instance().zoomIn();
         }
         ZoomProvider::instance().reset();
-        authState().setAuthenticated(false);
-        QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/login"));
-        frame.reset();
-        setAppRouter(nullptr);
-        NavigationHistory::instance().resetForTesting();
-        ShellSlots::instance() = saved;
     }
 
     void artifactWidth()

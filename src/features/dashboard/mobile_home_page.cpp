@@ -13,6 +13,7 @@
 #include "data/dashboard/widget_orchestrator.h"
 #include "features/chat/chat_services.h"
 #include "features/chat/chat_view.h"
+#include "features/chat/conversation_page.h"
 #include "features/dashboard/dashboard_view_model.h"
 #include "features/dashboard/narrow_dashboard_home.h"
 #include "features/dashboard/widget_catalog_drawer.h"
@@ -204,37 +205,15 @@ protected:
     }
 };
 
-// A clickable row: the conversation's title and its chevron.
-class HomeTitleButton : public KitWidget {
+// A tappable area (the conversation's title row, the empty state's block)
+// that runs its action when clicked or activated from the keyboard.
+class TapArea : public KitWidget {
 public:
-    HomeTitleButton(QWidget* parent, std::function<void()> onTap)
+    TapArea(QWidget* parent, const QString& name, std::function<void()> onTap)
         : KitWidget(parent)
         , _onTap(std::move(onTap))
     {
-        setObjectName(QStringLiteral("mobileHomeTitle"));
-        setClickable(true);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
-
-private:
-    std::function<void()> _onTap;
-};
-
-// The block of the empty state: a tap asks the composer for focus.
-class EmptyBlock : public KitWidget {
-public:
-    EmptyBlock(QWidget* parent, std::function<void()> onTap)
-        : KitWidget(parent)
-        , _onTap(std::move(onTap))
-    {
-        setObjectName(QStringLiteral("mobileHomeEmptyBlock"));
+        setObjectName(name);
         setClickable(true);
         setCursor(Qt::PointingHandCursor);
     }
@@ -365,25 +344,13 @@ QList<InteractionPreset> MobileHomePage::suggestedPrompts()
 
 QString MobileHomePage::truncateTitle(const QString& title)
 {
-    return title.size() > titleLimit ? title.left(titleLimit) + QStringLiteral("...") : title;
+    return ConversationPage::truncateTitle(title);
 }
 
 QString MobileHomePage::formatCreated(const std::optional<QDateTime>& date, const QDateTime& now)
 {
-    if (!date || !date->isValid())
-        return QStringLiteral("Unknown");
-    const QDateTime local = date->toLocalTime();
-    const qint64 days = local.secsTo(now) / 86400;
-    const QString time = QString::number(local.time().hour()) + QLatin1Char(':')
-        + QStringLiteral("%1").arg(local.time().minute(), 2, 10, QLatin1Char('0'));
-    if (days == 0)
-        return QStringLiteral("Today at ") + time;
-    if (days == 1)
-        return QStringLiteral("Yesterday at ") + time;
-    if (days > 1 && days < 7)
-        return QString::number(days) + QStringLiteral(" days ago");
-    return QString::number(local.date().day()) + QLatin1Char('/') + QString::number(local.date().month())
-        + QLatin1Char('/') + QString::number(local.date().year());
+    // The conversation's details say it as the conversation page does.
+    return ConversationPage::formatDate(date, now);
 }
 
 QString MobileHomePage::greetingName(const std::optional<User>& user)
@@ -538,7 +505,7 @@ QWidget* MobileHomePage::buildConversationBar()
     _back = back;
     row->addWidget(back, 0, Qt::AlignVCenter);
     QPointer<MobileHomePage> self(this);
-    auto* title = new HomeTitleButton(bar, [self] {
+    auto* title = new TapArea(bar, QStringLiteral("mobileHomeTitle"), [self] {
         if (self)
             self->toggleDetails();
     });
@@ -636,7 +603,7 @@ QWidget* MobileHomePage::buildEmptyState()
     column->setContentsMargins(0, emptyStateTop, 0, 0);
     column->setSpacing(16);
     QPointer<MobileHomePage> self(this);
-    auto* block = new EmptyBlock(content, [self] {
+    auto* block = new TapArea(content, QStringLiteral("mobileHomeEmptyBlock"), [self] {
         if (self)
             self->focusComposer();
     });

@@ -77,7 +77,6 @@ class MobileHomePage : public QWidget {
     Q_OBJECT
 public:
     static constexpr int topBarHeight = 56;
-    static constexpr int titleLimit = 25;
     static constexpr int expandMs = 300;
     static constexpr int promptsFadeMs = 500;
     static constexpr int monogramSize = 120;
