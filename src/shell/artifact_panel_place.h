@@ -21,6 +21,11 @@ class Router;
 // changes, and (through the controller's conversation rule) when the user
 // leaves the conversation pages; the studio editors reached from the panel
 // keep it. Every close waits for the current frame.
+//
+// Narrow windows have no room beside the page: there the place is laid over
+// its parent (the whole window) while the controller shows something, with
+// the panel filling it and no drag handle; the panel's own close button
+// closes it.
 class ArtifactPanelPlace : public QWidget {
     Q_OBJECT
 public:
@@ -38,7 +43,12 @@ public:
 
     void followRouter(Router* router);
 
+    // Over the parent, full size, instead of a column beside the page.
+    void setOverlaid(bool overlaid);
+    bool isOverlaid() const { return _overlaid; }
+
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -46,15 +56,18 @@ private:
     void sync(bool animate);
     double windowWidth() const;
     void closeAfterFrame();
+    void watchHost();
 
     ArtifactPanelController& _controller;
     ArtifactPanelDragHandle* _handle;
     ArtifactPanel* _panel;
     KitAnimation* _slide;
     QPointer<QWidget> _watchedWindow;
+    QPointer<QWidget> _watchedHost;
     QPointer<Router> _router;
     bool _signedIn = false;
     std::optional<QString> _leaderId;
     int _dragStartWidth = 0;
     double _dragWidth = 0;
+    bool _overlaid = false;
 };

@@ -11,6 +11,7 @@
 #include "reports/actions/diagnostics_actions.h"
 #include "shell/app_drawer.h"
 #include "shell/app_scaffold.h"
+#include "shell/artifact_panel_place.h"
 #include "shell/debug_console.h"
 #include "shell/desktop_main_pane_top_bar.h"
 #include "shell/left_rail.h"
@@ -168,8 +169,48 @@ void DesktopShellV2::placeComposer()
         const int height = std::min(_bareRoot->height(), _composer->sizeHint().height());
         _composer->setGeometry(0, _bareRoot->height() - height, _bareRoot->width(), height);
         _composer->raise();
+        raiseNarrowPanel();
     }
     _composer->setVisible(ModalPresence::instance().count() == 0);
+}
+
+void DesktopShellV2::raiseNarrowPanel()
+{
+    // An open panel stays over everything else on a narrow window.
+    if (_artifact && !_chrome && _artifact->parentWidget() == this && !_artifact->isHidden())
+        _artifact->raise();
+}
+
+void DesktopShellV2::placeArtifactPanel()
+{
+    if (!_artifactAsked) {
+        _artifactAsked = true;
+        if (ShellSlots::instance().artifactPanel)
+            _artifact = ShellSlots::instance().artifactPanel();
+    }
+    if (!_artifact)
+        return;
+    auto* place = qobject_cast<ArtifactPanelPlace*>(_artifact);
+    if (_chrome && _working) {
+        // Wide: a column at the right of the main pane.
+        if (_artifact->parentWidget() != _chromeRoot || _working->indexOf(_artifact) < 0) {
+            _artifact->setParent(_chromeRoot);
+            _working->addWidget(_artifact);
+        }
+        if (place)
+            place->setOverlaid(false);
+        _artifact->show();
+        return;
+    }
+    // Narrow: over the whole window (composer and menu button included),
+    // while it shows something.
+    if (_artifact->parentWidget() != this)
+        _artifact->setParent(this);
+    if (place)
+        place->setOverlaid(true);
+    else
+        _artifact->setGeometry(rect());
+    raiseNarrowPanel();
 }
 
 void DesktopShellV2::resizeEvent(QResizeEvent*)
@@ -255,11 +296,7 @@ void DesktopShellV2::applyLayout()
         paneStack->addWidget(_pageHost, 1);
         _paneStack = paneStack;
         working->addWidget(_zoom, 1);
-        if (ShellSlots::instance().artifactPanel) {
-            _artifact = ShellSlots::instance().artifactPanel();
-            if (_artifact)
-                working->addWidget(_artifact);
-        }
+        _working = working;
         _consoleHost = new QWidget(_chromeRoot);
         auto* consoleLayout = new QVBoxLayout(_consoleHost);
         consoleLayout->setContentsMargins(0, 0, 0, 0);
@@ -311,6 +348,7 @@ void DesktopShellV2::applyLayout()
     _bareRoot->setGeometry(rect());
     placeComposer();
     updateNarrowMenu();
+    placeArtifactPanel();
     if (_progressCard && _chromeRoot) {
         _progressCard->move(width() - 16 - _progressCard->width(), height() - 80 - _progressCard->height());
         _progressCard->raise();
@@ -336,6 +374,7 @@ void DesktopShellV2::updateNarrowMenu()
     if (wanted) {
         _narrowMenu->move(inset, inset);
         _narrowMenu->raise();
+        raiseNarrowPanel();
     }
 }
 
