@@ -11,9 +11,11 @@
 #include "ui/artifact_panel/artifact_panel.h"
 #include "ui/artifact_panel/panel_chrome.h"
 #include "ui/kit/kit_animation.h"
+#include "ui/style/app_theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QUrl>
 
 ArtifactPanelPlace::ArtifactPanelPlace(ArtifactPanelController& controller, QWidget* parent)
@@ -127,6 +129,7 @@ void ArtifactPanelPlace::setOverlaid(bool overlaid)
     _overlaid = overlaid;
     _slide->stop();
     watchHost();
+    layout()->setContentsMargins(0, overlaid ? overlayTopInset : 0, 0, 0);
     if (overlaid) {
         _handle->hide();
         _panel->setMinimumWidth(0);
@@ -175,6 +178,13 @@ void ArtifactPanelPlace::showEvent(QShowEvent* event)
     }
     followRouter(appRouter());
     sync(false);
+}
+
+void ArtifactPanelPlace::paintEvent(QPaintEvent*)
+{
+    // The strip under the caption buttons hides the page as the panel does.
+    if (_overlaid)
+        QPainter(this).fillRect(rect(), AppTheme::bg(this));
 }
 
 void ArtifactPanelPlace::watchHost()

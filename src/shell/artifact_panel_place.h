@@ -24,12 +24,15 @@ class Router;
 //
 // Narrow windows have no room beside the page: there the place is laid over
 // its parent (the whole window) while the controller shows something, with
-// the panel filling it and no drag handle; the panel's own close button
-// closes it.
+// the panel filling it below the caption strip and no drag handle; the
+// panel's own close button closes it.
 class ArtifactPanelPlace : public QWidget {
     Q_OBJECT
 public:
     static constexpr int slideMs = 200;
+    // Over a narrow window the panel starts under the window's caption
+    // buttons, which lie over the top of every page.
+    static constexpr int overlayTopInset = 52;
 
     explicit ArtifactPanelPlace(ArtifactPanelController& controller, QWidget* parent = nullptr);
 
@@ -49,6 +52,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

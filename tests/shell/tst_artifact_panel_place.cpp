@@ -123,6 +123,8 @@ private Q_SLOTS:
         ctrl().openFromBytes("a\n1\n", "t.csv");
         QTRY_VERIFY(place->isVisible());
         QCOMPARE(place->geometry(), host.rect());
+        QTRY_COMPARE(
+            place->panel()->geometry(), host.rect().adjusted(0, ArtifactPanelPlace::overlayTopInset, 0, 0));
         QVERIFY(covers(place, &host, { 400, 300 }));
         QVERIFY(covers(place, &host, { 5, 595 }));
         QVERIFY(!place->handle()->isVisible());
@@ -182,6 +184,8 @@ private Q_SLOTS:
         QTRY_VERIFY(place->isVisible());
         QCOMPARE(place->mapTo(shell, QPoint()), QPoint());
         QCOMPARE(place->size(), shell->size());
+        // Its header, close button included, starts under the window's caption buttons.
+        QCOMPARE(place->panel()->mapTo(shell, QPoint()).y(), ArtifactPanelPlace::overlayTopInset);
         QVERIFY(covers(place, shell, { 400, 350 }));
         QVERIFY(covers(place, shell, { 400, 690 })); // where the composer would be
         // Over the narrow menu button too, which its own header row would meet.
