@@ -11,9 +11,11 @@
 #include "ui/artifact_panel/artifact_panel.h"
 #include "ui/artifact_panel/panel_chrome.h"
 #include "ui/kit/kit_animation.h"
+#include "ui/style/app_theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QUrl>
 
 ArtifactPanelPlace::ArtifactPanelPlace(ArtifactPanelController& controller, QWidget* parent)
@@ -115,11 +117,45 @@ double ArtifactPanelPlace::panelWidth() const
 
 int ArtifactPanelPlace::targetWidth() const
 {
+    if (_overlaid)
+        return _controller.isShown() ? width() : 0;
     return _controller.isShown() ? int(panelWidth()) + ArtifactPanelDragHandle::stripWidth : 0;
+}
+
+void ArtifactPanelPlace::setOverlaid(bool overlaid)
+{
+    if (overlaid == _overlaid)
+        return;
+    _overlaid = overlaid;
+    _slide->stop();
+    watchHost();
+    layout()->setContentsMargins(0, overlaid ? overlayTopInset : 0, 0, 0);
+    if (overlaid) {
+        _handle->hide();
+        _panel->setMinimumWidth(0);
+        _panel->setMaximumWidth(QWIDGETSIZE_MAX);
+        setMinimumWidth(0);
+        setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        _handle->show();
+        setMinimumWidth(0);
+        setMaximumWidth(QWIDGETSIZE_MAX);
+        show();
+    }
+    sync(false);
 }
 
 void ArtifactPanelPlace::sync(bool animate)
 {
+    if (_overlaid) {
+        const bool shown = _controller.isShown();
+        if (QWidget* host = parentWidget(); host && shown)
+            setGeometry(host->rect());
+        setVisible(shown);
+        if (shown)
+            raise();
+        return;
+    }
     const int target = targetWidth();
     if (target > 0)
         _panel->setFixedWidth(int(panelWidth()));
@@ -144,9 +180,40 @@ void ArtifactPanelPlace::showEvent(QShowEvent* event)
     sync(false);
 }
 
+void ArtifactPanelPlace::paintEvent(QPaintEvent*)
+{
+    // The strip under the caption buttons hides the page as the panel does.
+    if (_overlaid)
+        QPainter(this).fillRect(rect(), AppTheme::bg(this));
+}
+
+void ArtifactPanelPlace::watchHost()
+{
+    QWidget* host = _overlaid ? parentWidget() : nullptr;
+    if (host == _watchedHost)
+        return;
+    if (_watchedHost && _watchedHost != _watchedWindow)
+        _watchedHost->removeEventFilter(this);
+    _watchedHost = host;
+    if (host)
+        host->installEventFilter(this);
+}
+
+bool ArtifactPanelPlace::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange) {
+        watchHost();
+        if (_overlaid)
+            sync(false);
+    }
+    return QWidget::event(event);
+}
+
 bool ArtifactPanelPlace::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == _watchedWindow && event->type() == QEvent::Resize)
+    if (watched == _watchedWindow && event->type() == QEvent::Resize && !_overlaid)
+        sync(false);
+    if (_overlaid && watched == _watchedHost && event->type() == QEvent::Resize)
         sync(false);
     return QWidget::eventFilter(watched, event);
 }

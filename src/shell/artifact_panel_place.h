@@ -21,10 +21,18 @@ class Router;
 // changes, and (through the controller's conversation rule) when the user
 // leaves the conversation pages; the studio editors reached from the panel
 // keep it. Every close waits for the current frame.
+//
+// Narrow windows have no room beside the page: there the place is laid over
+// its parent (the whole window) while the controller shows something, with
+// the panel filling it below the caption strip and no drag handle; the
+// panel's own close button closes it.
 class ArtifactPanelPlace : public QWidget {
     Q_OBJECT
 public:
     static constexpr int slideMs = 200;
+    // Over a narrow window the panel starts under the window's caption
+    // buttons, which lie over the top of every page.
+    static constexpr int overlayTopInset = 52;
 
     explicit ArtifactPanelPlace(ArtifactPanelController& controller, QWidget* parent = nullptr);
 
@@ -38,7 +46,13 @@ public:
 
     void followRouter(Router* router);
 
+    // Over the parent, full size, instead of a column beside the page.
+    void setOverlaid(bool overlaid);
+    bool isOverlaid() const { return _overlaid; }
+
 protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -46,15 +60,18 @@ private:
     void sync(bool animate);
     double windowWidth() const;
     void closeAfterFrame();
+    void watchHost();
 
     ArtifactPanelController& _controller;
     ArtifactPanelDragHandle* _handle;
     ArtifactPanel* _panel;
     KitAnimation* _slide;
     QPointer<QWidget> _watchedWindow;
+    QPointer<QWidget> _watchedHost;
     QPointer<Router> _router;
     bool _signedIn = false;
     std::optional<QString> _leaderId;
     int _dragStartWidth = 0;
     double _dragWidth = 0;
+    bool _overlaid = false;
 };

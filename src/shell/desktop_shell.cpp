@@ -11,6 +11,7 @@
 #include "reports/actions/diagnostics_actions.h"
 #include "shell/app_drawer.h"
 #include "shell/app_scaffold.h"
+#include "shell/artifact_panel_place.h"
 #include "shell/debug_console.h"
 #include "shell/desktop_main_pane_top_bar.h"
 #include "shell/left_rail.h"
@@ -185,8 +186,50 @@ void DesktopShellV2::placeComposer()
         // Above the page; raised again only when something went over it.
         if (topChildWidget(_bareRoot) != _composer)
             _composer->raise();
+        raiseNarrowPanel();
     }
     _composer->setVisible(ModalPresence::instance().count() == 0);
+}
+
+void DesktopShellV2::raiseNarrowPanel()
+{
+    // An open panel stays over everything else on a narrow window (raised
+    // only when something went over it).
+    if (_artifact && !_chrome && _artifact->parentWidget() == this && !_artifact->isHidden()
+        && topChildWidget(this) != _artifact)
+        _artifact->raise();
+}
+
+void DesktopShellV2::placeArtifactPanel()
+{
+    if (!_artifactAsked) {
+        _artifactAsked = true;
+        if (ShellSlots::instance().artifactPanel)
+            _artifact = ShellSlots::instance().artifactPanel();
+    }
+    if (!_artifact)
+        return;
+    auto* place = qobject_cast<ArtifactPanelPlace*>(_artifact);
+    if (_chrome && _working) {
+        // Wide: a column at the right of the main pane.
+        if (_artifact->parentWidget() != _chromeRoot || _working->indexOf(_artifact) < 0) {
+            _artifact->setParent(_chromeRoot);
+            _working->addWidget(_artifact);
+        }
+        if (place)
+            place->setOverlaid(false);
+        _artifact->show();
+        return;
+    }
+    // Narrow: over the whole window (composer and menu button included),
+    // while it shows something.
+    if (_artifact->parentWidget() != this)
+        _artifact->setParent(this);
+    if (place)
+        place->setOverlaid(true);
+    else
+        _artifact->setGeometry(rect());
+    raiseNarrowPanel();
 }
 
 void DesktopShellV2::resizeEvent(QResizeEvent*)
@@ -272,11 +315,7 @@ void DesktopShellV2::applyLayout()
         paneStack->addWidget(_pageHost, 1);
         _paneStack = paneStack;
         working->addWidget(_zoom, 1);
-        if (ShellSlots::instance().artifactPanel) {
-            _artifact = ShellSlots::instance().artifactPanel();
-            if (_artifact)
-                working->addWidget(_artifact);
-        }
+        _working = working;
         _consoleHost = new QWidget(_chromeRoot);
         auto* consoleLayout = new QVBoxLayout(_consoleHost);
         consoleLayout->setContentsMargins(0, 0, 0, 0);
@@ -328,6 +367,7 @@ void DesktopShellV2::applyLayout()
     _bareRoot->setGeometry(rect());
     placeComposer();
     updateNarrowMenu();
+    placeArtifactPanel();
     if (_progressCard && _chromeRoot) {
         _progressCard->move(width() - 16 - _progressCard->width(), height() - 80 - _progressCard->height());
         _progressCard->raise();
@@ -353,6 +393,7 @@ void DesktopShellV2::updateNarrowMenu()
     if (wanted) {
         _narrowMenu->move(inset, inset);
         _narrowMenu->raise();
+        raiseNarrowPanel();
     }
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 class DesktopMainPaneTopBar;
+class QHBoxLayout;
 class LeftRail;
 class QShortcut;
 class QVBoxLayout;
@@ -22,8 +23,8 @@ class ZoomScope;
 // page and composer slot inside a ZoomScope that follows the zoom provider),
 // the artifact panel slot and the debug console strip, and binds the shell's
 // shortcuts. Narrower, it shows the routed page with the composer slot at the
-// bottom. Everything shown is derived from the router's location, the shell
-// chrome state and the modal count.
+// bottom, and an open artifact panel over the whole window. Everything shown is derived from the router's
+// location, the shell chrome state and the modal count.
 class DesktopShellV2 : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +40,8 @@ public:
     DesktopMainPaneTopBar* topBar() const { return _topBar; }
     ZoomScope* mainPane() const { return _zoom; }
     QWidget* consoleStrip() const { return _console; }
+    // The artifact panel's place: beside the main pane, or over the window when narrow.
+    QWidget* artifactPanelPlace() const { return _artifact; }
     RouterNavigator* navigator() const { return _navigator; }
     // Narrow: the menu button that opens the navigation drawer over a page
     // that draws no app bar of its own (one not framed by AppScaffold).
@@ -66,6 +69,8 @@ private:
     void applyMiddleCollapsed(bool animate);
     void applyClearance();
     void placeComposer();
+    void placeArtifactPanel();
+    void raiseNarrowPanel();
     void updateNarrowMenu();
 
     QPointer<RouterNavigator> _navigator;
@@ -89,6 +94,8 @@ private:
     bool _composerAsked = false;
     QVBoxLayout* _paneStack = nullptr;
     QWidget* _artifact = nullptr;
+    bool _artifactAsked = false;
+    QHBoxLayout* _working = nullptr;
     QWidget* _consoleHost = nullptr;
     QWidget* _console = nullptr;
     UpdateProgressCard* _progressCard = nullptr;

@@ -74,6 +74,16 @@ PageTopBar::PageTopBar(QWidget* parent)
     auto* row = new QHBoxLayout(_actionRow);
     row->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(this, row, 4);
+    // An action shown, hidden or resized after it was placed asks for a new
+    // place, so the others keep their own sizes.
+    _actionRow->installEventFilter(this);
+}
+
+bool PageTopBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _actionRow && event->type() == QEvent::LayoutRequest)
+        relayout();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PageTopBar::setTitle(const std::optional<QString>& title)

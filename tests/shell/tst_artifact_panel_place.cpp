@@ -1,13 +1,53 @@
 // The artifact panel's place in the desktop shell: its width, the drag
-// handle's gestures and the guard that closes the panel.
+// handle's gestures, the guard that closes the panel, and the panel over the
+// whole window when the window is narrow.
 
 #include "app_state/auth_state.h"
+#include "app_state/buses/area_freshness_bus.h"
+#include "app_state/buses/menu_counts_bus.h"
 #include "app_state/workspace/artifact_panel_controller.h"
+#include "navigation/navigation_history.h"
+#include "navigation/route_registry.h"
+#include "navigation/router.h"
+#include "navigation/shell_chrome_state.h"
+#include "platform/memory_window_manager.h"
+#include "shell/app_router.h"
 #include "shell/artifact_panel_place.h"
+#include "shell/desktop_shell.h"
+#include "shell/shell_slots.h"
 #include "test_environment.h"
+#include "ui/artifact_panel/artifact_panel.h"
 #include "ui/artifact_panel/panel_chrome.h"
+#include "ui/style/zoom_scope.h"
 
+#include <QLabel>
 #include <QtTest>
+
+namespace {
+
+QWidget* page(const RouteState& state)
+{
+    return new QLabel(state.location);
+}
+
+// The header's close button of a shown panel.
+PanelIconButton* closeButton(QWidget* place)
+{
+    const QList<PanelIconButton*> buttons = place->findChildren<PanelIconButton*>();
+    for (PanelIconButton* button : buttons) {
+        if (button->isVisible() && button->icon() == KitIcon::close)
+            return button;
+    }
+    return nullptr;
+}
+
+bool covers(QWidget* place, QWidget* host, QPoint at)
+{
+    QWidget* top = host->childAt(at);
+    return top && (top == place || place->isAncestorOf(top));
+}
+
+} // namespace
 
 class TstArtifactPanelPlace : public QObject {
     Q_OBJECT
@@ -15,6 +55,15 @@ class TstArtifactPanelPlace : public QObject {
     ArtifactPanelController& ctrl() { return ArtifactPanelController::instance(); }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        WindowManager::setInstance(std::make_shared<MemoryWindowManager>());
+        MenuCountsBus::instance().setFetchForTesting(
+            []() -> QCoro::Task<Json> { co_return Json::parse(R"({"status":"ok","data":{}})"); });
+        AreaFreshnessBus::instance().setSourcesForTesting(
+            []() -> QCoro::Task<std::optional<FreshnessBeacon>> { co_return std::nullopt; },
+            [] { return std::optional<QString>(); });
+    }
     void init() { ctrl().resetForTesting(); }
     void cleanup() { ctrl().resetForTesting(); }
 
@@ -57,6 +106,113 @@ private Q_SLOTS:
         authState().setAuthenticated(false);
         QVERIFY(ctrl().current()); // not inside the notification
         QTRY_VERIFY(!ctrl().current());
+    }
+
+    void overlaidItCoversItsParentWhileSomethingIsShown()
+    {
+        QWidget host;
+        host.resize(800, 600);
+        auto* underneath = new QLabel(QStringLiteral("page"), &host);
+        underneath->setGeometry(host.rect());
+        auto* place = new ArtifactPanelPlace(ctrl(), &host);
+        place->setOverlaid(true);
+        host.show();
+        QVERIFY(place->isHidden());
+        QVERIFY(!covers(place, &host, { 400, 300 }));
+
+        ctrl().openFromBytes("a\n1\n", "t.csv");
+        QTRY_VERIFY(place->isVisible());
+        QCOMPARE(place->geometry(), host.rect());
+        QTRY_COMPARE(
+            place->panel()->geometry(), host.rect().adjusted(0, ArtifactPanelPlace::overlayTopInset, 0, 0));
+        QVERIFY(covers(place, &host, { 400, 300 }));
+        QVERIFY(covers(place, &host, { 5, 595 }));
+        QVERIFY(!place->handle()->isVisible());
+        QTRY_COMPARE(place->panel()->width(), host.width());
+        host.resize(640, 900);
+        QTRY_COMPARE(place->geometry(), host.rect());
+
+        // Its own close button closes it and gives the page back.
+        PanelIconButton* close = closeButton(place);
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!ctrl().current());
+        QTRY_VERIFY(place->isHidden());
+        QVERIFY(!covers(place, &host, { 400, 300 }));
+
+        // Back beside the page: the slide width and the handle again.
+        place->setOverlaid(false);
+        host.resize(1296, 800);
+        ctrl().openFromBytes("a\n1\n", "t.csv");
+        QTRY_COMPARE(place->width(), place->targetWidth());
+        QVERIFY(place->width() >= 430 && place->width() < host.width());
+        QVERIFY(place->handle()->isVisible());
+    }
+
+    // In the shell: beside the main pane on a wide window, over the whole
+    // window (composer included) on a narrow one, back beside it when wide again.
+    void theShellPutsThePanelOverANarrowWindow()
+    {
+        const ShellSlots saved = ShellSlots::instance();
+        ShellSlots::instance().artifactPanel = [this] { return new ArtifactPanelPlace(ctrl()); };
+        RouteRegistry::clearForTesting();
+        for (const char* path : { "/login", "/dashboard", "/tasks" })
+            RouteRegistry::setPage(QString::fromLatin1(path), page);
+        ShellChromeState::instance().resetForTesting();
+        authState().setAuthenticated(false);
+        AppRouter::Built built = AppRouter::createRouter();
+        std::unique_ptr<QWidget> frame(built.frame);
+        frame->resize(1280, 800);
+        frame->show();
+        authState().setAuthenticated(true);
+        built.router->go(QStringLiteral("/tasks"));
+        QCoreApplication::processEvents();
+        auto* shell = frame->findChild<DesktopShellV2*>();
+        QVERIFY(shell && shell->showsChrome());
+        auto* place = qobject_cast<ArtifactPanelPlace*>(shell->artifactPanelPlace());
+        QVERIFY(place);
+        QVERIFY(!place->isOverlaid());
+
+        ctrl().openFromBytes("a\n1\n", "t.csv");
+        QTRY_COMPARE(place->width(), place->targetWidth());
+        QVERIFY(place->width() > 430);
+        QVERIFY(!place->geometry().intersects(shell->mainPane()->geometry()));
+
+        frame->resize(800, 700);
+        QTRY_VERIFY(!shell->showsChrome());
+        QVERIFY(place->isOverlaid());
+        QTRY_VERIFY(place->isVisible());
+        QCOMPARE(place->mapTo(shell, QPoint()), QPoint());
+        QCOMPARE(place->size(), shell->size());
+        // Its header, close button included, starts under the window's caption buttons.
+        QCOMPARE(place->panel()->mapTo(shell, QPoint()).y(), ArtifactPanelPlace::overlayTopInset);
+        QVERIFY(covers(place, shell, { 400, 350 }));
+        QVERIFY(covers(place, shell, { 400, 690 })); // where the composer would be
+        // Over the narrow menu button too, which its own header row would meet.
+        QVERIFY(shell->narrowMenuButton()->isVisible());
+        QVERIFY(covers(place, shell, shell->narrowMenuButton()->geometry().center()));
+        PanelIconButton* close = closeButton(place);
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(place->isHidden());
+        QVERIFY(!covers(place, shell, { 400, 350 }));
+
+        // A card clicked on the narrow window opens it again; wide, it is a column again.
+        ctrl().openFromBytes("a\n1\n", "t.csv");
+        QTRY_VERIFY(place->isVisible());
+        frame->resize(1280, 800);
+        QTRY_VERIFY(shell->showsChrome());
+        QVERIFY(!place->isOverlaid());
+        QTRY_COMPARE(place->width(), place->targetWidth());
+        QVERIFY(!place->geometry().intersects(shell->mainPane()->geometry()));
+
+        ctrl().close();
+        authState().setAuthenticated(false);
+        QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/login"));
+        frame.reset();
+        setAppRouter(nullptr);
+        NavigationHistory::instance().resetForTesting();
+        ShellSlots::instance() = saved;
     }
 
     void routesThatKeepThePanel_data()

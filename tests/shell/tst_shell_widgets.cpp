@@ -233,6 +233,28 @@ private slots:
         QVERIFY(!registry.current().title);
     }
 
+    // An action the page hides after the bar placed it gives its room back:
+    // the others keep their own widths.
+    void hiddenActionGivesItsRoomBack()
+    {
+        PageTopBar bar;
+        bar.resize(1000, PageTopBar::barHeight);
+        auto* files = new QPushButton(QStringLiteral("3"));
+        auto* keyboard = new QPushButton(QStringLiteral("Hide keyboard"));
+        bar.setActions({ QPointer<QWidget>(files), QPointer<QWidget>(keyboard) });
+        bar.show();
+        QTRY_COMPARE(files->width(), files->sizeHint().width());
+        keyboard->hide();
+        QTRY_COMPARE(files->geometry().right() + files->parentWidget()->x(),
+            bar.width() - PageTopBar::captionStrip - 1);
+        QCOMPARE(files->width(), files->sizeHint().width());
+        keyboard->show();
+        QTRY_COMPARE(keyboard->width(), keyboard->sizeHint().width());
+        QCOMPARE(files->width(), files->sizeHint().width());
+        delete files;
+        delete keyboard;
+    }
+
     void titleWidth_data()
     {
         QTest::addColumn<int>("bar");

@@ -28,6 +28,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
+#include <QAbstractButton>
 #include <QCoro/QCoroTimer>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -40,6 +41,7 @@ namespace {
 
 constexpr int jumpSize = 36;
 constexpr int jumpMargin = 16;
+constexpr int jumpGap = 8;
 constexpr int emptyMonogram = 120;
 
 // The two placeholder exchanges shown while a conversation loads.
@@ -695,6 +697,9 @@ void ChatView::onScrolled(int offset, int maxOffset)
         _jumpShown = show;
         static_cast<ChatJumpButton*>(_jump)->setShown(show && _face == Face::transcript);
         placeOverlays();
+    } else if (show) {
+        // The rows moved under it.
+        placeOverlays();
     }
 }
 
@@ -861,8 +866,56 @@ void ChatView::placeOverlays()
     if (!_jump || !_area)
         return;
     const int side = _jump->width();
-    _jump->move(_area->width() - jumpMargin - side, _area->height() - jumpMargin - side);
+    const int gap = jumpGap;
+    QRect spot(_area->width() - jumpMargin - side, _area->height() - jumpMargin - side, side, side);
+    if (_jumpShown && _face == Face::transcript) {
+        const QRect column
+            = _transcript->columnRect().translated(_transcript->viewport()->mapTo(_area, QPoint()));
+        const int room = _area->width() - (column.x() + column.width());
+        if (room >= side + 2 * gap) {
+            // Beside the column: it covers none of the rows.
+            spot.moveLeft(std::max(column.x() + column.width() + gap, _area->width() - jumpMargin - side));
+            spot.moveLeft(std::min(spot.x(), _area->width() - gap - side));
+        } else {
+            // Over the column: up past every control it would cover.
+            const QList<QRect> controls = transcriptControls();
+            for (int guard = 0; guard < 32; ++guard) {
+                const QRect around = spot.adjusted(-gap, -gap, gap, gap);
+                auto hit = std::find_if(controls.begin(), controls.end(),
+                    [&](const QRect& control) { return control.intersects(around); });
+                if (hit == controls.end())
+                    break;
+                spot.moveBottom(hit->top() - gap - 1);
+            }
+            if (spot.top() < gap)
+                spot.moveTop(_area->height() - jumpMargin - side); // nowhere free: the corner
+        }
+    }
+    _jump->move(spot.topLeft());
     _jump->raise();
+}
+
+QList<QRect> ChatView::transcriptControls() const
+{
+    // What a click in the transcript does something on: buttons, tappable
+    // cards and chips, links and fields, as they are on screen.
+    QList<QRect> controls;
+    QWidget* viewport = _transcript->viewport();
+    const QRect shown = viewport->rect();
+    const QList<QWidget*> widgets = viewport->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (!w->isVisibleTo(viewport) || !w->isEnabled())
+            continue;
+        auto* kit = qobject_cast<KitWidget*>(w);
+        const bool control = (kit && kit->isClickable()) || (w->focusPolicy() & Qt::TabFocus)
+            || qobject_cast<QAbstractButton*>(w);
+        if (!control)
+            continue;
+        const QRect r = QRect(w->mapTo(viewport, QPoint()), w->size()).intersected(shown);
+        if (!r.isEmpty())
+            controls << r.translated(viewport->mapTo(_area, QPoint()));
+    }
+    return controls;
 }
 
 void ChatView::resizeEvent(QResizeEvent* event)

@@ -77,6 +77,9 @@ public:
     bool showsErrorBar() const;
     QString errorText() const;
     bool showsJumpButton() const { return _jumpShown; }
+    // The jump-to-bottom button: beside the transcript column when there is
+    // room, else at the bottom right, moved up clear of any control under it.
+    QWidget* jumpButton() const { return _jump; }
     bool showsWarning() const { return _warningVisible && _chatEmpty; }
     bool showsPrompts() const;
     QStringList promptLabels() const;
@@ -134,6 +137,7 @@ private:
     void onSessionChanged();
     void render();
     void placeOverlays();
+    QList<QRect> transcriptControls() const;
     void rebuildPrompts();
     void collectPrompts(QStringList& labels, QStringList& prompts, bool wanted) const;
     void applyPrompts(const QStringList& labels, const QStringList& prompts);

@@ -386,6 +386,11 @@ int TranscriptView::columnWidth() const
     return _maxContentWidth ? std::min(available, *_maxContentWidth) : available;
 }
 
+QRect TranscriptView::columnRect() const
+{
+    return QRect(columnLeft(), 0, columnWidth(), viewport()->height());
+}
+
 int TranscriptView::columnLeft() const
 {
     return (viewport()->width() - columnWidth()) / 2;

@@ -84,6 +84,8 @@ public:
     QWidget* cellWidgetFor(const QString& cellId) const;
     // The rows whose widgets are on screen, top to bottom.
     QStringList visibleRowIds() const;
+    // The column the rows are drawn in, in viewport coordinates.
+    QRect columnRect() const;
     int createdRows() const { return _createdRows; }
     int layoutPasses() const { return _passes; }
     // Rows measured (laid out at the current width) in the last pass.

@@ -85,8 +85,11 @@ ConversationFilesIcon::ConversationFilesIcon(const QString& conversationId, int 
     row->addWidget(card_parts::glyph(0xE12D, 18, ink(&AppTheme::txtSecondary)), 0, Qt::AlignVCenter);
     auto* badge
         = new CardPressable(PressableStyle { 9, fixedInk(AppTheme::accent), {}, 0, 0, 0, false }, _button);
+    // Round for one digit, a pill only as wide as a longer count needs,
+    // whatever room the bar gives the icon.
     badge->setMinimumSize(px(18), px(18));
     badge->setFixedHeight(px(18));
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QBoxLayout* b = card_parts::row(badge, 0);
     b->setContentsMargins(px(6), 0, px(6), 0);
     _count = card_parts::label(QString(), filesBadge, fixedInk(0xFFF5F8FA), 1);
@@ -95,6 +98,8 @@ ConversationFilesIcon::ConversationFilesIcon(const QString& conversationId, int 
     row->addWidget(badge, 0, Qt::AlignVCenter);
     _button->setToolTip(QStringLiteral("Files in this conversation"));
     _button->setCursor(Qt::PointingHandCursor);
+    _button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     outer->addWidget(_button);
     connect(_button, &CardPressable::activated, this, &ConversationFilesIcon::showPopup);
     connect(_model, &ConversationFilesModel::changed, this, &ConversationFilesIcon::sync);
@@ -231,6 +236,10 @@ void ConversationFilesIcon::showPopup()
             delete item;
         }
         holder->addWidget(createPopupBody(model->state(), chosen));
+        // The popup is sized to this list: the list keeps the height its rows
+        // need instead of sharing it with the menu's (empty) entry area.
+        holder->invalidate();
+        live->setMinimumHeight(live->sizeHint().height());
         live->updateGeometry();
     };
     refill();

@@ -18,6 +18,7 @@
 #include "ui/chat_cards/chat_card_routing.h"
 #include "ui/chat_cards/context_accordions.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/markdown/unified_markdown_widget.h"
 
 #include <QApplication>
@@ -626,6 +627,103 @@ private Q_SLOTS:
         view.applicationResumed(30);
         QTest::qWait(30);
         QCOMPARE(_f->host.count("GET", "/conversations/:id"), 1);
+    }
+
+    // On a narrow window the composer lies over the transcript and changes
+    // height as the turn is sent: the view still follows the new turn and
+    // its reply while the reader has not scrolled up.
+    void narrowWindowFollowsTheNewTurnAndItsReply()
+    {
+        _f->expanded = false;
+        _f->metrics.setHeight(150);
+        auto view = openConversation(storedConversation(12), { 800, 560 });
+        QVERIFY(view);
+        TranscriptView* transcript = view->transcript();
+        QVERIFY(transcript->isStuckToBottom());
+        QTRY_COMPARE(transcript->distanceFromBottom(), 0);
+
+        QStringList tokens;
+        for (int i = 0; i < 40; ++i)
+            tokens << QStringLiteral("line %1\n\n").arg(i);
+        _f->host.onReply("POST", "/conversation/respond",
+            FakeReply::stream(200, tokenSteps(tokens, 4), FakeStreamEnd::End));
+        // The composer sends the turn itself, then shrinks as its text clears.
+        runDetached(view->chatService()->sendMessage(QStringLiteral("And the week after?")));
+        _f->metrics.setHeight(96);
+        view->resize(800, 614);
+        QTRY_VERIFY(view->chatService()->messages().size() >= 14);
+        const QString mine = view->chatService()->messages().at(12).id;
+        transcript->flushLayout();
+        QVERIFY(transcript->rowViewportTop(mine).has_value());
+        QVERIFY(streamed(*view));
+        QTest::qWait(30);
+        transcript->flushLayout();
+        QVERIFY(transcript->isStuckToBottom());
+        QCOMPARE(transcript->distanceFromBottom(), 0);
+        QVERIFY(!view->showsJumpButton());
+    }
+
+    // The jump button never lies on a control: with no room beside the
+    // column it moves up past the cards and buttons under its corner, with
+    // room it sits beside the column.
+    void jumpButtonNeverCoversAControl()
+    {
+        Json messages = Json::array();
+        const QDateTime end = QDateTime::currentDateTimeUtc();
+        for (int i = 0; i < 24; ++i) {
+            const bool user = i % 2 == 0;
+            Json meta = Json::object();
+            if (!user)
+                meta["artifacts"] = Json::array({ Json { { "artifactId", "a" + std::to_string(i) },
+                    { "kind", "csv" }, { "fileName", "table" + std::to_string(i) + ".csv" },
+                    { "downloadUrl", "https://files.example/t" + std::to_string(i) + ".csv" } } });
+            messages.push_back(storedRecord(QStringLiteral("m%1").arg(i), user ? "user" : "assistant",
+                user ? QStringLiteral("Question %1").arg(i) : QStringLiteral("Here is table %1.").arg(i),
+                end.addSecs(-60 * (24 - i)), meta));
+        }
+        _f->expanded = false;
+        auto view = openConversation(messages, { 800, 600 });
+        QVERIFY(view);
+        TranscriptView* transcript = view->transcript();
+        QWidget* jump = view->jumpButton();
+        QWidget* area = jump->parentWidget();
+        const QRect corner(area->width() - 16 - jump->width(), area->height() - 16 - jump->height(),
+            jump->width(), jump->height());
+        auto controlsUnder = [&](const QRect& spot) {
+            int hits = 0;
+            const QList<QWidget*> widgets = transcript->viewport()->findChildren<QWidget*>();
+            for (QWidget* w : widgets) {
+                auto* kit = qobject_cast<KitWidget*>(w);
+                if (!w->isVisibleTo(transcript->viewport()) || !kit || !kit->isClickable())
+                    continue;
+                const QRect r(w->mapTo(area, QPoint()), w->size());
+                if (r.intersected(transcript->viewport()->geometry()).intersects(spot))
+                    ++hits;
+            }
+            return hits;
+        };
+        int cornerCovered = 0;
+        for (int back = 300; back < 1500; back += 70) {
+            transcript->scrollToOffset(transcript->maxScrollOffset() - back);
+            QVERIFY(view->showsJumpButton());
+            QTRY_VERIFY(jump->isVisible());
+            cornerCovered += controlsUnder(corner) > 0 ? 1 : 0;
+            QCOMPARE(controlsUnder(jump->geometry()), 0);
+            QVERIFY(area->rect().contains(jump->geometry()));
+        }
+        QVERIFY(cornerCovered > 0); // the corner alone would have covered some
+
+        // A column narrower than the view leaves room beside it.
+        view->setMaxContentWidth(600);
+        view->resize(900, 600);
+        transcript->flushLayout();
+        transcript->scrollToOffset(transcript->maxScrollOffset() - 600);
+        QTRY_VERIFY(jump->isVisible());
+        const QRect column
+            = transcript->columnRect().translated(transcript->viewport()->mapTo(area, QPoint()));
+        QVERIFY(jump->geometry().left() > column.right());
+        QVERIFY(area->rect().contains(jump->geometry()));
+        QCOMPARE(jump->geometry().bottom(), area->height() - 16 - 1);
     }
 
     void composerIsBoundWhileShown()

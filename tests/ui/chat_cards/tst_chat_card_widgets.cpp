@@ -9,6 +9,7 @@
 #include "ui/chat_cards/artifact_message_card.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/chat_cards/bound_artifact_chips.h"
+#include "ui/chat_cards/card_parts.h"
 #include "ui/chat_cards/chat_card_factory.h"
 #include "ui/chat_cards/chat_card_intents.h"
 #include "ui/chat_cards/chat_card_routing.h"
@@ -21,6 +22,8 @@
 #include "ui/chat_cards/message_attachments.h"
 #include "ui/chat_cards/resolved_interrupt_bar.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/overlays/popup_entry.h"
 
 #include <QCoro/QCoroTimer>
 #include <QSignalSpy>
@@ -719,6 +722,60 @@ private Q_SLOTS:
         QCOMPARE(icon.model()->state().files.size(), 1);
         QTRY_VERIFY(!icon.model()->state().loading);
         QVERIFY(icon.model()->state().files.isEmpty());
+    }
+
+    // The popup fits its rows: every row is as tall as its text needs, and
+    // the card ends under the last row. The icon's count badge stays round
+    // however wide the bar makes the icon.
+    void filesPopupFitsItsRows()
+    {
+        QList<BoundArtifact> three = { artifact("a1", "pdf", "Quarterly report.pdf"),
+            artifact("a2", "csv", "Leads.csv"), artifact("a3", "docx", "Launch plan.docx") };
+        ConversationFilesModel::setLister(
+            [three](QString) -> QCoro::Task<QList<BoundArtifact>> { co_return three; });
+        auto window = host(900);
+        auto* icon = new ConversationFilesIcon(QStringLiteral("c1"), 320, window.get());
+        window->show();
+        QTRY_COMPARE(icon->model()->state().files.size(), 3);
+        icon->resize(icon->sizeHint());
+        QCoreApplication::processEvents();
+        icon->showPopup();
+        ElegantPopupMenu* menu = nullptr;
+        QTRY_VERIFY((menu = window->findChild<ElegantPopupMenu*>()) && menu->isVisible());
+        QTest::qWait(400); // the opening transition
+        QList<CardPressable*> rows;
+        for (CardPressable* row : menu->findChildren<CardPressable*>()) {
+            if (labelTexts(row).contains(QStringLiteral("Leads.csv"))
+                || labelTexts(row).contains(QStringLiteral("Quarterly report.pdf"))
+                || labelTexts(row).contains(QStringLiteral("Launch plan.docx")))
+                rows << row;
+        }
+        QCOMPARE(rows.size(), 3);
+        int lowest = 0;
+        for (CardPressable* row : rows) {
+            for (KitLabel* label : row->findChildren<KitLabel*>()) {
+                const int needs = label->heightForWidth(label->width());
+                QVERIFY2(label->height() >= needs,
+                    qPrintable(
+                        QStringLiteral("%1: %2 < %3").arg(label->text()).arg(label->height()).arg(needs)));
+                QVERIFY(row->rect().contains(QRect(label->mapTo(row, QPoint()), label->size())));
+            }
+            lowest = std::max(lowest, row->mapTo(menu, QPoint(0, row->height())).y());
+        }
+        // No more than the card's own padding (and its shadow) under the last row.
+        QVERIFY2(menu->height() - lowest <= 40,
+            qPrintable(QStringLiteral("%1 below the rows").arg(menu->height() - lowest)));
+
+        // A bar that gives the icon more room than it asks for.
+        icon->resize(240, icon->sizeHint().height());
+        QCoreApplication::processEvents();
+        CardPressable* badge = nullptr;
+        for (CardPressable* p : icon->findChildren<CardPressable*>()) {
+            if (p->findChildren<CardPressable*>().isEmpty() && labelTexts(p) == QStringList { "3" })
+                badge = p;
+        }
+        QVERIFY(badge);
+        QVERIFY2(badge->width() <= badge->height() + 2, qPrintable(QString::number(badge->width())));
     }
 
     void filesPopupBodies()
