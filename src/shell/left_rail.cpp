@@ -1,5 +1,7 @@
 #include "shell/left_rail.h"
 
+#include "app_state/workspace/app_state.h"
+#include "app_state/workspace/floating_composer_session.h"
 #include "config/brand_config.h"
 #include "config/env_config.h"
 #include "navigation/router.h"
@@ -46,8 +48,13 @@ public:
 protected:
     void clicked() override
     {
-        if (Router* router = Router::of(this) ? Router::of(this) : appRouter())
-            router->go(_entry.route);
+        Router* router = Router::of(this) ? Router::of(this) : appRouter();
+        if (!router)
+            return;
+        router->go(_entry.route);
+        // A new conversation starts with the caret in the composer.
+        if (_mode == ShellMode::conversation)
+            AppState::composerSession().focus();
     }
     void paintEvent(QPaintEvent*) override
     {
