@@ -402,6 +402,8 @@ void AppScaffold::buildNarrow()
     } else {
         _leading = new ShellIconButton(
             KitIcon::menu, QStringLiteral("Menu"), ShellIconButtonStyles::appBar, _appBar);
+        // As the shell's menu button: a click leaves the focus where it was.
+        _leading->setFocusPolicy(Qt::TabFocus);
         connect(_leading, &ShellIconButton::activated, this, &AppScaffold::openDrawer);
     }
     bar->addWidget(_leading);

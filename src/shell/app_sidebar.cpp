@@ -1,6 +1,8 @@
 #include "shell/app_sidebar.h"
 
 #include "app_state/account_scope.h"
+#include "app_state/workspace/app_state.h"
+#include "app_state/workspace/floating_composer_session.h"
 #include "base/after_frame.h"
 #include "base/async.h"
 #include "base/debug_print.h"
@@ -174,8 +176,11 @@ AppSidebar::AppSidebar(AppSidebarOptions options, QWidget* parent)
         headerRow->addWidget(button, 0, Qt::AlignVCenter);
     outer->addWidget(header);
     connect(_newChat, &HeaderButton::activated, this, [this] {
-        if (Router* router = _router())
+        if (Router* router = _router()) {
             router->go(QStringLiteral("/unified-home"));
+            // A new conversation starts with the caret in the composer.
+            AppState::composerSession().focus();
+        }
     });
     connect(_searchToggle, &HeaderButton::activated, this, &AppSidebar::_toggleSearch);
     connect(_filter, &HeaderButton::activated, this, &AppSidebar::_showFilterPopup);

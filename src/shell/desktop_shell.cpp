@@ -93,6 +93,9 @@ DesktopShellV2::DesktopShellV2(RouterNavigator* navigator, QWidget* parent)
     bare->setSpacing(0);
     auto* menu
         = new ShellIconButton(KitIcon::menu, QStringLiteral("Menu"), ShellIconButtonStyles::appBar, this);
+    // Reached with Tab, but a click leaves the focus where it was, so that
+    // typing after the drawer closes goes on in the field the caret is in.
+    menu->setFocusPolicy(Qt::TabFocus);
     connect(menu, &ShellIconButton::activated, this, [this] { runDetached(openAppDrawer(this)); });
     menu->hide();
     _narrowMenu = menu;
@@ -421,8 +424,14 @@ void DesktopShellV2::applyMiddleCollapsed(bool animate)
         return;
     const int target
         = (_middle && !ShellChromeState::instance().middleColumnCollapsed()) ? middleColumnWidth : 0;
+    // A collapsed column is hidden as well as clipped away, so that its
+    // controls leave the Tab chain instead of taking an invisible focus.
+    if (_middle && target > 0)
+        _middle->show();
     if (!animate || !isVisible()) {
         _middleBox->setFixedWidth(target);
+        if (_middle && target == 0)
+            _middle->hide();
         return;
     }
     auto* animation = new QPropertyAnimation(_middleBox, "maximumWidth", _middleBox);
@@ -432,7 +441,11 @@ void DesktopShellV2::applyMiddleCollapsed(bool animate)
     animation->setStartValue(_middleBox->width());
     animation->setEndValue(target);
     connect(animation, &QPropertyAnimation::finished, _middleBox,
-        [box = _middleBox, target] { box->setFixedWidth(target); });
+        [box = _middleBox, middle = QPointer<QWidget>(_middle), target] {
+            box->setFixedWidth(target);
+            if (middle && target == 0 && ShellChromeState::instance().middleColumnCollapsed())
+                middle->hide();
+        });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

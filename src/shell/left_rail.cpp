@@ -1,5 +1,7 @@
 #include "shell/left_rail.h"
 
+#include "app_state/workspace/app_state.h"
+#include "app_state/workspace/floating_composer_session.h"
 #include "config/brand_config.h"
 #include "config/env_config.h"
 #include "navigation/router.h"
@@ -13,6 +15,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -45,8 +48,13 @@ public:
 protected:
     void clicked() override
     {
-        if (Router* router = Router::of(this) ? Router::of(this) : appRouter())
-            router->go(_entry.route);
+        Router* router = Router::of(this) ? Router::of(this) : appRouter();
+        if (!router)
+            return;
+        router->go(_entry.route);
+        // A new conversation starts with the caret in the composer.
+        if (_mode == ShellMode::conversation)
+            AppState::composerSession().focus();
     }
     void paintEvent(QPaintEvent*) override
     {
@@ -132,6 +140,7 @@ LeftRail::LeftRail(QWidget* parent)
     auto addIcon = [&](ShellMode mode) {
         auto* icon = new RailIcon(mode, this);
         _icons.append({ mode, icon });
+        addButton(icon);
         column->addWidget(icon, 0, Qt::AlignHCenter);
     };
     addIcon(ShellMode::dashboard);
@@ -142,16 +151,125 @@ LeftRail::LeftRail(QWidget* parent)
     addIcon(ShellMode::commandCenter);
     addIcon(ShellMode::settings);
     if (ShellSlots::instance().statusChip) {
-        if (QWidget* chip = ShellSlots::instance().statusChip())
+        if (QWidget* chip = ShellSlots::instance().statusChip()) {
             column->addWidget(chip, 0, Qt::AlignHCenter);
+            if (chip->focusPolicy() != Qt::NoFocus)
+                addButton(chip);
+        }
     }
-    column->addWidget(new UpdatePill(this), 0, Qt::AlignHCenter);
+    auto* pill = new UpdatePill(this);
+    addButton(pill);
+    column->addWidget(pill, 0, Qt::AlignHCenter);
     if (!EnvConfig::isProduction())
         column->addWidget(new EnvBadge(this), 0, Qt::AlignHCenter);
-    column->addWidget(new UserAvatarSlot(this), 0, Qt::AlignHCenter);
+    auto* avatar = new UserAvatarSlot(this);
+    addButton(avatar);
+    column->addWidget(avatar, 0, Qt::AlignHCenter);
     Zoom::addSpacing(this, column, 0);
     if (Router* router = Router::of(this) ? Router::of(this) : appRouter())
         setLocation(router->currentLocation());
+    syncTabStop();
+}
+
+void LeftRail::addButton(QWidget* button)
+{
+    _buttons.append(button);
+    button->installEventFilter(this);
+}
+
+QList<QWidget*> LeftRail::buttons() const
+{
+    QList<QWidget*> list;
+    for (const QPointer<QWidget>& button : _buttons) {
+        if (button)
+            list << button;
+    }
+    return list;
+}
+
+QList<QWidget*> LeftRail::reachableButtons() const
+{
+    QList<QWidget*> list;
+    for (QWidget* button : buttons()) {
+        if (!button->isHidden() && button->isEnabled())
+            list << button;
+    }
+    return list;
+}
+
+QWidget* LeftRail::tabStop() const
+{
+    const QList<QWidget*> reachable = reachableButtons();
+    if (_lastFocused && reachable.contains(_lastFocused.data()))
+        return _lastFocused;
+    if (_selected) {
+        if (QWidget* icon = iconFor(*_selected); icon && reachable.contains(icon))
+            return icon;
+    }
+    return reachable.isEmpty() ? nullptr : reachable.first();
+}
+
+void LeftRail::syncTabStop()
+{
+    // Only the stop takes Tab focus; the others are reached with the arrow
+    // keys (or a click).
+    QWidget* stop = tabStop();
+    for (QWidget* button : buttons())
+        button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool LeftRail::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* button = qobject_cast<QWidget*>(watched);
+    if (!button)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        _lastFocused = button;
+        syncTabStop();
+        break;
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::EnabledChange:
+        syncTabStop();
+        break;
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            break;
+        const QList<QWidget*> reachable = reachableButtons();
+        const qsizetype at = reachable.indexOf(button);
+        if (at < 0 || reachable.isEmpty())
+            break;
+        qsizetype target = -1;
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            target = (at + reachable.size() - 1) % reachable.size();
+            break;
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            target = (at + 1) % reachable.size();
+            break;
+        case Qt::Key_Home:
+            target = 0;
+            break;
+        case Qt::Key_End:
+            target = reachable.size() - 1;
+            break;
+        default:
+            break;
+        }
+        if (target < 0)
+            break;
+        // Moved from the keyboard, as Tab would: the target shows its ring.
+        reachable.at(target)->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* LeftRail::iconFor(ShellMode mode) const
@@ -168,6 +286,7 @@ void LeftRail::setLocation(const QString& location)
     _selected = shell_mode::modeForPath(location);
     for (const auto& [mode, icon] : _icons)
         static_cast<RailIcon*>(icon)->setSelected(_selected == mode);
+    syncTabStop();
 }
 
 void LeftRail::paintEvent(QPaintEvent*)

@@ -3,6 +3,7 @@
 #include "navigation/shell_mode.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -14,6 +15,10 @@ class KitWidget;
 // settings at the foot), the status chip slot, the update pill, the
 // environment badge outside production and the avatar slot. The mode of the
 // router's current path is selected.
+//
+// From the keyboard the rail is one stop of the Tab chain: Tab lands on the
+// button last used (at first the selected mode's icon), the arrow keys move
+// between its buttons (Home and End to the ends), Enter and Space activate.
 class LeftRail : public QWidget {
     Q_OBJECT
 public:
@@ -26,11 +31,22 @@ public:
     void setLocation(const QString& location);
     // "LOCAL", "DEV" or "PROD".
     static QString environmentShortName();
+    // The buttons reached with the arrow keys, top to bottom (the hidden ones
+    // included), and the one Tab lands on.
+    QList<QWidget*> buttons() const;
+    QWidget* tabStop() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void addButton(QWidget* button);
+    QList<QWidget*> reachableButtons() const;
+    void syncTabStop();
+
     std::optional<ShellMode> _selected;
     QList<QPair<ShellMode, QWidget*>> _icons;
+    QList<QPointer<QWidget>> _buttons;
+    QPointer<QWidget> _lastFocused;
 };

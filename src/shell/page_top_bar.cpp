@@ -139,8 +139,13 @@ void PageTopBar::setCenter(QWidget* center)
         _center->deleteLater();
     _center = center;
     if (center) {
+        // A centre that hid itself (a team pill with nothing to show) stays
+        // hidden: shown at no size it would still take the Tab focus.
+        const bool hiddenByItself
+            = center->testAttribute(Qt::WA_WState_ExplicitShowHide) && center->isHidden();
         center->setParent(this);
-        center->show();
+        if (!hiddenByItself)
+            center->show();
     }
     relayout();
 }

@@ -169,10 +169,10 @@ UpdateSource& UpdateSource::current()
 // --- UpdatePill
 
 UpdatePill::UpdatePill(QWidget* parent)
-    : QWidget(parent)
+    : KitWidget(parent)
 {
     setFixedSize(40, 40);
-    setCursor(Qt::PointingHandCursor);
+    setClickable(true);
     _tooltip = new RightTooltip(this, {});
     follow(this, &UpdateSource::availableUpdateChanged, [this] { sync(); });
     sync();
@@ -183,6 +183,7 @@ void UpdatePill::sync()
     const auto update = UpdateSource::current().availableUpdate();
     setVisible(update.has_value());
     _tooltip->setMessage(tooltipText());
+    setAccessibleName(tooltipText());
     this->update();
 }
 
@@ -203,7 +204,7 @@ void UpdatePill::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(AppTheme::withAlpha(QColor::fromRgba(accent), _hovered ? 0.20 : 0.14));
+    p.setBrush(AppTheme::withAlpha(QColor::fromRgba(accent), isHovered() ? 0.20 : 0.14));
     p.drawRoundedRect(rect(), 6, 6);
     if (!KitIcons::paintSvg(
             p, QRectF(10, 10, 20, 20), QStringLiteral("assets/icons/version.svg"), QColor::fromRgba(accent)))
@@ -213,22 +214,9 @@ void UpdatePill::paintEvent(QPaintEvent*)
     p.drawEllipse(QRectF(width() - 13, 5, 8, 8));
 }
 
-void UpdatePill::mouseReleaseEvent(QMouseEvent* event)
+void UpdatePill::clicked()
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        UpdateSource::current().triggerDesktopUpdate();
-}
-
-void UpdatePill::enterEvent(QEnterEvent*)
-{
-    _hovered = true;
-    update();
-}
-
-void UpdatePill::leaveEvent(QEvent*)
-{
-    _hovered = false;
-    update();
+    UpdateSource::current().triggerDesktopUpdate();
 }
 
 // --- UpdateToastObserver

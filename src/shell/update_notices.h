@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/kit_widget.h"
 #include "update/update_types.h"
 
 #include <QCoro/QCoroTask>
@@ -37,7 +38,7 @@ Q_SIGNALS:
 };
 
 // The rail's button, shown while a newer version is known; a click starts the download.
-class UpdatePill : public QWidget {
+class UpdatePill : public KitWidget {
     Q_OBJECT
 public:
     explicit UpdatePill(QWidget* parent = nullptr);
@@ -46,13 +47,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    // A click, or Enter/Space while focused, starts the download.
+    void clicked() override;
 
 private:
     void sync();
-    bool _hovered = false;
     class RightTooltip* _tooltip = nullptr;
 };
 

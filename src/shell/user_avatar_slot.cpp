@@ -8,7 +8,6 @@
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/style/app_theme.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -58,16 +57,17 @@ QString UserAvatarSlot::resolveInitials(
 }
 
 UserAvatarSlot::UserAvatarSlot(QWidget* parent)
-    : QWidget(parent)
+    : KitWidget(parent)
 {
     setFixedSize(44, 44);
-    setCursor(Qt::PointingHandCursor);
+    setClickable(true);
     const auto& user = AuthService::instance().currentUser();
     const std::optional<QString> name = user ? user->name : std::nullopt;
     const std::optional<QString> email = user ? std::optional<QString>(user->email) : std::nullopt;
     _displayName = resolveDisplayName(name, email);
     _initials = resolveInitials(name, email);
     _email = email.value_or(QString());
+    setAccessibleName(_displayName);
     new RightTooltip(this, _displayName);
 }
 
@@ -75,7 +75,7 @@ void UserAvatarSlot::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (_hovered) {
+    if (isHovered()) {
         p.setPen(Qt::NoPen);
         p.setBrush(AppTheme::bgCard(this));
         p.drawRoundedRect(rect(), 6, 6);
@@ -90,24 +90,6 @@ void UserAvatarSlot::paintEvent(QPaintEvent*)
     p.setFont(font);
     p.setPen(AppTheme::avatarFg(this));
     p.drawText(circle, Qt::AlignCenter, _initials);
-}
-
-void UserAvatarSlot::enterEvent(QEnterEvent*)
-{
-    _hovered = true;
-    update();
-}
-
-void UserAvatarSlot::leaveEvent(QEvent*)
-{
-    _hovered = false;
-    update();
-}
-
-void UserAvatarSlot::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        openMenu();
 }
 
 void UserAvatarSlot::openMenu()

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "ui/kit/kit_widget.h"
+
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
 // The signed-in user's initials at the foot of the rail; the display name in
-// the rail tooltip; a click opens the account menu with "Sign out".
-class UserAvatarSlot : public QWidget {
+// the rail tooltip; a click (or Enter/Space while focused) opens the account
+// menu with "Sign out".
+class UserAvatarSlot : public KitWidget {
     Q_OBJECT
 public:
     explicit UserAvatarSlot(QWidget* parent = nullptr);
@@ -20,14 +22,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void clicked() override { openMenu(); }
 
 private:
     void openMenu();
     QString _displayName;
     QString _initials;
     QString _email;
-    bool _hovered = false;
 };

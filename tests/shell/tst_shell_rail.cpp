@@ -4,13 +4,16 @@
 #include "shell/right_tooltip.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_tooltip.h"
 #include "ui/style/app_theme.h"
 
 #include <QEnterEvent>
+#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QHoverEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolTip>
 #include <QtTest>
 
@@ -30,6 +33,14 @@ void hover(QWidget* widget, bool inside)
         QHoverEvent hoverOut(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), at);
         QCoreApplication::sendEvent(widget, &hoverOut);
     }
+}
+
+// Whether `widget` draws the kit's focus ring when it paints now.
+bool drawsFocusRing(QWidget* widget)
+{
+    KitPaint::forgetLastFocusRingWidget();
+    widget->repaint();
+    return KitPaint::lastFocusRingWidget() == widget;
 }
 
 RightTooltip* tooltipOf(QWidget* widget)
@@ -125,6 +136,75 @@ private slots:
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(action, &leave);
         QVERIFY(!KitTooltip::shownToolTipBubble());
+    }
+
+    // The rail is one Tab stop; its arrow keys walk its buttons, which show
+    // the ring as they get the focus, and Tab leaves from wherever they are.
+    void railIsOneTabStopWalkedWithArrows()
+    {
+        QWidget window;
+        auto* column = new QHBoxLayout(&window);
+        auto* before = new QLineEdit(&window);
+        auto* rail = new LeftRail(&window);
+        auto* after = new QLineEdit(&window);
+        column->addWidget(before);
+        column->addWidget(rail);
+        column->addWidget(after);
+        window.resize(400, 700);
+        rail->setLocation(QStringLiteral("/notifications"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        before->setFocus(Qt::OtherFocusReason);
+
+        // The avatar slot and the update pill are rail buttons too (the pill
+        // only while shown).
+        const QList<QWidget*> buttons = rail->buttons();
+        QCOMPARE(buttons.size(), 8);
+        QWidget* avatar = buttons.last();
+        QCOMPARE(avatar->metaObject()->className(), "UserAvatarSlot");
+
+        // Tab lands on the selected mode's icon, and the next Tab leaves the rail.
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), rail->iconFor(ShellMode::notifications));
+        QVERIFY(drawsFocusRing(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        QTest::keyClick(after, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), rail->iconFor(ShellMode::notifications));
+
+        // Down walks to the foot, past the hidden update pill, and wraps round.
+        const QList<ShellMode> order = { ShellMode::setup, ShellMode::commandCenter, ShellMode::settings };
+        for (ShellMode mode : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(QApplication::focusWidget(), rail->iconFor(mode));
+            QVERIFY(drawsFocusRing(QApplication::focusWidget()));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), avatar);
+        QVERIFY(drawsFocusRing(avatar));
+        QTest::keyClick(avatar, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), rail->iconFor(ShellMode::dashboard));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), avatar);
+        QTest::keyClick(avatar, Qt::Key_Home);
+        QCOMPARE(QApplication::focusWidget(), rail->iconFor(ShellMode::dashboard));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QCOMPARE(QApplication::focusWidget(), avatar);
+
+        // Tab leaves from the avatar, and Shift+Tab comes back to it.
+        QTest::keyClick(avatar, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        QTest::keyClick(after, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), avatar);
+        QTest::keyClick(avatar, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), before);
+
+        // Exactly one rail button is in the Tab chain at any time.
+        int tabStops = 0;
+        for (QWidget* button : buttons)
+            tabStops += (button->focusPolicy() & Qt::TabFocus) ? 1 : 0;
+        QCOMPARE(tabStops, 1);
     }
 
     void selectionWinsOverHover()

@@ -10,6 +10,7 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
@@ -240,6 +241,10 @@ protected:
         KitIcons::paint(painter,
             QRectF(-glyph.width() / 2, -glyph.height() / 2, glyph.width(), glyph.height()),
             KitIcon::paperclip, isEnabled() ? AppTheme::txtTertiary(this) : AppTheme::bdrMedium(this));
+        painter.resetTransform();
+        // Focused from the keyboard: the kit's ring, as every control shows it.
+        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
+            KitPaint::focusRing(painter, this, QRectF(rect()), width() / 2.0);
     }
 };
 

@@ -97,11 +97,13 @@ void OverlayEntry::open()
     if (_opened || !_host)
         return;
     _opened = true;
-    if (_countsAsModal)
-        _modal = ModalPresence::Token::acquire();
+    // Where the focus was, taken before the modal begins: what the modal
+    // hides (the shell hides its composer under a modal) loses the focus.
     _previousFocus = QApplication::focusWidget();
     if (!_previousFocus && _host->hostedWindow())
         _previousFocus = _host->hostedWindow()->focusWidget();
+    if (_countsAsModal)
+        _modal = ModalPresence::Token::acquire();
     _host->attachEntry(this);
     layoutContent();
     show();
@@ -121,6 +123,9 @@ void OverlayEntry::finish()
         return;
     _finished = true;
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The modal ends before the focus goes back, so that what it hid is
+    // shown again and can take the focus back.
+    _modal.release();
     restoreFocus();
     if (_host)
         _host->entryFinished(this);

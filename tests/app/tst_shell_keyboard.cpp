@@ -1,0 +1,322 @@
+// The signed-in shell against the local stand-in, driven from the keyboard
+// alone: what the Tab chain reaches, that each stop shows where the focus
+// is, and where typed text goes.
+#include "app/app_root.h"
+#include "app/app_window.h"
+#include "app_state/auth_state.h"
+#include "app_state/team_context_view_model.h"
+#include "app_state/workspace/artifact_panel_controller.h"
+#include "auth/auth_service.h"
+#include "features/chat/conversation_page.h"
+#include "navigation/router.h"
+#include "navigation/shell_chrome_state.h"
+#include "navigation/shell_mode.h"
+#include "shell/app_sidebar.h"
+#include "shell/desktop_shell.h"
+#include "shell/left_rail.h"
+#include "shell/user_avatar_slot.h"
+#include "stand_in/stand_in_session.h"
+#include "test_environment.h"
+#include "ui/composer/floating_composer_host.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/kit/overlays/overlay_entry.h"
+#include "ui/kit/overlays/overlay_host.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+QString describe(const QWidget* w)
+{
+    if (!w)
+        return QStringLiteral("(none)");
+    QString text = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        text += QLatin1Char('#') + w->objectName();
+    if (!w->accessibleName().isEmpty())
+        text += QStringLiteral(" \"") + w->accessibleName() + QLatin1Char('"');
+    QStringList parents;
+    for (const QWidget* p = w->parentWidget(); p && parents.size() < 4; p = p->parentWidget())
+        parents << QString::fromLatin1(p->metaObject()->className());
+    return text + QStringLiteral(" in ") + parents.join(QLatin1Char('<'));
+}
+
+QString describeChain(const QList<QWidget*>& stops)
+{
+    QStringList lines;
+    for (const QWidget* stop : stops)
+        lines << describe(stop);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Whether `widget` draws the kit's focus ring (KitPaint::focusRing) when it
+// paints now.
+bool drawsFocusRing(QWidget* widget)
+{
+    KitPaint::forgetLastFocusRingWidget();
+    widget->repaint();
+    return KitPaint::lastFocusRingWidget() == widget;
+}
+
+} // namespace
+
+class TstShellKeyboard : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<StandInSession> _session;
+    std::unique_ptr<AppWindow> _window;
+    std::unique_ptr<MyApp> _root;
+
+    Router* router() const { return appRouter(); }
+
+    QPlainTextEdit* composerField() const
+    {
+        auto* shell = _window->findChild<DesktopShellV2*>();
+        auto* host = shell ? qobject_cast<FloatingComposerHost*>(shell->composerHost()) : nullptr;
+        return host ? host->findChild<QPlainTextEdit*>(QStringLiteral("composerField")) : nullptr;
+    }
+
+    // The narrow page's drawer button: the shell's own or the page's app bar's.
+    QWidget* visibleDrawerButton() const
+    {
+        auto* shell = _window->findChild<DesktopShellV2*>();
+        if (shell && shell->narrowMenuButton()->isVisible())
+            return shell->narrowMenuButton();
+        for (QWidget* w : _window->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->accessibleName() == QStringLiteral("Menu")
+                && w->focusPolicy() != Qt::NoFocus)
+                return w;
+        }
+        return nullptr;
+    }
+
+    // Tab from the current focus until the chain comes round again (or
+    // `limit` presses): the stops in order.
+    QList<QWidget*> walkTabChain(int limit = 120)
+    {
+        QList<QWidget*> stops;
+        for (int i = 0; i < limit; ++i) {
+            QWidget* from = QApplication::focusWidget();
+            QTest::keyClick(from ? from : _window.get(), Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            if (!now || (!stops.isEmpty() && now == stops.first()))
+                break;
+            stops << now;
+        }
+        return stops;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        _session = std::make_unique<StandInSession>();
+        QVERIFY(_session->start());
+        runTask(AuthService::instance().initialize());
+        runTask(AuthService::instance().signInWithEmail(
+            QStringLiteral("owner@vesk.local"), StandInAccounts::defaultPassword));
+        QVERIFY(AuthService::instance().currentUser().has_value());
+        const std::optional<SessionContext> context = runTask(AuthService::instance().fetchSessionContext());
+        QVERIFY(context);
+        const QList<SessionTeamMembership> teams = context->memberships();
+        if (!teams.isEmpty())
+            TeamContextViewModel::instance().setCurrentTeam(teams.first().leaderId, teams.first());
+        authState().setAuthenticated(true);
+    }
+    void init()
+    {
+        _window = std::make_unique<AppWindow>();
+        OverlayHost::setApplicationHost(OverlayHost::install(_window.get()));
+        _window->resize(1280, 800);
+        _root = std::make_unique<MyApp>(_window.get());
+        _window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+        QApplication::setActiveWindow(_window.get());
+    }
+    void cleanup()
+    {
+        ShellChromeState::instance().setMiddleColumnCollapsed(false);
+        ArtifactPanelController::instance().setVisibility(false);
+        _root.reset();
+        OverlayHost::setApplicationHost(nullptr);
+        _window.reset();
+    }
+    void cleanupTestCase()
+    {
+        authState().setAuthenticated(false);
+        _session.reset();
+    }
+
+    // The rail is one stop of the Tab chain; its arrow keys reach every
+    // button, Enter goes where the icon says, and the avatar opens the
+    // account menu whose "Sign out" the keyboard reaches too.
+    void railAndAccountMenuFromTheKeyboard()
+    {
+        QTRY_COMPARE(router()->currentLocation(), QStringLiteral("/dashboard"));
+        auto* rail = _window->findChild<LeftRail*>();
+        QVERIFY(rail && rail->isVisible());
+        const QList<QWidget*> stops = walkTabChain();
+        QList<QWidget*> inRail;
+        for (QWidget* stop : stops) {
+            if (rail->isAncestorOf(stop))
+                inRail << stop;
+        }
+        QVERIFY2(inRail.size() == 1, qPrintable(describeChain(stops)));
+        QCOMPARE(inRail.first(), rail->iconFor(ShellMode::dashboard));
+
+        // Land on the rail again and walk it down to the avatar.
+        for (int i = 0; i < stops.size() && QApplication::focusWidget() != inRail.first(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), inRail.first());
+        QStringList reached;
+        for (int i = 0; i < 12 && !qobject_cast<UserAvatarSlot*>(QApplication::focusWidget()); ++i) {
+            reached << QApplication::focusWidget()->accessibleName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        }
+        QCOMPARE(reached,
+            (QStringList {
+                "Dashboard", "New conversation", "Notifications", "Setup", "Command Center", "Settings" }));
+        auto* avatar = qobject_cast<UserAvatarSlot*>(QApplication::focusWidget());
+        QVERIFY(avatar);
+
+        // Enter on an icon goes to its page.
+        QTest::keyClick(avatar, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), rail->iconFor(ShellMode::settings));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(router()->currentLocation(), QStringLiteral("/settings/privacy"));
+
+        // Space on the avatar opens the account menu; Tab reaches "Sign out".
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QCOMPARE(QApplication::focusWidget(), avatar);
+        QTest::keyClick(avatar, Qt::Key_Space);
+        QTRY_VERIFY(OverlayHost::application()->topEntry());
+        OverlayEntry* menu = OverlayHost::application()->topEntry();
+        QTRY_VERIFY(menu->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == menu);
+        for (int i = 0; i < 4 && QApplication::focusWidget()->accessibleName() != QStringLiteral("Sign out");
+             ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Sign out"));
+        QVERIFY(menu->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!OverlayHost::application()->topEntry());
+    }
+
+    // With a conversation and the document panel open, every Tab stop is on
+    // screen and shows where the focus is: the kit's ring, or the caret of a
+    // text field. The same with the conversation list collapsed, whose rows
+    // then leave the chain.
+    void everyTabStopShowsItsFocus_data()
+    {
+        QTest::addColumn<bool>("listCollapsed");
+        QTest::newRow("conversation list shown") << false;
+        QTest::newRow("conversation list collapsed") << true;
+    }
+    void everyTabStopShowsItsFocus()
+    {
+        QFETCH(bool, listCollapsed);
+        router()->go(QStringLiteral("/conversation/conv-1"));
+        QTRY_VERIFY(_window->findChild<ConversationPage*>());
+        // Its messages are in (the presets of an empty conversation are gone).
+        QTRY_VERIFY(_window->findChild<QWidget*>(QStringLiteral("transcript"))
+            && _window->findChild<QWidget*>(QStringLiteral("transcript"))->isVisible());
+        ArtifactPanelController::instance().setVisibility(true);
+        ShellChromeState::instance().setMiddleColumnCollapsed(listCollapsed);
+        auto* shell = _window->findChild<DesktopShellV2*>();
+        QTRY_COMPARE(shell->middleColumnBox()->width(), listCollapsed ? 0 : 280);
+        QTRY_COMPARE(shell->middleColumn()->isVisible(), !listCollapsed);
+        const QList<QWidget*> stops = walkTabChain();
+        QVERIFY(stops.size() > 5);
+        QStringList faults;
+        bool sawARecentsRow = false;
+        for (QWidget* stop : stops) {
+            stop->setFocus(Qt::TabFocusReason);
+            const QString name = describe(stop);
+            sawARecentsRow |= stop->objectName().startsWith(QStringLiteral("conversation_"));
+            if (stop->visibleRegion().isEmpty()
+                || !_window->rect().contains(QRect(stop->mapTo(_window.get(), QPoint()), stop->size()))) {
+                faults << QStringLiteral("not on screen: ") + name;
+                continue;
+            }
+            if (qobject_cast<QPlainTextEdit*>(stop) || qobject_cast<QLineEdit*>(stop))
+                continue; // the caret shows
+            // The conversation's transcript is a scroll area of the chat page
+            // that scrolls from the keyboard; it draws no ring yet.
+            if (stop->objectName() == QStringLiteral("transcript"))
+                continue;
+            if (!drawsFocusRing(stop))
+                faults << QStringLiteral("no ring: ") + name;
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QCOMPARE(sawARecentsRow, !listCollapsed);
+    }
+
+    // A new conversation, from the rail or the sidebar, starts with the
+    // caret in the composer: typing goes there at once.
+    void newConversationPutsTheCaretInTheComposer_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("rail") << "rail";
+        QTest::newRow("sidebar") << "sidebar";
+    }
+    void newConversationPutsTheCaretInTheComposer()
+    {
+        QFETCH(QString, from);
+        router()->go(QStringLiteral("/conversation/conv-1"));
+        QTRY_VERIFY(_window->findChild<ConversationPage*>());
+        QPlainTextEdit* field = composerField();
+        QVERIFY(field);
+        field->clear();
+        QWidget* button = nullptr;
+        if (from == QStringLiteral("rail"))
+            button = _window->findChild<LeftRail*>()->iconFor(ShellMode::conversation);
+        else
+            button = _window->findChild<AppSidebar*>()->newChatButton();
+        QVERIFY(button && button->isVisible());
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
+        QTRY_COMPARE(router()->currentLocation(), QStringLiteral("/unified-home"));
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("plan"));
+        QCOMPARE(field->toPlainText(), QStringLiteral("plan"));
+        field->clear();
+    }
+
+    // On a narrow window the drawer opens over the page; once it closes,
+    // the first text typed goes into the field that shows the caret.
+    void typingAfterTheNarrowDrawerGoesToTheField()
+    {
+        _window->resize(460, 800);
+        router()->go(QStringLiteral("/unified-home"));
+        auto* shell = _window->findChild<DesktopShellV2*>();
+        QVERIFY(shell);
+        QTRY_VERIFY(!shell->showsChrome());
+        QPlainTextEdit* field = composerField();
+        QVERIFY(field);
+        QTRY_VERIFY(field->isVisible());
+        field->clear();
+        field->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+
+        QWidget* menu = nullptr;
+        QTRY_VERIFY((menu = visibleDrawerButton()) != nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton);
+        QTRY_VERIFY(OverlayHost::application()->topEntry());
+        OverlayEntry* drawer = OverlayHost::application()->topEntry();
+        QTRY_VERIFY(drawer->isSettled());
+        // The drawer has the focus; the composer is hidden under it.
+        QVERIFY(drawer == QApplication::focusWidget() || drawer->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(!field->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!OverlayHost::application()->topEntry());
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY2(focused == field, qPrintable(describe(focused)));
+        QTest::keyClicks(focused, QStringLiteral("hello"));
+        QCOMPARE(field->toPlainText(), QStringLiteral("hello"));
+        field->clear();
+    }
+};
+
+VESK_TEST_MAIN(TstShellKeyboard)
+#include "tst_shell_keyboard.moc"
