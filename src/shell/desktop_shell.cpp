@@ -23,6 +23,7 @@
 #include "ui/composer/attachment_drop_region.h"
 #include "ui/composer/floating_composer_host.h"
 #include "ui/kit/overlays/modal_presence.h"
+#include "ui/kit/overlays/overlay_host.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/theme_provider.h"
 #include "ui/style/zoom_provider.h"
@@ -79,6 +80,15 @@ QWidget* topChildWidget(const QWidget* parent)
             return static_cast<QWidget*>(*it);
     }
     return nullptr;
+}
+
+// Toasts rise above the composer, so that none covers its send button.
+void keepToastsAboveComposer(QWidget* shell, QWidget* composer)
+{
+    if (!composer || !shell->isVisible())
+        return;
+    if (OverlayHost* overlay = OverlayHost::of(shell))
+        overlay->keepToastsAbove(composer);
 }
 
 } // namespace
@@ -192,6 +202,7 @@ void DesktopShellV2::placeComposer()
         raiseNarrowPanel();
     }
     _composer->setVisible(ModalPresence::instance().count() == 0);
+    keepToastsAboveComposer(this, _composer);
 }
 
 void DesktopShellV2::raiseNarrowPanel()
@@ -245,6 +256,7 @@ void DesktopShellV2::showEvent(QShowEvent* event)
 {
     followRouter();
     QWidget::showEvent(event);
+    keepToastsAboveComposer(this, _composer);
 }
 
 void DesktopShellV2::followRouter()

@@ -72,8 +72,13 @@ private:
         OverlayHost* host = OverlayHost::of(_page);
         if (!host || !host->hasToastStack())
             return out;
+        // The one on screen, then those waiting their turn.
+        QList<ToastItem> items;
         for (AnimatedToast* toast : host->toastStack()->toasts())
-            out << toast->item().title + QLatin1Char('|') + toast->item().message;
+            items << toast->item();
+        items << host->toastStack()->waiting();
+        for (const ToastItem& item : items)
+            out << item.title + QLatin1Char('|') + item.message;
         return out;
     }
 
@@ -175,10 +180,13 @@ private slots:
         QTRY_COMPARE(toasts().size(), 2);
         QCOMPARE(toasts().at(1),
             QStringLiteral("Cash could not load|") + QString::fromLatin1(WidgetFailure::defaultMessage));
+        // They come one after another: the second waits for the first.
         OverlayHost* host = OverlayHost::of(_page);
-        const AnimatedToast* last = host->toastStack()->toasts().last();
-        QCOMPARE(last->item().variant, ToastVariant::warning);
-        QCOMPARE(last->item().duration, std::chrono::milliseconds(6000));
+        QCOMPARE(host->toastStack()->count(), 1);
+        QCOMPARE(host->toastStack()->waiting().size(), 1);
+        const ToastItem& last = host->toastStack()->waiting().last();
+        QCOMPARE(last.variant, ToastVariant::warning);
+        QCOMPARE(last.duration, std::chrono::milliseconds(6000));
     }
 
     void failureToastDroppedWhenContextGoes()

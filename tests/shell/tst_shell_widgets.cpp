@@ -29,6 +29,7 @@
 #include "ui/composer/input_bar.h"
 #include "ui/kit/overlays/modal_presence.h"
 #include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/overlays/toast.h"
 #include "ui/kit/overlays/toast_stack.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/zoom_provider.h"
@@ -543,6 +544,16 @@ private slots:
         QVERIFY(!host->isOverlaid());
         QCOMPARE(shell->bottomClearance(), 0);
         QTRY_VERIFY(host->showsSurface());
+        // A toast stays above the composer, clear of its send button.
+        auto toastAboveComposer = [&] {
+            OverlayHost* overlay = OverlayHost::of(frame.get());
+            if (!overlay->hasToastStack() || overlay->toastStack()->isEmpty() || !host->isVisible())
+                return false;
+            const QRect slot = overlay->toastStack()->toasts().first()->slot();
+            return slot.bottom() < host->mapTo(frame.get(), QPoint(0, 0)).y();
+        };
+        showSuccess(frame.get(), QStringLiteral("Saved"));
+        QTRY_VERIFY(toastAboveComposer());
 
         // Narrow: over the bottom of the page, with the fade above the card.
         frame->resize(700, 700);
@@ -550,6 +561,7 @@ private slots:
         QVERIFY(!shell->mainPane()->isAncestorOf(host));
         QVERIFY(host->isOverlaid());
         QTRY_COMPARE(host->geometry().bottom(), shell->height() - 1);
+        QTRY_VERIFY(toastAboveComposer());
 
         // Text with nothing bound opens a new conversation with it.
         QVERIFY(openNewConversationFromComposer(QStringLiteral("plan my week"), std::nullopt));

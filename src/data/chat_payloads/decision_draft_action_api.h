@@ -46,6 +46,10 @@ public:
     const QString& error() const { return _error; }
     const QString& reason() const { return _reason; }
     const std::optional<QString>& fallbackChannel() const { return _fallbackChannel; }
+    // No code of the server's own (no answer, or one without an "error"): the
+    // reason is then the network layer's ("Connection closed", "HTTP 502"),
+    // not words for the leader.
+    bool isNetworkError() const { return _error == QLatin1String(networkError); }
     QString toString() const; // "DecisionComposeError(<error>: <reason>)"
     const char* what() const noexcept override { return _what.c_str(); }
 

@@ -4,6 +4,7 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "data/dashboard/dashboard_log.h"
+#include "net/http_error.h"
 #include "platform/window_manager.h"
 
 #include <QPointer>
@@ -24,12 +25,34 @@ QString describeOrchestratorError(const std::exception_ptr& error)
     }
 }
 
+// Whether the failure came with the server's answer (a status, a body).
+bool failureWasAnswered(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return dashboardFailureWasAnswered(e);
+    } catch (...) {
+        return false;
+    }
+}
+
 QString scopeText(const std::optional<QString>& scope)
 {
     return scope ? *scope : QStringLiteral("null");
 }
 
 } // namespace
+
+bool dashboardFailureWasAnswered(const std::exception& error)
+{
+    const auto* http = dynamic_cast<const HttpError*>(&error);
+    if (!http) {
+        if (const auto* carrier = dynamic_cast<const CarriesHttpError*>(&error))
+            http = carrier->httpError();
+    }
+    return http && !http->isNetworkFailure();
+}
 
 WidgetOrchestrator::WidgetOrchestrator(
     DioClient* client, WidgetCacheService::StoreSetup storeSetup, QObject* parent)
@@ -251,6 +274,7 @@ QCoro::Task<> WidgetOrchestrator::backgroundFetch(bool fullRefresh)
         if (isCurrent()) {
             _streaming = false;
             _lastFetchError = error;
+            _lastFetchAnswered = failureWasAnswered(failure);
             requestNotify();
         }
     } else if (isCurrent()) {

@@ -30,6 +30,10 @@ struct WidgetFetchFlags {
     bool skipBackgroundFetch = false;
 };
 
+// The failure is, or carries, a request failure that came with the server's
+// answer (a refused or unreadable reply): the server was reached.
+bool dashboardFailureWasAnswered(const std::exception& error);
+
 // The dashboard's data engine: the latest data of every module in memory,
 // filled from the widget cache on a cold start and from the module stream in
 // the background; the registered providers turn it into tiles; dismissed
@@ -100,6 +104,9 @@ public:
     int dismissedCount() const { return int(_dismissed.size()); }
     bool isStreaming() const { return _streaming; }
     const std::optional<QString>& lastFetchError() const { return _lastFetchError; }
+    // The last fetch failed on an answer of the server (a refused or
+    // unreadable reply), not on a lost connection; false while none failed.
+    bool lastFetchErrorAnswered() const { return _lastFetchError && _lastFetchAnswered; }
     const std::optional<QString>& scopeSubjectId() const { return _scope; }
     quint64 fetchGeneration() const { return _generation; }
 
@@ -148,6 +155,7 @@ private:
     bool _streaming = false;
     quint64 _generation = 0;
     std::optional<QString> _lastFetchError;
+    bool _lastFetchAnswered = false;
     std::optional<QString> _scope;
     QHash<QString, Json> _moduleData;
     QHash<QString, QString> _shapeIds;

@@ -38,9 +38,7 @@ std::optional<QString> serverMessage(const HttpError& error)
 
 QString composeErrorMessage(const DecisionComposeError& error)
 {
-    // The reason of a failure without the server's own code is the network
-    // layer's ("Connection closed", "HTTP 502"), not words for the leader.
-    if (error.error() == QLatin1String(DecisionComposeError::networkError))
+    if (error.isNetworkError())
         return somethingWrong;
     const QString reason = error.reason().trimmed();
     if (!reason.isEmpty())

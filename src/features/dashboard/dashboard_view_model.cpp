@@ -165,7 +165,7 @@ QCoro::Task<> DashboardViewModel::doLoad(bool fullRefresh)
         _state.loading = false;
         Q_EMIT changed();
         if (_reportsLoadFailures)
-            runDetached(handleFetchFailure(QString::fromUtf8(error.what()), false));
+            runDetached(handleFetchFailure(QString::fromUtf8(error.what()), false, false));
     } catch (const std::exception& error) {
         if (!self)
             co_return;
@@ -177,7 +177,8 @@ QCoro::Task<> DashboardViewModel::doLoad(bool fullRefresh)
         _state.loading = false;
         Q_EMIT changed();
         if (_reportsLoadFailures)
-            runDetached(handleFetchFailure(QString::fromUtf8(error.what()), false));
+            runDetached(handleFetchFailure(
+                QString::fromUtf8(error.what()), dashboardFailureWasAnswered(error), false));
     }
 }
 
@@ -210,7 +211,7 @@ QCoro::Task<> DashboardViewModel::syncFetchFailure(QPointer<WidgetOrchestrator> 
         co_return;
     const std::optional<QString> error = orchestrator->lastFetchError();
     if (error && !orchestrator->isStreaming()) {
-        co_await handleFetchFailure(*error, true);
+        co_await handleFetchFailure(*error, orchestrator->lastFetchErrorAnswered(), true);
     } else if (!error && _state.failureCopy && !_state.reportingFailure) {
         // The stream works again: the tiles come back.
         _state.failureCopy.reset();
@@ -220,7 +221,7 @@ QCoro::Task<> DashboardViewModel::syncFetchFailure(QPointer<WidgetOrchestrator> 
     }
 }
 
-QCoro::Task<> DashboardViewModel::handleFetchFailure(QString error, bool fromOrchestrator)
+QCoro::Task<> DashboardViewModel::handleFetchFailure(QString error, bool answered, bool fromOrchestrator)
 {
     // One report per shown failure.
     if (_state.reportingFailure || _state.failureCopy)
@@ -242,8 +243,11 @@ QCoro::Task<> DashboardViewModel::handleFetchFailure(QString error, bool fromOrc
     const bool recovered = _orchestrator && !_orchestrator->lastFetchError();
     if (fromOrchestrator && recovered)
         _state.failureCopy.reset();
+    else if (outcome == ReportOutcome::delivered)
+        _state.failureCopy = deliveredCopy();
     else
-        _state.failureCopy = outcome == ReportOutcome::delivered ? deliveredCopy() : queuedCopy();
+        // A refused answer is no lost connection: no word of being offline.
+        _state.failureCopy = answered ? failedText() : queuedCopy();
     Q_EMIT changed();
 }
 

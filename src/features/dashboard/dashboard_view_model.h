@@ -49,6 +49,8 @@ class DashboardViewModel : public StateViewModel<DashboardState> {
     Q_OBJECT
 public:
     static QString unavailableText();
+    // Also the failure text when the server answered and the report of it
+    // is still waiting to go out.
     static QString failedText();
     static QString reportingCopy();
     static QString deliveredCopy();
@@ -121,7 +123,9 @@ private:
     QCoro::Task<> doResetLayout();
     QCoro::Task<> refreshFromOrchestrator();
     QCoro::Task<> syncFetchFailure(QPointer<WidgetOrchestrator> orchestrator);
-    QCoro::Task<> handleFetchFailure(QString error, bool fromOrchestrator);
+    // `answered`: the server answered (refused or sent what cannot be read),
+    // so a report still waiting to go out does not mean the leader is offline.
+    QCoro::Task<> handleFetchFailure(QString error, bool answered, bool fromOrchestrator);
     QCoro::Task<> promoteQueuedCopy();
     QCoro::Task<> doDecide(QString widgetId, QString pendingActionId, bool send);
     QCoro::Task<> doSendBulk(QString widgetId, QStringList ids);

@@ -338,7 +338,8 @@ QCoro::Task<> DecisionDraftDetail::pickChannel(DecisionDraftChannelOption option
             co_await api.compose(_options.pendingActionId, option.channel);
         }
     } catch (const DecisionComposeError& error) {
-        outcome = Outcome::composeError;
+        // Without the server's own code the reason is the network layer's.
+        outcome = error.isNetworkError() ? Outcome::other : Outcome::composeError;
         reason = error.reason().trimmed();
     } catch (...) {
         outcome = Outcome::other;

@@ -799,10 +799,40 @@ private Q_SLOTS:
         QCOMPARE(_reports.size(), 1);
     }
 
+    void aStreamRefusedByTheServerIsNoLostConnection_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("refused") << FakeReply::json(500, Json { { "error", "boom" } })
+                                 << DashboardViewModel::failedText();
+        QTest::newRow("unreadable answer")
+            << FakeReply::html(502, "<html>Bad gateway</html>") << DashboardViewModel::failedText();
+        // An event longer than any module holds: the answer is refused.
+        QTest::newRow("oversized event")
+            << FakeReply::stream(200, { { QByteArray("data: ") + QByteArray(17 * 1024 * 1024, 'x'), 0 } })
+            << DashboardViewModel::failedText();
+        QTest::newRow("connection dropped") << FakeReply::drop() << DashboardViewModel::queuedCopy();
+    }
+    void aStreamRefusedByTheServerIsNoLostConnection()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, shown);
+        // The report waits to go out: only a stream that never got an answer
+        // speaks of being back online.
+        _reportOutcome = ReportOutcome::queued;
+        _f->net.api.onReply("GET", "/dashboard/stream", reply);
+        DashboardPage page(services());
+        DashboardViewModel* vm = page.viewModel();
+        QVERIFY(fakeWaitFor([&] { return vm->state().failureCopy && !vm->state().reportingFailure; }));
+        QCOMPARE(*vm->state().failureCopy, shown);
+        QCOMPARE(page.statusLabel()->text(), shown);
+        QCOMPARE(_reports.size(), 1);
+    }
+
     void aQueuedReportTurnsDeliveredAndAWorkingStreamBringsTheTilesBack()
     {
         _reportOutcome = ReportOutcome::queued;
-        _f->net.api.onReply("GET", "/dashboard/stream", FakeReply::json(500, Json { { "error", "boom" } }));
+        _f->net.api.onReply("GET", "/dashboard/stream", FakeReply::drop());
         DashboardPage page(services());
         page.resize(1280, 800);
         page.show();

@@ -182,9 +182,20 @@ private Q_SLOTS:
         runTask(_o->getAllWidgets(WidgetFetchFlags { .fullRefresh = true }));
     }
 
+    void aFailedStreamShowsItsTextAndARetry_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("copy");
+        // A refused stream is no lost connection.
+        QTest::newRow("refused") << FakeReply::json(500, Json { { "error", "boom" } })
+                                 << DashboardViewModel::failedText();
+        QTest::newRow("connection dropped") << FakeReply::drop() << DashboardViewModel::queuedCopy();
+    }
     void aFailedStreamShowsItsTextAndARetry()
     {
-        _f->net.api.onReply("GET", "/dashboard/stream", FakeReply::json(500, Json { { "error", "boom" } }));
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, copy);
+        _f->net.api.onReply("GET", "/dashboard/stream", reply);
         NarrowDashboardHome home(services());
         home.resize(420, 800);
         home.show();
@@ -192,8 +203,7 @@ private Q_SLOTS:
         QVERIFY(fakeWaitFor([&] { return home.statusLabel()->isVisible(); }));
         // The failure card: what became of the report, and how to try again.
         QVERIFY(fakeWaitFor([&] { return !home.viewModel()->state().reportingFailure; }));
-        QCOMPARE(home.statusLabel()->text(),
-            DashboardViewModel::queuedCopy() + QStringLiteral("\n\nPull down to try again."));
+        QCOMPARE(home.statusLabel()->text(), copy + QStringLiteral("\n\nPull down to try again."));
         QCOMPARE(_reports.size(), 1);
         QVERIFY(home.retryButton()->isVisible());
         QVERIFY(!home.carousel()->isVisible());

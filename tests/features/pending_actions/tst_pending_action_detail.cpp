@@ -1,4 +1,5 @@
 #include "data/pending_actions/pending_action_fields.h"
+#include "features/pending_actions/decision_draft_detail.h"
 #include "features/pending_actions/pending_action_detail_view_model.h"
 #include "pending_actions_fixture.h"
 #include "test_environment.h"
@@ -521,6 +522,38 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, safe);
         QCOMPARE(pending_links::safeFileName(name), safe);
+    }
+
+    void decisionDraftComposeFailuresSpeakToTheLeader_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("shown");
+        const QString somethingWrong = QStringLiteral("Something went wrong. Try again.");
+        // No answer, or one without the server's own code: the network
+        // layer's words ("Connection closed", "HTTP 502") stay out of view.
+        QTest::newRow("connection dropped") << FakeReply::drop() << somethingWrong;
+        QTest::newRow("gateway page") << FakeReply::html(502, "<html>Bad gateway</html>") << somethingWrong;
+        QTest::newRow("refused with a reason")
+            << FakeReply::json(409, Json { { "error", "invalid_phase" }, { "reason", "  Already sent.  " } })
+            << QStringLiteral("Already sent.");
+        QTest::newRow("refused without a reason") << FakeReply::json(409,
+            Json { { "error", "invalid_phase" } }) << QStringLiteral("That didn't work. Try again.");
+    }
+    void decisionDraftComposeFailuresSpeakToTheLeader()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, shown);
+        _f.host.onReply("POST", QStringLiteral("/pending-actions/pa-1/compose"), reply);
+        DecisionDraftDetail::Options options;
+        options.pendingActionId = QStringLiteral("pa-1");
+        options.services = _f.services();
+        DecisionDraftDetail detail(std::move(options));
+        DecisionDraftChannelOption option;
+        option.channel = QStringLiteral("email");
+        runTask(detail.pickChannel(option));
+        QVERIFY(_f.host.count("POST", QStringLiteral("/pending-actions/pa-1/compose")) >= 1);
+        QVERIFY(!detail.isBusy());
+        QCOMPARE(detail.error().value_or(QString()), shown);
     }
 };
 

@@ -117,11 +117,15 @@ public:
         [[maybe_unused]] bool exposed = QTest::qWaitForWindowExposed(this);
     }
     OverlayHost* host() { return OverlayHost::of(this); }
+    // The toasts raised and not yet gone, in the order they show: the one on
+    // screen, then those waiting their turn.
     QStringList toastTitles()
     {
         QStringList titles;
         for (auto* toast : host()->toastStack()->toasts())
             titles << toast->item().title;
+        for (const ToastItem& item : host()->toastStack()->waiting())
+            titles << item.title;
         return titles;
     }
     // Presses the button labelled `label` of the dialog on top.

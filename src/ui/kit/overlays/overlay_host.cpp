@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace {
 QPointer<OverlayHost>& applicationSlot()
 {
@@ -102,6 +104,40 @@ ToastStack* OverlayHost::toastStack()
     return _toasts;
 }
 
+void OverlayHost::keepToastsAbove(QWidget* widget)
+{
+    if (widget == _keptClear.data())
+        return;
+    if (_keptClear)
+        _keptClear->removeEventFilter(this);
+    _keptClear = widget;
+    if (widget) {
+        widget->installEventFilter(this);
+        // Gone, it no longer holds the toasts up (once it is fully gone).
+        connect(
+            widget, &QObject::destroyed, this,
+            [this] {
+                if (_toasts)
+                    _toasts->relayout();
+            },
+            Qt::QueuedConnection);
+    }
+    if (_toasts)
+        _toasts->relayout();
+}
+
+int OverlayHost::toastBottomInset() const
+{
+    QWidget* widget = _keptClear.data();
+    QWidget* window = hostedWindow();
+    if (!widget || !window || !widget->isVisible() || !window->isAncestorOf(widget))
+        return 0;
+    const int top = widget->mapTo(window, QPoint(0, 0)).y();
+    if (widget->height() <= 0)
+        return 0;
+    return std::clamp(window->height() - top, 0, window->height());
+}
+
 void OverlayHost::attachEntry(OverlayEntry* entry)
 {
     _entries << entry;
@@ -178,6 +214,19 @@ void OverlayHost::resizeEvent(QResizeEvent* event)
 
 bool OverlayHost::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == _keptClear.data() && _toasts) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ParentChange:
+            _toasts->relayout();
+            break;
+        default:
+            break;
+        }
+    }
     if (watched == parentWidget()) {
         switch (event->type()) {
         case QEvent::Resize:

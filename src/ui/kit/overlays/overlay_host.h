@@ -50,6 +50,16 @@ public:
     // Recomputes where the layer takes pointer input and whether it shows.
     void updateInputRegion();
 
+    // Toasts stay above `widget` (a widget of this window along its bottom
+    // edge, such as the shell's floating composer) while it is shown, so that
+    // they never cover its controls. Null: toasts keep to the window's bottom.
+    void keepToastsAbove(QWidget* widget);
+    QWidget* toastsKeptAbove() const { return _keptClear.data(); }
+    // How much of the window's bottom the toast column leaves free below its
+    // own margin: the height from the kept-clear widget's top edge down, or
+    // 0 when there is none or it is hidden.
+    int toastBottomInset() const;
+
 Q_SIGNALS:
     void entriesChanged();
 
@@ -68,5 +78,6 @@ private:
 
     QList<QPointer<OverlayEntry>> _entries;
     ToastStack* _toasts = nullptr;
+    QPointer<QWidget> _keptClear;
     bool _destroying = false;
 };

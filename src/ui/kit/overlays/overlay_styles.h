@@ -30,7 +30,7 @@ struct ToastStyle {
     int closeTouchRadius = 18;
     int closeLeft = 8;
     int closeRight = 12;
-    int titleMaxLines = 2;
+    int titleMaxLines = 3;
     int messageMaxLines = 3;
     int animationMs = 220;
     double slideFraction = 0.4;

@@ -8,8 +8,8 @@
 class KitLabel;
 
 // The default face of a toast: an accent stripe, the variant's icon in a
-// tinted circle, the title (at most two lines) and message (at most three),
-// a row of action buttons and a close control.
+// tinted circle, the title and the message (each wrapped to at most three
+// lines), a row of action buttons and a close control.
 class ToastCard : public OverlaySurface {
     Q_OBJECT
 public:

@@ -32,6 +32,7 @@ QColor toastAccentColor(ToastVariant variant)
 
 ToastStack::ToastStack(OverlayHost* host)
     : QWidget(host)
+    , _host(host)
 {
     setObjectName(QStringLiteral("ToastStack"));
     setAttribute(Qt::WA_NoSystemBackground);
@@ -45,6 +46,15 @@ bool ToastStack::isWide() const
 }
 
 void ToastStack::add(ToastItem item)
+{
+    if (!_toasts.isEmpty()) {
+        _waiting << std::move(item);
+        return;
+    }
+    present(std::move(item));
+}
+
+void ToastStack::present(ToastItem item)
 {
     auto toast = new AnimatedToast(std::move(item), this);
     _toasts << toast;
@@ -60,6 +70,11 @@ void ToastStack::remove(AnimatedToast* toast)
         return;
     toast->hide();
     toast->deleteLater();
+    if (_toasts.isEmpty() && !_waiting.isEmpty()) {
+        // The next notice takes the place, with its whole duration ahead.
+        present(_waiting.takeFirst());
+        return;
+    }
     // The others close the gap at once and keep their timers.
     relayout();
     if (_toasts.isEmpty())
@@ -75,7 +90,7 @@ void ToastStack::resizeEvent(QResizeEvent* event)
 void ToastStack::relayout()
 {
     const bool wide = isWide();
-    int bottom = height() - toastStyle().bottomMargin;
+    int bottom = height() - toastStyle().bottomMargin - (_host ? _host->toastBottomInset() : 0);
     for (auto it = _toasts.crbegin(); it != _toasts.crend(); ++it) {
         AnimatedToast* toast = *it;
         int w;
@@ -99,15 +114,17 @@ QRegion ToastStack::inputRegion() const
 {
     QRegion region;
     for (const AnimatedToast* toast : _toasts)
-        region += toast->geometry().translated(pos());
+        region += toast->cardGeometry().translated(pos());
     return region;
 }
 
 void ToastStack::updateInput()
 {
+    // Only the cards take clicks; their shadows let them through to the page
+    // (and to the composer's buttons under a shadow's reach).
     QRegion own;
     for (const AnimatedToast* toast : _toasts)
-        own += toast->geometry();
+        own += toast->cardGeometry();
     if (own.isEmpty())
         clearMask();
     else
@@ -183,6 +200,13 @@ int AnimatedToast::heightForWidth(int width) const
     if (auto surface = qobject_cast<OverlaySurface*>(_face))
         return surface->cardHeightForWidth(width);
     return _face->hasHeightForWidth() ? _face->heightForWidth(width) : _face->sizeHint().height();
+}
+
+QRect AnimatedToast::cardGeometry() const
+{
+    if (auto surface = qobject_cast<OverlaySurface*>(_face))
+        return geometry().marginsRemoved(surface->shadowMargins());
+    return geometry();
 }
 
 void AnimatedToast::setSlot(const QRect& slot, bool wide)

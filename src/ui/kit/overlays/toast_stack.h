@@ -23,12 +23,15 @@ struct ToastItem {
 
 class AnimatedToast;
 
-// The toasts of one window, in one column at the bottom: the oldest at the
-// top, the newest next to the bottom edge. On windows of 600 logical pixels
-// and more they are right-aligned, 16 px from the right edge, 280 to 380 px
-// wide, and slide in from the right; below that they take the full width less
-// 12 px on each side and slide up. The column lies 16 px above the bottom.
-// The stack takes pointer input only where a toast is.
+// The toasts of one window, at the bottom. They come one after another: a
+// toast raised while another is on screen waits its turn and appears (and
+// starts its timer) once the one before has left, so that a burst of notices
+// (after sign-in, say) never piles up over the page. On windows of 600
+// logical pixels and more a toast is right-aligned, 16 px from the right
+// edge, 280 to 380 px wide, and slides in from the right; below that it takes
+// the full width less 12 px on each side and slides up. It lies 16 px above
+// the bottom, or above the widget the host keeps toasts clear of. The stack
+// takes pointer input only where a toast is.
 class ToastStack : public QWidget {
     Q_OBJECT
 public:
@@ -36,12 +39,17 @@ public:
 
     void add(ToastItem item);
 
+    // On screen (nothing waits while this is empty).
     bool isEmpty() const { return _toasts.isEmpty(); }
     int count() const { return int(_toasts.size()); }
-    // Oldest first.
+    // On screen, oldest first.
     QList<AnimatedToast*> toasts() const { return _toasts; }
+    // Queued behind the one on screen, in the order raised.
+    const QList<ToastItem>& waiting() const { return _waiting; }
     bool isWide() const;
     QRegion inputRegion() const;
+    // Places the toasts for the window's size and the host's bottom inset.
+    void relayout();
 
 Q_SIGNALS:
     void inputRegionChanged();
@@ -51,11 +59,13 @@ protected:
 
 private:
     friend class AnimatedToast;
-    void relayout();
+    void present(ToastItem item);
     void remove(AnimatedToast* toast);
     void updateInput();
 
+    OverlayHost* _host;
     QList<AnimatedToast*> _toasts;
+    QList<ToastItem> _waiting;
 };
 
 // One toast on screen: its face, its own timer (started when it appears) and
@@ -81,6 +91,8 @@ public:
     // it slides.
     void setSlot(const QRect& slot, bool wide);
     QRect slot() const { return _slot; }
+    // Where the card is drawn now, without the shadow around it.
+    QRect cardGeometry() const;
 
 private:
     void applyTransition();

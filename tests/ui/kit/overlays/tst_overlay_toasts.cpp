@@ -135,19 +135,26 @@ private Q_SLOTS:
         for (const char* title : { "First", "Second", "Third" })
             showToast(&window, QString::fromLatin1(title), options);
         ToastStack* stack = window.host()->toastStack();
-        const auto toasts = stack->toasts();
-        QCOMPARE(toasts.size(), 3);
-        // Oldest at the top, newest next to the bottom edge, 8 px apart.
-        QCOMPARE(toasts.last()->slot().bottom() + 1, 700 - 16);
-        for (int i = 0; i < 2; ++i)
-            QCOMPARE(toasts.at(i)->slot().bottom() + 1 + 8, toasts.at(i + 1)->slot().top());
-        for (AnimatedToast* toast : toasts) {
+        // One after another: the first on screen, the others wait their turn
+        // in the order raised, each in the same place once it is up.
+        QStringList shown;
+        for (int turn = 0; turn < 3; ++turn) {
+            QCOMPARE(stack->count(), 1);
+            QCOMPARE(stack->waiting().size(), 2 - turn);
+            AnimatedToast* toast = stack->toasts().first();
+            shown << toast->item().title;
+            QCOMPARE(toast->slot().bottom() + 1, 700 - 16);
             QCOMPARE(toast->slot().x(), x);
             QCOMPARE(toast->slot().width(), width);
+            if (faceWidth == 0)
+                QCOMPARE(qobject_cast<ToastCard*>(toast->face())->titleLabel()->text(), shown.last());
+            toast->dismiss();
+            QTRY_VERIFY(stack->toasts().value(0) != toast);
         }
-        if (faceWidth == 0)
-            QCOMPARE(qobject_cast<ToastCard*>(toasts.first()->face())->titleLabel()->text(),
-                QStringLiteral("First"));
+        QCOMPARE(shown,
+            (QStringList { QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Third") }));
+        QTRY_VERIFY(stack->isEmpty());
+        QVERIFY(stack->waiting().isEmpty());
     }
 
     void eachToastLeavesAfterItsOwnDuration()
@@ -156,19 +163,52 @@ private Q_SLOTS:
         showToast(&window, QStringLiteral("Short"), lasting(150ms));
         showToast(&window, QStringLiteral("Long"), lasting(2000ms));
         ToastStack* stack = window.host()->toastStack();
-        AnimatedToast* longer = stack->toasts().last();
-        QTRY_COMPARE(stack->count(), 1);
-        QCOMPARE(stack->toasts().first(), longer);
-        // The survivor took the bottom place at once and kept its own timer.
+        QCOMPARE(stack->toasts().first()->item().title, QStringLiteral("Short"));
+        QCOMPARE(stack->waiting().size(), 1);
+        // The next one appears once the first has left, and its own timer
+        // starts only then.
+        QTRY_VERIFY(
+            stack->toasts().value(0) && stack->toasts().first()->item().title == QStringLiteral("Long"));
+        AnimatedToast* longer = stack->toasts().first();
+        QCOMPARE(stack->count(), 1);
+        QVERIFY(stack->waiting().isEmpty());
         QCOMPARE(longer->slot().bottom() + 1, 600 - 16);
         QVERIFY(longer->isTimerActive());
-        QVERIFY(longer->remainingMs() < 2000 - 100);
+        QVERIFY2(longer->remainingMs() > 2000 - 150, qPrintable(QString::number(longer->remainingMs())));
+        QVERIFY(window.host()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(stack->isEmpty(), 5000);
         QVERIFY(!window.host()->isVisible());
-        // A new toast afterwards shows again.
+        // A new toast afterwards shows again, at once.
         showInfo(&window, QStringLiteral("Again"));
         QCOMPARE(stack->count(), 1);
         QVERIFY(window.host()->isVisible());
+    }
+
+    void toastsStayAboveTheWidgetKeptClear()
+    {
+        TestWindow window(800, 600);
+        auto bar = new QWidget(&window);
+        bar->setGeometry(0, 520, 800, 80);
+        bar->show();
+        OverlayHost* host = window.host();
+        host->keepToastsAbove(bar);
+        showSuccess(&window, QStringLiteral("Sent"));
+        AnimatedToast* toast = host->toastStack()->toasts().first();
+        QCOMPARE(toast->slot().bottom() + 1, 520 - 16);
+        // The bar grows while the toast is up: the toast moves up with it.
+        bar->setGeometry(0, 450, 800, 150);
+        QTRY_COMPARE(toast->slot().bottom() + 1, 450 - 16);
+        QTest::qWait(300); // fully in
+        // The bar's right end (where a send button sits) still takes clicks.
+        QCOMPARE(window.childAt(QPoint(780, 460)), bar);
+        // Hidden, it no longer holds the toast up.
+        bar->hide();
+        QTRY_COMPARE(toast->slot().bottom() + 1, 600 - 16);
+        bar->show();
+        QTRY_COMPARE(toast->slot().bottom() + 1, 450 - 16);
+        delete bar;
+        QTRY_COMPARE(toast->slot().bottom() + 1, 600 - 16);
+        QCOMPARE(host->toastsKeptAbove(), nullptr);
     }
 
     void defaultDurationIsFourSeconds()
@@ -232,12 +272,12 @@ private Q_SLOTS:
         dismiss(); // after the toast is gone: nothing
     }
 
-    void longTextsAreCut()
+    void textsWrapToThreeLines()
     {
         TestWindow window(800, 600);
-        const QString title
-            = QStringLiteral("A title that is long enough to need more than two lines in a toast card "
-                             "of three hundred and eighty pixels, for sure, truly");
+        // Three lines of title in a card of 380 px: shown whole.
+        const QString title = QStringLiteral(
+            "Something went wrong on my end. I couldn't reach the Vesk team just now, so I'll report this");
         QString message;
         for (int i = 0; i < 12; ++i)
             message += QStringLiteral("Words and more words of the message. ");
@@ -248,7 +288,13 @@ private Q_SLOTS:
         QTRY_VERIFY(titleLabel->width() > 0);
         const int titleLine = titleLabel->heightForWidth(10000);
         const int messageLine = messageLabel->heightForWidth(10000);
-        QCOMPARE(titleLabel->heightForWidth(titleLabel->width()), 2 * titleLine);
+        const int titleHeight = titleLabel->heightForWidth(titleLabel->width());
+        QCOMPARE(titleHeight, 3 * titleLine);
+        QVERIFY(titleLabel->height() >= titleHeight);
+        titleLabel->setMaxLines(0);
+        QCOMPARE(titleLabel->heightForWidth(titleLabel->width()), titleHeight); // nothing was left out
+        titleLabel->setMaxLines(3);
+        // Beyond three lines the text stops there.
         QCOMPARE(messageLabel->heightForWidth(messageLabel->width()), 3 * messageLine);
     }
 
