@@ -155,7 +155,8 @@ QCoro::Task<> DashboardSseClient::streamAllModules(std::optional<QString> subjec
     logStreamLine(QStringLiteral("[DashboardSSE] Opening ") + path + QStringLiteral(" connection"));
     std::shared_ptr<HttpStream> stream;
     try {
-        stream = co_await _client->openStream(QByteArrayLiteral("GET"), path, {}, eventStreamOptions());
+        stream = co_await _client->openStream(
+            QByteArrayLiteral("GET"), path, RequestBody(), eventStreamOptions());
         SseEventReader reader;
         while (true) {
             const std::optional<QByteArray> chunk = co_await stream->next();
@@ -208,7 +209,7 @@ QCoro::Task<std::optional<DashboardModuleUpdate>> DashboardSseClient::refreshMod
 {
     try {
         std::shared_ptr<HttpStream> stream = co_await _client->openStream(
-            QByteArrayLiteral("GET"), refreshPath(module, subjectId), {}, eventStreamOptions());
+            QByteArrayLiteral("GET"), refreshPath(module, subjectId), RequestBody(), eventStreamOptions());
         SseEventReader reader;
         while (true) {
             const std::optional<QByteArray> chunk = co_await stream->next();
