@@ -1,9 +1,10 @@
 # Thin wrapper over CMake. `make run` and `make test` install what is missing first.
 BUILD_DIR ?= build
+SANITIZE_BUILD_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run run-production run-nuvoro test bench format clean local-backend
+.PHONY: deps configure build run run-production run-nuvoro test test-sanitize bench format clean local-backend
 
 deps:
 	@bash scripts/install-deps.sh
@@ -27,6 +28,20 @@ run-nuvoro: deps build
 
 test: deps build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+	@$(MAKE) --no-print-directory test-sanitize
+
+# The data, net, chat and pending-action tests once more, built with
+# AddressSanitizer and UndefinedBehaviorSanitizer in a second build folder
+# (VESK_SANITIZE_TESTS in CMakeLists.txt names the folders); any finding
+# fails the run.
+SANITIZE_ENV = QT_QPA_PLATFORM=offscreen \
+	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:halt_on_error=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DVESK_SANITIZE=ON -DVESK_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS) --target vesk_sanitize_tests
+	@cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) ctest -L sanitize --output-on-failure -j $(JOBS) --timeout 300
 
 local-backend: deps build
 	@$(BUILD_DIR)/tools/stand_in_backend/stand-in-backend
@@ -38,4 +53,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR)

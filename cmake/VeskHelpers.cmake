@@ -29,6 +29,12 @@ if(VESK_PCH)
   target_precompile_headers(vesk_pch PRIVATE ${VESK_PCH_HEADERS})
 endif()
 
+# With VESK_SANITIZE, the tests of the folders VESK_SANITIZE_TESTS names
+# (vesk_add_test adds them): `make test-sanitize` builds this target alone.
+if(VESK_SANITIZE)
+  add_custom_target(vesk_sanitize_tests)
+endif()
+
 # vesk_use_pch(<target>): compile <target> with the shared precompiled header.
 function(vesk_use_pch name)
   if(VESK_PCH)
@@ -100,6 +106,13 @@ function(vesk_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+  if(VESK_SANITIZE)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    if(folder MATCHES "^(${VESK_SANITIZE_TESTS})$")
+      add_dependencies(vesk_sanitize_tests ${name})
+      set_tests_properties(${name} PROPERTIES LABELS sanitize)
+    endif()
+  endif()
 endfunction()
 
 # vesk_write_target_graph(<file>): writes every target the project defines

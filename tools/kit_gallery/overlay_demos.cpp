@@ -48,10 +48,12 @@ QCoro::Task<> runSheet(QPointer<QWidget> page, int kind)
 {
     std::optional<QString> result;
     switch (kind) {
-    case 0:
-        result = co_await showElegantSheet<QString>(page,
-            [](const OverlayCloser<QString>& c) { return demoForm(c, 3); }, { QStringLiteral("Edit goal") });
+    case 0: {
+        const ElegantSheetOptions options { QStringLiteral("Edit goal") };
+        result = co_await showElegantSheet<QString>(
+            page, [](const OverlayCloser<QString>& c) { return demoForm(c, 3); }, options);
         break;
+    }
     case 1:
         result = co_await showElegantFullSheet<QString>(
             page, [](const OverlayCloser<QString>& c) { return demoForm(c, 12); });
@@ -74,8 +76,9 @@ QCoro::Task<> runSheet(QPointer<QWidget> page, int kind)
 
 QCoro::Task<> runConfirm(QPointer<QWidget> page)
 {
-    const auto answer = co_await showElegantConfirm(page, QStringLiteral("Delete this note?"),
-        QStringLiteral("Delete"), { QStringLiteral("The note and its history go for good.") });
+    const ElegantConfirmOptions options { QStringLiteral("The note and its history go for good.") };
+    const auto answer = co_await showElegantConfirm(
+        page, QStringLiteral("Delete this note?"), QStringLiteral("Delete"), options);
     report(QStringLiteral("confirm: ")
         + (answer ? (*answer ? QStringLiteral("yes") : QStringLiteral("no")) : QStringLiteral("dismissed")));
 }

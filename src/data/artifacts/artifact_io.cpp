@@ -191,7 +191,7 @@ QCoro::Task<> ArtifactIO::releaseWriteLease(QString documentId, QString leaseTok
     RequestOptions options;
     options.headers << qMakePair(QByteArrayLiteral("X-Lease-Token"), leaseToken.toUtf8());
     try {
-        co_await _client->del(pathForDocument(documentId, "/write-lease"), {}, options);
+        co_await _client->del(pathForDocument(documentId, "/write-lease"), RequestBody(), options);
     } catch (...) { }
 }
 
@@ -368,7 +368,8 @@ QCoro::Task<> ArtifactIO::deleteUpload(QString uploadId) const
 {
     RequestOptions options;
     options.suppressErrorToast = true;
-    co_await _client->del(QStringLiteral("/upload/") + url_utils::pathSegment(uploadId), {}, options);
+    co_await _client->del(
+        QStringLiteral("/upload/") + url_utils::pathSegment(uploadId), RequestBody(), options);
 }
 
 QCoro::Task<> ArtifactIO::bindArtifact(QString conversationId, BoundArtifact artifact) const
@@ -383,7 +384,7 @@ QCoro::Task<> ArtifactIO::unbindArtifact(QString conversationId, QString artifac
     try {
         co_await _client->del(QStringLiteral("/conversations/") + url_utils::pathSegment(conversationId)
                 + QStringLiteral("/artifacts/") + url_utils::pathSegment(artifactId),
-            {}, options);
+            RequestBody(), options);
     } catch (const std::exception& error) {
         debugPrint(QStringLiteral("[ArtifactIO] unbindArtifact failed (non-fatal): ")
             + QString::fromUtf8(error.what()));

@@ -202,8 +202,8 @@ QCoro::Task<> DashboardConfigService::resetConfig() const
     DioClient& client = _client ? *_client : DioClient::instance();
     HttpResponse response;
     try {
-        response
-            = co_await client.del(QStringLiteral("/dashboard/config/customizations"), {}, configOptions());
+        response = co_await client.del(
+            QStringLiteral("/dashboard/config/customizations"), RequestBody(), configOptions());
     } catch (const HttpError& e) {
         throwConfigFailure(e, "Couldn't reset dashboard");
     }

@@ -235,7 +235,8 @@ QCoro::Task<> DashboardSseClient::streamAllModules(std::optional<QString> subjec
     std::shared_ptr<HttpStream> stream;
     UpdateLogThrottle updateLog;
     try {
-        stream = co_await _client->openStream(QByteArrayLiteral("GET"), path, {}, eventStreamOptions());
+        stream = co_await _client->openStream(
+            QByteArrayLiteral("GET"), path, RequestBody(), eventStreamOptions());
         SseEventReader reader;
         while (true) {
             const std::optional<QByteArray> chunk = co_await stream->next();
@@ -301,7 +302,7 @@ QCoro::Task<std::optional<DashboardModuleUpdate>> DashboardSseClient::refreshMod
 {
     try {
         std::shared_ptr<HttpStream> stream = co_await _client->openStream(
-            QByteArrayLiteral("GET"), refreshPath(module, subjectId), {}, eventStreamOptions());
+            QByteArrayLiteral("GET"), refreshPath(module, subjectId), RequestBody(), eventStreamOptions());
         SseEventReader reader;
         while (true) {
             const std::optional<QByteArray> chunk = co_await stream->next();

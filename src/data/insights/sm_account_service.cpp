@@ -229,7 +229,7 @@ QCoro::Task<QList<FacebookComment>> SMAccountService::getFacebookComments(QStrin
 QCoro::Task<> SMAccountService::moderate(const char* operation, QString smPath, Json body)
 {
     auto reply = request("POST", std::move(smPath), std::move(body), QueryParams());
-    co_await readReply<void>(prefixFor(operation), std::move(reply), Done {});
+    co_await readReply<void>(prefixFor(operation), std::move(reply), Done());
 }
 
 QCoro::Task<> SMAccountService::hideInstagramComment(QString igUserId, QString commentId, bool hidden)

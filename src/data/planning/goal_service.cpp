@@ -57,7 +57,8 @@ QCoro::Task<QList<GoalLibraryEntry>> GoalService::listGoalLibrary() const
 {
     std::exception_ptr failure;
     try {
-        const HttpResponse response = co_await get(QStringLiteral("/goals/library"), {}, Toast::suppressed);
+        const HttpResponse response
+            = co_await get(QStringLiteral("/goals/library"), RestQuery(), Toast::suppressed);
         const Json& body = response.body();
         QList<GoalLibraryEntry> entries;
         const Json* data = envelope::isSuccess(body) ? envelope::dataObject(body) : nullptr;

@@ -205,7 +205,8 @@ QCoro::Task<QList<PlaybookLibraryEntry>> NoteRepository::listPlaybookLibrary() c
 {
     std::exception_ptr failure;
     try {
-        const HttpResponse response = co_await get(QStringLiteral("/notes/library"), {}, Toast::suppressed);
+        const HttpResponse response
+            = co_await get(QStringLiteral("/notes/library"), RestQuery(), Toast::suppressed);
         QList<PlaybookLibraryEntry> entries;
         if (envelope::isSuccess(response.body())) {
             for (const Json& item : envelope::dataRows(response.body()))
@@ -222,8 +223,8 @@ QCoro::Task<QList<PlaybookLibraryEntry>> NoteRepository::listPlaybookLibrary() c
 QCoro::Task<std::optional<LibraryPlaybookDetail>> NoteRepository::getLibraryPlaybook(QString tag) const
 {
     try {
-        const HttpResponse response
-            = co_await get(RestPath(QStringLiteral("/notes/library")).id(tag), {}, Toast::suppressed);
+        const HttpResponse response = co_await get(
+            RestPath(QStringLiteral("/notes/library")).id(tag), RestQuery(), Toast::suppressed);
         if (const Json* data = successData(response.body()))
             co_return LibraryPlaybookDetail::fromJson(*data);
         co_return std::nullopt;

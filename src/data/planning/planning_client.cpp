@@ -167,7 +167,8 @@ QCoro::Task<HttpResponse> PlanningClient::get(QString path, RestQuery query, Toa
 
 QCoro::Task<HttpResponse> PlanningClient::post(QString path, Json body, Toast toast) const
 {
-    co_return co_await http().post(std::move(path), RequestBody(std::move(body)), options({}, toast));
+    co_return co_await http().post(
+        std::move(path), RequestBody(std::move(body)), options(RestQuery(), toast));
 }
 
 QCoro::Task<HttpResponse> PlanningClient::put(QString path, Json body) const

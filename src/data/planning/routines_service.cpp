@@ -41,7 +41,7 @@ QCoro::Task<QList<CheckinLibraryEntry>> RoutinesService::listLibrary() const
     std::exception_ptr failure;
     try {
         const HttpResponse response
-            = co_await get(QStringLiteral("/routines/library"), {}, Toast::suppressed);
+            = co_await get(QStringLiteral("/routines/library"), RestQuery(), Toast::suppressed);
         const Json& body = response.body();
         QList<CheckinLibraryEntry> entries;
         if (envelope::isSuccess(body)) {

@@ -126,7 +126,7 @@ QCoro::Task<QList<FollowUpPlanLibraryEntry>> SequencesService::listLibrary() con
     std::exception_ptr failure;
     try {
         const HttpResponse response
-            = co_await get(QStringLiteral("/sequences/library"), {}, Toast::suppressed);
+            = co_await get(QStringLiteral("/sequences/library"), RestQuery(), Toast::suppressed);
         QList<FollowUpPlanLibraryEntry> entries;
         if (const Json* data = sequenceLibraryData(response.body())) {
             const Json* items = json::find(*data, "items");
@@ -146,7 +146,7 @@ QCoro::Task<QList<FollowUpPlanLibraryEntry>> SequencesService::listLibrary() con
 QCoro::Task<std::optional<FollowUpPlanLibraryDetail>> SequencesService::getLibraryEntry(QString tag) const
 {
     try {
-        const HttpResponse response = co_await get(sequenceLibraryPath(tag), {}, Toast::suppressed);
+        const HttpResponse response = co_await get(sequenceLibraryPath(tag), RestQuery(), Toast::suppressed);
         if (const Json* data = sequenceLibraryData(response.body()))
             co_return FollowUpPlanLibraryDetail::fromJson(*data);
         co_return std::nullopt;

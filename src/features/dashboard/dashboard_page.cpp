@@ -471,10 +471,11 @@ void DashboardPage::openReorderSheet()
     QPointer<DashboardPage> self(this);
     runDetached([](QPointer<DashboardPage> page, DashboardConfigViewModel* config,
                     QHash<QString, QString> titles) -> QCoro::Task<> {
-        const bool saved = co_await showReorderWidgetsSheet(page, *config, titles, [page] {
+        const std::function<void()> openCatalog = [page] {
             if (page)
                 page->openCatalog();
-        });
+        };
+        const bool saved = co_await showReorderWidgetsSheet(page, *config, titles, openCatalog);
         if (saved && page)
             page->_viewModel->refresh();
     }(self, &_services.configuration(), titles));

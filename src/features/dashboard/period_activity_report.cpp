@@ -427,10 +427,9 @@ QCoro::Task<> WidgetDigestSheetBody::show(
     ElegantSheetOptions options;
     options.title = briefingWindowLabel(window);
     options.scrollable = true;
-    co_await showElegantSheet<bool>(
-        context,
-        [tile, window, accent, fetcher](const OverlayCloser<bool>&) -> QWidget* {
-            return new WidgetDigestSheetBody(tile, window, accent, fetcher);
-        },
-        options);
+    const OverlayContent<bool> content
+        = [tile, window, accent, fetcher](const OverlayCloser<bool>&) -> QWidget* {
+        return new WidgetDigestSheetBody(tile, window, accent, fetcher);
+    };
+    co_await showElegantSheet<bool>(context, content, options);
 }

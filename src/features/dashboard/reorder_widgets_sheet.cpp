@@ -258,18 +258,17 @@ QCoro::Task<bool> showReorderWidgetsSheet(const QWidget* context, DashboardConfi
     options.backgroundColor = AppTheme::bg(context);
     options.topCornerRadius = 18;
     DashboardConfigViewModel* vm = &config;
-    const std::optional<bool> result = co_await showElegantRawSheet<bool>(
-        context,
-        [vm, titles, height, openWanted](const OverlayCloser<bool>& closer) -> QWidget* {
-            auto* sheet = new ReorderWidgetsSheet(*vm, titles);
-            sheet->setFixedHeight(height);
-            QObject::connect(sheet, &ReorderWidgetsSheet::closeRequested, sheet,
-                [closer](bool saved) { closer.close(saved); });
-            QObject::connect(sheet, &ReorderWidgetsSheet::openCatalogRequested, sheet,
-                [openWanted] { *openWanted = true; });
-            return sheet;
-        },
-        options);
+    const OverlayContent<bool> content
+        = [vm, titles, height, openWanted](const OverlayCloser<bool>& closer) -> QWidget* {
+        auto* sheet = new ReorderWidgetsSheet(*vm, titles);
+        sheet->setFixedHeight(height);
+        QObject::connect(sheet, &ReorderWidgetsSheet::closeRequested, sheet,
+            [closer](bool saved) { closer.close(saved); });
+        QObject::connect(
+            sheet, &ReorderWidgetsSheet::openCatalogRequested, sheet, [openWanted] { *openWanted = true; });
+        return sheet;
+    };
+    const std::optional<bool> result = co_await showElegantRawSheet<bool>(context, content, options);
     if (*openWanted && openCatalog)
         openCatalog();
     co_return result.value_or(false);

@@ -391,23 +391,22 @@ QCoro::Task<> showWidgetCatalogDrawer(
             std::move(services), WidgetCatalogDrawer::Presentation::sideDrawer, std::move(onChanged));
         QObject::connect(drawer, &WidgetCatalogDrawer::closeRequested, entry, &OverlayEntry::finish);
         entry->setContent(drawer);
-        co_await overlay_detail::present<bool>(entry, {});
+        const OverlayContent<bool> noContent; // the drawer is in place already
+        co_await overlay_detail::present<bool>(entry, noContent);
         co_return;
     }
     ElegantRawSheetOptions options;
     options.backgroundColor = AppTheme::bg(context);
     options.topCornerRadius = 18;
-    co_await showElegantRawSheet<bool>(
-        context,
-        [services = std::move(services), onChanged = std::move(onChanged), context](
-            const OverlayCloser<bool>& closer) -> QWidget* {
-            auto* drawer = new WidgetCatalogDrawer(
-                services, WidgetCatalogDrawer::Presentation::bottomSheet, onChanged);
-            if (const OverlayHost* h = OverlayHost::of(context))
-                drawer->setFixedHeight(int(h->height() * 0.75));
-            QObject::connect(
-                drawer, &WidgetCatalogDrawer::closeRequested, drawer, [closer] { closer.dismiss(); });
-            return drawer;
-        },
-        options);
+    const OverlayContent<bool> content = [services = std::move(services), onChanged = std::move(onChanged),
+                                             context](const OverlayCloser<bool>& closer) -> QWidget* {
+        auto* drawer
+            = new WidgetCatalogDrawer(services, WidgetCatalogDrawer::Presentation::bottomSheet, onChanged);
+        if (const OverlayHost* h = OverlayHost::of(context))
+            drawer->setFixedHeight(int(h->height() * 0.75));
+        QObject::connect(
+            drawer, &WidgetCatalogDrawer::closeRequested, drawer, [closer] { closer.dismiss(); });
+        return drawer;
+    };
+    co_await showElegantRawSheet<bool>(context, content, options);
 }

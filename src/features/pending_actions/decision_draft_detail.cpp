@@ -401,8 +401,10 @@ QCoro::Task<> DecisionDraftDetail::supplyRecipient(
     }
     rebuild();
     const QString channel = _view.resolvedChannel();
-    if (!channel.isEmpty())
-        co_await pickChannel(DecisionDraftChannelOption { channel, _view.artifactKind, channel });
+    if (channel.isEmpty())
+        co_return;
+    const DecisionDraftChannelOption option { channel, _view.artifactKind, channel };
+    co_await pickChannel(option);
 }
 
 QCoro::Task<> DecisionDraftDetail::cancelRecipient()

@@ -265,7 +265,7 @@ void HitlInterruptCard::setMessage(const Message& message)
     _message = message;
     if (draftKey() != previousKey)
         _controller.slot.reset();
-    const Json* payload = json::find(messageWithRestoredEdits().metadataOrEmpty(), "payload");
+    const Json* payload = json::find(_message.metadataOrEmpty(), "payload");
     const Json next = payload ? *payload : Json();
     if (next != _renderedPayload) {
         // A different proposal: keep what the leader typed so far by taking
@@ -281,7 +281,8 @@ void HitlInterruptCard::setMessage(const Message& message)
 void HitlInterruptCard::buildBody()
 {
     const Message shown = messageWithRestoredEdits();
-    const Json* payload = json::find(shown.metadataOrEmpty(), "payload");
+    // The proposal as sent, which setMessage compares the next one with.
+    const Json* payload = json::find(_message.metadataOrEmpty(), "payload");
     _renderedPayload = payload ? *payload : Json();
     if (_body) {
         _bodyBox->removeWidget(_body);

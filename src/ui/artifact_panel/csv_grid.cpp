@@ -413,6 +413,16 @@ private:
     int _pressLogical = -1;
 };
 
+// The grid a table (its own or a frozen pane) belongs to.
+CsvGrid* gridAbove(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* grid = qobject_cast<CsvGrid*>(w))
+            return grid;
+    }
+    return nullptr;
+}
+
 // Cell editors: borderless, mirrored into the buffer on every keystroke;
 // Escape restores the text the cell had, Enter commits and moves down (up
 // with Shift) with the editor open there.
@@ -496,7 +506,15 @@ protected:
             return true;
         }
         case Qt::Key_Tab:
-        case Qt::Key_Backtab:
+        case Qt::Key_Backtab: {
+            emit commitData(edit);
+            CsvGrid* grid = gridAbove(view());
+            if (!grid || !grid->tabLeaves(key, view()->currentIndex()))
+                break;
+            emit closeEditor(edit, QAbstractItemDelegate::NoHint);
+            grid->leaveByTab(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
         case Qt::Key_Up:
         case Qt::Key_Down:
             emit commitData(edit);
@@ -684,6 +702,18 @@ protected:
             geometriesUpdated();
     }
 
+    // Tab without an open editor: the grid's move, or out of the grid at
+    // its ends (Control with Tab reaches keyPressEvent).
+    bool focusNextPrevChild(bool next) override
+    {
+        const QKeyEvent key(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, Qt::NoModifier);
+        if (tabKeyNavigation() && grid->tabLeaves(&key, currentIndex())) {
+            grid->leaveByTab(next);
+            return true;
+        }
+        return QTableView::focusNextPrevChild(next);
+    }
+
     // Focus alone never picks a cell (that would open an editor on A1).
     void focusInEvent(QFocusEvent* event) override
     {
@@ -695,6 +725,11 @@ protected:
     {
         if (!isEditing() && handleGridKeys(this, event))
             return;
+        if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+            && grid->tabLeaves(event, currentIndex())) {
+            grid->leaveByTab(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+            return;
+        }
         QTableView::keyPressEvent(event);
     }
 };
@@ -2014,6 +2049,42 @@ CsvLetterHeader* CsvGrid::filterHost(int column) const
     else if (_endPane->showsColumn(column))
         host = _endPane->horizontalHeader();
     return static_cast<CsvLetterHeader*>(host);
+}
+
+bool CsvGrid::tabLeaves(const QKeyEvent* key, const QModelIndex& current) const
+{
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (!tab)
+        return false;
+    if (key->modifiers() & Qt::ControlModifier)
+        return true;
+    const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+    const QList<int> columns = displayedColumns();
+    const int rows = _display->rowCount();
+    if (!current.isValid() || columns.isEmpty() || rows == 0)
+        return true;
+    if (forward)
+        return current.row() == rows - 1 && current.column() == columns.back();
+    return current.row() == 0 && current.column() == columns.front();
+}
+
+void CsvGrid::leaveByTab(bool forward)
+{
+    // The first control outside the grid that Tab would reach.
+    const auto takesTab = [this](QWidget* w) {
+        return w && w != this && !isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible()
+            && w->isEnabled();
+    };
+    QWidget* w = this;
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == this)
+            return;
+        if (takesTab(w)) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
 }
 
 QList<int> CsvGrid::displayedColumns() const

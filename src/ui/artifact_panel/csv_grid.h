@@ -18,6 +18,7 @@ class CsvGridView;
 class CsvFrozenPane;
 class CsvLetterHeader;
 class QHeaderView;
+class QKeyEvent;
 class QLineEdit;
 class QAbstractItemView;
 
@@ -216,6 +217,12 @@ public:
         std::function<void(const QString& current, std::function<void(std::optional<QString>)>)> ask);
 
     // Cells of the selection as lines of tab-separated values.
+    // Whether Tab (or Shift with Tab) at `current` leaves the grid rather than
+    // moving a cell: with Control always, else from the last cell onwards or
+    // the first cell backwards, so the keyboard never stays caught inside.
+    bool tabLeaves(const QKeyEvent* key, const QModelIndex& current) const;
+    // Moves the focus to the next (or previous) control outside the grid.
+    void leaveByTab(bool forward);
     QString copySelection() const;
     // Writes tab-separated lines from the current cell on.
     void pasteText(const QString& text);

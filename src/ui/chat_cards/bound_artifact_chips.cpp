@@ -298,10 +298,8 @@ QCoro::Task<> BoundArtifactsSheet::show(const QWidget* context, QString conversa
     ElegantSheetOptions options;
     options.title = QStringLiteral("Documents in this conversation");
     options.scrollable = true;
-    co_await showElegantSheet<bool>(
-        context,
-        [conversationId](const OverlayCloser<bool>& closer) {
-            return createBody(conversationId, [closer] { closer.dismiss(); });
-        },
-        options);
+    const OverlayContent<bool> content = [conversationId](const OverlayCloser<bool>& closer) {
+        return createBody(conversationId, [closer] { closer.dismiss(); });
+    };
+    co_await showElegantSheet<bool>(context, content, options);
 }

@@ -215,19 +215,18 @@ QStringList pickDocuments(QWidget* parent)
 
 QCoro::Task<std::optional<QString>> takePhoto(const QWidget* context)
 {
-    const std::optional<QString> path = co_await showElegantSheet<QString>(
-        context,
-        [](const OverlayCloser<QString>& closer) -> QWidget* {
-            return new CameraCaptureView(
-                [closer](std::optional<QString> path) {
-                    if (path)
-                        closer.close(*path);
-                    else
-                        closer.dismiss();
-                },
-                nullptr);
-        },
-        ElegantSheetOptions { QStringLiteral("Take photo") });
+    const OverlayContent<QString> content = [](const OverlayCloser<QString>& closer) -> QWidget* {
+        return new CameraCaptureView(
+            [closer](std::optional<QString> path) {
+                if (path)
+                    closer.close(*path);
+                else
+                    closer.dismiss();
+            },
+            nullptr);
+    };
+    const ElegantSheetOptions options { QStringLiteral("Take photo") };
+    const std::optional<QString> path = co_await showElegantSheet<QString>(context, content, options);
     co_return path;
 }
 

@@ -732,13 +732,12 @@ QCoro::Task<> InputBar::openAttachmentSheet()
         co_return;
     QPointer<InputBar> guard(this);
     const bool camera = _sourcePicker ? true : attachment_sheet::cameraAvailable();
-    const std::optional<int> chosen = co_await showElegantRawSheet<int>(
-        this,
-        [camera](const OverlayCloser<int>& closer) {
-            return attachment_sheet::createBody(
-                [closer](AttachmentPick source) { closer.close(int(source)); }, camera);
-        },
-        ElegantRawSheetOptions { AppTheme::bgCard(this), std::nullopt, 24, false });
+    const OverlayContent<int> content = [camera](const OverlayCloser<int>& closer) {
+        return attachment_sheet::createBody(
+            [closer](AttachmentPick source) { closer.close(int(source)); }, camera);
+    };
+    const ElegantRawSheetOptions options { AppTheme::bgCard(this), std::nullopt, 24, false };
+    const std::optional<int> chosen = co_await showElegantRawSheet<int>(this, content, options);
     if (!guard || !chosen)
         co_return;
     co_await pickFrom(AttachmentPick(*chosen));

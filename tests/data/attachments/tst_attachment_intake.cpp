@@ -314,8 +314,9 @@ private Q_SLOTS:
         bool done = false;
         auto task = [](QList<LocalFile> in, AttachmentStagingController* s, FakeUploader* u,
                         bool* d) -> QCoro::Task<> {
-            co_await AttachmentIntake::addFiles(
-                std::move(in), QStringLiteral("TestBar"), {}, {}, {}, s, u->operation());
+            co_await AttachmentIntake::addFiles(std::move(in), QStringLiteral("TestBar"),
+                AttachmentIntake::DuplicateHandler(), AttachmentIntake::ErrorReporter(),
+                AttachmentIntake::WarningReporter(), s, u->operation());
             *d = true;
         };
         task({ file(QStringLiteral("a.txt")), file(QStringLiteral("b.txt")) }, staging, &uploader, &done);

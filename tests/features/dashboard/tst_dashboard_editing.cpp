@@ -365,7 +365,8 @@ private Q_SLOTS:
         s.orchestrator = []() -> QCoro::Task<WidgetOrchestrator*> { co_return nullptr; };
         bool closed = false;
         [](QWidget* context, DashboardServices services, bool* done) -> QCoro::Task<> {
-            co_await showWidgetCatalogDrawer(context, {}, services);
+            const std::function<void()> noChange;
+            co_await showWidgetCatalogDrawer(context, noChange, services);
             *done = true;
         }(&window, s, &closed);
         WidgetCatalogDrawer* drawer = nullptr;

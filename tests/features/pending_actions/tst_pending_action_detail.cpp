@@ -503,6 +503,83 @@ private Q_SLOTS:
         QCOMPARE(_f.opened, QStringList { QStringLiteral("/settings/accounts") });
     }
 
+    // A supplied e-mail address or phone number is saved on the contact, then
+    // the draft is composed again for the resolved channel and the host
+    // reloads; the detail is closed afterwards (the compose request is built
+    // inside the wait, so a mishandled temporary shows here).
+    void suppliedRecipientComposesAgain_data()
+    {
+        QTest::addColumn<Json>("payload");
+        QTest::addColumn<bool>("updateFails");
+        QTest::addColumn<QStringList>("expected"); // the calls, in order
+        QTest::addColumn<QString>("recipientError");
+        const Json recipient { { "contactId", "contact-7" }, { "name", "Dana Whitfield" } };
+        QTest::newRow("the channel") << Json { { "phase", "drafted" }, { "channel", "email" },
+            { "artifactKind", "invoice_follow_up" }, { "missingInfo", "email" }, { "recipient", recipient } }
+                                     << false
+                                     << QStringList { "update contact-7 email=dana@example.com phone=-",
+                                            "compose pa-9 email", "reload" }
+                                     << "";
+        QTest::newRow("the chosen channel first")
+            << Json { { "phase", "drafted" }, { "channel", "email" }, { "chosenChannel", "whatsapp" },
+                   { "missingInfo", "phone" }, { "recipient", recipient } }
+            << false
+            << QStringList { "update contact-7 email=dana@example.com phone=-", "compose pa-9 whatsapp",
+                   "reload" }
+            << "";
+        QTest::newRow("no channel: saved only")
+            << Json { { "phase", "drafted" }, { "missingInfo", "email" }, { "recipient", recipient } }
+            << false << QStringList { "update contact-7 email=dana@example.com phone=-" } << "";
+        QTest::newRow("a failed save composes nothing")
+            << Json { { "phase", "drafted" }, { "channel", "email" }, { "missingInfo", "email" },
+                   { "recipient", recipient } }
+            << true << QStringList { "update contact-7 email=dana@example.com phone=-" }
+            << "Something went wrong. Try again.";
+    }
+
+    void suppliedRecipientComposesAgain()
+    {
+        QFETCH(Json, payload);
+        QFETCH(bool, updateFails);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, recipientError);
+        auto calls = std::make_shared<QStringList>();
+        DecisionDraftDetail::Options options;
+        options.pendingActionId = QStringLiteral("pa-9");
+        options.payload = payload;
+        options.services = _f.services();
+        options.compose = [calls](QString id, QString channel) -> QCoro::Task<Json> {
+            *calls << QStringLiteral("compose ") + id + u' ' + channel;
+            co_return Json::object();
+        };
+        options.onReload = [calls]() -> QCoro::Task<> {
+            *calls << QStringLiteral("reload");
+            co_return;
+        };
+        options.updateContact
+            = [calls, updateFails](QString contactId, std::optional<QString> email,
+                  std::optional<QString> phone, std::optional<QString>) -> QCoro::Task<Json> {
+            *calls << QStringLiteral("update ") + contactId + QStringLiteral(" email=")
+                    + email.value_or(QStringLiteral("-")) + QStringLiteral(" phone=")
+                    + phone.value_or(QStringLiteral("-"));
+            if (updateFails)
+                throw std::runtime_error("contact update failed");
+            co_return Json::object();
+        };
+        auto detail = std::make_unique<DecisionDraftDetail>(std::move(options));
+        detail->show();
+        QCOMPARE(detail->view().missingRecipientField().isEmpty(), false);
+        const std::optional<QString> email = QStringLiteral("dana@example.com");
+        runTask(detail->supplyRecipient(std::nullopt, email, std::nullopt));
+        QCOMPARE(*calls, expected);
+        QVERIFY(!detail->isBusy());
+        QCOMPARE(detail->recipientError().value_or(QString()), recipientError);
+        QCOMPARE(detail->error().has_value(), false);
+        QCoreApplication::processEvents();
+        detail.reset();
+        QCoreApplication::processEvents();
+    }
+
     void fileNamesAndRoutes_data()
     {
         QTest::addColumn<QString>("name");

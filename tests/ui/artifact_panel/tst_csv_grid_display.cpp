@@ -20,8 +20,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -73,6 +75,44 @@ class TstCsvGridDisplay : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { AppTheme::loadFonts(); }
+
+    // Tab walks the cells, and leaves the grid after the last cell (Shift
+    // with Tab before the first); Control with Tab leaves from anywhere.
+    void tabNeverKeepsTheKeyboardInside()
+    {
+        auto* before = new QPushButton(QStringLiteral("before"));
+        auto* after = new QPushButton(QStringLiteral("after"));
+        QWidget host;
+        auto* column = new QVBoxLayout(&host);
+        column->addWidget(before);
+        _buffer.reset(CsvBuffer::fromBytes("a,b\n1,2\n3,4\n"));
+        auto* g = new CsvGrid(_buffer.get());
+        column->addWidget(g);
+        column->addWidget(after);
+        host.resize(700, 400);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTableView* table = g->table();
+        const auto at = [g](int row, int c) { return g->displayModel()->index(row, c); };
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(at(1, 0)).center());
+        QTRY_VERIFY(editor());
+        QTest::keyClick(editor(), Qt::Key_Tab);
+        QTRY_COMPARE(table->currentIndex(), at(1, 1));
+        QTRY_VERIFY(editor());
+        QTest::keyClick(editor(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), after);
+        QCOMPARE(_buffer->rowAt(1).cells, (QStringList { "3", "4" }));
+
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(at(0, 0)).center());
+        QTRY_VERIFY(editor());
+        QTest::keyClick(editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), before);
+
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(at(0, 1)).center());
+        QTRY_VERIFY(editor());
+        QTest::keyClick(editor(), Qt::Key_Tab, Qt::ControlModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), after);
+    }
 
     void cleanup()
     {
