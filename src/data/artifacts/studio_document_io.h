@@ -78,7 +78,7 @@ struct MagazineSaveResult {
 
 // The deck and magazine calls of the general API the panel's viewers and
 // the studio's editors make: saving, version rows, revert, magazine edits
-// and re-themes, the issue's editable specification, server-side exports.
+// and re-themes, the magazine issue's editable layout document, server-side exports.
 // Ids enter paths percent-encoded. Failures are ArtifactIOError with a
 // sentence to show (StaleDocumentException when the server holds a newer
 // version than the caller edited).
@@ -115,7 +115,7 @@ public:
     QCoro::Task<MagazineSaveResult> rethemeMagazine(QString issueId,
         std::optional<QString> designLanguage = std::nullopt,
         std::optional<QString> expectedFingerprint = std::nullopt) const;
-    // The issue's editable specification: the library document named by the
+    // The magazine issue's editable layout document: the library document named by the
     // issue's "specFileId", downloaded without the user's token and read as
     // a JSON object.
     QCoro::Task<Json> fetchMagazineSpec(QString issueId) const;
