@@ -480,13 +480,18 @@ QWidget* MobileHomePage::buildHomeBar()
     } else {
         row->addStretch(1);
     }
+    row->addWidget(buildInboxButton(bar), 0, Qt::AlignVCenter);
+    return bar;
+}
+
+QWidget* MobileHomePage::buildInboxButton(QWidget* bar)
+{
     auto* inbox = new ShellIconButton(
         KitIcon::messagesSquare, QStringLiteral("Inbox"), ShellIconButtonStyles::appBar, bar);
     inbox->setObjectName(QStringLiteral("mobileHomeInbox"));
     connect(inbox, &ShellIconButton::activated, this, &MobileHomePage::openInboxRail);
     _inbox = inbox;
-    row->addWidget(inbox, 0, Qt::AlignVCenter);
-    return bar;
+    return inbox;
 }
 
 QWidget* MobileHomePage::buildConversationBar()
@@ -522,12 +527,7 @@ QWidget* MobileHomePage::buildConversationBar()
     titleRow->addStretch(1);
     _titleButton = title;
     row->addWidget(title, 1);
-    auto* inbox = new ShellIconButton(
-        KitIcon::messagesSquare, QStringLiteral("Inbox"), ShellIconButtonStyles::appBar, bar);
-    inbox->setObjectName(QStringLiteral("mobileHomeInbox"));
-    connect(inbox, &ShellIconButton::activated, this, &MobileHomePage::openInboxRail);
-    _inbox = inbox;
-    row->addWidget(inbox, 0, Qt::AlignVCenter);
+    row->addWidget(buildInboxButton(bar), 0, Qt::AlignVCenter);
     return bar;
 }
 

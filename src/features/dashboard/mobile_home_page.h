@@ -160,6 +160,8 @@ protected:
 private:
     QWidget* buildHomeBar();
     QWidget* buildConversationBar();
+    // The bar's Inbox button (both bars have it), kept as _inbox.
+    QWidget* buildInboxButton(QWidget* bar);
     QWidget* buildDetails();
     QWidget* buildHomeBody();
     QWidget* buildEmptyState();
