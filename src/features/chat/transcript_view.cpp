@@ -19,6 +19,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -205,6 +206,9 @@ TranscriptView::TranscriptView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
+    // The viewport fills all of itself (paintEvent): what lies under it is
+    // not painted again when a row changes.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     _pace->setSingleShot(true);
     _pace->setTimerType(Qt::PreciseTimer);
     connect(_pace, &QTimer::timeout, this, &TranscriptView::layoutPass);
@@ -770,6 +774,7 @@ void TranscriptView::bindRow(QWidget* widget, const Entry& entry)
         return;
     }
     auto* row = static_cast<MessageRow*>(widget);
+    ++_binds;
     ConversationMessage message = _source->messageAt(entry.index);
     row->setMessage(message, stateFor(entry));
     if (_selection)
@@ -902,6 +907,7 @@ void TranscriptView::layoutPass()
             if (_remeasure.remove(key) || !_layout.isMeasured(i)) {
                 const int h = w->heightForWidth(width);
                 ++_lastMeasured;
+                ++_measuredTotal;
                 _heightByKey.insert(key, h);
                 changed = _layout.setHeight(i, h, true) || changed;
             }
@@ -938,12 +944,31 @@ void TranscriptView::positionWidgets()
 {
     const int left = columnLeft();
     const int width = columnWidth();
+    std::vector<std::pair<QWidget*, QRect>> targets;
+    targets.reserve(size_t(_live.size()));
+    // When every row on screen moves by the same amount (the list scrolled,
+    // or a reply grew while the view sticks to the bottom), the viewport
+    // moves its pixels and its rows at once and paints only what came into
+    // view, instead of every row again.
+    std::optional<int> shift;
+    bool common = true;
     for (auto it = _live.begin(); it != _live.end(); ++it) {
         const int index = _layout.indexOf(it.key());
         if (index < 0)
             continue;
         const QRect r(left, topPadding + _layout.top(index) - _scrollY, width, _layout.heightAt(index));
         QWidget* w = it.value();
+        targets.emplace_back(w, r);
+        if (!w->isVisible() || r.height() == 0)
+            continue;
+        const int dy = r.y() - w->y();
+        if (w->x() != r.x() || w->width() != r.width() || (shift && *shift != dy))
+            common = false;
+        shift = dy;
+    }
+    if (common && shift && *shift != 0 && std::abs(*shift) < viewport()->height())
+        viewport()->scroll(0, *shift);
+    for (const auto& [w, r] : targets) {
         if (w->geometry() != r)
             w->setGeometry(r);
         if (!w->isVisible() && r.height() > 0)
@@ -951,5 +976,6 @@ void TranscriptView::positionWidgets()
         else if (r.height() == 0 && w->isVisible())
             w->hide();
     }
-    viewport()->update();
+    // Moved, resized, shown and hidden rows repaint what they cover and
+    // uncover; rows left in place are not painted again.
 }
