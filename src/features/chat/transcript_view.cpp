@@ -19,7 +19,6 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -944,31 +943,12 @@ void TranscriptView::positionWidgets()
 {
     const int left = columnLeft();
     const int width = columnWidth();
-    std::vector<std::pair<QWidget*, QRect>> targets;
-    targets.reserve(size_t(_live.size()));
-    // When every row on screen moves by the same amount (the list scrolled,
-    // or a reply grew while the view sticks to the bottom), the viewport
-    // moves its pixels and its rows at once and paints only what came into
-    // view, instead of every row again.
-    std::optional<int> shift;
-    bool common = true;
     for (auto it = _live.begin(); it != _live.end(); ++it) {
         const int index = _layout.indexOf(it.key());
         if (index < 0)
             continue;
         const QRect r(left, topPadding + _layout.top(index) - _scrollY, width, _layout.heightAt(index));
         QWidget* w = it.value();
-        targets.emplace_back(w, r);
-        if (!w->isVisible() || r.height() == 0)
-            continue;
-        const int dy = r.y() - w->y();
-        if (w->x() != r.x() || w->width() != r.width() || (shift && *shift != dy))
-            common = false;
-        shift = dy;
-    }
-    if (common && shift && *shift != 0 && std::abs(*shift) < viewport()->height())
-        viewport()->scroll(0, *shift);
-    for (const auto& [w, r] : targets) {
         if (w->geometry() != r)
             w->setGeometry(r);
         if (!w->isVisible() && r.height() > 0)
