@@ -137,13 +137,6 @@ public:
             for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
                 a += double(r.width()) * r.height();
             ++paints;
-            if (qEnvironmentVariableIsSet("BENCH_PAINT_DUMP") && a > 100'000)
-                std::printf("    frame %d paint %s#%s %dx%d region %d,%d %dx%d (%.0f kpx)\n", frames,
-                    widget->metaObject()->className(), qPrintable(widget->objectName()), widget->width(),
-                    widget->height(), static_cast<QPaintEvent*>(event)->region().boundingRect().x(),
-                    static_cast<QPaintEvent*>(event)->region().boundingRect().y(),
-                    static_cast<QPaintEvent*>(event)->region().boundingRect().width(),
-                    static_cast<QPaintEvent*>(event)->region().boundingRect().height(), a / 1e3);
             area += a;
             _frameArea += a;
             byClass[QString::fromLatin1(widget->metaObject()->className())] += a;
