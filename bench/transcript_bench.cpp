@@ -3,10 +3,28 @@
 // second (fed as a server sends it, one event per read), the delay until the
 // first token is painted, scrolling a long transcript from end to start, and
 // the CPU time each token costs. Prints figures next to their targets.
+//
+// The reply is measured twice: in the chat view alone, and in the real window
+// (the application root with the shell and its floating composer) against the
+// local stand-in backend started in this process, the turn sent through the
+// composer. For both it counts the widget paints of each frame and the area
+// they cover (overlapping paints counted each time) against the visible rect
+// of the row that grew, the transcript's layout passes and the rows measured
+// and bound again.
+//
+// Offscreen unless a display is set: `xvfb-run -a build/bench/transcript_bench`
+// runs it on an X server.
+#include "app/app_http_ui.h"
+#include "app/app_root.h"
+#include "app/app_window.h"
+#include "app_state/auth_state.h"
+#include "app_state/workspace/app_state.h"
 #include "app_state/workspace/floating_composer_metrics.h"
 #include "app_state/workspace/floating_composer_session.h"
+#include "auth/auth_service.h"
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "bench_report.h"
 #include "config/env_config.h"
 #include "data/chat/chat_service.h"
 #include "data/chat_payloads/pending_actions_for_thread_service.h"
@@ -15,17 +33,28 @@
 #include "features/chat/message_row.h"
 #include "features/chat/thread_data_source.h"
 #include "features/chat/transcript_view.h"
+#include "navigation/router.h"
 #include "net/dio_client.h"
 #include "net/token_store.h"
+#include "platform/desktop_window_manager.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/secure_store.h"
+#include "stand_in/stand_in_session.h"
 #include "test_environment.h"
+#include "ui/composer/floating_composer_host.h"
+#include "ui/kit/overlays/overlay_host.h"
 #include "ui/markdown/unified_markdown_widget.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QPaintEvent>
+#include <QTimer>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -73,6 +102,119 @@ private:
                 return true;
         }
         return false;
+    }
+};
+
+// Counts, while armed, the paints of the widgets of one window and the area
+// each paint event covers (the sum over every widget painted: a pixel painted
+// by a parent and by its child counts twice). A frame runs from one update
+// request of the window to the next; at its start `changedRect` says the
+// window rect of the part that changed (the growing row, clipped to the
+// transcript's viewport).
+class PaintWatch : public QObject {
+public:
+    QWidget* window = nullptr;
+    bool armed = false;
+    std::function<QRect()> changedRect;
+    int paints = 0;
+    int frames = 0;
+    double area = 0;
+    double changedArea = 0;
+    std::vector<double> ratios; // painted area / changed area, per frame
+    QHash<QString, double> byClass;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!armed || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::UpdateRequest && widget == window) {
+            closeFrame();
+            _frameChanged = changedRect ? changedRect() : QRect();
+            _open = true;
+        } else if (event->type() == QEvent::Paint && widget->window() == window) {
+            double a = 0;
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                a += double(r.width()) * r.height();
+            ++paints;
+            area += a;
+            _frameArea += a;
+            byClass[QString::fromLatin1(widget->metaObject()->className())] += a;
+        }
+        return false;
+    }
+
+    void reset()
+    {
+        paints = frames = 0;
+        area = changedArea = 0;
+        ratios.clear();
+        byClass.clear();
+        _frameArea = 0;
+        _open = false;
+    }
+
+    void closeFrame()
+    {
+        if (_open && _frameArea > 0) {
+            ++frames;
+            const double changed = double(_frameChanged.width()) * _frameChanged.height();
+            changedArea += changed;
+            ratios.push_back(changed > 0 ? _frameArea / changed : 1e9);
+        }
+        _frameArea = 0;
+        _open = false;
+    }
+
+    QString busiest() const
+    {
+        QList<std::pair<double, QString>> sorted;
+        for (auto it = byClass.cbegin(); it != byClass.cend(); ++it)
+            sorted.append({ it.value(), it.key() });
+        std::sort(
+            sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        QStringList out;
+        for (qsizetype i = 0; i < std::min<qsizetype>(5, sorted.size()); ++i)
+            out << QStringLiteral("%1 %2 kpx")
+                       .arg(sorted[i].second)
+                       .arg(sorted[i].first / 1e3 / std::max(1, frames), 0, 'f', 1);
+        return out.join(QStringLiteral(", "));
+    }
+
+private:
+    double _frameArea = 0;
+    QRect _frameChanged;
+    bool _open = false;
+};
+
+// The visible rect of the transcript row of `id`, in the coordinates of its window.
+QRect rowRectInWindow(TranscriptView* transcript, const QString& id)
+{
+    MessageRow* row = transcript ? transcript->rowFor(id) : nullptr;
+    if (!row || !row->isVisible())
+        return {};
+    QWidget* viewport = transcript->viewport();
+    const QRect inViewport
+        = QRect(row->mapTo(viewport, QPoint(0, 0)), row->size()).intersected(viewport->rect());
+    return QRect(viewport->mapTo(viewport->window(), inViewport.topLeft()), inViewport.size());
+}
+
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// What one streamed reply cost: the transcript's counters before and after.
+struct TranscriptCounters {
+    int passes = 0;
+    int measured = 0;
+    int binds = 0;
+    static TranscriptCounters of(const TranscriptView* t)
+    {
+        return { t->layoutPasses(), t->rowsMeasured(), t->rowBinds() };
     }
 };
 
@@ -126,14 +268,165 @@ const char* verdict(bool met)
     return met ? "met" : "NOT met";
 }
 
+void reportPaints(const char* where, PaintWatch& watch, const TranscriptCounters& before,
+    const TranscriptCounters& after, int updates)
+{
+    watch.closeFrame();
+    const int frames = std::max(1, watch.frames);
+    std::printf("%s: %d frames painted, %d widget paints (%.1f a frame), %.3f Mpx painted a frame, the "
+                "growing row's visible rect %.3f Mpx a frame\n",
+        where, watch.frames, watch.paints, double(watch.paints) / frames, watch.area / 1e6 / frames,
+        watch.changedArea / 1e6 / frames);
+    std::printf("  painted most (a frame): %s\n", qPrintable(watch.busiest()));
+    const double ratio = watch.changedArea > 0 ? watch.area / watch.changedArea : 0;
+    bench::report("  painted area / growing row's visible rect, whole reply", ratio, "x", 2);
+    bench::report(
+        "  painted area / growing row's visible rect, p90 frame", percentile(watch.ratios, 0.9), "x", 2);
+    std::printf(
+        "  transcript: %d layout passes, %d rows measured, %d rows bound for %d updates of the reply\n",
+        after.passes - before.passes, after.measured - before.measured, after.binds - before.binds, updates);
+}
+
+// Runs the event loop for `ms` without spinning, as the application does.
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool settleUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        settle(20);
+    }
+    return true;
+}
+
+// The real window: the application root with the shell and its floating
+// composer, signed in against the stand-in, which streams a reply's pieces
+// 5 ms apart (200 a second). A first turn opens the conversation; the next
+// turns are sent through the composer with the transcript on screen.
+void realWindowStream()
+{
+    StandInSession session;
+    StandInBackend::Options options;
+    options.streamPaceMs = 5;
+    session.backend = std::make_unique<StandInBackend>(options);
+    if (!session.start()) {
+        std::fprintf(stderr, "the stand-in backend could not listen\n");
+        return;
+    }
+    auto window = std::make_unique<AppWindow>();
+    OverlayHost::setApplicationHost(OverlayHost::install(window.get()));
+    DioClient::instance().setUi(std::make_shared<AppHttpClientUi>());
+    WindowManager::setInstance(std::make_shared<DesktopWindowManager>(window.get()));
+    try {
+        runTask(AuthService::instance().initialize());
+        runTask(AuthService::instance().signInWithEmail(
+            QStringLiteral("owner@vesk.local"), StandInAccounts::defaultPassword));
+        runTask(AuthService::instance().fetchSessionContext());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "sign-in against the stand-in failed: %s\n", e.what());
+        return;
+    }
+    authState().setAuthenticated(AuthService::instance().currentUser().has_value());
+    window->resize(1280, 800);
+    window->show();
+    auto root = std::make_unique<MyApp>(window.get());
+    bool deferred = false;
+    QObject::connect(root.get(), &MyApp::deferredInitializationFinished, [&deferred] { deferred = true; });
+    settleUntil([&] { return deferred; }, 20'000);
+    Router* router = appRouter();
+    if (!router) {
+        std::fprintf(stderr, "no router\n");
+        return;
+    }
+    std::printf("\nthe real window (shell, floating composer, stand-in at 200 pieces/s), platform %s, "
+                "1280x800\n",
+        qPrintable(QGuiApplication::platformName()));
+    const auto chat = [] { return AppState::composerSession().chatService(); };
+    const auto answered = [&chat] {
+        ChatService* c = chat();
+        return c && !c->messages().isEmpty() && !c->isSending() && !c->isStreaming();
+    };
+    router->go(QStringLiteral("/conversation/new?query=Summarise%20my%20week"));
+    if (!settleUntil(answered, 20'000)) {
+        std::printf("  the first turn was not answered\n");
+        return;
+    }
+    settle(1'500);
+    auto* view = window->findChild<ChatView*>();
+    auto* host = window->findChild<FloatingComposerHost*>();
+    if (!view || !host || !view->transcript()) {
+        std::printf("  no chat view or composer in the window\n");
+        return;
+    }
+    TranscriptView* transcript = view->transcript();
+
+    PaintWatch watch;
+    watch.window = window.get();
+    watch.changedRect = [&] {
+        ChatService* c = chat();
+        if (!c || c->messages().isEmpty() || c->messages().last().role() != QLatin1String("assistant"))
+            return QRect();
+        return rowRectInWindow(transcript, c->messages().last().id);
+    };
+    QCoreApplication::instance()->installEventFilter(&watch);
+    const TranscriptCounters before = TranscriptCounters::of(transcript);
+    int updates = 0;
+    QMetaObject::Connection counting
+        = QObject::connect(chat(), &ChatService::changed, [&updates] { ++updates; });
+    double cpu = 0;
+    double wall = 0;
+    int pieces = 0;
+    constexpr int turns = 3;
+    for (int turn = 0; turn < turns; ++turn) {
+        const qsizetype count = chat()->messages().size();
+        watch.armed = true;
+        const double cpuBefore = processCpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        const QString text = QStringLiteral("Tell me more about point %1").arg(turn + 1);
+        runDetached(host->handleComposerSend(text, std::nullopt));
+        settleUntil([&] { return chat()->messages().size() > count && answered(); }, 20'000);
+        cpu += processCpuSeconds() - cpuBefore;
+        wall += double(clock.nsecsElapsed()) / 1e9;
+        watch.armed = false;
+        pieces += int(chat()->messages().last().content.size()) / 4;
+        settle(500);
+    }
+    QObject::disconnect(counting);
+    QCoreApplication::instance()->removeEventFilter(&watch);
+    const TranscriptCounters after = TranscriptCounters::of(transcript);
+    std::printf("  %d turns sent through the composer, %.2f s streaming, about %d pieces, %d notices\n",
+        turns, wall, pieces, updates);
+    bench::report("  CPU share while streaming, whole process (stand-in included)", 100.0 * cpu / wall,
+        "% of a core", 15, bench::Better::lower, 1);
+    reportPaints("  paints", watch, before, after, updates);
+
+    root.reset();
+    window.reset();
+    OverlayHost::setApplicationHost(nullptr);
+    WindowManager::setInstance(nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     TestEnvironment environment;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TimingApplication app(argc, argv);
+    AppTheme::loadFonts();
+    std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     setDebugPrint([](const QString&) {});
 
     FakeHost host;
@@ -215,7 +508,7 @@ int main(int argc, char** argv)
         const double before = cpuMs();
         QCoro::waitFor(service.sendMessage(QStringLiteral("Plan next week")));
         while (service.isSending() || service.isStreaming())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            settle(5);
         engineCpuPerToken = (cpuMs() - before) / 400;
     }
 
@@ -245,10 +538,23 @@ int main(int argc, char** argv)
             && !chat->messages().last().content.isEmpty())
             firstTokenAt = double(clock.nsecsElapsed()) / 1e6;
     });
+    PaintWatch watch;
+    watch.window = &view;
+    watch.changedRect = [&] {
+        if (chat->messages().isEmpty() || chat->messages().last().role() != QLatin1String("assistant"))
+            return QRect();
+        return rowRectInWindow(view.transcript(), chat->messages().last().id);
+    };
+    int updates = 0;
+    QObject::connect(chat, &ChatService::changed, &view, [&updates] { ++updates; });
+    app.installEventFilter(&watch);
+    watch.armed = true;
+    const TranscriptCounters countersBefore = TranscriptCounters::of(view.transcript());
     app.durations.clear();
     app.root = &view;
     app.armed = true;
     const double cpuBefore = cpuMs();
+    const double processBefore = processCpuSeconds();
     runDetached(chat->sendMessage(QStringLiteral("Plan next week")));
     app.afterPaint = [&] {
         if (firstTokenAt < 0 || firstPaintAt >= 0 || chat->messages().isEmpty())
@@ -257,14 +563,21 @@ int main(int argc, char** argv)
         if (row && row->isVisible() && row->markdown() && !row->markdown()->data().isEmpty())
             firstPaintAt = double(clock.nsecsElapsed()) / 1e6;
     };
+    // Waits without spinning, as the application's loop does: the CPU figures
+    // are the work of the reply, not of the wait.
     while (chat->isSending() || chat->isStreaming() || firstTokenAt < 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        settle(5);
         if (clock.elapsed() > 30'000)
             break;
     }
     app.afterPaint = nullptr;
     const double cpuAfter = cpuMs();
+    const double streamSeconds = double(clock.nsecsElapsed()) / 1e9;
+    const double processUsed = processCpuSeconds() - processBefore;
     app.armed = false;
+    watch.armed = false;
+    app.removeEventFilter(&watch);
+    const TranscriptCounters countersAfter = TranscriptCounters::of(view.transcript());
     const double p99 = percentile(app.durations, 0.99);
     const double worst = percentile(app.durations, 1.0);
     std::printf(
@@ -276,6 +589,9 @@ int main(int argc, char** argv)
     std::printf("CPU per token, transcript on screen:   %8.3f ms   (%d tokens; the engine alone %.3f ms; the "
                 "loopback host runs in the same process)\n",
         (cpuAfter - cpuBefore) / tokens, tokens, engineCpuPerToken);
+    bench::report("CPU share while streaming, whole process (loopback host included)",
+        100.0 * processUsed / streamSeconds, "% of a core", 15, bench::Better::lower, 1);
+    reportPaints("chat view alone, 1280x800", watch, countersBefore, countersAfter, updates);
 
     // 4. Scrolling the whole transcript from its end to its start.
     TranscriptView* transcript = view.transcript();
@@ -352,7 +668,10 @@ int main(int argc, char** argv)
             verdict(dimMs < 16));
     }
 
+    view.hide();
     EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
     setDebugPrint({});
+
+    realWindowStream();
     return 0;
 }

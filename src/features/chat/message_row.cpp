@@ -200,6 +200,10 @@ MessageRow::MessageRow(std::shared_ptr<const MessageRowContext> context, QWidget
     , _context(std::move(context))
 {
     setAttribute(Qt::WA_Hover);
+    // A row that grows repaints only the strip it gained; what it paints
+    // itself is repainted when it changes (apply()), its parts repaint
+    // themselves.
+    setAttribute(Qt::WA_StaticContents);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -311,7 +315,6 @@ void MessageRow::setMessage(const ConversationMessage& row, const MessageRowStat
     if (width() > 0)
         apply(arrange(width()));
     updateGeometry();
-    update();
 }
 
 void MessageRow::fadeIn()
@@ -954,6 +957,13 @@ QSize MessageRow::sizeHint() const
 
 void MessageRow::apply(const Geometry& g)
 {
+    // What paintEvent draws of the row itself; a change of it repaints the row.
+    PaintedState painted { int(_kind), _failure, _failureIsUser, _bubbleText.text(), _time, _hovered,
+        _editing, _row.message.has_value(), g.bubble, g.stopped, g.footer, width() };
+    if (painted != _painted) {
+        _painted = std::move(painted);
+        update();
+    }
     auto set = [](QWidget* widget, const QRect& rect) {
         if (widget && widget->geometry() != rect)
             widget->setGeometry(rect);
@@ -998,6 +1008,7 @@ void MessageRow::apply(const Geometry& g)
 
 void MessageRow::resizeEvent(QResizeEvent*)
 {
+    // A new width moves what the row paints (apply() sees it); a new height alone repaints the strip gained.
     apply(arrange(width()));
 }
 

@@ -211,6 +211,22 @@ private:
     MessageActionButton* _edit = nullptr;
     UserMessageEditor* _editor = nullptr;
     QString _time;
+    struct PaintedState {
+        int kind = -1;
+        QString failure;
+        bool failureIsUser = false;
+        QString bubbleText;
+        QString time;
+        bool hovered = false;
+        bool editing = false;
+        bool hasMessage = false;
+        QRectF bubble;
+        QRect stopped;
+        QRect footer;
+        int width = 0;
+        bool operator==(const PaintedState&) const = default;
+    };
+    PaintedState _painted;
     bool _stopped = false;
     bool _streaming = false;
     bool _hovered = false;

@@ -205,6 +205,9 @@ TranscriptView::TranscriptView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
+    // The viewport fills all of itself (paintEvent): what lies under it is
+    // not painted again when a row changes.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     _pace->setSingleShot(true);
     _pace->setTimerType(Qt::PreciseTimer);
     connect(_pace, &QTimer::timeout, this, &TranscriptView::layoutPass);
@@ -775,6 +778,7 @@ void TranscriptView::bindRow(QWidget* widget, const Entry& entry)
         return;
     }
     auto* row = static_cast<MessageRow*>(widget);
+    ++_binds;
     ConversationMessage message = _source->messageAt(entry.index);
     row->setMessage(message, stateFor(entry));
     if (_selection)
@@ -907,6 +911,7 @@ void TranscriptView::layoutPass()
             if (_remeasure.remove(key) || !_layout.isMeasured(i)) {
                 const int h = w->heightForWidth(width);
                 ++_lastMeasured;
+                ++_measuredTotal;
                 _heightByKey.insert(key, h);
                 changed = _layout.setHeight(i, h, true) || changed;
             }
@@ -956,5 +961,6 @@ void TranscriptView::positionWidgets()
         else if (r.height() == 0 && w->isVisible())
             w->hide();
     }
-    viewport()->update();
+    // Moved, resized, shown and hidden rows repaint what they cover and
+    // uncover; rows left in place are not painted again.
 }

@@ -90,6 +90,9 @@ public:
     int layoutPasses() const { return _passes; }
     // Rows measured (laid out at the current width) in the last pass.
     int lastPassMeasured() const { return _lastMeasured; }
+    // Rows measured and message rows given their message again, in all passes.
+    int rowsMeasured() const { return _measuredTotal; }
+    int rowBinds() const { return _binds; }
     bool hasPendingLayout() const;
     // The one text selection across a row's parts.
     TranscriptSelection* selection() const { return _selection; }
@@ -181,6 +184,8 @@ private:
     int _passes = 0;
     int _createdRows = 0;
     int _lastMeasured = 0;
+    int _measuredTotal = 0;
+    int _binds = 0;
     bool _inPass = false;
     bool _newestHadText = false;
     QString _newestKey;

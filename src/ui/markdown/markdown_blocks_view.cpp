@@ -141,6 +141,10 @@ MarkdownBlocksView::MarkdownBlocksView(QWidget* parent)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
+    // Blocks are laid out from the top: a view that grows as text streams in
+    // paints only the strip it gained, changed blocks repaint themselves
+    // (repaintFromDirtyTop) and a new width repaints all (resizeEvent).
+    setAttribute(Qt::WA_StaticContents);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -613,6 +617,10 @@ void MarkdownBlocksView::afterLayoutChange() const
 void MarkdownBlocksView::resizeEvent(QResizeEvent* event)
 {
     KitWidget::resizeEvent(event);
+    // Static contents: a taller view paints only the strip it gained; a new
+    // width lays every block out again.
+    if (event->size().width() != event->oldSize().width())
+        update();
     if (!qFuzzyCompare(_layoutWidth + 1, qreal(width()) + 1)) {
         setLayoutWidth(width());
         layoutMore(eagerHeight());

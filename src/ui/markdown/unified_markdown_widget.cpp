@@ -45,6 +45,8 @@ UnifiedMarkdownWidget::UnifiedMarkdownWidget(QWidget* parent)
 {
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
+    // It paints nothing itself: growing, it leaves its parts to repaint what changed.
+    setAttribute(Qt::WA_StaticContents);
     _coalesce->setSingleShot(true);
     connect(_coalesce, &QTimer::timeout, this, [this] { apply(false); });
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
