@@ -84,6 +84,7 @@ std::optional<Run> startOnce(const QString& program, const QStringList& argument
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")) && !env.contains(QStringLiteral("DISPLAY")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
+    process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessChannelMode(QProcess::SeparateChannels);
     if (qEnvironmentVariableIsSet("VESK_BENCH_LIST_OBJECTS"))
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -115,7 +116,9 @@ int main(int argc, char** argv)
     if (argc > 1 && qstrcmp(argv[1], "--child") == 0)
         return child(argc, argv);
 
-    const int runs = 7;
+    const int runs = qEnvironmentVariableIntValue("VESK_BENCH_RUNS") > 0
+        ? qEnvironmentVariableIntValue("VESK_BENCH_RUNS")
+        : 7;
     const QString client = QString::fromLocal8Bit(argv[0]);
     const QString bare = QStringLiteral(VESK_BARE_WINDOW);
     QList<double> frames, bareFrames, ratios, memory, bareMemory, objects, objectsIdle, bareObjects;
