@@ -1,7 +1,11 @@
 // Cold start of the client to the first painted frame of the sign-in page,
 // and resident memory once idle. Runs the real start-up in child processes
-// (each a cold start of this binary, from the moment it is spawned) and
-// prints the median and the worst of the runs beside their targets.
+// (each a cold start of this binary, from the moment it is spawned), each
+// paired with a cold start of a bare Qt window (bench/bare_window.cpp), and
+// prints the median and the worst of the runs beside their targets: the
+// times, their paired ratio, the shared objects mapped at the first frame
+// (/proc/self/maps) and the idle memory signed out. VESK_BENCH_RUNS sets the
+// number of pairs (7); VESK_BENCH_LIST_OBJECTS lists the objects mapped.
 #include "app/startup.h"
 #include "bench_report.h"
 #include "startup_probe.h"
