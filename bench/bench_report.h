@@ -27,7 +27,10 @@ inline bool report(const char* what, double value, const char* unit, double targ
 // The targets the benchmarks hold the client to.
 namespace targets {
 inline constexpr double coldStartMs = 300; // start to the sign-in page's first painted frame
-inline constexpr double idleMemoryMiB = 100;
+inline constexpr double idleMemoryMiB = 100; // signed in, idle on the dashboard
+inline constexpr double idleMemorySignedOutMiB = 80; // idle on the sign-in page
+inline constexpr double startupRatioToBareWindow = 3; // start to the sign-in page against a bare Qt window
+inline constexpr double startupSharedObjects = 90; // mapped at the sign-in page's first frame
 inline constexpr double frameMs = 16.7; // one frame at 60 Hz
 inline constexpr double overlayOpenMs = 100;
 inline constexpr double pageSwitchMs = 100;

@@ -30,6 +30,7 @@
 #include "net/dio_client.h"
 #include "platform/desktop_window_manager.h"
 #include "stand_in/stand_in_session.h"
+#include "startup_probe.h"
 #include "test_environment.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/toast_stack.h"
@@ -312,6 +313,11 @@ int main(int argc, char** argv)
     router->go(QStringLiteral("/dashboard"));
     settleScreen(window.get(), watch, log);
     measure(watch, log);
+    // The stand-in backend runs in this process: its share is in the figure.
+    bench::report("  idle resident memory signed in on the dashboard (stand-in included)",
+        startup_probe::residentMiB(), "MiB", bench::targets::idleMemoryMiB, bench::Better::lower, 1);
+    std::printf(
+        "  shared objects mapped: %lld\n", static_cast<long long>(startup_probe::sharedObjects().size()));
 
     // A conversation with one turn answered in full.
     std::printf("conversation with one answered turn\n");

@@ -1,13 +1,17 @@
 // Cold start of the client to the first painted frame of the sign-in page,
 // and resident memory once idle. Runs the real start-up in child processes
-// (each a cold start of this binary, from the moment it is spawned) and
-// prints the median and the worst of the runs beside their targets.
+// (each a cold start of this binary, from the moment it is spawned), each
+// paired with a cold start of a bare Qt window (bench/bare_window.cpp), and
+// prints the median and the worst of the runs beside their targets: the
+// times, their paired ratio, the shared objects mapped at the first frame
+// (/proc/self/maps) and the idle memory signed out. VESK_BENCH_RUNS sets the
+// number of pairs (7); VESK_BENCH_LIST_OBJECTS lists the objects mapped.
 #include "app/startup.h"
 #include "bench_report.h"
+#include "startup_probe.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,29 +20,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
+#include <optional>
 
 namespace {
 
-// Nanoseconds of the monotonic clock, which parent and child share.
-qint64 monotonicNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-double residentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
+using startup_probe::monotonicNs;
 
 bool insideSignInPage(const QObject* object)
 {
@@ -58,15 +44,8 @@ public:
         if (_seen || event->type() != QEvent::Paint || !watched->isWidgetType() || !insideSignInPage(watched))
             return false;
         _seen = true;
-        QTimer::singleShot(0, qApp, [] {
-            const qint64 painted = monotonicNs();
-            // Idle for two seconds after the frame, then read the memory.
-            QTimer::singleShot(2000, qApp, [painted] {
-                std::printf("%lld %.1f\n", static_cast<long long>(painted), residentMiB());
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            });
-        });
+        // Idle for two seconds after the frame, then read the memory.
+        QTimer::singleShot(0, qApp, [] { startup_probe::reportFrameAndQuit(monotonicNs()); });
         return false;
     }
 
@@ -88,53 +67,104 @@ double median(QList<double> v)
     return v.isEmpty() ? 0 : v[v.size() / 2];
 }
 
+struct Run {
+    double frameMs = 0;
+    double residentMiB = 0;
+    double objectsAtFrame = 0;
+    double objectsIdle = 0;
+};
+
+// One cold start of `program` in a fresh temporary HOME; nullopt when it
+// did not report a frame.
+std::optional<Run> startOnce(const QString& program, const QStringList& arguments)
+{
+    QTemporaryDir home;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")) && !env.contains(QStringLiteral("DISPLAY")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    if (qEnvironmentVariableIsSet("VESK_BENCH_LIST_OBJECTS"))
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const qint64 spawned = monotonicNs();
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000)) {
+        std::fprintf(stderr, "%s did not finish\n", qPrintable(program));
+        return std::nullopt;
+    }
+    const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+    const QList<QByteArray> parts = lines.value(lines.size() - 1).split(' ');
+    bool ok = false;
+    const qint64 painted = parts.value(0).toLongLong(&ok);
+    if (!ok || parts.size() < 4) {
+        std::fprintf(stderr, "%s printed no frame\n", qPrintable(program));
+        return std::nullopt;
+    }
+    return Run { (painted - spawned) / 1e6, parts.value(1).toDouble(), parts.value(2).toDouble(),
+        parts.value(3).toDouble() };
+}
+
 } // namespace
 
+// Each run starts the bare window and the client one after the other (the
+// order alternating), so that both see the same machine load; the ratio is
+// taken per pair.
 int main(int argc, char** argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--child") == 0)
         return child(argc, argv);
 
-    const int runs = 5;
-    QList<double> frames, memory;
+    const int runs = qEnvironmentVariableIntValue("VESK_BENCH_RUNS") > 0
+        ? qEnvironmentVariableIntValue("VESK_BENCH_RUNS")
+        : 7;
+    const QString client = QString::fromLocal8Bit(argv[0]);
+    const QString bare = QStringLiteral(VESK_BARE_WINDOW);
+    QList<double> frames, bareFrames, ratios, memory, bareMemory, objects, objectsIdle, bareObjects;
     for (int i = 0; i < runs; ++i) {
-        QTemporaryDir home;
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
-        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")) && !env.contains(QStringLiteral("DISPLAY")))
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::SeparateChannels);
-        const qint64 spawned = monotonicNs();
-        process.start(QString::fromLocal8Bit(argv[0]), { QStringLiteral("--child") });
-        if (!process.waitForFinished(30000)) {
-            std::fprintf(stderr, "start-up run %d did not finish\n", i);
-            return 0;
+        std::optional<Run> a, b;
+        if (i % 2 == 0) {
+            a = startOnce(bare, {});
+            b = startOnce(client, { QStringLiteral("--child") });
+        } else {
+            b = startOnce(client, { QStringLiteral("--child") });
+            a = startOnce(bare, {});
         }
-        const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
-        const QList<QByteArray> parts = lines.value(lines.size() - 1).split(' ');
-        bool ok = false;
-        const qint64 painted = parts.value(0).toLongLong(&ok);
-        if (!ok) {
-            std::fprintf(stderr, "start-up run %d printed no sign-in frame\n", i);
+        if (!a || !b)
             return 0;
-        }
-        frames << (painted - spawned) / 1e6;
-        memory << parts.value(1).toDouble();
+        bareFrames << a->frameMs;
+        bareMemory << a->residentMiB;
+        bareObjects << a->objectsAtFrame;
+        frames << b->frameMs;
+        memory << b->residentMiB;
+        objects << b->objectsAtFrame;
+        objectsIdle << b->objectsIdle;
+        ratios << b->frameMs / a->frameMs;
     }
-    std::printf("platform: %s, %d runs\n",
+    std::printf("platform: %s, %d paired runs\n",
         qgetenv("QT_QPA_PLATFORM").isEmpty() ? "display" : qgetenv("QT_QPA_PLATFORM").constData(), runs);
+    std::printf("bare Qt window to its first painted frame, median: %.2f ms, resident %.1f MiB, %.0f shared "
+                "objects\n",
+        median(bareFrames), median(bareMemory), median(bareObjects));
     bench::report("cold start to the sign-in page's first painted frame, median", median(frames), "ms",
         bench::targets::coldStartMs);
     bench::report("cold start to the sign-in page's first painted frame, worst",
         *std::max_element(frames.begin(), frames.end()), "ms", bench::targets::coldStartMs);
-    bench::report("idle resident memory, median", median(memory), "MiB", bench::targets::idleMemoryMiB,
-        bench::Better::lower, 1);
-    bench::report("idle resident memory, worst", *std::max_element(memory.begin(), memory.end()), "MiB",
-        bench::targets::idleMemoryMiB, bench::Better::lower, 1);
+    bench::report("start to the sign-in page against a bare Qt window, paired ratio, median", median(ratios),
+        "x", bench::targets::startupRatioToBareWindow);
+    bench::report("start to the sign-in page against a bare Qt window, paired ratio, worst",
+        *std::max_element(ratios.begin(), ratios.end()), "x", bench::targets::startupRatioToBareWindow);
+    bench::report("shared objects mapped at the sign-in page's first frame", median(objects), "",
+        bench::targets::startupSharedObjects, bench::Better::lower, 0);
+    std::printf("shared objects mapped once idle on the sign-in page: %.0f\n", median(objectsIdle));
+    bench::report("idle resident memory signed out, median", median(memory), "MiB",
+        bench::targets::idleMemorySignedOutMiB, bench::Better::lower, 1);
+    bench::report("idle resident memory signed out, worst", *std::max_element(memory.begin(), memory.end()),
+        "MiB", bench::targets::idleMemorySignedOutMiB, bench::Better::lower, 1);
     return 0;
 }

@@ -76,19 +76,27 @@ function(vesk_common_options name)
   target_link_libraries(${name} PUBLIC vesk_build_flags)
 endfunction()
 
-# vesk_add_web_view_module(<name> OWNER <library> DEFINE <macro> SOURCES ...)
-# A loadable module that alone links the web engine; <library> learns its
-# path through <macro> and loads it on first use, so that start-up never
-# loads the web engine.
-function(vesk_add_web_view_module name)
-  cmake_parse_arguments(ARG "" "OWNER;DEFINE" "SOURCES" ${ARGN})
-  find_package(Qt6 6.4 REQUIRED COMPONENTS WebEngineWidgets)
+# vesk_add_loadable_module(<name> OWNER <library> DEFINE <macro> SOURCES ... LIBS ...)
+# A loadable module that alone links <LIBS> (a heavy library the start-up
+# does not need); <library> learns its path through <macro> and loads it on
+# first use, so that start-up never maps those libraries.
+function(vesk_add_loadable_module name)
+  cmake_parse_arguments(ARG "" "OWNER;DEFINE" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::WebEngineWidgets)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   vesk_common_options(${name})
   add_dependencies(${ARG_OWNER} ${name})
   target_compile_definitions(${ARG_OWNER} PRIVATE ${ARG_DEFINE}="$<TARGET_FILE:${name}>")
+endfunction()
+
+# vesk_add_web_view_module(<name> OWNER <library> DEFINE <macro> SOURCES ...)
+# The loadable module of a web view: the only code that links the web engine.
+function(vesk_add_web_view_module name)
+  cmake_parse_arguments(ARG "" "OWNER;DEFINE" "SOURCES" ${ARGN})
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Quick WebEngineWidgets)
+  vesk_add_loadable_module(${name} OWNER ${ARG_OWNER} DEFINE ${ARG_DEFINE} SOURCES ${ARG_SOURCES}
+    LIBS Qt6::Widgets Qt6::Quick Qt6::WebEngineWidgets)
 endfunction()
 
 # vesk_add_test(<name> SOURCES ... LIBS ... [ENVIRONMENT ...] [TIMEOUT s])

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,6 +22,16 @@
 #include <unistd.h>
 
 namespace {
+
+// Runs when the module is loaded, before the web engine starts: the views
+// draw with the software scene graph (and the engine composes its pages
+// without OpenGL), so that the first view does not turn the window it is
+// placed in into an OpenGL window, which re-creates the native window.
+void useSoftwareSceneGraph()
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+Q_CONSTRUCTOR_FUNCTION(useSoftwareSceneGraph)
 
 // Schemes a page of the flow may navigate to, besides the callback.
 bool isBrowsable(const QUrl& url)

@@ -4,6 +4,7 @@
 #include "base/debug_print.h"
 #include "config/brand_config.h"
 #include "net/shared_flight.h"
+#include "platform/web_view_surface.h"
 #include "system/windows_auth_webview_reset.h"
 
 #include <QCoreApplication>
@@ -13,16 +14,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The web engine, loaded later from the module, draws through OpenGL
-// contexts shared with the application's; Qt requires the sharing to be
-// chosen before the application object exists, so it is chosen when the
-// program starts.
-void shareOpenGlContexts()
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-Q_CONSTRUCTOR_FUNCTION(shareOpenGlContexts)
 
 struct Outcome {
     WebAuthView::Ending ending = WebAuthView::Ending::failed;
@@ -35,6 +26,7 @@ CreateWebAuthViewFunction loadModule()
     static CreateWebAuthViewFunction create = nullptr;
     if (create)
         return create;
+    web_view_surface::prepareBeforeModuleLoad();
     QStringList errors;
     for (const QString& path : WebAuthWindow::moduleCandidates()) {
         QLibrary library(path);

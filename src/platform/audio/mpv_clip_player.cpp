@@ -1,11 +1,10 @@
 #include "platform/audio/mpv_clip_player.h"
 
 #include "base/debug_print.h"
+#include "platform/audio/mpv_api.h"
 #include "platform/audio/mpv_handle_setup.h"
 
 #include <QPointer>
-
-#include <mpv/client.h>
 
 namespace {
 
@@ -26,7 +25,7 @@ MpvClipPlayer::MpvClipPlayer(const QString& audioOutput, QObject* parent)
         audioOutput);
     if (!_mpv)
         return;
-    mpv_set_wakeup_callback(_mpv, wakeMpvPlayer, this);
+    mpv_setup::api()->setWakeupCallback(_mpv, wakeMpvPlayer, this);
 }
 
 MpvClipPlayer::~MpvClipPlayer()
@@ -49,7 +48,7 @@ void MpvClipPlayer::play(const QString& path)
     }
     const QByteArray file = path.toUtf8();
     const char* command[] = { "loadfile", file.constData(), "replace", nullptr };
-    if (mpv_command_async(_mpv, 0, command) < 0) {
+    if (mpv_setup::api()->commandAsync(_mpv, 0, command) < 0) {
         Q_EMIT failed(QStringLiteral("The clip could not be opened"));
         return;
     }
@@ -62,7 +61,7 @@ void MpvClipPlayer::stop()
     if (!_mpv)
         return;
     const char* command[] = { "stop", nullptr };
-    mpv_command_async(_mpv, 0, command);
+    mpv_setup::api()->commandAsync(_mpv, 0, command);
 }
 
 void MpvClipPlayer::setVolume(double volume)
@@ -70,19 +69,19 @@ void MpvClipPlayer::setVolume(double volume)
     if (!_mpv)
         return;
     double percent = qBound(0.0, volume, 1.0) * 100.0;
-    mpv_set_property_async(_mpv, 0, "volume", MPV_FORMAT_DOUBLE, &percent);
+    mpv_setup::api()->setPropertyAsync(_mpv, 0, "volume", MPV_FORMAT_DOUBLE, &percent);
 }
 
 void MpvClipPlayer::readMpvEvents()
 {
     while (_mpv) {
-        mpv_event* event = mpv_wait_event(_mpv, 0);
+        mpv_event* event = mpv_setup::api()->waitEvent(_mpv, 0);
         if (!event || event->event_id == MPV_EVENT_NONE)
             return;
         if (event->event_id == MPV_EVENT_FILE_LOADED) {
             double seconds = 0;
             std::optional<qint64> duration;
-            if (mpv_get_property(_mpv, "duration", MPV_FORMAT_DOUBLE, &seconds) >= 0)
+            if (mpv_setup::api()->getProperty(_mpv, "duration", MPV_FORMAT_DOUBLE, &seconds) >= 0)
                 duration = qint64(seconds * 1000.0);
             Q_EMIT loaded(duration);
         } else if (event->event_id == MPV_EVENT_END_FILE) {
@@ -92,7 +91,7 @@ void MpvClipPlayer::readMpvEvents()
                 Q_EMIT completed();
             } else if (end->reason == MPV_END_FILE_REASON_ERROR) {
                 _playing = false;
-                Q_EMIT failed(QString::fromUtf8(mpv_error_string(end->error)));
+                Q_EMIT failed(QString::fromUtf8(mpv_setup::api()->errorString(end->error)));
             }
         }
     }

@@ -1,30 +1,72 @@
 #include "platform/audio/mpv_handle_setup.h"
 
 #include "base/debug_print.h"
+#include "platform/audio/mpv_api.h"
 
-#include <mpv/client.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QStringList>
+
+namespace {
+
+QStringList mpvModuleCandidates()
+{
+    QStringList candidates;
+    if (QCoreApplication::instance())
+        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libvesk_mpv.so"));
+#ifdef VESK_MPV_MODULE
+    candidates << QStringLiteral(VESK_MPV_MODULE);
+#endif
+    return candidates;
+}
+
+const MpvApi* loadMpvModule()
+{
+    QStringList errors;
+    for (const QString& path : mpvModuleCandidates()) {
+        QLibrary library(path);
+        if (auto fn = reinterpret_cast<MpvApiFunction>(library.resolve(mpvApiSymbol)))
+            return fn();
+        errors << library.errorString();
+    }
+    debugPrint(QStringLiteral("[Audio] The libmpv module could not be loaded: ")
+        + errors.join(QStringLiteral("; ")));
+    return nullptr;
+}
+
+} // namespace
 
 namespace mpv_setup {
 
+const MpvApi* api()
+{
+    static const MpvApi* const table = loadMpvModule();
+    return table;
+}
+
 mpv_handle* create(Options options, const QString& audioOutput)
 {
-    mpv_handle* mpv = mpv_create();
+    const MpvApi* functions = api();
+    if (!functions)
+        return nullptr;
+    mpv_handle* mpv = functions->create();
     if (!mpv) {
         debugPrint(QStringLiteral("[Audio] mpv could not be created"));
         return nullptr;
     }
     for (const auto& [name, value] : options) {
-        if (mpv_set_option_string(mpv, name, value) < 0) {
+        if (functions->setOptionString(mpv, name, value) < 0) {
             debugPrint(QStringLiteral("[Audio] mpv refused the option ") + QLatin1String(name));
-            mpv_terminate_destroy(mpv);
+            functions->terminateDestroy(mpv);
             return nullptr;
         }
     }
     if (!audioOutput.isEmpty())
-        mpv_set_option_string(mpv, "ao", audioOutput.toUtf8().constData());
-    if (mpv_initialize(mpv) < 0) {
+        functions->setOptionString(mpv, "ao", audioOutput.toUtf8().constData());
+    if (functions->initialize(mpv) < 0) {
         debugPrint(QStringLiteral("[Audio] mpv could not be initialised"));
-        mpv_terminate_destroy(mpv);
+        functions->terminateDestroy(mpv);
         return nullptr;
     }
     return mpv;
@@ -34,8 +76,8 @@ void destroy(mpv_handle* mpv)
 {
     if (!mpv)
         return;
-    mpv_set_wakeup_callback(mpv, nullptr, nullptr);
-    mpv_terminate_destroy(mpv);
+    api()->setWakeupCallback(mpv, nullptr, nullptr);
+    api()->terminateDestroy(mpv);
 }
 
 } // namespace mpv_setup

@@ -1,14 +1,13 @@
 #include "platform/audio/mpv_stream_player.h"
 
 #include "base/debug_print.h"
+#include "platform/audio/mpv_api.h"
 #include "platform/audio/mpv_handle_setup.h"
 
 #include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
-
-#include <mpv/client.h>
 
 namespace {
 
@@ -46,10 +45,10 @@ MpvStreamPlayer::MpvStreamPlayer(const QString& audioOutput, QObject* parent)
         audioOutput);
     if (!_mpv)
         return;
-    mpv_observe_property(_mpv, timePosReply, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(_mpv, durationReply, "duration", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(_mpv, pauseReply, "pause", MPV_FORMAT_FLAG);
-    mpv_set_wakeup_callback(_mpv, wakeMpvStreamPlayer, this);
+    mpv_setup::api()->observeProperty(_mpv, timePosReply, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_setup::api()->observeProperty(_mpv, durationReply, "duration", MPV_FORMAT_DOUBLE);
+    mpv_setup::api()->observeProperty(_mpv, pauseReply, "pause", MPV_FORMAT_FLAG);
+    mpv_setup::api()->setWakeupCallback(_mpv, wakeMpvStreamPlayer, this);
 }
 
 MpvStreamPlayer::~MpvStreamPlayer()
@@ -100,7 +99,7 @@ void MpvStreamPlayer::play(const QString& url)
     }
     const QByteArray file = url.toUtf8();
     const char* command[] = { "loadfile", file.constData(), "replace", nullptr };
-    if (mpv_command_async(_mpv, 0, command) < 0) {
+    if (mpv_setup::api()->commandAsync(_mpv, 0, command) < 0) {
         failLater(QStringLiteral("The audio could not be opened"));
         return;
     }
@@ -113,7 +112,7 @@ void MpvStreamPlayer::setPaused(bool paused)
     if (!_mpv)
         return;
     int flag = paused ? 1 : 0;
-    mpv_set_property_async(_mpv, 0, "pause", MPV_FORMAT_FLAG, &flag);
+    mpv_setup::api()->setPropertyAsync(_mpv, 0, "pause", MPV_FORMAT_FLAG, &flag);
 }
 
 void MpvStreamPlayer::setPlaying(bool playing)
@@ -142,7 +141,7 @@ void MpvStreamPlayer::seek(qint64 positionMs)
         return;
     const QByteArray seconds = QByteArray::number(double(std::max<qint64>(positionMs, 0)) / 1000.0, 'f', 3);
     const char* command[] = { "seek", seconds.constData(), "absolute", nullptr };
-    mpv_command_async(_mpv, 0, command);
+    mpv_setup::api()->commandAsync(_mpv, 0, command);
 }
 
 void MpvStreamPlayer::stop()
@@ -151,13 +150,13 @@ void MpvStreamPlayer::stop()
     if (!_mpv)
         return;
     const char* command[] = { "stop", nullptr };
-    mpv_command_async(_mpv, 0, command);
+    mpv_setup::api()->commandAsync(_mpv, 0, command);
 }
 
 void MpvStreamPlayer::readMpvEvents()
 {
     while (_mpv) {
-        mpv_event* event = mpv_wait_event(_mpv, 0);
+        mpv_event* event = mpv_setup::api()->waitEvent(_mpv, 0);
         if (!event || event->event_id == MPV_EVENT_NONE)
             return;
         if (event->event_id == MPV_EVENT_PROPERTY_CHANGE) {
@@ -175,7 +174,7 @@ void MpvStreamPlayer::readMpvEvents()
                 Q_EMIT completed();
             } else if (end->reason == MPV_END_FILE_REASON_ERROR) {
                 setPlaying(false);
-                Q_EMIT failed(QString::fromUtf8(mpv_error_string(end->error)));
+                Q_EMIT failed(QString::fromUtf8(mpv_setup::api()->errorString(end->error)));
             }
         }
     }

@@ -1,21 +1,13 @@
 #include "ui/artifact_viewers/artifact_web_view.h"
 
 #include "base/debug_print.h"
+#include "platform/web_view_surface.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
 
 namespace {
-
-// The web engine, loaded later from the module, draws through OpenGL
-// contexts shared with the application's; the sharing must be chosen
-// before the application object exists.
-void shareArtifactWebContexts()
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-Q_CONSTRUCTOR_FUNCTION(shareArtifactWebContexts)
 
 std::function<ArtifactWebView*(QWidget*)>& testFactory()
 {
@@ -41,6 +33,7 @@ CreateArtifactWebViewFunction loadArtifactModule()
     static bool reported = false;
     if (create)
         return create;
+    web_view_surface::prepareBeforeModuleLoad();
     QStringList errors;
     for (const QString& path : artifactModuleCandidates()) {
         QLibrary library(path);

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
@@ -21,6 +22,16 @@
 #include <unistd.h>
 
 namespace {
+
+// Runs when the module is loaded, before the web engine starts: the views
+// draw with the software scene graph (and the engine composes its pages
+// without OpenGL), so that the first view does not turn the window it is
+// placed in into an OpenGL window, which re-creates the native window.
+void useSoftwareSceneGraph()
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+Q_CONSTRUCTOR_FUNCTION(useSoftwareSceneGraph)
 
 // The web engine's sandbox cannot start as root; must run before the engine starts.
 void prepareArtifactProcess()

@@ -3,17 +3,15 @@
 #include "app_state/workspace/artifact_panel_controller.h"
 #include "base/async.h"
 #include "data/artifacts/url_artifacts.h"
+#include "ui/artifact_viewers/pdf_pages.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/artifact_viewers/viewer_parts.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
-#include <QBuffer>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -77,39 +75,40 @@ PdfArtifactView::PdfArtifactView(PdfArtifact* artifact, ArtifactPanelController*
     auto* body = new QWidget(this);
     _stack = new QStackedLayout(body);
     _loading = new ViewerLoading(QStringLiteral("Loading PDF…"), body);
-    _document = new QPdfDocument(this);
-    _view = new QPdfView(body);
-    _view->setDocument(_document);
-    _view->setPageMode(QPdfView::PageMode::MultiPage);
-    _view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    _pages = PdfPagesLoader::create(body);
     _message = new ViewerMessage(KitIcon::fileText, body);
     connect(_message, &ViewerMessage::retry, this, &PdfArtifactView::retry);
     _stack->addWidget(_loading);
-    _stack->addWidget(_view);
+    if (_pages)
+        _stack->addWidget(_pages->widget());
     _stack->addWidget(_message);
     column->addWidget(body, 1);
 
-    connect(_document, &QPdfDocument::statusChanged, this, [this](QPdfDocument::Status status) {
-        if (_state != State::loading)
-            return;
-        if (status == QPdfDocument::Status::Ready) {
-            _healAttempted = false;
-            setState(State::shown);
-        } else if (status == QPdfDocument::Status::Error) {
-            setState(State::failed);
-        }
-    });
+    if (_pages) {
+        _pages->setStatusChanged([this](PdfPages::Status status) {
+            if (_state != State::loading)
+                return;
+            if (status == PdfPages::Status::ready) {
+                _healAttempted = false;
+                setState(State::shown);
+            } else if (status == PdfPages::Status::failed) {
+                setState(State::failed);
+            }
+        });
+    }
     load();
 }
 
 PdfArtifactView::~PdfArtifactView()
 {
-    _view->setDocument(nullptr);
+    // The pages call back into this view; they go first.
+    if (_pages)
+        delete _pages->widget();
 }
 
 int PdfArtifactView::pageCount() const
 {
-    return _document->pageCount();
+    return _pages ? _pages->pageCount() : 0;
 }
 
 QString PdfArtifactView::message() const
@@ -135,7 +134,8 @@ void PdfArtifactView::setState(State state)
         _stack->setCurrentWidget(_loading);
         break;
     case State::shown:
-        _stack->setCurrentWidget(_view);
+        if (_pages)
+            _stack->setCurrentWidget(_pages->widget());
         break;
     case State::failed:
         _message->setMessage(pdfFailedMessage);
@@ -169,17 +169,15 @@ void PdfArtifactView::load()
                 self->setState(State::failed);
             co_return;
         }
-        // The document reads from the buffer for as long as it is open.
-        self->_document->close();
-        delete self->_buffer;
-        self->_buffer = new QBuffer(self);
-        self->_buffer->setData(bytes);
-        self->_buffer->open(QIODevice::ReadOnly);
-        self->_document->load(self->_buffer);
-        if (self->_document->status() == QPdfDocument::Status::Ready) {
+        if (!self->_pages) {
+            self->setState(State::failed);
+            co_return;
+        }
+        const PdfPages::Status status = self->_pages->load(bytes);
+        if (status == PdfPages::Status::ready) {
             self->_healAttempted = false;
             self->setState(State::shown);
-        } else if (self->_document->status() == QPdfDocument::Status::Error) {
+        } else if (status == PdfPages::Status::failed) {
             self->setState(State::failed);
         }
     }(this, _currentUrl, generation));

@@ -7,19 +7,17 @@
 
 class ArtifactPanelController;
 class PdfArtifact;
-class QBuffer;
-class QPdfDocument;
-class QPdfView;
+class PdfPages;
 class QStackedLayout;
 class TextActionButton;
 class ViewerLoading;
 class ViewerMessage;
 
 // The panel body of a PDF artifact: the document rendered by QtPdf (pages,
-// scrolling and zoom), under a strip of "Download", "Open in browser" and
-// "Copy link". An expired signed link (401, 403, 410) is renewed once per
-// clean load through the refresh address or the backend id; what cannot
-// be renewed says "This preview timed out. Refresh to reload it.".
+// scrolling and zoom, from the PDF module loaded on first use), under a strip of "Download", "Open in
+// browser" and "Copy link". An expired signed link (401, 403, 410) is renewed once per clean load through the
+// refresh address or the backend id; what cannot be renewed says "This preview timed out. Refresh to reload
+// it.".
 class PdfArtifactView : public QWidget {
     Q_OBJECT
 public:
@@ -58,11 +56,10 @@ private:
     bool _refreshing = false;
     int _reloadGeneration = 0;
 
-    QPdfDocument* _document = nullptr;
-    QBuffer* _buffer = nullptr;
+    // Null when the PDF module cannot be loaded (the view then says it failed).
+    PdfPages* _pages = nullptr;
     QStackedLayout* _stack = nullptr;
     ViewerLoading* _loading = nullptr;
-    QPdfView* _view = nullptr;
     ViewerMessage* _message = nullptr;
     TextActionButton* _download = nullptr;
     TextActionButton* _open = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/camera/camera_web_view_loader.h"
 
 #include "base/debug_print.h"
+#include "platform/web_view_surface.h"
 #include "ui/camera/camera_web_view.h"
 
 #include <QCoreApplication>
@@ -9,22 +10,13 @@
 
 namespace {
 
-// The web engine, loaded later from the module, draws through OpenGL
-// contexts shared with the application's; Qt requires the sharing to be
-// chosen before the application object exists, so it is chosen when the
-// program starts.
-void shareOpenGlContexts()
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-Q_CONSTRUCTOR_FUNCTION(shareOpenGlContexts)
-
 CreateCameraWebViewFunction loadModule()
 {
     static CreateCameraWebViewFunction create = nullptr;
     static bool reported = false;
     if (create)
         return create;
+    web_view_surface::prepareBeforeModuleLoad();
     QStringList errors;
     for (const QString& path : CameraWebViewLoader::moduleCandidates()) {
         QLibrary library(path);

@@ -43,6 +43,38 @@ private Q_SLOTS:
         _other.onReply("GET", "/elsewhere", FakeReply::html(200, "<html><body>other</body></html>"));
     }
 
+    // Runs first: the process's first web view. Placing it must not
+    // re-create the window it goes in (a new native window, put back at
+    // its first-start place), nor move or resize it. The offscreen
+    // platform has no OpenGL; tst_artifact_web_view_x11 runs this on an X
+    // server, where an OpenGL view would switch the window's surface.
+    void firstViewKeepsItsWindow()
+    {
+        QWidget host;
+        host.setGeometry(140, 110, 700, 500);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const WId nativeWindow = host.winId();
+        const QRect geometry = host.geometry();
+
+        ArtifactWebView* view = ArtifactWebViewLoader::create(&host);
+        QVERIFY2(view, "the web-view module did not load");
+        view->widget()->setGeometry(0, 0, 700, 500);
+        view->widget()->show();
+        QList<ArtifactPageOutcome> outcomes;
+        ArtifactPageSource source;
+        source.address = _page.url(QStringLiteral("/deck.quiro.html"));
+        view->open(source, [&](const ArtifactPageOutcome& o) { outcomes << o; }, {});
+        QTRY_VERIFY_WITH_TIMEOUT(!outcomes.isEmpty(), 60000);
+        QVERIFY(outcomes.first().loaded);
+        QCOMPARE(evaluate(view, QStringLiteral("document.title")).toString(), QStringLiteral("Deck"));
+
+        QCOMPARE(host.winId(), nativeWindow);
+        QCOMPARE(host.geometry(), geometry);
+        QVERIFY(host.isVisible());
+        delete view->widget();
+    }
+
     void lockedDownPage()
     {
         QWidget host;
