@@ -168,7 +168,9 @@ QCoro::Task<> ChatService::loadMessages(ChatLoadOptions options)
     QList<Message> all = olderMessages;
     all << _messages;
     setNormalizedMessages(std::move(all));
-    notifyListeners();
+    // Told at once: whoever sees the whole list has been told of it.
+    _notifyTimer->stop();
+    emitNotice();
     olderMessages << received;
     resumeBroadcastPollingIfNeeded(olderMessages);
 }
