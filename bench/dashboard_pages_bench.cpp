@@ -45,10 +45,10 @@ Json visualJson(int i)
     }
 }
 
-QList<WidgetTileInputs> tiles()
+QList<WidgetTileInputs> tiles(int count = 40)
 {
     QList<WidgetTileInputs> out;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < count; ++i) {
         HomeWidget widget;
         widget.id = QStringLiteral("module") + QString::number(i);
         widget.title = QStringLiteral("Tile ") + QString::number(i);
@@ -66,6 +66,40 @@ QList<WidgetTileInputs> tiles()
         out << inputs;
     }
     return out;
+}
+
+struct ResizeFigures {
+    double average = 0;
+    double worst = 0;
+    double layout = 0; // per frame
+    double paint = 0; // per frame
+};
+
+// Resizing: every frame a new width (a new layout) and a full paint.
+ResizeFigures resizeFrames(DashboardTileGrid& grid, int frames = 120)
+{
+    ResizeFigures figures;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < frames; ++i) {
+        QElapsedTimer one;
+        one.start();
+        const int width = 800 + (i * 37) % 480;
+        QElapsedTimer part;
+        part.start();
+        grid.resize(width, 800);
+        grid.relayout();
+        figures.layout += part.nsecsElapsed() / 1e6;
+        part.restart();
+        QPixmap resized(grid.size());
+        grid.render(&resized);
+        figures.paint += part.nsecsElapsed() / 1e6;
+        figures.worst = std::max(figures.worst, one.nsecsElapsed() / 1e6);
+    }
+    figures.average = timer.nsecsElapsed() / 1e6 / frames;
+    figures.layout /= frames;
+    figures.paint /= frames;
+    return figures;
 }
 
 } // namespace
@@ -90,35 +124,36 @@ int main(int argc, char** argv)
     const double firstFrameMs = timer.nsecsElapsed() / 1e6;
     bench::report("dashboard: 40 tiles laid out and first frame painted", firstFrameMs, "ms", 100);
 
-    // Resizing: every frame a new width (a new layout) and a full paint.
-    const int frames = 120;
-    double worst = 0;
-    double layoutMs = 0;
-    double paintMs = 0;
-    timer.restart();
-    for (int i = 0; i < frames; ++i) {
-        QElapsedTimer one;
-        one.start();
-        const int width = 800 + (i * 37) % 480;
-        QElapsedTimer part;
-        part.start();
-        grid.resize(width, 800);
-        grid.relayout();
-        layoutMs += part.nsecsElapsed() / 1e6;
-        part.restart();
-        QPixmap resized(grid.size());
-        grid.render(&resized);
-        paintMs += part.nsecsElapsed() / 1e6;
-        worst = std::max(worst, one.nsecsElapsed() / 1e6);
-    }
-    const double average = timer.nsecsElapsed() / 1e6 / frames;
-    bench::report("dashboard: resize frame (average)", average, "ms", bench::targets::frameMs);
+    const ResizeFigures resize = resizeFrames(grid);
+    bench::report("dashboard: resize frame (average)", resize.average, "ms", bench::targets::frameMs);
     // Where a resize frame goes: laying the 40 tiles out at the new width, or
     // painting the ones on screen.
-    std::printf("dashboard: resize frame split: layout %.2f ms, paint %.2f ms\n", layoutMs / frames,
-        paintMs / frames);
-    bench::report("dashboard: resize frame (worst)", worst, "ms", bench::targets::frameMs);
+    std::printf(
+        "dashboard: resize frame split: layout %.2f ms, paint %.2f ms\n", resize.layout, resize.paint);
+    bench::report("dashboard: resize frame (worst)", resize.worst, "ms", bench::targets::frameMs);
     bench::report(
-        "dashboard: resize frames per second", 1000.0 / average, "fps", 60, bench::Better::higher, 1);
+        "dashboard: resize frames per second", 1000.0 / resize.average, "fps", 60, bench::Better::higher, 1);
+
+    // Larger dashboards: the worst resize frame at 100 tiles, and what the
+    // relayout costs a tile at 100 and 400.
+    for (const int count : { 100, 400 }) {
+        DashboardTileGrid many;
+        many.resize(1280, 800);
+        many.show();
+        QCoreApplication::processEvents();
+        many.setTiles(tiles(count));
+        QPixmap first(many.size());
+        many.render(&first);
+        const ResizeFigures figures = resizeFrames(many);
+        std::printf("dashboard %d tiles: resize frame average %.2f ms, layout %.2f ms (%.4f ms a tile), "
+                    "paint %.2f ms\n",
+            count, figures.average, figures.layout, figures.layout / count, figures.paint);
+        if (count == 100)
+            bench::report(
+                "dashboard: resize frame at 100 tiles (worst)", figures.worst, "ms", bench::targets::frameMs);
+        else
+            bench::report("dashboard: relayout a tile at 400 tiles", figures.layout / count, "ms", 0.025,
+                bench::Better::lower, 4);
+    }
     return 0;
 }

@@ -485,6 +485,67 @@ int main(int argc, char** argv)
     std::printf("open 2,000 messages to first paint:    %8.1f ms   (target <= 200: %s)\n", openMs,
         verdict(openMs <= 200));
 
+    // 1b. 20,000 messages: to the first painted frame that shows the newest
+    // message, and until every message is in the list (in its order).
+    constexpr int longCount = 20'000;
+    host.onReply("GET", "/conversations/long",
+        FakeReply::text(200, json::dump(storedConversation(longCount)), "application/json"));
+    double longEngineMs = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        ChatService service;
+        QCoro::waitFor(service.initializeConversation(QStringLiteral("long")));
+        longEngineMs = std::min(longEngineMs, double(timer.nsecsElapsed()) / 1e6);
+    }
+    double longFirstPaintMs = 1e300;
+    double longAllMs = 1e300;
+    bool longOrderKept = true;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        ChatViewInputs longInputs;
+        longInputs.conversationId = QStringLiteral("long");
+        longInputs.maxContentWidth = 920;
+        ChatView view(longInputs, services);
+        const QString newest = QStringLiteral("m%1").arg(longCount - 1);
+        double firstPaint = -1;
+        app.root = &view;
+        app.armed = true;
+        app.afterPaint = [&] {
+            if (firstPaint >= 0)
+                return;
+            MessageRow* row = view.transcript()->rowFor(newest);
+            if (row && row->isVisible())
+                firstPaint = double(timer.nsecsElapsed()) / 1e6;
+        };
+        view.resize(1280, 800);
+        view.show();
+        while (firstPaint < 0 || view.chatService()->messages().size() < longCount
+            || view.chatService()->isLoading()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (timer.elapsed() > 60'000)
+                break;
+        }
+        const double all = double(timer.nsecsElapsed()) / 1e6;
+        app.afterPaint = nullptr;
+        app.armed = false;
+        app.root = nullptr;
+        const QList<Message>& messages = view.chatService()->messages();
+        longOrderKept = longOrderKept && messages.size() == longCount;
+        for (qsizetype i = 0; longOrderKept && i < messages.size(); ++i)
+            longOrderKept = messages.at(i).id == QStringLiteral("m%1").arg(i);
+        if (firstPaint >= 0)
+            longFirstPaintMs = std::min(longFirstPaintMs, firstPaint);
+        longAllMs = std::min(longAllMs, all);
+    }
+    app.durations.clear();
+    std::printf("open 20,000 messages, engine only:     %8.1f ms\n", longEngineMs);
+    std::printf("open 20,000 messages to first paint:   %8.1f ms   (target <= 200: %s)\n", longFirstPaintMs,
+        verdict(longFirstPaintMs <= 200));
+    std::printf("open 20,000 messages, every message in:%8.1f ms   (order and count kept: %s)\n", longAllMs,
+        longOrderKept ? "yes" : "NO");
+
     // The same reply with no view at all, for comparison.
     auto replySteps = [](int count) {
         QList<FakeStreamStep> steps;

@@ -145,6 +145,9 @@ public:
     Q_DECLARE_FLAGS(MessageParts, MessagePart)
 
     static constexpr int pageSize = 50;
+    // Of a conversation that arrives with more messages than this, these
+    // newest ones are read and shown first.
+    static constexpr int firstScreenMessages = 100;
     static constexpr qint64 interruptExpiryMs = 3'600'000;
     static constexpr int runStatusIntervalMs = 2500;
     static constexpr int reasoningNotifyIntervalMs = 80;
@@ -372,6 +375,7 @@ private:
     qint64 _totalMessages = 0;
     bool _hasMoreMessages = false;
     bool _isLoadingOlder = false;
+    bool _isReadingOlder = false; // the older messages of the first page
     std::optional<QString> _pollingStatus = {};
     bool _isDisposed = false;
     std::optional<FailedSend> _lastFailedSend = {};

@@ -11,8 +11,10 @@
 #include "data/chat/conversation_service.h"
 #include "net/dio_client.h"
 
+#include <QCoroFuture>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <limits>
 
@@ -67,6 +69,7 @@ QCoro::Task<> ChatService::loadMessages(ChatLoadOptions options)
     QPointer<ChatService> self(this);
     const QString conversationId = *_conversationId;
     const quint64 generation = ++_loadGeneration;
+    _isReadingOlder = false;
     const bool spinner = _messages.isEmpty();
     if (spinner)
         setLoading(true);
@@ -83,6 +86,7 @@ QCoro::Task<> ChatService::loadMessages(ChatLoadOptions options)
         ConversationQuery query = ConversationQuery::forPage(1, pageSize);
         query.includeArtifacts = options.includeArtifacts;
         query.suppressErrorToast = true;
+        query.readNewest = firstScreenMessages;
         conversation = co_await ConversationService::getConversationById(conversationId, std::move(query));
     } catch (const ConversationNotFoundException& e) {
         if (!self)
@@ -119,10 +123,13 @@ QCoro::Task<> ChatService::loadMessages(ChatLoadOptions options)
     }
 
     const QList<Message>& received = *conversation->messages;
+    // A long conversation comes with only its newest messages read: they are
+    // shown first, and the older ones are read on a worker meanwhile.
+    const UnreadMessages older = conversation->olderUnread;
     _conversationTitle = conversation->title;
-    _totalMessages = conversation->totalMessages.value_or(received.size());
+    _totalMessages = conversation->totalMessages.value_or(received.size() + older.size());
     _currentPage = 1;
-    _hasMoreMessages = received.size() < _totalMessages;
+    _hasMoreMessages = received.size() + older.size() < _totalMessages;
     _screenSnapshot = conversation->screenSnapshot();
     _setupSessionContext = conversation->setupSessionContext();
     if (options.includeArtifacts)
@@ -139,12 +146,40 @@ QCoro::Task<> ChatService::loadMessages(ChatLoadOptions options)
         touchList();
     }
     notifyListeners();
-    resumeBroadcastPollingIfNeeded(received);
+    if (older.isEmpty()) {
+        resumeBroadcastPollingIfNeeded(received);
+        co_return;
+    }
+
+    _isReadingOlder = true;
+    QList<Message> olderMessages = co_await QtConcurrent::run([older] { return older.read(); });
+    if (!self)
+        co_return;
+    if (generation == _loadGeneration)
+        _isReadingOlder = false;
+    if (stale())
+        co_return;
+    if (!conversation->totalMessages) {
+        _totalMessages = olderMessages.size() + received.size();
+        _hasMoreMessages = false;
+    }
+    // Whatever arrived or changed meanwhile (a sent message, a reply) stays
+    // after them, as with an older page.
+    QList<Message> all = olderMessages;
+    all << _messages;
+    setNormalizedMessages(std::move(all));
+    // Told at once: whoever sees the whole list has been told of it.
+    _notifyTimer->stop();
+    emitNotice();
+    olderMessages << received;
+    resumeBroadcastPollingIfNeeded(olderMessages);
 }
 
 QCoro::Task<bool> ChatService::loadOlderMessages()
 {
-    if (!_conversationId || !_hasMoreMessages || _isLoadingOlder || _isDisposed)
+    // While the first page's older messages are still being read, there is
+    // no older page to put before them yet.
+    if (!_conversationId || !_hasMoreMessages || _isLoadingOlder || _isReadingOlder || _isDisposed)
         co_return false;
     QPointer<ChatService> self(this);
     const QString conversationId = *_conversationId;

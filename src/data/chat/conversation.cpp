@@ -22,7 +22,47 @@ QString SetupSessionContext::kindLabel() const
     return kind.left(1).toUpper() + kind.mid(1);
 }
 
+namespace {
+
+// Elements [from, to) of a message list; unreadable ones are left out.
+QList<Message> readMessages(const Json& list, qsizetype from, qsizetype to)
+{
+    QList<Message> messages;
+    messages.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i) {
+        const Json& element = list[size_t(i)];
+        if (!element.is_object())
+            continue;
+        try {
+            messages << Message::fromJson(element);
+        } catch (const std::exception&) {
+            // One unreadable message does not hide the rest.
+        }
+    }
+    return messages;
+}
+
+} // namespace
+
+UnreadMessages::UnreadMessages(std::shared_ptr<const void> owner, const Json* list, qsizetype count)
+    : _owner(std::move(owner))
+    , _list(list)
+    , _count(list ? std::min(count, qsizetype(list->size())) : 0)
+{ }
+
+QList<Message> UnreadMessages::read() const
+{
+    if (!_list || _count == 0)
+        return {};
+    return readMessages(*_list, 0, _count);
+}
+
 Conversation Conversation::fromJson(const Json& json)
+{
+    return fromJson(json, -1, nullptr);
+}
+
+Conversation Conversation::fromJson(const Json& json, qsizetype readNewest, std::shared_ptr<const void> owner)
 {
     const json::Reader r(json);
     Conversation c;
@@ -37,18 +77,12 @@ Conversation Conversation::fromJson(const Json& json)
     c.updatedAt = r.dateTime("updatedAt", QDateTime::currentDateTime());
 
     if (const Json* list = r.raw("messages"); list && list->is_array()) {
-        QList<Message> messages;
-        messages.reserve(qsizetype(list->size()));
-        for (const Json& element : *list) {
-            if (!element.is_object())
-                continue;
-            try {
-                messages << Message::fromJson(element);
-            } catch (const std::exception&) {
-                // One unreadable message does not hide the rest.
-            }
-        }
-        c.messages = std::move(messages);
+        const qsizetype size = qsizetype(list->size());
+        // readNewest < 0: all of them.
+        const qsizetype older = readNewest < 0 || !owner ? 0 : std::max<qsizetype>(size - readNewest, 0);
+        c.messages = readMessages(*list, older, size);
+        if (older > 0)
+            c.olderUnread = UnreadMessages(std::move(owner), list, older);
     }
 
     c.totalMessages = r.optInteger("totalMessages");

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // The setup facts shown above the transcript of a setup conversation.
@@ -26,6 +27,28 @@ struct SetupSessionContext {
     QString kindLabel() const;
 
     friend bool operator==(const SetupSessionContext&, const SetupSessionContext&) = default;
+};
+
+// The older messages of a conversation of which only the newest were read
+// at once: still as the server sent them, read when asked (on any thread;
+// the document they belong to is kept alive and not changed).
+class UnreadMessages {
+public:
+    UnreadMessages() = default;
+    // Elements [0, count) of `list`, a list that `owner` keeps alive.
+    UnreadMessages(std::shared_ptr<const void> owner, const Json* list, qsizetype count);
+
+    // Elements, readable or not.
+    qsizetype size() const { return _count; }
+    bool isEmpty() const { return _count == 0; }
+    // Oldest first; elements that cannot be read are left out, as
+    // Conversation::fromJson() leaves them out.
+    QList<Message> read() const;
+
+private:
+    std::shared_ptr<const void> _owner;
+    const Json* _list = nullptr;
+    qsizetype _count = 0;
 };
 
 // One conversation with the assistant as the server returns it, with the
@@ -48,12 +71,19 @@ struct Conversation {
     std::optional<Json> metadata = {}; // an object when present
     std::optional<QString> draftEntityType = {};
     std::optional<QString> draftEntityId = {};
+    // With fromJson(json, readNewest, owner): the messages before the newest
+    // `readNewest`, not read yet. Empty otherwise.
+    UnreadMessages olderUnread = {};
 
     // A wrong scalar type throws json::TypeError, an unparseable date
     // json::FormatError. Elements of "messages" and "openArtifacts" that
     // cannot be read are left out; a "messages" or "openArtifacts" value that
     // is no list counts as missing.
     static Conversation fromJson(const Json& json);
+    // The same, reading only the last `readNewest` elements of "messages"
+    // (the newest) into `messages`; the ones before are left to
+    // `olderUnread`, which keeps `owner` (the owner of `json`) alive.
+    static Conversation fromJson(const Json& json, qsizetype readNewest, std::shared_ptr<const void> owner);
     Json toJson() const;
 
     QString sourceAsString() const { return toWire(source); }

@@ -147,14 +147,22 @@ QCoro::Task<std::optional<Conversation>> ConversationService::getConversationByI
     }
 
     try {
-        const Json& body = response.body();
+        // Reading only the newest messages leaves the rest in the decoded
+        // body, which the conversation then keeps.
+        const auto held = std::make_shared<const HttpResponse>(std::move(response));
+        const qsizetype readNewest = query.readNewest ? std::max<qsizetype>(*query.readNewest, 0) : -1;
+        const auto read = [&](const Json& json) {
+            return readNewest < 0 ? Conversation::fromJson(json)
+                                  : Conversation::fromJson(json, readNewest, held);
+        };
+        const Json& body = held->body();
         if (body.is_object() && body.contains("id")) {
             debugPrint(QStringLiteral("[ConversationService] Processing direct conversation response"));
-            co_return Conversation::fromJson(body);
+            co_return read(body);
         }
         if (body.is_object() && body.contains("data") && !body["data"].is_null()) {
             debugPrint(QStringLiteral("[ConversationService] Processing wrapped conversation response"));
-            co_return Conversation::fromJson(body["data"]);
+            co_return read(body["data"]);
         }
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("[ConversationService] Error parsing conversation: ") + text(e)

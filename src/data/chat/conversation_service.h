@@ -53,6 +53,9 @@ struct ConversationQuery {
     std::optional<qint64> limit = {};
     bool includeArtifacts = false;
     bool suppressErrorToast = false;
+    // Reads only this many of the newest messages at once; the older ones
+    // are left in Conversation::olderUnread. None: all of them.
+    std::optional<qsizetype> readNewest = {};
 };
 
 // The conversation family on the general API host, over the shared client.

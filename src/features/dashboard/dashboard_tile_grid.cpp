@@ -38,6 +38,10 @@ DashboardTileGrid::DashboardTileGrid(QWidget* parent)
 void DashboardTileGrid::setTiles(QList<WidgetTileInputs> tiles)
 {
     _tiles = std::move(tiles);
+    _sharedTiles.clear();
+    _layouts.clear(); // laid out anew from the new tiles
+    for (const WidgetTileInputs& tile : std::as_const(_tiles))
+        _sharedTiles << std::make_shared<const WidgetTileInputs>(tile);
     _contents.clear();
     QList<HomeWidget> widgets;
     QList<int> indices;
@@ -88,12 +92,18 @@ void DashboardTileGrid::relayout()
     const int columnWidth = std::max((inner - (_columns - 1) * gap) / _columns, 1);
     const bool widthChanged = width != _laidOutWidth;
     _laidOutWidth = width;
-    if (widthChanged || _layouts.size() != _tiles.size()) {
+    if (_layouts.size() != _tiles.size()) {
         _layouts.clear();
         for (int i = 0; i < _tiles.size(); ++i) {
             const int span = _tiles.at(i).size == WidgetTileSize::large ? std::min(2, _columns) : 1;
             _layouts << WidgetTileLayout(
-                _tiles.at(i), span * columnWidth + (span - 1) * gap, this, _contents.value(i));
+                _sharedTiles.at(i), span * columnWidth + (span - 1) * gap, this, _contents.value(i));
+        }
+    } else if (widthChanged) {
+        // The same tiles at a new width: what each shows is not read again.
+        for (int i = 0; i < _tiles.size(); ++i) {
+            const int span = _tiles.at(i).size == WidgetTileSize::large ? std::min(2, _columns) : 1;
+            _layouts[i].setWidth(span * columnWidth + (span - 1) * gap, this);
         }
     }
     _rects = QList<QRect>(_tiles.size());
@@ -140,8 +150,10 @@ void DashboardTileGrid::setAudioState(const WidgetTileAudioState& audio)
         if (!_tiles.at(i).audio)
             continue;
         _tiles[i].audio = audio;
+        _sharedTiles[i] = std::make_shared<const WidgetTileInputs>(_tiles.at(i));
         if (i < _layouts.size() && !_layouts[i].updateAudio(audio)) {
-            _layouts[i] = WidgetTileLayout(_tiles.at(i), _layouts.at(i).width(), this, _contents.value(i));
+            _layouts[i]
+                = WidgetTileLayout(_sharedTiles.at(i), _layouts.at(i).width(), this, _contents.value(i));
             relayoutNeeded = true;
         }
     }

@@ -105,6 +105,7 @@ private:
     void updateScrollBar();
 
     QList<WidgetTileInputs> _tiles;
+    QList<std::shared_ptr<const WidgetTileInputs>> _sharedTiles; // the same, for the layouts
     QList<std::shared_ptr<const WidgetTileContent>> _contents; // read once per setTiles
     QList<WidgetTileLayout> _layouts;
     QList<QRect> _rects;

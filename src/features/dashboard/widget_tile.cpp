@@ -9,6 +9,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QMap>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSet>
@@ -75,8 +76,7 @@ QString trailingText(const PreviewItemTrailing& trailing)
 
 double wrappedHeight(const QFont& font, const QString& text, double width)
 {
-    const QFontMetricsF metrics(font);
-    return metrics.boundingRect(QRectF(0, 0, width, 10000), Qt::TextWordWrap, text).height();
+    return widget_tile::wrappedTextHeight(font, text, width);
 }
 
 QRectF rowAudioButton(const QRectF& row)
@@ -139,6 +139,36 @@ std::shared_ptr<const WidgetTileContent> WidgetTileContent::read(const HomeWidge
 }
 
 namespace widget_tile {
+
+double wrappedTextHeight(const QFont& font, const QString& text, double width)
+{
+    // A layout at a new width would measure every text again. Wrapped at
+    // word boundaries, a text never takes more lines at a greater width: a
+    // width between two measured ones with the same height has that height
+    // too. The heights measured are kept per text (the last few hundred texts).
+    static QHash<QString, QMap<double, double>> measured;
+    constexpr qsizetype keptTexts = 512;
+    constexpr qsizetype keptWidths = 256;
+    const QString key = font.key() + QChar(0x1f) + text;
+    auto entry = measured.find(key);
+    if (entry == measured.end()) {
+        if (measured.size() >= keptTexts)
+            measured.clear();
+        entry = measured.insert(key, {});
+    }
+    QMap<double, double>& heights = *entry;
+    const auto above = heights.lowerBound(width);
+    if (above != heights.end() && above.key() == width)
+        return above.value();
+    if (above != heights.end() && above != heights.begin() && std::prev(above).value() == above.value())
+        return above.value();
+    const double height
+        = QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 10000), Qt::TextWordWrap, text).height();
+    if (heights.size() >= keptWidths)
+        heights.clear();
+    heights.insert(width, height);
+    return height;
+}
 
 bool hasRichContent(const HomeWidget& widget)
 {
@@ -498,40 +528,63 @@ QString sizeLabel(WidgetTileSize size)
 
 WidgetTileLayout::WidgetTileLayout(WidgetTileInputs inputs, int width, const QWidget* context,
     std::shared_ptr<const WidgetTileContent> content)
+    : WidgetTileLayout(
+        std::make_shared<const WidgetTileInputs>(std::move(inputs)), width, context, std::move(content))
+{ }
+
+WidgetTileLayout::WidgetTileLayout(std::shared_ptr<const WidgetTileInputs> inputs, int width,
+    const QWidget* context, std::shared_ptr<const WidgetTileContent> content)
     : _inputs(std::move(inputs))
     , _width(width)
-    , _content(content ? std::move(content) : WidgetTileContent::read(_inputs.widget))
+    , _content(content ? std::move(content) : WidgetTileContent::read(_inputs->widget))
 {
-    _body = widget_tile::chooseBody(*_content, _inputs.size, _inputs.maxItems);
+    _body = widget_tile::chooseBody(*_content, _inputs->size, _inputs->maxItems);
     _stages = _content->stages;
-    if (widget_tile::hasMenu(_inputs))
+    placeBlocks(context, true);
+}
+
+void WidgetTileLayout::setWidth(int width, const QWidget* context)
+{
+    if (width == _width)
+        return;
+    _width = width;
+    placeBlocks(context, false);
+}
+
+void WidgetTileLayout::placeBlocks(const QWidget* context, bool gather)
+{
+    _blocks.clear();
+    _moreRect = {};
+    _settingsRect = {};
+    _handleRect = {};
+    if (widget_tile::hasMenu(*_inputs))
         _moreRect = QRectF(_width - 12 - 28, 10, 28, 28);
-    if (_inputs.canOpenSettings && widget_tile::widgetInstanceId(_inputs.widget)) {
+    if (_inputs->canOpenSettings && widget_tile::widgetInstanceId(_inputs->widget)) {
         const double right = _moreRect.isEmpty() ? _width - 12 : _moreRect.left() - 4;
         _settingsRect = QRectF(right - 28, 10, 28, 28);
     }
-    if (_inputs.hasDragHandle) {
+    if (_inputs->hasDragHandle) {
         const double right = !_settingsRect.isEmpty() ? _settingsRect.left() - 4
             : !_moreRect.isEmpty()                    ? _moreRect.left() - 4
                                                       : _width - 12;
         _handleRect = QRectF(right - 20, 12, 20, 24);
     }
     if (_body.rich)
-        layoutRich(context);
+        layoutRich(context, gather);
     else
         layoutSmall(context);
 }
 
 QColor WidgetTileLayout::accent(const QWidget* context) const
 {
-    return AppTheme::accentText(context, QColor::fromRgba(_inputs.widget.color));
+    return AppTheme::accentText(context, QColor::fromRgba(_inputs->widget.color));
 }
 
 void WidgetTileLayout::layoutSmall(const QWidget* context)
 {
     Q_UNUSED(context)
     double height = tilePadding + 40 + tilePadding;
-    const bool secondLine = _inputs.widget.subtitle || !_content->renderable;
+    const bool secondLine = _inputs->widget.subtitle || !_content->renderable;
     if (secondLine)
         height = std::max(height, tilePadding + 22 + 6 + 18 + tilePadding);
     if (!_stages.isEmpty())
@@ -540,8 +593,10 @@ void WidgetTileLayout::layoutSmall(const QWidget* context)
     _height = int(std::ceil(height));
 }
 
-void WidgetTileLayout::layoutRich(const QWidget* context)
+void WidgetTileLayout::layoutRich(const QWidget* context, bool gather)
 {
+    // `gather` false: what the tile shows was read before; only the places
+    // and the heights that follow the width are worked out again.
     Q_UNUSED(context)
     const double inner = _width - 2 * tilePadding;
     double y = tilePadding;
@@ -551,12 +606,39 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
         _blocks << Block { kind, QRectF(tilePadding, y, inner, height), index };
         y += height;
     };
-    _rows = widget_tile::rows(_content->items, _content->remainder, _body.itemCap);
-    if (_inputs.audio)
-        _playbar = _content->playbar;
+    if (gather) {
+        _rows = widget_tile::rows(_content->items, _content->remainder, _body.itemCap);
+        if (_inputs->audio)
+            _playbar = _content->playbar;
+        _visual = _content->visual;
+        _activeRow = activeRowFor(_inputs->audio);
+        for (const HomeWidgetPreviewItem& tracker : _content->trackers) {
+            if (!_inputs->hiddenTrackerIds.contains(tracker.id))
+                _trackers << tracker;
+        }
+        // Memory captures waiting for consent; a decided one leaves at once.
+        for (const HomeWidgetPreviewItem& capture :
+            HomeWidgetPreview::pendingMemoryCaptures(_inputs->widget)) {
+            if (!_inputs->hiddenActionIds.contains(capture.id))
+                _captures << capture;
+        }
+        if (!_inputs->sectioned)
+            _analysis = _content->analysis;
+        _queue = _content->queue;
+        if (_queue && _queue->hasRenderableContent()) {
+            for (const ActionItem& item : _queue->items) {
+                if (!_inputs->hiddenActionIds.contains(item.id)
+                    && item.messageMode() != QStringLiteral("window-closed"))
+                    _queueItems << item;
+            }
+        } else {
+            _queue.reset();
+            if (!_inputs->sectioned)
+                _suggestions = _content->suggestions;
+        }
+    }
     if (_playbar)
         add(Block::Kind::playbar, playbarHeight), y += 8;
-    _visual = _content->visual;
     if (_body.showVisual && _visual) {
         const HomeWidgetPreviewVisual& v = *_visual;
         switch (v.kind) {
@@ -589,13 +671,8 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
     }
     if (!_stages.isEmpty())
         add(Block::Kind::stages, 7 + 8 + 18), y += 8;
-    _activeRow = activeRowFor(_inputs.audio);
     if (_activeRow >= 0)
         add(Block::Kind::audioProgress, audioProgressHeight), y += 8;
-    for (const HomeWidgetPreviewItem& tracker : _content->trackers) {
-        if (!_inputs.hiddenTrackerIds.contains(tracker.id))
-            _trackers << tracker;
-    }
     if (!_trackers.isEmpty()) {
         add(Block::Kind::trackingCaption, trackingCaptionHeight);
         for (int i = 0; i < _trackers.size(); ++i)
@@ -606,19 +683,12 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
         add(Block::Kind::row, _rows.shown.at(i).subtitle ? rowHeightTall : rowHeightShort, i);
     if (_rows.hidden > 0)
         add(Block::Kind::footer, footerHeight);
-    // Memory captures waiting for consent; a decided one leaves at once.
-    for (const HomeWidgetPreviewItem& capture : HomeWidgetPreview::pendingMemoryCaptures(_inputs.widget)) {
-        if (!_inputs.hiddenActionIds.contains(capture.id))
-            _captures << capture;
-    }
     if (!_captures.isEmpty()) {
         y += 8;
         add(Block::Kind::memoryCaption, 24);
         for (int i = 0; i < _captures.size(); ++i)
             add(Block::Kind::memoryCapture, _captures.at(i).subtitle ? rowHeightTall : rowHeightShort, i);
     }
-    if (!_inputs.sectioned)
-        _analysis = _content->analysis;
     if (_analysis) {
         const QString headline = _analysis->headline.value_or(QString()).trimmed();
         const QStringList bullets = _analysis->bullets.mid(0, 3);
@@ -636,35 +706,26 @@ void WidgetTileLayout::layoutRich(const QWidget* context)
             _analysis.reset();
         }
     }
-    _queue = _content->queue;
-    if (_queue && _queue->hasRenderableContent()) {
-        for (const ActionItem& item : _queue->items) {
-            if (!_inputs.hiddenActionIds.contains(item.id)
-                && item.messageMode() != QStringLiteral("window-closed"))
-                _queueItems << item;
-        }
+    if (_queue) {
         y += 8;
         add(Block::Kind::queueHeading, 28);
         if (_queueItems.isEmpty()) {
             const QString text = _queue->suppressed ? _queue->suppressed->message : _queue->synthesisOnEmpty;
             add(Block::Kind::queueItem, wrappedHeight(tileFont(14), text, inner) + 12, -1);
-            if (_queue->suppressed && _inputs.canDecideActions) {
+            if (_queue->suppressed && _inputs->canDecideActions) {
                 add(Block::Kind::bringBack, 26);
-                if (_inputs.reopenError && !_inputs.reopenedSuppressed)
+                if (_inputs->reopenError && !_inputs->reopenedSuppressed)
                     add(Block::Kind::bringBackError,
-                        wrappedHeight(tileFont(13), *_inputs.reopenError, inner) + 6);
+                        wrappedHeight(tileFont(13), *_inputs->reopenError, inner) + 6);
             }
         }
-        if (_inputs.canSendActions && _inputs.offersBulk && !_queueItems.isEmpty()) {
+        if (_inputs->canSendActions && _inputs->offersBulk && !_queueItems.isEmpty()) {
             for (int i = 0; i < _queue->bulkOperators.size(); ++i)
                 add(Block::Kind::bulk, 30, i);
         }
         for (int i = 0; i < std::min<qsizetype>(_queueItems.size(), 3); ++i)
             add(Block::Kind::queueItem, queueItemHeight, i), y += 4;
     } else {
-        _queue.reset();
-        if (!_inputs.sectioned)
-            _suggestions = _content->suggestions;
         if (!_suggestions.isEmpty()) {
             y += 8;
             add(Block::Kind::queueHeading, 28);
@@ -679,18 +740,18 @@ void WidgetTileLayout::paintIcon(QPainter& painter, const QRectF& box, const QWi
 {
     const QColor tint = accent(context);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(AppTheme::accentBgTint(context, QColor::fromRgba(_inputs.widget.color)));
+    painter.setBrush(AppTheme::accentBgTint(context, QColor::fromRgba(_inputs->widget.color)));
     painter.drawRoundedRect(box, 8, 8);
     const QRectF glyph = box.adjusted(8, 8, -8, -8);
-    if (_inputs.widget.iconAsset) {
-        if (const auto asset = dashboard_links::resolveIconAsset(*_inputs.widget.iconAsset);
+    if (_inputs->widget.iconAsset) {
+        if (const auto asset = dashboard_links::resolveIconAsset(*_inputs->widget.iconAsset);
             asset && KitIcons::paintSvg(painter, glyph, *asset, tint))
             return;
     }
     // The icon font's glyph, or the kit's drawn outline where the font
     // lacks it (never a missing-glyph box).
-    if (_inputs.widget.icon != 0)
-        KitIcons::paint(painter, glyph, KitIcon(char32_t(_inputs.widget.icon)), tint);
+    if (_inputs->widget.icon != 0)
+        KitIcons::paint(painter, glyph, KitIcon(char32_t(_inputs->widget.icon)), tint);
 }
 
 void WidgetTileLayout::paint(
@@ -698,10 +759,10 @@ void WidgetTileLayout::paint(
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (_inputs.isRefreshing)
+    if (_inputs->isRefreshing)
         painter.setOpacity(0.45);
     const QRectF card(0.5, 0.5, _width - 1, _height - 1);
-    if (!_inputs.sectioned) {
+    if (!_inputs->sectioned) {
         painter.setPen(QPen(AppTheme::bdrHairline(context), 1));
         painter.setBrush(hover.kind == WidgetTileHit::Kind::tile ? AppTheme::bgCard(context).lighter(101)
                                                                  : AppTheme::bgCard(context));
@@ -741,10 +802,10 @@ void WidgetTileLayout::paint(
                 painter.drawEllipse(QPointF(c.x() - 2.5 + column * 5, c.y() + row * 5), 1.5, 1.5);
         }
     }
-    if (_inputs.isRefreshing) {
+    if (_inputs->isRefreshing) {
         painter.setOpacity(1.0);
         QPainterPath veil;
-        const double radius = _inputs.sectioned ? 8 : tileRadius;
+        const double radius = _inputs->sectioned ? 8 : tileRadius;
         veil.addRoundedRect(card, radius, radius);
         painter.fillPath(veil, AppTheme::withAlpha(AppTheme::txtSecondary(context), refreshVeil));
     }
@@ -755,7 +816,7 @@ void WidgetTileLayout::paintBlock(
     QPainter& painter, const Block& block, const QWidget* context, WidgetTileHit hover) const
 {
     const QRectF r = block.rect;
-    const HomeWidget& w = _inputs.widget;
+    const HomeWidget& w = _inputs->widget;
     const double controlsRoom = (_moreRect.isEmpty() ? 0 : 40) + (_settingsRect.isEmpty() ? 0 : 32)
         + (_handleRect.isEmpty() ? 0 : 24);
     switch (block.kind) {
@@ -962,7 +1023,7 @@ void WidgetTileLayout::paintBlock(
         break;
     case Block::Kind::footer: {
         const QString text = QStringLiteral("and ") + QString::number(_rows.hidden) + QStringLiteral(" more");
-        if (!_inputs.footerOpens) {
+        if (!_inputs->footerOpens) {
             painter.setFont(tileFont(13));
             painter.setPen(AppTheme::txtTertiary(context));
             painter.drawText(r, Qt::AlignCenter, text);
@@ -1009,12 +1070,13 @@ void WidgetTileLayout::paintBlock(
         break;
     }
     case Block::Kind::bringBack: {
-        painter.setFont(tileFont(
-            13, _inputs.reopenedSuppressed || _inputs.reopeningSuppressed ? QFont::Normal : QFont::DemiBold));
-        const QString text = _inputs.reopenedSuppressed ? QStringLiteral("Brought back. Check again shortly.")
-            : _inputs.reopeningSuppressed               ? QStringLiteral("Bringing this back…")
-                                                        : QStringLiteral("Bring this back");
-        painter.setPen(_inputs.reopenedSuppressed || _inputs.reopeningSuppressed
+        painter.setFont(tileFont(13,
+            _inputs->reopenedSuppressed || _inputs->reopeningSuppressed ? QFont::Normal : QFont::DemiBold));
+        const QString text = _inputs->reopenedSuppressed
+            ? QStringLiteral("Brought back. Check again shortly.")
+            : _inputs->reopeningSuppressed ? QStringLiteral("Bringing this back…")
+                                           : QStringLiteral("Bring this back");
+        painter.setPen(_inputs->reopenedSuppressed || _inputs->reopeningSuppressed
                 ? AppTheme::txtSecondary(context)
                 : accent(context));
         painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -1023,7 +1085,7 @@ void WidgetTileLayout::paintBlock(
     case Block::Kind::bringBackError:
         painter.setFont(tileFont(13));
         painter.setPen(QColor::fromRgba(0xFFE53E3E));
-        painter.drawText(r, Qt::TextWordWrap, _inputs.reopenError.value_or(QString()));
+        painter.drawText(r, Qt::TextWordWrap, _inputs->reopenError.value_or(QString()));
         break;
     case Block::Kind::queueHeading:
         painter.setFont(tileFont(11, QFont::DemiBold));
@@ -1046,14 +1108,14 @@ void WidgetTileLayout::paintBlock(
         const QString text = item.context.value_or(item.draft.value_or(item.source));
         const QRectF send = queueButtonRect(r, 0);
         const QRectF hold = queueButtonRect(r, 1);
-        const double textRight = _inputs.canDecideActions ? hold.left() - 8 : r.right() - 12;
+        const double textRight = _inputs->canDecideActions ? hold.left() - 8 : r.right() - 12;
         painter.setPen(AppTheme::txtPrimary(context));
         painter.drawText(QRectF(r.left() + 12, r.top(), textRight - r.left() - 12, r.height()),
             Qt::AlignLeft | Qt::AlignVCenter,
             QFontMetricsF(font).elidedText(text, Qt::ElideRight, textRight - r.left() - 12));
         const QFont button = tileFont(12, QFont::DemiBold);
         painter.setFont(button);
-        if (_inputs.canSendActions) {
+        if (_inputs->canSendActions) {
             const bool hovered = hover.kind == WidgetTileHit::Kind::queueSend && hover.index == block.index;
             painter.setPen(Qt::NoPen);
             painter.setBrush(hovered ? accent(context).darker(110) : accent(context));
@@ -1063,7 +1125,7 @@ void WidgetTileLayout::paintBlock(
             painter.drawText(
                 send, Qt::AlignCenter, item.phase ? QStringLiteral("Review") : item.primaryAction.label);
         }
-        if (_inputs.canDecideActions) {
+        if (_inputs->canDecideActions) {
             const bool hovered = hover.kind == WidgetTileHit::Kind::queueHold && hover.index == block.index;
             painter.setPen(QPen(AppTheme::bdrMedium(context), 1));
             painter.setBrush(hovered ? AppTheme::subtleOverlay(context, 0.06) : Qt::transparent);
@@ -1130,18 +1192,18 @@ void WidgetTileLayout::paintItemRow(QPainter& painter, const QRectF& r, const Ho
         painter.drawRoundedRect(r.adjusted(-6, 1, 6, -1), 8, 8);
     }
     double x = r.left();
-    const widget_tile::RowLeading leading = widget_tile::resolveLeading(item, _inputs.audio.has_value());
-    const QColor tileColour = QColor::fromRgba(_inputs.widget.color);
+    const widget_tile::RowLeading leading = widget_tile::resolveLeading(item, _inputs->audio.has_value());
+    const QColor tileColour = QColor::fromRgba(_inputs->widget.color);
     const double markTop = item.subtitle ? r.top() + 6 : r.center().y() - 10;
     switch (leading.kind) {
     case widget_tile::RowLeading::Kind::audio: {
-        const bool active = _inputs.audio->isActive(item.id);
+        const bool active = _inputs->audio->isActive(item.id);
         const QRectF button = rowAudioButton(r);
         painter.setPen(Qt::NoPen);
         painter.setBrush(audioHovered ? tileColour.darker(112) : tileColour);
         painter.drawEllipse(button);
-        paintAudioGlyph(painter, button, active && _inputs.audio->isLoading,
-            active && _inputs.audio->isPlaying, active && _inputs.audio->isLoading ? 14 : 18);
+        paintAudioGlyph(painter, button, active && _inputs->audio->isLoading,
+            active && _inputs->audio->isPlaying, active && _inputs->audio->isLoading ? 14 : 18);
         x += button.width() + 12;
         break;
     }
@@ -1237,7 +1299,7 @@ void WidgetTileLayout::paintItemRow(QPainter& painter, const QRectF& r, const Ho
 void WidgetTileLayout::paintPlaybar(
     QPainter& painter, const QRectF& r, WidgetTileHit hover, const QWidget* context) const
 {
-    const WidgetTileAudioState& audio = *_inputs.audio;
+    const WidgetTileAudioState& audio = *_inputs->audio;
     const HomeWidgetPlaybar& playbar = *_playbar;
     const QColor tint = accent(context);
     const bool active = audio.isActive(playbar.digestId);
@@ -1296,7 +1358,7 @@ void WidgetTileLayout::paintPlaybar(
 
 void WidgetTileLayout::paintAudioProgress(QPainter& painter, const QRectF& r, const QWidget* context) const
 {
-    const WidgetTileAudioState& audio = *_inputs.audio;
+    const WidgetTileAudioState& audio = *_inputs->audio;
     const HomeWidgetPreviewItem& item = _rows.shown.at(_activeRow);
     const QColor tint = accent(context);
     painter.setPen(Qt::NoPen);
@@ -1334,7 +1396,7 @@ bool WidgetTileLayout::hasAudioButton(const HomeWidgetPreviewItem& item) const
 {
     // A marker wins over the audio button; without an audio state a
     // playable row shows its next mark.
-    return !item.marker && _inputs.audio && tile_audio::isPlayable(item);
+    return !item.marker && _inputs->audio && tile_audio::isPlayable(item);
 }
 
 int WidgetTileLayout::activeRowFor(const std::optional<WidgetTileAudioState>& audio) const
@@ -1350,9 +1412,11 @@ int WidgetTileLayout::activeRowFor(const std::optional<WidgetTileAudioState>& au
 
 bool WidgetTileLayout::updateAudio(const WidgetTileAudioState& audio)
 {
-    if (!_inputs.audio || activeRowFor(audio) != _activeRow)
+    if (!_inputs->audio || activeRowFor(audio) != _activeRow)
         return false;
-    _inputs.audio = audio;
+    auto inputs = std::make_shared<WidgetTileInputs>(*_inputs); // others may share the old ones
+    inputs->audio = audio;
+    _inputs = std::move(inputs);
     return true;
 }
 
@@ -1368,10 +1432,10 @@ QRectF WidgetTileLayout::seekTrackRect() const
 qint64 WidgetTileLayout::seekPositionAt(double x) const
 {
     const QRectF track = seekTrackRect();
-    if (!_inputs.audio || track.isEmpty() || _inputs.audio->totalMs() <= 0)
+    if (!_inputs->audio || track.isEmpty() || _inputs->audio->totalMs() <= 0)
         return 0;
     const double share = std::clamp((x - track.left()) / track.width(), 0.0, 1.0);
-    return qint64(share * double(_inputs.audio->totalMs()));
+    return qint64(share * double(_inputs->audio->totalMs()));
 }
 
 std::optional<HomeWidgetPreviewItem> WidgetTileLayout::audioItemAt(const WidgetTileHit& hit) const
@@ -1412,21 +1476,21 @@ WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
         case Block::Kind::playbar:
             if (playbarButton(block.rect).contains(point))
                 return { WidgetTileHit::Kind::audioToggle, -1 };
-            if (_inputs.audio->isActive(_playbar->digestId) && _inputs.audio->totalMs() > 0)
+            if (_inputs->audio->isActive(_playbar->digestId) && _inputs->audio->totalMs() > 0)
                 return { WidgetTileHit::Kind::none, -1 };
             return { WidgetTileHit::Kind::playbarRead, -1 };
         case Block::Kind::audioProgress:
-            if (_inputs.audio->totalMs() > 0 && seekTrackRect().adjusted(-6, 0, 6, 0).contains(point))
+            if (_inputs->audio->totalMs() > 0 && seekTrackRect().adjusted(-6, 0, 6, 0).contains(point))
                 return { WidgetTileHit::Kind::audioSeek, -1 };
             return { WidgetTileHit::Kind::none, -1 };
         case Block::Kind::memoryCapture:
             return { WidgetTileHit::Kind::memoryCapture, block.index };
         case Block::Kind::bringBack:
-            if (_inputs.reopenedSuppressed || _inputs.reopeningSuppressed)
+            if (_inputs->reopenedSuppressed || _inputs->reopeningSuppressed)
                 return { WidgetTileHit::Kind::none, -1 };
             return { WidgetTileHit::Kind::bringBack, -1 };
         case Block::Kind::footer:
-            if (!_inputs.footerOpens)
+            if (!_inputs->footerOpens)
                 return { WidgetTileHit::Kind::none, -1 };
             return { WidgetTileHit::Kind::footer, -1 };
         case Block::Kind::suggestion:
@@ -1434,9 +1498,9 @@ WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
         case Block::Kind::bulk:
             return { WidgetTileHit::Kind::bulk, block.index };
         case Block::Kind::queueItem:
-            if (block.index >= 0 && _inputs.canSendActions && queueButtonRect(block.rect, 0).contains(point))
+            if (block.index >= 0 && _inputs->canSendActions && queueButtonRect(block.rect, 0).contains(point))
                 return { WidgetTileHit::Kind::queueSend, block.index };
-            if (block.index >= 0 && _inputs.canDecideActions
+            if (block.index >= 0 && _inputs->canDecideActions
                 && queueButtonRect(block.rect, 1).contains(point))
                 return { WidgetTileHit::Kind::queueHold, block.index };
             return { WidgetTileHit::Kind::none, -1 };

@@ -107,6 +107,11 @@ struct WidgetTileContent {
 
 namespace widget_tile {
 
+// The height of `text` word-wrapped at `width` in `font`: the figure of
+// QFontMetricsF::boundingRect(QRectF(0, 0, width, ...), Qt::TextWordWrap,
+// text), measured again only where widths measured before leave it open.
+double wrappedTextHeight(const QFont& font, const QString& text, double width);
+
 bool hasRichContent(const HomeWidget& widget);
 WidgetTileBodyChoice chooseBody(const HomeWidget& widget, WidgetTileSize size, std::optional<int> maxItems);
 WidgetTileBodyChoice chooseBody(
@@ -207,7 +212,15 @@ public:
     WidgetTileLayout(WidgetTileInputs inputs, int width, const QWidget* context,
         std::shared_ptr<const WidgetTileContent> content = {});
 
-    const WidgetTileInputs& inputs() const { return _inputs; }
+    // The same, sharing inputs that other layouts of the tile share (a grid
+    // laying its tiles out at a new width copies none of them).
+    WidgetTileLayout(std::shared_ptr<const WidgetTileInputs> inputs, int width, const QWidget* context,
+        std::shared_ptr<const WidgetTileContent> content = {});
+
+    // Lays the tile out again at another width; what it shows is not read again.
+    void setWidth(int width, const QWidget* context);
+
+    const WidgetTileInputs& inputs() const { return *_inputs; }
     const WidgetTileBodyChoice& body() const { return _body; }
     int width() const { return _width; }
     int height() const { return _height; }
@@ -279,7 +292,8 @@ private:
         int index = -1;
     };
     void layoutSmall(const QWidget* context);
-    void layoutRich(const QWidget* context);
+    void placeBlocks(const QWidget* context, bool gather);
+    void layoutRich(const QWidget* context, bool gather);
     void paintBlock(QPainter& painter, const Block& block, const QWidget* context, WidgetTileHit hover) const;
     void paintIcon(QPainter& painter, const QRectF& box, const QWidget* context) const;
     void paintItemRow(QPainter& painter, const QRectF& r, const HomeWidgetPreviewItem& item, bool hovered,
@@ -290,7 +304,7 @@ private:
     bool hasAudioButton(const HomeWidgetPreviewItem& item) const;
     QColor accent(const QWidget* context) const;
 
-    WidgetTileInputs _inputs;
+    std::shared_ptr<const WidgetTileInputs> _inputs;
     WidgetTileBodyChoice _body;
     int _width = 0;
     int _height = 0;

@@ -81,6 +81,54 @@ private Q_SLOTS:
         QVERIFY(changed.count() >= 1);
     }
 
+    // A conversation that arrives with more messages than the first screen
+    // needs shows its newest first and then the rest: once loaded, the list
+    // is what reading all of it at once gives, in order, normalised, with
+    // unreadable elements left out.
+    void longConversationKeepsEveryMessageInOrder_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("withTotal");
+        QTest::newRow("first screen exactly") << ChatService::firstScreenMessages << false;
+        QTest::newRow("one more") << ChatService::firstScreenMessages + 1 << false;
+        QTest::newRow("long, total beyond the page") << 1000 << true;
+        QTest::newRow("long, no total") << 1000 << false;
+    }
+    void longConversationKeepsEveryMessageInOrder()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, withTotal);
+        const QDateTime longAgo = QDateTime::currentDateTimeUtc().addSecs(-2 * 3600);
+        Json list = page(0, count);
+        // Among the oldest: an interrupt past its hour (normalised to
+        // expired), a broadcast progress line before its acknowledgement
+        // (put after it), an unreadable record and a non-record.
+        list[2] = interruptRecord("m2", "i2", longAgo, { { "interruptStatus", "PENDING" } });
+        list[4]
+            = storedMessage("m4", "assistant", "Sending 3/10", longAgo, { { "broadcastProgress", true } });
+        list[6] = Json { { "id", 6 } };
+        list[7] = "not a record";
+        _f->serveConversation(
+            QStringLiteral("c"), list, withTotal ? std::optional<qint64>(5000) : std::nullopt);
+        _f->host.onJson(
+            "GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", false } } } });
+
+        QStringList expected;
+        for (int i = 0; i < count; ++i) {
+            if (i != 6 && i != 7)
+                expected << QStringLiteral("m%1").arg(i);
+        }
+        expected.swapItemsAt(4, 5); // m4 after m5, which acknowledges it
+
+        ChatService service;
+        QCoro::waitFor(service.initializeConversation(QStringLiteral("c")));
+        QCOMPARE(ids(service.messages()), expected);
+        QCOMPARE(service.messages().at(2).content,
+            QStringLiteral("⏰ This action has expired (no response within 1 hour)"));
+        QCOMPARE(service.hasMoreMessages(), withTotal);
+        QVERIFY(!service.isLoading());
+    }
+
     void loadFailures_data()
     {
         QTest::addColumn<int>("status");
@@ -794,6 +842,45 @@ private Q_SLOTS:
         QCOMPARE(conversation ? conversation->id : QString(), id);
         const FakeRequest request = _f->host.lastRequest("GET", "/conversations/:id");
         QCOMPARE(request.rawTarget, QStringLiteral("/conversations/a%2Fb%3Fc")); // one segment, no query
+    }
+
+    // Reading only the newest messages: they are read at once, the older
+    // ones stay readable after the response is gone, and together they are
+    // what reading the whole list gives.
+    void conversationByIdReadsTheNewestFirst_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("readNewest");
+        QTest::addColumn<int>("older");
+        QTest::addColumn<int>("atOnce"); // element 1 is no record
+        QTest::newRow("split") << 10 << 3 << 7 << 3;
+        QTest::newRow("none at once") << 10 << 0 << 10 << 0;
+        QTest::newRow("all at once") << 10 << 10 << 0 << 9;
+        QTest::newRow("more than there are") << 10 << 50 << 0 << 9;
+    }
+    void conversationByIdReadsTheNewestFirst()
+    {
+        QFETCH(int, count);
+        QFETCH(int, readNewest);
+        QFETCH(int, older);
+        QFETCH(int, atOnce);
+        Json list = page(0, count);
+        list[1] = "not a record";
+        _f->serveConversation(QStringLiteral("c"), list);
+        ConversationQuery query;
+        query.readNewest = readNewest;
+        std::optional<Conversation> conversation
+            = QCoro::waitFor(ConversationService::getConversationById(QStringLiteral("c"), query));
+        QVERIFY(conversation);
+        QCOMPARE(conversation->olderUnread.size(), older);
+        const std::optional<Conversation> whole
+            = QCoro::waitFor(ConversationService::getConversationById(QStringLiteral("c")));
+        QVERIFY(whole && whole->olderUnread.isEmpty());
+        _f->reset(); // the response is long gone
+        QList<Message> all = conversation->olderUnread.read();
+        all << *conversation->messages;
+        QCOMPARE(ids(all), ids(*whole->messages));
+        QCOMPARE(conversation->messages->size(), atOnce);
     }
 
     void conversationByIdFailures()

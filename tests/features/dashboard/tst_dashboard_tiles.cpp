@@ -7,6 +7,7 @@
 
 #include "ui/style/app_theme.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -59,6 +60,93 @@ private Q_SLOTS:
         const HomeWidget donut
             = tileWith(Json { { "previewVisual", Json { { "kind", "donut" }, { "series", { 1, 2 } } } } });
         QVERIFY(widget_tile::chooseBody(donut, WidgetTileSize::medium, {}).rich);
+    }
+
+    // Heights told from widths measured before are what the font metrics
+    // measure: widths visited out of order, and a second pass over them.
+    void wrappedTextHeightMatchesTheFontMetrics()
+    {
+        const QStringList texts { QString(), QStringLiteral("Orders"),
+            QStringLiteral("Orders are up this week, with two suppliers late on their deliveries"),
+            QStringLiteral("First line\nsecond line that goes on for a while"),
+            QStringLiteral("Averyveryverylongwordwithoutanyplacetobreakitatall and more"),
+            QStringLiteral("  Spaced   out   words  ") };
+        QList<QFont> fonts;
+        for (const int px : { 13, 14, 16 }) {
+            QFont font(AppTheme::fontFamily());
+            font.setPixelSize(px);
+            fonts << font;
+        }
+        QFont bold = fonts.last();
+        bold.setWeight(QFont::DemiBold);
+        fonts << bold;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const QFont& font : std::as_const(fonts)) {
+                for (const QString& text : texts) {
+                    for (int k = 0; k < 101; ++k) {
+                        const double width = ((k * 37) % 101) * 7.0 + 0.5 * (k % 2);
+                        const double expected
+                            = QFontMetricsF(font)
+                                  .boundingRect(QRectF(0, 0, width, 10000), Qt::TextWordWrap, text)
+                                  .height();
+                        const double got = widget_tile::wrappedTextHeight(font, text, width);
+                        if (!qFuzzyCompare(1 + got, 1 + expected))
+                            QFAIL(qPrintable(QStringLiteral("%1 px, width %2, \"%3\": %4, expected %5")
+                                                 .arg(font.pixelSize())
+                                                 .arg(width)
+                                                 .arg(text)
+                                                 .arg(got)
+                                                 .arg(expected)));
+                    }
+                }
+            }
+        }
+    }
+
+    // A tile laid out again at another width is the tile laid out afresh
+    // there: the same height, controls and painted pixels.
+    void layoutAtANewWidthIsAFreshLayout_data()
+    {
+        QTest::addColumn<QByteArray>("metadata");
+        QTest::addColumn<int>("size");
+        QTest::newRow("rows and analysis") << QByteArray(
+            R"({"previewItems":[{"id":"a","title":"Follow up","subtitle":"Due"},{"id":"b","title":"Call"}],"previewRemainder":4,"analysis":{"headline":"Orders are up this week, two suppliers are late","bullets":["Two suppliers are late on their deliveries","Refunds are down"]}})")
+                                           << int(WidgetTileSize::large);
+        QTest::newRow("queue") << QByteArray(
+            R"({"previewItems":[{"id":"a","title":"A"}],"actionQueue":{"items":[{"id":"p1","title":"Reply to Dana"}],"synthesisOnEmpty":"Nothing is waiting for you right now"}})")
+                               << int(WidgetTileSize::medium);
+        QTest::newRow("stream and suggestions") << QByteArray(
+            R"({"previewVisual":{"kind":"stream","embedUrl":"https:\/\/example.com\/e"},"suggestedActions":[{"label":"Plan the week"}]})")
+                                                << int(WidgetTileSize::large);
+        QTest::newRow("small") << QByteArray("{}") << int(WidgetTileSize::small);
+    }
+    void layoutAtANewWidthIsAFreshLayout()
+    {
+        QFETCH(QByteArray, metadata);
+        QFETCH(int, size);
+        WidgetTileInputs inputs { tileWith(*json::parse(metadata)) };
+        inputs.size = WidgetTileSize(size);
+        inputs.canRefresh = true;
+        inputs.canDismiss = true;
+        QWidget context;
+        WidgetTileLayout moved(inputs, 620, &context);
+        for (const int width : { 300, 212, 460, 300 }) {
+            moved.setWidth(width, &context);
+            const WidgetTileLayout fresh(inputs, width, &context);
+            QCOMPARE(moved.width(), width);
+            QCOMPARE(moved.height(), fresh.height());
+            QCOMPARE(moved.moreButtonRect(), fresh.moreButtonRect());
+            QCOMPARE(moved.shownRows().size(), fresh.shownRows().size());
+            auto painted = [&](const WidgetTileLayout& layout) {
+                QImage image(width, fresh.height(), QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                QPainter painter(&image);
+                layout.paint(painter, &context, {});
+                painter.end();
+                return image;
+            };
+            QVERIFY(painted(moved) == painted(fresh));
+        }
     }
 
     void rowsDropRepeatsAndCountTheHidden()
