@@ -22,6 +22,7 @@
 #include "ui/kit/overlays/overlay_entry.h"
 #include "ui/kit/overlays/overlay_host.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -234,7 +235,12 @@ private Q_SLOTS:
             stop->setFocus(Qt::TabFocusReason);
             const QString name = describe(stop);
             sawARecentsRow |= stop->objectName().startsWith(QStringLiteral("conversation_"));
-            if (stop->visibleRegion().isEmpty()
+            // A scroll area is drawn by its opaque viewport, which leaves it no
+            // visible region of its own.
+            const auto* area = qobject_cast<QAbstractScrollArea*>(stop);
+            const bool drawn
+                = !stop->visibleRegion().isEmpty() || (area && !area->viewport()->visibleRegion().isEmpty());
+            if (!drawn
                 || !_window->rect().contains(QRect(stop->mapTo(_window.get(), QPoint()), stop->size()))) {
                 faults << QStringLiteral("not on screen: ") + name;
                 continue;

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace {
 struct Run {
     QStringList debugLines;
@@ -30,7 +32,14 @@ Run runUntilIdle(const QString& binary, const QString& brandFolder)
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(binary, {});
+    // The production entry points look their hosts up at start. Run as root
+    // (CI), they get a network of their own with nothing in it, so that no
+    // lookup leaves the machine; they need no network to reach idle.
+    if (::geteuid() == 0 && QFile::exists(QStringLiteral("/usr/bin/unshare")))
+        process.start(
+            QStringLiteral("/usr/bin/unshare"), { QStringLiteral("-n"), QStringLiteral("--"), binary });
+    else
+        process.start(binary, {});
     if (!process.waitForStarted(10000))
         return run;
     QByteArray out;
