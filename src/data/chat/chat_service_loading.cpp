@@ -152,7 +152,11 @@ QCoro::Task<> ChatService::loadMessages(ChatLoadOptions options)
     }
 
     _isReadingOlder = true;
-    QList<Message> olderMessages = co_await QtConcurrent::run([older] { return older.read(); });
+    // A named function, not a lambda built inside the awaited call: GCC 12
+    // destroys such a temporary twice (its captured messages were freed and
+    // read again).
+    const std::function<QList<Message>()> readOlder = [older] { return older.read(); };
+    QList<Message> olderMessages = co_await QtConcurrent::run(readOlder);
     if (!self)
         co_return;
     if (generation == _loadGeneration)

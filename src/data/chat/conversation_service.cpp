@@ -151,7 +151,7 @@ QCoro::Task<std::optional<Conversation>> ConversationService::getConversationByI
         // body, which the conversation then keeps.
         const auto held = std::make_shared<const HttpResponse>(std::move(response));
         const qsizetype readNewest = query.readNewest ? std::max<qsizetype>(*query.readNewest, 0) : -1;
-        const auto read = [&](const Json& json) {
+        const std::function<Conversation(const Json&)> read = [&](const Json& json) {
             return readNewest < 0 ? Conversation::fromJson(json)
                                   : Conversation::fromJson(json, readNewest, held);
         };
