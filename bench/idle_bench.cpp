@@ -24,6 +24,7 @@
 #include "app_state/workspace/floating_composer_session.h"
 #include "auth/auth_service.h"
 #include "base/async.h"
+#include "bench_loop.h"
 #include "bench_report.h"
 #include "data/chat/chat_service.h"
 #include "navigation/router.h"
@@ -55,35 +56,13 @@ constexpr int idleMs = 10'000;
 // 1 % of one core over the idle period.
 constexpr double cpuTargetSeconds = bench::targets::idleCpuPercent / 100.0 * idleMs / 1000.0;
 
-double cpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Runs the event loop for `ms` without spinning, as the application does,
-// then deletes what was left for deletion (a nested loop does not).
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using bench::cpuSeconds;
+using bench::settle;
 
 // Runs the event loop until `done` holds or `ms` passed; false on time-out.
 bool settleUntil(const std::function<bool()>& done, int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        settle(50);
-    }
-    return true;
+    return bench::settleUntil(done, ms, 50);
 }
 
 // Counts the paints of widgets and what the event loop delivered timer

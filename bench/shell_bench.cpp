@@ -5,6 +5,7 @@
 // milliseconds and the idle CPU share over a few seconds.
 
 #include "app_state/auth_state.h"
+#include "bench_loop.h"
 #include "bench_report.h"
 #include "config/env_config.h"
 #include "navigation/navigation_history.h"
@@ -51,24 +52,8 @@ QWidget* page(const RouteState& state)
     return scaffold;
 }
 
-// Runs the event loop for `ms` without spinning, as the application does,
-// then deletes what was left for deletion, as the application's own loop
-// does when control returns to it (a nested loop does not).
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-double cpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using bench::cpuSeconds;
+using bench::settle;
 
 } // namespace
 

@@ -24,6 +24,7 @@
 #include "auth/auth_service.h"
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "bench_loop.h"
 #include "bench_report.h"
 #include "config/env_config.h"
 #include "data/chat/chat_service.h"
@@ -201,10 +202,7 @@ QRect rowRectInWindow(TranscriptView* transcript, const QString& id)
 
 double processCpuSeconds()
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return bench::cpuSeconds();
 }
 
 // What one streamed reply cost: the transcript's counters before and after.
@@ -287,26 +285,8 @@ void reportPaints(const char* where, PaintWatch& watch, const TranscriptCounters
         after.passes - before.passes, after.measured - before.measured, after.binds - before.binds, updates);
 }
 
-// Runs the event loop for `ms` without spinning, as the application does.
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-bool settleUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        settle(20);
-    }
-    return true;
-}
+using bench::settle;
+using bench::settleUntil;
 
 // The real window: the application root with the shell and its floating
 // composer, signed in against the stand-in, which streams a reply's pieces

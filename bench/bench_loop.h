@@ -1,0 +1,50 @@
+#pragma once
+
+// The event-loop and CPU-time helpers the benches that drive the real window share.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <functional>
+
+namespace bench {
+
+// Runs the event loop for `ms` without spinning, as the application does,
+// then deletes what was left for deletion, as the application's own loop
+// does when control returns to it (a nested loop does not).
+inline void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Runs the event loop in steps of `stepMs` until `done` holds or `ms`
+// passed; false on time-out.
+inline bool settleUntil(const std::function<bool()>& done, int ms, int stepMs = 20)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        settle(stepMs);
+    }
+    return true;
+}
+
+// User and system CPU time of the whole process so far, in seconds.
+inline double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+} // namespace bench
