@@ -4,7 +4,6 @@
 // the panel (read view with its outline rail), offscreen. Figures to watch,
 // each with its target; not a test.
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "bench_report.h"
 #include "data/artifacts/csv_buffer.h"
 #include "data/artifacts/markdown_buffer.h"
@@ -14,6 +13,7 @@
 #include "ui/artifact_panel/csv_grid.h"
 #include "ui/artifact_panel/panel_text_rules.h"
 #include "ui/style/app_theme.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -15,13 +15,10 @@
 // Offscreen unless a display is set: `xvfb-run -a build/bench/idle_bench`
 // runs it on an X server.
 
+#include "account_state/auth_state.h"
 #include "app/app_http_ui.h"
 #include "app/app_root.h"
 #include "app/app_window.h"
-#include "app_state/auth_state.h"
-#include "app_state/workspace/app_state.h"
-#include "app_state/workspace/artifact_panel_controller.h"
-#include "app_state/workspace/floating_composer_session.h"
 #include "auth/auth_service.h"
 #include "base/async.h"
 #include "bench_loop.h"
@@ -36,6 +33,9 @@
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/toast_stack.h"
 #include "ui/style/app_theme.h"
+#include "workspace/app_state.h"
+#include "workspace/artifact_panel_controller.h"
+#include "workspace/floating_composer_session.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 // nothing changes on screen. Prints the median and maximum switch cost in
 // milliseconds and the idle CPU share over a few seconds.
 
-#include "app_state/auth_state.h"
+#include "account_state/auth_state.h"
 #include "bench_loop.h"
 #include "bench_report.h"
 #include "config/env_config.h"

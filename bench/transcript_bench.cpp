@@ -14,13 +14,10 @@
 //
 // Offscreen unless a display is set: `xvfb-run -a build/bench/transcript_bench`
 // runs it on an X server.
+#include "account_state/auth_state.h"
 #include "app/app_http_ui.h"
 #include "app/app_root.h"
 #include "app/app_window.h"
-#include "app_state/auth_state.h"
-#include "app_state/workspace/app_state.h"
-#include "app_state/workspace/floating_composer_metrics.h"
-#include "app_state/workspace/floating_composer_session.h"
 #include "auth/auth_service.h"
 #include "base/async.h"
 #include "base/debug_print.h"
@@ -46,6 +43,9 @@
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
+#include "workspace/app_state.h"
+#include "workspace/floating_composer_metrics.h"
+#include "workspace/floating_composer_session.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>

@@ -44,7 +44,7 @@ function(vesk_add_feature name)
   vesk_add_library(vesk_feature_${name}
     EXCLUDE ${ARG_EXCLUDE}
     EXTRA_DIRS ${ARG_EXTRA_DIRS}
-    PUBLIC_LIBS ${ARG_PUBLIC_LIBS} vesk_app_context
+    PUBLIC_LIBS ${ARG_PUBLIC_LIBS} vesk_account_state
     PRIVATE_LIBS ${ARG_PRIVATE_LIBS})
   set_property(GLOBAL APPEND PROPERTY VESK_FEATURES ${name})
   if(EXISTS ${PROJECT_SOURCE_DIR}/tools/stand_in_backend/routes/${name}_routes.cpp)
@@ -95,7 +95,7 @@ const QList<FeatureModule>& featureModules()
 }
 ")
   add_library(${target} STATIC ${source} ${PROJECT_SOURCE_DIR}/src/features/feature_modules.h)
-  target_link_libraries(${target} PUBLIC ${libraries} vesk_app_context)
+  target_link_libraries(${target} PUBLIC ${libraries} vesk_account_state)
   vesk_common_options(${target})
 endfunction()
 

@@ -1,14 +1,14 @@
 #include "app/app_registration.h"
 
+#include "account_state/account_scope.h"
 #include "app/artifact_panel_install.h"
-#include "app_state/account_scope.h"
-#include "app_state/workspace/app_state.h"
-#include "app_state/workspace/floating_composer_session.h"
 #include "features/feature_modules.h"
 #include "shell/app_sidebar.h"
 #include "shell/shell_composer_slot.h"
 #include "shell/shell_page_routes.h"
 #include "shell/team_and_scope_slots.h"
+#include "workspace/app_state.h"
+#include "workspace/floating_composer_session.h"
 
 void registerApplicationRoutes()
 {

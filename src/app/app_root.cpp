@@ -1,16 +1,15 @@
 #include "app/app_root.h"
 
+#include "account_state/scope_context_view_model.h"
+#include "account_state/service_locator.h"
+#include "account_state/team_context_view_model.h"
 #include "app/app_links.h"
 #include "app/app_registration.h"
 #include "app/app_window.h"
-#include "app_state/buses/entity_refresh_bus.h"
-#include "app_state/scope_context_view_model.h"
-#include "app_state/service_locator.h"
-#include "app_state/team_context_view_model.h"
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "auth/navigation_context.h"
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "buses/entity_refresh_bus.h"
 #include "data/chat/chat_service.h"
 #include "data/dashboard/app_modules.h"
 #include "data/dashboard/widget_orchestrator.h"
@@ -38,6 +37,7 @@
 #include "ui/style/theme_provider.h"
 #include "ui/style/zoom_provider.h"
 #include "update/update_service.h"
+#include "workspace/artifact_panel_controller.h"
 
 namespace {
 bool g_deferredScheduled = false;

@@ -1,8 +1,7 @@
 #include "app/artifact_panel_install.h"
 
+#include "account_state/account_scope.h"
 #include "app/app_links.h"
-#include "app_state/account_scope.h"
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "base/async.h"
 #include "data/artifacts/document_format_detector.h"
 #include "navigation/route_utils.h"
@@ -20,6 +19,7 @@
 #include "ui/composer/floating_composer_host.h"
 #include "ui/markdown/markdown_link_handler.h"
 #include "ui/proposal_cards/broadcast_batch_approval.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QDesktopServices>
 

@@ -1,10 +1,10 @@
 #include "app/startup.h"
 
+#include "account_state/auth_state.h"
 #include "app/app_http_ui.h"
 #include "app/app_root.h"
 #include "app/app_window.h"
 #include "app/error_hooks.h"
-#include "app_state/auth_state.h"
 #include "auth/auth_service.h"
 #include "auth/web_auth_window.h"
 #include "base/async.h"

@@ -1,8 +1,8 @@
 #include "auth/account_scope_end.h"
 
-#include "app_state/scope_context_view_model.h"
-#include "app_state/service_locator.h"
-#include "app_state/team_context_view_model.h"
+#include "account_state/scope_context_view_model.h"
+#include "account_state/service_locator.h"
+#include "account_state/team_context_view_model.h"
 #include "auth/data_cache.h"
 #include "auth/session_context_cache.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_state/account_scope.h"
+#include "account_state/account_scope.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,9 +1,9 @@
 #include "auth/auth_service.h"
 
-#include "app_state/account_scope.h"
-#include "app_state/auth_state.h"
-#include "app_state/scope_context_view_model.h"
-#include "app_state/team_context_view_model.h"
+#include "account_state/account_scope.h"
+#include "account_state/auth_state.h"
+#include "account_state/scope_context_view_model.h"
+#include "account_state/team_context_view_model.h"
 #include "auth/account_scope_end.h"
 #include "auth/auth_session_terminator.h"
 #include "base/async.h"

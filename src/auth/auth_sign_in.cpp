@@ -1,6 +1,6 @@
 // The sign-in and account operations of AuthService.
 
-#include "app_state/team_context_view_model.h"
+#include "account_state/team_context_view_model.h"
 #include "auth/auth_exceptions.h"
 #include "auth/auth_service.h"
 #include "auth/web_sign_in_callback.h"

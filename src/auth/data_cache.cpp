@@ -1,6 +1,6 @@
 #include "auth/data_cache.h"
 
-#include "app_state/account_scope.h"
+#include "account_state/account_scope.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "platform/preferences_store.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_state/team_context_view_model.h"
+#include "account_state/team_context_view_model.h"
 #include "navigation/route_extra.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "auth/permission_utils.h"
 
-#include "app_state/team_context_view_model.h"
+#include "account_state/team_context_view_model.h"
 #include "auth/navigation_context.h"
 #include "auth/role_based_navigation.h"
 #include "base/after_frame.h"

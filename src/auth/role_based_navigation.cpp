@@ -1,6 +1,6 @@
 #include "auth/role_based_navigation.h"
 
-#include "app_state/team_context_view_model.h"
+#include "account_state/team_context_view_model.h"
 #include "auth/auth_service.h"
 #include "auth/navigation_context.h"
 #include "base/debug_print.h"

@@ -1,6 +1,6 @@
 #include "auth/session_context_cache.h"
 
-#include "app_state/account_scope.h"
+#include "account_state/account_scope.h"
 #include "auth/auth_service.h"
 #include "base/debug_print.h"
 

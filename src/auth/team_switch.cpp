@@ -1,6 +1,6 @@
 #include "auth/team_switch.h"
 
-#include "app_state/team_context_view_model.h"
+#include "account_state/team_context_view_model.h"
 #include "auth/account_scope_end.h"
 #include "auth/auth_service.h"
 #include "auth/navigation_context.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_state/feature_module.h"
+#include "account_state/feature_module.h"
 
 #include <QList>
 

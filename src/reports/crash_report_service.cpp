@@ -1,6 +1,6 @@
 #include "reports/crash_report_service.h"
 
-#include "app_state/auth_state.h"
+#include "account_state/auth_state.h"
 #include "base/async.h"
 #include "logging/file_logger.h"
 #include "net/dio_client.h"

@@ -1,6 +1,6 @@
 #include "shell/app_router.h"
 
-#include "app_state/auth_state.h"
+#include "account_state/auth_state.h"
 #include "auth/navigation_context.h"
 #include "auth/permission_utils.h"
 #include "auth/role_based_navigation.h"

@@ -1,8 +1,6 @@
 #include "shell/app_sidebar.h"
 
-#include "app_state/account_scope.h"
-#include "app_state/workspace/app_state.h"
-#include "app_state/workspace/floating_composer_session.h"
+#include "account_state/account_scope.h"
 #include "base/after_frame.h"
 #include "base/async.h"
 #include "base/debug_print.h"
@@ -23,6 +21,8 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
+#include "workspace/app_state.h"
+#include "workspace/floating_composer_session.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,8 +1,7 @@
 #include "shell/artifact_panel_place.h"
 
-#include "app_state/auth_state.h"
-#include "app_state/team_context_view_model.h"
-#include "app_state/workspace/artifact_panel_controller.h"
+#include "account_state/auth_state.h"
+#include "account_state/team_context_view_model.h"
 #include "base/after_frame.h"
 #include "logging/file_logger.h"
 #include "navigation/router.h"
@@ -12,6 +11,7 @@
 #include "ui/artifact_panel/panel_chrome.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/style/app_theme.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

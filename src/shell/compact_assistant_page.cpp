@@ -1,6 +1,5 @@
 #include "shell/compact_assistant_page.h"
 
-#include "app_state/workspace/floating_composer_session.h"
 #include "base/after_frame.h"
 #include "base/async.h"
 #include "config/brand_config.h"
@@ -17,6 +16,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
+#include "workspace/floating_composer_session.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

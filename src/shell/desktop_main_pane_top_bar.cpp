@@ -1,6 +1,5 @@
 #include "shell/desktop_main_pane_top_bar.h"
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "base/after_frame.h"
 #include "navigation/page_chrome.h"
 #include "navigation/router.h"
@@ -11,6 +10,7 @@
 #include "shell/top_bar_actions.h"
 #include "shell/windows_caption_overlay.h"
 #include "shell/windows_menu_buttons.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,5 @@
 #include "shell/left_rail.h"
 
-#include "app_state/workspace/app_state.h"
-#include "app_state/workspace/floating_composer_session.h"
 #include "config/brand_config.h"
 #include "config/env_config.h"
 #include "navigation/router.h"
@@ -14,6 +12,8 @@
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
+#include "workspace/app_state.h"
+#include "workspace/floating_composer_session.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "shell/menu_list_column.h"
 
-#include "app_state/buses/area_freshness_bus.h"
-#include "app_state/buses/menu_counts_bus.h"
 #include "auth/permission_utils.h"
+#include "buses/area_freshness_bus.h"
+#include "buses/menu_counts_bus.h"
 #include "navigation/router.h"
 #include "shell/shell_icons.h"
 #include "shell/shell_routing.h"

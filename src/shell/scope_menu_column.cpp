@@ -1,6 +1,6 @@
 #include "shell/scope_menu_column.h"
 
-#include "app_state/scope_context_view_model.h"
+#include "account_state/scope_context_view_model.h"
 #include "navigation/router.h"
 #include "shell/scope_choice.h"
 #include "ui/kit/elegant_section_label.h"

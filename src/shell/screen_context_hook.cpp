@@ -1,8 +1,8 @@
 #include "shell/screen_context_hook.h"
 
-#include "app_state/workspace/app_state.h"
 #include "base/after_frame.h"
 #include "navigation/router.h"
+#include "workspace/app_state.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app_state/workspace/active_screen_context.h"
 #include "data/chat_payloads/screen_snapshot.h"
+#include "workspace/active_screen_context.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "shell/screen_context_scope.h"
 
-#include "app_state/workspace/screen_context_registry.h"
+#include "workspace/screen_context_registry.h"
 
 #include <QVBoxLayout>
 

@@ -1,12 +1,12 @@
 #include "shell/shell_composer_slot.h"
 
-#include "app_state/workspace/active_screen_context.h"
-#include "app_state/workspace/app_state.h"
-#include "app_state/workspace/conversation_handoff.h"
 #include "navigation/router.h"
 #include "shell/app_router.h"
 #include "shell/shell_slots.h"
 #include "ui/composer/floating_composer_host.h"
+#include "workspace/active_screen_context.h"
+#include "workspace/app_state.h"
+#include "workspace/conversation_handoff.h"
 
 bool openNewConversationFromComposer(const QString& text, const std::optional<QList<Attachment>>& attachments)
 {

@@ -1,6 +1,6 @@
 #include "shell/team_pill.h"
 
-#include "app_state/team_context_view_model.h"
+#include "account_state/team_context_view_model.h"
 #include "auth/auth_service.h"
 #include "shell/team_switching_parts.h"
 #include "ui/kit/kit_animation.h"

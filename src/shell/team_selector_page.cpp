@@ -1,6 +1,6 @@
 #include "shell/team_selector_page.h"
 
-#include "app_state/team_context_view_model.h"
+#include "account_state/team_context_view_model.h"
 #include "auth/auth_service.h"
 #include "auth/role_based_navigation.h"
 #include "base/after_frame.h"

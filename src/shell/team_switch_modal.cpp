@@ -1,6 +1,6 @@
 #include "shell/team_switch_modal.h"
 
-#include "app_state/team_context_view_model.h"
+#include "account_state/team_context_view_model.h"
 #include "auth/team_switch.h"
 #include "base/async.h"
 #include "shell/team_switching_parts.h"

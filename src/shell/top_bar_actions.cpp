@@ -1,7 +1,6 @@
 #include "shell/top_bar_actions.h"
 
-#include "app_state/auth_state.h"
-#include "app_state/workspace/artifact_panel_controller.h"
+#include "account_state/auth_state.h"
 #include "base/async.h"
 #include "data/core/help_topic.h"
 #include "navigation/route_location.h"
@@ -9,6 +8,7 @@
 #include "navigation/shell_chrome_state.h"
 #include "shell/shell_icons.h"
 #include "shell/shell_routing.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QHBoxLayout>
 

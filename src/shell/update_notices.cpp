@@ -1,8 +1,8 @@
 #include "shell/update_notices.h"
 
-#include "app_state/buses/widget_failure_bus.h"
 #include "base/after_frame.h"
 #include "base/async.h"
+#include "buses/widget_failure_bus.h"
 #include "shell/right_tooltip.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"

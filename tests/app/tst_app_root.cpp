@@ -1,11 +1,11 @@
 // The application root as the entry points build it: its router's first
 // location by window width, the links of markdown views and the start-up's
 // waiting state.
+#include "account_state/auth_state.h"
+#include "account_state/team_context_view_model.h"
 #include "app/app_links.h"
 #include "app/app_root.h"
 #include "app/app_window.h"
-#include "app_state/auth_state.h"
-#include "app_state/team_context_view_model.h"
 #include "base/debug_print.h"
 #include "navigation/router.h"
 #include "platform/memory_preferences_store.h"

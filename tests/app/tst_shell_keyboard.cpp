@@ -1,11 +1,10 @@
 // The signed-in shell against the local stand-in, driven from the keyboard
 // alone: what the Tab chain reaches, that each stop shows where the focus
 // is, and where typed text goes.
+#include "account_state/auth_state.h"
+#include "account_state/team_context_view_model.h"
 #include "app/app_root.h"
 #include "app/app_window.h"
-#include "app_state/auth_state.h"
-#include "app_state/team_context_view_model.h"
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "auth/auth_service.h"
 #include "features/chat/conversation_page.h"
 #include "navigation/router.h"
@@ -21,6 +20,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/overlay_entry.h"
 #include "ui/kit/overlays/overlay_host.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app_state/auth_state.h"
-#include "app_state/scope_context_view_model.h"
-#include "app_state/team_context_view_model.h"
+#include "account_state/auth_state.h"
+#include "account_state/scope_context_view_model.h"
+#include "account_state/team_context_view_model.h"
 #include "auth/auth_service.h"
 #include "auth/data_cache.h"
 #include "auth/navigation_context.h"

@@ -1,5 +1,5 @@
-#include "app_state/account_scope.h"
-#include "app_state/service_locator.h"
+#include "account_state/account_scope.h"
+#include "account_state/service_locator.h"
 #include "auth_fixture.h"
 #include "navigation/route_location.h"
 #include "test_environment.h"

@@ -1,4 +1,4 @@
-#include "app_state/auth_state.h"
+#include "account_state/auth_state.h"
 #include "net/net_fixture.h"
 #include "platform/crash_writer.h"
 #include "platform/platform_folders.h"

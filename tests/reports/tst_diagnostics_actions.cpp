@@ -1,4 +1,4 @@
-#include "app_state/team_context_view_model.h"
+#include "account_state/team_context_view_model.h"
 #include "base/async.h"
 #include "data/account/session_team_membership.h"
 #include "logging/file_logger.h"

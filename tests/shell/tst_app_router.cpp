@@ -1,8 +1,8 @@
 // The application's router as AppRouter builds it: declared locations whose
 // pages are not built stay matchable, "Go home" never loops, and the first
 // location is worked out from the window the frame sits in.
-#include "app_state/auth_state.h"
-#include "app_state/team_context_view_model.h"
+#include "account_state/auth_state.h"
+#include "account_state/team_context_view_model.h"
 #include "base/debug_print.h"
 #include "navigation/route_registry.h"
 #include "navigation/router.h"

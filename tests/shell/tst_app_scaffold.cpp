@@ -1,7 +1,6 @@
 #include "data/chat/chat_fixture.h"
 
-#include "app_state/auth_state.h"
-#include "app_state/workspace/floating_composer_session.h"
+#include "account_state/auth_state.h"
 #include "navigation/navigation_history.h"
 #include "navigation/page_chrome.h"
 #include "navigation/route_registry.h"
@@ -28,6 +27,7 @@
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/sheet_entry.h"
 #include "ui/kit/page_intro_card.h"
+#include "workspace/floating_composer_session.h"
 
 #include <QLabel>
 #include <QScrollArea>

@@ -2,10 +2,9 @@
 // handle's gestures, the guard that closes the panel, and the panel over the
 // whole window when the window is narrow.
 
-#include "app_state/auth_state.h"
-#include "app_state/buses/area_freshness_bus.h"
-#include "app_state/buses/menu_counts_bus.h"
-#include "app_state/workspace/artifact_panel_controller.h"
+#include "account_state/auth_state.h"
+#include "buses/area_freshness_bus.h"
+#include "buses/menu_counts_bus.h"
 #include "navigation/navigation_history.h"
 #include "navigation/route_registry.h"
 #include "navigation/router.h"
@@ -19,6 +18,7 @@
 #include "ui/artifact_panel/artifact_panel.h"
 #include "ui/artifact_panel/panel_chrome.h"
 #include "ui/style/zoom_scope.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QLabel>
 #include <QtTest>

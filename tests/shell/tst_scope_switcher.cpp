@@ -1,4 +1,4 @@
-#include "app_state/scope_context_view_model.h"
+#include "account_state/scope_context_view_model.h"
 #include "platform/memory_preferences_store.h"
 #include "shell/scope_choice.h"
 #include "shell/scope_menu_column.h"

@@ -1,12 +1,12 @@
-#include "app_state/workspace/active_screen_context.h"
-#include "app_state/workspace/app_state.h"
-#include "app_state/workspace/screen_context_registry.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 #include "shell/screen_context_registrar.h"
 #include "shell/screen_context_scope.h"
 #include "shell/single_entity_screen_context.h"
 #include "test_environment.h"
+#include "workspace/active_screen_context.h"
+#include "workspace/app_state.h"
+#include "workspace/screen_context_registry.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,4 +1,3 @@
-#include "app_state/workspace/conversation_handoff.h"
 #include "navigation/menu_sections.h"
 #include "navigation/navigation_history.h"
 #include "navigation/redirect_rule.h"
@@ -8,6 +7,7 @@
 #include "navigation/router_navigator.h"
 #include "navigation/shell_mode.h"
 #include "test_environment.h"
+#include "workspace/conversation_handoff.h"
 
 #include <QLabel>
 #include <QSignalSpy>

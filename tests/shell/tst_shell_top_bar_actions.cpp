@@ -1,5 +1,4 @@
-#include "app_state/auth_state.h"
-#include "app_state/workspace/artifact_panel_controller.h"
+#include "account_state/auth_state.h"
 #include "navigation/page_chrome.h"
 #include "navigation/router.h"
 #include "navigation/shell_chrome_state.h"
@@ -11,6 +10,7 @@
 #include "shell/top_bar_actions.h"
 #include "test_environment.h"
 #include "ui/style/theme_provider.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "app_state/team_context_view_model.h"
+#include "account_state/team_context_view_model.h"
 #include "auth/navigation_context.h"
 #include "auth/team_switch.h"
 #include "base/async.h"

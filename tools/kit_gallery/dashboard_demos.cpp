@@ -5,7 +5,7 @@
 // --check-in the tracker check-in of a broken tracker; with --screenshot the
 // window is rendered into FILE and the program quits.
 
-#include "app_state/scope_context_view_model.h"
+#include "account_state/scope_context_view_model.h"
 #include "data/dashboard/tracking_health_api.h"
 #include "features/dashboard/dashboard_tile_grid.h"
 #include "features/dashboard/mobile_widget_carousel.h"

@@ -4,8 +4,8 @@
 // data and answered locally; with --screenshot the page is rendered into
 // FILE and the program quits.
 
-#include "app_state/buses/area_freshness_bus.h"
-#include "app_state/buses/menu_counts_bus.h"
+#include "buses/area_freshness_bus.h"
+#include "buses/menu_counts_bus.h"
 #include "features/dashboard/action_queue_card.h"
 #include "features/dashboard/ccc_page.h"
 #include "features/dashboard/memory_review_sheet.h"

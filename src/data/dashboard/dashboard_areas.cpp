@@ -1,6 +1,6 @@
 #include "data/dashboard/dashboard_areas.h"
 
-#include "app_state/service_locator.h"
+#include "account_state/service_locator.h"
 #include "base/debug_print.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/widget_orchestrator.h"

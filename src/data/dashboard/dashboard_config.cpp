@@ -1,6 +1,6 @@
 #include "data/dashboard/dashboard_config.h"
 
-#include "app_state/account_scope.h"
+#include "account_state/account_scope.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "net/dio_client.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_state/buses/area_freshness_bus.h"
+#include "buses/area_freshness_bus.h"
 #include "data/dashboard/layout_snapshot.h"
 
 #include <QCoro/QCoroTask>

@@ -1,9 +1,9 @@
 #include "data/dashboard/dashboard_sse_client.h"
 
-#include "app_state/buses/widget_failure_bus.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
+#include "buses/widget_failure_bus.h"
 #include "data/dashboard/dashboard_log.h"
 #include "logging/file_logger.h"
 #include "net/dio_client.h"

@@ -1,6 +1,6 @@
 #include "data/dashboard/widget_orchestrator.h"
 
-#include "app_state/account_scope.h"
+#include "account_state/account_scope.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "data/dashboard/dashboard_log.h"

@@ -1,8 +1,5 @@
 #include "features/chat/chat_services.h"
 
-#include "app_state/workspace/app_state.h"
-#include "app_state/workspace/artifact_panel_controller.h"
-#include "app_state/workspace/floating_composer_metrics.h"
 #include "auth/auth_service.h"
 #include "base/async.h"
 #include "data/chat/chat_service.h"
@@ -10,6 +7,9 @@
 #include "data/voice/speech_service.h"
 #include "navigation/route_utils.h"
 #include "ui/chat_cards/artifact_panel_port.h"
+#include "workspace/app_state.h"
+#include "workspace/artifact_panel_controller.h"
+#include "workspace/floating_composer_metrics.h"
 
 FloatingComposerSession& ChatServices::composer() const
 {

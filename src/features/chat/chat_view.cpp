@@ -1,8 +1,5 @@
 #include "features/chat/chat_view.h"
 
-#include "app_state/workspace/artifact_panel_controller.h"
-#include "app_state/workspace/floating_composer_metrics.h"
-#include "app_state/workspace/floating_composer_session.h"
 #include "base/after_frame.h"
 #include "base/async.h"
 #include "base/debug_print.h"
@@ -27,6 +24,9 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "workspace/artifact_panel_controller.h"
+#include "workspace/floating_composer_metrics.h"
+#include "workspace/floating_composer_session.h"
 
 #include <QAbstractButton>
 #include <QCoro/QCoroTimer>

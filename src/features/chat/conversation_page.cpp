@@ -1,6 +1,5 @@
 #include "features/chat/conversation_page.h"
 
-#include "app_state/workspace/conversation_handoff.h"
 #include "base/async.h"
 #include "data/chat/chat_service.h"
 #include "features/chat/message_actions.h"
@@ -9,6 +8,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
+#include "workspace/conversation_handoff.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

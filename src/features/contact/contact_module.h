@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_state/feature_module.h"
+#include "account_state/feature_module.h"
 
 // The contact pages: "/contact" and "/settings/contact".
 FeatureModule contactModule();

@@ -1,15 +1,14 @@
 #include "features/dashboard/ccc_page.h"
 
-#include "app_state/buses/area_freshness_bus.h"
-#include "app_state/buses/menu_counts_bus.h"
-#include "app_state/team_context_view_model.h"
-#include "app_state/workspace/floating_composer_metrics.h"
+#include "account_state/team_context_view_model.h"
 #include "auth/auth_service.h"
 #include "auth/navigation_context.h"
 #include "auth/permission_utils.h"
 #include "auth/role_based_navigation.h"
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "buses/area_freshness_bus.h"
+#include "buses/menu_counts_bus.h"
 #include "data/core/menu_counts.h"
 #include "data/insights/analytics_service.h"
 #include "data/insights/audit_service.h"
@@ -32,6 +31,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/zoom_scope.h"
+#include "workspace/floating_composer_metrics.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

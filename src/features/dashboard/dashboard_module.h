@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_state/feature_module.h"
+#include "account_state/feature_module.h"
 
 // The dashboard feature: the desktop dashboard at "/dashboard". It keeps
 // nothing of an account itself: the tiles' data belongs to the engine's

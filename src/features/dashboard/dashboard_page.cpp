@@ -1,7 +1,7 @@
 #include "features/dashboard/dashboard_page.h"
 
-#include "app_state/scope_context_view_model.h"
-#include "app_state/team_context_view_model.h"
+#include "account_state/scope_context_view_model.h"
+#include "account_state/team_context_view_model.h"
 #include "base/async.h"
 #include "config/env_config.h"
 #include "data/dashboard/dashboard_areas.h"

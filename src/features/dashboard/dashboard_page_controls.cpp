@@ -1,6 +1,6 @@
 #include "features/dashboard/dashboard_page_controls.h"
 
-#include "app_state/scope_context_view_model.h"
+#include "account_state/scope_context_view_model.h"
 #include "shell/scope_choice.h"
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/kit_paint.h"

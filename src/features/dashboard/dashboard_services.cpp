@@ -1,7 +1,7 @@
 #include "features/dashboard/dashboard_services.h"
 
-#include "app_state/scope_context_view_model.h"
-#include "app_state/service_locator.h"
+#include "account_state/scope_context_view_model.h"
+#include "account_state/service_locator.h"
 #include "config/env_config.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/dashboard_service.h"

@@ -1,6 +1,6 @@
 #include "features/dashboard/dashboard_view_model.h"
 
-#include "app_state/service_locator.h"
+#include "account_state/service_locator.h"
 #include "auth/permission_utils.h"
 #include "base/async.h"
 #include "base/debug_print.h"

@@ -1,8 +1,8 @@
 #include "features/dashboard/layout_detail_view_model.h"
 
-#include "app_state/buses/area_freshness_bus.h"
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "buses/area_freshness_bus.h"
 #include "data/dashboard/widget_preview.h"
 #include "ui/kit/kit_icons.h"
 

@@ -1,9 +1,6 @@
 #include "features/dashboard/mobile_home_page.h"
 
-#include "app_state/scope_context_view_model.h"
-#include "app_state/workspace/app_state.h"
-#include "app_state/workspace/floating_composer_metrics.h"
-#include "app_state/workspace/floating_composer_session.h"
+#include "account_state/scope_context_view_model.h"
 #include "auth/auth_service.h"
 #include "base/async.h"
 #include "base/debug_print.h"
@@ -34,6 +31,9 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
+#include "workspace/app_state.h"
+#include "workspace/floating_composer_metrics.h"
+#include "workspace/floating_composer_session.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "features/dashboard/mobile_widget_carousel.h"
 
-#include "app_state/scope_context_view_model.h"
+#include "account_state/scope_context_view_model.h"
 #include "base/async.h"
 #include "config/brand_config.h"
 #include "data/dashboard/widget_preview.h"

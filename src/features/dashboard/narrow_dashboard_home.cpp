@@ -1,7 +1,6 @@
 #include "features/dashboard/narrow_dashboard_home.h"
 
-#include "app_state/service_locator.h"
-#include "app_state/workspace/floating_composer_metrics.h"
+#include "account_state/service_locator.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "data/dashboard/dashboard_config.h"
@@ -15,6 +14,7 @@
 #include "ui/kit/clean_button.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
+#include "workspace/floating_composer_metrics.h"
 
 #include <QHash>
 #include <QLabel>

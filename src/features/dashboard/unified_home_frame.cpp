@@ -1,6 +1,6 @@
 #include "features/dashboard/unified_home_frame.h"
 
-#include "app_state/team_context_view_model.h"
+#include "account_state/team_context_view_model.h"
 #include "auth/auth_service.h"
 #include "base/async.h"
 #include "ui/kit/clean_button.h"

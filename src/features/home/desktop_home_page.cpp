@@ -1,12 +1,12 @@
 #include "features/home/desktop_home_page.h"
 
-#include "app_state/workspace/floating_composer_session.h"
 #include "config/brand_config.h"
 #include "ui/composer/prompt_suggestions.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
+#include "workspace/floating_composer_session.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "features/home/home_services.h"
 
-#include "app_state/workspace/app_state.h"
+#include "workspace/app_state.h"
 
 FloatingComposerSession& HomeServices::composer() const
 {

@@ -1,6 +1,5 @@
 #include "features/pending_actions/pending_action_detail_page.h"
 
-#include "app_state/workspace/composer_capabilities.h"
 #include "data/pending_actions/pending_action_fields.h"
 #include "features/pending_actions/pending_action_detail_view_model.h"
 #include "features/pending_actions/pending_reviews.h"
@@ -14,6 +13,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/zoom_scope.h"
+#include "workspace/composer_capabilities.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app_state/workspace/composer_mode.h"
 #include "base/json.h"
 #include "base/view_model.h"
 #include "features/pending_actions/pending_actions_services.h"
 #include "ui/composer/composer_texts.h"
+#include "workspace/composer_mode.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

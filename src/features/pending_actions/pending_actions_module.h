@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_state/feature_module.h"
+#include "account_state/feature_module.h"
 
 // The pending actions: "/pending-action/:id" (the detail page). The review
 // list and the queue are embedded by the approvals and amplify pages. It

@@ -1,8 +1,6 @@
 #include "features/pending_actions/pending_actions_services.h"
 
-#include "app_state/team_context_view_model.h"
-#include "app_state/workspace/app_state.h"
-#include "app_state/workspace/floating_composer_session.h"
+#include "account_state/team_context_view_model.h"
 #include "auth/auth_service.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
@@ -13,6 +11,8 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/overlays/toast.h"
+#include "workspace/app_state.h"
+#include "workspace/floating_composer_session.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

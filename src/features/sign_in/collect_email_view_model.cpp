@@ -1,6 +1,6 @@
 #include "features/sign_in/collect_email_view_model.h"
 
-#include "app_state/auth_state.h"
+#include "account_state/auth_state.h"
 #include "auth/auth_service.h"
 #include "auth/post_auth_navigation.h"
 #include "base/async.h"

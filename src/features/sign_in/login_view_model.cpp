@@ -1,6 +1,6 @@
 #include "features/sign_in/login_view_model.h"
 
-#include "app_state/auth_state.h"
+#include "account_state/auth_state.h"
 #include "auth/auth_exceptions.h"
 #include "auth/auth_service.h"
 #include "base/async.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_state/feature_module.h"
+#include "account_state/feature_module.h"
 
 // The signed-out flow and the account deletion page: "/login",
 // "/collect-email" (query "state"), "/reset-password" (queries "email" and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_state/feature_module.h"
+#include "account_state/feature_module.h"
 
 // The team switching feature: "/switching" (the query "target" names the
 // destination, "account" when absent; the route's extra is the membership

@@ -1,6 +1,6 @@
 #include "features/team_switching/team_switching_view_model.h"
 
-#include "app_state/team_context_view_model.h"
+#include "account_state/team_context_view_model.h"
 #include "base/async.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "reports/actions/diagnostics_actions.h"
 
-#include "app_state/team_context_view_model.h"
+#include "account_state/team_context_view_model.h"
 #include "auth/auth_service.h"
 #include "base/async.h"
 #include "logging/file_logger.h"

@@ -1,6 +1,5 @@
 #include "ui/approvals/multi_item_card.h"
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "ui/approvals/proposal_fields.h"
@@ -14,6 +13,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,5 @@
 #include "ui/artifact_panel/artifact_panel.h"
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "base/after_frame.h"
 #include "base/debug_print.h"
 #include "data/artifacts/csv_buffer.h"
@@ -15,6 +14,7 @@
 #include "ui/artifact_panel/xlsx_viewer.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/style/app_theme.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QApplication>
 #include <QCoro/QCoroSignal>

@@ -1,6 +1,5 @@
 #include "ui/artifact_panel/artifact_panel_header.h"
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "data/artifacts/markdown_buffer.h"
@@ -13,6 +12,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,5 @@
 #include "ui/artifact_panel/header_actions.h"
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
@@ -12,6 +11,7 @@
 #include "ui/artifact_panel/panel_glyphs.h"
 #include "ui/artifact_panel/panel_text_rules.h"
 #include "ui/kit/overlays/toast.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QHBoxLayout>
 #include <QStackedLayout>

@@ -1,6 +1,5 @@
 #include "ui/artifact_viewers/artifact_viewer_factory.h"
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "data/artifacts/markdown_buffer.h"
 #include "data/artifacts/media_artifacts.h"
 #include "data/artifacts/saga_review_artifact.h"
@@ -13,6 +12,7 @@
 #include "ui/artifact_viewers/publish_convert_actions.h"
 #include "ui/artifact_viewers/saga_review_grid_view.h"
 #include "ui/artifact_viewers/studio_header_actions.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

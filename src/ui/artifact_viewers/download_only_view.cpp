@@ -1,6 +1,5 @@
 #include "ui/artifact_viewers/download_only_view.h"
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "base/async.h"
 #include "data/artifacts/url_artifacts.h"
 #include "ui/artifact_viewers/viewer_environment.h"
@@ -12,6 +11,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

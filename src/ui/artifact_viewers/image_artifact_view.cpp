@@ -1,6 +1,5 @@
 #include "ui/artifact_viewers/image_artifact_view.h"
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "base/async.h"
 #include "base/url_utils.h"
 #include "data/artifacts/url_artifacts.h"
@@ -9,6 +8,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QCoro/QCoroFuture>
 #include <QHBoxLayout>

@@ -1,6 +1,5 @@
 #include "ui/artifact_viewers/media_edit_view.h"
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "base/async.h"
 #include "data/artifacts/editable_media_artifacts.h"
 #include "data/artifacts/media_artifacts.h"
@@ -11,6 +10,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QHBoxLayout>
 #include <QUrl>

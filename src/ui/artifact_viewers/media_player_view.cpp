@@ -1,6 +1,5 @@
 #include "ui/artifact_viewers/media_player_view.h"
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "base/async.h"
 #include "data/artifacts/media_artifacts.h"
 #include "ui/artifact_viewers/media_edit_view.h"
@@ -8,6 +7,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QAudioOutput>
 #include <QHBoxLayout>

@@ -1,6 +1,5 @@
 #include "ui/artifact_viewers/pdf_artifact_view.h"
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "base/async.h"
 #include "data/artifacts/url_artifacts.h"
 #include "ui/artifact_viewers/pdf_pages.h"
@@ -9,6 +8,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

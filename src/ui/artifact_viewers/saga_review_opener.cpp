@@ -1,10 +1,10 @@
 #include "ui/artifact_viewers/saga_review_opener.h"
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "data/artifacts/media_artifacts.h"
 #include "data/artifacts/saga_review_artifact.h"
 #include "ui/artifact_viewers/media_player_view.h"
 #include "ui/artifact_viewers/viewer_environment.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QUuid>
 

@@ -1,6 +1,5 @@
 #include "ui/artifact_viewers/studio_header_actions.h"
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "base/async.h"
 #include "base/url_utils.h"
 #include "data/artifacts/studio_document_io.h"
@@ -16,6 +15,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "ui/artifact_viewers/studio_page_view.h"
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "base/async.h"
 #include "data/artifacts/url_artifacts.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/artifact_viewers/viewer_parts.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QEvent>
 #include <QStackedLayout>

@@ -1,8 +1,6 @@
 #include "ui/artifact_viewers/viewer_environment.h"
 
-#include "app_state/team_context_view_model.h"
-#include "app_state/workspace/app_state.h"
-#include "app_state/workspace/floating_composer_session.h"
+#include "account_state/team_context_view_model.h"
 #include "base/async.h"
 #include "base/url_utils.h"
 #include "data/artifacts/saga_review_data.h"
@@ -12,6 +10,8 @@
 #include "data/connections/oauth_connection_service.h"
 #include "navigation/router.h"
 #include "net/error_translator.h"
+#include "workspace/app_state.h"
+#include "workspace/floating_composer_session.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

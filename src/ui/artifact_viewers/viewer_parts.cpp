@@ -1,6 +1,5 @@
 #include "ui/artifact_viewers/viewer_parts.h"
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "base/async.h"
 #include "data/artifacts/artifact_io.h"
 #include "data/artifacts/document_format_detector.h"
@@ -11,6 +10,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QPainter>
 #include <QPointer>

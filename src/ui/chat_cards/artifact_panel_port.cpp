@@ -1,9 +1,9 @@
 #include "ui/chat_cards/artifact_panel_port.h"
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "base/debug_print.h"
 #include "base/link_classification.h"
 #include "base/url_utils.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QFileInfo>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "ui/chat_cards/entity_link_card.h"
 
-#include "app_state/account_scope.h"
+#include "account_state/account_scope.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"

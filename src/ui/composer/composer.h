@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app_state/workspace/composer_capabilities.h"
-#include "app_state/workspace/composer_mode.h"
 #include "ui/composer/composer_texts.h"
+#include "workspace/composer_capabilities.h"
+#include "workspace/composer_mode.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
 #include "ui/composer/composer_clearance.h"
 
-#include "app_state/workspace/floating_composer_metrics.h"
-#include "app_state/workspace/floating_composer_policy.h"
 #include "navigation/router.h"
 #include "ui/composer/composer_texts.h"
 #include "ui/style/layout_breakpoint.h"
+#include "workspace/floating_composer_metrics.h"
+#include "workspace/floating_composer_policy.h"
 
 #include <QVBoxLayout>
 

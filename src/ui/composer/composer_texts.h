@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app_state/workspace/composer_capabilities.h"
-#include "app_state/workspace/composer_mode.h"
-#include "app_state/workspace/floating_composer_policy.h"
+#include "workspace/composer_capabilities.h"
+#include "workspace/composer_mode.h"
+#include "workspace/floating_composer_policy.h"
 
 #include <QList>
 #include <QString>

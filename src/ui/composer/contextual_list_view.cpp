@@ -1,8 +1,8 @@
 #include "ui/composer/contextual_list_view.h"
 
-#include "app_state/workspace/active_screen_context.h"
-#include "app_state/workspace/app_state.h"
 #include "base/after_frame.h"
+#include "workspace/active_screen_context.h"
+#include "workspace/app_state.h"
 
 #include <QVBoxLayout>
 

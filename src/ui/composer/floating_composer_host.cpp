@@ -1,10 +1,5 @@
 #include "ui/composer/floating_composer_host.h"
 
-#include "app_state/workspace/app_state.h"
-#include "app_state/workspace/artifact_panel_controller.h"
-#include "app_state/workspace/floating_composer_metrics.h"
-#include "app_state/workspace/floating_composer_policy.h"
-#include "app_state/workspace/floating_composer_session.h"
 #include "base/after_frame.h"
 #include "base/async.h"
 #include "base/debug_print.h"
@@ -23,6 +18,11 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/layout_breakpoint.h"
+#include "workspace/app_state.h"
+#include "workspace/artifact_panel_controller.h"
+#include "workspace/floating_composer_metrics.h"
+#include "workspace/floating_composer_policy.h"
+#include "workspace/floating_composer_session.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app_state/workspace/composer_mode.h"
 #include "data/attachments/attachment.h"
 #include "data/attachments/attachment_intake.h"
 #include "ui/composer/attachment_sheet.h"
+#include "workspace/composer_mode.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_state/buses/widget_failure_bus.h"
+#include "buses/widget_failure_bus.h"
 #include "data/dashboard/widget_cache_service.h"
 #include "data/dashboard/widget_orchestrator.h"
 #include "fake_host.h"

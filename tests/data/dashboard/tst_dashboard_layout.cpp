@@ -1,4 +1,4 @@
-#include "app_state/service_locator.h"
+#include "account_state/service_locator.h"
 #include "dashboard_fixture.h"
 #include "data/dashboard/dashboard_areas.h"
 #include "data/dashboard/dashboard_config.h"

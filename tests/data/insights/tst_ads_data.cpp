@@ -1,4 +1,4 @@
-#include "app_state/account_scope.h"
+#include "account_state/account_scope.h"
 #include "base/async.h"
 #include "data/insights/ads_mutation_error.h"
 #include "data/insights/ads_records.h"

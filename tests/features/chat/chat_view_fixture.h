@@ -4,8 +4,6 @@
 // the general API host at once, with an in-memory composer session and
 // artifact panel of its own.
 
-#include "app_state/workspace/floating_composer_metrics.h"
-#include "app_state/workspace/floating_composer_session.h"
 #include "base/debug_print.h"
 #include "config/env_config.h"
 #include "data/chat/chat_service.h"
@@ -17,6 +15,8 @@
 #include "net/token_store.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/secure_store.h"
+#include "workspace/floating_composer_metrics.h"
+#include "workspace/floating_composer_session.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

@@ -3,7 +3,6 @@
 // change notices, failures over the transcript, editing, copying, the
 // reasoning box's clock and the view's own sends and reloads.
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "base/async.h"
 #include "chat_view_fixture.h"
 #include "features/chat/chat_view.h"
@@ -20,6 +19,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/markdown/unified_markdown_widget.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
-#include "app_state/buses/area_freshness_bus.h"
-#include "app_state/buses/menu_counts_bus.h"
+#include "buses/area_freshness_bus.h"
+#include "buses/menu_counts_bus.h"
 #include "data/core/menu_counts.h"
 #include "features/dashboard/ccc_page.h"
 #include "task_runner.h"

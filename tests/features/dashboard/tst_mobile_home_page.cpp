@@ -1,5 +1,4 @@
-#include "app_state/service_locator.h"
-#include "app_state/workspace/floating_composer_session.h"
+#include "account_state/service_locator.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/dashboard_fixture.h"
 #include "features/dashboard/action_queue_decisions.h"
@@ -15,6 +14,7 @@
 #include "ui/composer/prompt_suggestions.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/theme_provider.h"
+#include "workspace/floating_composer_session.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

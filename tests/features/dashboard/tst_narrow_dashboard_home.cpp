@@ -1,5 +1,4 @@
-#include "app_state/service_locator.h"
-#include "app_state/workspace/floating_composer_metrics.h"
+#include "account_state/service_locator.h"
 #include "base/debug_print.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/dashboard_fixture.h"
@@ -11,6 +10,7 @@
 #include "platform/memory_preferences_store.h"
 #include "reports/diagnostics_reporter.h"
 #include "ui/kit/clean_button.h"
+#include "workspace/floating_composer_metrics.h"
 
 #include <QLabel>
 #include <QTest>

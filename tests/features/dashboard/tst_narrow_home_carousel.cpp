@@ -1,4 +1,4 @@
-#include "app_state/scope_context_view_model.h"
+#include "account_state/scope_context_view_model.h"
 #include "fake_wait.h"
 #include "features/dashboard/mobile_widget_carousel.h"
 #include "features/dashboard/tile_accordion_group.h"

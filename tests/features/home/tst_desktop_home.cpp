@@ -1,5 +1,3 @@
-#include "app_state/workspace/app_state.h"
-#include "app_state/workspace/floating_composer_session.h"
 #include "features/home/desktop_home_page.h"
 #include "features/home/home_module.h"
 #include "navigation/route_registry.h"
@@ -8,6 +6,8 @@
 #include "ui/composer/prompt_suggestions.h"
 #include "ui/kit/page_width_band.h"
 #include "ui/style/app_theme.h"
+#include "workspace/app_state.h"
+#include "workspace/floating_composer_session.h"
 
 #include <QApplication>
 #include <QSignalSpy>

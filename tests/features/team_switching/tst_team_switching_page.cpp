@@ -1,4 +1,4 @@
-#include "app_state/team_context_view_model.h"
+#include "account_state/team_context_view_model.h"
 #include "features/team_switching/team_switching_module.h"
 #include "features/team_switching/team_switching_page.h"
 #include "features/team_switching/team_switching_view_model.h"

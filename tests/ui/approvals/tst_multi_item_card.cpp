@@ -2,7 +2,6 @@
 // banner counts, when it shows, how many posts each item lists beside it,
 // the details of items without posts, and opening the review file.
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "test_environment.h"
@@ -10,6 +9,7 @@
 #include "ui/approvals/proposal_fields.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/kit_label.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QCoro/QCoroTask>
 #include <QLabel>

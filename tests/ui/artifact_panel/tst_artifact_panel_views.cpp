@@ -3,7 +3,6 @@
 // versions and "Open studio", the workbook, code and markdown views and the
 // outline rail. Set VESK_PANEL_SNAPSHOTS to a folder to keep screenshots.
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "data/artifacts/csv_buffer.h"
 #include "data/artifacts/markdown_buffer.h"
 #include "data/artifacts/url_artifacts.h"
@@ -23,6 +22,7 @@
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/theme_provider.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QBuffer>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // The chat cards' port to the real panel: what the controller records about a
 // conversation's files reaches the cards, and renewals keep their conversation.
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
 #include "ui/artifact_panel/controller_panel_port.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -3,7 +3,6 @@
 // (estimated scroll place) and a long read view, and the Edit/Preview chip
 // over both themes.
 
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "data/artifacts/document_format.h"
 #include "data/artifacts/markdown_buffer.h"
 #include "test_environment.h"
@@ -16,6 +15,7 @@
 #include "ui/markdown/markdown_toc_controller.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/theme_provider.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollArea>

@@ -1,5 +1,4 @@
 // The viewers against the local stand-in, as a local build uses them.
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "data/artifacts/media_artifacts.h"
 #include "data/artifacts/saga_review_artifact.h"
 #include "data/artifacts/studio_document_io.h"
@@ -15,6 +14,7 @@
 #include "ui/artifact_viewers/saga_review_opener.h"
 #include "ui/kit/kit_label.h"
 #include "viewer_test_util.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,3 @@
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "data/artifacts/editable_media_artifacts.h"
 #include "data/artifacts/fake_video_tools.h"
 #include "data/artifacts/media_artifacts.h"
@@ -10,6 +9,7 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/primary_button.h"
 #include "viewer_test_util.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,4 +1,3 @@
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "data/artifacts/media_artifacts.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
@@ -6,6 +5,7 @@
 #include "ui/artifact_viewers/media_player_view.h"
 #include "ui/artifact_viewers/saga_review_opener.h"
 #include "viewer_test_util.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QTest>
 #include <QVBoxLayout>

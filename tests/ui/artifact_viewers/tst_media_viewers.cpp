@@ -1,4 +1,3 @@
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "data/artifacts/saga_review_artifact.h"
 #include "data/artifacts/url_artifacts.h"
 #include "net/net_fixture.h"
@@ -12,6 +11,7 @@
 #include "ui/artifact_viewers/viewer_parts.h"
 #include "ui/kit/kit_label.h"
 #include "viewer_test_util.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QBuffer>
 #include <QPainter>

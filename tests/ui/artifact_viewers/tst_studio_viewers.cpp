@@ -1,4 +1,3 @@
-#include "app_state/workspace/artifact_panel_controller.h"
 #include "data/artifacts/url_artifacts.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
@@ -8,6 +7,7 @@
 #include "ui/artifact_viewers/studio_header_actions.h"
 #include "ui/kit/text_action_button.h"
 #include "viewer_test_util.h"
+#include "workspace/artifact_panel_controller.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The chat cards as widgets, offscreen: what they show for their records,
 // what their clicks ask for, and how they follow the panel's state.
 
-#include "app_state/account_scope.h"
+#include "account_state/account_scope.h"
 #include "base/debug_print.h"
 #include "data/chat/message.h"
 #include "task_runner.h"

@@ -1,7 +1,7 @@
-#include "app_state/workspace/active_screen_context.h"
 #include "test_environment.h"
 #include "ui/composer/contextual_list_view.h"
 #include "ui/composer/prompt_suggestions.h"
+#include "workspace/active_screen_context.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>

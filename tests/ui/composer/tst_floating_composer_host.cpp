@@ -1,5 +1,3 @@
-#include "app_state/workspace/floating_composer_metrics.h"
-#include "app_state/workspace/floating_composer_session.h"
 #include "data/attachments/attachment_staging_controller.h"
 #include "data/chat_payloads/pending_actions_for_thread_service.h"
 #include "task_runner.h"
@@ -7,6 +5,8 @@
 #include "ui/composer/composer.h"
 #include "ui/composer/floating_composer_host.h"
 #include "ui/composer/input_bar.h"
+#include "workspace/floating_composer_metrics.h"
+#include "workspace/floating_composer_session.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,0 +1,129 @@
+#include "buses/menu_counts_bus.h"
+
+#include "account_state/auth_state.h"
+#include "base/async.h"
+#include "base/debug_print.h"
+#include "buses/entity_refresh_bus.h"
+#include "net/dio_client.h"
+
+#include <exception>
+
+namespace {
+
+QCoro::Task<Json> fetchFromServer()
+{
+    // A background fetch the user did not ask for: a failure is logged, never
+    // shown as a toast.
+    RequestOptions options;
+    options.suppressErrorToast = true;
+    const HttpResponse response
+        = co_await DioClient::instance().get(QStringLiteral("/dashboard/menu-counts"), std::move(options));
+    co_return response.isJson() ? response.body() : Json();
+}
+
+QString describeFetchFailure(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace
+
+MenuCountsBus& MenuCountsBus::instance()
+{
+    static MenuCountsBus* bus = new MenuCountsBus;
+    return *bus;
+}
+
+MenuCountsBus::MenuCountsBus()
+{
+    connect(
+        &EntityRefreshBus::instance(), &EntityRefreshBus::changed, this, &MenuCountsBus::onEntitiesChanged);
+    // The counts belong to the account: none of them shows in the next one.
+    connect(&authState(), &AuthState::changed, this, [this] {
+        if (authState().isAuthenticated() || (!_loaded && _counts == MenuCounts::empty()))
+            return;
+        _counts = MenuCounts::empty();
+        _loaded = false;
+        emit changed();
+    });
+}
+
+void MenuCountsBus::onEntitiesChanged()
+{
+    const int sum = EntityRefreshBus::instance().versionSum();
+    if (sum == _lastEntityVersionSum)
+        return;
+    _lastEntityVersionSum = sum;
+    runDetached(refresh());
+}
+
+void MenuCountsBus::ensureLoaded()
+{
+    if (_loading || _loaded)
+        return;
+    runDetached(refresh());
+}
+
+QCoro::Task<> MenuCountsBus::refresh()
+{
+    if (_loading)
+        co_return;
+    _loading = true;
+    Fetch fetch = _fetch ? _fetch : Fetch(fetchFromServer);
+    std::exception_ptr failure;
+    Json body;
+    try {
+        body = co_await fetch();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    _loading = false;
+    if (failure) {
+        // Once per run of failures; the next success starts a new one.
+        if (!std::exchange(_failureLogged, true))
+            debugPrint(QStringLiteral("[MenuCountsBus] fetch failed: ") + describeFetchFailure(failure));
+        if (!_loaded) {
+            _loaded = true;
+            emit changed();
+        }
+        co_return;
+    }
+    if (!body.is_object() || !body.contains("status") || body["status"] != "ok" || !body.contains("data")
+        || !body["data"].is_object())
+        co_return;
+    _failureLogged = false;
+    try {
+        _counts = MenuCounts::fromJson(body["data"]);
+    } catch (const std::exception& e) {
+        // A count of the wrong type: keep what was there.
+        debugPrint(QStringLiteral("[MenuCountsBus] fetch failed: ") + QString::fromUtf8(e.what()));
+        if (!_loaded) {
+            _loaded = true;
+            emit changed();
+        }
+        co_return;
+    }
+    _loaded = true;
+    emit changed();
+}
+
+void MenuCountsBus::resetForTeamSwitch()
+{
+    _counts = MenuCounts::empty();
+    _loaded = false;
+    emit changed();
+}
+
+void MenuCountsBus::setFetchForTesting(Fetch fetch)
+{
+    _fetch = std::move(fetch);
+    _counts = MenuCounts::empty();
+    _loaded = false;
+    _loading = false;
+}
