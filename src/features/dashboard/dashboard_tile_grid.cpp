@@ -263,7 +263,8 @@ void DashboardTileGrid::paintEvent(QPaintEvent* event)
         painter.setFont(font);
         painter.setPen(AppTheme::txtPrimary(this));
         const QRect text
-            = section.headerRect.adjusted(0, _style->px(16), 0, -_style->px(12)).translated(0, -scroll);
+            = section.headerRect.adjusted(0, ZoomScope::px(this, 16), 0, -ZoomScope::px(this, 12))
+                  .translated(0, -scroll);
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
             QFontMetrics(font).elidedText(section.label, Qt::ElideRight, text.width()));
     }

@@ -1,6 +1,7 @@
 #include "fake_wait.h"
 #include "features/dashboard/dashboard_links.h"
 #include "features/dashboard/dashboard_tile_grid.h"
+#include "features/dashboard/layout_tile_view.h"
 #include "features/dashboard/refresh_pulse.h"
 #include "features/dashboard/tile_charts.h"
 #include "features/dashboard/widget_tile.h"
@@ -661,6 +662,17 @@ private Q_SLOTS:
             (WidgetTileHit { WidgetTileHit::Kind::row, 0 }));
         QCOMPARE(
             plain.hitTest(QPointF(20, 16 + 44 + 8 + 18)), (WidgetTileHit { WidgetTileHit::Kind::row, 0 }));
+    }
+
+    void aDetailTileLaysOutAgainWhenTheZoomChanges()
+    {
+        ZoomScope scope;
+        WidgetTileInputs inputs { tileWith(Json { { "previewItems", items(2) } }) };
+        inputs.size = WidgetTileSize::medium;
+        auto* view = new LayoutTileView(inputs, &scope);
+        const int atOne = view->heightForWidth(400);
+        scope.setFactor(1.5);
+        QCOMPARE(view->heightForWidth(400), int(std::ceil(atOne * 1.5)));
     }
 };
 
