@@ -1570,7 +1570,8 @@ WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
         case Block::Kind::trend:
             return { WidgetTileHit::Kind::trend,
                 tile_charts::trendIndexAt(block.rect,
-                    _visual && _visual->xAxisLabels ? int(_visual->xAxisLabels->size()) : 0, point.x()) };
+                    _visual && _visual->xAxisLabels ? int(_visual->xAxisLabels->size()) : 0, point.x(),
+                    _style->zoom) };
         case Block::Kind::bars: {
             const int columns = _visual && _visual->labels ? int(_visual->labels->size()) : 0;
             return { WidgetTileHit::Kind::chart, tile_charts::barColumnAt(block.rect, columns, point.x()) };

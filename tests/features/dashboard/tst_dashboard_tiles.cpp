@@ -283,6 +283,11 @@ private Q_SLOTS:
         QCOMPARE(tile_charts::trendIndexAt(rect, 5, 436), 4);
         QCOMPARE(tile_charts::trendIndexAt(rect, 5, 10), -1);
         QCOMPARE(tile_charts::trendIndexAt(rect, 1, 200), -1);
+        // At 1.5 the axis is 54 px wide: a plot of 382 px, the middle position at 54 + 191.
+        QCOMPARE(tile_charts::trendIndexAt(rect, 5, 54, 1.5), 0);
+        QCOMPARE(tile_charts::trendIndexAt(rect, 5, 54 + 191, 1.5), 2);
+        QCOMPARE(tile_charts::trendIndexAt(rect, 5, 40, 1.5), 0); // within the 15 px beside the plot
+        QCOMPARE(tile_charts::trendIndexAt(rect, 5, 38, 1.5), -1);
     }
 
     void relativeTimesCountWholeUnitsBothWays_data()
