@@ -6,6 +6,7 @@
 #include "app/app_links.h"
 #include "app/app_registration.h"
 #include "app/app_window.h"
+#include "app/artifact_panel_install.h"
 #include "auth/navigation_context.h"
 #include "base/async.h"
 #include "base/debug_print.h"
@@ -37,7 +38,7 @@
 #include "ui/style/theme_provider.h"
 #include "ui/style/zoom_provider.h"
 #include "update/update_service.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 namespace {
 bool g_deferredScheduled = false;
@@ -70,8 +71,7 @@ MyApp::MyApp(AppWindow* window, QObject* parent)
     // What the assistant changed reaches the dashboard's refresh counters;
     // Ctrl + full stop and the View menu toggle the document panel.
     ChatService::setEntityRefreshTarget(&EntityRefreshBus::instance());
-    ShellSlots::instance().toggleArtifactPanel
-        = [] { ArtifactPanelController::instance().toggleVisibility(); };
+    ShellSlots::instance().toggleArtifactPanel = [] { applicationArtifactPanel().toggleVisibility(); };
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] { build(); });
     createRouter();
     build();

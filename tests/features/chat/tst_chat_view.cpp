@@ -21,12 +21,20 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/markdown/unified_markdown_widget.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTest>
+
+// The panel these tests drive: their own, made on first use (after the test
+// set-up) and kept for the whole run.
+static ArtifactPanelController& testPanel()
+{
+    static ArtifactPanelController* panel = new ArtifactPanelController;
+    return *panel;
+}
 
 namespace {
 
@@ -572,7 +580,7 @@ private Q_SLOTS:
     // state under the file's name before the file exists.
     void fileBeingMadeShowsThePanelLoading()
     {
-        ArtifactPanelController& panel = ArtifactPanelController::instance();
+        ArtifactPanelController& panel = testPanel();
         panel.resetForTesting();
         const Json args = { { "fileName", "Launch plan.docx" }, { "kind", "docx" } };
         _f->serveStream(sseMeta("c9")
@@ -582,7 +590,9 @@ private Q_SLOTS:
             + sseToken("Working on it") + sseDone());
         ChatViewInputs inputs;
         inputs.initialQuery = QStringLiteral("Write the launch plan");
-        ChatView view(inputs, _f->services());
+        ChatServices services = _f->services();
+        services.artifactPanel = &panel;
+        ChatView view(inputs, services);
         view.resize(600, 500);
         view.show();
         QTRY_COMPARE(_f->host.count("POST", "/conversation/respond"), 1);
