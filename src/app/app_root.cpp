@@ -4,6 +4,7 @@
 #include "account_state/service_locator.h"
 #include "account_state/team_context_view_model.h"
 #include "app/app_links.h"
+#include "app/app_modules.h"
 #include "app/app_registration.h"
 #include "app/app_window.h"
 #include "auth/navigation_context.h"
@@ -11,7 +12,6 @@
 #include "base/debug_print.h"
 #include "buses/entity_refresh_bus.h"
 #include "data/chat/chat_service.h"
-#include "data/dashboard/app_modules.h"
 #include "data/dashboard/widget_orchestrator.h"
 #include "features/chat/conversation_page.h"
 #include "features/dashboard/dashboard_links.h"
@@ -70,6 +70,8 @@ MyApp::MyApp(AppWindow* window, QObject* parent)
     // What the assistant changed reaches the dashboard's refresh counters;
     // Ctrl + full stop and the View menu toggle the document panel.
     ChatService::setEntityRefreshTarget(&EntityRefreshBus::instance());
+    // A card the dashboard's stream reports as failed reaches the failed-card bus.
+    AppModules::linkStreamNoticesToTheBuses();
     ShellSlots::instance().toggleArtifactPanel
         = [] { ArtifactPanelController::instance().toggleVisibility(); };
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] { build(); });

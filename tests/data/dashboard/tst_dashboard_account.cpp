@@ -2,13 +2,13 @@
 #include "account_state/scope_context_view_model.h"
 #include "account_state/service_locator.h"
 #include "account_state/team_context_view_model.h"
-#include "auth/data_cache.h"
+#include "app/app_modules.h"
 #include "buses/menu_counts_bus.h"
 #include "config/env_config.h"
 #include "dashboard_fixture.h"
-#include "data/dashboard/app_modules.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/task_state_provider.h"
+#include "platform/data_cache.h"
 #include "stand_in_backend.h"
 
 #include <QCoro/QCoroTimer>
