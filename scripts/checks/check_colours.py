@@ -49,55 +49,50 @@ _STRING_RULES = [
 ]
 
 
+_TOKEN = re.compile(
+    r"//[^\n]*"
+    r"|/\*.*?(?:\*/|\Z)"
+    r"|(?<!\w)(?:u8|[uUL])?R\"(?P<delim>[^()\\ ]{0,16})\(.*?(?:\)(?P=delim)\"|\Z)"
+    r"|\"(?:\\.|[^\"\\\n])*\"?"
+    r"|'(?:\\.|[^'\\\n])*'?"
+    r"|^[ \t]*#[ \t]*include\b[^\n]*",
+    re.S | re.M)
+_DIGIT_SEPARATOR = re.compile(r"\b[0-9][\w']*$")
+
+
+def _blank(text):
+    return re.sub(r"[^\n]", " ", text)
+
+
 def split_source(text):
     """(code, strings): the text with comments and string and character
     literals blanked (newlines kept), and [(line, contents)] of its string
     literals. Include lines are dropped: their paths are no colours."""
     code, strings = [], []
-    i, n, line = 0, len(text), 1
-    while i < n:
-        c = text[i]
-        if c == "\n":
-            line += 1
-            code.append(c)
-            i += 1
-            continue
-        if text.startswith("//", i):
-            while i < n and text[i] != "\n":
-                i += 1
-            continue
-        if text.startswith("/*", i):
-            end = text.find("*/", i + 2)
-            end = n if end < 0 else end + 2
-            code.append(re.sub(r"[^\n]", " ", text[i:end]))
-            line += text.count("\n", i, end)
-            i = end
-            continue
-        if c == "#" and re.match(r"#\s*include\b", text[i:i + 16]):
-            while i < n and text[i] != "\n":
-                i += 1
-            continue
-        raw = re.match(r'(?:u8|[uUL])?R"([^()\\ ]{0,16})\(', text[i:i + 24])
-        if raw and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
-            end = text.find(")" + raw.group(1) + '"', i)
-            end = n if end < 0 else end + len(raw.group(1)) + 2
-            strings.append((line, text[i:end]))
-            code.append('""' + re.sub(r"[^\n]", " ", text[i:end])[2:])
-            line += text.count("\n", i, end)
-            i = end
-            continue
+    pos, line, counted = 0, 1, 0
+    while True:
+        match = _TOKEN.search(text, pos)
+        if not match:
+            code.append(text[pos:])
+            break
+        token, start = match.group(0), match.start()
         # A quote after a number is a digit separator (1'000), not a literal.
-        if c == '"' or (c == "'" and not re.search(r"\b[0-9][\w']*$", text[max(0, i - 32):i])):
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            if c == '"':
-                strings.append((line, text[i + 1:j]))
-            code.append(c + " " * (j - i - 1) + (c if j < n and text[j] == c else ""))
-            i = j + 1 if j < n and text[j] == c else j
+        if token[0] == "'" and _DIGIT_SEPARATOR.search(text, max(0, start - 32), start):
+            code.append(text[pos:start + 1])
+            pos = start + 1
             continue
-        code.append(c)
-        i += 1
+        code.append(text[pos:start])
+        pos = match.end()
+        if token.startswith(("//", "/*")) or token.lstrip().startswith("#"):
+            code.append(_blank(token))
+            continue
+        line += text.count("\n", counted, start)
+        counted = start
+        if token[0] == '"':
+            strings.append((line, token[1:-1] if len(token) > 1 and token.endswith('"') else token[1:]))
+        elif token[0] != "'":
+            strings.append((line, token))
+        code.append('"' + _blank(token[1:-1]) + '"')
     return "".join(code), strings
 
 
