@@ -9,6 +9,7 @@ import textwrap
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_colours  # noqa: E402
 import check_layering  # noqa: E402
 import check_unique_classes  # noqa: E402
 import cpp_scan  # noqa: E402
@@ -228,6 +229,70 @@ class Direction(unittest.TestCase):
             with self.subTest(label):
                 found = run_layering({**self.base, **changed}, {**self.links, **links})
                 self.assertEqual(sorted(found), sorted(expected))
+
+
+class LiteralColours(unittest.TestCase):
+    def test_what_counts_as_a_literal_colour(self):
+        cases = [
+            ("numbers", "auto c = QColor(0, 0, 0, 40);", ["a colour built from numbers"]),
+            ("hexadecimal QColor", "QColor c { 0xF8F8F2 };", ["a colour built from numbers"]),
+            ("fromRgba", "p.setPen(QColor::fromRgba(0xFF0078D4));",
+             ["a colour built from numbers", "an ARGB number"]),
+            ("qRgb", "QRgb c = qRgb(0xE5, 0x3E, 0x3E);", ["a colour built from numbers"]),
+            ("a string", 'QColor c("#d97548");', ["a colour built from a string", "a hexadecimal colour in a string"]),
+            ("a named Qt colour", "p.setPen(Qt::white);", ["a named Qt colour"]),
+            ("an ARGB constant", "constexpr QRgb red = 0xFFE53E3E;", ["an ARGB number"]),
+            ("a style sheet", 'w->setStyleSheet("QLabel { color: #333; }");', ["a hexadecimal colour in a string"]),
+            ("a named colour in a style sheet", 'css = "background: white;";', ["a named colour in a string"]),
+            ("a raw string", 'auto html = R"(<body style="background:#000">)";', ["a hexadecimal colour in a string"]),
+            ("transparent is no colour", "image.fill(Qt::transparent);", []),
+            ("a theme constant", "QColor c(AppTheme::accent);", []),
+            ("a variable", "QColor c(r, g, b); QRgb v = qRgba(sr / n, sg / n, sb / n, 255);", []),
+            ("a comment", "// 0xFFD97548 at 12 %, Qt::white\n/* QColor(0, 0, 0) */", []),
+            ("an include path", '#include "ui/kit/#1234abc.h"', []),
+            ("after character literals and digit separators",
+             "auto s = text + u'.';\nint n = 1'000;\nQColor c = Qt::black;", ["a named Qt colour"]),
+            ("a number, an entity and an issue", 'int mask = 0xFFFF; auto s = "&#8230; #12 done";', []),
+        ]
+        for label, text, expected in cases:
+            with self.subTest(label):
+                self.assertEqual([what for _, what in check_colours.literal_colours(text)], sorted(expected))
+
+    def test_lines_are_counted_past_literals_and_comments(self):
+        text = "auto a = u'.';\n/* two\nlines */ auto s = R\"(\n)\";\nauto b = \"x\"; // Qt::red\np.setPen(Qt::white);\n"
+        self.assertEqual(check_colours.literal_colours(text), [(6, "a named Qt colour")])
+
+    def run_check(self, files, exceptions):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {**files, "exceptions.txt": exceptions})
+            return check_colours.check(root, os.path.join(root, "exceptions.txt"))
+
+    def test_the_theme_library_and_listed_exceptions_pass(self):
+        files = {
+            "src/ui/style/roles.h": "constexpr QRgb accent = 0xFFD97548;",
+            "src/data/record.h": "quint32 color = 0xFFD97548;",
+            "src/features/tile/tile_a.cpp": "p.setPen(Qt::white);",
+            "src/features/tile/plain.cpp": "p.setPen(AppTheme::inkOnFill);",
+        }
+        exceptions = "# comment\nsrc/data/record.h  a record's colour is data\nsrc/features/tile/tile_*  rewritten\n"
+        self.assertEqual(self.run_check(files, exceptions), [])
+
+    def test_faults(self):
+        cases = [
+            ("a new literal outside the theme library",
+             {"src/shell/bar.cpp": "\n\np.fillRect(r, QColor(0, 0, 0, 20));"}, "",
+             ["src/shell/bar.cpp:3: a colour built from numbers; take a role of the theme (src/ui/style) instead"]),
+            ("an exception that no longer has a literal colour",
+             {"src/shell/bar.cpp": "p.fillRect(r, AppTheme::bg(this));"}, "src/shell/bar.cpp  was painted by hand\n",
+             ["exceptions.txt: `src/shell/bar.cpp` has no literal colour any more; remove the entry"]),
+            ("an exception without a reason",
+             {"src/shell/bar.cpp": "p.setPen(Qt::black);"}, "src/shell/bar.cpp\n",
+             ["exceptions.txt:1: `src/shell/bar.cpp` has no reason",
+              "src/shell/bar.cpp:1: a named Qt colour; take a role of the theme (src/ui/style) instead"]),
+        ]
+        for label, files, exceptions, expected in cases:
+            with self.subTest(label):
+                self.assertEqual(self.run_check(files, exceptions), expected)
 
 
 if __name__ == "__main__":

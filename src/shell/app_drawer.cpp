@@ -18,6 +18,7 @@
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QDesktopServices>
@@ -32,9 +33,9 @@
 
 namespace {
 
-constexpr QRgb logoutRed = 0xFFE53E3E;
-constexpr QRgb brandGradientStart = 0xFF3D4A94;
-constexpr QRgb brandGradientEnd = 0xFF6A3D94;
+constexpr QRgb logoutRed = AppTheme::errorRed;
+constexpr QRgb brandGradientStart = AppTheme::primary;
+constexpr QRgb brandGradientEnd = AppTheme::secondary;
 constexpr int tileHeight = 56;
 constexpr int sidePadding = 20;
 constexpr int iconSize = 22;
@@ -205,11 +206,11 @@ private:
             QPainter shape(&mask);
             shape.setRenderHint(QPainter::Antialiasing);
             const QRectF local(QPointF(0, 0), box.size());
-            bool drawn = hasSvg && KitIcons::paintSvg(shape, local, file, Qt::white);
+            bool drawn = hasSvg && KitIcons::paintSvg(shape, local, file, QColor(AppTheme::inkOnFill));
             if (!drawn) {
                 // Without the brand's logo file: its name in the same face.
                 shape.setFont(KitPaint::font(this, KitText::figure));
-                shape.setPen(Qt::white);
+                shape.setPen(QColor(AppTheme::inkOnFill));
                 shape.drawText(local, Qt::AlignCenter, BrandConfig::appName());
             }
             QLinearGradient brand(local.topLeft(), local.bottomRight());
@@ -487,7 +488,7 @@ DrawerEntry::DrawerEntry(OverlayHost* host)
 {
     setObjectName(QStringLiteral("drawerEntry"));
     setAccessibleName(QStringLiteral("Dismiss"));
-    setBarrierColor(QColor(0, 0, 0, qRound(0.54 * 255)));
+    setBarrierColor(AppTheme::shade(qRound(0.54 * 255)));
     setTransition(slideMs, QEasingCurve::OutCubic);
     setCountsAsModal(true);
 }

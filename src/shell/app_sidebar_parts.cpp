@@ -4,6 +4,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -100,7 +101,7 @@ void HeaderButton::paintEvent(QPaintEvent*)
         p.setBrush(QColor::fromRgba(AppTheme::primary));
         p.drawEllipse(badge);
         p.setFont(KitPaint::font(this, st().badgeText));
-        p.setPen(Qt::white);
+        p.setPen(QColor(AppTheme::inkOnFill));
         p.drawText(badge, Qt::AlignCenter, QString::number(_badge));
     }
     if (showsFocusRing())

@@ -3,6 +3,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QPainter>
 
@@ -47,12 +48,16 @@ void AuthNotice::setMessage(const QString& message)
 
 QColor AuthNotice::fillColour() const
 {
-    return _kind == Kind::error ? QColor::fromRgba(0x0AE53E3E) : QColor::fromRgba(0x0A2D8B3D);
+    return _kind == Kind::error
+        ? QColor::fromRgba(AppTheme::withAlpha8(AppTheme::errorRed, AppTheme::noticeFillAlpha))
+        : QColor::fromRgba(AppTheme::withAlpha8(AppTheme::successGreen, AppTheme::noticeFillAlpha));
 }
 
 QColor AuthNotice::borderColour() const
 {
-    return _kind == Kind::error ? QColor::fromRgba(0x1FE53E3E) : QColor::fromRgba(0x1F2D8B3D);
+    return _kind == Kind::error
+        ? QColor::fromRgba(AppTheme::withAlpha8(AppTheme::errorRed, AppTheme::noticeBorderAlpha))
+        : QColor::fromRgba(AppTheme::withAlpha8(AppTheme::successGreen, AppTheme::noticeBorderAlpha));
 }
 
 QColor AuthNotice::inkColour() const

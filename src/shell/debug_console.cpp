@@ -5,6 +5,7 @@
 #include "navigation/shell_chrome_state.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QAbstractListModel>
@@ -26,21 +27,21 @@
 namespace {
 
 // The console's terminal palette.
-constexpr QRgb brightGreen = 0xFF00FF00;
-constexpr QRgb midGreen = 0xFF00AA00;
-constexpr QRgb dimGreen = 0xFF006600;
-constexpr QRgb ruleGreen = 0xFF003300;
-constexpr QRgb toolbarBlack = 0xFF0A0A0A;
+constexpr QRgb brightGreen = ConsolePalette::bright;
+constexpr QRgb midGreen = ConsolePalette::mid;
+constexpr QRgb dimGreen = ConsolePalette::dim;
+constexpr QRgb ruleGreen = ConsolePalette::rule;
+constexpr QRgb toolbarBlack = ConsolePalette::toolbar;
 
 QRgb tagColour(LogLevel level)
 {
     switch (level) {
     case LogLevel::info:
-        return 0xFF00CC66;
+        return ConsolePalette::info;
     case LogLevel::warning:
-        return 0xFFFFB74D;
+        return ConsolePalette::warning;
     case LogLevel::error:
-        return 0xFFEF5350;
+        return ConsolePalette::error;
     }
     return midGreen;
 }
@@ -210,8 +211,8 @@ DebugConsole::DebugConsole(QWidget* parent, ConsoleLogService* logService)
     _filterField->setPlaceholderText(QStringLiteral("Filter..."));
     _filterField->setFixedHeight(22);
     _filterField->setFont(monoFont());
-    _filterField->setStyleSheet(QStringLiteral("background: black; color: %1; border: 1px solid %2;")
-                                    .arg(hex(brightGreen), hex(ruleGreen)));
+    _filterField->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %3;")
+                                    .arg(hex(ConsolePalette::ground), hex(brightGreen), hex(ruleGreen)));
     connect(_filterField, &QLineEdit::textChanged, this, &DebugConsole::setFilterText);
     row->addWidget(_filterField, 1);
     auto button = [&](const QString& glyph, const QString& tip, std::function<void()> action) {
@@ -253,12 +254,12 @@ DebugConsole::DebugConsole(QWidget* parent, ConsoleLogService* logService)
         [this](int row) -> const ConsoleLogEntry* { return row < _shown.size() ? &_shown.at(row) : nullptr; },
         _listView));
     _listView->setStyleSheet(
-        QStringLiteral("QListView { background: black; color: %1; }"
-                       "QScrollBar:vertical { background: black; width: 8px; margin: 0; }"
+        QStringLiteral("QListView { background: %3; color: %1; }"
+                       "QScrollBar:vertical { background: %3; width: 8px; margin: 0; }"
                        "QScrollBar::handle:vertical { background: %2; min-height: 24px; border-radius: 3px; }"
                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-            .arg(hex(brightGreen), hex(dimGreen)));
+            .arg(hex(brightGreen), hex(dimGreen), hex(ConsolePalette::ground)));
     _empty = new QLabel(QStringLiteral("No logs yet"), _listView->viewport());
     _empty->setAlignment(Qt::AlignCenter);
     _empty->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(hex(dimGreen)));
@@ -428,7 +429,7 @@ void DebugConsole::refreshChips()
 void DebugConsole::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
+    p.fillRect(rect(), QColor(ConsolePalette::ground));
     p.fillRect(QRect(0, 0, width(), 1), QColor::fromRgba(midGreen));
     p.fillRect(QRect(width() / 2 - 20, 2, 40, 3), QColor::fromRgba(dimGreen));
 }

@@ -11,6 +11,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 #include "workspace/app_state.h"
 #include "workspace/floating_composer_session.h"
@@ -110,7 +111,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(AppTheme::withAlpha(QColor::fromRgba(accent), 0.9));
         p.drawRoundedRect(rect(), 6, 6);
-        p.setPen(Qt::white);
+        p.setPen(QColor(AppTheme::inkOnFill));
         p.drawText(rect(), Qt::AlignCenter, LeftRail::environmentShortName());
     }
 };

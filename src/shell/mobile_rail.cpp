@@ -4,6 +4,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QCoreApplication>
@@ -145,7 +146,7 @@ MobileRailPanel::MobileRailPanel(OverlayHost* host, bool leftEdge, const QList<M
     , _leftEdge(leftEdge)
 {
     setObjectName(QStringLiteral("mobileRail"));
-    setBarrierColor(QColor(0, 0, 0, qRound(0.32 * 255)));
+    setBarrierColor(AppTheme::shade(qRound(0.32 * 255)));
     setTransition(slideMs, QEasingCurve::OutCubic);
     setCountsAsModal(false);
     connect(this, &OverlayEntry::finishing, this, [this] { setTransition(slideMs, QEasingCurve::InCubic); });

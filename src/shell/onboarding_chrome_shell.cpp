@@ -9,6 +9,7 @@
 #include "shell/page_top_bar.h"
 #include "shell/top_bar_actions.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -178,7 +179,8 @@ void OnboardingChromeShell::paintEvent(QPaintEvent* event)
             QColor::fromRgba(AppTheme::accent), AppTheme::opacity(this, ThemeOpacities::onboardingAccent)));
     gradient.setColorAt(0.55, Qt::transparent);
     gradient.setColorAt(1.0,
-        AppTheme::withAlpha(QColor(Qt::black), AppTheme::opacity(this, ThemeOpacities::onboardingShade)));
+        AppTheme::withAlpha(
+            QColor(AppTheme::shadowInk), AppTheme::opacity(this, ThemeOpacities::onboardingShade)));
     p.fillRect(rect(), gradient);
 }
 

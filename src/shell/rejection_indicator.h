@@ -2,6 +2,7 @@
 
 #include "data/insights/ad_rejection.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QCoro/QCoroTask>
 
@@ -13,7 +14,7 @@ struct RejectionIndicatorStyle {
     qreal titleGap = 8;
     qreal sectionGap = 16; // before the advice and before the platform code
     qreal captionGap = 6; // between "What I would try" and the advice
-    QRgb codeColour = 0xFF8C887F; // "Platform code: ..."
+    QRgb codeColour = AppTheme::neutralInk; // "Platform code: ..."
 };
 
 namespace RejectionIndicatorStyles {

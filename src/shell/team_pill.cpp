@@ -7,6 +7,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -172,7 +173,7 @@ void TeamPill::paintEvent(QPaintEvent*)
         circle.addEllipse(box);
         team_switching::fillBrandGradient(p, circle, box);
         p.setFont(KitPaint::font(this, _style.avatarText));
-        p.setPen(Qt::white);
+        p.setPen(QColor(AppTheme::inkOnFill));
         p.drawText(box, Qt::AlignCenter, avatarInitial());
         x += d;
     } else {

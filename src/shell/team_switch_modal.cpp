@@ -13,6 +13,7 @@
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/page_search_field.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -119,7 +120,7 @@ void TeamSwitchCard::paintEvent(QPaintEvent*)
     const QPainterPath shape = KitPaint::roundedRect(initial, pxf(cardInitial.radius));
     if (_current) {
         team_switching::fillBrandGradient(p, shape, initial);
-        p.setPen(Qt::white);
+        p.setPen(QColor(AppTheme::inkOnFill));
     } else {
         p.fillPath(shape, AppTheme::bgSecondary(this));
         p.setPen(AppTheme::txtSecondary(this));

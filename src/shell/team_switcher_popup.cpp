@@ -12,6 +12,7 @@
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/popup_entry.h"
 #include "ui/kit/page_search_field.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -110,7 +111,7 @@ void TeamSwitcherRow::paintEvent(QPaintEvent*)
     const QString letter = team_switching::leaderInitial(_membership.leaderName);
     if (_current) {
         team_switching::fillBrandGradient(p, shape, initial);
-        p.setPen(Qt::white);
+        p.setPen(QColor(AppTheme::inkOnFill));
     } else {
         p.fillPath(shape, AppTheme::bgSecondary(this));
         p.setPen(AppTheme::txtSecondary(this));

@@ -2,6 +2,7 @@
 
 #include "auth/permission_utils.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -83,7 +84,7 @@ void TeamInitialBox::paintEvent(QPaintEvent*)
     switch (_fill) {
     case Fill::gradient:
         team_switching::fillBrandGradient(p, shape, box);
-        textColour = Qt::white;
+        textColour = QColor(AppTheme::inkOnFill);
         break;
     case Fill::muted:
         p.fillPath(shape, AppTheme::bgSecondary(this));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/theme_provider.h"
 
 #include <QPointer>
@@ -35,7 +36,7 @@ private:
 class TerminalToggleAction : public ElegantIconButton {
     Q_OBJECT
 public:
-    static constexpr QRgb activeTint = 0xFF6A3D94;
+    static constexpr QRgb activeTint = AppTheme::secondary;
     explicit TerminalToggleAction(QWidget* parent = nullptr);
     static QString tooltipFor(bool consoleVisible);
 

@@ -12,6 +12,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 #include "update/update_service.h"
 
@@ -28,8 +29,8 @@
 namespace {
 
 using AppTheme::accent;
-constexpr QRgb accentFar = 0xFFB85C2E;
-constexpr QRgb errorRed = 0xFFE53E3E;
+constexpr QRgb accentFar = AppTheme::accentGradientEnd;
+constexpr QRgb errorRed = AppTheme::errorRed;
 
 class ServiceSource : public UpdateSource {
 public:
@@ -388,7 +389,7 @@ void UpdateProgressCard::paintEvent(QPaintEvent*)
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgba(accent));
         p.drawRoundedRect(buttonRect(), 8, 8);
-        p.setPen(Qt::white);
+        p.setPen(QColor(AppTheme::inkOnFill));
         p.drawText(buttonRect(), Qt::AlignCenter, buttonLabel);
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/window_manager.h"
 #include "shell/page_top_bar.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,7 +47,7 @@ void CaptionButton::setKind(Kind kind)
 QColor CaptionButton::backgroundColour() const
 {
     if (_kind == Kind::close && (_hovered || _pressed))
-        return QColor::fromRgba(0xFFC42B1C);
+        return QColor::fromRgba(AppTheme::captionCloseRed);
     if (_pressed)
         return AppTheme::role(this, ThemeRoles::captionPressed);
     if (_hovered)
@@ -57,7 +58,7 @@ QColor CaptionButton::backgroundColour() const
 QColor CaptionButton::iconColour() const
 {
     if (_kind == Kind::close && (_hovered || _pressed))
-        return Qt::white;
+        return QColor(AppTheme::inkOnFill);
     return AppTheme::role(
         this, _pressed || _hovered ? ThemeRoles::captionGlyphActive : ThemeRoles::captionGlyph);
 }

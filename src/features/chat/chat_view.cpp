@@ -24,6 +24,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 #include "workspace/floating_composer_metrics.h"
 #include "workspace/floating_composer_session.h"
@@ -192,7 +193,7 @@ protected:
         painter.setOpacity(_fade->value());
         const QRectF circle = QRectF(rect()).adjusted(pxf(1), pxf(1), -pxf(1), -pxf(2));
         painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::withAlpha(QColor(Qt::black), 0.08));
+        painter.setBrush(AppTheme::withAlpha(QColor(AppTheme::shadowInk), 0.08));
         painter.drawEllipse(circle.translated(0, pxf(1)));
         painter.setBrush(AppTheme::bgCard(this));
         painter.setPen(QPen(AppTheme::withAlpha(AppTheme::bdrNeutral(this), 0.4), 0.5));

@@ -4,6 +4,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int actionGlyph = 16;
 constexpr int actionPadding = 6;
-constexpr QRgb copiedIndigo = 0xFF3D4A94;
+constexpr QRgb copiedIndigo = AppTheme::primary;
 constexpr TextActionButtonStyle cancelStyle { KitInsets::symmetric(12, 7), 4,
     fixedInk(AppTheme::secondary, 0.15), fixedInk(AppTheme::primary, 0.10), TextSpec { 14, 400, 0.2, 1.4 } };
 constexpr TextSpec editorSpec { 16, 400, 0.2, 1.5 };

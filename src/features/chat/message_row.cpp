@@ -15,6 +15,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QEnterEvent>
 #include <QGraphicsOpacityEffect>
@@ -1018,7 +1019,7 @@ void MessageRow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!_failure.isEmpty()) {
-        const QColor colour = _failureIsUser ? AppTheme::txtSecondary(this) : QColor(0xD3, 0x2F, 0x2F);
+        const QColor colour = _failureIsUser ? AppTheme::txtSecondary(this) : QColor(AppTheme::failureRed);
         KitPaint::drawText(
             painter, this, KitText::small, _failure, g.bubble.topLeft(), g.bubble.width(), colour);
         return;
@@ -1026,7 +1027,7 @@ void MessageRow::paintEvent(QPaintEvent*)
     if (_kind == RowKind::userBubble && !g.bubble.isNull()) {
         const QRectF box = g.bubble.adjusted(0.5, 0.5, -0.5, -0.5);
         const QPainterPath shape = KitPaint::roundedRect(box, pxf(bubbleRadius));
-        painter.fillPath(shape.translated(0, pxf(1)), AppTheme::withAlpha(QColor(Qt::black), 0.03));
+        painter.fillPath(shape.translated(0, pxf(1)), AppTheme::withAlpha(QColor(AppTheme::shadowInk), 0.03));
         painter.fillPath(shape, AppTheme::chatBubbleUser(this));
         painter.setPen(QPen(AppTheme::withAlpha(AppTheme::warmBorderSubtleClr(this), 0.5), 0.5));
         painter.drawPath(shape);

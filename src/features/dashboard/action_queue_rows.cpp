@@ -2,6 +2,7 @@
 
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -197,13 +198,13 @@ void QueueAccentAction::paintEvent(QPaintEvent*)
     const qreal textWidth = QFontMetricsF(font).horizontalAdvance(_label);
     const qreal x = (width() - textWidth - pxf(6 + 12)) / 2;
     p.setFont(font);
-    p.setPen(Qt::white);
+    p.setPen(QColor(AppTheme::inkOnFill));
     p.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, _label);
     const QRectF iconBox(x + textWidth + pxf(6), (height() - pxf(12)) / 2, pxf(12), pxf(12));
     if (_phone)
-        action_queue_rows::paintPhone(p, iconBox, Qt::white);
+        action_queue_rows::paintPhone(p, iconBox, QColor(AppTheme::inkOnFill));
     else
-        KitIcons::paint(p, iconBox, _icon, Qt::white);
+        KitIcons::paint(p, iconBox, _icon, QColor(AppTheme::inkOnFill));
 }
 
 QueueChannelButton::QueueChannelButton(

@@ -3,6 +3,7 @@
 #include "data/dashboard/action_queue.h"
 #include "data/dashboard/dashboard_areas.h"
 #include "features/dashboard/period_activity_report.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QSet>
 
@@ -37,8 +38,8 @@ qint64 paletteHash(const QString& text)
 
 const QList<QRgb>& modulePalette()
 {
-    static const QList<QRgb> palette = { 0xFF130303, 0xFFE53935, 0xFFFB8C00, 0xFFFFB300, 0xFF7CB342,
-        0xFF43A047, 0xFF00897B, 0xFF00ACC1, 0xFF1E88E5, 0xFF3949AB, 0xFF8E24AA, 0xFFD81B60 };
+    static const QList<QRgb> palette(
+        std::begin(CategoryPalettes::modules), std::end(CategoryPalettes::modules));
     return palette;
 }
 
@@ -216,13 +217,13 @@ GoalStatus goalStatus(const std::optional<Json>& meta)
     if (status == u"pending")
         return { QStringLiteral("Pending"), std::nullopt };
     if (status == u"active")
-        return { QStringLiteral("Active"), QColor::fromRgba(0xFF0078D4) };
+        return { QStringLiteral("Active"), QColor::fromRgba(AppTheme::infoBlue) };
     if (status == u"on_pace")
-        return { QStringLiteral("On track"), QColor::fromRgba(0xFF2D8B3D) };
+        return { QStringLiteral("On track"), QColor::fromRgba(AppTheme::successGreen) };
     if (status == u"off_pace")
-        return { QStringLiteral("Behind pace"), QColor::fromRgba(0xFFD97548) };
+        return { QStringLiteral("Behind pace"), QColor::fromRgba(AppTheme::accent) };
     if (status == u"achieved")
-        return { QStringLiteral("Achieved"), QColor::fromRgba(0xFF2D8B3D) };
+        return { QStringLiteral("Achieved"), QColor::fromRgba(AppTheme::successGreen) };
     if (status == u"abandoned")
         return { QStringLiteral("Abandoned"), std::nullopt };
     return {};

@@ -30,6 +30,7 @@
 #include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/shimmer_loader.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 #include "workspace/floating_composer_metrics.h"
 
@@ -43,9 +44,9 @@
 
 namespace {
 
-constexpr QRgb cccAccent = 0xFFD97548;
-constexpr QRgb cccRed = 0xFFE53E3E;
-constexpr QRgb cccOrange = 0xFFCA5D00;
+constexpr QRgb cccAccent = AppTheme::accent;
+constexpr QRgb cccRed = AppTheme::errorRed;
+constexpr QRgb cccOrange = AppTheme::warningAmber;
 
 QCoro::Task<QSet<QString>> cccPlatforms()
 {

@@ -1,6 +1,7 @@
 #include "features/dashboard/handle_reorder_column.h"
 
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -80,5 +81,5 @@ void HandleReorderColumn::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const int y = _target < _rows.size() ? _rows.at(_target)->geometry().top() - 3
                                          : _rows.last()->geometry().bottom() + 3;
-    painter.fillRect(QRect(0, y - 1, width(), 2), QColor::fromRgba(0xFFD97548));
+    painter.fillRect(QRect(0, y - 1, width(), 2), QColor::fromRgba(AppTheme::accent));
 }

@@ -5,6 +5,7 @@
 #include "buses/area_freshness_bus.h"
 #include "data/dashboard/widget_preview.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -273,7 +274,7 @@ HomeWidget LayoutDetailViewModel::toHomeWidget(const LayoutSection& section)
     widget.priority = WidgetPriority::medium;
     widget.title = section.title;
     widget.icon = uint(KitIcon::barChart); // the generic chart glyph
-    widget.color = 0xFFD97548;
+    widget.color = AppTheme::accent;
     widget.isDismissible = false;
     widget.metadata = buildWidgetMetadata(&section.data);
     widget.isFresh = true;

@@ -8,6 +8,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -15,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr QRgb memoryErrorAmber = 0xFFCA5D00;
+constexpr QRgb memoryErrorAmber = AppTheme::warningAmber;
 } // namespace
 
 namespace {

@@ -30,6 +30,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "workspace/app_state.h"
 #include "workspace/floating_composer_metrics.h"
 #include "workspace/floating_composer_session.h"
@@ -51,7 +52,7 @@
 
 namespace {
 
-constexpr QRgb homeAccentBlue = 0xFF3D4A94;
+constexpr QRgb homeAccentBlue = AppTheme::primary;
 constexpr double homePullDistance = 90;
 
 QString homeAsset(const char* name)

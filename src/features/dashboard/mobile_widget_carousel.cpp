@@ -13,6 +13,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QEasingCurve>
@@ -72,7 +73,7 @@ int clampPage(int current, int count)
 
 namespace {
 
-constexpr QRgb carouselAccentBlue = 0xFF3D4A94;
+constexpr QRgb carouselAccentBlue = AppTheme::primary;
 constexpr int carouselPageGap = 6;
 constexpr double pullDistance = 90;
 
@@ -507,7 +508,7 @@ MobileWidgetCarousel::MobileWidgetCarousel(QWidget* parent)
     headerRow->addWidget(_next);
     headerRow->addWidget(_scope);
     headerRow->addStretch(1);
-    _scope->setActiveColour(QColor::fromRgba(0xFFD97548));
+    _scope->setActiveColour(QColor::fromRgba(AppTheme::accent));
     _scope->setObjectName(QStringLiteral("carouselScopeButton"));
     connect(_scope, &ElegantIconButton::activated, this, &MobileWidgetCarousel::openScopeSwitcher);
     QFont font = _title->font();

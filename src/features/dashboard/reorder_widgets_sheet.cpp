@@ -11,6 +11,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -149,7 +150,7 @@ ReorderWidgetsSheet::ReorderWidgetsSheet(
     column->addWidget(_stack, 1);
 
     _spinner->setFixedSize(14, 14);
-    _spinner->setColour(Qt::white);
+    _spinner->setColour(QColor(AppTheme::inkOnFill));
     connect(_cancel, &TextActionButton::activated, this, &ReorderWidgetsSheet::cancel);
     connect(_save, &PrimaryButton::activated, this, &ReorderWidgetsSheet::save);
     connect(_edit, &PrimaryButton::activated, this, &ReorderWidgetsSheet::editWidgets);

@@ -1,6 +1,8 @@
 #include "features/dashboard/tile_charts.h"
 
 #include "ui/style/app_theme.h"
+#include "ui/style/brand_colours.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QPainter>
@@ -68,16 +70,16 @@ QColor platformColour(const QString& label)
 {
     const QString key = label.toLower();
     if (key == u"twitter")
-        return QColor::fromRgba(0xFF1DA1F2);
+        return QColor::fromRgba(BrandColours::twitterChart);
     if (key == u"facebook")
-        return QColor::fromRgba(0xFF4267B2);
+        return QColor::fromRgba(BrandColours::facebookChart);
     if (key == u"instagram")
-        return QColor::fromRgba(0xFFE1306C);
+        return QColor::fromRgba(BrandColours::instagramChart);
     if (key == u"linkedin")
-        return QColor::fromRgba(0xFF0077B5);
+        return QColor::fromRgba(BrandColours::linkedInChart);
     if (key == u"youtube")
-        return QColor::fromRgba(0xFFFF0000);
-    return QColor::fromRgba(0xFF0078D4);
+        return QColor::fromRgba(BrandColours::youTubeChart);
+    return QColor::fromRgba(AppTheme::infoBlue);
 }
 
 QList<NormalizedSeries> normalizeTrend(const QList<HomeWidgetMultiSeries>& series)
@@ -159,8 +161,10 @@ QString barValueText(double total)
 
 const QList<QRgb>& barPalette(bool dark)
 {
-    static const QList<QRgb> darkHues { 0xFFE2670F, 0xFF3B82F6, 0xFF059669 };
-    static const QList<QRgb> lightHues { 0xFFC2410C, 0xFF1D4ED8, 0xFF047857 };
+    static const QList<QRgb> darkHues(
+        std::begin(CategoryPalettes::barsDark), std::end(CategoryPalettes::barsDark));
+    static const QList<QRgb> lightHues(
+        std::begin(CategoryPalettes::barsLight), std::end(CategoryPalettes::barsLight));
     return dark ? darkHues : lightHues;
 }
 

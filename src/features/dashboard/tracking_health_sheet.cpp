@@ -9,6 +9,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -107,7 +108,7 @@ TrackingHealthSheet::TrackingHealthSheet(
         column->addSpacing(6);
         column->addWidget(_lastError);
     }
-    _error = checkInLabel(QString(), 12, QFont::Medium, QColor::fromRgba(0xFFCA5D00), this);
+    _error = checkInLabel(QString(), 12, QFont::Medium, QColor::fromRgba(AppTheme::warningAmber), this);
     _error->hide();
     column->addWidget(_error);
     column->addSpacing(12);
@@ -115,7 +116,7 @@ TrackingHealthSheet::TrackingHealthSheet(
     _primary = new PrimaryButton(
         broken ? QStringLiteral("Looks broken — fix it") : QStringLiteral("Yes, expected"), this);
     _primary->setFillWidth(true);
-    _spinner = new CircularLoader(this, CircularLoaderStyle { 16, 2, 0xFFFFFFFF, 1200 });
+    _spinner = new CircularLoader(this, CircularLoaderStyle { 16, 2, AppTheme::inkOnFill, 1200 });
     _spinner->hide();
     auto* primaryRow = new QHBoxLayout;
     primaryRow->setSpacing(8);

@@ -15,6 +15,7 @@
 #include "ui/kit/overlays/overlay_entry.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr QRgb catalogAccent = 0xFFD97548;
+constexpr QRgb catalogAccent = AppTheme::accent;
 // The standard switch drawn at 0.78 of its size.
 constexpr SwitchStyle catalogSwitchStyle { 31.2, 34.3, 18.7, 14, 2.3 };
 
@@ -72,7 +73,7 @@ public:
         setDismissible(true);
         setCountsAsModal(true);
         setTransition(240, QEasingCurve::OutCubic);
-        setBarrierColor(QColor::fromRgbF(0, 0, 0, 0.25));
+        setBarrierColor(AppTheme::shadeF(0.25));
     }
     void setContent(QWidget* content)
     {

@@ -8,6 +8,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -42,8 +43,12 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         BoxDecoration box;
-        box.fill = _neutral ? AppTheme::bgCard(this) : QColor::fromRgba(0x0AE53E3E);
-        box.border = _neutral ? AppTheme::bdrNeutral(this) : QColor::fromRgba(0x1FE53E3E);
+        box.fill = _neutral
+            ? AppTheme::bgCard(this)
+            : QColor::fromRgba(AppTheme::withAlpha8(AppTheme::errorRed, AppTheme::noticeFillAlpha));
+        box.border = _neutral
+            ? AppTheme::bdrNeutral(this)
+            : QColor::fromRgba(AppTheme::withAlpha8(AppTheme::errorRed, AppTheme::noticeBorderAlpha));
         box.borderWidth = 1;
         box.setRadius(_radius * ZoomScope::factorAt(this));
         paintDecoration(painter, QRectF(rect()), box);

@@ -8,6 +8,7 @@
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/provider_icons.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -121,7 +122,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        QColor tint = QColor::fromRgba(0xFFD97548);
+        QColor tint = QColor::fromRgba(AppTheme::accent);
         tint.setAlphaF(_striped ? 0.06 : 0.02);
         painter.fillRect(rect(), tint);
     }

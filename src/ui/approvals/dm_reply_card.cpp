@@ -8,6 +8,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr QRgb dmReplyAccent = 0xFFD97548;
+constexpr QRgb dmReplyAccent = AppTheme::accent;
 
 // A 2-pixel bar on the left and the text 12 pixels right of it.
 QWidget* dmQuoteBlock(const QString& text, const QColor& bar, const TextSpec& spec, const KitInk& colour,

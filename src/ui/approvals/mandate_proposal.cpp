@@ -9,6 +9,7 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_label.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QHash>
 #include <QPointer>
@@ -165,7 +166,7 @@ QWidget* MandateProposalCard::buildFrame()
         auto* column = new QVBoxLayout(badge);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
-        column->addWidget(noticeBadge(QStringLiteral("+"), 0xFF0078D4,
+        column->addWidget(noticeBadge(QStringLiteral("+"), AppTheme::infoBlue,
             mandate_proposal::extendSentence(_extendsName, _editedSpec.boundToAddenda),
             QStringLiteral("extendBadge"), badge));
         if (!_editedSpec.boundToAddenda.isEmpty()) {

@@ -11,6 +11,7 @@
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -308,14 +309,14 @@ QWidget* PlaybookProposalCard::buildFrame()
         break;
     case PlaybookProposalDisposition::mergeIntoExisting:
         spec.headline = QStringLiteral("Here's the merge I drafted");
-        spec.badge = noticeBadge(QStringLiteral("⇄"), 0xFF0078D4,
+        spec.badge = noticeBadge(QStringLiteral("⇄"), AppTheme::infoBlue,
             QStringLiteral("I found a related rule already — this expands it. Confirm to merge."),
             QStringLiteral("mergeBadge"), nullptr);
         spec.afterFields = mergeBlock();
         break;
     case PlaybookProposalDisposition::conflictsWithExisting:
         spec.headline = QStringLiteral("This contradicts a rule you already have");
-        spec.badge = noticeBadge(QStringLiteral("!"), 0xFFD97548,
+        spec.badge = noticeBadge(QStringLiteral("!"), AppTheme::accent,
             QStringLiteral("This contradicts an existing rule. Pick which is canonical."),
             QStringLiteral("conflictBadge"), nullptr);
         spec.afterFields = conflictBlock();

@@ -9,6 +9,7 @@
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -37,8 +38,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, QColor::fromRgba(0xFFD97548));
-        gradient.setColorAt(1, QColor::fromRgba(0xFFB85C2E));
+        gradient.setColorAt(0, QColor::fromRgba(AppTheme::accent));
+        gradient.setColorAt(1, QColor::fromRgba(AppTheme::accentGradientEnd));
         painter.setPen(Qt::NoPen);
         painter.setBrush(gradient);
         painter.drawRoundedRect(rect(), 1, 1);
@@ -178,7 +179,8 @@ QWidget* updateBadge(
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto* dot = new KitLabel(QStringLiteral("↻"), KitText::small.withWeight(600), fixedInk(0xFF0078D4), row);
+    auto* dot = new KitLabel(
+        QStringLiteral("↻"), KitText::small.withWeight(600), fixedInk(AppTheme::infoBlue), row);
     layout->addWidget(dot, 0, Qt::AlignTop);
     auto* text = new KitLabel(updateBadgeText(existingName, fallback, verb), KitText::small.withWeight(500),
         ink(&AppTheme::txtSecondary), row);

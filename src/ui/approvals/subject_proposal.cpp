@@ -8,6 +8,7 @@
 #include "ui/approvals/proposal_fields.h"
 #include "ui/approvals/proposal_payload.h"
 #include "ui/kit/kit_label.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QPointer>
 
@@ -224,8 +225,8 @@ QWidget* SubjectProposalCard::buildFrame()
             ? QStringLiteral("I already know this — using the existing entry. Confirm to proceed.")
             : QStringLiteral("I already know \"%1\" — using the existing entry. Confirm to proceed.")
                   .arg(name);
-        spec.badge
-            = noticeBadge(QStringLiteral("✓"), 0xFF0078D4, sentence, QStringLiteral("matchBadge"), nullptr);
+        spec.badge = noticeBadge(
+            QStringLiteral("✓"), AppTheme::infoBlue, sentence, QStringLiteral("matchBadge"), nullptr);
     }
     spec.trailing = editToggle();
     if (isEditing()) {

@@ -12,6 +12,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QEnterEvent>
@@ -199,8 +200,9 @@ void ViewModeToggle::paintEvent(QPaintEvent*)
     // the dark one it is lifted and outlined so the selection reads.
     const QRectF face = QRectF(chip->geometry()).adjusted(1.5, 1.5, -1.5, -1.5);
     const bool dark = AppTheme::isDark(this);
-    p.setBrush(dark ? AppTheme::withAlpha(QColor(Qt::white), 0.14) : AppTheme::documentCanvas(this));
-    p.setPen(QPen(dark ? AppTheme::withAlpha(QColor(Qt::white), 0.22) : AppTheme::bdrHairline(this), 1));
+    p.setBrush(dark ? AppTheme::withAlpha(QColor(AppTheme::veilInk), 0.14) : AppTheme::documentCanvas(this));
+    p.setPen(
+        QPen(dark ? AppTheme::withAlpha(QColor(AppTheme::veilInk), 0.22) : AppTheme::bdrHairline(this), 1));
     p.drawRoundedRect(face, 6, 6);
 }
 

@@ -4,6 +4,7 @@
 #include "ui/artifact_panel/markdown_views.h"
 #include "ui/markdown/code_highlighter.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
@@ -14,16 +15,22 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+namespace {
+CodeViewPalette codeViewPalette(const SyntaxPalette& s)
+{
+    return { QColor(s.text), QColor(s.background), QColor(s.comment), QColor(s.variable), QColor(s.number),
+        QColor(s.attribute), QColor(s.string), QColor(s.title), QColor(s.keyword) };
+}
+} // namespace
+
 CodeViewPalette CodeViewPalette::dark()
 {
-    return { QColor(0xF8F8F2), QColor(0x2B2B2B), QColor(0xD4D0AB), QColor(0xFFA07A), QColor(0xF5AB35),
-        QColor(0xFFD700), QColor(0xABE338), QColor(0x00E0E0), QColor(0xDCC6E0) };
+    return codeViewPalette(SyntaxPalettes::dark);
 }
 
 CodeViewPalette CodeViewPalette::light()
 {
-    return { QColor(0x545454), QColor(0xFEFEFE), QColor(0x696969), QColor(0xD91E18), QColor(0xAA5D00),
-        QColor(0xAA5D00), QColor(0x008000), QColor(0x007FAA), QColor(0x7928A1) };
+    return codeViewPalette(SyntaxPalettes::light);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "ui/artifact_panel/grid_config.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -31,7 +32,8 @@ protected:
         QPainter p(this);
         const bool start = _side == CsvFrozenPane::Side::start;
         QLinearGradient shade(start ? 0 : width(), 0, start ? width() : 0, 0);
-        shade.setColorAt(0, AppTheme::withAlpha(QColor(0, 0, 0), AppTheme::isDark(this) ? 0.35 : 0.10));
+        shade.setColorAt(
+            0, AppTheme::withAlpha(QColor(AppTheme::shadowInk), AppTheme::isDark(this) ? 0.35 : 0.10));
         shade.setColorAt(1, Qt::transparent);
         p.fillRect(rect(), shade);
         p.fillRect(

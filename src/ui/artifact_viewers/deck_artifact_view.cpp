@@ -3,6 +3,7 @@
 #include "data/artifacts/url_artifacts.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -250,10 +251,10 @@ void DeckNavOverlay::paintEvent(QPaintEvent*)
         const QRectF button(x, (height() - navButtonSize) / 2, navButtonSize, navButtonSize);
         p.setOpacity(alpha);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 190));
+        p.setBrush(AppTheme::shade(190));
         p.drawEllipse(button);
         KitIcons::paint(p, button.adjusted(9, 9, -9, -9),
-            previousSide ? KitIcon::chevronLeft : KitIcon::chevronRight, Qt::white);
+            previousSide ? KitIcon::chevronLeft : KitIcon::chevronRight, QColor(AppTheme::inkOnFill));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -161,7 +162,8 @@ void SagaReviewRowCheckbox::paintEvent(QPaintEvent*)
         return;
     p.setOpacity(fill);
     p.fillPath(shape, accent);
-    KitIcons::paint(p, box.adjusted(pxf(2), pxf(2), -pxf(2), -pxf(2)), KitIcon::check, Qt::white);
+    KitIcons::paint(
+        p, box.adjusted(pxf(2), pxf(2), -pxf(2), -pxf(2)), KitIcon::check, QColor(AppTheme::inkOnFill));
 }
 
 SagaReviewRowTile::SagaReviewRowTile(

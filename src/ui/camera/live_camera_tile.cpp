@@ -14,6 +14,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -31,7 +32,7 @@
 namespace {
 
 constexpr qreal aspectRatio = 16.0 / 9.0;
-constexpr QRgb white = 0xFFFFFFFF;
+constexpr QRgb white = AppTheme::inkOnFill;
 
 const QString reloadFeedLabel = QStringLiteral("Reload feed");
 const QString wideViewLabel = QStringLiteral("Wide view");
@@ -63,8 +64,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient shade(0, 0, 0, height());
-        shade.setColorAt(0, QColor(0, 0, 0, 0));
-        shade.setColorAt(1, AppTheme::withAlpha(Qt::black, _shadeAlpha));
+        shade.setColorAt(0, AppTheme::shade(0));
+        shade.setColorAt(1, AppTheme::withAlpha(QColor(AppTheme::shadowInk), _shadeAlpha));
         // Only the bottom corners are the tile's.
         QPainterPath path;
         path.setFillRule(Qt::WindingFill);
@@ -471,13 +472,14 @@ QString LiveCameraTile::directStreamDocument(const QString& streamUrl)
                           "<meta charset=\"utf-8\">\n"
                           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                           "<style>\n"
-                          "html, body { margin: 0; padding: 0; height: 100%; width: 100%; background: #000; "
+                          "html, body { margin: 0; padding: 0; height: 100%; width: 100%; background: %1; "
                           "overflow: hidden; }\n"
                           "img { display: block; width: 100%; height: 100%; object-fit: cover; "
                           "object-position: center; }\n"
                           "</style>\n"
                           "</head>\n"
                           "<body><img src=\"")
+               .arg(QColor(AppTheme::mediaGround).name())
         + streamUrl.toHtmlEscaped() + QStringLiteral("\" alt=\"\"></body>\n</html>\n");
 }
 
@@ -485,7 +487,7 @@ QString LiveCameraTile::embedStyleSheet()
 {
     return QStringLiteral(
         "html, body { margin: 0 !important; padding: 0 !important; overflow: hidden !important; "
-        "background: #000 !important; }\n"
+        "background: %1 !important; }\n"
         "header, footer, #MainMenu, [data-testid=\"stHeader\"], [data-testid=\"stToolbar\"], "
         "[data-testid=\"stDecoration\"], [data-testid=\"stStatusWidget\"] { display: none !important; }\n"
         ".stApp, [data-testid=\"stApp\"], [data-testid=\"stAppViewContainer\"], [data-testid=\"stMain\"] "
@@ -493,5 +495,6 @@ QString LiveCameraTile::embedStyleSheet()
         ".block-container, [data-testid=\"stMainBlockContainer\"], [data-testid=\"stAppViewBlockContainer\"] "
         "{ padding: 0 !important; margin: 0 !important; max-width: 100% !important; }\n"
         "[data-testid=\"stVerticalBlock\"], [data-testid=\"stVerticalBlockBorderWrapper\"] "
-        "{ gap: 0 !important; }\n");
+        "{ gap: 0 !important; }\n")
+        .arg(QColor(AppTheme::mediaGround).name());
 }

@@ -9,6 +9,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/toast.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -38,7 +39,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(KitPaint::roundedRect(QRectF(rect()), pxf(9)), QColor::fromRgba(0x1FD97548));
+        p.fillPath(KitPaint::roundedRect(QRectF(rect()), pxf(9)),
+            QColor::fromRgba(AppTheme::withAlpha8(AppTheme::accent, 0x1F)));
     }
 };
 

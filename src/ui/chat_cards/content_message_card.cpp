@@ -10,6 +10,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/selectable_text_source.h"
 #include "ui/markdown/unified_markdown_widget.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -28,8 +29,8 @@ static void initChatCardResources()
 
 namespace {
 
-constexpr QRgb sourceAccent = 0xFFBF5A28;
-constexpr QRgb quoteAccent = 0xFFD97548;
+constexpr QRgb sourceAccent = AppTheme::accentDeep;
+constexpr QRgb quoteAccent = AppTheme::accent;
 constexpr TextSpec headerSpec { 13, 500, 0.2, 1.35 };
 constexpr TextSpec pillSpec { 11, 700, 0.2, 1.2 };
 constexpr TextSpec toggleSpec { 13, 600, 0.2, 1.35 };
@@ -74,26 +75,26 @@ QColor pillText(bool dark, content_card::ScoreBand band)
 {
     switch (band) {
     case content_card::ScoreBand::critical:
-        return QColor::fromRgba(dark ? 0xFFFCA5A5 : 0xFFB91C1C);
+        return AppTheme::role(dark, ThemeRoles::scoreCriticalInk);
     case content_card::ScoreBand::warning:
-        return QColor::fromRgba(dark ? 0xFFFCD34D : 0xFFB45309);
+        return AppTheme::role(dark, ThemeRoles::scoreWarningInk);
     case content_card::ScoreBand::low:
         break;
     }
-    return QColor::fromRgba(dark ? 0xFF6EE7B7 : 0xFF047857);
+    return AppTheme::role(dark, ThemeRoles::scoreLowInk);
 }
 
 QColor pillFill(bool dark, content_card::ScoreBand band)
 {
     switch (band) {
     case content_card::ScoreBand::critical:
-        return QColor::fromRgba(dark ? 0xFF450A0A : 0xFFFEE2E2);
+        return AppTheme::role(dark, ThemeRoles::scoreCriticalFill);
     case content_card::ScoreBand::warning:
-        return QColor::fromRgba(dark ? 0xFF451A03 : 0xFFFEF3C7);
+        return AppTheme::role(dark, ThemeRoles::scoreWarningFill);
     case content_card::ScoreBand::low:
         break;
     }
-    return QColor::fromRgba(dark ? 0xFF052E16 : 0xFFD1FAE5);
+    return AppTheme::role(dark, ThemeRoles::scoreLowFill);
 }
 
 // The relevance score on a small pill in its band's colours.

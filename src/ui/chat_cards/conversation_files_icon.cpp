@@ -10,6 +10,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_item_format.h"
 #include "ui/kit/overlays/elegant_popup.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QBoxLayout>
 #include <QPointer>
@@ -92,7 +93,7 @@ ConversationFilesIcon::ConversationFilesIcon(const QString& conversationId, int 
     badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QBoxLayout* b = card_parts::row(badge, 0);
     b->setContentsMargins(px(6), 0, px(6), 0);
-    _count = card_parts::label(QString(), filesBadge, fixedInk(0xFFF5F8FA), 1);
+    _count = card_parts::label(QString(), filesBadge, fixedInk(AppTheme::inkOnAccent), 1);
     _count->setAlignment(Qt::AlignHCenter);
     b->addWidget(_count, 0, Qt::AlignVCenter);
     row->addWidget(badge, 0, Qt::AlignVCenter);

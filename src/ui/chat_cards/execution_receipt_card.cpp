@@ -5,6 +5,7 @@
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QBoxLayout>
 
@@ -15,7 +16,7 @@ constexpr TextSpec receiptReason { 14, 400, 0.2, 1.35 };
 
 QColor receiptDoneGreen(const QWidget* w)
 {
-    return QColor::fromRgba(AppTheme::isDark(w) ? 0xFF34A853 : 0xFF0F7B0F);
+    return AppTheme::successClr(w);
 }
 
 QColor receiptDangerRed(const QWidget*)

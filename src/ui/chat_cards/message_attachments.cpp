@@ -12,6 +12,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/toast.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/layout_breakpoint.h"
 
 #include <QBoxLayout>
@@ -30,23 +31,23 @@ KitInk attachmentInk(const Attachment& a)
 {
     switch (a.fileType) {
     case AttachmentFileType::IMAGE:
-        return fixedInk(0xFF5B8FB9);
+        return fixedInk(FileKindInks::picture);
     case AttachmentFileType::VIDEO:
-        return fixedInk(0xFF8B6CAE);
+        return fixedInk(FileKindInks::video);
     case AttachmentFileType::AUDIO:
-        return fixedInk(0xFFBF7B3F);
+        return fixedInk(FileKindInks::audio);
     case AttachmentFileType::DOCUMENT:
         break;
     }
     const QString ext = a.extension();
     if (ext == QLatin1String("pdf"))
-        return fixedInk(0xFFC05746);
+        return fixedInk(FileKindInks::pdf);
     if (ext == QLatin1String("doc") || ext == QLatin1String("docx"))
-        return fixedInk(0xFF5B8FB9);
+        return fixedInk(FileKindInks::text);
     if (ext == QLatin1String("xls") || ext == QLatin1String("xlsx"))
-        return fixedInk(0xFF5B9A6B);
+        return fixedInk(FileKindInks::sheet);
     if (ext == QLatin1String("ppt") || ext == QLatin1String("pptx"))
-        return fixedInk(0xFFBF7B3F);
+        return fixedInk(FileKindInks::slides);
     return ink(&AppTheme::txtMuted);
 }
 

@@ -6,6 +6,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -16,7 +17,7 @@
 #include <algorithm>
 
 namespace {
-constexpr CircularLoaderStyle pictureSpinner { 16, 1.5, 0xFF8A8A8A, 1200 };
+constexpr CircularLoaderStyle pictureSpinner { 16, 1.5, AppTheme::spinnerGrey, 1200 };
 }
 
 RemotePicture::RemotePicture(QSize logicalSize, qreal radius, QWidget* parent)

@@ -12,6 +12,7 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QBoxLayout>
 #include <QLocale>
@@ -25,7 +26,7 @@ using Content = ResolvedInterruptContent;
 constexpr TextSpec barLabel { 13, 600, 0.2, 1.35 };
 constexpr TextSpec barDetail { 12.5, 400, 0.2, 1.4 };
 constexpr TextSpec barSmall { 11.5, 400, 0.2, 1.35 };
-constexpr QRgb entityLinkColour = 0xFF6A3D94;
+constexpr QRgb entityLinkColour = AppTheme::secondary;
 
 char32_t iconGlyph(Content::IconGroup group)
 {

@@ -6,6 +6,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QColor dropAccent(0xD9, 0x75, 0x48);
+const QColor dropAccent(AppTheme::accent);
 
 // "Drop files to attach" over the page; takes no pointer input.
 class DropOverlay : public QWidget {

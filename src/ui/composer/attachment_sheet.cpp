@@ -8,6 +8,7 @@
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QCamera>
 #include <QDateTime>
@@ -27,7 +28,7 @@ constexpr TextSpec sheetBrand { 20, 600, 0, 1.3 };
 constexpr TextSpec sheetAllPhotos { 16, 400, 0, 1.3 };
 constexpr TextSpec optionTitle { 17, 500, 0, 1.25 };
 constexpr TextSpec optionSubtitle { 14, 400, 0, 1.3 };
-constexpr QRgb allPhotosColour = 0xFF8B7BB8;
+constexpr QRgb allPhotosColour = AppTheme::unreadPurple;
 
 // The 40 x 4 handle at the top of the sheet.
 class SheetDragHandle : public QWidget {

@@ -2,6 +2,7 @@
 
 #include "ui/kit/kit_icons.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -15,8 +16,8 @@
 namespace {
 
 constexpr int removeBadge = 20;
-const QColor brandIndigo(0x3D, 0x4A, 0x94);
-const QColor failedRed(0xE5, 0x3E, 0x3E);
+const QColor brandIndigo(AppTheme::primary);
+const QColor failedRed(AppTheme::errorRed);
 
 QImage readThumbnail(const QString& path, int side)
 {
@@ -145,11 +146,11 @@ void AttachmentTile::paintEvent(QPaintEvent*)
 
     if (_attachment.uploadStatus == UploadStatus::uploading
         || _attachment.uploadStatus == UploadStatus::pending) {
-        painter.fillPath(shape, QColor(0, 0, 0, 110));
+        painter.fillPath(shape, AppTheme::shade(110));
         const QRectF ring(tile.center().x() - 12, tile.center().y() - 12, 24, 24);
-        painter.setPen(QPen(QColor(255, 255, 255, 77), 2));
+        painter.setPen(QPen(AppTheme::veil(77), 2));
         painter.drawEllipse(ring);
-        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(QColor(AppTheme::inkOnFill), 2, Qt::SolidLine, Qt::RoundCap));
         const int progress = std::clamp(_attachment.uploadProgress, 0, 100);
         const int span = progress >= 1 ? -progress * 360 * 16 / 100 : -90 * 16;
         painter.drawArc(ring, 90 * 16, span);
@@ -179,7 +180,7 @@ void AttachmentTile::paintEvent(QPaintEvent*)
         font.setPixelSize(9);
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
-        painter.setPen(Qt::white);
+        painter.setPen(QColor(AppTheme::inkOnFill));
         painter.drawText(pill, Qt::AlignCenter, badge);
     }
 
@@ -187,7 +188,7 @@ void AttachmentTile::paintEvent(QPaintEvent*)
     painter.setPen(QPen(AppTheme::bgCard(this), 1.5));
     painter.setBrush(AppTheme::txtSecondary(this));
     painter.drawEllipse(remove);
-    KitIcons::paint(painter, remove.adjusted(4, 4, -4, -4), KitIcon::close, Qt::white);
+    KitIcons::paint(painter, remove.adjusted(4, 4, -4, -4), KitIcon::close, QColor(AppTheme::inkOnFill));
 }
 
 void AttachmentTile::mouseReleaseEvent(QMouseEvent* event)

@@ -14,6 +14,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -76,7 +77,7 @@ public:
         addChoice(column, QStringLiteral("Add it separately"), DuplicateResolutionChoice::addSeparately);
         if (match.earlierReadFailed())
             addChoice(column, QStringLiteral("Read it again"), DuplicateResolutionChoice::readAgain);
-        _error = new KitLabel({}, KitText::body, KitInk { nullptr, qRgb(0xE5, 0x3E, 0x3E) }, this);
+        _error = new KitLabel({}, KitText::body, KitInk { nullptr, AppTheme::errorRed }, this);
         _error->setObjectName(QStringLiteral("duplicateError"));
         _error->hide();
         column->addSpacing(12);

@@ -14,6 +14,7 @@
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/voice/voice_dictation_control.h"
 
 #include <QApplication>
@@ -149,7 +150,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFixedSize(36, 36);
         _spinner = new CircularLoader(this);
-        _spinner->setColour(Qt::white);
+        _spinner->setColour(QColor(AppTheme::inkOnFill));
         _spinner->hide();
     }
 
@@ -160,7 +161,8 @@ public:
         setFixedSize(side, side);
         const bool spinning = state == QLatin1String("sending") || state == QLatin1String("uploading");
         _spinner->setVisible(spinning);
-        _spinner->setColour(state == QLatin1String("uploading") ? QColor(255, 255, 255, 178) : Qt::white);
+        _spinner->setColour(
+            state == QLatin1String("uploading") ? AppTheme::veil(178) : QColor(AppTheme::inkOnFill));
         const int s = side / 2;
         _spinner->setGeometry((side - s) / 2, (side - s) / 2, s, s);
         setToolTip(state == QLatin1String("stop")     ? QStringLiteral("Stop")
@@ -178,11 +180,11 @@ protected:
         const QRectF circle = QRectF(rect()).adjusted(1, 1, -1, -1);
         QLinearGradient fill(circle.topLeft(), circle.bottomRight());
         if (_active) {
-            fill.setColorAt(0, QColor(0x3D, 0x4A, 0x94));
-            fill.setColorAt(1, QColor(0x6A, 0x3D, 0x94));
+            fill.setColorAt(0, QColor(AppTheme::primary));
+            fill.setColorAt(1, QColor(AppTheme::secondary));
         } else {
-            fill.setColorAt(0, QColor(0xBD, 0xBD, 0xBD));
-            fill.setColorAt(1, QColor(0x9E, 0x9E, 0x9E));
+            fill.setColorAt(0, QColor(AppTheme::idleSendTop));
+            fill.setColorAt(1, QColor(AppTheme::idleSendBottom));
         }
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
@@ -197,7 +199,7 @@ protected:
         if (icon != KitIcon::none) {
             const qreal g = width() * 0.46;
             KitIcons::paint(painter, QRectF(circle.center().x() - g / 2, circle.center().y() - g / 2, g, g),
-                icon, Qt::white);
+                icon, QColor(AppTheme::inkOnFill));
         }
     }
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -808,9 +810,9 @@ void InputBar::paintEvent(QPaintEvent*)
     painter.fillPath(shape, AppTheme::bgCard(this));
     QPen pen;
     if (_focused) {
-        pen = QPen(AppTheme::withAlpha(QColor(0xD9, 0x75, 0x48), 0.55), 1);
+        pen = QPen(AppTheme::withAlpha(QColor(AppTheme::accent), 0.55), 1);
     } else if (_options.mode == ComposerMode::you) {
-        pen = QPen(AppTheme::withAlpha(QColor(0x3D, 0x4A, 0x94), 0.3), 1);
+        pen = QPen(AppTheme::withAlpha(QColor(AppTheme::primary), 0.3), 1);
     } else {
         pen = QPen(AppTheme::withAlpha(AppTheme::bdrNeutral(this), 0.35), 1);
     }

@@ -11,6 +11,8 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/provider_icons.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/brand_colours.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -49,8 +51,8 @@ struct AssetPickerStyle {
     qreal selectedTintDark = 0.18;
     int placeholderPulseMs = 1400;
     qreal primaryWidth = 128; // fits "Add pages" and "Adding…" alike
-    QRgb selectedColour = 0xFF3D4A94;
-    QRgb errorColour = 0xFFE53E3E;
+    QRgb selectedColour = AppTheme::primary;
+    QRgb errorColour = AppTheme::errorRed;
 };
 constexpr AssetPickerStyle pickerStyle {};
 
@@ -97,9 +99,9 @@ protected:
         const qreal side = pxf(pickerStyle.tileIcon);
         const QRectF icon((width() - side) / 2.0, (height() - side) / 2.0, side, side);
         if (_style.iconKey.isEmpty())
-            KitIcons::paint(p, icon, KitIcon::globe, Qt::white);
+            KitIcons::paint(p, icon, KitIcon::globe, QColor(AppTheme::inkOnFill));
         else
-            ProviderIcons::paint(p, icon, _style.iconKey, Qt::white);
+            ProviderIcons::paint(p, icon, _style.iconKey, QColor(AppTheme::inkOnFill));
     }
 
 private:
@@ -185,15 +187,15 @@ OAuthAssetPickerResult skippedResult()
 OAuthAssetProviderStyle OAuthAssetProviderStyle::of(const QString& provider)
 {
     if (provider == QLatin1String("linkedin"))
-        return { QStringLiteral("LinkedIn"), QStringLiteral("pages"), 0xFF0A66C2,
+        return { QStringLiteral("LinkedIn"), QStringLiteral("pages"), BrandColours::linkedIn,
             QStringLiteral("linkedin") };
     if (provider == QLatin1String("linkedinCommunity"))
-        return { QStringLiteral("LinkedIn Community"), QStringLiteral("pages"), 0xFF0A66C2,
+        return { QStringLiteral("LinkedIn Community"), QStringLiteral("pages"), BrandColours::linkedIn,
             QStringLiteral("linkedin") };
     if (provider == QLatin1String("facebook"))
-        return { QStringLiteral("Facebook"), QStringLiteral("pages"), 0xFF0866FF,
+        return { QStringLiteral("Facebook"), QStringLiteral("pages"), BrandColours::facebookPages,
             QStringLiteral("facebook") };
-    return { QStringLiteral("this account"), QStringLiteral("pages"), 0xFF3D4A94, QString() };
+    return { QStringLiteral("this account"), QStringLiteral("pages"), AppTheme::primary, QString() };
 }
 
 OAuthAssetSource OAuthAssetSource::service()
@@ -286,7 +288,7 @@ void OAuthAssetRow::paintEvent(QPaintEvent*)
     p.drawRoundedRect(box.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), pxf(pickerStyle.checkRadius),
         pxf(pickerStyle.checkRadius));
     if (c > 0) {
-        const QColor mark = _asset.attached ? AppTheme::txtMuted(this) : QColor(Qt::white);
+        const QColor mark = _asset.attached ? AppTheme::txtMuted(this) : QColor(AppTheme::inkOnFill);
         KitIcons::paint(p, box.adjusted(side * 0.18, side * 0.18, -side * 0.18, -side * 0.18), KitIcon::check,
             AppTheme::withAlpha(mark, _asset.attached ? 1.0 : c));
     }

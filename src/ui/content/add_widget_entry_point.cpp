@@ -5,6 +5,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -117,7 +118,7 @@ QCoro::Task<> showAddWidgetChatModal(
 {
     FramedDialogFrame frame;
     frame.size = add_widget::panelSize;
-    frame.barrier = QColor::fromRgbF(0, 0, 0, 0.32);
+    frame.barrier = AppTheme::shadeF(0.32);
     frame.dismissible = false;
     frame.transitionMs = kModalMs;
     frame.startScale = 0.98;

@@ -4,6 +4,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -185,8 +186,9 @@ void CalendarEventCard::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(l.tile, pxf(cardStyle.tileRadius), pxf(cardStyle.tileRadius));
     const qreal icon = pxf(cardStyle.tileIcon);
     const QRectF iconRect(l.tile.center() - QPointF(icon / 2, icon / 2), QSizeF(icon, icon));
-    if (!KitIcons::paintSvg(painter, iconRect, EventTypeUtils::iconAsset(_event.type), Qt::white))
-        KitIcons::paint(painter, iconRect, KitIcon::calendar, Qt::white);
+    if (!KitIcons::paintSvg(
+            painter, iconRect, EventTypeUtils::iconAsset(_event.type), QColor(AppTheme::inkOnFill)))
+        KitIcons::paint(painter, iconRect, KitIcon::calendar, QColor(AppTheme::inkOnFill));
 
     KitPaint::drawText(painter, this, titleSpec, _event.title, l.title.topLeft(), l.title.width(),
         AppTheme::txtPrimary(this), 2);

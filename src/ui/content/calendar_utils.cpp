@@ -1,4 +1,5 @@
 #include "ui/content/calendar_utils.h"
+#include "ui/style/fixed_colours.h"
 
 namespace CalendarUtils {
 
@@ -36,8 +37,7 @@ namespace EventTypeUtils {
 
 QColor getCalendarIndicatorColor(EventType type)
 {
-    constexpr QRgb blue = 0xFF42A5F5, red = 0xFFEF5350, purple = 0xFFAB47BC, orange = 0xFFFFA726,
-                   green = 0xFF66BB6A;
+    using namespace EventPalette;
     switch (type) {
     case EventType::event:
         return QColor::fromRgba(blue);
@@ -50,11 +50,11 @@ QColor getCalendarIndicatorColor(EventType type)
     case EventType::contentPost:
         return QColor::fromRgba(green);
     case EventType::meeting:
-        return QColor::fromRgba(0xFF1E88E5);
+        return QColor::fromRgba(meeting);
     case EventType::taskDue:
-        return QColor::fromRgba(0xFFFFCA28);
+        return QColor::fromRgba(taskDue);
     case EventType::automation:
-        return QColor::fromRgba(0xFF5C6BC0);
+        return QColor::fromRgba(automation);
     case EventType::political:
         return QColor::fromRgba(red);
     case EventType::social:
@@ -73,33 +73,35 @@ QColor getCalendarIndicatorColor(EventType type)
 
 std::pair<QColor, QColor> getEventTypeGradient(EventType type)
 {
-    auto pair = [](QRgb a, QRgb b) { return std::make_pair(QColor::fromRgba(a), QColor::fromRgba(b)); };
+    auto pair = [](EventPalette::Gradient g) {
+        return std::make_pair(QColor::fromRgba(g.from), QColor::fromRgba(g.to));
+    };
     switch (type) {
     case EventType::event:
-        return pair(0xFF4299E1, 0xFF90CDF4);
+        return pair(EventPalette::event);
     case EventType::deadline:
     case EventType::political:
     case EventType::patriotic:
-        return pair(0xFFE53E3E, 0xFFFC8181);
+        return pair(EventPalette::deadline);
     case EventType::milestone:
-        return pair(0xFF9F7AEA, 0xFFC3A6FF);
+        return pair(EventPalette::milestone);
     case EventType::reminder:
-        return pair(0xFFED8936, 0xFFFBD38D);
+        return pair(EventPalette::reminder);
     case EventType::contentPost:
     case EventType::content:
-        return pair(0xFF38A169, 0xFF68D391);
+        return pair(EventPalette::content);
     case EventType::meeting:
     case EventType::social:
-        return pair(0xFF3182CE, 0xFF63B3ED);
+        return pair(EventPalette::meetingGradient);
     case EventType::automation:
-        return pair(0xFF667EEA, 0xFF764BA2);
+        return pair(EventPalette::automationGradient);
     case EventType::religious:
-        return pair(0xFF805AD5, 0xFFB794F6);
+        return pair(EventPalette::religious);
     case EventType::taskDue:
     case EventType::special:
-        return pair(0xFFD69E2E, 0xFFF6E05E);
+        return pair(EventPalette::due);
     }
-    return pair(0xFFD69E2E, 0xFFF6E05E);
+    return pair(EventPalette::due);
 }
 
 QString label(EventType type)

@@ -9,6 +9,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -462,7 +463,7 @@ QCoro::Task<> DocumentPickerSheet::show(
     frame.maxWidth = 520;
     frame.maxHeight = 560;
     frame.fillHeight = true;
-    frame.barrier = QColor::fromRgbF(0, 0, 0, 0.25);
+    frame.barrier = AppTheme::shadeF(0.25);
     OverlayContent<BoundArtifact> content = [fetch](const OverlayCloser<BoundArtifact>& closer) -> QWidget* {
         auto sheet = new DocumentPickerSheet(fetch);
         QObject::connect(sheet, &DocumentPickerSheet::picked, sheet,

@@ -2,6 +2,7 @@
 
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/overlays/overlay_entry.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QColor>
 #include <QRect>
@@ -20,7 +21,7 @@ struct FramedDialogFrame {
     int maxHeight = 0;
     bool fillHeight = false;
     std::function<QSize(const QSize& window)> size;
-    QColor barrier = QColor(0, 0, 0, 64);
+    QColor barrier = AppTheme::shade(64);
     bool dismissible = true; // a barrier tap and Esc close it
     int transitionMs = 150;
     qreal startScale = 1.0; // the scale it grows from while it comes in

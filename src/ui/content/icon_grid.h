@@ -2,6 +2,7 @@
 
 #include "ui/kit/kit_style.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QColor>
 #include <QList>
@@ -33,7 +34,7 @@ struct IconGridStyle {
     qreal badge = 10;
     qreal badgeOverlap = 4;
     qreal badgeBorder = 1.5;
-    QRgb defaultBadge = 0xFFD97548;
+    QRgb defaultBadge = AppTheme::accent;
     InteractionOverlay overlay = KitOverlay::standard;
 };
 

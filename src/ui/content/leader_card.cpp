@@ -4,6 +4,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/shadow_underlay.h"
 
 #include <QFontMetricsF>
@@ -27,9 +28,10 @@ QString counted(qint64 n, const char* unit)
 
 QList<BoxShadow> cardShadows(qreal zoom)
 {
-    return { { QColor::fromRgba(0x06D97548), QPointF(0, 1 * zoom), 1 * zoom },
-        { QColor::fromRgba(0x08000000), QPointF(0, 4 * zoom), 12 * zoom },
-        { QColor::fromRgba(0x04000000), QPointF(0, 8 * zoom), 24 * zoom } };
+    return { { QColor::fromRgba(AppTheme::withAlpha8(AppTheme::accent, 0x06)), QPointF(0, 1 * zoom),
+                 1 * zoom },
+        { AppTheme::shade(0x08), QPointF(0, 4 * zoom), 12 * zoom },
+        { AppTheme::shade(0x04), QPointF(0, 8 * zoom), 24 * zoom } };
 }
 } // namespace
 

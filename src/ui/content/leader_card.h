@@ -3,6 +3,7 @@
 #include "data/core/support_relation.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -14,12 +15,12 @@ struct LeaderCardStyle {
     qreal radius = 16;
     qreal borderWidth = 1;
     qreal strip = 3;
-    QRgb stripStart = 0xFFD97548;
-    QRgb stripEnd = 0xFFE8956A;
+    QRgb stripStart = AppTheme::accent;
+    QRgb stripEnd = AppTheme::accentSoft;
     KitInsets padding = KitInsets::all(16);
     qreal avatarRadius = 28;
-    QRgb avatarFill = 0xFFFDF6F0;
-    QRgb initialColour = 0xFFD97548;
+    QRgb avatarFill = AppTheme::accentWash;
+    QRgb initialColour = AppTheme::accent;
     TextSpec initial { 22, 700, 0.0, 1.2 };
     qreal avatarGap = 12;
     TextSpec name { 17, 600, 0.2, 1.35 };

@@ -2,6 +2,7 @@
 
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QDateTime>
@@ -105,7 +106,7 @@ void LoadingIndicator::paint(QPainter& p, const QRectF& box, const QWidget* cont
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(AppTheme::withAlpha(QColor(0xFFE0E0E0), 0.10), stroke));
+    p.setPen(QPen(AppTheme::withAlpha(QColor(AppTheme::spinnerTrack), 0.10), stroke));
     p.drawEllipse(ring);
     const qreal t = double(QDateTime::currentMSecsSinceEpoch() % kSpinnerPeriodMs) / kSpinnerPeriodMs;
     QPen arc(QColor(AppTheme::primary), stroke);

@@ -2,11 +2,12 @@
 
 #include "ui/kit/kit_icons.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QPainter>
 
 namespace {
-constexpr QRgb placeholderInk = 0xFF8C887F;
+constexpr QRgb placeholderInk = AppTheme::neutralInk;
 constexpr qreal placeholderIcon = 20;
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "ui/content/media_image_loader.h"
 #include "ui/content/media_placeholder.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -77,12 +78,12 @@ void MediaTile::paintEvent(QPaintEvent*)
         const qreal c = pxf(playCircle);
         const QRectF circle(box.center() - QPointF(c / 2, c / 2), QSizeF(c, c));
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 102));
+        painter.setBrush(AppTheme::shade(102));
         painter.drawEllipse(circle);
         const qreal s = pxf(playIcon);
-        KitIcons::paint(
-            painter, QRectF(box.center() - QPointF(s / 2, s / 2), QSizeF(s, s)), KitIcon::play, Qt::white);
+        KitIcons::paint(painter, QRectF(box.center() - QPointF(s / 2, s / 2), QSizeF(s, s)), KitIcon::play,
+            QColor(AppTheme::inkOnFill));
     }
     if (isPressed())
-        painter.fillPath(clip, QColor(0, 0, 0, 30));
+        painter.fillPath(clip, AppTheme::shade(30));
 }

@@ -6,6 +6,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/toast.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -20,8 +21,8 @@
 
 namespace {
 
-constexpr CircularLoaderStyle whiteSpinner { 20, 2, 0xFFFFFFFF };
-constexpr CircularLoaderStyle pageSpinner { 32, 2, 0xFFFFFFFF };
+constexpr CircularLoaderStyle whiteSpinner { 20, 2, AppTheme::inkOnFill };
+constexpr CircularLoaderStyle pageSpinner { 32, 2, AppTheme::inkOnFill };
 constexpr qreal brokenIcon = 48;
 constexpr qreal brokenAlpha = 0.54;
 constexpr qreal videoPlayCircle = 56;
@@ -37,7 +38,7 @@ void paintBroken(QPainter& painter, const QRectF& area, const KitWidget* w)
 {
     const qreal s = w->pxf(brokenIcon);
     KitIcons::paint(painter, QRectF(area.center() - QPointF(s / 2, s / 2), QSizeF(s, s)), KitIcon::image,
-        QColor(255, 255, 255, int(255 * brokenAlpha)));
+        AppTheme::veil(int(255 * brokenAlpha)));
 }
 
 // A picture loaded once, on first show.
@@ -102,10 +103,10 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         if (isEnabled() && (isHovered() || isPressed()))
-            painter.fillRect(rect(), QColor(255, 255, 255, isPressed() ? 40 : 20));
+            painter.fillRect(rect(), AppTheme::veil(isPressed() ? 40 : 20));
         const qreal s = pxf(22);
         KitIcons::paint(painter, QRectF(QPointF(width() / 2.0 - s / 2, height() / 2.0 - s / 2), QSizeF(s, s)),
-            _icon, isEnabled() ? QColor(Qt::white) : QColor(255, 255, 255, 97));
+            _icon, isEnabled() ? QColor(AppTheme::inkOnFill) : AppTheme::veil(97));
     }
 
 private:
@@ -243,24 +244,24 @@ protected:
             painter.drawImage(poster, _picture.image);
             const qreal c = pxf(videoPlayCircle);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0, 0, 0, 102));
+            painter.setBrush(AppTheme::shade(102));
             painter.drawEllipse(QRectF(poster.center() - QPointF(c / 2, c / 2), QSizeF(c, c)));
             const qreal s = pxf(videoPlayIcon);
             KitIcons::paint(painter, QRectF(poster.center() - QPointF(s / 2, s / 2), QSizeF(s, s)),
-                KitIcon::play, Qt::white);
+                KitIcon::play, QColor(AppTheme::inkOnFill));
         } else if (_picture.state == PictureHolder::State::failed) {
             paintBroken(painter, poster, this);
         }
         const QRectF button = openButtonRect();
         if (button.contains(_pointer))
-            painter.fillRect(button, QColor(255, 255, 255, 20));
+            painter.fillRect(button, AppTheme::veil(20));
         const qreal i = pxf(16);
         KitIcons::paint(painter, QRectF(button.left() + pxf(12), button.center().y() - i / 2, i, i),
-            externalIcon, Qt::white);
+            externalIcon, QColor(AppTheme::inkOnFill));
         KitPaint::drawText(painter, this, linkSpec, QStringLiteral("Open video"),
             QPointF(button.left() + pxf(12) + i + pxf(8),
                 button.center().y() - KitPaint::lineHeight(this, linkSpec) / 2),
-            button.width(), Qt::white, 1);
+            button.width(), QColor(AppTheme::inkOnFill), 1);
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
@@ -308,7 +309,7 @@ MediaViewer::MediaViewer(
     _counter->setTextFormat(Qt::PlainText);
     _counter->setFont(KitPaint::font(this, counterSpec));
     QPalette pal = _counter->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::WindowText, QColor(AppTheme::inkOnFill));
     _counter->setPalette(pal);
     Zoom::addSpacing(this, bar, 8);
     bar->addWidget(_counter);
@@ -499,5 +500,5 @@ void MediaViewer::keyPressEvent(QKeyEvent* event)
 void MediaViewer::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
+    painter.fillRect(rect(), QColor(AppTheme::mediaGround));
 }

@@ -17,6 +17,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QCursor>
@@ -650,7 +651,7 @@ PlaybookEditForm::PlaybookEditForm(Note note, NoteRepository* repository, QWidge
     , _editor(new QPlainTextEdit)
     , _cancel(new TextActionButton(QStringLiteral("Cancel")))
     , _save(new PrimaryButton(QStringLiteral("Save")))
-    , _spinner(new CircularLoader(_save, CircularLoaderStyle { 14, 2, 0xFFFFFFFF }))
+    , _spinner(new CircularLoader(_save, CircularLoaderStyle { 14, 2, AppTheme::inkOnFill }))
 {
     setObjectName(QStringLiteral("playbookEditForm"));
     const auto px = [this](qreal v) { return ZoomScope::px(this, v); };

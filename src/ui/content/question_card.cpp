@@ -8,6 +8,7 @@
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -90,7 +91,7 @@ protected:
         if (_selected && _look == Look::multi) {
             fill = accent;
             border = Qt::transparent;
-            text = QColor(0xFFF5F8FA);
+            text = QColor(AppTheme::inkOnAccent);
         } else if (_selected) {
             fill = AppTheme::withAlpha(accent, 0.08);
             border = AppTheme::withAlpha(accent, 0.32);

@@ -4,6 +4,7 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -28,8 +29,7 @@ TaskTagChip::TaskTagChip(const QString& tag, bool compact, QWidget* parent, cons
 
 const QList<QRgb>& TaskTagChip::palette()
 {
-    static const QList<QRgb> colours { 0xFFD97548, 0xFF0F7B0F, 0xFF0078D4, 0xFFCA5D00, 0xFFE53E3E, 0xFF8B5CF6,
-        0xFF14B8A6, 0xFF64748B, 0xFFEC4899, 0xFF6366F1, 0xFF10B981, 0xFFF59E0B };
+    static const QList<QRgb> colours(std::begin(CategoryPalettes::tags), std::end(CategoryPalettes::tags));
     return colours;
 }
 

@@ -12,6 +12,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -25,7 +26,7 @@
 namespace {
 
 const QString kRetryText = QStringLiteral("Couldn't save just now — try again");
-constexpr QRgb kErrorRed = 0xFFE53E3E;
+constexpr QRgb kErrorRed = AppTheme::errorRed;
 
 using ContentFonts::pixelFont;
 
@@ -195,7 +196,7 @@ WidgetSettingsSheet::WidgetSettingsSheet(WidgetSettings settings, WidgetSave sav
     , _cancel(new TextActionButton(QStringLiteral("Cancel")))
     , _saveButton(new PrimaryButton(
           QStringLiteral("Save"), nullptr, PrimaryButtonStyle { KitInsets::symmetric(20, 12), 8, 44 }))
-    , _spinner(new CircularLoader(_saveButton, CircularLoaderStyle { 18, 2, 0xFFFFFFFF }))
+    , _spinner(new CircularLoader(_saveButton, CircularLoaderStyle { 18, 2, AppTheme::inkOnFill }))
 {
     setObjectName(QStringLiteral("WidgetSettingsSheet"));
     auto outer = new QVBoxLayout(this);
@@ -376,7 +377,7 @@ QCoro::Task<> WidgetSettingsSheet::showOnDesktop(
     frame.insetX = 20;
     frame.insetY = 24;
     frame.maxWidth = 520;
-    frame.barrier = QColor::fromRgbF(0, 0, 0, 0.32);
+    frame.barrier = AppTheme::shadeF(0.32);
     QPointer<const QWidget> guard(context);
     auto open
         = showFramedDialog<bool>(context, sheetContent(std::move(settings), std::move(save), {}), frame);

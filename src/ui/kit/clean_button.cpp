@@ -4,6 +4,7 @@
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/shadow_underlay.h"
 
 #include <QEvent>
@@ -45,8 +46,8 @@ CleanButton::CleanButton(
         d.setRadius(pxf(_style.radius));
         if (_variant == CleanButtonVariant::primary || _variant == CleanButtonVariant::secondary) {
             const qreal z = zoom();
-            d.shadows = { { QColor::fromRgba(0x04000000), { 0, 1 * z }, 3 * z, 0 },
-                { QColor::fromRgba(0x03000000), { 0, 2 * z }, 8 * z, -1 * z } };
+            d.shadows = { { AppTheme::shade(0x04), { 0, 1 * z }, 3 * z, 0 },
+                { AppTheme::shade(0x03), { 0, 2 * z }, 8 * z, -1 * z } };
         }
         return d;
     });
@@ -107,7 +108,7 @@ qreal CleanButton::contentOpacity() const
 
 QColor CleanButton::foregroundColour() const
 {
-    return _variant == CleanButtonVariant::primary ? QColor(Qt::white) : AppTheme::txtPrimary(this);
+    return _variant == CleanButtonVariant::primary ? QColor(AppTheme::inkOnFill) : AppTheme::txtPrimary(this);
 }
 
 void CleanButton::clicked()

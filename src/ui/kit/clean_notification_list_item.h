@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/kit_widget.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QDateTime>
 
@@ -10,7 +11,7 @@
 class CleanNotificationListItem : public KitWidget {
     Q_OBJECT
 public:
-    static constexpr QRgb unreadPurple = 0xFF8B7BB8;
+    static constexpr QRgb unreadPurple = AppTheme::unreadPurple;
 
     struct Content {
         QString title;

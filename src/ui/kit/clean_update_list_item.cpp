@@ -6,6 +6,7 @@
 #include "ui/kit/list_item_format.h"
 #include "ui/kit/provider_icons.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/shadow_underlay.h"
 
 #include <QMouseEvent>
@@ -212,11 +213,11 @@ void CleanUpdateListItem::paintThumbnail(QPainter& p, const QRectF& r) const
         const qreal d = pxf(28);
         const QRectF circle(r.center().x() - d / 2, r.center().y() - d / 2, d, d);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 115));
+        p.setBrush(AppTheme::shade(115));
         p.drawEllipse(circle);
         const qreal g = pxf(15);
         KitIcons::paint(p, QRectF(circle.center().x() - g / 2 + pxf(1), circle.center().y() - g / 2, g, g),
-            KitIcon::play, Qt::white);
+            KitIcon::play, QColor(AppTheme::inkOnFill));
     }
     p.restore();
 }

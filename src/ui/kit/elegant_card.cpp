@@ -2,6 +2,7 @@
 
 #include "ui/kit/elegant_divider.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/shadow_underlay.h"
 
 #include <QPainter>
@@ -132,7 +133,7 @@ BoxDecoration ElegantCard::decoration() const
                                accent.value_or(QColor::fromRgba(AppTheme::accent)), _style.accentGlowAlpha),
             { 0, _style.accentGlowOffset * z }, _style.accentGlowBlur * z, 0 });
     if (_style.elevation == ElegantElevation::flat && _style.accentGlowAlpha > 0)
-        d.shadows.append({ QColor(0, 0, 0, 10), { 0, 1 * z }, 6 * z, 0 });
+        d.shadows.append({ AppTheme::shade(10), { 0, 1 * z }, 6 * z, 0 });
     else
         d.shadows.append(ElegantSurface::shadows(_style.elevation, z));
     return d;

@@ -1,4 +1,5 @@
 #include "ui/kit/elegant_divider.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QPainter>
 
@@ -40,5 +41,5 @@ void ElegantDivider::paintEvent(QPaintEvent*)
     QPainter p(this);
     const QRectF line(
         pxf(_insets.left), pxf(_insets.top), width() - pxf(_insets.horizontal()), qMax(1, px(1)));
-    p.fillRect(line, QColor(0, 0, 0, int(std::lround(_opacity * 255))));
+    p.fillRect(line, AppTheme::shade(int(std::lround(_opacity * 255))));
 }

@@ -3,6 +3,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -512,7 +513,7 @@ void ElegantMonthCalendar::paintDays(QPainter& painter) const
             gradient.setColorAt(1, QColor::fromRgba(AppTheme::secondary));
             painter.setBrush(gradient);
             painter.setPen(QPen(AppTheme::bdrLight(this), 0.5));
-            number = Qt::white;
+            number = QColor(AppTheme::inkOnFill);
         } else if (isToday) {
             painter.setBrush(AppTheme::bgSecondary(this));
             painter.setPen(QPen(AppTheme::bdrLight(this), 1));
@@ -553,7 +554,7 @@ void ElegantMonthCalendar::paintDays(QPainter& painter) const
             const qreal textH = KitPaint::lineHeight(this, overflowSpec);
             KitPaint::drawText(painter, this, overflowSpec, overflow,
                 QPointF(x, y + pxf(calendarStyle.dot) / 2 - textH / 2), overflowW + 1,
-                selected ? QColor(Qt::white) : AppTheme::txtSecondary(this), 1);
+                selected ? QColor(AppTheme::inkOnFill) : AppTheme::txtSecondary(this), 1);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -141,7 +142,7 @@ void ElegantSegmentedControl::paintEvent(QPaintEvent*)
         BoxDecoration d;
         d.fill = AppTheme::bgCard(this);
         d.setRadius(h / 2);
-        d.shadows = { { QColor(0, 0, 0, 20), { 0, pxf(2) }, pxf(8), 0 } };
+        d.shadows = { { AppTheme::shade(20), { 0, pxf(2) }, pxf(8), 0 } };
         paintDecoration(p, pill, d);
     }
     const qreal e = _emphasis->value();

@@ -1,4 +1,5 @@
 #include "ui/kit/elegant_surface.h"
+#include "ui/style/fixed_colours.h"
 
 QString toString(ElegantElevation elevation)
 {
@@ -38,9 +39,9 @@ QList<BoxShadow> shadows(ElegantElevation elevation, qreal zoom)
     case ElegantElevation::flat:
         return {};
     case ElegantElevation::standard:
-        return { { QColor(0, 0, 0, 13), { 0, 1 * zoom }, 6 * zoom, 0 } };
+        return { { AppTheme::shade(13), { 0, 1 * zoom }, 6 * zoom, 0 } };
     case ElegantElevation::lifted:
-        return { { QColor(0, 0, 0, 23), { 0, 3 * zoom }, 14 * zoom, 0 } };
+        return { { AppTheme::shade(23), { 0, 3 * zoom }, 14 * zoom, 0 } };
     }
     return {};
 }

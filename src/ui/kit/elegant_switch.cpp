@@ -3,6 +3,7 @@
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -95,9 +96,9 @@ void ElegantSwitch::paintEvent(QPaintEvent*)
     const qreal x = track.left() + inset + (tw - d - 2 * inset) * t;
     const QRectF thumb(x, track.top() + inset, d, d);
     BoxDecoration shadow;
-    shadow.fill = Qt::white;
+    shadow.fill = QColor(AppTheme::inkOnFill);
     shadow.setRadius(d / 2);
-    shadow.shadows = { { QColor(0, 0, 0, 31), { 0, pxf(1) }, pxf(3), 0 } };
+    shadow.shadows = { { AppTheme::shade(31), { 0, pxf(1) }, pxf(3), 0 } };
     paintDecoration(p, thumb, shadow);
 
     if (!_label.isEmpty()) {

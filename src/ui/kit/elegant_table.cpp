@@ -4,6 +4,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/shadow_underlay.h"
 
 #include <QFontMetricsF>
@@ -233,7 +234,7 @@ QColor ElegantTable::rowBackground(int row) const
     if (row == _hovered || (row == _current && hasFocus()))
         return AppTheme::subtleOverlay(this, _style.hoverFill);
     if (row % 2 == 1)
-        return QColor(0, 0, 0, int(std::lround(_style.stripeAlpha * 255)));
+        return AppTheme::shade(int(std::lround(_style.stripeAlpha * 255)));
     return Qt::transparent;
 }
 

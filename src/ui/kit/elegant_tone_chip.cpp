@@ -1,6 +1,7 @@
 #include "ui/kit/elegant_tone_chip.h"
 
 #include "ui/kit/kit_paint.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -42,7 +43,7 @@ QColor ElegantToneChip::fillColour() const
 
 QColor ElegantToneChip::textColour() const
 {
-    return _solid ? QColor(Qt::white) : ElegantSurface::toneColour(_tone);
+    return _solid ? QColor(AppTheme::inkOnFill) : ElegantSurface::toneColour(_tone);
 }
 
 QSize ElegantToneChip::sizeHint() const

@@ -3,6 +3,7 @@
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -153,7 +154,7 @@ void PrimaryButton::paintEvent(QPaintEvent*)
 
     const qreal overlay = overlayAlpha();
     if (overlay > 0.001)
-        p.fillPath(shape, QColor(0, 0, 0, int(std::lround(overlay * 255))));
+        p.fillPath(shape, AppTheme::shade(int(std::lround(overlay * 255))));
     if (showsFocusRing())
         KitPaint::focusRing(p, this, r, pxf(_style.radius));
 }

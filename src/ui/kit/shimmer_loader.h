@@ -2,6 +2,7 @@
 
 #include "ui/kit/kit_style.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/style/fixed_colours.h"
 
 class KitAnimation;
 
@@ -9,7 +10,7 @@ struct ShimmerStyle {
     int periodMs = 1500; // one sweep of the highlight
     qreal sweepFrom = -2; // highlight centre, in block alignments (-1 left edge, +1 right edge)
     qreal sweepTo = 2;
-    QRgb edge = 0x00F5F5F2; // transparent ends of the highlight
+    QRgb edge = AppTheme::shimmerEdge; // transparent ends of the highlight
 };
 
 namespace ShimmerStyles {

@@ -3,6 +3,7 @@
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -110,7 +111,7 @@ void ShimmerText::paintEvent(QPaintEvent*)
     {
         QPainter lp(&layer);
         lp.setRenderHint(QPainter::TextAntialiasing);
-        KitPaint::drawText(lp, this, _spec, _text, QPointF(0, 0), w, Qt::white, _maxLines);
+        KitPaint::drawText(lp, this, _spec, _text, QPointF(0, 0), w, QColor(AppTheme::inkOnFill), _maxLines);
         lp.setCompositionMode(QPainter::CompositionMode_SourceIn);
         lp.fillRect(QRectF(0, 0, w, height()), g);
     }

@@ -1,4 +1,5 @@
 #include "ui/markdown/code_highlighter.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QHash>
 #include <QSet>
@@ -841,26 +842,28 @@ QColor CodeHighlightTheme::colourFor(CodeTokenKind kind) const
 CodeHighlightTheme CodeHighlightTheme::a11yLight()
 {
     CodeHighlightTheme t;
-    t.comment = QColor::fromRgba(0xFF696969);
-    t.keyword = QColor::fromRgba(0xFF7928A1);
-    t.string = QColor::fromRgba(0xFF008000);
-    t.number = QColor::fromRgba(0xFFAA5D00);
-    t.title = QColor::fromRgba(0xFF007FAA);
-    t.variable = QColor::fromRgba(0xFFD91E18);
-    t.attribute = QColor::fromRgba(0xFFAA5D00);
+    const SyntaxPalette& s = SyntaxPalettes::light;
+    t.comment = QColor::fromRgba(s.comment);
+    t.keyword = QColor::fromRgba(s.keyword);
+    t.string = QColor::fromRgba(s.string);
+    t.number = QColor::fromRgba(s.number);
+    t.title = QColor::fromRgba(s.title);
+    t.variable = QColor::fromRgba(s.variable);
+    t.attribute = QColor::fromRgba(s.attribute);
     return t;
 }
 
 CodeHighlightTheme CodeHighlightTheme::a11yDark()
 {
     CodeHighlightTheme t;
-    t.comment = QColor::fromRgba(0xFFD4D0AB);
-    t.keyword = QColor::fromRgba(0xFFDCC6E0);
-    t.string = QColor::fromRgba(0xFFABE338);
-    t.number = QColor::fromRgba(0xFFF5AB35);
-    t.title = QColor::fromRgba(0xFF00E0E0);
-    t.variable = QColor::fromRgba(0xFFFFA07A);
-    t.attribute = QColor::fromRgba(0xFFFFD700);
+    const SyntaxPalette& s = SyntaxPalettes::dark;
+    t.comment = QColor::fromRgba(s.comment);
+    t.keyword = QColor::fromRgba(s.keyword);
+    t.string = QColor::fromRgba(s.string);
+    t.number = QColor::fromRgba(s.number);
+    t.title = QColor::fromRgba(s.title);
+    t.variable = QColor::fromRgba(s.variable);
+    t.attribute = QColor::fromRgba(s.attribute);
     return t;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/markdown/markdown_config.h"
 
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <cmath>
@@ -255,7 +256,7 @@ QColor MarkdownConfig::linkColour() const
 QColor MarkdownConfig::inlineCodeFill(const QWidget* context) const
 {
     if (textColor)
-        return AppTheme::withAlpha(Qt::white, 0.20);
+        return AppTheme::withAlpha(QColor(AppTheme::veilInk), 0.20);
     if (paper)
         return AppTheme::withAlpha(
             QColor::fromRgba(AppTheme::accent), AppTheme::opacity(context, ThemeOpacities::paperInlineCode));
@@ -278,7 +279,7 @@ QColor MarkdownConfig::codeBorderColour(const QWidget* context) const
 
 QColor MarkdownConfig::headingRuleColour(const QWidget* context) const
 {
-    return headingRuleHairline ? AppTheme::bdrHairline(context) : QColor::fromRgba(0xFFD7DDE3);
+    return headingRuleHairline ? AppTheme::bdrHairline(context) : QColor::fromRgba(AppTheme::headingRule);
 }
 
 QColor MarkdownConfig::ruleColour(const QWidget* context) const

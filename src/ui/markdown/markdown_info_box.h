@@ -3,6 +3,7 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/markdown/markdown_widget_variant.h"
+#include "ui/style/fixed_colours.h"
 
 class MarkdownBlocksView;
 class MarkdownLinkHandler;
@@ -19,10 +20,12 @@ struct MarkdownInfoBoxStyle {
 namespace MarkdownInfoBoxStyles {
 // Relevance ratings and source lines.
 inline constexpr MarkdownInfoBoxStyle rating { KitInsets::symmetric(0, 8), KitInsets::symmetric(16, 10), 8,
-    0.5, 0x0A4A7FBF, 0x1F4A7FBF };
+    0.5, AppTheme::withAlpha8(AppTheme::noticeBlue, AppTheme::noticeFillAlpha),
+    AppTheme::withAlpha8(AppTheme::noticeBlue, AppTheme::noticeBorderAlpha) };
 // "Why This Matters" blocks.
 inline constexpr MarkdownInfoBoxStyle why { KitInsets::symmetric(0, 8), KitInsets::symmetric(16, 10), 8, 0.5,
-    0x0A2D8B3D, 0x1F2D8B3D };
+    AppTheme::withAlpha8(AppTheme::successGreen, AppTheme::noticeFillAlpha),
+    AppTheme::withAlpha8(AppTheme::successGreen, AppTheme::noticeBorderAlpha) };
 } // namespace MarkdownInfoBoxStyles
 
 // A full-width tinted box around markdown lifted out of a reply (a rating

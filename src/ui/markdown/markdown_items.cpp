@@ -3,6 +3,7 @@
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -687,7 +688,7 @@ private:
             if (checked) {
                 fillRoundedRect(p, r, c.checkboxRadius, AppTheme::accentAdapted(env.widget, accent), {}, 0);
                 const qreal m = (s - c.checkmarkSize) / 2;
-                KitIcons::paint(p, r.adjusted(m, m, -m, -m), KitIcon::check, Qt::white);
+                KitIcons::paint(p, r.adjusted(m, m, -m, -m), KitIcon::check, QColor(AppTheme::inkOnFill));
             } else {
                 fillRoundedRect(p, r, c.checkboxRadius, Qt::transparent, AppTheme::bdrStrong(env.widget),
                     c.checkboxBorder);

@@ -4,6 +4,7 @@
 #include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QMouseEvent>
@@ -46,10 +47,14 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(AppTheme::withAlpha(Qt::white, isPressed() ? 0.20 : isHovered() ? 0.16 : 0.12));
+        p.setBrush(AppTheme::withAlpha(QColor(AppTheme::veilInk),
+            isPressed()       ? 0.20
+                : isHovered() ? 0.16
+                              : 0.12));
         p.drawEllipse(QRectF(rect()));
         const qreal m = pxf(kClosePadding);
-        KitIcons::paint(p, QRectF(rect()).adjusted(m, m, -m, -m), KitIcon::close, Qt::white);
+        KitIcons::paint(
+            p, QRectF(rect()).adjusted(m, m, -m, -m), KitIcon::close, QColor(AppTheme::inkOnFill));
     }
     void clicked() override
     {
@@ -79,7 +84,7 @@ PaperImageViewer::PaperImageViewer(OverlayHost* host, const QString& src, const 
     , _image(image)
     , _close(new CloseButton([this] { dismiss(); }, this))
 {
-    setBarrierColor(AppTheme::withAlpha(Qt::black, kBarrierAlpha));
+    setBarrierColor(AppTheme::withAlpha(QColor(AppTheme::shadowInk), kBarrierAlpha));
     setTransition(150, QEasingCurve::OutCubic);
     if (_image.isNull()) {
         const QUrl url(src);

@@ -16,6 +16,7 @@
 #include "ui/proposal_cards/media_thumbnails.h"
 #include "ui/proposal_cards/proposal_cards.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -351,9 +352,9 @@ void BroadcastMediaChip::paintEvent(QPaintEvent*)
         if (_type == QLatin1String("video")) {
             const QRectF disc(width() / 2.0 - 12, height() / 2.0 - 12, 24, 24);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0, 0, 0, 115));
+            painter.setBrush(AppTheme::shade(115));
             painter.drawEllipse(disc);
-            KitIcons::paint(painter, disc.adjusted(4, 4, -4, -4), KitIcon::play, Qt::white);
+            KitIcons::paint(painter, disc.adjusted(4, 4, -4, -4), KitIcon::play, QColor(AppTheme::inkOnFill));
         }
         return;
     }

@@ -6,6 +6,7 @@
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -173,7 +174,7 @@ PartChooserRow::PartChooserRow(
     row->setSpacing(0);
     const int weight = selected ? 600 : 400;
     auto* numberLabel = new KitLabel(QString::number(number) + u'.', KitText::body.withWeight(weight),
-        selected ? fixedInk(0xFFD97548) : ink(&AppTheme::txtTertiary), this);
+        selected ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtTertiary), this);
     numberLabel->setFixedWidth(28);
     row->addWidget(numberLabel, 0, Qt::AlignTop);
     row->addWidget(new KitLabel(title, KitText::body.withWeight(weight),

@@ -14,6 +14,7 @@
 #include "ui/proposal_cards/card_links.h"
 #include "ui/proposal_cards/proposal_cards.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QVBoxLayout>
 
@@ -119,7 +120,7 @@ public:
         layout->setContentsMargins(4, 4, 4, 4);
         _label = new KitLabel(
             QStringLiteral("Set one up under Profile → Brand Kit and future images can use it."),
-            KitText::small.withWeight(600), fixedInk(0xFF0078D4), this);
+            KitText::small.withWeight(600), fixedInk(AppTheme::infoBlue), this);
         layout->addWidget(_label);
         setClickable(true);
         setCursor(Qt::PointingHandCursor);

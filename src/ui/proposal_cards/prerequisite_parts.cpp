@@ -7,6 +7,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -16,7 +17,7 @@ namespace prerequisite_parts {
 
 QColor accentBlue()
 {
-    return QColor::fromRgba(0xFF0078D4);
+    return QColor::fromRgba(AppTheme::infoBlue);
 }
 
 ElegantCard* card(QWidget* parent)

@@ -16,6 +16,7 @@
 #include "ui/proposal_cards/card_controls.h"
 #include "ui/proposal_cards/proposal_cards.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr QRgb addChapterAccent = 0xFFD97548;
+constexpr QRgb addChapterAccent = AppTheme::accent;
 
 struct StoryControllerState {
     QPointer<StoryProjectProposalCard> handle;

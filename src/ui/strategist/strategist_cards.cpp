@@ -25,6 +25,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/strategist/strategist_chips.h"
 #include "ui/strategist/strategy_draft_wording.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QGraphicsOpacityEffect>
@@ -84,7 +85,7 @@ QWidget* strategistHairline()
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
     QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, QColor(128, 128, 128, 36));
+    palette.setColor(QPalette::Window, QColor::fromRgba(AppTheme::withAlpha8(AppTheme::neutralTint, 36)));
     line->setPalette(palette);
     return line;
 }

@@ -7,6 +7,8 @@
 #include "ui/kit/provider_icons.h"
 #include "ui/strategist/strategy_draft_wording.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/brand_colours.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QPainter>
@@ -18,7 +20,7 @@
 
 namespace {
 
-constexpr QRgb kChipDeepAccent = 0xFFB85C2E;
+constexpr QRgb kChipDeepAccent = AppTheme::accentGradientEnd;
 constexpr qreal kPillPaddingH = 12;
 constexpr qreal kPillMark = 14;
 constexpr qreal kPillGap = 6;
@@ -118,19 +120,19 @@ std::optional<QRgb> strategistBrandColour(const QString& kind)
 {
     const QString k = kind.toLower();
     if (k == u"linkedin")
-        return 0xFF0A66C2;
+        return BrandColours::linkedIn;
     if (k == u"twitter" || k == u"x")
-        return 0xFF0F1419;
+        return BrandColours::x;
     if (k == u"youtube")
-        return 0xFFCC0000;
+        return BrandColours::youTube;
     if (k == u"facebook")
-        return 0xFF1877F2;
+        return BrandColours::facebook;
     if (k == u"instagram")
-        return 0xFFC13584;
+        return BrandColours::instagram;
     if (k == u"reddit")
-        return 0xFFFF4500;
+        return BrandColours::reddit;
     if (k == u"whatsapp")
-        return 0xFF25D366;
+        return BrandColours::whatsApp;
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/style/fixed_colours.h"
+
 #include <QWidget>
 
 class QVariantAnimation;
@@ -11,7 +13,7 @@ class RecordingDot : public QWidget {
 public:
     static constexpr int diameter = 10;
     static constexpr int halfPeriodMs = 900;
-    static constexpr QRgb colour = 0xFFE53E3E;
+    static constexpr QRgb colour = AppTheme::errorRed;
 
     explicit RecordingDot(QWidget* parent = nullptr);
     qreal opacityNow() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/style/fixed_colours.h"
+
 #include <QList>
 #include <QRectF>
 #include <QWidget>
@@ -14,7 +16,7 @@ public:
     static constexpr qreal barPitch = 6;
     static constexpr qreal fullLevel = 0.08; // levels from here up fill the height
     static constexpr qreal minBarHeight = 2;
-    static constexpr QRgb barColour = 0xFF6A3D94;
+    static constexpr QRgb barColour = AppTheme::secondary;
 
     explicit VoiceDictationWaveform(int height, QWidget* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "test_environment.h"
 
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/strip_palette.h"
 #include "ui/style/theme_components.h"
 #include "ui/style/zoom_scope.h"
@@ -293,6 +294,34 @@ private slots:
         QFETCH(double, fraction);
         QFETCH(QRgb, expected);
         COMPARE_ARGB(AppTheme::withAlpha(QColor::fromRgba(input), fraction), expected);
+    }
+
+    // The shades and veils stand where QColor(0, 0, 0, a), QColor(255, 255,
+    // 255, a) and QColor::fromRgbF(0, 0, 0, f) stood: the same colour to the
+    // sixteen bits a QColor keeps, so painting is unchanged.
+    void shadesAndVeilsEqualTheColoursTheyReplace_data()
+    {
+        QTest::addColumn<QColor>("made");
+        QTest::addColumn<QColor>("expected");
+        for (int alpha : { 0, 4, 64, 110, 190, 255 }) {
+            QTest::addRow("shade %d", alpha) << AppTheme::shade(alpha) << QColor(0, 0, 0, alpha);
+            QTest::addRow("veil %d", alpha) << AppTheme::veil(alpha) << QColor(255, 255, 255, alpha);
+        }
+        for (qreal opacity : { 0.0, 0.25, 0.32, 0.54, 1.0 })
+            QTest::addRow("shadeF %.2f", opacity)
+                << AppTheme::shadeF(opacity) << QColor::fromRgbF(0, 0, 0, opacity);
+        QTest::newRow("withAlpha8 replaces the alpha")
+            << QColor::fromRgba(AppTheme::withAlpha8(0x80D97548, 0x1F)) << QColor(0xD9, 0x75, 0x48, 0x1F);
+        QTest::newRow("withAlpha8 keeps the channels")
+            << QColor::fromRgba(AppTheme::withAlpha8(AppTheme::errorRed, AppTheme::noticeFillAlpha))
+            << QColor(0xE5, 0x3E, 0x3E, 0x0A);
+    }
+
+    void shadesAndVeilsEqualTheColoursTheyReplace()
+    {
+        QFETCH(QColor, made);
+        QFETCH(QColor, expected);
+        QCOMPARE(made, expected); // the spec and every 16-bit channel
     }
 
     void accentAdaptedLightensAndDesaturatesInTheDark_data()

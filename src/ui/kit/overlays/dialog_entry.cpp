@@ -3,6 +3,7 @@
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/overlays/overlay_styles.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QEvent>
@@ -35,7 +36,7 @@ DialogEntry::DialogEntry(OverlayHost* host, OverlaySurface* surface, const Dialo
     _surface->setGraphicsEffect(_effect);
     _surface->installEventFilter(this);
     setTransition(OverlayStyles::dialog.transitionMs, QEasingCurve::OutCubic);
-    setBarrierColor(QColor::fromRgbF(0, 0, 0, OverlayStyles::dialog.barrierAlpha));
+    setBarrierColor(AppTheme::shadeF(OverlayStyles::dialog.barrierAlpha));
 }
 
 OverlaySurface* DialogEntry::elegantCardSurface(ElegantCard** card)

@@ -7,6 +7,7 @@
 #include "ui/kit/overlays/overlay_rule.h"
 #include "ui/kit/overlays/overlay_styles.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -175,7 +176,7 @@ DialogEntry* createPicker(const QWidget* context, const QString& title, const QS
     frame.maxHeight = s.maxHeight;
     auto entry = new DialogEntry(host, card, frame);
     entry->setObjectName(QStringLiteral("PickerEntry"));
-    entry->setBarrierColor(QColor::fromRgbF(0, 0, 0, s.barrierAlpha));
+    entry->setBarrierColor(AppTheme::shadeF(s.barrierAlpha));
     entry->setCountsAsModal(true);
     return entry;
 }
@@ -197,7 +198,7 @@ QCoro::Task<std::optional<QDate>> showElegantDatePicker(
     frame.inset = s.windowInset;
     auto entry = new DialogEntry(host, card, frame);
     entry->setObjectName(QStringLiteral("DatePickerEntry"));
-    entry->setBarrierColor(QColor::fromRgbF(0, 0, 0, s.barrierAlpha));
+    entry->setBarrierColor(AppTheme::shadeF(s.barrierAlpha));
     entry->setCountsAsModal(true);
     auto state = std::make_shared<overlay_detail::OverlayState<QDate>>();
     state->bind(entry, state);

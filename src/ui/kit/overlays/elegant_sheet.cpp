@@ -4,6 +4,7 @@
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/overlay_styles.h"
 #include "ui/kit/overlays/toast_stack.h"
+#include "ui/style/fixed_colours.h"
 
 namespace overlay_detail {
 
@@ -17,10 +18,10 @@ SheetEntry* createSheet(OverlayHost* host, const SheetSpec& spec)
     auto entry = new SheetEntry(host, spec);
     if (spec.form == SheetForm::raw) {
         entry->setBarrierColor(
-            spec.rawBarrier.value_or(QColor::fromRgbF(0, 0, 0, OverlayStyles::dialog.barrierAlpha)));
+            spec.rawBarrier.value_or(AppTheme::shadeF(OverlayStyles::dialog.barrierAlpha)));
     } else {
         entry->setBackdrop(backdrop);
-        entry->setBarrierColor(QColor::fromRgbF(0, 0, 0, style.backdropTint));
+        entry->setBarrierColor(AppTheme::shadeF(style.backdropTint));
     }
     return entry;
 }

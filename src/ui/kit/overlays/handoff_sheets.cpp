@@ -6,6 +6,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -116,15 +117,14 @@ protected:
         painter.setBrush(QColor::fromRgba(AppTheme::accent));
         painter.drawRoundedRect(r, radius, radius);
         if (isPressed() || isHovered()) {
-            painter.setBrush(
-                QColor::fromRgbF(0, 0, 0, KitOverlay::onAccent.opacity(isHovered(), isPressed())));
+            painter.setBrush(AppTheme::shadeF(KitOverlay::onAccent.opacity(isHovered(), isPressed())));
             painter.drawRoundedRect(r, radius, radius);
         }
         if (showsFocusRing())
             KitPaint::focusRing(painter, this, r, radius);
         KitPaint::drawText(painter, this, buttonSpec, _text,
-            QPointF(0, (height() - KitPaint::lineHeight(this, buttonSpec)) / 2), width(), Qt::white, 1,
-            Qt::AlignHCenter);
+            QPointF(0, (height() - KitPaint::lineHeight(this, buttonSpec)) / 2), width(),
+            QColor(AppTheme::inkOnFill), 1, Qt::AlignHCenter);
     }
 
     void clicked() override

@@ -5,6 +5,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/overlay_rule.h"
 #include "ui/kit/overlays/overlay_styles.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -291,7 +292,7 @@ ElegantPopupMenu::ElegantPopupMenu(
         d.setRadius(s.radius);
         if (!AppTheme::isDark(context))
             d.shadows = { BoxShadow {
-                QColor::fromRgbF(0, 0, 0, s.shadowAlpha), QPointF(0, s.shadowDy), qreal(s.shadowBlur), 0 } };
+                AppTheme::shadeF(s.shadowAlpha), QPointF(0, s.shadowDy), qreal(s.shadowBlur), 0 } };
         return d;
     });
     setPadding(QMargins(0, s.verticalPadding, 0, s.verticalPadding));

@@ -5,6 +5,7 @@
 #include "ui/kit/overlays/overlay_surface.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/overlays/toast_card.h"
+#include "ui/style/fixed_colours.h"
 
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -19,15 +20,15 @@ QColor toastAccentColor(ToastVariant variant)
 {
     switch (variant) {
     case ToastVariant::success:
-        return QColor::fromRgba(0xFF0F7B0F);
+        return QColor::fromRgba(AppTheme::checkGreen);
     case ToastVariant::error:
-        return QColor::fromRgba(0xFFE53E3E);
+        return QColor::fromRgba(AppTheme::errorRed);
     case ToastVariant::info:
-        return QColor::fromRgba(0xFF0078D4);
+        return QColor::fromRgba(AppTheme::infoBlue);
     case ToastVariant::warning:
-        return QColor::fromRgba(0xFFCA5D00);
+        return QColor::fromRgba(AppTheme::warningAmber);
     }
-    return QColor::fromRgba(0xFF0078D4);
+    return QColor::fromRgba(AppTheme::infoBlue);
 }
 
 ToastStack::ToastStack(OverlayHost* host)
