@@ -2,7 +2,11 @@
 
 #include "base/json.h"
 
+#include <QList>
 #include <QString>
+
+#include <any>
+#include <functional>
 
 class PendingActionDetailViewModel;
 class QWidget;
@@ -16,13 +20,58 @@ struct ReviewContext {
     int composerPadding = 140; // the bottom padding that clears the composer
 };
 
+// The typed values one part of a review was built from. Two inputs are
+// equal when they hold values of one type that compare equal; an empty one
+// equals nothing, so its part is always built again.
+class ReviewInputs {
+public:
+    ReviewInputs() = default;
+    template<class T> static ReviewInputs of(T value)
+    {
+        ReviewInputs inputs;
+        inputs._value = std::move(value);
+        inputs._equal = [](const std::any& a, const std::any& b) {
+            const T* left = std::any_cast<T>(&a);
+            const T* right = std::any_cast<T>(&b);
+            return left && right && *left == *right;
+        };
+        return inputs;
+    }
+    bool operator==(const ReviewInputs& other) const { return _equal && _equal(_value, other._value); }
+
+private:
+    std::any _value;
+    bool (*_equal)(const std::any&, const std::any&) = nullptr;
+};
+
+// One part of a review the page builds and replaces on its own: `build`
+// runs again only when `inputs` differ from those of the part shown.
+struct ReviewSection {
+    QString id;
+    ReviewInputs inputs;
+    std::function<QWidget*()> build;
+};
+
+// A review as the page shows it. With `inColumn` the parts are the children
+// of one review column (review_parts::reviewColumn, bottom 140) and each is
+// replaced alone; otherwise the one part is the whole column.
+struct ReviewSections {
+    QList<ReviewSection> parts;
+    bool inColumn = false;
+};
+
 // The review of each action type, as the detail page shows it. Each returns
 // a column (not scrollable) that the page puts into its scroll area.
 namespace pending_reviews {
 
 QWidget* build(const ReviewContext& context);
+// The review of the loaded record in parts.
+ReviewSections sections(const ReviewContext& context);
 
 QWidget* post(const ReviewContext& context);
+// The post review's parts: the request card, the preview (when there is
+// something to show) and the decision.
+QList<ReviewSection> postSections(const ReviewContext& context);
 QWidget* calendarAction(const ReviewContext& context, const QString& upperType);
 QWidget* calendarConflict(const ReviewContext& context);
 QWidget* calendarInvite(const ReviewContext& context, const QString& upperType);

@@ -56,6 +56,39 @@ QWidget* build(const ReviewContext& context)
     return post(context);
 }
 
+namespace {
+
+// What a review that is rebuilt as a whole depends on: the record and every
+// flag of the page that a review reads.
+struct WholeReviewInputs {
+    Json record;
+    bool isProcessing = false;
+    bool isDownloading = false;
+    bool isRegenerating = false;
+    ComposerMode composerMode = ComposerMode::youPlusAiRefine;
+    QStringList selectedRecipientIds;
+    int draftRevision = 0;
+    int composerPadding = 0;
+    bool leader = false;
+    bool operator==(const WholeReviewInputs&) const = default;
+};
+
+} // namespace
+
+ReviewSections sections(const ReviewContext& context)
+{
+    PendingActionDetailViewModel* vm = context.viewModel;
+    if (pending_fields::reviewKindFor(vm->record()) == pending_fields::ReviewKind::post)
+        return ReviewSections { postSections(context), true };
+    const PendingActionDetailState& s = vm->state();
+    const WholeReviewInputs inputs { vm->record(), s.isProcessing, s.isDownloading, s.isRegenerating,
+        s.composerMode, s.selectedRecipientIds, s.draftRevision, context.composerPadding,
+        vm->services().leader() };
+    return ReviewSections { { ReviewSection { QStringLiteral("review"), ReviewInputs::of(inputs),
+                                [context] { return build(context); } } },
+        false };
+}
+
 QWidget* approveRejectRow(const ReviewContext& context, const QString& primaryLabel)
 {
     PendingActionDetailViewModel* vm = context.viewModel;

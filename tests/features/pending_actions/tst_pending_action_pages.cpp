@@ -16,7 +16,11 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
+#include <QCoro/QCoroSignal>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(Json)
 
@@ -196,6 +200,83 @@ private Q_SLOTS:
         }
         if (pending_fields::isProcessed(record))
             QVERIFY(!texts.contains(QStringLiteral("[Approve]")));
+    }
+
+    // A change of state rebuilds only the parts of the review that show it;
+    // a render that changes nothing a part shows keeps every widget.
+    void aChangeRebuildsOnlyTheAffectedPart()
+    {
+        const QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        _f.folder = folder.path();
+        const Json record { { "status", "PENDING" }, { "leaderName", "Sam" },
+            { "content",
+                { { "text", "Hello" },
+                    { "media",
+                        Json::array(
+                            { Json { { "type", "IMAGE" }, { "url", "https://cdn.example/a.png" } } }) } } } };
+        _f.serve(QStringLiteral("pa-1"), record);
+        QTimer gate; // the download finishes when it fires
+        gate.setSingleShot(true);
+        PendingActionsServices services = _f.services();
+        services.download
+            = [&gate](QUrl, QString) -> QCoro::Task<> { co_await qCoro(&gate, &QTimer::timeout); };
+        PendingActionDetailPage page(QStringLiteral("pa-1"), services);
+        page.resize(900, 1400);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().isLoading);
+        page.renderNow();
+        const QPointer<QWidget> content = page.content();
+        const QPointer<QWidget> request = page.reviewPart(QStringLiteral("request"));
+        const QPointer<QWidget> preview = page.reviewPart(QStringLiteral("preview"));
+        const QPointer<QWidget> decision = page.reviewPart(QStringLiteral("decision"));
+        QVERIFY(request && preview && decision);
+        QVERIFY(content->isAncestorOf(decision));
+
+        // The same record and nothing the review shows changed (the composer
+        // mode is not part of a post's review).
+        page.renderNow();
+        page.viewModel()->setComposerMode(ComposerMode::you);
+        page.renderNow();
+        QCOMPARE(page.content(), content.data());
+        QCOMPARE(page.reviewPart(QStringLiteral("request")), request.data());
+        QCOMPARE(page.reviewPart(QStringLiteral("preview")), preview.data());
+        QCOMPARE(page.reviewPart(QStringLiteral("decision")), decision.data());
+
+        // A download runs: only the decision part with its buttons is new.
+        page.viewModel()->downloadAll(
+            pending_fields::objectsAt(record["content"], "media"), QStringLiteral("images"));
+        QVERIFY(page.viewModel()->state().isDownloading);
+        page.renderNow();
+        QCOMPARE(page.content(), content.data());
+        QCOMPARE(page.reviewPart(QStringLiteral("request")), request.data());
+        QCOMPARE(page.reviewPart(QStringLiteral("preview")), preview.data());
+        QWidget* busy = page.reviewPart(QStringLiteral("decision"));
+        QVERIFY(busy && busy != decision.data());
+        QVERIFY(content->isAncestorOf(busy));
+        QTRY_VERIFY(!decision); // the old part is gone, not left beside the new one
+        const QStringList texts = shownTexts(page.content());
+        QCOMPARE(texts.count(QStringLiteral("[Mark as posted]")), 1);
+
+        gate.start(0);
+        QTRY_VERIFY(!page.viewModel()->state().isDownloading);
+        page.renderNow();
+        QCOMPARE(page.reviewPart(QStringLiteral("request")), request.data());
+        QVERIFY(page.reviewPart(QStringLiteral("decision")) != busy);
+    }
+
+    // A review built as a whole is kept while nothing it reads changes and
+    // built again when something does.
+    void aWholeReviewIsKeptUntilItsStateChanges()
+    {
+        auto page = pageFor(Json { { "status", "PENDING" }, { "actionType", "GENERIC" } });
+        const QPointer<QWidget> content = page->content();
+        QVERIFY(page->reviewPart(QStringLiteral("review")) == content.data());
+        page->renderNow();
+        QCOMPARE(page->content(), content.data());
+        page->viewModel()->setComposerMode(ComposerMode::you);
+        page->renderNow();
+        QVERIFY(page->content() != content.data());
     }
 
     void aSupporterCannotDecideCalendars()
