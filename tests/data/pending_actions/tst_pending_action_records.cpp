@@ -2,6 +2,7 @@
 #include "data/pending_actions/decision_draft_reading.h"
 #include "data/pending_actions/pending_action_fields.h"
 #include "data/pending_actions/pending_queue_scope.h"
+#include "data/pending_actions/post_review_reading.h"
 #include "test_environment.h"
 
 #include <QTest>
@@ -46,6 +47,63 @@ private Q_SLOTS:
         QFETCH(Json, record);
         QFETCH(ReviewKind, kind);
         QCOMPARE(pending_fields::reviewKindFor(record), kind);
+    }
+
+    // A post record read once into the values its review shows: lenient
+    // about shapes, media sorted by kind, the requester's fallbacks.
+    void readsAPostReview_data()
+    {
+        QTest::addColumn<Json>("record");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("images");
+        QTest::addColumn<int>("videos");
+        QTest::addColumn<int>("documents");
+        QTest::newRow("empty") << Json::object() << "Approval requested"
+                               << ""
+                               << "" << 0 << 0 << 0;
+        QTest::newRow("text content, leader named") << Json { { "leaderName", "Sam" }, { "content", "Plain" },
+            { "action", "post" }, { "campaignName", "Spring" }, { "status", "PENDING" } }
+                                                    << "Sam is requesting your approval"
+                                                    << "POST • Spring • PENDING"
+                                                    << "Plain" << 0 << 0 << 0;
+        QTest::newRow("empty leader name wins over the user id")
+            << Json { { "leaderName", "" }, { "invokingUserId", "u9" } } << "Approval requested"
+            << ""
+            << "" << 0 << 0 << 0;
+        QTest::newRow("user id without a leader name")
+            << Json { { "invokingUserId", "u9" } } << "u9 is requesting your approval"
+            << ""
+            << "" << 0 << 0 << 0;
+        QTest::newRow("caption and media of each kind") << Json { { "content",
+            { { "caption", "Cap" },
+                { "media",
+                    Json::array({ Json { { "type", "IMAGE" } }, Json { { "type", "VIDEO" } },
+                        Json { { "type", "GIF" } }, "not an object", Json { { "type", "IMAGE" } } }) },
+                { "documents", Json::array({ Json { { "filename", "a.pdf" } } }) } } } }
+                                                        << "Approval requested"
+                                                        << ""
+                                                        << "Cap" << 2 << 1 << 1;
+    }
+    void readsAPostReview()
+    {
+        QFETCH(Json, record);
+        const PostReviewValues post = pending_fields::readPostReview(record);
+        QTEST(post.request.headline, "headline");
+        QTEST(post.request.summary, "summary");
+        QTEST(post.preview.body, "body");
+        QTEST(int(post.preview.images.size()), "images");
+        QTEST(int(post.preview.videos.size()), "videos");
+        QTEST(int(post.preview.documents.size()), "documents");
+        QCOMPARE(post.preview.isEmpty(), post.preview == PostPreviewValues {});
+        // Read twice, the values are equal; one field changed, only its part differs.
+        QVERIFY(pending_fields::readPostReview(record) == post);
+        Json changed = record;
+        changed["expiresAt"] = "tomorrow";
+        const PostReviewValues later = pending_fields::readPostReview(changed);
+        QVERIFY(later.request != post.request);
+        QVERIFY(later.preview == post.preview);
     }
 
     void processedOnlyForExactStatuses()

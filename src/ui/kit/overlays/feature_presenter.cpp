@@ -60,7 +60,7 @@ namespace {
 
 // Coroutines of their own (not coroutine lambdas) so that what they need
 // lives in their frame, not in a lambda that may be gone when they resume.
-QCoro::Task<std::optional<bool>> confirmOver(QPointer<QWidget> page, FeaturePresenter::Confirm request)
+QCoro::Task<std::optional<bool>> confirmOver(QPointer<const QWidget> page, FeaturePresenter::Confirm request)
 {
     if (!page)
         co_return std::nullopt;
@@ -82,7 +82,8 @@ QCoro::Task<std::optional<bool>> confirmOver(QPointer<QWidget> page, FeaturePres
 
 // A fresh field for every dialog: a text typed for one prompt is never
 // offered for the next.
-QCoro::Task<std::optional<QString>> promptOver(QPointer<QWidget> page, FeaturePresenter::TextPrompt request)
+QCoro::Task<std::optional<QString>> promptOver(
+    QPointer<const QWidget> page, FeaturePresenter::TextPrompt request)
 {
     if (!page)
         co_return std::nullopt;
@@ -111,7 +112,7 @@ QCoro::Task<std::optional<QString>> promptOver(QPointer<QWidget> page, FeaturePr
     co_return typed;
 }
 
-QCoro::Task<> informOver(QPointer<QWidget> page, QString title, QString message)
+QCoro::Task<> informOver(QPointer<const QWidget> page, QString title, QString message)
 {
     if (!page)
         co_return;
@@ -120,9 +121,9 @@ QCoro::Task<> informOver(QPointer<QWidget> page, QString title, QString message)
 
 } // namespace
 
-FeaturePresenter FeaturePresenter::kitOver(QWidget* page)
+FeaturePresenter FeaturePresenter::kitOver(const QWidget* page)
 {
-    const QPointer<QWidget> guard(page);
+    const QPointer<const QWidget> guard(page);
     FeaturePresenter presenter;
     presenter.toast = [guard](ToastVariant variant, QString title, QString message) {
         if (!guard)

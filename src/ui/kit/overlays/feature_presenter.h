@@ -52,5 +52,5 @@ struct FeaturePresenter {
     QCoro::Task<> tell(QString title, QString message) const;
 
     // The kit's dialogs and toasts, shown over `page` while it exists.
-    static FeaturePresenter kitOver(QWidget* page);
+    static FeaturePresenter kitOver(const QWidget* page);
 };
