@@ -72,6 +72,10 @@ QWidget* post(const ReviewContext& context);
 // The post review's parts: the request card, the preview (when there is
 // something to show) and the decision.
 QList<ReviewSection> postSections(const ReviewContext& context);
+// The money reviews' parts: the header, the summary line, the figures card
+// and the decision.
+QList<ReviewSection> budgetShiftSections(const ReviewContext& context);
+QList<ReviewSection> adSpendChangeSections(const ReviewContext& context);
 QWidget* calendarAction(const ReviewContext& context, const QString& upperType);
 QWidget* calendarConflict(const ReviewContext& context);
 QWidget* calendarInvite(const ReviewContext& context, const QString& upperType);

@@ -78,8 +78,16 @@ struct WholeReviewInputs {
 ReviewSections sections(const ReviewContext& context)
 {
     PendingActionDetailViewModel* vm = context.viewModel;
-    if (pending_fields::reviewKindFor(vm->record()) == pending_fields::ReviewKind::post)
+    switch (pending_fields::reviewKindFor(vm->record())) {
+    case pending_fields::ReviewKind::post:
         return ReviewSections { postSections(context), true };
+    case pending_fields::ReviewKind::budgetShift:
+        return ReviewSections { budgetShiftSections(context), true };
+    case pending_fields::ReviewKind::adSpendChange:
+        return ReviewSections { adSpendChangeSections(context), true };
+    default:
+        break;
+    }
     const PendingActionDetailState& s = vm->state();
     const WholeReviewInputs inputs { vm->record(), s.isProcessing, s.isDownloading, s.isRegenerating,
         s.composerMode, s.selectedRecipientIds, s.draftRevision, context.composerPadding,

@@ -1,5 +1,6 @@
 #include "data/core/contact_validators.h"
 #include "data/pending_actions/decision_draft_reading.h"
+#include "data/pending_actions/money_review_reading.h"
 #include "data/pending_actions/pending_action_fields.h"
 #include "data/pending_actions/pending_queue_scope.h"
 #include "data/pending_actions/post_review_reading.h"
@@ -104,6 +105,52 @@ private Q_SLOTS:
         const PostReviewValues later = pending_fields::readPostReview(changed);
         QVERIFY(later.request != post.request);
         QVERIFY(later.preview == post.preview);
+    }
+
+    // The money reviews' values: the currency's default, the reason's
+    // fallback, the shifts of both kinds with their labels' fallbacks.
+    void readsAMoneyReview_data()
+    {
+        QTest::addColumn<Json>("record");
+        QTest::addColumn<bool>("budgetShift"); // else an ad spend change
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QStringList>("shifts"); // "label current→proposed"
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("budget, nothing given") << Json::object() << true << "USD" << QStringList {}
+                                               << "Approve the proposed budget reallocation.";
+        QTest::newRow("budget, cross-campaign without names")
+            << Json { { "payload",
+                   { { "kind", "cross-campaign" }, { "currency", "" }, { "reason", "Move it" },
+                       { "crossCampaign",
+                           { { "from", { { "currentDailyBudget", 50 }, { "proposedDailyBudget", "30" } } },
+                               { "to", { { "campaignId", "c2" } } } } } } } }
+            << true << "" << QStringList { "Pull from · a campaign 50→30", "Send to · c2 0→0" } << "Move it";
+        QTest::newRow("budget, within-campaign")
+            << Json { { "payload",
+                   { { "kind", "within-campaign" }, { "currency", "EUR" },
+                       { "withinCampaign",
+                           { { "shifts",
+                               Json::array({ Json { { "adSetName", "A" }, { "currentDailyBudget", 5 },
+                                   { "proposedDailyBudget", 7 } } }) } } } } } }
+            << true << "EUR" << QStringList { "A 5→7" } << "Approve the proposed budget reallocation.";
+        QTest::newRow("ad spend") << Json { { "payload", { { "currentDailyBudget", "80" } } } } << false
+                                  << "USD" << QStringList {} << "Adjust the daily budget on this ad set.";
+    }
+    void readsAMoneyReview()
+    {
+        QFETCH(Json, record);
+        QFETCH(bool, budgetShift);
+        const MoneyReviewValues money = budgetShift ? pending_fields::readBudgetShift(record)
+                                                    : pending_fields::readAdSpendChange(record);
+        QTEST(money.figures.currency, "currency");
+        QStringList shifts;
+        for (const MoneyShiftValues& shift : money.figures.shifts)
+            shifts << shift.label + u' ' + QString::number(shift.current) + QStringLiteral("→")
+                    + QString::number(shift.proposed);
+        QTEST(shifts, "shifts");
+        QTEST(money.figures.reason, "reason");
+        if (!budgetShift)
+            QCOMPARE(money.figures.current, 80.0);
     }
 
     void processedOnlyForExactStatuses()

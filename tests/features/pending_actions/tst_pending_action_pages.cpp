@@ -265,6 +265,53 @@ private Q_SLOTS:
         QVERIFY(page.reviewPart(QStringLiteral("decision")) != busy);
     }
 
+    // While a decision runs, only the decision part shows it: the parts
+    // above keep their widgets.
+    void aRunningDecisionRebuildsOnlyTheDecision_data()
+    {
+        QTest::addColumn<Json>("record");
+        QTest::addColumn<bool>("broadcast"); // the post's "Post Now", else the generalized approve
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QString>("busyLabel");
+        QTest::newRow("budget shift")
+            << Json { { "status", "PENDING" }, { "actionType", "BUDGET_SHIFT" },
+                   { "payload", { { "kind", "within-campaign" } } } }
+            << false << QStringList { "header", "summary", "figures" } << "[Sending...]";
+        QTest::newRow("ad spend change")
+            << Json { { "status", "PENDING" }, { "actionType", "AD_SPEND_CHANGE" },
+                   { "payload", { { "currentDailyBudget", 10 }, { "proposedDailyBudget", 12 } } } }
+            << false << QStringList { "header", "summary", "figures" } << "[Sending...]";
+        QTest::newRow("post by the server") << Json { { "status", "PENDING" },
+            { "platformConfig", { { "supportsApiPosting", true } } }, { "content", "Hi" } }
+                                            << true << QStringList { "request", "preview" } << "[Posting...]";
+    }
+    void aRunningDecisionRebuildsOnlyTheDecision()
+    {
+        QFETCH(Json, record);
+        QFETCH(bool, broadcast);
+        QFETCH(QStringList, kept);
+        QFETCH(QString, busyLabel);
+        auto page = pageFor(record); // no decision route: the decision fails and nothing reloads
+        QList<QPointer<QWidget>> before;
+        for (const QString& id : kept) {
+            before << page->reviewPart(id);
+            QVERIFY2(before.last(), qPrintable(id));
+        }
+        const QPointer<QWidget> decision = page->reviewPart(QStringLiteral("decision"));
+        QVERIFY(decision);
+        if (broadcast)
+            page->viewModel()->approveBroadcast();
+        else
+            page->viewModel()->approve();
+        QVERIFY(page->viewModel()->state().isProcessing);
+        page->renderNow();
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            QCOMPARE(page->reviewPart(kept[i]), before[i].data());
+        QVERIFY(page->reviewPart(QStringLiteral("decision")) != decision.data());
+        QVERIFY(shownTexts(page->content()).contains(busyLabel));
+        QTRY_VERIFY(!page->viewModel()->state().isProcessing);
+    }
+
     // A review built as a whole is kept while nothing it reads changes and
     // built again when something does.
     void aWholeReviewIsKeptUntilItsStateChanges()
