@@ -233,28 +233,10 @@ void PendingActionDetailPage::applyComposer()
     _composer->setVisible(eligible);
     if (!eligible)
         return;
-    const Json& record = _viewModel->record();
-    const Json& payload = pending_fields::payloadOf(record);
-    QString channel;
-    QString recipient;
-    if (pending_fields::actionType(record) == u"DM_REPLY") {
-        channel = pending_fields::platformName(record);
-        recipient = pending_fields::text(payload, "contactDisplay");
-        if (recipient.isEmpty())
-            recipient = QStringLiteral("this contact");
-    } else {
-        QString platform = pending_fields::text(payload, "platform");
-        if (platform.isEmpty())
-            platform = pending_fields::text(record, "platform");
-        channel = platform.isEmpty() ? QStringLiteral("this platform")
-                                     : platform.left(1).toUpper() + platform.mid(1).toLower();
-        recipient = pending_fields::text(payload, "commentAuthorName");
-        if (recipient.isEmpty())
-            recipient = QStringLiteral("this commenter");
-    }
+    const pending_fields::ComposerTarget target = pending_fields::composerTarget(_viewModel->record());
     ComposerCapabilities::Options options;
-    options.literalBinding
-        = LiteralSendBinding { QStringLiteral("pending_action_draft"), channel, recipient, {}, {} };
+    options.literalBinding = LiteralSendBinding { QStringLiteral("pending_action_draft"), target.channel,
+        target.recipient, {}, {} };
     options.paPending = true;
     options.youModeHint = QStringLiteral("Edit the draft above, or type your own version here…");
     options.youDisclaimer

@@ -153,6 +153,39 @@ private Q_SLOTS:
             QCOMPARE(money.figures.current, 80.0);
     }
 
+    // Whom the bottom composer's reply goes to, with the fallbacks.
+    void namesTheComposerTarget_data()
+    {
+        QTest::addColumn<Json>("record");
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<QString>("recipient");
+        QTest::newRow("dm, nothing given") << Json { { "actionType", "DM_REPLY" } } << "Platform"
+                                           << "this contact";
+        QTest::newRow("dm") << Json { { "actionType", "DM_REPLY" },
+            { "platformConfig", { { "platformName", "WhatsApp" } } },
+            { "payload", { { "contactDisplay", "Ana" } } } }
+                            << "WhatsApp"
+                            << "Ana";
+        QTest::newRow("comment, nothing given")
+            << Json { { "actionType", "COMMENT_REPLY" } } << "this platform"
+            << "this commenter";
+        QTest::newRow("comment, the payload's platform first")
+            << Json { { "actionType", "COMMENT_REPLY" }, { "platform", "twitter" },
+                   { "payload", { { "platform", "fACEBOOK" }, { "commentAuthorName", "Alex" } } } }
+            << "Facebook"
+            << "Alex";
+        QTest::newRow("comment, the record's platform")
+            << Json { { "actionType", "COMMENT_REPLY" }, { "platform", "instagram" } } << "Instagram"
+            << "this commenter";
+    }
+    void namesTheComposerTarget()
+    {
+        QFETCH(Json, record);
+        const pending_fields::ComposerTarget target = pending_fields::composerTarget(record);
+        QTEST(target.channel, "channel");
+        QTEST(target.recipient, "recipient");
+    }
+
     void processedOnlyForExactStatuses()
     {
         QVERIFY(pending_fields::isProcessed(Json { { "status", "APPROVED" } }));
