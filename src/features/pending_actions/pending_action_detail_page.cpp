@@ -160,8 +160,8 @@ bool PendingActionDetailPage::renderContent()
     }
     const ReviewSections next = pending_reviews::sections(
         ReviewContext { _viewModel, _draftEditor, _emailEditor, composerPadding() });
-    bool sameParts = _face == Face::review && _content && next.inColumn == _partsInColumn
-        && next.parts.size() == _parts.size() && !next.parts.isEmpty();
+    bool sameParts = _face == Face::review && _content && next.kind == _partsKind
+        && next.inColumn == _partsInColumn && next.parts.size() == _parts.size() && !next.parts.isEmpty();
     for (qsizetype i = 0; sameParts && i < next.parts.size(); ++i)
         sameParts = next.parts[i].id == _parts[i].id && _parts[i].widget;
     if (sameParts && next.inColumn) {
@@ -180,6 +180,7 @@ bool PendingActionDetailPage::renderContent()
     // it all again.
     _face = face;
     _partsInColumn = next.inColumn;
+    _partsKind = next.kind;
     _parts.clear();
     reclaimEditors(nullptr);
     QList<QWidget*> widgets;

@@ -85,6 +85,7 @@ private:
     ElegantIconButton* _hideKeyboard = nullptr;
     Face _face = Face::none;
     bool _partsInColumn = false;
+    int _partsKind = -1;
     QList<ShownPart> _parts;
     int _draftRevision = -1;
     int _emailRevision = -1;

@@ -58,6 +58,7 @@ struct ReviewSection {
 struct ReviewSections {
     QList<ReviewSection> parts;
     bool inColumn = false;
+    int kind = -1; // the record's review kind: another kind is built anew
 };
 
 // The review of each action type, as the detail page shows it. Each returns
@@ -76,6 +77,10 @@ QList<ReviewSection> postSections(const ReviewContext& context);
 // and the decision.
 QList<ReviewSection> budgetShiftSections(const ReviewContext& context);
 QList<ReviewSection> adSpendChangeSections(const ReviewContext& context);
+// The short reviews' parts: the header, the card and the decision.
+QList<ReviewSection> deepDiveSections(const ReviewContext& context);
+QList<ReviewSection> agentInterruptSections(const ReviewContext& context);
+QList<ReviewSection> genericSections(const ReviewContext& context);
 QWidget* calendarAction(const ReviewContext& context, const QString& upperType);
 QWidget* calendarConflict(const ReviewContext& context);
 QWidget* calendarInvite(const ReviewContext& context, const QString& upperType);
@@ -95,6 +100,8 @@ QWidget* decisionDraft(const ReviewContext& context);
 // "Decline" (the decline dialog) and the primary button running the
 // generalized approve; "Sending..." while a decision runs.
 QWidget* approveRejectRow(const ReviewContext& context, const QString& primaryLabel);
+// The "decision" part: the processed card, else the approve-reject row.
+ReviewSection approveRejectSection(const ReviewContext& context, bool processed, const QString& status);
 // Copy, extra buttons, open-platform, the hint and Decline / Mark as posted.
 QWidget* manualSendBlock(const ReviewContext& context, const QString& hint, const QString& copyText,
     const QList<QWidget*>& extraButtons, bool broadcast, bool showOpenPlatform);

@@ -88,14 +88,6 @@ QWidget* adSpendFigures(const MoneyFiguresValues& figures)
     return card({ stack({ tiles, chipRow }, 12), moneyReason(figures) }, 20);
 }
 
-// What the decision part is built from.
-struct MoneyDecisionInputs {
-    bool processed = false;
-    QString status;
-    bool isProcessing = false;
-    bool operator==(const MoneyDecisionInputs&) const = default;
-};
-
 // The header, the summary line, the figures card and the decision, each a
 // part of its own.
 QList<ReviewSection> moneySections(const ReviewContext& context, const MoneyReviewValues& money,
@@ -108,14 +100,7 @@ QList<ReviewSection> moneySections(const ReviewContext& context, const MoneyRevi
         [summary = money.summary] { return secondary(summary, KitText::small); } };
     parts << ReviewSection { QStringLiteral("figures"), ReviewInputs::of(money.figures),
         [figures = money.figures, figuresCard] { return figuresCard(figures); } };
-    const MoneyDecisionInputs decision { money.processed, money.status,
-        context.viewModel->state().isProcessing };
-    parts << ReviewSection { QStringLiteral("decision"), ReviewInputs::of(decision),
-        [decision, context]() -> QWidget* {
-            if (decision.processed)
-                return processedCard(decision.status);
-            return pending_reviews::approveRejectRow(context, QStringLiteral("Approve"));
-        } };
+    parts << pending_reviews::approveRejectSection(context, money.processed, money.status);
     return parts;
 }
 

@@ -281,6 +281,8 @@ private Q_SLOTS:
             << Json { { "status", "PENDING" }, { "actionType", "AD_SPEND_CHANGE" },
                    { "payload", { { "currentDailyBudget", 10 }, { "proposedDailyBudget", 12 } } } }
             << false << QStringList { "header", "summary", "figures" } << "[Sending...]";
+        QTest::newRow("generic") << Json { { "status", "PENDING" }, { "actionType", "GENERIC" } } << false
+                                 << QStringList { "header", "body" } << "[Sending...]";
         QTest::newRow("post by the server") << Json { { "status", "PENDING" },
             { "platformConfig", { { "supportsApiPosting", true } } }, { "content", "Hi" } }
                                             << true << QStringList { "request", "preview" } << "[Posting...]";
@@ -316,7 +318,7 @@ private Q_SLOTS:
     // built again when something does.
     void aWholeReviewIsKeptUntilItsStateChanges()
     {
-        auto page = pageFor(Json { { "status", "PENDING" }, { "actionType", "GENERIC" } });
+        auto page = pageFor(Json { { "status", "PENDING" }, { "actionType", "EMAIL_REPLY" } });
         const QPointer<QWidget> content = page->content();
         QVERIFY(page->reviewPart(QStringLiteral("review")) == content.data());
         page->renderNow();
