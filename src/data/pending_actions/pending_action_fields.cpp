@@ -244,4 +244,26 @@ std::optional<Json> mergeRedraft(const Json& record, const Json& answer)
     return merged;
 }
 
+ComposerTarget composerTarget(const Json& record)
+{
+    const Json& payload = payloadOf(record);
+    ComposerTarget target;
+    if (actionType(record) == u"DM_REPLY") {
+        target.channel = platformName(record);
+        target.recipient = text(payload, "contactDisplay");
+        if (target.recipient.isEmpty())
+            target.recipient = QStringLiteral("this contact");
+        return target;
+    }
+    QString platform = text(payload, "platform");
+    if (platform.isEmpty())
+        platform = text(record, "platform");
+    target.channel = platform.isEmpty() ? QStringLiteral("this platform")
+                                        : platform.left(1).toUpper() + platform.mid(1).toLower();
+    target.recipient = text(payload, "commentAuthorName");
+    if (target.recipient.isEmpty())
+        target.recipient = QStringLiteral("this commenter");
+    return target;
+}
+
 } // namespace pending_fields

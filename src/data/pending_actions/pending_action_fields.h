@@ -71,6 +71,15 @@ bool needsTemplate(const Json& payload);
 // The bottom composer is offered: a loaded, pending, single-recipient DM or
 // comment reply that is not a template send.
 bool composerEligible(const Json& record);
+// Who the bottom composer's reply goes to: the channel and the recipient its
+// literal-send binding names ("this contact", "this platform", "this
+// commenter" when the record has none).
+struct ComposerTarget {
+    QString channel;
+    QString recipient;
+    bool operator==(const ComposerTarget&) const = default;
+};
+ComposerTarget composerTarget(const Json& record);
 
 // What the assistant sees of the page: `id` (the route's), then actionType,
 // platform, status and title when the record holds them non-null.

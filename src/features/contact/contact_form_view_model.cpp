@@ -112,8 +112,7 @@ QCoro::Task<> ContactFormViewModel::doSubmit()
         co_return;
     }
     update(&ContactFormState::submitting, false);
-    if (_effects.successToast)
-        _effects.successToast(QStringLiteral("Thanks — we'll get back to you shortly"));
+    _effects.presenter.success(QStringLiteral("Thanks — we'll get back to you shortly"));
     if (_effects.close)
         _effects.close();
 }
@@ -122,6 +121,6 @@ void ContactFormViewModel::sendWhatsApp()
 {
     const ContactFormState& s = state();
     const QString text = whatsAppText(s.name.trimmed(), s.email.trimmed(), s.message.trimmed());
-    if (!_services.open(whatsAppLink(BrandConfig::supportWhatsAppNumber(), text)) && _effects.errorToast)
-        _effects.errorToast(QStringLiteral("Could not open WhatsApp"));
+    if (!_services.open(whatsAppLink(BrandConfig::supportWhatsAppNumber(), text)))
+        _effects.presenter.error(QStringLiteral("Could not open WhatsApp"));
 }

@@ -2,6 +2,7 @@
 
 #include "base/view_model.h"
 #include "features/contact/contact_services.h"
+#include "ui/kit/overlays/feature_presenter.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -26,8 +27,7 @@ class ContactFormViewModel : public StateViewModel<ContactFormState> {
 public:
     // What the form shows or does beyond its own state.
     struct Effects {
-        std::function<void(QString title)> successToast;
-        std::function<void(QString title)> errorToast;
+        FeaturePresenter presenter; // the thank-you and the failure toasts
         // The page is closed after a successful submission (its back step).
         std::function<void()> close;
     };

@@ -7,7 +7,7 @@
 #include "shell/app_scaffold.h"
 #include "shell/auth_layout.h"
 #include "shell/shell_routing.h"
-#include "ui/kit/overlays/toast.h"
+#include "ui/kit/overlays/feature_presenter.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -18,16 +18,8 @@ namespace {
 
 ContactFormViewModel::Effects effectsOver(QWidget* page, std::function<void()> close)
 {
-    const QPointer<QWidget> guard(page);
     ContactFormViewModel::Effects effects;
-    effects.successToast = [guard](QString title) {
-        if (guard)
-            showSuccess(guard, title);
-    };
-    effects.errorToast = [guard](QString title) {
-        if (guard)
-            showError(guard, title);
-    };
+    effects.presenter = FeaturePresenter::kitOver(page);
     effects.close = std::move(close);
     return effects;
 }

@@ -6,9 +6,8 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
-#include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/overlays/elegant_popup.h"
-#include "ui/kit/overlays/toast.h"
+#include "ui/kit/overlays/feature_presenter.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/recipient_ask/recipient_ask.h"
 #include "ui/style/zoom_scope.h"
@@ -85,41 +84,34 @@ ActionQueueCard::ActionQueueCard(
     if (_state) {
         _state->setFallbackConfirm(kitConfirm(this));
         connect(_state, &ActionQueueCardState::changed, this, &ActionQueueCard::scheduleRebuild);
-        connect(_state, &ActionQueueCardState::toastRequested, this, [this](const ActionQueueToast& toast) {
-            switch (toast.kind) {
-            case ActionQueueToast::Kind::success:
-                showSuccess(this, toast.title, toast.message);
-                break;
-            case ActionQueueToast::Kind::warning:
-                showWarning(this, toast.title, toast.message);
-                break;
-            case ActionQueueToast::Kind::error:
-                showError(this, toast.title, toast.message);
-                break;
-            }
-        });
+        connect(_state, &ActionQueueCardState::toastRequested, this,
+            [presenter = FeaturePresenter::kitOver(this)](const ActionQueueToast& toast) {
+                switch (toast.kind) {
+                case ActionQueueToast::Kind::success:
+                    presenter.success(toast.title, toast.message);
+                    break;
+                case ActionQueueToast::Kind::warning:
+                    presenter.warning(toast.title, toast.message);
+                    break;
+                case ActionQueueToast::Kind::error:
+                    presenter.error(toast.title, toast.message);
+                    break;
+                }
+            });
     }
     rebuildNow();
 }
 
-namespace {
-QCoro::Task<std::optional<bool>> askOverCard(
-    QPointer<const QWidget> context, QString title, QString body, QString confirm, QString cancel)
-{
-    if (!context)
-        co_return std::nullopt;
-    ElegantConfirmOptions options;
-    options.body = body;
-    options.cancelLabel = cancel;
-    co_return co_await showElegantConfirm(context, title, confirm, options);
-}
-} // namespace
-
 ActionQueueCardState::Confirm ActionQueueCard::kitConfirm(const QWidget* context)
 {
-    QPointer<const QWidget> guard(context);
-    return [guard](QString title, QString body, QString confirm, QString cancel) {
-        return askOverCard(guard, std::move(title), std::move(body), std::move(confirm), std::move(cancel));
+    return [presenter = FeaturePresenter::kitOver(context)](
+               QString title, QString body, QString confirm, QString cancel) {
+        FeaturePresenter::Confirm request;
+        request.title = std::move(title);
+        request.body = std::move(body);
+        request.confirmLabel = std::move(confirm);
+        request.cancelLabel = std::move(cancel);
+        return presenter.ask(std::move(request));
     };
 }
 

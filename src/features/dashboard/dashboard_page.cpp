@@ -25,8 +25,8 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_segmented_control.h"
-#include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/overlays/feature_presenter.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/tile_style.h"
@@ -57,10 +57,12 @@ constexpr SegmentedStyle tileSizeSegments { 3, 26, 16, 0.06, TextSpec { 12, 600,
 // answer.
 QCoro::Task<> confirmBulkSend(QPointer<DashboardPage> page, QString widgetId, QStringList ids, QString title)
 {
-    ElegantConfirmOptions options;
-    options.body = action_queue_bulk::confirmText(int(ids.size()));
-    const QString confirm = QStringLiteral("Send ") + QString::number(ids.size());
-    const std::optional<bool> answer = co_await showElegantConfirm(page, title, confirm, options);
+    FeaturePresenter::Confirm request;
+    request.title = title;
+    request.body = action_queue_bulk::confirmText(int(ids.size()));
+    request.confirmLabel = QStringLiteral("Send ") + QString::number(ids.size());
+    const FeaturePresenter presenter = FeaturePresenter::kitOver(page);
+    const std::optional<bool> answer = co_await presenter.ask(request);
     if (page && answer && *answer)
         page->viewModel()->sendBulk(widgetId, ids);
 }
@@ -538,13 +540,14 @@ void DashboardPage::openOverflowMenu()
 void DashboardPage::confirmReset()
 {
     runDetached([](QPointer<DashboardPage> page) -> QCoro::Task<> {
-        ElegantConfirmOptions options;
-        options.body = QStringLiteral(
+        FeaturePresenter::Confirm request;
+        request.title = QStringLiteral("Reset dashboard?");
+        request.body = QStringLiteral(
             "Resets your layout to the default for this account. Your customizations will be discarded.");
-        options.cancelLabel = QStringLiteral("Cancel");
-        const QString title = QStringLiteral("Reset dashboard?");
-        const QString confirm = QStringLiteral("Reset");
-        const std::optional<bool> answer = co_await showElegantConfirm(page, title, confirm, options);
+        request.confirmLabel = QStringLiteral("Reset");
+        request.cancelLabel = QStringLiteral("Cancel");
+        const FeaturePresenter presenter = FeaturePresenter::kitOver(page);
+        const std::optional<bool> answer = co_await presenter.ask(request);
         // Only an explicit yes resets; a dismissed dialog is a no.
         if (page && answer && *answer)
             page->_viewModel->resetLayout();

@@ -410,7 +410,7 @@ QCoro::Task<> DecisionDraftDetail::supplyRecipient(
 QCoro::Task<> DecisionDraftDetail::cancelRecipient()
 {
     QPointer<DecisionDraftDetail> self(this);
-    PendingActionsPresenter::Confirm confirm;
+    FeaturePresenter::Confirm confirm;
     confirm.title = QStringLiteral("Drop this follow-up?");
     confirm.body = QStringLiteral("I won't bring this up again unless the amount or the invoices change.");
     confirm.confirmLabel = QStringLiteral("Drop it");

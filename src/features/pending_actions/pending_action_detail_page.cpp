@@ -16,7 +16,6 @@
 #include "workspace/composer_capabilities.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -28,11 +27,11 @@ PendingActionDetailPage::PendingActionDetailPage(QString id, PendingActionsServi
     : QWidget(parent)
 {
     if (!services.presenter.toast)
-        services.presenter.toast = PendingActionsPresenter::kitOver(this).toast;
+        services.presenter.toast = FeaturePresenter::kitOver(this).toast;
     if (!services.presenter.confirm)
-        services.presenter.confirm = PendingActionsPresenter::kitOver(this).confirm;
+        services.presenter.confirm = FeaturePresenter::kitOver(this).confirm;
     if (!services.presenter.prompt)
-        services.presenter.prompt = PendingActionsPresenter::kitOver(this).prompt;
+        services.presenter.prompt = FeaturePresenter::kitOver(this).prompt;
     _viewModel = new PendingActionDetailViewModel(std::move(id), std::move(services), this);
 
     _stage = new QWidget;
@@ -115,18 +114,13 @@ int PendingActionDetailPage::composerPadding() const
     return _composerHeight > 0 ? _composerHeight + 16 : 220;
 }
 
-QString PendingActionDetailPage::renderKey() const
+QWidget* PendingActionDetailPage::reviewPart(const QString& id) const
 {
-    const PendingActionDetailState& s = _viewModel->state();
-    QString key = QString::number(s.isLoading) + u'|' + QString::number(s.loadError.has_value()) + u'|'
-        + QString::number(s.isProcessing) + u'|' + QString::number(s.isDownloading) + u'|'
-        + QString::number(s.isRegenerating) + u'|' + QString::number(static_cast<int>(s.composerMode)) + u'|'
-        + s.selectedRecipientIds.join(u',') + u'|' + QString::number(s.draftRevision) + u'|'
-        + QString::number(composerPadding()) + u'|' + QString::number(_viewModel->services().leader());
-    if (s.action)
-        key += QString::fromLatin1(
-            QCryptographicHash::hash(json::dump(*s.action), QCryptographicHash::Md5).toHex());
-    return key;
+    for (const ShownPart& shown : _parts) {
+        if (shown.id == id)
+            return shown.widget;
+    }
+    return nullptr;
 }
 
 void PendingActionDetailPage::renderNow()
@@ -141,37 +135,97 @@ void PendingActionDetailPage::renderNow()
         _emailEditor->setText(s.emailReply);
     }
     applyComposer();
-    const QString key = renderKey();
-    if (key != _renderedKey || !_content) {
-        _renderedKey = key;
-        const int scrollValue = _scroll->verticalScrollBar()->value();
-        // The editors outlive every rebuild: take them back before the old
-        // review goes.
-        for (ElegantTextField* editor : { _draftEditor, _emailEditor }) {
+    const int scrollValue = _scroll->verticalScrollBar()->value();
+    if (renderContent() && !s.isLoading)
+        QTimer::singleShot(0, _scroll, [scroll = QPointer<QScrollArea>(_scroll), scrollValue] {
+            if (scroll)
+                scroll->verticalScrollBar()->setValue(scrollValue);
+        });
+    placeComposer();
+    applyHideKeyboard();
+}
+
+bool PendingActionDetailPage::renderContent()
+{
+    const PendingActionDetailState& s = _viewModel->state();
+    const Face face = s.isLoading ? Face::skeleton : s.loadError ? Face::error : Face::review;
+    if (face != Face::review) {
+        if (face == _face && _content)
+            return false;
+        _face = face;
+        _parts.clear();
+        reclaimEditors(nullptr);
+        showContent(face == Face::skeleton ? buildSkeleton() : buildError());
+        return true;
+    }
+    const ReviewSections next = pending_reviews::sections(
+        ReviewContext { _viewModel, _draftEditor, _emailEditor, composerPadding() });
+    bool sameParts = _face == Face::review && _content && next.kind == _partsKind
+        && next.inColumn == _partsInColumn && next.parts.size() == _parts.size() && !next.parts.isEmpty();
+    for (qsizetype i = 0; sameParts && i < next.parts.size(); ++i)
+        sameParts = next.parts[i].id == _parts[i].id && _parts[i].widget;
+    if (sameParts && next.inColumn) {
+        bool replaced = false;
+        for (qsizetype i = 0; i < next.parts.size(); ++i) {
+            if (next.parts[i].inputs == _parts[i].inputs)
+                continue;
+            replacePart(_parts[i], next.parts[i]);
+            replaced = true;
+        }
+        return replaced;
+    }
+    if (sameParts && next.parts.first().inputs == _parts.first().inputs)
+        return false;
+    // The parts differ in kind or number, or the review is one part: build
+    // it all again.
+    _face = face;
+    _partsInColumn = next.inColumn;
+    _partsKind = next.kind;
+    _parts.clear();
+    reclaimEditors(nullptr);
+    QList<QWidget*> widgets;
+    for (const ReviewSection& part : next.parts) {
+        QWidget* widget = part.build();
+        widgets << widget;
+        _parts << ShownPart { part.id, part.inputs, widget };
+    }
+    showContent(next.inColumn ? review_parts::reviewColumn(widgets) : widgets.value(0));
+    return true;
+}
+
+void PendingActionDetailPage::reclaimEditors(const QWidget* leaving)
+{
+    // The editors outlive every rebuild: take them back before the widget
+    // that holds them goes.
+    for (ElegantTextField* editor : { _draftEditor, _emailEditor }) {
+        if (!leaving || leaving->isAncestorOf(editor)) {
             editor->hide();
             editor->setParent(this);
         }
-        QWidget* next = nullptr;
-        if (s.isLoading)
-            next = buildSkeleton();
-        else if (s.loadError)
-            next = buildError();
-        else
-            next = pending_reviews::build(
-                ReviewContext { _viewModel, _draftEditor, _emailEditor, composerPadding() });
-        QWidget* old = _scroll->takeWidget();
-        _scroll->setWidget(next);
-        _content = next;
-        if (old)
-            old->deleteLater();
-        if (!s.isLoading)
-            QTimer::singleShot(0, _scroll, [scroll = QPointer<QScrollArea>(_scroll), scrollValue] {
-                if (scroll)
-                    scroll->verticalScrollBar()->setValue(scrollValue);
-            });
     }
-    placeComposer();
-    applyHideKeyboard();
+}
+
+void PendingActionDetailPage::showContent(QWidget* next)
+{
+    QWidget* old = _scroll->takeWidget();
+    _scroll->setWidget(next);
+    _content = next;
+    if (old)
+        old->deleteLater();
+}
+
+void PendingActionDetailPage::replacePart(ShownPart& shown, const ReviewSection& part)
+{
+    QWidget* old = shown.widget;
+    reclaimEditors(old);
+    QWidget* widget = part.build();
+    delete _content->layout()->replaceWidget(old, widget);
+    // Out of the content at once: what the page shows is only the new part.
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
+    shown.inputs = part.inputs;
+    shown.widget = widget;
 }
 
 void PendingActionDetailPage::applyComposer()
@@ -180,28 +234,10 @@ void PendingActionDetailPage::applyComposer()
     _composer->setVisible(eligible);
     if (!eligible)
         return;
-    const Json& record = _viewModel->record();
-    const Json& payload = pending_fields::payloadOf(record);
-    QString channel;
-    QString recipient;
-    if (pending_fields::actionType(record) == u"DM_REPLY") {
-        channel = pending_fields::platformName(record);
-        recipient = pending_fields::text(payload, "contactDisplay");
-        if (recipient.isEmpty())
-            recipient = QStringLiteral("this contact");
-    } else {
-        QString platform = pending_fields::text(payload, "platform");
-        if (platform.isEmpty())
-            platform = pending_fields::text(record, "platform");
-        channel = platform.isEmpty() ? QStringLiteral("this platform")
-                                     : platform.left(1).toUpper() + platform.mid(1).toLower();
-        recipient = pending_fields::text(payload, "commentAuthorName");
-        if (recipient.isEmpty())
-            recipient = QStringLiteral("this commenter");
-    }
+    const pending_fields::ComposerTarget target = pending_fields::composerTarget(_viewModel->record());
     ComposerCapabilities::Options options;
-    options.literalBinding
-        = LiteralSendBinding { QStringLiteral("pending_action_draft"), channel, recipient, {}, {} };
+    options.literalBinding = LiteralSendBinding { QStringLiteral("pending_action_draft"), target.channel,
+        target.recipient, {}, {} };
     options.paPending = true;
     options.youModeHint = QStringLiteral("Edit the draft above, or type your own version here…");
     options.youDisclaimer

@@ -2,8 +2,10 @@
 
 #include "base/json.h"
 #include "features/pending_actions/pending_actions_services.h"
+#include "features/pending_actions/pending_reviews.h"
 #include "shell/single_entity_screen_context.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -28,6 +30,10 @@ public:
     PendingActionDetailViewModel* viewModel() const { return _viewModel; }
     // The review, the skeleton or the error view now shown.
     QWidget* content() const { return _content; }
+    // The widget of one part of the review now shown ("request", "preview",
+    // "decision" of a post; "review" for a review built as a whole); null
+    // when no such part is shown.
+    QWidget* reviewPart(const QString& id) const;
     Composer* composer() const { return _composer; }
     ElegantTextField* draftEditor() const { return _draftEditor; }
     ElegantTextField* emailEditor() const { return _emailEditor; }
@@ -45,8 +51,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the content shows: the skeleton while loading, the error view
+    // after a failed load, else the review.
+    enum class Face { none, skeleton, error, review };
+    struct ShownPart {
+        QString id;
+        ReviewInputs inputs;
+        QPointer<QWidget> widget;
+    };
+
     void scheduleRender();
-    QString renderKey() const;
+    // Brings the content in line with the state; false when nothing changed.
+    bool renderContent();
+    void showContent(QWidget* next);
+    void replacePart(ShownPart& shown, const ReviewSection& part);
+    void reclaimEditors(const QWidget* leaving);
     QWidget* buildSkeleton();
     QWidget* buildError();
     void placeComposer();
@@ -64,7 +83,10 @@ private:
     ElegantTextField* _draftEditor = nullptr;
     ElegantTextField* _emailEditor = nullptr;
     ElegantIconButton* _hideKeyboard = nullptr;
-    QString _renderedKey;
+    Face _face = Face::none;
+    bool _partsInColumn = false;
+    int _partsKind = -1;
+    QList<ShownPart> _parts;
     int _draftRevision = -1;
     int _emailRevision = -1;
     int _composerHeight = 0;

@@ -253,7 +253,7 @@ QCoro::Task<> PendingActionDetailViewModel::doDecline(bool broadcast, bool askRe
         if (_state.isProcessing)
             co_return;
         QPointer<PendingActionDetailViewModel> self(this);
-        PendingActionsPresenter::TextPrompt prompt;
+        FeaturePresenter::TextPrompt prompt;
         prompt.title = QStringLiteral("Decline this draft");
         prompt.body = QStringLiteral("Optional: provide a reason");
         prompt.hint = QStringLiteral("Reason (optional)");
@@ -377,7 +377,7 @@ void PendingActionDetailViewModel::refineDecisionDraft()
 QCoro::Task<> PendingActionDetailViewModel::doRefineDecisionDraft()
 {
     QPointer<PendingActionDetailViewModel> self(this);
-    PendingActionsPresenter::TextPrompt prompt;
+    FeaturePresenter::TextPrompt prompt;
     prompt.title = QStringLiteral("What should I change?");
     prompt.hint = QStringLiteral("e.g. shorter; lead with the question; pick a softer tone");
     prompt.confirmLabel = QStringLiteral("Send");
@@ -500,7 +500,7 @@ QCoro::Task<> PendingActionDetailViewModel::doApproveAllWithFriction(int recipie
     const qint64 total = totalValue && totalValue->is_number()
         ? static_cast<qint64>(totalValue->get<double>())
         : recipientCount;
-    PendingActionsPresenter::Confirm confirm;
+    FeaturePresenter::Confirm confirm;
     confirm.title = QStringLiteral("Send to all of them?");
     confirm.confirmLabel = QStringLiteral("Send to all");
     confirm.body = pending_wording::approveAllConfirmBody(total);

@@ -89,7 +89,7 @@ PendingActionReviewList::PendingActionReviewList(PendingActionsServices services
 {
     setFocusPolicy(Qt::ClickFocus);
     if (!services.presenter.toast)
-        services.presenter = PendingActionsPresenter::kitOver(this);
+        services.presenter = FeaturePresenter::kitOver(this);
     _model = new PendingReviewListModel(std::move(services), std::move(callbacks), this);
     _model->setSelectionController(selectionController);
     connect(_model, &PendingReviewListModel::changed, this, &PendingActionReviewList::scheduleRender);
@@ -181,8 +181,9 @@ QWidget* PendingActionReviewList::buildCard(const Json& record)
     const PendingActionSummary summary = pending_summary::project(type, record);
     const QString id = PendingReviewListModel::idOf(record);
     QList<QWidget*> column;
-    auto* tile = new ReviewPanel(ReviewPanel::Look { ink(&indigoOn, 0.10), KitInk {}, 8, KitInsets::all(8) });
-    tile->add(new KitIconView(listSummaryIcon(summary.icon), 18, ink(&indigoOn)));
+    auto* tile = new ReviewPanel(
+        ReviewPanel::Look { ink(&AppTheme::reviewIndigo, 0.10), KitInk {}, 8, KitInsets::all(8) });
+    tile->add(new KitIconView(listSummaryIcon(summary.icon), 18, ink(&AppTheme::reviewIndigo)));
     QList<QWidget*> heading { text(summary.title, KitText::subtitle.withWeight(600)) };
     const QString platform = text(record, "platform");
     if (!platform.isEmpty())

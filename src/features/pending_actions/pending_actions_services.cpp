@@ -7,10 +7,6 @@
 #include "navigation/router.h"
 #include "net/dio_client.h"
 #include "platform/platform_folders.h"
-#include "ui/kit/elegant_text_field.h"
-#include "ui/kit/kit_label.h"
-#include "ui/kit/overlays/elegant_dialogs.h"
-#include "ui/kit/overlays/toast.h"
 #include "workspace/app_state.h"
 #include "workspace/floating_composer_session.h"
 
@@ -21,132 +17,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QVBoxLayout>
 #include <QWidget>
-
-void PendingActionsPresenter::success(const QString& title, const QString& message) const
-{
-    if (toast)
-        toast(PendingTone::success, title, message);
-}
-
-void PendingActionsPresenter::warning(const QString& title, const QString& message) const
-{
-    if (toast)
-        toast(PendingTone::warning, title, message);
-}
-
-void PendingActionsPresenter::error(const QString& title, const QString& message) const
-{
-    if (toast)
-        toast(PendingTone::critical, title, message);
-}
-
-void PendingActionsPresenter::info(const QString& title, const QString& message) const
-{
-    if (toast)
-        toast(PendingTone::info, title, message);
-}
-
-QCoro::Task<std::optional<bool>> PendingActionsPresenter::ask(Confirm request) const
-{
-    if (!confirm)
-        co_return std::nullopt;
-    auto show = confirm;
-    co_return co_await show(std::move(request));
-}
-
-QCoro::Task<std::optional<QString>> PendingActionsPresenter::askText(TextPrompt request) const
-{
-    if (!prompt)
-        co_return std::nullopt;
-    auto show = prompt;
-    co_return co_await show(std::move(request));
-}
-
-namespace {
-
-QCoro::Task<std::optional<bool>> pendingConfirmOver(
-    QPointer<QWidget> page, PendingActionsPresenter::Confirm request)
-{
-    if (!page)
-        co_return std::nullopt;
-    ElegantConfirmOptions options;
-    options.cancelLabel = request.cancelLabel;
-    if (request.secondaryBody.isEmpty()) {
-        options.body = request.body;
-    } else {
-        auto* body = new QWidget;
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(8);
-        column->addWidget(new KitLabel(request.body, KitText::body));
-        column->addWidget(new KitLabel(request.secondaryBody, KitText::small, ink(&AppTheme::txtSecondary)));
-        options.bodyWidget = body;
-    }
-    co_return co_await showElegantConfirm(page, request.title, request.confirmLabel, options);
-}
-
-// A fresh field for every dialog: a reason typed for one decision is never
-// offered for the next.
-QCoro::Task<std::optional<QString>> pendingPromptOver(
-    QPointer<QWidget> page, PendingActionsPresenter::TextPrompt request)
-{
-    if (!page)
-        co_return std::nullopt;
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    if (!request.body.isEmpty())
-        column->addWidget(new KitLabel(request.body, KitText::body));
-    auto* field = new ElegantTextField(body);
-    field->setHint(request.hint);
-    field->setLines(request.minLines, request.maxLines);
-    field->setAutofocus(true);
-    column->addWidget(field);
-    QString typed;
-    QObject::connect(
-        field, &ElegantTextField::textChanged, body, [&typed](const QString& text) { typed = text; });
-    ElegantConfirmOptions options;
-    options.bodyWidget = body;
-    options.cancelLabel = request.cancelLabel;
-    // `typed` lives in this frame, which outlives the dialog and its field.
-    const std::optional<bool> answer
-        = co_await showElegantConfirm(page, request.title, request.confirmLabel, options);
-    if (!answer || !*answer)
-        co_return std::nullopt;
-    co_return typed;
-}
-
-} // namespace
-
-PendingActionsPresenter PendingActionsPresenter::kitOver(QWidget* page)
-{
-    const QPointer<QWidget> guard(page);
-    PendingActionsPresenter presenter;
-    presenter.toast = [guard](PendingTone tone, QString title, QString message) {
-        if (!guard)
-            return;
-        switch (tone) {
-        case PendingTone::success:
-            showSuccess(guard, title, message);
-            break;
-        case PendingTone::warning:
-            showWarning(guard, title, message);
-            break;
-        case PendingTone::critical:
-            showError(guard, title, message);
-            break;
-        default:
-            showInfo(guard, title, message);
-            break;
-        }
-    };
-    presenter.confirm = [guard](Confirm request) { return pendingConfirmOver(guard, std::move(request)); };
-    presenter.prompt = [guard](TextPrompt request) { return pendingPromptOver(guard, std::move(request)); };
-    return presenter;
-}
 
 void PendingActionsServices::open(const QString& location) const
 {
@@ -164,7 +35,7 @@ bool PendingActionsServices::openOutside(const QUrl& address) const
         debugPrint(QStringLiteral("[PendingActions] refused to open ") + url_utils::loggable(address));
         return false;
     }
-    return launch ? launch(address) : QDesktopServices::openUrl(address);
+    return openExternal ? openExternal(address) : QDesktopServices::openUrl(address);
 }
 
 bool PendingActionsServices::leader() const

@@ -2,6 +2,7 @@
 
 #include "data/pending_actions/pending_action_wording.h"
 #include "data/pending_actions/pending_actions_client.h"
+#include "ui/kit/overlays/feature_presenter.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -13,56 +14,16 @@
 class DioClient;
 class QWidget;
 
-// How the pending-action views show toasts and dialogs without knowing a
-// widget. The page fills it in with the kit's overlays (kitOver); tests fill
-// in recorders. A member left unset shows nothing: a dialog then counts as
-// dismissed.
-struct PendingActionsPresenter {
-    struct Confirm {
-        QString title;
-        QString body;
-        QString confirmLabel;
-        QString cancelLabel = QStringLiteral("Cancel");
-        QString secondaryBody; // a second line in the secondary colour
-    };
-    // A confirmation with a text field; the typed text on confirm.
-    struct TextPrompt {
-        QString title;
-        QString body; // a line above the field; may be empty
-        QString hint;
-        QString confirmLabel;
-        QString cancelLabel = QStringLiteral("Cancel");
-        int minLines = 1;
-        int maxLines = 3;
-    };
-
-    std::function<void(PendingTone tone, QString title, QString message)> toast;
-    std::function<QCoro::Task<std::optional<bool>>(Confirm request)> confirm;
-    std::function<QCoro::Task<std::optional<QString>>(TextPrompt request)> prompt;
-
-    void success(const QString& title, const QString& message = {}) const;
-    void warning(const QString& title, const QString& message = {}) const;
-    void error(const QString& title, const QString& message = {}) const;
-    void info(const QString& title, const QString& message = {}) const;
-    // Yes, no, or nothing when dismissed.
-    QCoro::Task<std::optional<bool>> ask(Confirm request) const;
-    // The text on confirm; nothing when cancelled or dismissed.
-    QCoro::Task<std::optional<QString>> askText(TextPrompt request) const;
-
-    // The kit's dialogs and toasts, shown over `page` while it exists.
-    static PendingActionsPresenter kitOver(QWidget* page);
-};
-
 // The pending-action feature's seam. A default-constructed value uses the
 // application's client, router, URL launcher, clipboard, composer session
 // and acting-team context; tests replace single members.
 struct PendingActionsServices {
     DioClient* client = nullptr; // null: the shared client
-    PendingActionsPresenter presenter; // unset members: set by the page (kitOver)
+    FeaturePresenter presenter; // unset members: set by the page (kitOver)
     // Opens an in-app location on top of the current page.
-    std::function<void(QString location)> push;
+    std::function<void(const QString& location)> push;
     // Opens an address outside the app; false when it could not.
-    std::function<bool(QUrl address)> launch;
+    std::function<bool(const QUrl& address)> openExternal;
     // The signed-in user decides for this workspace: they have a workspace of
     // their own and act for nobody else.
     std::function<bool()> isLeader;

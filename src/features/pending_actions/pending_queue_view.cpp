@@ -27,7 +27,7 @@ PendingQueueView::PendingQueueView(Options options, PendingActionsServices servi
     , _options(std::move(options))
 {
     if (!services.presenter.toast)
-        services.presenter = PendingActionsPresenter::kitOver(this);
+        services.presenter = FeaturePresenter::kitOver(this);
     _model = new PendingQueueModel(_options.scope, services, this);
     _model->setTotalHandler(_options.onTotal);
     PendingReviewListModel::Callbacks callbacks;

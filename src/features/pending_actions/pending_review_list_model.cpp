@@ -312,7 +312,7 @@ QCoro::Task<> PendingReviewListModel::approveAllWithFriction(int count)
         co_return;
     QPointer<PendingReviewListModel> self(this);
     if (count > 20) {
-        PendingActionsPresenter::Confirm confirm;
+        FeaturePresenter::Confirm confirm;
         confirm.title = QStringLiteral("Approve all loaded items?");
         confirm.confirmLabel = QStringLiteral("Approve all");
         confirm.body = _hasMore
@@ -347,7 +347,7 @@ QCoro::Task<> PendingReviewListModel::approveSelected()
     }
     const int n = static_cast<int>(shown.size());
     if (n > 20) {
-        PendingActionsPresenter::Confirm confirm;
+        FeaturePresenter::Confirm confirm;
         confirm.title = QStringLiteral("Approve %1 items?").arg(n);
         confirm.confirmLabel = QStringLiteral("Approve selected");
         confirm.body = QStringLiteral("This approves all %1 selected items.").arg(n);
@@ -366,7 +366,7 @@ QCoro::Task<> PendingReviewListModel::declineAllWithConfirm()
     if (_bulkBusy || _items.isEmpty())
         co_return;
     QPointer<PendingReviewListModel> self(this);
-    PendingActionsPresenter::Confirm confirm;
+    FeaturePresenter::Confirm confirm;
     confirm.title = QStringLiteral("Decline all loaded items?");
     confirm.confirmLabel = QStringLiteral("Decline all");
     confirm.body = QStringLiteral("This declines the %1 items currently loaded. This can't be undone.")
@@ -396,7 +396,7 @@ QCoro::Task<> PendingReviewListModel::approveGroupWithConfirm(PendingEngagementG
     QPointer<PendingReviewListModel> self(this);
     const int k = static_cast<int>(ids.size());
     const QString noun = k == 1 ? QStringLiteral("reply") : QStringLiteral("replies");
-    PendingActionsPresenter::Confirm confirm;
+    FeaturePresenter::Confirm confirm;
     confirm.title = QStringLiteral("Approve all %1 %2 on this post?").arg(k).arg(noun);
     confirm.confirmLabel = QStringLiteral("Approve all");
     confirm.body = QStringLiteral("This sends all %1 drafted %2 under this post.").arg(k).arg(noun);

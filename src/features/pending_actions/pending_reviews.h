@@ -2,7 +2,11 @@
 
 #include "base/json.h"
 
+#include <QList>
 #include <QString>
+
+#include <any>
+#include <functional>
 
 class PendingActionDetailViewModel;
 class QWidget;
@@ -16,13 +20,67 @@ struct ReviewContext {
     int composerPadding = 140; // the bottom padding that clears the composer
 };
 
+// The typed values one part of a review was built from. Two inputs are
+// equal when they hold values of one type that compare equal; an empty one
+// equals nothing, so its part is always built again.
+class ReviewInputs {
+public:
+    ReviewInputs() = default;
+    template<class T> static ReviewInputs of(T value)
+    {
+        ReviewInputs inputs;
+        inputs._value = std::move(value);
+        inputs._equal = [](const std::any& a, const std::any& b) {
+            const T* left = std::any_cast<T>(&a);
+            const T* right = std::any_cast<T>(&b);
+            return left && right && *left == *right;
+        };
+        return inputs;
+    }
+    bool operator==(const ReviewInputs& other) const { return _equal && _equal(_value, other._value); }
+
+private:
+    std::any _value;
+    bool (*_equal)(const std::any&, const std::any&) = nullptr;
+};
+
+// One part of a review the page builds and replaces on its own: `build`
+// runs again only when `inputs` differ from those of the part shown.
+struct ReviewSection {
+    QString id;
+    ReviewInputs inputs;
+    std::function<QWidget*()> build;
+};
+
+// A review as the page shows it. With `inColumn` the parts are the children
+// of one review column (review_parts::reviewColumn, bottom 140) and each is
+// replaced alone; otherwise the one part is the whole column.
+struct ReviewSections {
+    QList<ReviewSection> parts;
+    bool inColumn = false;
+    int kind = -1; // the record's review kind: another kind is built anew
+};
+
 // The review of each action type, as the detail page shows it. Each returns
 // a column (not scrollable) that the page puts into its scroll area.
 namespace pending_reviews {
 
 QWidget* build(const ReviewContext& context);
+// The review of the loaded record in parts.
+ReviewSections sections(const ReviewContext& context);
 
 QWidget* post(const ReviewContext& context);
+// The post review's parts: the request card, the preview (when there is
+// something to show) and the decision.
+QList<ReviewSection> postSections(const ReviewContext& context);
+// The money reviews' parts: the header, the summary line, the figures card
+// and the decision.
+QList<ReviewSection> budgetShiftSections(const ReviewContext& context);
+QList<ReviewSection> adSpendChangeSections(const ReviewContext& context);
+// The short reviews' parts: the header, the card and the decision.
+QList<ReviewSection> deepDiveSections(const ReviewContext& context);
+QList<ReviewSection> agentInterruptSections(const ReviewContext& context);
+QList<ReviewSection> genericSections(const ReviewContext& context);
 QWidget* calendarAction(const ReviewContext& context, const QString& upperType);
 QWidget* calendarConflict(const ReviewContext& context);
 QWidget* calendarInvite(const ReviewContext& context, const QString& upperType);
@@ -42,6 +100,8 @@ QWidget* decisionDraft(const ReviewContext& context);
 // "Decline" (the decline dialog) and the primary button running the
 // generalized approve; "Sending..." while a decision runs.
 QWidget* approveRejectRow(const ReviewContext& context, const QString& primaryLabel);
+// The "decision" part: the processed card, else the approve-reject row.
+ReviewSection approveRejectSection(const ReviewContext& context, bool processed, const QString& status);
 // Copy, extra buttons, open-platform, the hint and Decline / Mark as posted.
 QWidget* manualSendBlock(const ReviewContext& context, const QString& hint, const QString& copyText,
     const QList<QWidget*>& extraButtons, bool broadcast, bool showOpenPlatform);

@@ -67,11 +67,6 @@ void ReviewPanel::paintEvent(QPaintEvent*)
 
 namespace review_parts {
 
-QColor indigoOn(const QWidget* context)
-{
-    return AppTheme::isDark(context) ? QColor(0xA9, 0xB4, 0xF2) : QColor::fromRgba(indigo);
-}
-
 ElegantTone toKitTone(PendingTone tone)
 {
     switch (tone) {
@@ -207,19 +202,19 @@ QWidget* headerCard(const QString& title, KitIcon icon, const QString& subtitle,
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(ZoomScope::px(row, 12));
-    auto* tile
-        = new ReviewPanel(ReviewPanel::Look { ink(&indigoOn, 0.10), KitInk {}, 8, KitInsets::all(12) });
+    auto* tile = new ReviewPanel(
+        ReviewPanel::Look { ink(&AppTheme::reviewIndigo, 0.10), KitInk {}, 8, KitInsets::all(12) });
     tile->setFixedSize(ZoomScope::px(row, 44), ZoomScope::px(row, 44));
-    tile->add(new KitIconView(icon, 20, ink(&indigoOn)));
+    tile->add(new KitIconView(icon, 20, ink(&AppTheme::reviewIndigo)));
     layout->addWidget(tile, 0, Qt::AlignTop);
     QList<QWidget*> titles { text(title, KitText::title) };
     if (!subtitle.isEmpty())
         titles << secondary(subtitle.toUpper(), KitText::captionSemiBold);
     layout->addWidget(stack(titles, 2), 1);
     if (!badge.isEmpty()) {
-        auto* pill = new ReviewPanel(
-            ReviewPanel::Look { ink(&indigoOn, 0.10), KitInk {}, 12, KitInsets::symmetric(10, 4) });
-        pill->add(new KitLabel(badge, KitText::captionSemiBold, ink(&indigoOn)));
+        auto* pill = new ReviewPanel(ReviewPanel::Look {
+            ink(&AppTheme::reviewIndigo, 0.10), KitInk {}, 12, KitInsets::symmetric(10, 4) });
+        pill->add(new KitLabel(badge, KitText::captionSemiBold, ink(&AppTheme::reviewIndigo)));
         layout->addWidget(pill, 0, Qt::AlignTop);
     }
     return card({ row });

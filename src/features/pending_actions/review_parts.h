@@ -53,11 +53,6 @@ private:
 // The pieces every review of the detail page is built from.
 namespace review_parts {
 
-inline constexpr QRgb indigo = 0xFF3D4A94;
-// The indigo of tiles, badges and labels: a lighter shade on a dark theme,
-// where the deep one does not read.
-QColor indigoOn(const QWidget* context);
-
 ElegantTone toKitTone(PendingTone tone);
 KitLabel* text(const QString& value, const TextSpec& spec, const KitInk& colour = ink(&AppTheme::txtPrimary));
 KitLabel* secondary(const QString& value, const TextSpec& spec);

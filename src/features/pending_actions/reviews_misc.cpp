@@ -1,3 +1,4 @@
+#include "data/pending_actions/brief_review_reading.h"
 #include "data/pending_actions/decision_draft_reading.h"
 #include "data/pending_actions/pending_action_fields.h"
 #include "features/pending_actions/decision_draft_detail.h"
@@ -54,6 +55,64 @@ QWidget* build(const ReviewContext& context)
         break;
     }
     return post(context);
+}
+
+namespace {
+
+// What a review that is rebuilt as a whole depends on: the record and every
+// flag of the page that a review reads.
+struct WholeReviewInputs {
+    Json record;
+    bool isProcessing = false;
+    bool isDownloading = false;
+    bool isRegenerating = false;
+    ComposerMode composerMode = ComposerMode::youPlusAiRefine;
+    QStringList selectedRecipientIds;
+    int draftRevision = 0;
+    int composerPadding = 0;
+    bool leader = false;
+    bool operator==(const WholeReviewInputs&) const = default;
+};
+
+} // namespace
+
+ReviewSections sections(const ReviewContext& context)
+{
+    PendingActionDetailViewModel* vm = context.viewModel;
+    using Kind = pending_fields::ReviewKind;
+    const Kind kind = pending_fields::reviewKindFor(vm->record());
+    QList<ReviewSection> (*inParts)(const ReviewContext&) = nullptr;
+    switch (kind) {
+    case Kind::post:
+        inParts = &postSections;
+        break;
+    case Kind::budgetShift:
+        inParts = &budgetShiftSections;
+        break;
+    case Kind::adSpendChange:
+        inParts = &adSpendChangeSections;
+        break;
+    case Kind::deepDive:
+        inParts = &deepDiveSections;
+        break;
+    case Kind::agentInterrupt:
+        inParts = &agentInterruptSections;
+        break;
+    case Kind::generic:
+        inParts = &genericSections;
+        break;
+    default:
+        break;
+    }
+    if (inParts)
+        return ReviewSections { inParts(context), true, int(kind) };
+    const PendingActionDetailState& s = vm->state();
+    const WholeReviewInputs inputs { vm->record(), s.isProcessing, s.isDownloading, s.isRegenerating,
+        s.composerMode, s.selectedRecipientIds, s.draftRevision, context.composerPadding,
+        vm->services().leader() };
+    return ReviewSections { { ReviewSection { QStringLiteral("review"), ReviewInputs::of(inputs),
+                                [context] { return build(context); } } },
+        false, int(kind) };
 }
 
 QWidget* approveRejectRow(const ReviewContext& context, const QString& primaryLabel)
@@ -115,58 +174,108 @@ QWidget* manualSendBlock(const ReviewContext& context, const QString& hint, cons
 
 namespace {
 
-QWidget* miscDecisionArea(const ReviewContext& context)
+// What a decision part of approve and decline is built from.
+struct ApproveRejectInputs {
+    bool processed = false;
+    QString status;
+    bool isProcessing = false;
+    bool operator==(const ApproveRejectInputs&) const = default;
+};
+
+// The header, the card and the decision of a short review, each a part.
+QList<ReviewSection> briefSections(const ReviewContext& context, const BriefReviewValues& brief, KitIcon icon,
+    QWidget* (*body)(const BriefReviewValues&))
 {
-    const Json& record = context.viewModel->record();
-    if (pending_fields::isProcessed(record))
-        return processedCard(pending_fields::text(record, "status"));
-    return approveRejectRow(context, QStringLiteral("Approve"));
+    struct Header {
+        QString title;
+        QString status;
+        bool operator==(const Header&) const = default;
+    };
+    const Header header { brief.title, brief.status };
+    QList<ReviewSection> parts;
+    parts << ReviewSection { QStringLiteral("header"), ReviewInputs::of(header),
+        [header, icon] { return headerCard(header.title, icon, {}, header.status); } };
+    parts << ReviewSection { QStringLiteral("body"), ReviewInputs::of(brief),
+        [brief, body] { return body(brief); } };
+    parts << approveRejectSection(context, brief.processed, brief.status);
+    return parts;
+}
+
+QWidget* deepDiveCard(const BriefReviewValues& brief)
+{
+    QList<QWidget*> inner { text(brief.body, KitText::body) };
+    if (!brief.noticed.isEmpty())
+        inner << caption(QStringLiteral("What I noticed")) << secondary(brief.noticed, KitText::body);
+    return card(inner);
+}
+
+QWidget* agentInterruptCard(const BriefReviewValues& brief)
+{
+    return card(
+        { text(QStringLiteral("What I paused"), KitText::subtitle), text(brief.body, KitText::body) });
+}
+
+QWidget* genericCard(const BriefReviewValues& brief)
+{
+    QList<QWidget*> inner { text(QStringLiteral("What I am proposing"), KitText::subtitle) };
+    if (!brief.body.isEmpty())
+        inner << text(brief.body, KitText::body);
+    inner << boxed(brief.payloadText);
+    return card(inner);
+}
+
+QWidget* briefColumn(const QList<ReviewSection>& parts)
+{
+    QList<QWidget*> column;
+    for (const ReviewSection& part : parts)
+        column << part.build();
+    return reviewColumn(column);
 }
 
 } // namespace
 
+ReviewSection approveRejectSection(const ReviewContext& context, bool processed, const QString& status)
+{
+    const ApproveRejectInputs inputs { processed, status, context.viewModel->state().isProcessing };
+    return ReviewSection { QStringLiteral("decision"), ReviewInputs::of(inputs),
+        [inputs, context]() -> QWidget* {
+            if (inputs.processed)
+                return processedCard(inputs.status);
+            return approveRejectRow(context, QStringLiteral("Approve"));
+        } };
+}
+
+QList<ReviewSection> deepDiveSections(const ReviewContext& context)
+{
+    return briefSections(
+        context, pending_fields::readDeepDive(context.viewModel->record()), KitIcon::search, &deepDiveCard);
+}
+
+QList<ReviewSection> agentInterruptSections(const ReviewContext& context)
+{
+    return briefSections(context, pending_fields::readAgentInterrupt(context.viewModel->record()),
+        KitIcon::alarmClock, &agentInterruptCard);
+}
+
+QList<ReviewSection> genericSections(const ReviewContext& context)
+{
+    return briefSections(context, pending_fields::readGenericAction(context.viewModel->record()),
+        KitIcon::lightbulb, &genericCard);
+}
+
 QWidget* deepDive(const ReviewContext& context)
 {
-    const Json& record = context.viewModel->record();
-    const Json& payload = pending_fields::payloadOf(record);
-    const QString title
-        = pending_fields::firstOr(payload, { "title" }, QStringLiteral("Worth a deeper look?"));
-    QString body = pending_fields::text(payload, "body");
-    if (body.isEmpty())
-        body = QStringLiteral(
-            "This looks worth digging into. Want me to handle emails like this? I'll look up the sender, "
-            "add them as a lead, and start a follow-up plan. Each step still comes to you first.");
-    QList<QWidget*> inner { text(body, KitText::body) };
-    const QString noticed = pending_fields::text(payload, "context");
-    if (!noticed.isEmpty())
-        inner << caption(QStringLiteral("What I noticed")) << secondary(noticed, KitText::body);
-    return reviewColumn({ headerCard(title, KitIcon::search, {}, pending_fields::text(record, "status")),
-        card(inner), miscDecisionArea(context) });
+    return briefColumn(deepDiveSections(context));
 }
 
 QWidget* agentInterrupt(const ReviewContext& context)
 {
-    const Json& record = context.viewModel->record();
-    QString summary = pending_fields::text(pending_fields::payloadOf(record), "summary");
-    if (summary.isEmpty())
-        summary = QStringLiteral("Vesk paused an automatic action for your approval.");
-    return reviewColumn({ headerCard(QStringLiteral("Approval needed"), KitIcon::alarmClock, {},
-                              pending_fields::text(record, "status")),
-        card({ text(QStringLiteral("What I paused"), KitText::subtitle), text(summary, KitText::body) }),
-        miscDecisionArea(context) });
+    return briefColumn(agentInterruptSections(context));
 }
 
 QWidget* generic(const ReviewContext& context)
 {
-    const Json& record = context.viewModel->record();
-    QList<QWidget*> inner { text(QStringLiteral("What I am proposing"), KitText::subtitle) };
-    const QString reason = pending_fields::text(record, "reason");
-    if (!reason.isEmpty())
-        inner << text(reason, KitText::body);
-    inner << boxed(pending_wording::stringifyPayload(json::find(record, "payload")));
-    return reviewColumn({ headerCard(QStringLiteral("Action"), KitIcon::lightbulb, {},
-                              pending_fields::text(record, "status")),
-        card(inner), miscDecisionArea(context) });
+    return briefColumn(genericSections(context));
 }
 
 QWidget* decisionDraft(const ReviewContext& context)

@@ -1,5 +1,6 @@
 #include "base/provider_icon_assets.h"
 #include "data/pending_actions/pending_action_fields.h"
+#include "data/pending_actions/post_review_reading.h"
 #include "features/pending_actions/pending_action_detail_view_model.h"
 #include "features/pending_actions/pending_reviews.h"
 #include "features/pending_actions/review_parts.h"
@@ -18,20 +19,22 @@ using namespace review_parts;
 
 namespace {
 
-QRgb postPlatformColour(const QString& platform)
+// The theme role a post's platform is drawn in: its brand colour, else the
+// reviews' indigo.
+ThemeColor postPlatformColour(const QString& platform)
 {
     const QString key = platform.toLower();
     if (key == u"twitter")
-        return 0xFF1DA1F2;
+        return &AppTheme::brandTwitter;
     if (key == u"instagram")
-        return 0xFFE4405F;
+        return &AppTheme::brandInstagram;
     if (key == u"facebook")
-        return 0xFF1877F2;
+        return &AppTheme::brandFacebook;
     if (key == u"linkedin")
-        return 0xFF0A66C2;
+        return &AppTheme::brandLinkedIn;
     if (key == u"youtube")
-        return 0xFFFF0000;
-    return review_parts::indigo;
+        return &AppTheme::brandYouTube;
+    return &AppTheme::reviewIndigo;
 }
 
 QWidget* postPlatformGlyph(const QString& platform, const KitInk& colour, qreal size)
@@ -66,29 +69,20 @@ QWidget* postStrip(const QList<Json>& items, KitIcon, bool video)
     return strip;
 }
 
-} // namespace
-
-namespace pending_reviews {
-
-QWidget* post(const ReviewContext& context)
+// The request card: the platform pill, who asks, the summary, the
+// reconnect hint and the expiry.
+QWidget* postRequestCard(const PostRequestValues& values, PendingActionDetailViewModel* vm)
 {
-    PendingActionDetailViewModel* vm = context.viewModel;
-    const Json& record = vm->record();
-    const QString platform = pending_fields::text(record, "platform");
-    const QRgb colour = postPlatformColour(platform);
-    const QString status = pending_fields::text(record, "status");
-
-    // The request card.
+    const ThemeColor colour = postPlatformColour(values.platform);
     auto* pill = new ReviewPanel(
-        ReviewPanel::Look { fixedInk(colour, 0.10), KitInk {}, 16, KitInsets::symmetric(10, 6) });
+        ReviewPanel::Look { ink(colour, 0.10), KitInk {}, 16, KitInsets::symmetric(10, 6) });
     {
         auto* row = new QWidget;
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(ZoomScope::px(row, 6));
-        layout->addWidget(postPlatformGlyph(platform, fixedInk(colour), 16));
-        layout->addWidget(
-            new KitLabel(pending_fields::platformName(record), KitText::captionSemiBold, fixedInk(colour)));
+        layout->addWidget(postPlatformGlyph(values.platform, ink(colour), 16));
+        layout->addWidget(new KitLabel(values.platformName, KitText::captionSemiBold, ink(colour)));
         pill->add(row);
     }
     auto* pillRow = new QWidget;
@@ -97,22 +91,10 @@ QWidget* post(const ReviewContext& context)
     pillLayout->addWidget(pill);
     pillLayout->addStretch(1);
 
-    const QString requester = json::find(record, "leaderName")
-        ? pending_fields::text(record, "leaderName")
-        : pending_fields::text(record, "invokingUserId");
-    QList<QWidget*> request { pillRow,
-        text(requester.isEmpty() ? QStringLiteral("Approval requested")
-                                 : requester + QStringLiteral(" is requesting your approval"),
-            KitText::title) };
-    QStringList summary;
-    for (const QString& part : { pending_fields::text(record, "action").toUpper(),
-             pending_fields::text(record, "campaignName"), status }) {
-        if (!part.isEmpty())
-            summary << part;
-    }
-    if (!summary.isEmpty())
-        request << secondary(summary.join(QStringLiteral(" • ")), KitText::small);
-    if (pending_fields::text(record, "reason") == u"no_oauth_credentials") {
+    QList<QWidget*> request { pillRow, text(values.headline, KitText::title) };
+    if (!values.summary.isEmpty())
+        request << secondary(values.summary, KitText::small);
+    if (values.needsReconnect) {
         request << secondary(
             QStringLiteral("This account isn't connected, so I can't send this yet."), KitText::small);
         auto* link = new TextActionButton(QStringLiteral("Reconnect it in Accounts & Connections"));
@@ -120,86 +102,108 @@ QWidget* post(const ReviewContext& context)
             [vm] { vm->openRoute(QStringLiteral("/settings/accounts")); });
         request << link;
     }
-    const QString expires = pending_fields::text(record, "expiresAt");
-    if (!expires.isEmpty())
-        request << iconLine(KitIcon::alarmClock, QStringLiteral("Expires: ") + expires);
-    QList<QWidget*> column { card(request, 8, 6) };
+    if (!values.expiresAt.isEmpty())
+        request << iconLine(KitIcon::alarmClock, QStringLiteral("Expires: ") + values.expiresAt);
+    return card(request, 8, 6);
+}
 
-    // The preview.
-    const Json* content = json::find(record, "content");
-    QString body;
-    QList<Json> media;
-    QList<Json> documents;
-    if (content && content->is_object()) {
-        body = pending_fields::firstOr(*content, { "text", "caption" });
-        media = pending_fields::objectsAt(*content, "media");
-        documents = pending_fields::objectsAt(*content, "documents");
-    } else if (content) {
-        body = pending_fields::text(record, "content");
-    }
-    QList<Json> images;
-    QList<Json> videos;
-    for (const Json& item : media) {
-        const QString type = pending_fields::text(item, "type");
-        if (type == u"IMAGE")
-            images << item;
-        else if (type == u"VIDEO")
-            videos << item;
-    }
-    if (!body.isEmpty() || !images.isEmpty() || !videos.isEmpty() || !documents.isEmpty()) {
-        QList<QWidget*> preview { caption(QStringLiteral("Content Preview")) };
-        if (!body.isEmpty())
-            preview << boxed(body);
-        if (!images.isEmpty())
-            preview << secondary(QStringLiteral("Images (%1)").arg(images.size()), KitText::small)
-                    << postStrip(images, KitIcon::image, false);
-        if (!videos.isEmpty())
-            preview << secondary(QStringLiteral("Videos (%1)").arg(videos.size()), KitText::small)
-                    << postStrip(videos, KitIcon::play, true);
-        if (!documents.isEmpty()) {
-            preview << secondary(QStringLiteral("Documents (%1)").arg(documents.size()), KitText::small);
-            for (int i = 0; i < documents.size(); ++i) {
-                QString name = pending_fields::text(documents[i], "filename");
-                if (name.isEmpty())
-                    name = QStringLiteral("Document %1").arg(i + 1);
-                preview << iconLine(KitIcon::fileText, name);
-            }
+// "Content Preview": the text, the image and video strips and the
+// documents.
+QWidget* postPreviewCard(const PostPreviewValues& preview)
+{
+    QList<QWidget*> parts { caption(QStringLiteral("Content Preview")) };
+    if (!preview.body.isEmpty())
+        parts << boxed(preview.body);
+    if (!preview.images.isEmpty())
+        parts << secondary(QStringLiteral("Images (%1)").arg(preview.images.size()), KitText::small)
+              << postStrip(preview.images, KitIcon::image, false);
+    if (!preview.videos.isEmpty())
+        parts << secondary(QStringLiteral("Videos (%1)").arg(preview.videos.size()), KitText::small)
+              << postStrip(preview.videos, KitIcon::play, true);
+    if (!preview.documents.isEmpty()) {
+        parts << secondary(QStringLiteral("Documents (%1)").arg(preview.documents.size()), KitText::small);
+        for (int i = 0; i < preview.documents.size(); ++i) {
+            QString name = pending_fields::text(preview.documents[i], "filename");
+            if (name.isEmpty())
+                name = QStringLiteral("Document %1").arg(i + 1);
+            parts << iconLine(KitIcon::fileText, name);
         }
-        column << card(preview, 12, 6);
     }
+    return card(parts, 12, 6);
+}
 
-    // The decision.
-    if (pending_fields::isProcessedStatus(status)) {
-        column << processedCard(status);
-    } else if (pending_fields::supportsApiPosting(record)) {
-        const bool busy = vm->state().isProcessing;
+// What the decision card is built from: the post's values and the page's
+// two busy flags.
+struct PostDecisionInputs {
+    PostReviewValues post;
+    bool isProcessing = false;
+    bool isDownloading = false;
+    bool operator==(const PostDecisionInputs&) const = default;
+};
+
+// The processed card, "Decline" and "Post Now", or the manual send with
+// its downloads.
+QWidget* postDecisionCard(const PostDecisionInputs& inputs, const ReviewContext& context)
+{
+    PendingActionDetailViewModel* vm = context.viewModel;
+    const PostReviewValues& post = inputs.post;
+    if (post.processed)
+        return processedCard(post.status);
+    if (post.postsThroughApi) {
+        const bool busy = inputs.isProcessing;
         auto* decline = new CleanButton(QStringLiteral("Decline"), CleanButtonVariant::outline);
         auto* postNow = new PrimaryButton(busy ? QStringLiteral("Posting...") : QStringLiteral("Post Now"));
         decline->setEnabled(!busy);
         postNow->setEnabled(!busy);
         QObject::connect(decline, &CleanButton::activated, vm, [vm] { vm->declineBroadcast(); });
         QObject::connect(postNow, &PrimaryButton::activated, vm, [vm] { vm->approveBroadcast(); });
-        column << card({ buttonRow({ decline, postNow }) }, 12, 6);
-    } else {
-        const bool downloading = vm->state().isDownloading;
-        QList<QWidget*> extras;
-        auto addDownload = [&](const QList<Json>& items, const QString& label, const QString& word) {
-            if (items.isEmpty())
-                return;
-            extras << actionButton(QStringLiteral("%1 (%2)").arg(label).arg(items.size()), downloading,
-                !downloading, [vm, items, word] { vm->downloadAll(items, word); });
-        };
-        addDownload(images, QStringLiteral("Download Images"), QStringLiteral("images"));
-        addDownload(videos, QStringLiteral("Download Videos"), QStringLiteral("videos"));
-        addDownload(documents, QStringLiteral("Download Documents"), QStringLiteral("documents"));
-        const QString name = pending_fields::platformName(record);
-        const QString hint = name.isEmpty()
-            ? QStringLiteral(
-                "Once you have posted this on the platform, mark it done here so I can track it.")
-            : QStringLiteral("Once you have posted this on ") + name
-                + QStringLiteral(", mark it done here so I can track it.");
-        column << card({ manualSendBlock(context, hint, body, extras, true, true) }, 12, 6);
+        return card({ buttonRow({ decline, postNow }) }, 12, 6);
     }
+    const bool downloading = inputs.isDownloading;
+    QList<QWidget*> extras;
+    auto addDownload = [&](const QList<Json>& items, const QString& label, const QString& word) {
+        if (items.isEmpty())
+            return;
+        extras << pending_reviews::actionButton(QStringLiteral("%1 (%2)").arg(label).arg(items.size()),
+            downloading, !downloading, [vm, items, word] { vm->downloadAll(items, word); });
+    };
+    addDownload(post.preview.images, QStringLiteral("Download Images"), QStringLiteral("images"));
+    addDownload(post.preview.videos, QStringLiteral("Download Videos"), QStringLiteral("videos"));
+    addDownload(post.preview.documents, QStringLiteral("Download Documents"), QStringLiteral("documents"));
+    const QString& name = post.request.platformName;
+    const QString hint = name.isEmpty()
+        ? QStringLiteral("Once you have posted this on the platform, mark it done here so I can track it.")
+        : QStringLiteral("Once you have posted this on ") + name
+            + QStringLiteral(", mark it done here so I can track it.");
+    return card(
+        { pending_reviews::manualSendBlock(context, hint, post.preview.body, extras, true, true) }, 12, 6);
+}
+
+} // namespace
+
+namespace pending_reviews {
+
+QList<ReviewSection> postSections(const ReviewContext& context)
+{
+    PendingActionDetailViewModel* vm = context.viewModel;
+    const PostReviewValues post = pending_fields::readPostReview(vm->record());
+    QList<ReviewSection> parts;
+    parts << ReviewSection { QStringLiteral("request"), ReviewInputs::of(post.request),
+        [request = post.request, vm] { return postRequestCard(request, vm); } };
+    if (!post.preview.isEmpty())
+        parts << ReviewSection { QStringLiteral("preview"), ReviewInputs::of(post.preview),
+            [preview = post.preview] { return postPreviewCard(preview); } };
+    const PostDecisionInputs decision { post, vm->state().isProcessing, vm->state().isDownloading };
+    parts << ReviewSection { QStringLiteral("decision"), ReviewInputs::of(decision),
+        [decision, context] { return postDecisionCard(decision, context); } };
+    return parts;
+}
+
+QWidget* post(const ReviewContext& context)
+{
+    QList<QWidget*> column;
+    for (const ReviewSection& part : postSections(context))
+        column << part.build();
     return reviewColumn(column);
 }
 

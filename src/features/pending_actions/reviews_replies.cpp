@@ -273,8 +273,9 @@ QWidget* dmReply(const ReviewContext& context)
         auto* headLayout = new QHBoxLayout(head);
         headLayout->setContentsMargins(0, 0, 0, 0);
         headLayout->setSpacing(ZoomScope::px(head, 6));
-        headLayout->addWidget(new KitLabel(outbound ? QStringLiteral("You") : QStringLiteral("Them"),
-            KitText::captionSemiBold, outbound ? ink(&indigoOn) : ink(&AppTheme::txtSecondary)));
+        headLayout->addWidget(
+            new KitLabel(outbound ? QStringLiteral("You") : QStringLiteral("Them"), KitText::captionSemiBold,
+                outbound ? ink(&AppTheme::reviewIndigo) : ink(&AppTheme::txtSecondary)));
         const QString at = text(message, "at");
         if (!at.isEmpty())
             headLayout->addWidget(new KitLabel(pending_wording::humanizeReviewDate(at),

@@ -6,7 +6,6 @@
 #include "features/sign_in/login_view_model.h"
 #include "features/sign_in/revealing_notice.h"
 #include "features/sign_in/sign_in_page_parts.h"
-#include "features/sign_in/sign_in_presenter.h"
 #include "features/sign_in/social_sign_in_tile.h"
 #include "navigation/router.h"
 #include "shell/auth_elements.h"
@@ -14,6 +13,7 @@
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/feature_presenter.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -70,7 +70,7 @@ LoginScreen::LoginScreen(SignInServices services, QWidget* parent)
     , _services(std::move(services))
 {
     _model
-        = new LoginViewModel(_services, _services.navigationFor(this), SignInPresenter::kitOver(this), this);
+        = new LoginViewModel(_services, _services.navigationFor(this), FeaturePresenter::kitOver(this), this);
 
     _stack = new QStackedLayout(this);
     _stack->setContentsMargins(0, 0, 0, 0);

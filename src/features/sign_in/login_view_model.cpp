@@ -17,7 +17,7 @@ const QString LoginViewModel::xProvider = QStringLiteral("twitter");
 const QString LoginViewModel::microsoftProvider = QStringLiteral("microsoft-signin");
 
 LoginViewModel::LoginViewModel(
-    SignInServices services, NavigationContext navigation, SignInPresenter presenter, QObject* parent)
+    SignInServices services, NavigationContext navigation, FeaturePresenter presenter, QObject* parent)
     : StateViewModel(parent)
     , _services(std::move(services))
     , _navigation(std::move(navigation))
@@ -108,7 +108,7 @@ void LoginViewModel::openPrivacyPolicy()
         opened = false;
     }
     if (!opened)
-        _presenter.toastError(QStringLiteral("Could not open link"));
+        _presenter.error(QStringLiteral("Could not open link"));
 }
 
 void LoginViewModel::openCollectEmail()
@@ -272,7 +272,7 @@ QCoro::Task<> LoginViewModel::promptXAccountSwitch()
     Q_EMIT changed();
     std::optional<bool> confirmed;
     try {
-        SignInPresenter::Confirm request;
+        FeaturePresenter::Confirm request;
         request.title = QStringLiteral("Sign-in stopped");
         request.body = QStringLiteral("If X showed the wrong account, switch accounts and try again.");
         request.confirmLabel = QStringLiteral("Switch account");
@@ -297,7 +297,7 @@ QCoro::Task<> LoginViewModel::promptXAccountSwitch()
     co_await _services.clearWebData();
     if (!self)
         co_return;
-    _presenter.toastInfo(QStringLiteral("Switching X account"),
+    _presenter.info(QStringLiteral("Switching X account"),
         QStringLiteral("Opening X sign-in so you can pick a different account."));
     co_await doXSignIn(beginAttempt());
 }

@@ -2,8 +2,8 @@
 
 #include "auth/navigation_context.h"
 #include "base/view_model.h"
-#include "features/sign_in/sign_in_presenter.h"
 #include "features/sign_in/sign_in_services.h"
+#include "ui/kit/overlays/feature_presenter.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -44,7 +44,7 @@ public:
     static const QString xProvider; // "twitter"
     static const QString microsoftProvider; // "microsoft-signin"
 
-    LoginViewModel(SignInServices services, NavigationContext navigation, SignInPresenter presenter,
+    LoginViewModel(SignInServices services, NavigationContext navigation, FeaturePresenter presenter,
         QObject* parent = nullptr);
 
     // "Sign in with Email" may be pressed: an e-mail with "@", a password of
@@ -89,7 +89,7 @@ private:
 
     SignInServices _services;
     NavigationContext _navigation;
-    SignInPresenter _presenter;
+    FeaturePresenter _presenter;
     int _attempt = 0;
     std::shared_ptr<RequestCanceller> _emailCanceller;
 };

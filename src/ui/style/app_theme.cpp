@@ -335,6 +335,30 @@ QColor hitlHeaderColor(const QWidget* c)
 {
     return role(c, ThemeRoles::hitlHeader);
 }
+QColor reviewIndigo(const QWidget* c)
+{
+    return role(c, ThemeRoles::reviewIndigo);
+}
+QColor brandTwitter(const QWidget* c)
+{
+    return role(c, ThemeRoles::brandTwitter);
+}
+QColor brandInstagram(const QWidget* c)
+{
+    return role(c, ThemeRoles::brandInstagram);
+}
+QColor brandFacebook(const QWidget* c)
+{
+    return role(c, ThemeRoles::brandFacebook);
+}
+QColor brandLinkedIn(const QWidget* c)
+{
+    return role(c, ThemeRoles::brandLinkedIn);
+}
+QColor brandYouTube(const QWidget* c)
+{
+    return role(c, ThemeRoles::brandYouTube);
+}
 
 QColor hitlSeparatorColor(const QWidget* c)
 {

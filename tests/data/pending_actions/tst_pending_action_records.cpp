@@ -1,7 +1,9 @@
 #include "data/core/contact_validators.h"
 #include "data/pending_actions/decision_draft_reading.h"
+#include "data/pending_actions/money_review_reading.h"
 #include "data/pending_actions/pending_action_fields.h"
 #include "data/pending_actions/pending_queue_scope.h"
+#include "data/pending_actions/post_review_reading.h"
 #include "test_environment.h"
 
 #include <QTest>
@@ -46,6 +48,142 @@ private Q_SLOTS:
         QFETCH(Json, record);
         QFETCH(ReviewKind, kind);
         QCOMPARE(pending_fields::reviewKindFor(record), kind);
+    }
+
+    // A post record read once into the values its review shows: lenient
+    // about shapes, media sorted by kind, the requester's fallbacks.
+    void readsAPostReview_data()
+    {
+        QTest::addColumn<Json>("record");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("images");
+        QTest::addColumn<int>("videos");
+        QTest::addColumn<int>("documents");
+        QTest::newRow("empty") << Json::object() << "Approval requested"
+                               << ""
+                               << "" << 0 << 0 << 0;
+        QTest::newRow("text content, leader named") << Json { { "leaderName", "Sam" }, { "content", "Plain" },
+            { "action", "post" }, { "campaignName", "Spring" }, { "status", "PENDING" } }
+                                                    << "Sam is requesting your approval"
+                                                    << "POST • Spring • PENDING"
+                                                    << "Plain" << 0 << 0 << 0;
+        QTest::newRow("empty leader name wins over the user id")
+            << Json { { "leaderName", "" }, { "invokingUserId", "u9" } } << "Approval requested"
+            << ""
+            << "" << 0 << 0 << 0;
+        QTest::newRow("user id without a leader name")
+            << Json { { "invokingUserId", "u9" } } << "u9 is requesting your approval"
+            << ""
+            << "" << 0 << 0 << 0;
+        QTest::newRow("caption and media of each kind") << Json { { "content",
+            { { "caption", "Cap" },
+                { "media",
+                    Json::array({ Json { { "type", "IMAGE" } }, Json { { "type", "VIDEO" } },
+                        Json { { "type", "GIF" } }, "not an object", Json { { "type", "IMAGE" } } }) },
+                { "documents", Json::array({ Json { { "filename", "a.pdf" } } }) } } } }
+                                                        << "Approval requested"
+                                                        << ""
+                                                        << "Cap" << 2 << 1 << 1;
+    }
+    void readsAPostReview()
+    {
+        QFETCH(Json, record);
+        const PostReviewValues post = pending_fields::readPostReview(record);
+        QTEST(post.request.headline, "headline");
+        QTEST(post.request.summary, "summary");
+        QTEST(post.preview.body, "body");
+        QTEST(int(post.preview.images.size()), "images");
+        QTEST(int(post.preview.videos.size()), "videos");
+        QTEST(int(post.preview.documents.size()), "documents");
+        QCOMPARE(post.preview.isEmpty(), post.preview == PostPreviewValues {});
+        // Read twice, the values are equal; one field changed, only its part differs.
+        QVERIFY(pending_fields::readPostReview(record) == post);
+        Json changed = record;
+        changed["expiresAt"] = "tomorrow";
+        const PostReviewValues later = pending_fields::readPostReview(changed);
+        QVERIFY(later.request != post.request);
+        QVERIFY(later.preview == post.preview);
+    }
+
+    // The money reviews' values: the currency's default, the reason's
+    // fallback, the shifts of both kinds with their labels' fallbacks.
+    void readsAMoneyReview_data()
+    {
+        QTest::addColumn<Json>("record");
+        QTest::addColumn<bool>("budgetShift"); // else an ad spend change
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QStringList>("shifts"); // "label current→proposed"
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("budget, nothing given") << Json::object() << true << "USD" << QStringList {}
+                                               << "Approve the proposed budget reallocation.";
+        QTest::newRow("budget, cross-campaign without names")
+            << Json { { "payload",
+                   { { "kind", "cross-campaign" }, { "currency", "" }, { "reason", "Move it" },
+                       { "crossCampaign",
+                           { { "from", { { "currentDailyBudget", 50 }, { "proposedDailyBudget", "30" } } },
+                               { "to", { { "campaignId", "c2" } } } } } } } }
+            << true << "" << QStringList { "Pull from · a campaign 50→30", "Send to · c2 0→0" } << "Move it";
+        QTest::newRow("budget, within-campaign")
+            << Json { { "payload",
+                   { { "kind", "within-campaign" }, { "currency", "EUR" },
+                       { "withinCampaign",
+                           { { "shifts",
+                               Json::array({ Json { { "adSetName", "A" }, { "currentDailyBudget", 5 },
+                                   { "proposedDailyBudget", 7 } } }) } } } } } }
+            << true << "EUR" << QStringList { "A 5→7" } << "Approve the proposed budget reallocation.";
+        QTest::newRow("ad spend") << Json { { "payload", { { "currentDailyBudget", "80" } } } } << false
+                                  << "USD" << QStringList {} << "Adjust the daily budget on this ad set.";
+    }
+    void readsAMoneyReview()
+    {
+        QFETCH(Json, record);
+        QFETCH(bool, budgetShift);
+        const MoneyReviewValues money = budgetShift ? pending_fields::readBudgetShift(record)
+                                                    : pending_fields::readAdSpendChange(record);
+        QTEST(money.figures.currency, "currency");
+        QStringList shifts;
+        for (const MoneyShiftValues& shift : money.figures.shifts)
+            shifts << shift.label + u' ' + QString::number(shift.current) + QStringLiteral("→")
+                    + QString::number(shift.proposed);
+        QTEST(shifts, "shifts");
+        QTEST(money.figures.reason, "reason");
+        if (!budgetShift)
+            QCOMPARE(money.figures.current, 80.0);
+    }
+
+    // Whom the bottom composer's reply goes to, with the fallbacks.
+    void namesTheComposerTarget_data()
+    {
+        QTest::addColumn<Json>("record");
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<QString>("recipient");
+        QTest::newRow("dm, nothing given") << Json { { "actionType", "DM_REPLY" } } << "Platform"
+                                           << "this contact";
+        QTest::newRow("dm") << Json { { "actionType", "DM_REPLY" },
+            { "platformConfig", { { "platformName", "WhatsApp" } } },
+            { "payload", { { "contactDisplay", "Ana" } } } }
+                            << "WhatsApp"
+                            << "Ana";
+        QTest::newRow("comment, nothing given")
+            << Json { { "actionType", "COMMENT_REPLY" } } << "this platform"
+            << "this commenter";
+        QTest::newRow("comment, the payload's platform first")
+            << Json { { "actionType", "COMMENT_REPLY" }, { "platform", "twitter" },
+                   { "payload", { { "platform", "fACEBOOK" }, { "commentAuthorName", "Alex" } } } }
+            << "Facebook"
+            << "Alex";
+        QTest::newRow("comment, the record's platform")
+            << Json { { "actionType", "COMMENT_REPLY" }, { "platform", "instagram" } } << "Instagram"
+            << "this commenter";
+    }
+    void namesTheComposerTarget()
+    {
+        QFETCH(Json, record);
+        const pending_fields::ComposerTarget target = pending_fields::composerTarget(record);
+        QTEST(target.channel, "channel");
+        QTEST(target.recipient, "recipient");
     }
 
     void processedOnlyForExactStatuses()

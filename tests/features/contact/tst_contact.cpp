@@ -83,7 +83,10 @@ private Q_SLOTS:
         QStringList toasts;
         int closed = 0;
         ContactFormViewModel::Effects effects;
-        effects.successToast = [&toasts](QString title) { toasts << title; };
+        effects.presenter.toast = [&toasts](ToastVariant variant, QString title, QString) {
+            if (variant == ToastVariant::success)
+                toasts << title;
+        };
         effects.close = [&closed] { ++closed; };
         User user = signedInUser();
         ContactFormViewModel model(services(user), effects);
@@ -176,7 +179,10 @@ private Q_SLOTS:
 
         QStringList errors;
         ContactFormViewModel::Effects effects;
-        effects.errorToast = [&errors](QString title) { errors << title; };
+        effects.presenter.toast = [&errors](ToastVariant variant, QString title, QString) {
+            if (variant == ToastVariant::error)
+                errors << title;
+        };
         ContactFormViewModel refused(services(signedInUser(), nullptr), effects);
         refused.sendWhatsApp();
         QCOMPARE(errors, QStringList({ "Could not open WhatsApp" }));

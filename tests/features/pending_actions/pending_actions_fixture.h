@@ -71,19 +71,17 @@ struct PendingActionsFixture {
         EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
     }
 
-    static QString toneName(PendingTone tone)
+    static QString toneName(ToastVariant variant)
     {
-        switch (tone) {
-        case PendingTone::success:
+        switch (variant) {
+        case ToastVariant::success:
             return QStringLiteral("success");
-        case PendingTone::warning:
+        case ToastVariant::warning:
             return QStringLiteral("warning");
-        case PendingTone::critical:
+        case ToastVariant::error:
             return QStringLiteral("error");
-        case PendingTone::info:
+        case ToastVariant::info:
             return QStringLiteral("info");
-        case PendingTone::neutral:
-            break;
         }
         return QStringLiteral("neutral");
     }
@@ -91,11 +89,10 @@ struct PendingActionsFixture {
     PendingActionsServices services()
     {
         PendingActionsServices s;
-        s.presenter.toast = [this](PendingTone tone, QString title, QString message) {
-            toasts << toneName(tone) + u'|' + title + u'|' + message;
+        s.presenter.toast = [this](ToastVariant variant, QString title, QString message) {
+            toasts << toneName(variant) + u'|' + title + u'|' + message;
         };
-        s.presenter.confirm
-            = [this](PendingActionsPresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
+        s.presenter.confirm = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
             dialogs << request.title + u'|' + request.body + u'|' + request.secondaryBody;
             std::optional<bool> answer;
             if (!confirmAnswers.empty()) {
@@ -105,7 +102,7 @@ struct PendingActionsFixture {
             co_return answer;
         };
         s.presenter.prompt
-            = [this](PendingActionsPresenter::TextPrompt request) -> QCoro::Task<std::optional<QString>> {
+            = [this](FeaturePresenter::TextPrompt request) -> QCoro::Task<std::optional<QString>> {
             dialogs << request.title;
             std::optional<QString> answer;
             if (!promptAnswers.empty()) {
@@ -115,7 +112,7 @@ struct PendingActionsFixture {
             co_return answer;
         };
         s.push = [this](QString location) { opened << location; };
-        s.launch = [this](QUrl address) {
+        s.openExternal = [this](const QUrl& address) {
             launched << address.toString();
             return true;
         };

@@ -16,7 +16,11 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
+#include <QCoro/QCoroSignal>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(Json)
 
@@ -196,6 +200,132 @@ private Q_SLOTS:
         }
         if (pending_fields::isProcessed(record))
             QVERIFY(!texts.contains(QStringLiteral("[Approve]")));
+    }
+
+    // A change of state rebuilds only the parts of the review that show it;
+    // a render that changes nothing a part shows keeps every widget.
+    void aChangeRebuildsOnlyTheAffectedPart()
+    {
+        const QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        _f.folder = folder.path();
+        const Json record { { "status", "PENDING" }, { "leaderName", "Sam" },
+            { "content",
+                { { "text", "Hello" },
+                    { "media",
+                        Json::array(
+                            { Json { { "type", "IMAGE" }, { "url", "https://cdn.example/a.png" } } }) } } } };
+        _f.serve(QStringLiteral("pa-1"), record);
+        QTimer gate; // the download finishes when it fires
+        gate.setSingleShot(true);
+        PendingActionsServices services = _f.services();
+        services.download
+            = [&gate](QUrl, QString) -> QCoro::Task<> { co_await qCoro(&gate, &QTimer::timeout); };
+        PendingActionDetailPage page(QStringLiteral("pa-1"), services);
+        page.resize(900, 1400);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().isLoading);
+        page.renderNow();
+        const QPointer<QWidget> content = page.content();
+        const QPointer<QWidget> request = page.reviewPart(QStringLiteral("request"));
+        const QPointer<QWidget> preview = page.reviewPart(QStringLiteral("preview"));
+        const QPointer<QWidget> decision = page.reviewPart(QStringLiteral("decision"));
+        QVERIFY(request && preview && decision);
+        QVERIFY(content->isAncestorOf(decision));
+
+        // The same record and nothing the review shows changed (the composer
+        // mode is not part of a post's review).
+        page.renderNow();
+        page.viewModel()->setComposerMode(ComposerMode::you);
+        page.renderNow();
+        QCOMPARE(page.content(), content.data());
+        QCOMPARE(page.reviewPart(QStringLiteral("request")), request.data());
+        QCOMPARE(page.reviewPart(QStringLiteral("preview")), preview.data());
+        QCOMPARE(page.reviewPart(QStringLiteral("decision")), decision.data());
+
+        // A download runs: only the decision part with its buttons is new.
+        page.viewModel()->downloadAll(
+            pending_fields::objectsAt(record["content"], "media"), QStringLiteral("images"));
+        QVERIFY(page.viewModel()->state().isDownloading);
+        page.renderNow();
+        QCOMPARE(page.content(), content.data());
+        QCOMPARE(page.reviewPart(QStringLiteral("request")), request.data());
+        QCOMPARE(page.reviewPart(QStringLiteral("preview")), preview.data());
+        QWidget* busy = page.reviewPart(QStringLiteral("decision"));
+        QVERIFY(busy && busy != decision.data());
+        QVERIFY(content->isAncestorOf(busy));
+        QTRY_VERIFY(!decision); // the old part is gone, not left beside the new one
+        const QStringList texts = shownTexts(page.content());
+        QCOMPARE(texts.count(QStringLiteral("[Mark as posted]")), 1);
+
+        gate.start(0);
+        QTRY_VERIFY(!page.viewModel()->state().isDownloading);
+        page.renderNow();
+        QCOMPARE(page.reviewPart(QStringLiteral("request")), request.data());
+        QVERIFY(page.reviewPart(QStringLiteral("decision")) != busy);
+    }
+
+    // While a decision runs, only the decision part shows it: the parts
+    // above keep their widgets.
+    void aRunningDecisionRebuildsOnlyTheDecision_data()
+    {
+        QTest::addColumn<Json>("record");
+        QTest::addColumn<bool>("broadcast"); // the post's "Post Now", else the generalized approve
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QString>("busyLabel");
+        QTest::newRow("budget shift")
+            << Json { { "status", "PENDING" }, { "actionType", "BUDGET_SHIFT" },
+                   { "payload", { { "kind", "within-campaign" } } } }
+            << false << QStringList { "header", "summary", "figures" } << "[Sending...]";
+        QTest::newRow("ad spend change")
+            << Json { { "status", "PENDING" }, { "actionType", "AD_SPEND_CHANGE" },
+                   { "payload", { { "currentDailyBudget", 10 }, { "proposedDailyBudget", 12 } } } }
+            << false << QStringList { "header", "summary", "figures" } << "[Sending...]";
+        QTest::newRow("generic") << Json { { "status", "PENDING" }, { "actionType", "GENERIC" } } << false
+                                 << QStringList { "header", "body" } << "[Sending...]";
+        QTest::newRow("post by the server") << Json { { "status", "PENDING" },
+            { "platformConfig", { { "supportsApiPosting", true } } }, { "content", "Hi" } }
+                                            << true << QStringList { "request", "preview" } << "[Posting...]";
+    }
+    void aRunningDecisionRebuildsOnlyTheDecision()
+    {
+        QFETCH(Json, record);
+        QFETCH(bool, broadcast);
+        QFETCH(QStringList, kept);
+        QFETCH(QString, busyLabel);
+        auto page = pageFor(record); // no decision route: the decision fails and nothing reloads
+        QList<QPointer<QWidget>> before;
+        for (const QString& id : kept) {
+            before << page->reviewPart(id);
+            QVERIFY2(before.last(), qPrintable(id));
+        }
+        const QPointer<QWidget> decision = page->reviewPart(QStringLiteral("decision"));
+        QVERIFY(decision);
+        if (broadcast)
+            page->viewModel()->approveBroadcast();
+        else
+            page->viewModel()->approve();
+        QVERIFY(page->viewModel()->state().isProcessing);
+        page->renderNow();
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            QCOMPARE(page->reviewPart(kept[i]), before[i].data());
+        QVERIFY(page->reviewPart(QStringLiteral("decision")) != decision.data());
+        QVERIFY(shownTexts(page->content()).contains(busyLabel));
+        QTRY_VERIFY(!page->viewModel()->state().isProcessing);
+    }
+
+    // A review built as a whole is kept while nothing it reads changes and
+    // built again when something does.
+    void aWholeReviewIsKeptUntilItsStateChanges()
+    {
+        auto page = pageFor(Json { { "status", "PENDING" }, { "actionType", "EMAIL_REPLY" } });
+        const QPointer<QWidget> content = page->content();
+        QVERIFY(page->reviewPart(QStringLiteral("review")) == content.data());
+        page->renderNow();
+        QCOMPARE(page->content(), content.data());
+        page->viewModel()->setComposerMode(ComposerMode::you);
+        page->renderNow();
+        QVERIFY(page->content() != content.data());
     }
 
     void aSupporterCannotDecideCalendars()

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "auth/auth_fixture.h"
-#include "features/sign_in/sign_in_presenter.h"
 #include "features/sign_in/sign_in_services.h"
+#include "ui/kit/overlays/feature_presenter.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,10 +14,10 @@ struct RecordingPresenter {
     QStringList shown;
     std::optional<bool> answer;
 
-    SignInPresenter presenter()
+    FeaturePresenter presenter()
     {
-        SignInPresenter p;
-        p.confirm = [this](SignInPresenter::Confirm request) {
+        FeaturePresenter p;
+        p.confirm = [this](FeaturePresenter::Confirm request) {
             shown << QStringLiteral("confirm:") + request.title;
             return answerWith(answer);
         };
@@ -25,10 +25,12 @@ struct RecordingPresenter {
             shown << QStringLiteral("inform:") + title + QLatin1Char('|') + message;
             return closed();
         };
-        p.infoToast = [this](QString title, QString message) {
-            shown << QStringLiteral("info:") + title + QLatin1Char('|') + message;
+        p.toast = [this](ToastVariant variant, QString title, QString message) {
+            if (variant == ToastVariant::error)
+                shown << QStringLiteral("error:") + title;
+            else
+                shown << QStringLiteral("info:") + title + QLatin1Char('|') + message;
         };
-        p.errorToast = [this](QString title) { shown << QStringLiteral("error:") + title; };
         return p;
     }
 
