@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/style/brand_colours.h"
 #include "ui/style/theme_data.h"
 
 #include <QColor>
@@ -117,12 +118,18 @@ inline constexpr ThemeRole selectionAccent { fixedColour(0xFFD97548), fixedColou
 // The indigo of the approval reviews' tiles, badges and labels: a lighter
 // shade on the dark theme, where the deep one does not read.
 inline constexpr ThemeRole reviewIndigo { fixedColour(0xFFA9B4F2), fixedColour(0xFF3D4A94) };
-// The brand colours of the social platforms, the same in both brightnesses.
-inline constexpr ThemeRole brandTwitter { fixedColour(0xFF1DA1F2), fixedColour(0xFF1DA1F2) };
-inline constexpr ThemeRole brandInstagram { fixedColour(0xFFE4405F), fixedColour(0xFFE4405F) };
-inline constexpr ThemeRole brandFacebook { fixedColour(0xFF1877F2), fixedColour(0xFF1877F2) };
-inline constexpr ThemeRole brandLinkedIn { fixedColour(0xFF0A66C2), fixedColour(0xFF0A66C2) };
-inline constexpr ThemeRole brandYouTube { fixedColour(0xFFFF0000), fixedColour(0xFFFF0000) };
+// The brand colours of the social platforms (BrandColours), the same in
+// both brightnesses.
+inline constexpr ThemeRole brandTwitter { fixedColour(BrandColours::twitterChart),
+    fixedColour(BrandColours::twitterChart) };
+inline constexpr ThemeRole brandInstagram { fixedColour(BrandColours::instagramPost),
+    fixedColour(BrandColours::instagramPost) };
+inline constexpr ThemeRole brandFacebook { fixedColour(BrandColours::facebook),
+    fixedColour(BrandColours::facebook) };
+inline constexpr ThemeRole brandLinkedIn { fixedColour(BrandColours::linkedIn),
+    fixedColour(BrandColours::linkedIn) };
+inline constexpr ThemeRole brandYouTube { fixedColour(BrandColours::youTubeChart),
+    fixedColour(BrandColours::youTubeChart) };
 
 // Window caption buttons (frameless window on Windows).
 inline constexpr ThemeRole captionHover { fixedColour(0x0FFFFFFF), fixedColour(0x0A000000) };
