@@ -57,15 +57,8 @@ using team_switching::permissionsSuffix;
 // --- Team card ------------------------------------------------------------------
 
 TeamSwitchCard::TeamSwitchCard(const SessionTeamMembership& membership, bool current, QWidget* parent)
-    : KitWidget(parent)
-    , _membership(membership)
-    , _current(current)
-{
-    setClickable(!current);
-    if (!current)
-        setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
+    : TeamChoice(membership, current, parent)
+{ }
 
 QSize TeamSwitchCard::sizeHint() const
 {
@@ -81,12 +74,6 @@ QSize TeamSwitchCard::sizeHint() const
 QSize TeamSwitchCard::minimumSizeHint() const
 {
     return QSize(px(160), sizeHint().height());
-}
-
-void TeamSwitchCard::clicked()
-{
-    if (!_current)
-        Q_EMIT activated();
 }
 
 void TeamSwitchCard::paintEvent(QPaintEvent*)

@@ -75,24 +75,12 @@ QRect team_switching::popupCard(const QRect& anchor, int naturalHeight)
 // --- Row --------------------------------------------------------------------
 
 TeamSwitcherRow::TeamSwitcherRow(const SessionTeamMembership& membership, bool current, QWidget* parent)
-    : KitWidget(parent)
-    , _membership(membership)
-    , _current(current)
+    : TeamChoice(membership, current, parent)
 {
-    setClickable(!current);
-    if (!current)
-        setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const qreal textHeight = KitPaint::lineHeight(this, rowNameSpec) + pxf(lineGap)
         + KitPaint::lineHeight(this, rowEmailSpec) + pxf(lineGap)
         + KitPaint::lineHeight(this, rowBadgeStyle.text) + pxf(rowBadgeStyle.padding.vertical());
     setFixedHeight(int(std::ceil(std::max(pxf(rowInitial.size), textHeight) + pxf(rowPadding.vertical()))));
-}
-
-void TeamSwitcherRow::clicked()
-{
-    if (!_current)
-        Q_EMIT activated();
 }
 
 void TeamSwitcherRow::paintEvent(QPaintEvent*)

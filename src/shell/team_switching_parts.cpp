@@ -62,6 +62,23 @@ QColor popupBadgeColour(const QWidget* context)
 
 } // namespace team_switching
 
+TeamChoice::TeamChoice(const SessionTeamMembership& membership, bool current, QWidget* parent)
+    : KitWidget(parent)
+    , _membership(membership)
+    , _current(current)
+{
+    setClickable(!current);
+    if (!current)
+        setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void TeamChoice::clicked()
+{
+    if (!_current)
+        Q_EMIT activated();
+}
+
 TeamInitialBox::TeamInitialBox(
     const QString& initial, Fill fill, const InitialBoxStyle& style, QWidget* parent, QRgb tint)
     : KitWidget(parent)

@@ -43,6 +43,26 @@ inline const QString permissionsSuffix = QStringLiteral(" permissions");
 
 } // namespace team_switching
 
+// One team to switch to, as the popup's row or the modal's card: any team
+// but the current one is tappable (pointing cursor) and says activated().
+class TeamChoice : public KitWidget {
+    Q_OBJECT
+public:
+    TeamChoice(const SessionTeamMembership& membership, bool current, QWidget* parent);
+
+    const SessionTeamMembership& membership() const { return _membership; }
+    bool isCurrent() const { return _current; }
+
+Q_SIGNALS:
+    void activated();
+
+protected:
+    void clicked() override;
+
+    SessionTeamMembership _membership;
+    bool _current;
+};
+
 // A square (or circle) with a leader initial.
 struct InitialBoxStyle {
     qreal size = 32;
