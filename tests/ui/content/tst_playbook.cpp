@@ -204,8 +204,7 @@ private slots:
     void railFollowsThePaneWidth()
     {
         Book book(longPlaybook(3), 779);
-        QTest::qWait(20);
-        QVERIFY(book.view->chaptersButton()->isVisible());
+        QTRY_VERIFY(book.view->chaptersButton() && book.view->chaptersButton()->isVisible());
         QVERIFY(!book.view->marginToc()->isVisible());
         QCOMPARE(book.view->sheet()->targetLeftInset(), 0.0);
 
