@@ -650,7 +650,7 @@ private slots:
         }));
         QTest::mouseClick(
             _window->host()->topEntry()->findChild<QWidget*>(QStringLiteral("cancelButton")), Qt::LeftButton);
-        QTest::qWait(80);
+        QTest::qWait(80); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->host.count("DELETE", "/conversations/:id"), 0);
     }
 

@@ -368,7 +368,7 @@ private Q_SLOTS:
         // A field already showing the text is left alone.
         QSignalSpy aSpy(&a, &VoiceDictationController::transcriptReady);
         socket.sendText(QStringLiteral(R"({"type":"partial","text":""})"));
-        QTest::qWait(100);
+        QTest::qWait(100); // a quiet window: nothing happens meanwhile
         QCOMPARE(aSpy.count(), 0);
 
         // A disposed controller no longer follows.

@@ -391,7 +391,7 @@ private Q_SLOTS:
         row->startEdit();
         field->setPlainText(QStringLiteral("   "));
         QTest::keyClick(field, Qt::Key_Return);
-        QTest::qWait(20);
+        QTest::qWait(20); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->host.count("POST", "/conversations/:id/messages/:mid/truncate"), 0);
         field->setPlainText(QStringLiteral("A better question"));
         QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
@@ -600,7 +600,7 @@ private Q_SLOTS:
         view.resize(600, 500);
         view.show();
         QTRY_COMPARE(view.face(), ChatView::Face::transcript);
-        QTest::qWait(60);
+        QTest::qWait(60); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->host.count("POST", "/conversation/respond"), 0);
     }
 

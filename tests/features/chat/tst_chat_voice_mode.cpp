@@ -219,7 +219,7 @@ private Q_SLOTS:
         view.enterVoiceMode();
         QVERIFY(view.voicePane()->showsWarning());
         view.handleSendMessage(QStringLiteral("Plan my week"), {});
-        QTest::qWait(100);
+        QTest::qWait(100); // a quiet window: nothing happens meanwhile
         QCOMPARE(_fx.host.count("POST", "/conversation/respond"), 0);
         QVERIFY(view.chatService()->messages().isEmpty());
         QVERIFY(!view.voicePane()->showsWarning());

@@ -384,7 +384,7 @@ private Q_SLOTS:
         if (side) {
             // A tap beside the drawer leaves it open.
             QTest::mouseClick(drawer->parentWidget()->parentWidget(), Qt::LeftButton, {}, QPoint(20, 400));
-            QTest::qWait(50);
+            QTest::qWait(50); // a quiet window: nothing happens meanwhile
             QVERIFY(!closed);
         }
         auto* close = drawer->findChild<QWidget*>(QStringLiteral("catalogClose"));

@@ -575,7 +575,7 @@ private Q_SLOTS:
         Q_EMIT page.grid()->tileMoved(indexOf("inbox"), indexOf("tasks"));
         QCOMPARE(order(), before);
         QCOMPARE(messages, QStringList { QStringLiteral("Tiles reorder within their own section") });
-        QTest::qWait(50);
+        QTest::qWait(50); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->net.api.count("PATCH", "/dashboard/config"), 0);
         // Within one area it moves and is saved.
         Q_EMIT page.grid()->tileMoved(indexOf("calendar"), indexOf("tasks"));
@@ -758,7 +758,7 @@ private Q_SLOTS:
         };
         // Cancelled: nothing is sent.
         QCOMPARE(chooseReset("cancelButton"), QString());
-        QTest::qWait(50);
+        QTest::qWait(50); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->net.api.count("DELETE", "/dashboard/config/customizations"), 0);
         // Refused by the server: its word is shown, the tiles stay.
         QCOMPARE(chooseReset("confirmButton"), QString());

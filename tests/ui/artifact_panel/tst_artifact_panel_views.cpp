@@ -457,7 +457,7 @@ private Q_SLOTS:
         KebabMenu menu(ctrl(), s);
         menu.handle(KebabMenu::Action::addToConversation);
         QTRY_VERIFY(asked);
-        QTest::qWait(20);
+        QTest::qWait(20); // a quiet window: nothing happens meanwhile
         QCOMPARE(uploads, 0);
         QVERIFY(ctrl().boundFor("c1").isEmpty());
         answer = true;
@@ -668,7 +668,7 @@ private Q_SLOTS:
         DocumentOutlineRail single(one.get(), false);
         single.resize(1000, 600);
         single.show();
-        QTest::qWait(10);
+        QTest::qWait(10); // a quiet window: nothing happens meanwhile
         QVERIFY(!single.railShown());
     }
 

@@ -205,7 +205,7 @@ private Q_SLOTS:
         QTRY_VERIFY(held.has_value());
         QTest::qWait(150);
         held->write(png.left(head));
-        QTest::qWait(150);
+        QTest::qWait(150); // a quiet window: nothing happens meanwhile
         QVERIFY(!unsized->loadingView()->progress());
         QVERIFY(unsized->loadingView()->percentText().isEmpty());
         held->write(png.mid(head));

@@ -251,7 +251,7 @@ private Q_SLOTS:
         bool allowed = false;
         region.setEnabledTest([&allowed] { return allowed; });
         QVERIFY(!region.handleDrop(&dropped));
-        QTest::qWait(5);
+        QTest::qWait(5); // a quiet window: nothing happens meanwhile
         QCOMPARE(staging.count(), 0);
         allowed = true;
         QVERIFY(region.handleDrop(&dropped));
@@ -278,7 +278,7 @@ private Q_SLOTS:
         dropped.setUrls({ QUrl::fromLocalFile(writeFile(QStringLiteral("b.txt"))) });
         // Taken (not pasted as text) but refused with a message: nothing staged.
         QVERIFY(bar->takeMimeData(&dropped));
-        QTest::qWait(10);
+        QTest::qWait(10); // a quiet window: nothing happens meanwhile
         QCOMPARE(bar->staging()->count(), 0);
 
         // Files staged before the switch are not sent and not dropped.
@@ -290,7 +290,7 @@ private Q_SLOTS:
         bar->staging()->add(staged(QStringLiteral("s"), UploadStatus::success));
         bar->setText(QStringLiteral("hi"));
         bar->handleSend();
-        QTest::qWait(5);
+        QTest::qWait(5); // a quiet window: nothing happens meanwhile
         QCOMPARE(calls, 0);
         QCOMPARE(bar->staging()->count(), 1);
         QCOMPARE(bar->text(), QStringLiteral("hi"));

@@ -250,7 +250,7 @@ private slots:
         QPointer<PendingPage> pending = server.last();
         list.reset();
         pending->respond(10, false, 25);
-        QTest::qWait(10);
+        QTest::qWait(10); // a quiet window: nothing happens meanwhile
         QCOMPARE(loadedCalls, 0);
     }
 

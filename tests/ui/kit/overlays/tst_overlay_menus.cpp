@@ -381,7 +381,7 @@ private Q_SLOTS:
         else
             clickBarrier(dialog);
         if (!resolved) {
-            QTest::qWait(50);
+            QTest::qWait(50); // a quiet window: nothing happens meanwhile
             QVERIFY(!outcome->done);
             clickBarrier(dialog);
             QTRY_VERIFY(outcome->done);
