@@ -185,7 +185,7 @@ private slots:
             indicator->move(30, 30);
             indicator->show();
             QTest::mouseClick(indicator, Qt::LeftButton);
-            QTest::qWait(400);
+            QTest::qWait(400); // pictures only: the page settles before the grab
             window.grab().save(dir
                 + (dark ? QStringLiteral("/rejection_dark.png") : QStringLiteral("/rejection_light.png")));
             QTest::mouseClick(

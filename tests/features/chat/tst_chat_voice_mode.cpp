@@ -256,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(surface->notice(),
             VoiceConversationSurface::unavailableNotice + QStringLiteral(": No microphone found"));
         surface->start();
-        QTest::qWait(50);
+        QTest::qWait(50); // a quiet window: nothing happens meanwhile
         QCOMPARE(_speech->state(), SpeechState::idle);
         QCOMPARE(_fx.host.webSockets().size(), 0);
     }

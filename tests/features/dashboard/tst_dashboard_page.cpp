@@ -842,7 +842,7 @@ private Q_SLOTS:
         // Another failed stream while the failure is shown is not reported again.
         vm->refresh();
         QVERIFY(fakeWaitFor([&] { return _f->net.api.count("GET", "/dashboard/stream") >= 2; }));
-        QTest::qWait(100);
+        QTest::qWait(100); // a quiet window: nothing happens meanwhile
         QCOMPARE(_reports.size(), 1);
         QCOMPARE(vm->state().failureCopy, DashboardViewModel::queuedCopy());
         // An update of the next fetch finds that the queued report went out

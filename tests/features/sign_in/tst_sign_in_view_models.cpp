@@ -292,7 +292,7 @@ private Q_SLOTS:
         model->signInWithMicrosoft(); // ...when another way in is taken
         QTRY_VERIFY(!model->state().loading);
         QCOMPARE(model->state().errorMessage, QStringLiteral("Microsoft sign-in failed."));
-        QTest::qWait(250);
+        QTest::qWait(250); // a quiet window: nothing happens meanwhile
         QCOMPARE(opened.size(), 1);
         QVERIFY(opened[0].path().endsWith(QStringLiteral("/microsoft-signin")));
         QCOMPARE(model->state().errorMessage, QStringLiteral("Microsoft sign-in failed."));

@@ -154,7 +154,7 @@ private Q_SLOTS:
         bar->staging()->add(staged(QStringLiteral("f1"), UploadStatus(status)));
         bar->setText(QStringLiteral("keep me"));
         QTest::keyClick(bar->field(), Qt::Key_Return);
-        QTest::qWait(5);
+        QTest::qWait(5); // a quiet window: nothing happens meanwhile
         QCOMPARE(sent.calls, handlerCalls);
         QCOMPARE(bar->text(), kept ? QStringLiteral("keep me") : QString());
         QCOMPARE(bar->staging()->count(), kept ? 1 : 0);
@@ -382,7 +382,7 @@ private Q_SLOTS:
         });
         runDetached(bar->pickFrom(AttachmentPick(source)));
         QTRY_COMPARE(bar->staging()->count(), expected);
-        QTest::qWait(5);
+        QTest::qWait(5); // a quiet window: nothing happens meanwhile
         QCOMPARE(bar->staging()->count(), expected);
         QCOMPARE(!asked.isEmpty(), pickerAsked);
         if (!asked.isEmpty())

@@ -604,7 +604,7 @@ private Q_SLOTS:
                 StrategyDraftCardMessage card(interruptMessage(interrupt), nullptr);
                 card.resize(720, card.sizeHint().height() + 200);
                 card.show();
-                QTest::qWait(50);
+                QTest::qWait(50); // pictures only: the page settles before the grab
                 card.grab().save(folder + u'/' + name + QStringLiteral(".png"));
             }
         }
@@ -655,7 +655,7 @@ private Q_SLOTS:
                 host.resize(width, 1500);
                 host.show();
                 asked->toggleReasoning();
-                QTest::qWait(300);
+                QTest::qWait(300); // pictures only: the page settles before the grab
                 host.grab().save(folder + QStringLiteral("/primitives") + suffix + QStringLiteral(".png"));
             }
         }
