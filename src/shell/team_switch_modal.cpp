@@ -276,9 +276,7 @@ void TeamSwitchModal::rebuild()
     const std::optional<QString> acting = _team ? _team->leaderId() : std::nullopt;
     const QList<SessionTeamMembership> shown = team_switching::filteredTeams(_teams, _search->text());
     if (shown.isEmpty()) {
-        auto* none = new KitLabel(team_switching::noMatchText, KitText::small, ink(&AppTheme::txtSecondary));
-        none->setObjectName(QStringLiteral("noMatch"));
-        none->setAlignment(Qt::AlignHCenter);
+        KitLabel* none = team_switching::noMatchLabel();
         _cards->addWidget(none);
     }
     for (const SessionTeamMembership& membership : shown) {

@@ -281,9 +281,7 @@ void TeamSwitcherPopup::rebuild()
     const QList<SessionTeamMembership> shown = team_switching::filteredTeams(_teams, _search->text());
     _count->setText(QString::number(shown.size()));
     if (shown.isEmpty()) {
-        auto* none = new KitLabel(team_switching::noMatchText, KitText::small, ink(&AppTheme::txtSecondary));
-        none->setObjectName(QStringLiteral("noMatch"));
-        none->setAlignment(Qt::AlignHCenter);
+        KitLabel* none = team_switching::noMatchLabel();
         Zoom::addSpacing(this, _rows, 16);
         _rows->addWidget(none);
         Zoom::addSpacing(this, _rows, 16);

@@ -1,6 +1,7 @@
 #include "shell/team_switching_parts.h"
 
 #include "auth/permission_utils.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 
 #include <QPainter>
@@ -45,6 +46,14 @@ QString permissionBadgeText(const SessionTeamMembership& membership, const QStri
 bool isCurrent(const SessionTeamMembership& membership, const std::optional<QString>& actingLeaderId)
 {
     return actingLeaderId && membership.leaderId == *actingLeaderId;
+}
+
+KitLabel* noMatchLabel()
+{
+    auto* none = new KitLabel(noMatchText, KitText::small, ink(&AppTheme::txtSecondary));
+    none->setObjectName(QStringLiteral("noMatch"));
+    none->setAlignment(Qt::AlignHCenter);
+    return none;
 }
 
 void fillBrandGradient(QPainter& painter, const QPainterPath& shape, const QRectF& box)

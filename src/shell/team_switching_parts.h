@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QString>
 
+class KitLabel;
 class QPainter;
 
 // The rules and small faces shared by the team pill, the switcher popup, the
@@ -27,6 +28,9 @@ QString roleBadgeText(const SessionTeamMembership& membership);
 QString permissionBadgeText(const SessionTeamMembership& membership, const QString& suffix);
 // Whether `membership` is the one acted for.
 bool isCurrent(const SessionTeamMembership& membership, const std::optional<QString>& actingLeaderId);
+
+// The centred "No teams match your search" line of an empty search.
+KitLabel* noMatchLabel();
 
 // The brand gradient of the current team's avatar, top left to bottom right.
 void fillBrandGradient(QPainter& painter, const QPainterPath& shape, const QRectF& box);
