@@ -58,15 +58,8 @@ using team_switching::permissionsSuffix;
 // --- Team card ------------------------------------------------------------------
 
 TeamSwitchCard::TeamSwitchCard(const SessionTeamMembership& membership, bool current, QWidget* parent)
-    : KitWidget(parent)
-    , _membership(membership)
-    , _current(current)
-{
-    setClickable(!current);
-    if (!current)
-        setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
+    : TeamChoice(membership, current, parent)
+{ }
 
 QSize TeamSwitchCard::sizeHint() const
 {
@@ -82,12 +75,6 @@ QSize TeamSwitchCard::sizeHint() const
 QSize TeamSwitchCard::minimumSizeHint() const
 {
     return QSize(px(160), sizeHint().height());
-}
-
-void TeamSwitchCard::clicked()
-{
-    if (!_current)
-        Q_EMIT activated();
 }
 
 void TeamSwitchCard::paintEvent(QPaintEvent*)
@@ -290,9 +277,7 @@ void TeamSwitchModal::rebuild()
     const std::optional<QString> acting = _team ? _team->leaderId() : std::nullopt;
     const QList<SessionTeamMembership> shown = team_switching::filteredTeams(_teams, _search->text());
     if (shown.isEmpty()) {
-        auto* none = new KitLabel(team_switching::noMatchText, KitText::small, ink(&AppTheme::txtSecondary));
-        none->setObjectName(QStringLiteral("noMatch"));
-        none->setAlignment(Qt::AlignHCenter);
+        KitLabel* none = team_switching::noMatchLabel();
         _cards->addWidget(none);
     }
     for (const SessionTeamMembership& membership : shown) {

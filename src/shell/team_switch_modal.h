@@ -2,6 +2,7 @@
 
 #include "auth/navigation_context.h"
 #include "data/account/session_team_membership.h"
+#include "shell/team_switching_parts.h"
 #include "ui/kit/kit_widget.h"
 
 #include <QList>
@@ -17,27 +18,16 @@ class TeamContextViewModel;
 // with the role and permission badges and, on the current team, "Current"
 // with a green check. The current card has a faint brand-blue fill and
 // border and is not tappable.
-class TeamSwitchCard : public KitWidget {
+class TeamSwitchCard : public TeamChoice {
     Q_OBJECT
 public:
     TeamSwitchCard(const SessionTeamMembership& membership, bool current, QWidget* parent = nullptr);
 
-    const SessionTeamMembership& membership() const { return _membership; }
-    bool isCurrent() const { return _current; }
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-Q_SIGNALS:
-    void activated();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void clicked() override;
-
-private:
-    SessionTeamMembership _membership;
-    bool _current;
 };
 
 // The modal's personal-account card: always tappable, always "Switch to

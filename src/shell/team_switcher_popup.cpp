@@ -76,24 +76,12 @@ QRect team_switching::popupCard(const QRect& anchor, int naturalHeight)
 // --- Row --------------------------------------------------------------------
 
 TeamSwitcherRow::TeamSwitcherRow(const SessionTeamMembership& membership, bool current, QWidget* parent)
-    : KitWidget(parent)
-    , _membership(membership)
-    , _current(current)
+    : TeamChoice(membership, current, parent)
 {
-    setClickable(!current);
-    if (!current)
-        setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const qreal textHeight = KitPaint::lineHeight(this, rowNameSpec) + pxf(lineGap)
         + KitPaint::lineHeight(this, rowEmailSpec) + pxf(lineGap)
         + KitPaint::lineHeight(this, rowBadgeStyle.text) + pxf(rowBadgeStyle.padding.vertical());
     setFixedHeight(int(std::ceil(std::max(pxf(rowInitial.size), textHeight) + pxf(rowPadding.vertical()))));
-}
-
-void TeamSwitcherRow::clicked()
-{
-    if (!_current)
-        Q_EMIT activated();
 }
 
 void TeamSwitcherRow::paintEvent(QPaintEvent*)
@@ -294,9 +282,7 @@ void TeamSwitcherPopup::rebuild()
     const QList<SessionTeamMembership> shown = team_switching::filteredTeams(_teams, _search->text());
     _count->setText(QString::number(shown.size()));
     if (shown.isEmpty()) {
-        auto* none = new KitLabel(team_switching::noMatchText, KitText::small, ink(&AppTheme::txtSecondary));
-        none->setObjectName(QStringLiteral("noMatch"));
-        none->setAlignment(Qt::AlignHCenter);
+        KitLabel* none = team_switching::noMatchLabel();
         Zoom::addSpacing(this, _rows, 16);
         _rows->addWidget(none);
         Zoom::addSpacing(this, _rows, 16);

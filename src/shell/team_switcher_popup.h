@@ -2,6 +2,7 @@
 
 #include "auth/navigation_context.h"
 #include "data/account/session_team_membership.h"
+#include "shell/team_switching_parts.h"
 #include "ui/kit/overlays/overlay_surface.h"
 
 #include <QList>
@@ -28,24 +29,13 @@ QRect popupCard(const QRect& anchor, int naturalHeight);
 // One team of the switcher popup: the initial box, the leader's name and
 // e-mail, the role and permission badges and, on the current team, a green
 // check. Any row but the current one is tappable.
-class TeamSwitcherRow : public KitWidget {
+class TeamSwitcherRow : public TeamChoice {
     Q_OBJECT
 public:
     TeamSwitcherRow(const SessionTeamMembership& membership, bool current, QWidget* parent = nullptr);
 
-    const SessionTeamMembership& membership() const { return _membership; }
-    bool isCurrent() const { return _current; }
-
-Q_SIGNALS:
-    void activated();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void clicked() override;
-
-private:
-    SessionTeamMembership _membership;
-    bool _current;
 };
 
 // The personal-account band at the foot of the popup: "My Personal Account"

@@ -1,6 +1,7 @@
 #include "shell/team_switching_parts.h"
 
 #include "auth/permission_utils.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/fixed_colours.h"
 
@@ -48,6 +49,14 @@ bool isCurrent(const SessionTeamMembership& membership, const std::optional<QStr
     return actingLeaderId && membership.leaderId == *actingLeaderId;
 }
 
+KitLabel* noMatchLabel()
+{
+    auto* none = new KitLabel(noMatchText, KitText::small, ink(&AppTheme::txtSecondary));
+    none->setObjectName(QStringLiteral("noMatch"));
+    none->setAlignment(Qt::AlignHCenter);
+    return none;
+}
+
 void fillBrandGradient(QPainter& painter, const QPainterPath& shape, const QRectF& box)
 {
     QLinearGradient gradient(box.topLeft(), box.bottomRight());
@@ -62,6 +71,23 @@ QColor popupBadgeColour(const QWidget* context)
 }
 
 } // namespace team_switching
+
+TeamChoice::TeamChoice(const SessionTeamMembership& membership, bool current, QWidget* parent)
+    : KitWidget(parent)
+    , _membership(membership)
+    , _current(current)
+{
+    setClickable(!current);
+    if (!current)
+        setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void TeamChoice::clicked()
+{
+    if (!_current)
+        Q_EMIT activated();
+}
 
 TeamInitialBox::TeamInitialBox(
     const QString& initial, Fill fill, const InitialBoxStyle& style, QWidget* parent, QRgb tint)

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QString>
 
+class KitLabel;
 class QPainter;
 
 // The rules and small faces shared by the team pill, the switcher popup, the
@@ -28,6 +29,9 @@ QString permissionBadgeText(const SessionTeamMembership& membership, const QStri
 // Whether `membership` is the one acted for.
 bool isCurrent(const SessionTeamMembership& membership, const std::optional<QString>& actingLeaderId);
 
+// The centred "No teams match your search" line of an empty search.
+KitLabel* noMatchLabel();
+
 // The brand gradient of the current team's avatar, top left to bottom right.
 void fillBrandGradient(QPainter& painter, const QPainterPath& shape, const QRectF& box);
 
@@ -42,6 +46,26 @@ inline const QString searchHint = QStringLiteral("Search teams");
 inline const QString permissionsSuffix = QStringLiteral(" permissions");
 
 } // namespace team_switching
+
+// One team to switch to, as the popup's row or the modal's card: any team
+// but the current one is tappable (pointing cursor) and says activated().
+class TeamChoice : public KitWidget {
+    Q_OBJECT
+public:
+    TeamChoice(const SessionTeamMembership& membership, bool current, QWidget* parent);
+
+    const SessionTeamMembership& membership() const { return _membership; }
+    bool isCurrent() const { return _current; }
+
+Q_SIGNALS:
+    void activated();
+
+protected:
+    void clicked() override;
+
+    SessionTeamMembership _membership;
+    bool _current;
+};
 
 // A square (or circle) with a leader initial.
 struct InitialBoxStyle {

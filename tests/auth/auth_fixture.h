@@ -18,6 +18,7 @@
 #include "platform/secure_store.h"
 #include "platform/web_authenticator.h"
 #include "run_task.h"
+#include "signed_in_session.h"
 
 #include <QCoro/QCoroTask>
 // QCOMPARE on Json values weighs every conversion of the JSON type,
@@ -127,38 +128,30 @@ private:
 struct AuthFixture {
     FakeHost api;
     FakeHost auth;
-    std::shared_ptr<MemorySecureStore> secure = std::make_shared<MemorySecureStore>();
-    std::shared_ptr<MemoryPreferencesStore> prefs = std::make_shared<MemoryPreferencesStore>();
+    SignedInSession signedIn;
+    std::shared_ptr<MemorySecureStore>& secure = signedIn.secure;
+    std::shared_ptr<MemoryPreferencesStore>& prefs = signedIn.prefs;
     std::shared_ptr<RecordingClientUi> ui = std::make_shared<RecordingClientUi>();
     std::unique_ptr<DioClient> client;
     std::unique_ptr<AuthService> service;
     std::unique_ptr<TeamContextViewModel> team;
     RecordingPage page;
-    QStringList debugLines;
+    QStringList& debugLines = signedIn.debugLines;
     qint64 now = 1'700'000'000'000;
 
     bool start()
     {
         if (!api.start() || !auth.start())
             return false;
-        EnvConfig::overrideBaseUrlsForTesting(
-            api.url().toString(), auth.url().toString(), api.url().toString(), api.url().toString());
-        SecureStore::setInstance(secure);
-        PreferencesStore::setInstance(prefs);
+        signedIn.install(
+            { api.url().toString(), auth.url().toString(), api.url().toString(), api.url().toString() });
         TokenStore::setClockForTesting([this] { return now; });
-        // VESK_TEST_DEBUG=1 also prints the debug lines while a test runs.
-        const bool echo = qEnvironmentVariableIsSet("VESK_TEST_DEBUG");
-        setDebugPrint([this, echo](const QString& line) {
-            debugLines << line;
-            if (echo)
-                qDebug().noquote() << line;
-        });
         authState().setAuthenticated(false);
         SessionContextCache::clear();
         TeamSwitch::resetTapGuardForTesting();
         client = std::make_unique<DioClient>();
         client->setUi(ui);
-        run(client->init());
+        SignedInSession::initClient(*client);
         service = std::make_unique<AuthService>(*client);
         team = std::make_unique<TeamContextViewModel>();
         page.team = team.get();
@@ -169,18 +162,14 @@ struct AuthFixture {
     {
         service.reset();
         client.reset();
-        setDebugPrint({});
         TokenStore::setClockForTesting({});
         SessionContextCache::setClockForTesting({});
-        EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
     }
 
     // Tokens whose access token expires `secondsLeft` from now.
     void storeTokens(const QString& access, const QString& refresh, qint64 secondsLeft = 3600)
     {
-        run(secure->write(TokenStore::accessTokenKey, access));
-        run(secure->write(TokenStore::refreshTokenKey, refresh));
-        run(secure->write(TokenStore::expiresAtKey, QString::number(now + secondsLeft * 1000)));
+        signedIn.writeTokens(access, refresh, now + secondsLeft * 1000);
     }
 
     std::optional<QString> stored(const QString& key) { return run(secure->read(key)); }

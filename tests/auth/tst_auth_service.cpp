@@ -182,7 +182,7 @@ private Q_SLOTS:
         QTRY_COMPARE(_f->api.count("GET", "/auth/me"), 2);
         // Once per process.
         run(_f->service->initialize());
-        QTest::qWait(20);
+        QTest::qWait(20); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->api.count("GET", "/auth/me"), 2);
         QCOMPARE(_f->auth.count("POST", "/auth/refresh"), 1);
     }

@@ -161,7 +161,7 @@ private Q_SLOTS:
         // The toast comes after the frame, never during the redirect.
         QVERIFY(_page.toasts.isEmpty());
         if (toast.isEmpty()) {
-            QTest::qWait(20);
+            QTest::qWait(20); // a quiet window: nothing happens meanwhile
             QVERIFY(_page.toasts.isEmpty());
         } else {
             QTRY_COMPARE(_page.toasts, QStringList { toast });
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(PermissionUtils::checkRoutePermission(_page.context(), QStringLiteral("/goals")),
             std::optional<QString>(QStringLiteral("/dashboard")));
         _page.mounted = false;
-        QTest::qWait(20);
+        QTest::qWait(20); // a quiet window: nothing happens meanwhile
         QVERIFY(_page.toasts.isEmpty());
     }
 

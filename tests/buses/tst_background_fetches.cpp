@@ -9,6 +9,7 @@
 #include "net/token_store.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/secure_store.h"
+#include "signed_in_session.h"
 #include "stand_in_backend.h"
 #include "task_runner.h"
 #include "test_environment.h"
@@ -47,8 +48,8 @@ class TstBackgroundFetches : public QObject {
 
     FakeHost _host;
     std::shared_ptr<ToastRecorder> _ui = std::make_shared<ToastRecorder>();
-    std::shared_ptr<MemorySecureStore> _secure = std::make_shared<MemorySecureStore>();
-    QStringList _debug;
+    SignedInSession _session;
+    QStringList& _debug = _session.debugLines;
 
     int logged(const QString& prefix) const { return int(_debug.filter(prefix).size()); }
 
@@ -56,22 +57,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(_host.start());
-        const QString base = _host.url().toString();
-        EnvConfig::overrideBaseUrlsForTesting(base, base, base, base);
-        SecureStore::setInstance(_secure);
-        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
-        runTask(_secure->write(TokenStore::accessTokenKey, QStringLiteral("at")));
-        runTask(_secure->write(TokenStore::refreshTokenKey, QStringLiteral("rt")));
-        runTask(
-            _secure->write(TokenStore::expiresAtKey, QString::number(TokenStore::nowMs() + 3600LL * 1000)));
         DioClient::instance().setUi(_ui);
-        runTask(DioClient::instance().init());
-        setDebugPrint([this](const QString& line) { _debug << line; });
-    }
-    void cleanupTestCase()
-    {
-        setDebugPrint({});
-        EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
+        _session.install(ServiceHosts::allAt(_host.url()));
+        _session.writeTokens(QStringLiteral("at"));
+        SignedInSession::initClient();
     }
     void init()
     {

@@ -10,6 +10,7 @@
 #include "net/token_store.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/secure_store.h"
+#include "signed_in_session.h"
 #include "task_runner.h"
 
 #include <QCoro/QCoroTask>
@@ -115,47 +116,41 @@ struct NetFixture {
     FakeHost api;
     FakeHost auth;
     FakeHost foreign;
-    std::shared_ptr<MemorySecureStore> secure = std::make_shared<MemorySecureStore>();
-    std::shared_ptr<MemoryPreferencesStore> prefs = std::make_shared<MemoryPreferencesStore>();
+    SignedInSession signedIn;
+    std::shared_ptr<MemorySecureStore>& secure = signedIn.secure;
+    std::shared_ptr<MemoryPreferencesStore>& prefs = signedIn.prefs;
     std::unique_ptr<DioClient> client;
     std::shared_ptr<RecordingUi> ui = std::make_shared<RecordingUi>();
     std::shared_ptr<RecordingTerminator> terminator;
-    QStringList debugLines;
+    QStringList& debugLines = signedIn.debugLines;
     qint64 now = 1'700'000'000'000;
 
     bool start()
     {
         if (!api.start() || !auth.start() || !foreign.start())
             return false;
-        EnvConfig::overrideBaseUrlsForTesting(api.url().toString(), auth.url().toString() + QLatin1Char('/'),
-            api.url().toString(), api.url().toString());
-        SecureStore::setInstance(secure);
-        PreferencesStore::setInstance(prefs);
+        signedIn.install({ api.url().toString(), auth.url().toString() + QLatin1Char('/'),
+            api.url().toString(), api.url().toString() });
         TokenStore::setClockForTesting([this] { return now; });
-        setDebugPrint([this](const QString& line) { debugLines << line; });
         clearFileLog();
         client = std::make_unique<DioClient>();
         terminator = std::make_shared<RecordingTerminator>(*client);
         client->setSessionTerminator(terminator);
         client->setUi(ui);
-        runTask(client->init());
+        SignedInSession::initClient(*client);
         return true;
     }
 
     ~NetFixture()
     {
         client.reset();
-        setDebugPrint({});
         TokenStore::setClockForTesting({});
-        EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
     }
 
     // A signed-in user whose access token expires `secondsLeft` from now.
     void storeTokens(const QString& access, const QString& refresh, qint64 secondsLeft = 3600)
     {
-        runTask(secure->write(TokenStore::accessTokenKey, access));
-        runTask(secure->write(TokenStore::refreshTokenKey, refresh));
-        runTask(secure->write(TokenStore::expiresAtKey, QString::number(now + secondsLeft * 1000)));
+        signedIn.writeTokens(access, refresh, now + secondsLeft * 1000);
     }
 
     std::optional<QString> stored(const QString& key) { return runTask(secure->read(key)); }

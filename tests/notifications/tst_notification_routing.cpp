@@ -1,6 +1,8 @@
+#include "fake_host.h"
 #include "notifications/desktop_notifier.h"
 #include "notifications/notification_service.h"
 #include "platform/memory_preferences_store.h"
+#include "signed_in_session.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -8,7 +10,18 @@
 
 class TstNotificationRouting : public QObject {
     Q_OBJECT
+
+    FakeHost _host;
+    SignedInSession _session;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(_host.start());
+        _session.start(_host.url());
+    }
+    void init() { _host.clearRecord(); }
+
     void routes_data()
     {
         QTest::addColumn<QString>("payload");
@@ -123,7 +136,20 @@ private Q_SLOTS:
         NotificationService service;
         service.setSignedInCheck([] { return false; });
         QCoro::waitFor(service.markNotificationAsRead(QStringLiteral("n1")));
-        QCoro::waitFor(service.markAllAsRead()); // no client needed: nothing is sent
+        QCoro::waitFor(service.markAllAsRead());
+        QCOMPARE(_host.count(), 0);
+    }
+    // The host above is the one the reads would reach.
+    void markAsReadSignedInReachesTheHost()
+    {
+        _host.onJson("PUT", "/push-notification/:id/read", 200, Json::object());
+        _host.onJson("PUT", "/push-notification/read-all", 200, Json::object());
+        NotificationService service;
+        service.setSignedInCheck([] { return true; });
+        QCoro::waitFor(service.markNotificationAsRead(QStringLiteral("n1")));
+        QCoro::waitFor(service.markAllAsRead());
+        QCOMPARE(_host.count("PUT", "/push-notification/n1/read"), 1);
+        QCOMPARE(_host.count("PUT", "/push-notification/read-all"), 1);
     }
 
     void samplePayloadAndSimulation()

@@ -131,7 +131,7 @@ private Q_SLOTS:
         authState().setAuthenticated(false);
         writePair(QStringLiteral("crash-99"), QByteArray("{}"), std::nullopt);
         authState().setAuthenticated(true);
-        QTest::qWait(50);
+        QTest::qWait(50); // a quiet window: nothing happens meanwhile
         QCOMPARE(_net->api.count("POST", kPath), 10);
     }
 

@@ -239,7 +239,7 @@ private Q_SLOTS:
         QWidget* idRow = host()->findChild<QWidget*>(QStringLiteral("copyUserIdRow"));
         QVERIFY(idRow && idRow->isEnabled());
         QTRY_VERIFY(idRow->isVisible());
-        QTest::qWait(400); // the sheet's entrance
+        QTRY_VERIFY(host()->entries().first()->isSettled()); // the sheet's entrance
         QTest::mouseClick(idRow, Qt::LeftButton, {}, idRow->rect().center());
         QTRY_VERIFY(host()->entries().isEmpty());
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("L9"));
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QWidget* versionRow = host()->findChild<QWidget*>(QStringLiteral("copyVersionRow"));
         QVERIFY(versionRow);
         QTRY_VERIFY(versionRow->isVisible());
-        QTest::qWait(400);
+        QTRY_VERIFY(host()->entries().first()->isSettled());
         QTest::mouseClick(versionRow, Qt::LeftButton, {}, versionRow->rect().center());
         QTRY_VERIFY(host()->entries().isEmpty());
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), AppVersion::displayString());

@@ -546,7 +546,7 @@ private slots:
         page->composer()->bar()->setText(QStringLiteral("   "));
         page->handleSend(QStringLiteral("   "), { uploading, failed });
         QCOMPARE(page->composer()->bar()->text(), QStringLiteral("   "));
-        QTest::qWait(20);
+        QTest::qWait(20); // a quiet window: nothing happens meanwhile
         QCOMPARE(_chat->host.count("POST", "/conversation/respond"), 0);
 
         _chat->serveStream(

@@ -116,7 +116,7 @@ private:
     // Lets queued loads run and shows that no further request was made.
     bool noRequestAfter(int n)
     {
-        QTest::qWait(80);
+        QTest::qWait(80); // a quiet window: nothing happens meanwhile
         return listRequests() == n;
     }
     void settle(AppSidebar* sidebar, int requests)
@@ -650,7 +650,7 @@ private slots:
         }));
         QTest::mouseClick(
             _window->host()->topEntry()->findChild<QWidget*>(QStringLiteral("cancelButton")), Qt::LeftButton);
-        QTest::qWait(80);
+        QTest::qWait(80); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->host.count("DELETE", "/conversations/:id"), 0);
     }
 
@@ -682,7 +682,7 @@ private slots:
             QSKIP("set VESK_SIDEBAR_GRAB_DIR to write the pictures");
         _f->host.onReply("GET", "/conversations", FakeReply::hang());
         makeSidebar();
-        QTest::qWait(300);
+        QTest::qWait(300); // pictures only: the page settles before the grab
         _window->grab().save(dir + QStringLiteral("/placeholders_light.png"));
         delete _sidebar;
         _server.total = 8;
@@ -691,16 +691,16 @@ private slots:
         _router->go(QStringLiteral("/conversation/c2"));
         QTest::mouseClick(sidebar->searchToggle(), Qt::LeftButton);
         _window->resize(900, 640);
-        QTest::qWait(300);
+        QTest::qWait(300); // pictures only: the page settles before the grab
         for (bool dark : { false, true }) {
             ThemeController::instance().setDark(dark);
-            QTest::qWait(400);
+            QTest::qWait(400); // pictures only: the page settles before the grab
             _window->grab().save(
                 dir + (dark ? QStringLiteral("/sidebar_dark.png") : QStringLiteral("/sidebar_light.png")));
             QTest::mouseClick(sidebar->filterButton(), Qt::LeftButton);
             QTest::mouseClick(
                 sidebar->filterDropdown()->itemFor(ConversationSource::NEW_REDDIT_POST), Qt::LeftButton);
-            QTest::qWait(400);
+            QTest::qWait(400); // pictures only: the page settles before the grab
             _window->grab().save(
                 dir + (dark ? QStringLiteral("/filter_dark.png") : QStringLiteral("/filter_light.png")));
             QTest::mouseClick(
@@ -709,14 +709,14 @@ private slots:
             QTest::qWait(200);
         }
         ThemeController::instance().setDark(false);
-        QTest::qWait(400);
+        QTest::qWait(400); // pictures only: the page settles before the grab
         QTest::mouseClick(
             sidebar->rowFor(QStringLiteral("c3")), Qt::RightButton, Qt::NoModifier, QPoint(120, 20));
-        QTest::qWait(300);
+        QTest::qWait(300); // pictures only: the page settles before the grab
         _window->grab().save(dir + QStringLiteral("/menu_light.png"));
         auto* menu = qobject_cast<PopupEntry*>(_window->host()->topEntry());
         QTest::mouseClick(qobject_cast<ContextMenuCard*>(menu->card())->rows().first(), Qt::LeftButton);
-        QTest::qWait(400);
+        QTest::qWait(400); // pictures only: the page settles before the grab
         _window->grab().save(dir + QStringLiteral("/confirm_light.png"));
         QTest::mouseClick(
             _window->host()->topEntry()->findChild<QWidget*>(QStringLiteral("cancelButton")), Qt::LeftButton);

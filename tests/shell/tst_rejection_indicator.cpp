@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(indicator->cursor().shape(), Qt::PointingHandCursor);
         QEnterEvent enter(QPointF(7, 7), QPointF(207, 207), QPointF(207, 207));
         QApplication::sendEvent(indicator, &enter);
-        QTest::qWait(RightTooltip::delayMs / 2);
+        QTest::qWait(RightTooltip::delayMs / 2); // a quiet window: nothing happens meanwhile
         QVERIFY(!indicator->tooltip()->isShowing());
         QVERIFY(fakeWaitFor([&] { return indicator->tooltip()->isShowing(); }, 1000));
         const QRect bubble(
@@ -185,7 +185,7 @@ private slots:
             indicator->move(30, 30);
             indicator->show();
             QTest::mouseClick(indicator, Qt::LeftButton);
-            QTest::qWait(400);
+            QTest::qWait(400); // pictures only: the page settles before the grab
             window.grab().save(dir
                 + (dark ? QStringLiteral("/rejection_dark.png") : QStringLiteral("/rejection_light.png")));
             QTest::mouseClick(

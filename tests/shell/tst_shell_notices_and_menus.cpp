@@ -82,6 +82,16 @@ private:
         return out;
     }
 
+    void openWindow()
+    {
+        _window = std::make_unique<QWidget>();
+        _window->resize(900, 700);
+        _page = new QWidget(_window.get());
+        OverlayHost::install(_window.get());
+        _window->show();
+        WidgetFailureBus::instance().resetForTesting();
+    }
+
 private slots:
     void initTestCase() { PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>()); }
 
@@ -99,16 +109,6 @@ private slots:
             },
             [this] { return _user; });
         openWindow();
-    }
-
-    void openWindow()
-    {
-        _window = std::make_unique<QWidget>();
-        _window->resize(900, 700);
-        _page = new QWidget(_window.get());
-        OverlayHost::install(_window.get());
-        _window->show();
-        WidgetFailureBus::instance().resetForTesting();
     }
 
     void cleanup()
@@ -195,7 +195,7 @@ private slots:
         new WidgetFailureToastObserver(context);
         WidgetFailureBus::instance().publish(WidgetFailure::fromJson(parse(R"({"module":"gone"})")));
         delete context;
-        QTest::qWait(20);
+        QTest::qWait(20); // no toast shows up meanwhile
         QVERIFY(toasts().isEmpty());
     }
 
@@ -260,7 +260,7 @@ private slots:
         QTRY_VERIFY(bus.isLoaded());
         QCOMPARE(spy.count(), 1);
         bus.ensureLoaded();
-        QTest::qWait(10);
+        QTest::qWait(10); // no second fetch meanwhile
         QCOMPARE(server.fetches, 1);
     }
 
@@ -342,7 +342,7 @@ private slots:
         QTRY_COMPARE(_beaconFetches, 1); // at once, not after 75 seconds
         QObject second;
         bus.addListener(&second);
-        QTest::qWait(10);
+        QTest::qWait(10); // no second fetch meanwhile
         QCOMPARE(_beaconFetches, 1);
         first.reset(); // a destroyed listener counts as removed
         QVERIFY(bus.isPolling());

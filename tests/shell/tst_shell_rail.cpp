@@ -90,7 +90,7 @@ private slots:
         QTest::qWait(150);
         hover(dashboard, false);
         hover(conversation, true);
-        QTest::qWait(RightTooltip::delayMs - 100);
+        QTest::qWait(RightTooltip::delayMs - 100); // a quiet window: nothing happens meanwhile
         QVERIFY(!first->isShowing());
         QVERIFY(!second->isShowing());
         QTRY_VERIFY(second->isShowing());

@@ -286,7 +286,7 @@ private slots:
         panel.open(PanelArtifact { QStringLiteral("a1"), {}, {} });
         panel.setActiveConversation(std::nullopt);
         panel.open(PanelArtifact { QStringLiteral("a2"), {}, {} });
-        QTest::qWait(20);
+        QTest::qWait(20); // a quiet window: nothing happens meanwhile
         QCOMPARE(panel.openArtifact()->id, QStringLiteral("a2"));
     }
 

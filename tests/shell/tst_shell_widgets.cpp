@@ -603,7 +603,7 @@ private slots:
         } watch;
         host->installEventFilter(&watch);
         QSignalSpy reports(host, &FloatingComposerHost::surfaceHeightChanged);
-        QTest::qWait(400);
+        QTest::qWait(400); // a quiet window: nothing happens meanwhile
         host->removeEventFilter(&watch);
         QCOMPARE(reports.size(), 0);
         QCOMPARE(watch.placed, 0);
@@ -620,7 +620,7 @@ private slots:
         QTRY_VERIFY(host->height() > before);
         QTest::qWait(200);
         const qsizetype afterGrowth = reports.size();
-        QTest::qWait(300);
+        QTest::qWait(300); // a quiet window: nothing happens meanwhile
         QCOMPARE(reports.size(), afterGrowth);
         if (!shell->showsChrome()) {
             QCOMPARE(host->geometry().bottom(), shell->height() - 1);

@@ -1,13 +1,8 @@
 #pragma once
 
 #include "base/debug_print.h"
-#include "config/env_config.h"
-#include "net/dio_client.h"
-#include "net/token_store.h"
-#include "platform/memory_preferences_store.h"
-#include "platform/secure_store.h"
+#include "signed_in_session.h"
 #include "stand_in_backend.h"
-#include "task_runner.h"
 
 #include <memory>
 
@@ -18,20 +13,19 @@
 class StandInSession {
 public:
     std::unique_ptr<StandInBackend> backend = std::make_unique<StandInBackend>();
-    std::shared_ptr<MemorySecureStore> secure = std::make_shared<MemorySecureStore>();
+    SignedInSession signedIn;
+    std::shared_ptr<MemorySecureStore>& secure = signedIn.secure;
 
     bool start()
     {
         setDebugPrint([](const QString&) {});
         if (!backend->start(0))
             return false;
-        EnvConfig::overrideBaseUrlsForTesting(backend->baseUrl(StandInBackend::Host::api).toString(),
+        signedIn.install({ backend->baseUrl(StandInBackend::Host::api).toString(),
             backend->baseUrl(StandInBackend::Host::auth).toString(),
             backend->baseUrl(StandInBackend::Host::sm).toString(),
-            backend->baseUrl(StandInBackend::Host::ai).toString());
-        SecureStore::setInstance(secure);
-        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
-        runTask(DioClient::instance().init());
+            backend->baseUrl(StandInBackend::Host::ai).toString() });
+        SignedInSession::initClient();
         return true;
     }
 
@@ -42,15 +36,7 @@ public:
         if (!account)
             return false;
         const auto tokens = backend->accounts().issue(account->id, QString());
-        runTask(secure->write(TokenStore::accessTokenKey, tokens.accessToken));
-        runTask(secure->write(TokenStore::refreshTokenKey, tokens.refreshToken));
-        runTask(secure->write(TokenStore::expiresAtKey, QString::number(TokenStore::nowMs() + 3'600'000)));
+        signedIn.writeTokens(tokens.accessToken, tokens.refreshToken);
         return true;
-    }
-
-    ~StandInSession()
-    {
-        EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
-        setDebugPrint({});
     }
 };

@@ -351,7 +351,7 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), 0);
         QTRY_COMPARE(spy.count(), 1);
         QCOMPARE(s.draft(), QStringLiteral("c"));
-        QTest::qWait(10);
+        QTest::qWait(10); // a quiet window: nothing happens meanwhile
         QCOMPARE(spy.count(), 1);
 
         // Outside a frame: at once.

@@ -3,11 +3,9 @@
 // or magazine is shown.
 
 #include "ui/artifact_viewers/artifact_web_view.h"
+#include "ui/web_view_module.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QPointer>
-#include <QQuickWindow>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
@@ -19,32 +17,14 @@
 #include <QWebEngineView>
 #include <QWidget>
 
-#include <unistd.h>
-
 namespace {
 
-// Runs when the module is loaded, before the web engine starts: the views
-// draw with the software scene graph (and the engine composes its pages
-// without OpenGL), so that the first view does not turn the window it is
-// placed in into an OpenGL window, which re-creates the native window.
+// Runs when the module is loaded, before the web engine starts.
 void useSoftwareSceneGraph()
 {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    web_view_module::useSoftwareSceneGraph();
 }
 Q_CONSTRUCTOR_FUNCTION(useSoftwareSceneGraph)
-
-// The web engine's sandbox cannot start as root; must run before the engine starts.
-void prepareArtifactProcess()
-{
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-
-QString jsText(const QString& text)
-{
-    const QByteArray array = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
 
 bool isWebLink(const QUrl& url)
 {
@@ -121,7 +101,7 @@ public:
     explicit WebEngineArtifactView(QWidget* parent)
         : QWidget(parent)
     {
-        prepareArtifactProcess();
+        web_view_module::prepareProcess();
         // No storage name: off the record, nothing kept on disk, shared
         // with no other page of the application.
         _profile = new QWebEngineProfile(this);
@@ -181,7 +161,7 @@ public:
             script.setSourceCode(
                 QStringLiteral("(function(){var add=function(){var s=document.createElement('style');"
                                "s.textContent=")
-                + jsText(sheet)
+                + web_view_module::jsString(sheet)
                 + QStringLiteral(";(document.head||document.documentElement).appendChild(s);};"
                                  "if(document.documentElement)add();"
                                  "else document.addEventListener('DOMContentLoaded',add);})();"));

@@ -2,11 +2,9 @@
 // the web engine. Loaded by CameraWebViewLoader when the first tile is shown.
 
 #include "ui/camera/camera_web_view.h"
+#include "ui/web_view_module.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QPointer>
-#include <QQuickWindow>
 #include <QSet>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
@@ -18,34 +16,18 @@
 #include <QWebEngineView>
 #include <QWidget>
 
-#include <unistd.h>
-
 namespace {
 
-// Runs when the module is loaded, before the web engine starts: the views
-// draw with the software scene graph (and the engine composes its pages
-// without OpenGL), so that the first view does not turn the window it is
-// placed in into an OpenGL window, which re-creates the native window.
+using web_view_module::jsString;
+
+// Runs when the module is loaded, before the web engine starts.
 void useSoftwareSceneGraph()
 {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    web_view_module::useSoftwareSceneGraph();
 }
 Q_CONSTRUCTOR_FUNCTION(useSoftwareSceneGraph)
 
 const QString imageFailedTitle = QStringLiteral("vesk-camera-image-failed");
-
-// The web engine's sandbox cannot start as root; must run before the engine starts.
-void prepareProcess()
-{
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-
-QString jsString(const QString& text)
-{
-    const QByteArray array = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
 
 // A short reason for the log ("HTTP 404", "error -102"); the engine's own
 // texts are written for its error pages.
@@ -76,7 +58,7 @@ public:
     explicit WebEngineCameraView(QWidget* parent)
         : QWidget(parent)
     {
-        prepareProcess();
+        web_view_module::prepareProcess();
         // No name: an off-the-record profile, nothing kept on disk.
         _profile = new QWebEngineProfile(this);
         connect(_profile, &QWebEngineProfile::downloadRequested, this,

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/link_classification.h"
+#include "data/artifacts/document_format_detector.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/chat_cards/card_parts.h"
 #include "ui/chat_cards/chat_card_fetch.h"
@@ -119,22 +120,13 @@ QString secondLine(const BoundArtifact& artifact)
 
 char32_t kindGlyph(const QString& kind)
 {
+    // The card shows a spreadsheet as a table and a slide file as a deck.
     const QString k = kind.toLower();
-    if (QStringList { "markdown", "md", "txt", "pdf", "docx" }.contains(k))
-        return 0xE0CC;
-    if (k == QLatin1String("csv") || k == QLatin1String("xlsx"))
-        return 0xE326;
-    if (k == QLatin1String("deck") || k == QLatin1String("pptx"))
-        return 0xE4AE;
-    if (k == QLatin1String("magazine"))
-        return 0xE348;
-    if (k == QLatin1String("image"))
-        return 0xE0F6;
-    if (k == QLatin1String("video"))
-        return 0xE1A5;
-    if (k == QLatin1String("audio"))
-        return 0xE122;
-    return 0xE0C0;
+    if (k == QLatin1String("xlsx"))
+        return DocumentFormatDetector::iconForKind(QStringLiteral("csv"));
+    if (k == QLatin1String("pptx"))
+        return DocumentFormatDetector::iconForKind(QStringLiteral("deck"));
+    return DocumentFormatDetector::iconForKind(kind);
 }
 
 } // namespace artifact_card

@@ -1,6 +1,7 @@
 #include "ui/chat_cards/bound_artifact_chips.h"
 
 #include "base/async.h"
+#include "data/artifacts/document_format_detector.h"
 #include "data/chat_payloads/document_service.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/chat_cards/card_parts.h"
@@ -100,28 +101,6 @@ PressableStyle chipSurface()
 
 namespace bound_artifacts {
 
-char32_t iconForKind(const QString& kind)
-{
-    const QString k = kind.toLower();
-    if (k == QLatin1String("csv"))
-        return 0xE326;
-    if (k == QLatin1String("xlsx"))
-        return 0xE157;
-    if (k == QLatin1String("image"))
-        return 0xE0F6;
-    if (k == QLatin1String("video"))
-        return 0xE1A5;
-    if (k == QLatin1String("audio"))
-        return 0xE122;
-    if (QStringList { "docx", "pptx", "pdf", "markdown", "md", "txt" }.contains(k))
-        return 0xE0CC;
-    if (k == QLatin1String("deck"))
-        return 0xE4AE;
-    if (k == QLatin1String("magazine"))
-        return 0xE348;
-    return 0xE0C0;
-}
-
 void open(const QString& conversationId, const BoundArtifact& artifact)
 {
     runDetached(openBoundArtifact(conversationId, artifact));
@@ -182,8 +161,8 @@ void BoundArtifactChipStrip::rebuild()
         chip->setFixedHeight(px(34));
         QBoxLayout* r = card_parts::row(chip, 0);
         r->setContentsMargins(px(8), px(4), px(4), px(4));
-        r->addWidget(
-            card_parts::glyph(bound_artifacts::iconForKind(artifact.kind), 13, ink(&AppTheme::txtSecondary)));
+        r->addWidget(card_parts::glyph(
+            DocumentFormatDetector::iconForKind(artifact.kind), 13, ink(&AppTheme::txtSecondary)));
         r->addSpacing(px(6));
         auto* name = card_parts::label(artifact.fileName, chipName, ink(&AppTheme::txtPrimary), 1);
         name->setFixedWidth(std::min(px(180), name->sizeHint().width()));
@@ -258,7 +237,7 @@ QWidget* BoundArtifactsSheet::createBody(const QString& conversationId, std::fun
             QBoxLayout* r = card_parts::row(row, 0);
             r->setContentsMargins(10, 8, 10, 8);
             r->addWidget(card_parts::glyph(
-                bound_artifacts::iconForKind(artifact.kind), 14, ink(&AppTheme::txtSecondary)));
+                DocumentFormatDetector::iconForKind(artifact.kind), 14, ink(&AppTheme::txtSecondary)));
             r->addSpacing(10);
             auto* texts = new QWidget(row);
             QBoxLayout* t = card_parts::column(texts, 2);

@@ -9,9 +9,6 @@
 class QHBoxLayout;
 
 namespace bound_artifacts {
-// The icon glyph of a backend kind (lower-cased): table sheet, spreadsheet,
-// image, film, music note, text document, presentation, newspaper, file.
-char32_t iconForKind(const QString& kind);
 // Opens a bound file in the side panel: by its download link, else through
 // the library document's link ("This document is still processing. Try
 // again in a moment." when it has none). Runs to its end on its own.

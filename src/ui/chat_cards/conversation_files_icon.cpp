@@ -1,6 +1,7 @@
 #include "ui/chat_cards/conversation_files_icon.h"
 
 #include "base/async.h"
+#include "data/artifacts/document_format_detector.h"
 #include "data/chat/conversation_service.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/chat_cards/bound_artifact_chips.h"
@@ -202,8 +203,8 @@ QWidget* ConversationFilesIcon::createPopupBody(
         auto* row = new CardPressable(PressableStyle { 4, {}, {}, 0, 0.06, 0 }, body);
         QBoxLayout* r = card_parts::row(row, 0);
         r->setContentsMargins(8, 8, 8, 8);
-        r->addWidget(
-            card_parts::glyph(bound_artifacts::iconForKind(file.kind), 16, ink(&AppTheme::txtSecondary)));
+        r->addWidget(card_parts::glyph(
+            DocumentFormatDetector::iconForKind(file.kind), 16, ink(&AppTheme::txtSecondary)));
         r->addSpacing(12);
         r->addWidget(card_parts::label(file.fileName, fileRowName, ink(&AppTheme::txtPrimary), 1), 1);
         r->addSpacing(8);

@@ -1,6 +1,7 @@
 #include "ui/proposal_cards/card_controls.h"
 
 #include "data/chat/message.h"
+#include "ui/approvals/proposal_payload.h"
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_select.h"
 #include "ui/kit/elegant_switch.h"
@@ -122,6 +123,14 @@ QWidget* apology(const QString& text, QWidget* parent)
     auto* label = new KitLabel(text, KitText::body.withSize(15), ink(&AppTheme::txtSecondary), parent);
     label->setObjectName(QStringLiteral("proposalApology"));
     return label;
+}
+
+std::optional<Json> firstEntry(const Message& message)
+{
+    const QList<Json> entries = proposal_payload::entries(message);
+    if (entries.isEmpty())
+        return std::nullopt;
+    return entries.first();
 }
 
 Message mergeEntries(const Message& message, const QList<Json>& edits)

@@ -6,7 +6,9 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <functional>
+#include <optional>
 
 class KitLabel;
 struct Message;
@@ -38,6 +40,22 @@ QWidget* switchRow(const QString& label, bool value, bool enabled, std::function
 QWidget* plainText(const QString& text, bool primary = false);
 // The one sentence shown when a payload could not be read.
 QWidget* apology(const QString& text, QWidget* parent);
+
+// The payload's first entry (a list's first map, or the payload map).
+std::optional<Json> firstEntry(const Message& message);
+// The first entry read as a `Payload`; none when there is no entry or it
+// does not read as one.
+template<typename Payload> std::optional<Payload> parseFirst(const Message& message)
+{
+    const std::optional<Json> entry = firstEntry(message);
+    if (!entry)
+        return std::nullopt;
+    try {
+        return Payload::fromJson(*entry);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 // The saved edits laid over the payload entries for kinds whose edited
 // payload is the entry itself (an image, a video, a document, a deck edit):

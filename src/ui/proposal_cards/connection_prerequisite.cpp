@@ -62,32 +62,22 @@ Json ConnectionPrerequisiteCard::composeEditedPayload() const
 void ConnectionPrerequisiteCard::rebuild()
 {
     using namespace prerequisite_parts;
-    if (_content) {
-        _content->hide();
-        _content->setParent(nullptr);
-        _content->deleteLater();
-    }
-    ElegantCard* surface = card(this);
-    _content = surface;
-    QWidget* body = new QWidget(surface);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    const auto [surface, body, column] = replaceFace(_content, this);
     const QString name = label();
     column->addWidget(headerRow(name, QStringLiteral("I'd need to connect this first"), body));
     addSection(column, QStringLiteral("What I need"), body);
     QString line;
-    if (_connecting)
+    if (_connect.connecting)
         line = QStringLiteral("Connecting ") + name + QStringLiteral("…");
-    else if (_connected)
+    else if (_connect.connected)
         line = name + QStringLiteral(" connected");
     else
         line = QStringLiteral("Connect ") + name;
-    _tile = new ConnectTile(line, _connecting, _connected, body);
+    _tile = new ConnectTile(line, _connect.connecting, _connect.connected, body);
     connect(_tile, &ConnectTile::activated, this, [this] { runDetached(openConnectFlow()); });
     column->addWidget(_tile);
     column->addSpacing(8);
-    KitLabel* note = secondaryText(saveForLaterNote(_connected, name, true), body, 14);
+    KitLabel* note = secondaryText(saveForLaterNote(_connect.connected, name, true), body, 14);
     note->setObjectName(QStringLiteral("connectNote"));
     column->addWidget(note);
     if (!_reason.isEmpty()) {
@@ -100,7 +90,7 @@ void ConnectionPrerequisiteCard::rebuild()
 
 QCoro::Task<> ConnectionPrerequisiteCard::openConnectFlow()
 {
-    if (_connecting || _connected)
+    if (_connect.connecting || _connect.connected)
         co_return;
     QPointer<ConnectionPrerequisiteCard> self(this);
     const std::optional<OAuthConnectTarget> target = resolveOAuthConnectTarget(_provider);
@@ -116,23 +106,6 @@ QCoro::Task<> ConnectionPrerequisiteCard::openConnectFlow()
             card_links::pushPage(card_links::accountsPage);
         co_return;
     }
-    _connecting = true;
-    rebuild();
-    InPlaceConnectResult result = InPlaceConnectResult::failed;
-    try {
-        result = co_await card_links::connectInPlace(this, *target);
-    } catch (...) {
-        if (self) {
-            self->_connecting = false;
-            self->rebuild();
-        }
-        throw;
-    }
-    if (!self)
-        co_return;
-    _connecting = false;
-    _connected = result == InPlaceConnectResult::success;
-    rebuild();
-    if (result == InPlaceConnectResult::failed)
-        card_links::notify(this, QStringLiteral("Couldn't connect. Try again."));
+    std::function<void()> rebuildFace = [this] { rebuild(); };
+    co_await prerequisite_parts::connectInPlace(this, &_connect, rebuildFace, *target);
 }

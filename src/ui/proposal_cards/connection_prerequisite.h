@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "ui/proposal_cards/prerequisite_parts.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -30,8 +31,8 @@ public:
 
     // {provider, oauthInitiateUrl when not blank}.
     Json composeEditedPayload() const;
-    bool isConnecting() const { return _connecting; }
-    bool isConnected() const { return _connected; }
+    bool isConnecting() const { return _connect.connecting; }
+    bool isConnected() const { return _connect.connected; }
     ConnectTile* tile() const { return _tile; }
     QString label() const { return connection_prerequisite::providerLabel(_provider); }
 
@@ -46,8 +47,7 @@ private:
     QString _provider;
     std::optional<QString> _oauthInitiateUrl;
     QString _reason;
-    bool _connecting = false;
-    bool _connected = false;
+    prerequisite_parts::ConnectProgress _connect;
     QVBoxLayout* _box;
     QWidget* _content = nullptr;
     ConnectTile* _tile = nullptr;

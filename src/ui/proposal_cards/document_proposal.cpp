@@ -5,9 +5,9 @@
 #include "data/chat_payloads/resume_event_builders.h"
 #include "ui/approvals/payload_kind_registry.h"
 #include "ui/approvals/proposal_fields.h"
-#include "ui/approvals/proposal_payload.h"
 #include "ui/kit/elegant_select.h"
 #include "ui/proposal_cards/card_controls.h"
+#include "ui/proposal_cards/planned_media_card.h"
 #include "ui/proposal_cards/proposal_cards.h"
 
 #include <QHBoxLayout>
@@ -57,24 +57,10 @@ const QList<Choice>& documentRegisters()
     return choices;
 }
 
-// The first map of a list, or the payload map.
-std::optional<Json> firstEntry(const Message& message)
-{
-    const QList<Json> entries = proposal_payload::entries(message);
-    if (entries.isEmpty())
-        return std::nullopt;
-    return entries.first();
-}
-
 QWidget* renderDocumentBody(QWidget* parent, const Message& message, HitlPayloadController& controller)
 {
-    std::optional<DocumentProposalPayloadV1> payload;
-    try {
-        if (const std::optional<Json> entry = firstEntry(message))
-            payload = DocumentProposalPayloadV1::fromJson(*entry);
-    } catch (const std::exception&) {
-        payload.reset();
-    }
+    const std::optional<DocumentProposalPayloadV1> payload
+        = card_controls::parseFirst<DocumentProposalPayloadV1>(message);
     if (!payload)
         return card_controls::apology(
             QStringLiteral("I planned a document but couldn't load its details here. Please try again."),
@@ -161,11 +147,7 @@ void DocumentProposalCard::apply(const DocumentProposalChanges& changes)
 void DocumentProposalCard::rebuild()
 {
     using namespace proposal_fields;
-    if (_frame) {
-        _frame->hide();
-        _frame->setParent(nullptr);
-        _frame->deleteLater();
-    }
+    planned_media::discard(_frame);
     FrameSpec frame;
     frame.headline = QStringLiteral("Here's the ") + _edited.documentKind + QStringLiteral(" I'd write");
     frame.heroTitle = _proposed.title;

@@ -334,56 +334,23 @@ void ImageProposalCard::rebuild()
 
 ImagePartsProposalCard::ImagePartsProposalCard(
     QList<ImageCardHandle> handles, std::shared_ptr<int> selected, QWidget* parent)
-    : QWidget(parent)
+    : PlannedMediaParts(QStringLiteral("imagePartsProposalCard"),
+        QString::number(handles.size()) + QStringLiteral(" images, one creative direction."), handles.size(),
+        std::move(selected), parent)
     , _handles(std::move(handles))
-    , _selected(std::move(selected))
 {
-    setObjectName(QStringLiteral("imagePartsProposalCard"));
-    if (*_selected < 0 || *_selected >= _handles.size())
-        *_selected = 0;
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(
-        new KitLabel(QString::number(_handles.size()) + QStringLiteral(" images, one creative direction."),
-            KitText::small, ink(&AppTheme::txtSecondary), this));
-    column->addSpacing(8);
-    _chooser = new QVBoxLayout;
-    _chooser->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(_chooser);
-    column->addSpacing(12);
     const int count = int(_handles.size());
     for (int i = 0; i < count; ++i) {
         auto* card = new ImageProposalCard(
             _handles[i], QStringLiteral("Image %1 of %2").arg(i + 1).arg(count), this);
-        card->setVisible(i == *_selected);
-        column->addWidget(card);
+        addCard(card);
         _cards.append(card);
     }
     rebuildChooser();
 }
 
-void ImagePartsProposalCard::select(int index)
+void ImagePartsProposalCard::addChooserLines(QVBoxLayout* rows, QWidget* parent)
 {
-    if (index < 0 || index >= _handles.size())
-        return;
-    *_selected = index;
-    for (int i = 0; i < _cards.size(); ++i)
-        _cards[i]->setVisible(i == index);
-    rebuildChooser();
-}
-
-void ImagePartsProposalCard::rebuildChooser()
-{
-    planned_media::discard(_rows);
-    _rows = new QWidget(this);
-    auto* rows = new QVBoxLayout(_rows);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    for (int i = 0; i < _handles.size(); ++i) {
-        auto* row = new PartChooserRow(i + 1, _handles[i]->edited.subject, {}, i == *_selected, _rows);
-        connect(row, &PartChooserRow::activated, this, [this, i] { select(i); });
-        rows->addWidget(row);
-    }
-    _chooser->addWidget(_rows);
+    for (int i = 0; i < _handles.size(); ++i)
+        addChooserRow(rows, parent, i, _handles[i]->edited.subject, {});
 }

@@ -49,22 +49,18 @@ private:
 
 // Several images planned as one set: a numbered chooser and one card per
 // image, only the chosen one visible (all keep their edits).
-class ImagePartsProposalCard : public QWidget {
+class ImagePartsProposalCard : public PlannedMediaParts {
     Q_OBJECT
 public:
     ImagePartsProposalCard(
         QList<ImageCardHandle> handles, std::shared_ptr<int> selected, QWidget* parent = nullptr);
 
-    int selectedIndex() const { return *_selected; }
-    void select(int index);
     QList<ImageProposalCard*> cards() const { return _cards; }
 
-private:
-    void rebuildChooser();
+protected:
+    void addChooserLines(QVBoxLayout* rows, QWidget* parent) override;
 
+private:
     QList<ImageCardHandle> _handles;
-    std::shared_ptr<int> _selected;
-    QVBoxLayout* _chooser;
-    QWidget* _rows = nullptr;
     QList<ImageProposalCard*> _cards;
 };

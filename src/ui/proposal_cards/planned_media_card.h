@@ -70,6 +70,39 @@ private:
     QWidget* _frame = nullptr;
 };
 
+// Several planned items shown as one set: an optional line, a chooser of
+// numbered rows and the items' cards under it, only the chosen card visible
+// (all keep their edits). A subclass adds its cards in order and fills the
+// chooser; `selected` is shared with the controller so that a redraw keeps
+// the choice.
+class PlannedMediaParts : public QWidget {
+    Q_OBJECT
+public:
+    int selectedIndex() const { return *_selected; }
+    void select(int index);
+
+protected:
+    // `intro`, when not empty, is a small line above the chooser.
+    PlannedMediaParts(const QString& objectName, const QString& intro, qsizetype count,
+        std::shared_ptr<int> selected, QWidget* parent);
+    // The next item's card, under the chooser.
+    void addCard(QWidget* card);
+    // Builds the chooser again through addChooserLines.
+    void rebuildChooser();
+    virtual void addChooserLines(QVBoxLayout* rows, QWidget* parent) = 0;
+    // The chooser row of item `index`: a tap chooses it.
+    void addChooserRow(
+        QVBoxLayout* rows, QWidget* parent, int index, const QString& title, const QString& detail);
+
+private:
+    qsizetype _count;
+    std::shared_ptr<int> _selected;
+    QVBoxLayout* _column;
+    QVBoxLayout* _chooser;
+    QWidget* _rows = nullptr;
+    QList<QWidget*> _cards;
+};
+
 namespace planned_media {
 // Takes a widget off screen and deletes it once its events are done;
 // `widget` becomes null.

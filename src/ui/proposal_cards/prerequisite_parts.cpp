@@ -1,4 +1,5 @@
 #include "ui/proposal_cards/prerequisite_parts.h"
+#include "ui/proposal_cards/card_links.h"
 
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
@@ -11,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace prerequisite_parts {
@@ -70,6 +72,47 @@ QString saveForLaterNote(bool connected, const QString& label, bool nameLabel)
             + QStringLiteral(" is connected.");
     return QStringLiteral(
         "\"Save for later\" keeps this plan. It starts working once you connect the account.");
+}
+
+CardFace replaceFace(QWidget*& content, QWidget* owner)
+{
+    if (content) {
+        content->hide();
+        content->setParent(nullptr);
+        content->deleteLater();
+    }
+    ElegantCard* surface = card(owner);
+    content = surface;
+    QWidget* body = new QWidget(surface);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return { surface, body, column };
+}
+
+QCoro::Task<> connectInPlace(
+    QWidget* card, ConnectProgress* progress, std::function<void()> rebuild, OAuthConnectTarget target)
+{
+    QPointer<QWidget> self(card);
+    progress->connecting = true;
+    rebuild();
+    InPlaceConnectResult result = InPlaceConnectResult::failed;
+    try {
+        result = co_await card_links::connectInPlace(card, target);
+    } catch (...) {
+        if (self) {
+            progress->connecting = false;
+            rebuild();
+        }
+        throw;
+    }
+    if (!self)
+        co_return;
+    progress->connecting = false;
+    progress->connected = result == InPlaceConnectResult::success;
+    rebuild();
+    if (result == InPlaceConnectResult::failed)
+        card_links::notify(card, QStringLiteral("Couldn't connect. Try again."));
 }
 
 } // namespace prerequisite_parts

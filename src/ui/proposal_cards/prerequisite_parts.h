@@ -1,9 +1,13 @@
 #pragma once
 
+#include "data/connections/oauth_connect_target.h"
 #include "ui/kit/kit_widget.h"
 
 #include <QColor>
+#include <QCoro/QCoroTask>
 #include <QString>
+
+#include <functional>
 
 class ElegantCard;
 class KitIconView;
@@ -26,6 +30,27 @@ KitLabel* secondaryText(const QString& text, QWidget* parent, qreal size = 16);
 
 // "Save for later" in double quotation marks and what it does, by state.
 QString saveForLaterNote(bool connected, const QString& label, bool nameLabel);
+
+// A card's face, built afresh: the card shown so far (in `content`) goes and
+// the new card takes its place there; the caller fills `column` (no margins,
+// no spacing) and then sets `body` as the card's child.
+struct CardFace {
+    ElegantCard* surface;
+    QWidget* body;
+    QVBoxLayout* column;
+};
+CardFace replaceFace(QWidget*& content, QWidget* owner);
+
+// Where a card's in-place connect stands.
+struct ConnectProgress {
+    bool connecting = false;
+    bool connected = false;
+};
+// Connects `target` in place from `card`: connecting while the flow runs,
+// connected when it succeeded, the card rebuilt at each step (never once
+// the card is gone), and "Couldn't connect. Try again." when it failed.
+QCoro::Task<> connectInPlace(
+    QWidget* card, ConnectProgress* progress, std::function<void()> rebuild, OAuthConnectTarget target);
 
 } // namespace prerequisite_parts
 

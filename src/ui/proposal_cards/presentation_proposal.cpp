@@ -5,12 +5,12 @@
 #include "data/chat_payloads/resume_event_builders.h"
 #include "ui/approvals/payload_kind_registry.h"
 #include "ui/approvals/proposal_fields.h"
-#include "ui/approvals/proposal_payload.h"
 #include "ui/kit/elegant_bullet_row.h"
 #include "ui/kit/elegant_select.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/proposal_cards/card_controls.h"
+#include "ui/proposal_cards/planned_media_card.h"
 #include "ui/proposal_cards/proposal_cards.h"
 #include "ui/style/app_theme.h"
 
@@ -39,22 +39,10 @@ ResumeEventPtr confirmWithSpec(const Message& message, const PresentationProposa
         QList<Json> { presentation_cards::specForReply(spec) }, QList<qint64> {});
 }
 
-template<typename Payload> std::optional<Payload> parseFirst(const Message& message)
-{
-    const QList<Json> entries = proposal_payload::entries(message);
-    if (entries.isEmpty())
-        return std::nullopt;
-    try {
-        return Payload::fromJson(entries.first());
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 QWidget* renderDeckBody(QWidget* parent, const Message& message, HitlPayloadController& controller)
 {
     const std::optional<PresentationProposalPayloadV1> payload
-        = parseFirst<PresentationProposalPayloadV1>(message);
+        = card_controls::parseFirst<PresentationProposalPayloadV1>(message);
     if (!payload)
         return card_controls::apology(
             QStringLiteral("I drafted a deck but couldn't load its details here. Please try again."), parent);
@@ -74,7 +62,7 @@ ResumeEventPtr composeDeckConfirm(const Message& message, HitlPayloadController&
 QWidget* renderDeckEditBody(QWidget* parent, const Message& message, HitlPayloadController& controller)
 {
     const std::optional<PresentationEditProposalPayloadV1> payload
-        = parseFirst<PresentationEditProposalPayloadV1>(message);
+        = card_controls::parseFirst<PresentationEditProposalPayloadV1>(message);
     if (!payload)
         return card_controls::apology(
             QStringLiteral(
@@ -300,11 +288,7 @@ void PresentationProposalCard::choosePreset(const QString& presetId)
 void PresentationProposalCard::rebuild()
 {
     using namespace proposal_fields;
-    if (_frame) {
-        _frame->hide();
-        _frame->setParent(nullptr);
-        _frame->deleteLater();
-    }
+    planned_media::discard(_frame);
     FrameSpec frame;
     frame.headline = QStringLiteral("Here's the deck I drafted");
     frame.heroTitle = _editedSpec.title;
@@ -421,11 +405,7 @@ void PresentationEditProposalCard::typePosition(const QString& text)
 void PresentationEditProposalCard::rebuild()
 {
     using namespace proposal_fields;
-    if (_frame) {
-        _frame->hide();
-        _frame->setParent(nullptr);
-        _frame->deleteLater();
-    }
+    planned_media::discard(_frame);
     FrameSpec frame;
     frame.headline = QStringLiteral("Here's the change I'm proposing");
     frame.heroTitle = presentation_cards::editHeroTitle(_payload);

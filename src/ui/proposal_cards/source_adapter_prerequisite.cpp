@@ -250,18 +250,8 @@ void SourceAdapterPrerequisiteCard::rebuild()
 {
     using namespace prerequisite_parts;
     using namespace source_adapter_prerequisite;
-    if (_content) {
-        _content->hide();
-        _content->setParent(nullptr);
-        _content->deleteLater();
-    }
     _tile = nullptr;
-    ElegantCard* surface = card(this);
-    _content = surface;
-    QWidget* body = new QWidget(surface);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    const auto [surface, body, column] = replaceFace(_content, this);
 
     const bool connection = isConnectionKind(_adapterKind);
     const QString label = displayLabel(_adapterKind, _channelLabel);
@@ -296,20 +286,20 @@ void SourceAdapterPrerequisiteCard::rebuild()
         }
     } else {
         QString line;
-        if (_connecting)
+        if (_connect.connecting)
             line = label.isEmpty() ? QStringLiteral("Connecting…")
                                    : QStringLiteral("Connecting ") + label + QStringLiteral("…");
-        else if (_connected)
+        else if (_connect.connected)
             line = label.isEmpty() ? QStringLiteral("Account connected")
                                    : label + QStringLiteral(" connected");
         else
             line = label.isEmpty() ? QStringLiteral("Connect an account to enable this")
                                    : QStringLiteral("Connect ") + label + QStringLiteral(" to enable this");
-        _tile = new ConnectTile(line, _connecting, _connected, body);
+        _tile = new ConnectTile(line, _connect.connecting, _connect.connected, body);
         connect(_tile, &ConnectTile::activated, this, [this] { runDetached(handleConnectTap()); });
         column->addWidget(_tile);
         column->addSpacing(8);
-        KitLabel* note = secondaryText(saveForLaterNote(_connected, label, true), body, 14);
+        KitLabel* note = secondaryText(saveForLaterNote(_connect.connected, label, true), body, 14);
         note->setObjectName(QStringLiteral("connectNote"));
         column->addWidget(note);
     }
@@ -319,32 +309,14 @@ void SourceAdapterPrerequisiteCard::rebuild()
 
 QCoro::Task<> SourceAdapterPrerequisiteCard::handleConnectTap()
 {
-    if (_connecting || _connected)
+    if (_connect.connecting || _connect.connected)
         co_return;
-    QPointer<SourceAdapterPrerequisiteCard> self(this);
     const std::optional<OAuthConnectTarget> target
         = resolveOAuthConnectTarget(source_adapter_prerequisite::displayLabel(_adapterKind, _channelLabel));
     if (!target) {
         card_links::pushPage(card_links::accountsPage);
         co_return;
     }
-    _connecting = true;
-    rebuild();
-    InPlaceConnectResult result = InPlaceConnectResult::failed;
-    try {
-        result = co_await card_links::connectInPlace(this, *target);
-    } catch (...) {
-        if (self) {
-            self->_connecting = false;
-            self->rebuild();
-        }
-        throw;
-    }
-    if (!self)
-        co_return;
-    _connecting = false;
-    _connected = result == InPlaceConnectResult::success;
-    rebuild();
-    if (result == InPlaceConnectResult::failed)
-        card_links::notify(this, QStringLiteral("Couldn't connect. Try again."));
+    std::function<void()> rebuildFace = [this] { rebuild(); };
+    co_await prerequisite_parts::connectInPlace(this, &_connect, rebuildFace, *target);
 }

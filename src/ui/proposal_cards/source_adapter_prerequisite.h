@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "ui/proposal_cards/prerequisite_parts.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -47,8 +48,8 @@ public:
     std::optional<QString> selectedCandidateId() const { return _selected; }
     void select(const QString& candidateId);
     const QList<source_adapter_prerequisite::Candidate>& candidates() const { return _candidates; }
-    bool isConnecting() const { return _connecting; }
-    bool isConnected() const { return _connected; }
+    bool isConnecting() const { return _connect.connecting; }
+    bool isConnected() const { return _connect.connected; }
     ConnectTile* connectTile() const { return _tile; }
     QCoro::Task<> handleConnectTap();
 
@@ -60,8 +61,7 @@ private:
     QString _channelLabel;
     QList<source_adapter_prerequisite::Candidate> _candidates;
     std::optional<QString> _selected;
-    bool _connecting = false;
-    bool _connected = false;
+    prerequisite_parts::ConnectProgress _connect;
     QVBoxLayout* _box;
     QWidget* _content = nullptr;
     ConnectTile* _tile = nullptr;

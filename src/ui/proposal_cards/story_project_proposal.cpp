@@ -42,14 +42,8 @@ const QStringList& workKindLabels()
 
 QWidget* renderStoryBody(QWidget* parent, const Message& message, HitlPayloadController& controller)
 {
-    std::optional<StoryProjectProposalPayloadV1> payload;
-    const QList<Json> entries = proposal_payload::entries(message);
-    try {
-        if (!entries.isEmpty())
-            payload = StoryProjectProposalPayloadV1::fromJson(entries.first());
-    } catch (const std::exception&) {
-        payload.reset();
-    }
+    const std::optional<StoryProjectProposalPayloadV1> payload
+        = card_controls::parseFirst<StoryProjectProposalPayloadV1>(message);
     if (!payload)
         return card_controls::apology(
             QStringLiteral("I drafted something but couldn't load its details here. Please try again."),

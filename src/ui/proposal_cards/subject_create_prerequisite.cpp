@@ -104,17 +104,7 @@ void SubjectCreatePrerequisiteCard::setNameText(const QString& name)
 void SubjectCreatePrerequisiteCard::rebuild()
 {
     using namespace prerequisite_parts;
-    if (_content) {
-        _content->hide();
-        _content->setParent(nullptr);
-        _content->deleteLater();
-    }
-    ElegantCard* surface = card(this);
-    _content = surface;
-    QWidget* body = new QWidget(surface);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    const auto [surface, body, column] = replaceFace(_content, this);
     column->addWidget(headerRow(subject_create_prerequisite::categoryLabel(_category),
         QStringLiteral("I'd like to add this to your Subjects"), body));
 

@@ -332,63 +332,33 @@ void VideoProposalCard::rebuild()
 
 VideoPartsProposalCard::VideoPartsProposalCard(QList<VideoCardHandle> handles,
     QList<VideoProposalPayloadV1> proposed, std::shared_ptr<int> selected, QWidget* parent)
-    : QWidget(parent)
+    : PlannedMediaParts(
+        QStringLiteral("videoPartsProposalCard"), {}, handles.size(), std::move(selected), parent)
     , _handles(std::move(handles))
     , _proposed(std::move(proposed))
-    , _selected(std::move(selected))
 {
-    setObjectName(QStringLiteral("videoPartsProposalCard"));
-    if (*_selected < 0 || *_selected >= _handles.size())
-        *_selected = 0;
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    _chooser = new QVBoxLayout;
-    _chooser->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(_chooser);
-    column->addSpacing(12);
     const int count = int(_handles.size());
     for (int i = 0; i < count; ++i) {
         auto* card
             = new VideoProposalCard(_handles[i], QStringLiteral("Part %1 of %2").arg(i + 1).arg(count), this);
-        card->setVisible(i == *_selected);
-        column->addWidget(card);
+        addCard(card);
         _cards.append(card);
     }
     rebuildChooser();
 }
 
-void VideoPartsProposalCard::select(int index)
+void VideoPartsProposalCard::addChooserLines(QVBoxLayout* rows, QWidget* parent)
 {
-    if (index < 0 || index >= _handles.size())
-        return;
-    *_selected = index;
-    for (int i = 0; i < _cards.size(); ++i)
-        _cards[i]->setVisible(i == index);
-    rebuildChooser();
-}
-
-void VideoPartsProposalCard::rebuildChooser()
-{
-    planned_media::discard(_rows);
-    _rows = new QWidget(this);
-    auto* rows = new QVBoxLayout(_rows);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
     qint64 total = 0;
     for (const VideoCardHandle& handle : _handles)
         total += handle->edited.durationSec;
     auto* line = new KitLabel(QString::number(_handles.size()) + QStringLiteral(" parts — ")
             + video_proposal::totalLabel(total) + u'.',
-        KitText::small, ink(&AppTheme::txtSecondary), _rows);
+        KitText::small, ink(&AppTheme::txtSecondary), parent);
     line->setObjectName(QStringLiteral("partsTotal"));
     rows->addWidget(line);
     rows->addSpacing(8);
-    for (int i = 0; i < _proposed.size(); ++i) {
-        auto* row = new PartChooserRow(i + 1, _proposed[i].summary,
-            QString::number(_proposed[i].durationSec) + u's', i == *_selected, _rows);
-        connect(row, &PartChooserRow::activated, this, [this, i] { select(i); });
-        rows->addWidget(row);
-    }
-    _chooser->addWidget(_rows);
+    for (int i = 0; i < _proposed.size(); ++i)
+        addChooserRow(
+            rows, parent, i, _proposed[i].summary, QString::number(_proposed[i].durationSec) + u's');
 }

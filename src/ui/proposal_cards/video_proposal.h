@@ -51,23 +51,19 @@ private:
 
 // A video in parts: the parts with their total running time, one part's
 // card on show at a time (all keep their edits).
-class VideoPartsProposalCard : public QWidget {
+class VideoPartsProposalCard : public PlannedMediaParts {
     Q_OBJECT
 public:
     VideoPartsProposalCard(QList<VideoCardHandle> handles, QList<VideoProposalPayloadV1> proposed,
         std::shared_ptr<int> selected, QWidget* parent = nullptr);
 
-    int selectedIndex() const { return *_selected; }
-    void select(int index);
     QList<VideoProposalCard*> cards() const { return _cards; }
 
-private:
-    void rebuildChooser();
+protected:
+    void addChooserLines(QVBoxLayout* rows, QWidget* parent) override;
 
+private:
     QList<VideoCardHandle> _handles;
     QList<VideoProposalPayloadV1> _proposed;
-    std::shared_ptr<int> _selected;
-    QVBoxLayout* _chooser;
-    QWidget* _rows = nullptr;
     QList<VideoProposalCard*> _cards;
 };

@@ -10,6 +10,7 @@
 #include "platform/platform_folders.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
+#include "signed_in_session.h"
 #include "task_runner.h"
 
 #include <QBuffer>
@@ -75,9 +76,10 @@ inline QByteArray encoded(const QImage& image, const char* format, int quality =
 // signed-in user whose token is fresh, and debug lines captured.
 struct UploadFixture {
     FakeHost api;
-    std::shared_ptr<MemorySecureStore> secure = std::make_shared<MemorySecureStore>();
+    SignedInSession signedIn;
+    std::shared_ptr<MemorySecureStore>& secure = signedIn.secure;
     std::unique_ptr<DioClient> client;
-    QStringList debugLines;
+    QStringList& debugLines = signedIn.debugLines;
     qint64 now = 1'700'000'000'000;
 
     bool start()
@@ -85,25 +87,18 @@ struct UploadFixture {
         if (!api.start())
             return false;
         const QString base = api.url().toString();
-        EnvConfig::overrideBaseUrlsForTesting(base, base + QLatin1Char('/'), base, base);
-        SecureStore::setInstance(secure);
-        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
+        signedIn.install({ base, base + QLatin1Char('/'), base, base });
         TokenStore::setClockForTesting([this] { return now; });
-        setDebugPrint([this](const QString& line) { debugLines << line; });
-        runTask(secure->write(TokenStore::accessTokenKey, QStringLiteral("at-1")));
-        runTask(secure->write(TokenStore::refreshTokenKey, QStringLiteral("rt-1")));
-        runTask(secure->write(TokenStore::expiresAtKey, QString::number(now + 3'600'000)));
+        signedIn.writeTokens(QStringLiteral("at-1"), QStringLiteral("rt-1"), now + 3'600'000);
         client = std::make_unique<DioClient>();
-        runTask(client->init());
+        SignedInSession::initClient(*client);
         return true;
     }
 
     ~UploadFixture()
     {
         client.reset();
-        setDebugPrint({});
         TokenStore::setClockForTesting({});
-        EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
     }
 
     bool logged(const QString& part) const

@@ -3,15 +3,11 @@
 // A chat service against a loopback host that stands for the assistant
 // host and the general API host at once.
 
-#include "base/debug_print.h"
-#include "config/env_config.h"
 #include "data/chat/chat_service.h"
 #include "fake_host.h"
 #include "net/dio_client.h"
 #include "net/session_terminator.h"
-#include "net/token_store.h"
-#include "platform/memory_preferences_store.h"
-#include "platform/secure_store.h"
+#include "signed_in_session.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -38,11 +34,11 @@ public:
 
 struct ChatFixture {
     FakeHost host;
-    std::shared_ptr<MemorySecureStore> secure = std::make_shared<MemorySecureStore>();
-    std::shared_ptr<MemoryPreferencesStore> prefs = std::make_shared<MemoryPreferencesStore>();
+    SignedInSession signedIn;
+    std::shared_ptr<MemoryPreferencesStore>& prefs = signedIn.prefs;
     std::shared_ptr<FixtureSession> session;
     RecordingRefreshTarget refreshTarget;
-    QStringList debugLines;
+    QStringList& debugLines = signedIn.debugLines;
 
     // Once per test class: the shared client keeps the base address it was
     // initialised with.
@@ -50,12 +46,8 @@ struct ChatFixture {
     {
         if (!host.start())
             return false;
-        const QString url = host.url().toString();
-        EnvConfig::overrideBaseUrlsForTesting(url, url, url, url);
-        SecureStore::setInstance(secure);
-        PreferencesStore::setInstance(prefs);
-        setDebugPrint([this](const QString& line) { debugLines << line; });
-        QCoro::waitFor(DioClient::instance().init());
+        signedIn.install(ServiceHosts::allAt(host.url()));
+        SignedInSession::initClient();
         session = std::make_shared<FixtureSession>(DioClient::instance());
         DioClient::instance().setSessionTerminator(session);
         ChatService::setEntityRefreshTarget(&refreshTarget);
@@ -74,20 +66,9 @@ struct ChatFixture {
         ChatService::newConversationNotifier().setValue(std::nullopt);
     }
 
-    ~ChatFixture()
-    {
-        ChatService::setEntityRefreshTarget(nullptr);
-        setDebugPrint({});
-        EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
-    }
+    ~ChatFixture() { ChatService::setEntityRefreshTarget(nullptr); }
 
-    void storeToken(const QString& access)
-    {
-        QCoro::waitFor(secure->write(TokenStore::accessTokenKey, access));
-        QCoro::waitFor(secure->write(TokenStore::refreshTokenKey, QStringLiteral("rt")));
-        QCoro::waitFor(
-            secure->write(TokenStore::expiresAtKey, QString::number(TokenStore::nowMs() + 3'600'000)));
-    }
+    void storeToken(const QString& access) { signedIn.writeTokens(access); }
 
     bool logged(const QString& prefix) const
     {

@@ -276,7 +276,7 @@ private Q_SLOTS:
         QSignalSpy changed(&service, &ChatService::changed);
         QVERIFY(!send(service, QStringLiteral("   ")));
         QVERIFY(service.messages().isEmpty());
-        QTest::qWait(5);
+        QTest::qWait(5); // a quiet window: nothing happens meanwhile
         QCOMPARE(changed.count(), 0);
         QCOMPARE(_f->host.count(), 0);
     }
@@ -952,7 +952,7 @@ private Q_SLOTS:
         service.dispose();
         changed.clear();
         QVERIFY(!QCoro::waitFor(std::move(task)));
-        QTest::qWait(100);
+        QTest::qWait(100); // a quiet window: nothing happens meanwhile
         QCOMPARE(changed.count(), 0);
     }
 

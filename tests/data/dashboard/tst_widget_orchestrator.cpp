@@ -193,7 +193,7 @@ private Q_SLOTS:
         streams[0].write(DashboardFixture::updateEvent("tasks", Json { { "old", true } }));
         streams[1].write(DashboardFixture::updateEvent("calendar", Json::object()));
         QVERIFY(fakeWaitFor([this] { return _o->getModuleData(QStringLiteral("calendar")) != nullptr; }));
-        QTest::qWait(50);
+        QTest::qWait(50); // a quiet window: nothing happens meanwhile
         QVERIFY(!_o->getModuleData(QStringLiteral("tasks")));
         QVERIFY(_o->isStreaming()); // the stale stream's end leaves the new fetch alone
         streams[1].write(DashboardFixture::complete());
@@ -431,7 +431,7 @@ private Q_SLOTS:
             co_return std::nullopt;
         });
         _o->didChangeAppLifecycleState(lifecycleStateName(AppLifecycleState::resumed));
-        QTest::qWait(10);
+        QTest::qWait(10); // a quiet window: nothing happens meanwhile
         QCOMPARE(asked, 0);
         _o->startFreshnessWatch();
         _o->startFreshnessWatch();

@@ -7,6 +7,7 @@
 #include "net/token_store.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/secure_store.h"
+#include "signed_in_session.h"
 #include "task_runner.h"
 #include "test_environment.h"
 
@@ -17,9 +18,8 @@ class TestDirectMessages : public QObject {
 
 private:
     FakeHost _host;
-    std::shared_ptr<MemorySecureStore> _secure = std::make_shared<MemorySecureStore>();
-    std::shared_ptr<MemoryPreferencesStore> _prefs = std::make_shared<MemoryPreferencesStore>();
-    QStringList _lines;
+    SignedInSession _session;
+    QStringList& _lines = _session.debugLines;
 
     static Json participant(const char* id, const char* name)
     {
@@ -30,27 +30,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(_host.start());
-        const QString url = _host.url().toString();
-        EnvConfig::overrideBaseUrlsForTesting(url, url, url, url);
-        SecureStore::setInstance(_secure);
-        PreferencesStore::setInstance(_prefs);
-        setDebugPrint([this](const QString& line) { _lines << line; });
-        runTask(DioClient::instance().init());
-        runTask(_secure->write(TokenStore::accessTokenKey, QStringLiteral("at-1")));
-        runTask(_secure->write(TokenStore::refreshTokenKey, QStringLiteral("rt")));
-        runTask(_secure->write(
-            TokenStore::expiresAtKey, QString::number(QDateTime::currentMSecsSinceEpoch() + 3'600'000)));
+        _session.start(_host.url());
     }
     void init()
     {
         _host.clearRoutes();
         _host.clearRecord();
         _lines.clear();
-    }
-    void cleanupTestCase()
-    {
-        setDebugPrint({});
-        EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
     }
 
     void counterpartSkipsTheAccountsOwnIds_data()

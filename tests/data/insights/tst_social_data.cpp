@@ -145,7 +145,7 @@ private Q_SLOTS:
         vm.loadTabIfNeeded(); // a month, answered late
         vm.setTimeRange(TimeRange::week);
         QTRY_VERIFY(vm.socialLoaded() && !vm.isLoadingSocial());
-        QTest::qWait(600);
+        QTest::qWait(600); // a quiet window: nothing happens meanwhile
         QCOMPARE(vm.platforms().first().platform, QStringLiteral("new"));
     }
 

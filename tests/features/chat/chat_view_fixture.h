@@ -4,17 +4,13 @@
 // the general API host at once, with an in-memory composer session and
 // artifact panel of its own.
 
-#include "base/debug_print.h"
-#include "config/env_config.h"
 #include "data/chat/chat_service.h"
 #include "fake_host.h"
 #include "fake_wait.h"
 #include "features/chat/chat_services.h"
 #include "net/dio_client.h"
 #include "net/session_terminator.h"
-#include "net/token_store.h"
-#include "platform/memory_preferences_store.h"
-#include "platform/secure_store.h"
+#include "signed_in_session.h"
 #include "workspace/floating_composer_metrics.h"
 #include "workspace/floating_composer_session.h"
 
@@ -26,31 +22,21 @@
 
 struct ChatViewFixture {
     FakeHost host;
-    std::shared_ptr<MemorySecureStore> secure = std::make_shared<MemorySecureStore>();
-    std::shared_ptr<MemoryPreferencesStore> prefs = std::make_shared<MemoryPreferencesStore>();
+    SignedInSession signedIn;
     std::shared_ptr<DefaultSessionTerminator> session;
     FloatingComposerSession composer;
     FloatingComposerMetrics metrics;
     QStringList copied;
-    QStringList debugLines;
+    QStringList& debugLines = signedIn.debugLines;
     bool expanded = true;
 
     bool start()
     {
         if (!host.start())
             return false;
-        const QString url = host.url().toString();
-        EnvConfig::overrideBaseUrlsForTesting(url, url, url, url);
-        SecureStore::setInstance(secure);
-        PreferencesStore::setInstance(prefs);
-        setDebugPrint([this](const QString& line) { debugLines << line; });
-        QCoro::waitFor(DioClient::instance().init());
+        signedIn.start(host.url());
         session = std::make_shared<DefaultSessionTerminator>(DioClient::instance());
         DioClient::instance().setSessionTerminator(session);
-        QCoro::waitFor(secure->write(TokenStore::accessTokenKey, QStringLiteral("at-1")));
-        QCoro::waitFor(secure->write(TokenStore::refreshTokenKey, QStringLiteral("rt")));
-        QCoro::waitFor(
-            secure->write(TokenStore::expiresAtKey, QString::number(TokenStore::nowMs() + 3'600'000)));
         return true;
     }
 
@@ -63,12 +49,6 @@ struct ChatViewFixture {
         composer.forceDetach();
         composer.clearDraft();
         expanded = true;
-    }
-
-    ~ChatViewFixture()
-    {
-        setDebugPrint({});
-        EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
     }
 
     ChatServices services()

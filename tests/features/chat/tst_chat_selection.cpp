@@ -418,7 +418,7 @@ private Q_SLOTS:
         QVERIFY(selection()->selectedText().startsWith(QStringLiteral("Paragraph 1.\nParagraph 2.")));
         QTest::mouseRelease(r, Qt::LeftButton, {}, below);
         const int stopped = _view->scrollOffset();
-        QTest::qWait(100);
+        QTest::qWait(100); // a quiet window: nothing happens meanwhile
         QCOMPARE(_view->scrollOffset(), stopped);
     }
 

@@ -147,7 +147,7 @@ private Q_SLOTS:
         call = 1;
         runDetached(source.refresh());
         runTask(source.refresh());
-        QTest::qWait(150);
+        QTest::qWait(150); // a quiet window: nothing happens meanwhile
         QCOMPARE(source.messageAt(1).id, QStringLiteral("m2"));
 
         fail = true;

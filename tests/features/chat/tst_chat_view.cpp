@@ -401,7 +401,7 @@ private Q_SLOTS:
         row->startEdit();
         field->setPlainText(QStringLiteral("   "));
         QTest::keyClick(field, Qt::Key_Return);
-        QTest::qWait(20);
+        QTest::qWait(20); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->host.count("POST", "/conversations/:id/messages/:mid/truncate"), 0);
         field->setPlainText(QStringLiteral("A better question"));
         QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
@@ -494,9 +494,9 @@ private Q_SLOTS:
         row->copyButton()->copy();
         QCOMPARE(_f->copied, QStringList { view->chatService()->messages().at(1).content });
         QVERIFY(row->copyButton()->isCopied());
-        QTest::qWait(1000);
+        QTest::qWait(1000); // a quiet window: nothing happens meanwhile
         row->copyButton()->copy(); // restarts the 1.5 seconds
-        QTest::qWait(1000);
+        QTest::qWait(1000); // a quiet window: nothing happens meanwhile
         QVERIFY(row->copyButton()->isCopied());
         QTRY_VERIFY_WITH_TIMEOUT(!row->copyButton()->isCopied(), 2000);
         // Hover gone: the actions hide.
@@ -557,7 +557,7 @@ private Q_SLOTS:
                 == QLatin1String("[SnapshotDebug] ChatWidget: auto-firing initialQuery with "
                                  "screenSnapshot=tasks/0 modules");
         }));
-        QTest::qWait(50);
+        QTest::qWait(50); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->host.count("POST", "/conversation/respond"), 1);
         // The page the chat started from shows as its accordion above the transcript.
         QTRY_VERIFY(view.snapshotCard());
@@ -612,7 +612,7 @@ private Q_SLOTS:
         view.resize(600, 500);
         view.show();
         QTRY_COMPARE(view.face(), ChatView::Face::transcript);
-        QTest::qWait(60);
+        QTest::qWait(60); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->host.count("POST", "/conversation/respond"), 0);
     }
 
@@ -637,7 +637,7 @@ private Q_SLOTS:
         // A resume soon after a pause does not reload.
         QTRY_VERIFY(!view.chatService()->isLoading());
         view.applicationResumed(30);
-        QTest::qWait(30);
+        QTest::qWait(30); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->host.count("GET", "/conversations/:id"), 1);
     }
 
@@ -749,7 +749,7 @@ private Q_SLOTS:
         ChatService other;
         _f->composer.attach(&other, QStringLiteral("c2"));
         view->show();
-        QTest::qWait(20);
+        QTest::qWait(20); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->composer.chatService(), &other);
         _f->composer.detach(&other);
     }

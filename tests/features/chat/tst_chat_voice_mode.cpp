@@ -219,7 +219,7 @@ private Q_SLOTS:
         view.enterVoiceMode();
         QVERIFY(view.voicePane()->showsWarning());
         view.handleSendMessage(QStringLiteral("Plan my week"), {});
-        QTest::qWait(100);
+        QTest::qWait(100); // a quiet window: nothing happens meanwhile
         QCOMPARE(_fx.host.count("POST", "/conversation/respond"), 0);
         QVERIFY(view.chatService()->messages().isEmpty());
         QVERIFY(!view.voicePane()->showsWarning());
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(surface->notice(),
             VoiceConversationSurface::unavailableNotice + QStringLiteral(": No microphone found"));
         surface->start();
-        QTest::qWait(50);
+        QTest::qWait(50); // a quiet window: nothing happens meanwhile
         QCOMPARE(_speech->state(), SpeechState::idle);
         QCOMPARE(_fx.host.webSockets().size(), 0);
     }

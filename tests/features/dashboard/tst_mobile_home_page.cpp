@@ -484,7 +484,7 @@ private Q_SLOTS:
             ThemeProvider::instance().setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
             const QString theme = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
             const auto keep = [&](QWidget& widget, const char* name) {
-                QTest::qWait(700);
+                QTest::qWait(700); // pictures only: the page settles before the grab
                 widget.grab().save(
                     folder + QLatin1Char('/') + QLatin1String(name) + theme + QStringLiteral(".png"));
             };

@@ -202,7 +202,7 @@ private Q_SLOTS:
         audio.toggle(itemOf(playableRow("slow")));
         audio.toggle(itemOf(playableRow("fast")));
         QVERIFY(fakeWaitFor([&] { return audio.state().isPlaying; }));
-        QTest::qWait(150);
+        QTest::qWait(150); // a quiet window: nothing happens meanwhile
         QCOMPARE(player->played(), QStringList { QStringLiteral("https://cdn.example.com/fast") });
         QVERIFY(audio.state().isActive(QStringLiteral("fast")));
     }

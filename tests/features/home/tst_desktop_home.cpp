@@ -63,7 +63,7 @@ private Q_SLOTS:
         QCOMPARE(session.draft(), QStringLiteral("What's my team doing?"));
         QTRY_COMPARE(changed.count(), 1);
         QTest::mouseClick(team, Qt::LeftButton);
-        QTest::qWait(20);
+        QTest::qWait(20); // a quiet window: nothing happens meanwhile
         QCOMPARE(changed.count(), 1); // the same text again: nobody is told
         QCOMPARE(session.draft(), QStringLiteral("What's my team doing?"));
         // Nothing else happens: no conversation, no focus request.

@@ -1,13 +1,8 @@
 #pragma once
 
-#include "base/debug_print.h"
-#include "config/env_config.h"
 #include "fake_host.h"
 #include "features/pending_actions/pending_actions_services.h"
-#include "net/dio_client.h"
-#include "net/token_store.h"
-#include "platform/memory_preferences_store.h"
-#include "platform/secure_store.h"
+#include "signed_in_session.h"
 #include "task_runner.h"
 
 #include <QStringList>
@@ -20,7 +15,7 @@
 // and services whose toasts, dialogs, links and downloads are recorded.
 struct PendingActionsFixture {
     FakeHost host;
-    std::shared_ptr<MemorySecureStore> secure = std::make_shared<MemorySecureStore>();
+    SignedInSession signedIn;
     QStringList toasts; // "success|Title|Message"
     QStringList dialogs; // titles, in order
     std::deque<std::optional<bool>> confirmAnswers; // empty: dismissed
@@ -37,15 +32,7 @@ struct PendingActionsFixture {
     {
         if (!host.start())
             return false;
-        const QString url = host.url().toString();
-        EnvConfig::overrideBaseUrlsForTesting(url, url, url, url);
-        SecureStore::setInstance(secure);
-        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
-        setDebugPrint([](const QString&) {});
-        runTask(DioClient::instance().init());
-        runTask(secure->write(TokenStore::accessTokenKey, QStringLiteral("at-1")));
-        runTask(secure->write(TokenStore::refreshTokenKey, QStringLiteral("rt")));
-        runTask(secure->write(TokenStore::expiresAtKey, QString::number(TokenStore::nowMs() + 3'600'000)));
+        signedIn.start(host.url());
         return true;
     }
 
@@ -63,12 +50,6 @@ struct PendingActionsFixture {
         seeds.clear();
         downloads.clear();
         leader = true;
-    }
-
-    ~PendingActionsFixture()
-    {
-        setDebugPrint({});
-        EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
     }
 
     static QString toneName(ToastVariant variant)

@@ -109,7 +109,7 @@ private Q_SLOTS:
         QVERIFY(_f.host.waitForRequests(1));
         runTask(vm.load());
         QCOMPARE(vm.state().draftText, QStringLiteral("newer"));
-        QTest::qWait(600);
+        QTest::qWait(600); // a quiet window: nothing happens meanwhile
         QCOMPARE(vm.state().draftText, QStringLiteral("newer"));
     }
 

@@ -181,13 +181,13 @@ private Q_SLOTS:
         auto page = pageFor(record);
         // VESK_SNAPSHOT_DIR=<folder> saves each review as a picture to look at.
         if (const QString folder = qEnvironmentVariable("VESK_SNAPSHOT_DIR"); !folder.isEmpty()) {
-            QTest::qWait(50);
+            QTest::qWait(50); // pictures only: the page settles before the grab
             const QString name = QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_');
             page->grab().save(folder + u'/' + name + QStringLiteral(".png"));
             // The same review in the dark theme and in a narrow window.
             ThemeController::instance().setDark(true, false);
             page->resize(420, 1400);
-            QTest::qWait(50);
+            QTest::qWait(50); // pictures only: the page settles before the grab
             page->grab().save(folder + u'/' + name + QStringLiteral("_dark_narrow.png"));
             ThemeController::instance().setDark(false, false);
             page->resize(900, 1400);
@@ -373,7 +373,7 @@ private Q_SLOTS:
         // "Hide keyboard" shows only while the composer has focus, wide or narrow.
         QVERIFY(!dm->hideKeyboardButton()->isVisible());
         dm->resize(420, 1400);
-        QTest::qWait(20);
+        QTest::qWait(20); // a quiet window: nothing happens meanwhile
         QVERIFY(!dm->hideKeyboardButton()->isVisible());
         auto approved = pageFor(Json { { "status", "APPROVED" }, { "actionType", "DM_REPLY" } });
         QVERIFY(!approved->composer()->isVisible());

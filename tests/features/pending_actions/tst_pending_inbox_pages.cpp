@@ -233,7 +233,7 @@ private Q_SLOTS:
                 approvals.resize(width, 1100);
                 approvals.show();
                 QTRY_COMPARE(approvals.queue()->list()->model()->items().size(), 4);
-                QTest::qWait(80);
+                QTest::qWait(80); // pictures only: the page settles before the grab
                 const QString suffix = (dark ? QStringLiteral("_dark") : QStringLiteral("_light"))
                     + (width < 800 ? QStringLiteral("_narrow") : QStringLiteral("_wide"));
                 approvals.grab().save(
@@ -242,7 +242,7 @@ private Q_SLOTS:
                 amplify.resize(width, 900);
                 amplify.show();
                 QTRY_VERIFY(!amplify.queue()->model()->isLoading());
-                QTest::qWait(80);
+                QTest::qWait(80); // pictures only: the page settles before the grab
                 amplify.grab().save(folder + QStringLiteral("/amplify") + suffix + QStringLiteral(".png"));
             }
         }

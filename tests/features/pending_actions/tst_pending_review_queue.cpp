@@ -327,7 +327,7 @@ private Q_SLOTS:
             QVERIFY2(texts.contains(expected),
                 qPrintable(expected + QStringLiteral(" not in ") + texts.join(QStringLiteral(" | "))));
         if (const QString folder = qEnvironmentVariable("VESK_SNAPSHOT_DIR"); !folder.isEmpty()) {
-            QTest::qWait(50);
+            QTest::qWait(50); // pictures only: the page settles before the grab
             list.grab().save(folder + QStringLiteral("/review_list.png"));
         }
     }
@@ -452,7 +452,7 @@ private Q_SLOTS:
         runDetached(model.loadMore());
         QVERIFY(_f.host.waitForRequests("GET", QStringLiteral("/pending-actions"), 2));
         runTask(model.refresh());
-        QTest::qWait(600);
+        QTest::qWait(600); // a quiet window: nothing happens meanwhile
         QCOMPARE(model.items().size(), 1);
         QCOMPARE(pending_fields::text(model.items().front(), "id"), QStringLiteral("fresh"));
         QCOMPARE(model.page(), 1);
@@ -506,7 +506,7 @@ private Q_SLOTS:
         view->hide();
         view->show();
         QVERIFY(_f.host.waitForRequests("GET", QStringLiteral("/pending-actions"), 3));
-        QTest::qWait(50);
+        QTest::qWait(50); // a quiet window: nothing happens meanwhile
         QCOMPARE(view->model()->items().size(), 1);
         QVERIFY(!view->model()->error());
     }

@@ -123,7 +123,7 @@ private Q_SLOTS:
         QVERIFY(model->canSubmit());
         // The request itself ended: the host sees its connection close.
         QTRY_COMPARE(_f->auth.openConnectionCount(), 0);
-        QTest::qWait(50);
+        QTest::qWait(50); // a quiet window: nothing happens meanwhile
         QVERIFY(model->state().errorMessage.isEmpty());
         QVERIFY(!authState().isAuthenticated());
     }
@@ -292,7 +292,7 @@ private Q_SLOTS:
         model->signInWithMicrosoft(); // ...when another way in is taken
         QTRY_VERIFY(!model->state().loading);
         QCOMPARE(model->state().errorMessage, QStringLiteral("Microsoft sign-in failed."));
-        QTest::qWait(250);
+        QTest::qWait(250); // a quiet window: nothing happens meanwhile
         QCOMPARE(opened.size(), 1);
         QVERIFY(opened[0].path().endsWith(QStringLiteral("/microsoft-signin")));
         QCOMPARE(model->state().errorMessage, QStringLiteral("Microsoft sign-in failed."));
@@ -340,7 +340,7 @@ private Q_SLOTS:
         held.json(200,
             Json { { "access_token", "at" }, { "refresh_token", "rt" }, { "user", AuthFixture::user() } });
         QTRY_VERIFY(_f->service->currentUser().has_value());
-        QTest::qWait(50);
+        QTest::qWait(50); // a quiet window: nothing happens meanwhile
         QVERIFY(_f->went.isEmpty());
         QVERIFY(!authState().isAuthenticated());
         QVERIFY(!authState().postAuthInProgress);

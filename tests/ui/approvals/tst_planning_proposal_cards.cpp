@@ -515,7 +515,7 @@ private Q_SLOTS:
             QVERIFY(plain);
             plain->handleApprove();
         }
-        QTest::qWait(50);
+        QTest::qWait(50); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->host.count("POST", "/conversation/respond"), 0);
 
         // The same card on a pending interrupt goes out.

@@ -465,7 +465,7 @@ private Q_SLOTS:
         KebabMenu menu(ctrl(), s);
         menu.handle(KebabMenu::Action::addToConversation);
         QTRY_VERIFY(asked);
-        QTest::qWait(20);
+        QTest::qWait(20); // a quiet window: nothing happens meanwhile
         QCOMPARE(uploads, 0);
         QVERIFY(ctrl().boundFor("c1").isEmpty());
         answer = true;
@@ -676,7 +676,7 @@ private Q_SLOTS:
         DocumentOutlineRail single(one.get(), false);
         single.resize(1000, 600);
         single.show();
-        QTest::qWait(10);
+        QTest::qWait(10); // a quiet window: nothing happens meanwhile
         QVERIFY(!single.railShown());
     }
 
@@ -761,20 +761,20 @@ private Q_SLOTS:
             openMarkdown(text, QStringLiteral("quarterly_plan.md"));
             ArtifactPanel& p = panel(820, 700);
             settle();
-            QTest::qWait(300);
+            QTest::qWait(300); // pictures only: the page settles before the grab
             snapshot(&p, dark ? "md-dark" : "md-light");
             ctrl().openFromBytes(
                 "name,price,notes\nTea,3,green\nCake,5,a very long note that will not fit in the column\n",
                 "prices.csv");
             settle();
-            QTest::qWait(100);
+            QTest::qWait(100); // pictures only: the page settles before the grab
             snapshot(&p, dark ? "csv-dark" : "csv-light");
             std::unique_ptr<MarkdownBuffer> json(MarkdownBuffer::fromBytes(
                 "{\n  \"a\": 1,\n  \"b\": [true, null]\n}\n", false, QStringLiteral("json")));
             MarkdownView code(json.get(), nullptr, 0, false);
             code.resize(600, 300);
             code.show();
-            QTest::qWait(50);
+            QTest::qWait(50); // pictures only: the page settles before the grab
             snapshot(&code, dark ? "code-dark" : "code-light");
         }
         ThemeProvider::instance().setThemeMode(ThemeMode::light);
@@ -787,11 +787,11 @@ private Q_SLOTS:
                 QStringLiteral("launch_notes.md"));
             ArtifactPanel& p = panel(size.width(), size.height());
             settle();
-            QTest::qWait(100);
+            QTest::qWait(100); // pictures only: the page settles before the grab
             snapshot(&p, QStringLiteral("md-%1").arg(size.width()));
             ctrl().openFromBytes("name,price,notes\nTea,3,green\nCake,5,long note\n", "prices.csv");
             settle();
-            QTest::qWait(50);
+            QTest::qWait(50); // pictures only: the page settles before the grab
             snapshot(&p, QStringLiteral("csv-%1").arg(size.width()));
         }
     }

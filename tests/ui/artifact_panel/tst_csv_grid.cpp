@@ -93,7 +93,7 @@ private Q_SLOTS:
         QHeaderView* numbers = g.table()->verticalHeader();
         QTest::mouseClick(
             numbers->viewport(), Qt::LeftButton, {}, QPoint(10, numbers->sectionViewportPosition(0) + 5));
-        QTest::qWait(20);
+        QTest::qWait(20); // a quiet window: nothing happens meanwhile
         QVERIFY(!editor());
     }
 

@@ -647,7 +647,7 @@ private Q_SLOTS:
         };
         const QRect target = table->visualRect(g->displayModel()->index(1, 1));
         QTest::mouseMove(table->viewport(), target.center());
-        QTest::qWait(150);
+        QTest::qWait(150); // a quiet window: nothing happens meanwhile
         QVERIFY(!bubble());
         QTRY_VERIFY(bubble());
         QCOMPARE(bubble()->text(), QStringLiteral("d"));

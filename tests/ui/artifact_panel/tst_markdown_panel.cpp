@@ -361,12 +361,12 @@ private Q_SLOTS:
                 DocumentOutlineRail rail(doc.get(), true);
                 rail.resize(size);
                 rail.show();
-                QTest::qWait(300);
+                QTest::qWait(300); // pictures only: the page settles before the grab
                 rail.grab().save(QStringLiteral("%1/editor-%2-%3.png")
                                      .arg(folder, dark ? QStringLiteral("dark") : QStringLiteral("light"))
                                      .arg(size.width()));
                 rail.editorView()->sheet()->verticalScrollBar()->setValue(400);
-                QTest::qWait(50);
+                QTest::qWait(50); // pictures only: the page settles before the grab
                 rail.grab().save(QStringLiteral("%1/editor-scrolled-%2-%3.png")
                                      .arg(folder, dark ? QStringLiteral("dark") : QStringLiteral("light"))
                                      .arg(size.width()));

@@ -204,7 +204,7 @@ private Q_SLOTS:
         // look at (VESK_PANEL_SNAPSHOTS names the folder).
         const QString folder = qEnvironmentVariable("VESK_PANEL_SNAPSHOTS");
         if (!folder.isEmpty() && QGuiApplication::platformName() == QLatin1String("xcb")) {
-            QTest::qWait(1200);
+            QTest::qWait(1200); // pictures only: the page settles before the grab
             window.screen()->grabWindow(0).save(folder + QStringLiteral("/video-playing.png"));
         }
     }

@@ -213,7 +213,7 @@ private Q_SLOTS:
         QTRY_VERIFY(held.has_value());
         QTest::qWait(150);
         held->write(png.left(head));
-        QTest::qWait(150);
+        QTest::qWait(150); // a quiet window: nothing happens meanwhile
         QVERIFY(!unsized->loadingView()->progress());
         QVERIFY(unsized->loadingView()->percentText().isEmpty());
         held->write(png.mid(head));
@@ -241,7 +241,7 @@ private Q_SLOTS:
         auto* view = qobject_cast<ImageArtifactView*>(openAndView(request));
         QVERIFY(view);
         QTRY_COMPARE(view->state(), ImageArtifactView::State::failed);
-        QTest::qWait(50);
+        QTest::qWait(50); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->foreign.count("GET", "/refresh"), renewals);
         QCOMPARE(view->state(), ImageArtifactView::State::failed);
     }
@@ -363,7 +363,7 @@ private Q_SLOTS:
         QTRY_COMPARE(expired->state(), PdfArtifactView::State::expired);
         QCOMPARE(expired->message(), QStringLiteral("This preview timed out. Refresh to reload it."));
         clickOn(expired->retryButton());
-        QTest::qWait(50);
+        QTest::qWait(50); // a quiet window: nothing happens meanwhile
         QCOMPARE(expired->state(), PdfArtifactView::State::expired);
         QCOMPARE(_f->foreign.count("GET", "/expired.pdf"), 1);
     }

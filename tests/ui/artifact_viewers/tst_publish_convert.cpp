@@ -177,7 +177,7 @@ private Q_SLOTS:
             publish->show();
             QTRY_VERIFY(!publish->isLoading());
             publish->toggle(QStringLiteral("linkedin"));
-            QTest::qWait(300);
+            QTest::qWait(300); // pictures only: the page settles before the grab
             window.grab().save(folder + QStringLiteral("/publish-") + theme + QStringLiteral(".png"));
             delete publish;
             auto* convert = new ConvertSheetBody({ QStringLiteral("Spring menu") }, {}, &window);
@@ -185,7 +185,7 @@ private Q_SLOTS:
                 16, 16, 408, std::max(convert->sizeHint().height(), convert->heightForWidth(408)));
             convert->show();
             convert->setTarget(ConvertTarget::narration);
-            QTest::qWait(300);
+            QTest::qWait(300); // pictures only: the page settles before the grab
             window.grab().save(folder + QStringLiteral("/convert-") + theme + QStringLiteral(".png"));
         }
         ThemeProvider::instance().setThemeMode(ThemeMode::light);

@@ -226,7 +226,7 @@ private Q_SLOTS:
                 _artifact->toggleSelected(QStringLiteral("c2"));
                 _view->sections().first()->tile(QStringLiteral("c2"))->setExpanded(true);
                 _view->sections().first()->tile(QStringLiteral("c1"))->setExpanded(true);
-                QTest::qWait(400);
+                QTest::qWait(400); // pictures only: the page settles before the grab
                 _window->grab().save(folder
                     + QStringLiteral("/review-%1-%2.png")
                           .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))

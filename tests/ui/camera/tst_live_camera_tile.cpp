@@ -187,7 +187,7 @@ private Q_SLOTS:
         LiveCameraTileSettings s = embed(QStringLiteral("/cam/slow"));
         s.loadTimeout = 2500ms;
         auto tile = showTile(s);
-        QTest::qWait(300);
+        QTest::qWait(300); // a quiet window: nothing happens meanwhile
         QVERIFY(tile->isLoading());
         QVERIFY(tile->findChild<CircularLoader*>()->isVisible());
         QVERIFY(settles(*tile));

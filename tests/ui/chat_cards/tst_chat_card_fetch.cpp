@@ -8,6 +8,7 @@
 #include "net/token_store.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/secure_store.h"
+#include "signed_in_session.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/chat_cards/artifact_message_card.h"
@@ -53,9 +54,8 @@ class TstChatCardFetch : public QObject {
 private:
     FakeHost _api; // stands for the four service hosts
     FakeHost _storage; // a download or vendor host
-    std::shared_ptr<MemorySecureStore> _secure = std::make_shared<MemorySecureStore>();
-    std::shared_ptr<MemoryPreferencesStore> _prefs = std::make_shared<MemoryPreferencesStore>();
-    QStringList _lines;
+    SignedInSession _session;
+    QStringList& _lines = _session.debugLines;
 
     QImage fetchImage(const QUrl& url)
     {
@@ -76,16 +76,7 @@ private Q_SLOTS:
     {
         QVERIFY(_api.start());
         QVERIFY(_storage.start());
-        const QString api = _api.url().toString();
-        EnvConfig::overrideBaseUrlsForTesting(api, api, api, api);
-        SecureStore::setInstance(_secure);
-        PreferencesStore::setInstance(_prefs);
-        setDebugPrint([this](const QString& line) { _lines << line; });
-        runTask(DioClient::instance().init());
-        runTask(_secure->write(TokenStore::accessTokenKey, QStringLiteral("at-1")));
-        runTask(_secure->write(TokenStore::refreshTokenKey, QStringLiteral("rt")));
-        runTask(_secure->write(
-            TokenStore::expiresAtKey, QString::number(QDateTime::currentMSecsSinceEpoch() + 3'600'000)));
+        _session.start(_api.url());
     }
     void init()
     {
@@ -94,11 +85,6 @@ private Q_SLOTS:
         _storage.clearRoutes();
         _storage.clearRecord();
         _lines.clear();
-    }
-    void cleanupTestCase()
-    {
-        setDebugPrint({});
-        EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
     }
 
     void picturesCarryTheTokenOnlyToServiceHosts()
@@ -238,7 +224,7 @@ private Q_SLOTS:
             QTRY_VERIFY(picture.progress() && qFuzzyCompare(*picture.progress(), expected));
             QVERIFY(!spinner->isVisibleTo(&picture));
         } else {
-            QTest::qWait(200);
+            QTest::qWait(200); // no progress shows up meanwhile
             QVERIFY(!picture.progress());
             QVERIFY(spinner->isVisibleTo(&picture));
         }
@@ -271,7 +257,7 @@ private Q_SLOTS:
         QTRY_VERIFY(picture.progress().has_value());
         picture.setSource(_storage.url(QStringLiteral("/att/new.png")).toString());
         QVERIFY(!picture.progress());
-        QTest::qWait(300);
+        QTest::qWait(300); // the old picture's progress never comes back meanwhile
         QVERIFY(!picture.progress());
         QCOMPARE(picture.state(), RemotePicture::State::loading);
     }

@@ -1,5 +1,6 @@
 // The texts the chat cards derive from their records, without widgets.
 
+#include "data/artifacts/document_format_detector.h"
 #include "data/chat/message.h"
 #include "test_environment.h"
 #include "ui/chat_cards/artifact_message_card.h"
@@ -352,6 +353,36 @@ private Q_SLOTS:
         QCOMPARE(artifact_card::primaryTitle(a), title);
         QCOMPARE(artifact_card::descriptor(kind, fileName), descriptor);
         QCOMPARE(uint(artifact_card::kindGlyph(kind)), glyph);
+    }
+
+    // The reply's file card and the bound-file chips draw the same glyphs,
+    // except that the card shows a spreadsheet as a table and a slide file as
+    // a deck.
+    void kindGlyphsOfTheCardAndTheChips_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<uint>("card");
+        QTest::addColumn<uint>("chip");
+        QTest::newRow("xlsx") << "xlsx" << 0xE326u << 0xE157u;
+        QTest::newRow("pptx upper case") << "PPTX" << 0xE4AEu << 0xE0CCu;
+        QTest::newRow("csv") << "csv" << 0xE326u << 0xE326u;
+        QTest::newRow("deck") << "deck" << 0xE4AEu << 0xE4AEu;
+        QTest::newRow("docx") << "docx" << 0xE0CCu << 0xE0CCu;
+        QTest::newRow("md") << "md" << 0xE0CCu << 0xE0CCu;
+        QTest::newRow("magazine") << "Magazine" << 0xE348u << 0xE348u;
+        QTest::newRow("image") << "image" << 0xE0F6u << 0xE0F6u;
+        QTest::newRow("video") << "video" << 0xE1A5u << 0xE1A5u;
+        QTest::newRow("audio") << "audio" << 0xE122u << 0xE122u;
+        QTest::newRow("unknown") << "zip" << 0xE0C0u << 0xE0C0u;
+        QTest::newRow("empty") << "" << 0xE0C0u << 0xE0C0u;
+    }
+    void kindGlyphsOfTheCardAndTheChips()
+    {
+        QFETCH(QString, kind);
+        QFETCH(uint, card);
+        QFETCH(uint, chip);
+        QCOMPARE(uint(artifact_card::kindGlyph(kind)), card);
+        QCOMPARE(uint(DocumentFormatDetector::iconForKind(kind)), chip);
     }
 
     void temporaryLinkNoteComparesTheKindExactly()

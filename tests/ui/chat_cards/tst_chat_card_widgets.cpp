@@ -22,6 +22,7 @@
 #include "ui/chat_cards/message_attachments.h"
 #include "ui/chat_cards/resolved_interrupt_bar.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/overlay_entry.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/popup_entry.h"
 
@@ -742,7 +743,7 @@ private Q_SLOTS:
         icon->showPopup();
         ElegantPopupMenu* menu = nullptr;
         QTRY_VERIFY((menu = window->findChild<ElegantPopupMenu*>()) && menu->isVisible());
-        QTest::qWait(400); // the opening transition
+        QTRY_VERIFY(window->findChild<OverlayEntry*>()->isSettled()); // the opening transition
         QList<CardPressable*> rows;
         for (CardPressable* row : menu->findChildren<CardPressable*>()) {
             if (labelTexts(row).contains(QStringLiteral("Leads.csv"))

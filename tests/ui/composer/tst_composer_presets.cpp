@@ -163,7 +163,7 @@ private Q_SLOTS:
 
         // A view that is never shown installs nothing.
         auto* hidden = new ContextualListView(new QLabel, notesContent({}), nullptr, &context);
-        QTest::qWait(10);
+        QTest::qWait(10); // a quiet window: nothing happens meanwhile
         QVERIFY(!hidden->isInstalled());
         delete hidden;
     }

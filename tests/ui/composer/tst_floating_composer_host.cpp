@@ -107,7 +107,7 @@ private Q_SLOTS:
         QTest::keyClicks(bar->field(), QStringLiteral("typed early"));
         QCOMPARE(_session->draft(), QString());
         QTRY_COMPARE(_session->draft(), QStringLiteral("typed early"));
-        QTest::qWait(30);
+        QTest::qWait(30); // a quiet window: nothing happens meanwhile
         QCOMPARE(bar->text(), QStringLiteral("typed early"));
         QTest::keyClicks(bar->field(), QStringLiteral("!"));
         QCOMPARE(_session->draft(), QStringLiteral("typed early!"));

@@ -154,7 +154,7 @@ private Q_SLOTS:
         bar->staging()->add(staged(QStringLiteral("f1"), UploadStatus(status)));
         bar->setText(QStringLiteral("keep me"));
         QTest::keyClick(bar->field(), Qt::Key_Return);
-        QTest::qWait(5);
+        QTest::qWait(5); // a quiet window: nothing happens meanwhile
         QCOMPARE(sent.calls, handlerCalls);
         QCOMPARE(bar->text(), kept ? QStringLiteral("keep me") : QString());
         QCOMPARE(bar->staging()->count(), kept ? 1 : 0);
@@ -251,7 +251,7 @@ private Q_SLOTS:
         bool allowed = false;
         region.setEnabledTest([&allowed] { return allowed; });
         QVERIFY(!region.handleDrop(&dropped));
-        QTest::qWait(5);
+        QTest::qWait(5); // a quiet window: nothing happens meanwhile
         QCOMPARE(staging.count(), 0);
         allowed = true;
         QVERIFY(region.handleDrop(&dropped));
@@ -278,7 +278,7 @@ private Q_SLOTS:
         dropped.setUrls({ QUrl::fromLocalFile(writeFile(QStringLiteral("b.txt"))) });
         // Taken (not pasted as text) but refused with a message: nothing staged.
         QVERIFY(bar->takeMimeData(&dropped));
-        QTest::qWait(10);
+        QTest::qWait(10); // a quiet window: nothing happens meanwhile
         QCOMPARE(bar->staging()->count(), 0);
 
         // Files staged before the switch are not sent and not dropped.
@@ -290,7 +290,7 @@ private Q_SLOTS:
         bar->staging()->add(staged(QStringLiteral("s"), UploadStatus::success));
         bar->setText(QStringLiteral("hi"));
         bar->handleSend();
-        QTest::qWait(5);
+        QTest::qWait(5); // a quiet window: nothing happens meanwhile
         QCOMPARE(calls, 0);
         QCOMPARE(bar->staging()->count(), 1);
         QCOMPARE(bar->text(), QStringLiteral("hi"));
@@ -382,7 +382,7 @@ private Q_SLOTS:
         });
         runDetached(bar->pickFrom(AttachmentPick(source)));
         QTRY_COMPARE(bar->staging()->count(), expected);
-        QTest::qWait(5);
+        QTest::qWait(5); // a quiet window: nothing happens meanwhile
         QCOMPARE(bar->staging()->count(), expected);
         QCOMPARE(!asked.isEmpty(), pickerAsked);
         if (!asked.isEmpty())

@@ -235,7 +235,7 @@ private slots:
         QTRY_COMPARE(list->items().size(), 5);
         QCOMPARE(loadedCalls, 2);
         stale->respond(25, true, 25, 25);
-        QTest::qWait(10);
+        QTest::qWait(10); // a quiet window: nothing happens meanwhile
         QCOMPARE(list->items().size(), 5);
         QCOMPARE(list->items().first(), 100);
         QCOMPARE(loadedCalls, 2);
@@ -250,7 +250,7 @@ private slots:
         QPointer<PendingPage> pending = server.last();
         list.reset();
         pending->respond(10, false, 25);
-        QTest::qWait(10);
+        QTest::qWait(10); // a quiet window: nothing happens meanwhile
         QCOMPARE(loadedCalls, 0);
     }
 

@@ -191,7 +191,7 @@ private slots:
         QFETCH(QString, content);
         QFETCH(QString, shown);
         Book book(content, 1000);
-        QTest::qWait(20);
+        QTest::qWait(20); // a quiet window: nothing happens meanwhile
         QVERIFY(!book.view->hasChapters());
         QVERIFY(!book.view->chaptersButton());
         QVERIFY(!book.view->marginToc());
@@ -204,8 +204,7 @@ private slots:
     void railFollowsThePaneWidth()
     {
         Book book(longPlaybook(3), 779);
-        QTest::qWait(20);
-        QVERIFY(book.view->chaptersButton()->isVisible());
+        QTRY_VERIFY(book.view->chaptersButton() && book.view->chaptersButton()->isVisible());
         QVERIFY(!book.view->marginToc()->isVisible());
         QCOMPARE(book.view->sheet()->targetLeftInset(), 0.0);
 
@@ -277,7 +276,7 @@ private slots:
         QTRY_COMPARE(book.view->activeChapter(), std::optional<int>(0));
         book.view->navigate(-1);
         book.view->navigate(3);
-        QTest::qWait(50);
+        QTest::qWait(50); // a quiet window: nothing happens meanwhile
         QCOMPARE(book.bar()->value(), 0);
         QCOMPARE(book.view->activeChapter(), std::optional<int>(0));
     }
@@ -459,7 +458,7 @@ private slots:
         QCOMPARE(form->text(), QStringLiteral("## One\nmy edit"));
         QVERIFY(form->editor()->isEnabled());
         QCOMPARE(form->saveButton()->text(), QStringLiteral("Save"));
-        QTest::qWait(20);
+        QTest::qWait(20); // a quiet window: nothing happens meanwhile
         QVERIFY(!finished);
         QCOMPARE(_net->debugLines.join(QLatin1Char('\n'))
                      .contains(QLatin1String("[NoteRepository] Failed to update note n/1: ")),
@@ -501,7 +500,7 @@ private slots:
             QTRY_VERIFY(result.has_value());
             QVERIFY(!result->has_value());
         } else {
-            QTest::qWait(50);
+            QTest::qWait(50); // a quiet window: nothing happens meanwhile
             QVERIFY(!result.has_value());
         }
         QCOMPARE(_net->api.count(), 0);

@@ -219,7 +219,7 @@ private slots:
         s.scaffold->searchController()->setText(QStringLiteral("o"));
         s.scaffold->searchController()->setText(QStringLiteral("ou"));
         s.scaffold->setEntries(sample());
-        QTest::qWait(20);
+        QTest::qWait(20); // a quiet window: nothing happens meanwhile
         QCOMPARE(s.window.findChildren<TemplateLibraryGrid*>().size(), 1);
     }
 

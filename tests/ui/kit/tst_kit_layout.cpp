@@ -206,7 +206,7 @@ private Q_SLOTS:
         click(acc->headerArea());
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.last().first().toBool(), true);
-        QTest::qWait(300);
+        QTest::qWait(300); // a quiet window: nothing happens meanwhile
         QVERIFY(!acc->isExpanded());
         QCOMPARE(acc->bodyRegion()->height(), 0);
         acc->setControlledExpanded(true);

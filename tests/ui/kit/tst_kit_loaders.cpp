@@ -210,7 +210,7 @@ private Q_SLOTS:
         QTRY_VERIFY(wave->rotation() > 0);
         wave->setActive(false);
         const qreal frozen = wave->rotation();
-        QTest::qWait(50);
+        QTest::qWait(50); // a quiet window: nothing happens meanwhile
         QCOMPARE(wave->rotation(), frozen);
     }
 };

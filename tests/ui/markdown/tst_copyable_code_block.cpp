@@ -86,7 +86,7 @@ private slots:
         QPointer<CopyableCodeBlock> guard(block);
         block->copy();
         delete block;
-        QTest::qWait(2200);
+        QTest::qWait(2200); // a quiet window: nothing happens meanwhile
         QVERIFY(!guard);
     }
 };

@@ -8,6 +8,7 @@
 #include "net/token_store.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/secure_store.h"
+#include "signed_in_session.h"
 #include "strategist_interrupts.h"
 #include "task_runner.h"
 #include "test_environment.h"
@@ -56,26 +57,15 @@ class TstStrategist : public QObject {
     Q_OBJECT
 
     FakeHost _host;
-    std::shared_ptr<MemorySecureStore> _secure = std::make_shared<MemorySecureStore>();
+    SignedInSession _session;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(_host.start());
-        const QString url = _host.url().toString();
-        EnvConfig::overrideBaseUrlsForTesting(url, url, url, url);
-        SecureStore::setInstance(_secure);
-        PreferencesStore::setInstance(std::make_shared<MemoryPreferencesStore>());
-        setDebugPrint([](const QString&) {});
-        runTask(DioClient::instance().init());
-        runTask(_secure->write(TokenStore::accessTokenKey, QStringLiteral("at")));
-        runTask(_secure->write(TokenStore::refreshTokenKey, QStringLiteral("rt")));
-        runTask(_secure->write(TokenStore::expiresAtKey, QString::number(TokenStore::nowMs() + 3'600'000)));
-    }
-    void cleanupTestCase()
-    {
-        setDebugPrint({});
-        EnvConfig::overrideBaseUrlsForTesting({}, {}, {}, {});
+        _session.install(ServiceHosts::allAt(_host.url()));
+        SignedInSession::initClient();
+        _session.writeTokens(QStringLiteral("at"));
     }
     void init()
     {
@@ -213,7 +203,7 @@ private Q_SLOTS:
         // A bullet with nothing more to show takes no tap.
         QVERIFY(rowNamed(QStringLiteral("Same")));
         QTest::mouseClick(rowNamed(QStringLiteral("Same")), Qt::LeftButton, {}, QPoint(200, 6));
-        QTest::qWait(20);
+        QTest::qWait(20); // nothing opens meanwhile
         QCOMPARE(card.expandedBullets(), QSet<int> { 0 });
     }
 
@@ -614,7 +604,7 @@ private Q_SLOTS:
                 StrategyDraftCardMessage card(interruptMessage(interrupt), nullptr);
                 card.resize(720, card.sizeHint().height() + 200);
                 card.show();
-                QTest::qWait(50);
+                QTest::qWait(50); // pictures only: the page settles before the grab
                 card.grab().save(folder + u'/' + name + QStringLiteral(".png"));
             }
         }
@@ -665,7 +655,7 @@ private Q_SLOTS:
                 host.resize(width, 1500);
                 host.show();
                 asked->toggleReasoning();
-                QTest::qWait(300);
+                QTest::qWait(300); // pictures only: the page settles before the grab
                 host.grab().save(folder + QStringLiteral("/primitives") + suffix + QStringLiteral(".png"));
             }
         }

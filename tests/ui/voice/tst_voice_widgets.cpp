@@ -64,7 +64,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         const int painted = view.paintCount();
         view.setLevels({ 0.1 });
-        QTest::qWait(50);
+        QTest::qWait(50); // a quiet window: nothing happens meanwhile
         QCOMPARE(view.paintCount(), painted);
         // Painted in the dictation colour.
         const QImage image = view.grab().toImage();

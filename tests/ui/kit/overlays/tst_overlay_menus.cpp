@@ -229,7 +229,7 @@ private Q_SLOTS:
         QEvent enter(QEvent::HoverEnter);
         QHoverEvent hover(QEvent::HoverEnter, QPointF(10, 10), QPointF(10, 10), QPointF(-1, -1));
         QApplication::sendEvent(plum, &hover);
-        QTest::qWait(150);
+        QTest::qWait(150); // a quiet window: nothing happens meanwhile
         QCOMPARE(plum->hoverValue(), 0.0);
         clickWidget(plum);
         QCOMPARE(calls, 0);
@@ -381,7 +381,7 @@ private Q_SLOTS:
         else
             clickBarrier(dialog);
         if (!resolved) {
-            QTest::qWait(50);
+            QTest::qWait(50); // a quiet window: nothing happens meanwhile
             QVERIFY(!outcome->done);
             clickBarrier(dialog);
             QTRY_VERIFY(outcome->done);

@@ -99,7 +99,7 @@ private Q_SLOTS:
         QTRY_VERIFY(sheet->isSettled());
         QTest::mouseClick(
             sheet, Qt::LeftButton, Qt::NoModifier, sheet->cardGeometry().topLeft() + QPoint(10, 40));
-        QTest::qWait(50);
+        QTest::qWait(50); // a quiet window: nothing happens meanwhile
         QVERIFY(!outcome->done);
         pressEscape(sheet);
         QTRY_VERIFY(outcome->done);
