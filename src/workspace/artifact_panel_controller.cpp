@@ -196,7 +196,7 @@ const ArtifactIO& ArtifactPanelController::io() const
     // One object for the controller's life: detached requests keep
     // referring to it after the call that started them returned.
     if (!_io)
-        _io.emplace();
+        _io.emplace(DioClient::instance());
     return *_io;
 }
 

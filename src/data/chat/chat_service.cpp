@@ -49,11 +49,17 @@ void ConversationIdNotifier::setValue(std::optional<QString> value)
 }
 
 ChatService::ChatService(QObject* parent)
+    : ChatService(DioClient::instance(), parent)
+{ }
+
+ChatService::ChatService(DioClient& client, QObject* parent)
     : QObject(parent)
     , _reader([this](const ChatStreamEvent& event) { processStreamEvent(event, _readerPlaceholderId); },
           [this] { finishStreaming(); })
     , _notifyTimer(new QTimer(this))
     , _reasoningTimer(new QTimer(this))
+    , _client(&client)
+    , _conversations(client)
     , _auxClient(new ChatHttpClient(this))
     , _runStatusTimer(new QTimer(this))
 {
@@ -343,7 +349,7 @@ QCoro::Task<bool> ChatService::openTurn(QString placeholderId, quint64 turn, Tur
     QString failure;
     try {
         const QUrl url(DioClient::url(MicroserviceHost::ai, QStringLiteral("/conversation/respond")));
-        HttpHeaders headers = co_await chat_auth_headers::build(url);
+        HttpHeaders headers = co_await chat_auth_headers::build(url, _client);
         if (!self || turn != _turnGeneration)
             co_return false;
 

@@ -6,6 +6,7 @@
 #include "data/chat/chat_stream_reader.h"
 #include "data/chat/chat_stream_records.h"
 #include "data/chat/conversation.h"
+#include "data/chat/conversation_service.h"
 #include "data/chat/message.h"
 #include "data/chat_records/bound_artifact.h"
 #include "net/http_request.h"
@@ -23,6 +24,7 @@
 #include <optional>
 
 class ChatHttpClient;
+class DioClient;
 class ChatHttpStream;
 struct ChatHttpStreamOpen;
 class QTimer;
@@ -152,6 +154,9 @@ public:
     static constexpr int runStatusIntervalMs = 2500;
     static constexpr int reasoningNotifyIntervalMs = 80;
 
+    // Reads conversations through `client`.
+    explicit ChatService(DioClient& client, QObject* parent = nullptr);
+    // Reads conversations through the application's client.
     explicit ChatService(QObject* parent = nullptr);
     ~ChatService() override;
 
@@ -431,6 +436,8 @@ private:
     bool _reasoningNotifyPending = false;
 
     // loading and polling
+    DioClient* _client; // token refresh, the signed-in member
+    ConversationService _conversations;
     quint64 _loadGeneration = 0;
     ChatHttpClient* _auxClient; // run status, stop, commit
     QTimer* _runStatusTimer;

@@ -228,7 +228,7 @@ QCoro::Task<bool> ChatService::finalizeStrategyDraft(
         ChatHttpRequest request;
         request.method = "POST";
         request.url = url;
-        request.headers = co_await chat_auth_headers::build(url);
+        request.headers = co_await chat_auth_headers::build(url, _client);
         if (!self || _isDisposed)
             co_return false;
         addHeader(request.headers, "Content-Type", QByteArrayLiteral("application/json"));
@@ -343,7 +343,7 @@ QCoro::Task<> ChatService::postStopRun(QString conversationId)
         ChatHttpRequest request;
         request.method = "POST";
         request.url = url;
-        request.headers = co_await chat_auth_headers::build(url);
+        request.headers = co_await chat_auth_headers::build(url, _client);
         if (!self || _isDisposed)
             co_return;
         addHeader(request.headers, "Content-Type", QByteArrayLiteral("application/json"));
@@ -373,7 +373,7 @@ QCoro::Task<bool> ChatService::editAndResume(QString messageId, QString newText)
 
     TruncateResult truncated;
     try {
-        truncated = co_await ConversationService::truncateMessages(conversationId, messageId);
+        truncated = co_await _conversations.truncateMessages(conversationId, messageId);
     } catch (const TruncateFailedException& e) {
         if (!self)
             co_return false;

@@ -148,6 +148,11 @@ PendingActionsPresenter PendingActionsPresenter::kitOver(QWidget* page)
     return presenter;
 }
 
+PendingActionsClient PendingActionsServices::api() const
+{
+    return PendingActionsClient(client ? client : &DioClient::instance());
+}
+
 void PendingActionsServices::open(const QString& location) const
 {
     if (push) {
