@@ -13,7 +13,7 @@
 #include "ui/artifact_panel/csv_grid.h"
 #include "ui/artifact_panel/panel_text_rules.h"
 #include "ui/style/app_theme.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppTheme::loadFonts();
-    ArtifactPanelController& controller = ArtifactPanelController::instance();
+    ArtifactPanelController controller;
     // "--markdown" measures only the markdown document (for profiling it).
     const bool markdownOnly = app.arguments().contains(QStringLiteral("--markdown"));
 

@@ -61,8 +61,8 @@ QList<WidgetTileInputs> tiles(int count = 40)
         WidgetTileInputs inputs { widget };
         inputs.size = i % 6 == 0 ? WidgetTileSize::large
                                  : (i % 3 == 0 ? WidgetTileSize::small : WidgetTileSize::medium);
-        inputs.canRefresh = true;
-        inputs.canDismiss = true;
+        inputs.set(TileFlag::canRefresh);
+        inputs.set(TileFlag::canDismiss);
         out << inputs;
     }
     return out;

@@ -19,6 +19,7 @@
 #include "app/app_http_ui.h"
 #include "app/app_root.h"
 #include "app/app_window.h"
+#include "app/artifact_panel_install.h"
 #include "auth/auth_service.h"
 #include "base/async.h"
 #include "bench_loop.h"
@@ -34,7 +35,7 @@
 #include "ui/kit/overlays/toast_stack.h"
 #include "ui/style/app_theme.h"
 #include "workspace/app_state.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 #include "workspace/floating_composer_session.h"
 
 #include <QApplication>
@@ -312,7 +313,7 @@ int main(int argc, char** argv)
 
     // The same conversation with a document open in the artifact panel.
     std::printf("artifact panel: the conversation with a document open\n");
-    ArtifactPanelController& panel = ArtifactPanelController::instance();
+    ArtifactPanelController& panel = applicationArtifactPanel();
     ArtifactOpenRequest request;
     request.url = session.backend->baseUrl(StandInBackend::Host::api).toString()
         + QStringLiteral("/stand-in/artifacts/art-1");

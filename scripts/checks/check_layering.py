@@ -15,6 +15,18 @@ or comes from a library the target can use:
 A library or program that links a project library but includes none of its
 headers has an unused link, which fails too: links say what a target uses.
 
+On top of the graph, the direction by kind of area (whatever the links say):
+
+- a file under src/data/ never includes a header of src/account_state,
+  src/buses, src/workspace, src/auth, src/ui, src/shell, src/features or
+  src/app: data depends only on the layers below it;
+- a file under src/ui/kit/ includes only headers of vesk_kit, vesk_style and
+  the layers below them that hold no product (vesk_base, vesk_config,
+  vesk_platform);
+- a file under src/features/<a>/ never includes a header under
+  src/features/<b>/, and a library of one feature never links a library of
+  another: features meet through the layers below them, wired by src/app.
+
 Usage:
   check_layering.py <build dir> <source root>              run the check
   check_layering.py <build dir> <source root> --levels     print the levels table
@@ -135,6 +147,34 @@ class Graph:
         return level
 
 
+DATA_MUST_NOT_INCLUDE = ("src/account_state/", "src/buses/", "src/workspace/", "src/auth/", "src/ui/",
+                         "src/shell/", "src/features/", "src/app/")
+KIT_MAY_INCLUDE = {"vesk_kit", "vesk_style", "vesk_base", "vesk_config", "vesk_platform"}
+
+
+def feature_of(rel_path):
+    """The feature folder a path lies in ("chat" for src/features/chat/...), or None."""
+    parts = rel_path.replace(os.sep, "/").split("/")
+    if len(parts) >= 4 and parts[0] == "src" and parts[1] == "features":
+        return parts[2]
+    return None
+
+
+def direction_problem(source, header, owners):
+    """Why an include from source (relative path) of header breaks the
+    direction by kind of area, or None."""
+    source, header = source.replace(os.sep, "/"), header.replace(os.sep, "/")
+    if source.startswith("src/data/") and header.startswith(DATA_MUST_NOT_INCLUDE):
+        return ("data includes only the layers below it (never account_state, buses, workspace, auth, "
+                "ui, shell, features or app)")
+    if source.startswith("src/ui/kit/") and not owners & KIT_MAY_INCLUDE:
+        return "the kit includes only the kit, ui/style, base, config and platform"
+    mine, theirs = feature_of(source), feature_of(header)
+    if mine and theirs and mine != theirs:
+        return f"the feature {mine} includes the feature {theirs}"
+    return None
+
+
 def check(graph):
     problems = []
     for name in sorted(graph.targets):
@@ -155,6 +195,10 @@ def check(graph):
                 if not owners:
                     continue
                 used |= owners
+                why = direction_problem(graph.rel(path), graph.rel(found), owners)
+                if why:
+                    problems.append(f'{graph.rel(path)}:{line}: includes "{spelled}" ({", ".join(sorted(owners))}): '
+                                    f'{why}')
                 if name in owners or owners & allowed:
                     continue
                 owner = ", ".join(sorted(owners))
@@ -163,9 +207,13 @@ def check(graph):
                 else:
                     why = f"which {name} does not link"
                 problems.append(f'{graph.rel(path)}:{line}: includes "{spelled}" ({owner}), {why}')
+        mine = feature_of(graph.rel(os.path.realpath(graph.targets[name]["folder"])) + "/")
         for dep in graph.links(name):
             if dep not in used and graph.targets[dep]["type"] == "STATIC_LIBRARY":
                 problems.append(f"{name}: links {dep} but includes none of its headers (unused link)")
+            theirs = feature_of(graph.rel(os.path.realpath(graph.targets[dep]["folder"])) + "/")
+            if mine and theirs and mine != theirs:
+                problems.append(f"{name}: links {dep}: the feature {mine} links the feature {theirs}")
     return problems
 
 

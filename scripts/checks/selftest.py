@@ -98,27 +98,32 @@ class UniqueClasses(unittest.TestCase):
                 self.assertEqual(self.problems(files), expected)
 
 
+def run_layering(files, links):
+    """The layering problems of a made-up tree, each without its file and line."""
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, files)
+        targets = {}
+        for name, (kind, folder, public, private) in links.items():
+            sources = [os.path.join(root, p) for p in files if p.startswith(folder + "/")
+                       and p.endswith((".h", ".cpp"))]
+            targets[name] = {
+                "type": kind, "folder": os.path.join(root, folder), "SOURCES": sources,
+                "INCLUDE_DIRECTORIES": [os.path.join(root, "src"), os.path.join(root, "tests")],
+                "LINK_LIBRARIES": public + private,
+                "INTERFACE_LINK_LIBRARIES": public + [f"$<LINK_ONLY:{p}>" for p in private],
+            }
+        with open(os.path.join(root, "vesk_targets.json"), "w") as f:
+            json.dump(targets, f)
+        graph = check_layering.Graph(root, root)
+        return [p.split(": ", 1)[1] if p.startswith(("src", "tests")) else p
+                for p in check_layering.check(graph)]
+
+
 class Layering(unittest.TestCase):
     """A made-up graph: app -> mid -(public)-> low, mid -(private)-> hidden."""
 
     def run_check(self, files, links):
-        with tempfile.TemporaryDirectory() as root:
-            write_tree(root, files)
-            targets = {}
-            for name, (kind, folder, public, private) in links.items():
-                sources = [os.path.join(root, p) for p in files if p.startswith(folder + "/")
-                           and p.endswith((".h", ".cpp"))]
-                targets[name] = {
-                    "type": kind, "folder": os.path.join(root, folder), "SOURCES": sources,
-                    "INCLUDE_DIRECTORIES": [os.path.join(root, "src"), os.path.join(root, "tests")],
-                    "LINK_LIBRARIES": public + private,
-                    "INTERFACE_LINK_LIBRARIES": public + [f"$<LINK_ONLY:{p}>" for p in private],
-                }
-            with open(os.path.join(root, "vesk_targets.json"), "w") as f:
-                json.dump(targets, f)
-            graph = check_layering.Graph(root, root)
-            return [p.split(": ", 1)[1] if p.startswith(("src", "tests")) else p
-                    for p in check_layering.check(graph)]
+        return run_layering(files, links)
 
     links = {
         "low": ("STATIC_LIBRARY", "src/low", [], []),
@@ -161,6 +166,68 @@ class Layering(unittest.TestCase):
         for label, changed, expected in cases:
             with self.subTest(label):
                 self.assertEqual(self.run_check({**self.base, **changed}, self.links), expected)
+
+
+class Direction(unittest.TestCase):
+    """The direction by kind of area holds even where the links allow the include."""
+
+    links = {
+        "vesk_base": ("STATIC_LIBRARY", "src/base", [], []),
+        "vesk_style": ("STATIC_LIBRARY", "src/ui/style", ["vesk_base"], []),
+        "vesk_net": ("STATIC_LIBRARY", "src/net", ["vesk_base"], []),
+        "vesk_kit": ("STATIC_LIBRARY", "src/ui/kit", ["vesk_style"], []),
+        "vesk_auth": ("STATIC_LIBRARY", "src/auth", ["vesk_base"], []),
+        "vesk_records": ("STATIC_LIBRARY", "src/data/records", ["vesk_base"], []),
+        "vesk_feature_one": ("STATIC_LIBRARY", "src/features/one", ["vesk_kit"], []),
+        "vesk_feature_two": ("STATIC_LIBRARY", "src/features/two", ["vesk_kit"], []),
+        "vesk_app": ("STATIC_LIBRARY", "src/app", ["vesk_feature_one", "vesk_feature_two"], []),
+    }
+    base = {
+        "src/base/base.h": "#pragma once\n",
+        "src/ui/style/style.h": '#include "base/base.h"\n',
+        "src/net/net.h": '#include "base/base.h"\n',
+        "src/ui/kit/kit.h": '#include "ui/style/style.h"\n',
+        "src/auth/auth.h": '#include "base/base.h"\n',
+        "src/data/records/records.h": '#include "base/base.h"\n',
+        "src/features/one/one.h": '#include "ui/kit/kit.h"\n',
+        "src/features/two/two.h": '#include "ui/kit/kit.h"\n',
+        "src/app/app.cpp": '#include "features/one/one.h"\n#include "features/two/two.h"\n',
+    }
+    data_rule = ("data includes only the layers below it (never account_state, buses, workspace, auth, ui, "
+                 "shell, features or app)")
+
+    def test_clean_graph_passes(self):
+        self.assertEqual(run_layering(self.base, self.links), [])
+
+    def test_each_rule_fails_on_a_planted_include(self):
+        def linked(name, *extra):
+            kind, folder, public, private = self.links[name]
+            return {name: (kind, folder, public + list(extra), private)}
+
+        cases = [
+            ("data includes auth, linked or not",
+             {"src/data/records/records.cpp": '#include "data/records/records.h"\n#include "auth/auth.h"\n'},
+             linked("vesk_records", "vesk_auth"),
+             [f'includes "auth/auth.h" (vesk_auth): {self.data_rule}']),
+            ("data includes a widget of the kit",
+             {"src/data/records/records.h": '#include "base/base.h"\n#include "ui/kit/kit.h"\n'},
+             linked("vesk_records", "vesk_kit"),
+             [f'includes "ui/kit/kit.h" (vesk_kit): {self.data_rule}']),
+            ("the kit includes the network layer",
+             {"src/ui/kit/kit.cpp": '#include "ui/kit/kit.h"\n#include "net/net.h"\n'},
+             linked("vesk_kit", "vesk_net"),
+             ['includes "net/net.h" (vesk_net): the kit includes only the kit, ui/style, base, config and '
+              "platform"]),
+            ("a feature includes and links another",
+             {"src/features/two/two.h": '#include "ui/kit/kit.h"\n#include "features/one/one.h"\n'},
+             linked("vesk_feature_two", "vesk_feature_one"),
+             ['includes "features/one/one.h" (vesk_feature_one): the feature two includes the feature one',
+              "vesk_feature_two: links vesk_feature_one: the feature two links the feature one"]),
+        ]
+        for label, changed, links, expected in cases:
+            with self.subTest(label):
+                found = run_layering({**self.base, **changed}, {**self.links, **links})
+                self.assertEqual(sorted(found), sorted(expected))
 
 
 if __name__ == "__main__":

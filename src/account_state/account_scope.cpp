@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "platform/scope_generation.h"
 
 #include <unordered_map>
 
@@ -25,8 +26,6 @@ Registry& registry()
     static Registry r;
     return r;
 }
-
-quint64 g_generation = 1;
 
 std::unique_ptr<AccountScope>& currentSlot()
 {
@@ -63,13 +62,13 @@ AccountScope& AccountScope::current()
 {
     std::unique_ptr<AccountScope>& slot = currentSlot();
     if (!slot)
-        slot.reset(new AccountScope(g_generation));
+        slot.reset(new AccountScope(scope_generation::current()));
     return *slot;
 }
 
 quint64 AccountScope::currentGeneration()
 {
-    return g_generation;
+    return scope_generation::current();
 }
 
 void* AccountScope::find(const std::type_index& type) const
@@ -126,11 +125,11 @@ QCoro::Task<> AccountScope::end(ScopeEnd reason)
     // From here on a late answer of the ending scope is dropped, and every
     // lookup reaches the fresh scope.
     std::unique_ptr<AccountScope> ending = std::move(currentSlot());
-    ++g_generation;
-    currentSlot().reset(new AccountScope(g_generation));
+    const quint64 next = scope_generation::advance();
+    currentSlot().reset(new AccountScope(next));
     ending.reset();
     debugPrint(QStringLiteral("[AccountScope] Ended for ") + reasonName(reason) + QStringLiteral("; scope ")
-        + QString::number(g_generation) + QStringLiteral(" begins"));
+        + QString::number(next) + QStringLiteral(" begins"));
 
     // A reset registered or removed while another one runs does not disturb
     // this pass.

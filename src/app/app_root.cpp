@@ -4,18 +4,18 @@
 #include "account_state/service_locator.h"
 #include "account_state/team_context_view_model.h"
 #include "app/app_links.h"
+#include "app/app_modules.h"
 #include "app/app_registration.h"
 #include "app/app_window.h"
+#include "app/artifact_panel_install.h"
+#include "app/feature_ports.h"
 #include "auth/navigation_context.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "buses/entity_refresh_bus.h"
 #include "data/chat/chat_service.h"
-#include "data/dashboard/app_modules.h"
 #include "data/dashboard/widget_orchestrator.h"
-#include "features/chat/conversation_page.h"
 #include "features/dashboard/dashboard_links.h"
-#include "features/home/home_module.h"
 #include "logging/file_logger.h"
 #include "navigation/router.h"
 #include "notifications/notification_service.h"
@@ -37,7 +37,7 @@
 #include "ui/style/theme_provider.h"
 #include "ui/style/zoom_provider.h"
 #include "update/update_service.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 namespace {
 bool g_deferredScheduled = false;
@@ -70,8 +70,9 @@ MyApp::MyApp(AppWindow* window, QObject* parent)
     // What the assistant changed reaches the dashboard's refresh counters;
     // Ctrl + full stop and the View menu toggle the document panel.
     ChatService::setEntityRefreshTarget(&EntityRefreshBus::instance());
-    ShellSlots::instance().toggleArtifactPanel
-        = [] { ArtifactPanelController::instance().toggleVisibility(); };
+    // A card the dashboard's stream reports as failed reaches the failed-card bus.
+    AppModules::linkStreamNoticesToTheBuses();
+    ShellSlots::instance().toggleArtifactPanel = [] { applicationArtifactPanel().toggleVisibility(); };
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] { build(); });
     createRouter();
     build();
@@ -86,10 +87,10 @@ void MyApp::createRouter()
     // Every page the application has registers its route before the table
     // is built: the shell's own, then each feature module's.
     registerApplicationRoutes();
-    // On a wide window "/unified-home?conversationId=..." shows the conversation.
-    unified_home::setConversationPageBuilder([](const RouteState& state) -> QWidget* {
-        return new ConversationPage(ConversationPage::Inputs::fromRoute(state));
-    });
+    // The pages one feature shows of another's: on a wide window
+    // "/unified-home?conversationId=..." shows the conversation, a narrow one
+    // the narrow home, whose conversation mode shows the chat.
+    installFeaturePorts();
     const AppRouter::Built built = AppRouter::createRouter(_window);
     _router = built.router;
     _window->setContent(built.frame);

@@ -4,6 +4,9 @@
 #include "app/app_links.h"
 #include "base/async.h"
 #include "data/artifacts/document_format_detector.h"
+#include "data/artifacts/ffmpeg_service.h"
+#include "data/attachments/file_upload_service.h"
+#include "features/chat/chat_services.h"
 #include "navigation/route_utils.h"
 #include "shell/artifact_panel_place.h"
 #include "shell/shell_composer_slot.h"
@@ -19,7 +22,7 @@
 #include "ui/composer/floating_composer_host.h"
 #include "ui/markdown/markdown_link_handler.h"
 #include "ui/proposal_cards/broadcast_batch_approval.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QDesktopServices>
 
@@ -30,7 +33,7 @@ namespace {
 std::optional<std::pair<QString, std::optional<QString>>> activeArtifactFor(
     const std::optional<QString>& conversationId)
 {
-    const ArtifactPanelController& panel = ArtifactPanelController::instance();
+    const ArtifactPanelController& panel = applicationArtifactPanel();
     const auto& current = panel.current();
     if (!conversationId || !current || !current->backendArtifactId || !panel.isShown())
         return std::nullopt;
@@ -46,12 +49,22 @@ std::optional<std::pair<QString, std::optional<QString>>> activeArtifactFor(
 
 } // namespace
 
+ArtifactPanelController& applicationArtifactPanel()
+{
+    // The application's one panel, for the whole run: the copies it saves go
+    // through the file upload, the edit modes through the local video tools.
+    static ArtifactPanelController* panel = new ArtifactPanelController(
+        [](Attachment attachment) { return FileUploadService::instance().uploadFile(std::move(attachment)); },
+        &FfmpegService::instance());
+    return *panel;
+}
+
 void installArtifactPanel()
 {
-    ArtifactPanelController& panel = ArtifactPanelController::instance();
+    ArtifactPanelController& panel = applicationArtifactPanel();
     // What the panel holds belongs to the account and the acting team.
     AccountScope::addReset(QStringLiteral("artifact panel"), AccountScope::Binding::team,
-        [] { ArtifactPanelController::instance().clearAccountState(); });
+        [] { applicationArtifactPanel().clearAccountState(); });
     artifact_panel::installSaveFilePicker();
     // Decks, magazines, pictures, PDFs, video, audio, download-only files
     // and broadcast reviews are shown by the viewers; the panel's own views
@@ -69,14 +82,15 @@ void installArtifactPanel()
         artifact_panel::HeaderPlacement::leading, &artifact_viewers::createMediaEditHeaderActions);
     broadcast_batch::setSagaReviewOpener([](const QString& conversationId, const QString& proposalId,
                                              const QString& sagaId, const QString& title) {
-        artifact_viewers::openSagaReview(ArtifactPanelController::instance(),
+        artifact_viewers::openSagaReview(applicationArtifactPanel(),
             conversationId.isEmpty() ? std::nullopt : std::optional<QString>(conversationId), proposalId,
             sagaId, title);
     });
     static ControllerArtifactPanelPort* port = new ControllerArtifactPanelPort(panel);
     ArtifactPanelPort::setInstance(port);
-    ShellSlots::instance().artifactPanel
-        = [] { return new ArtifactPanelPlace(ArtifactPanelController::instance()); };
+    ShellSlots::instance().artifactPanelController = &panel;
+    ShellSlots::instance().artifactPanel = [] { return new ArtifactPanelPlace(applicationArtifactPanel()); };
+    ChatServices::setApplicationArtifactPanel(&panel);
     ShellSlots::instance().composerHost = [] {
         FloatingComposerHostServices services;
         services.activeArtifact = &activeArtifactFor;
@@ -95,8 +109,9 @@ void installArtifactPanel()
             open.title = request.title;
         if (!request.format.isEmpty())
             open.formatHint = DocumentFormatDetector::fromKind(request.format);
-        open.openedFromConversationId = ArtifactPanelController::instance().activeConversationId();
-        runDetached(ArtifactPanelController::instance().openFromUrl(open));
+        ArtifactPanelController& panel = applicationArtifactPanel();
+        open.openedFromConversationId = panel.activeConversationId();
+        runDetached(panel.openFromUrl(open));
     });
     duplicate_upload::setOpenExisting([](QWidget*, ExistingDocumentMatch match) -> QCoro::Task<> {
         if (match.fetchUrl.isEmpty())
@@ -107,6 +122,6 @@ void installArtifactPanel()
             open.title = match.fileName;
         if (!match.id.isEmpty())
             open.backendArtifactId = match.id;
-        co_await ArtifactPanelController::instance().openFromUrl(open);
+        co_await applicationArtifactPanel().openFromUrl(open);
     });
 }

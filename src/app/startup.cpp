@@ -10,6 +10,7 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "config/env_config.h"
+#include "data/connections/oauth_connection_service.h"
 #include "logging/console_log_service.h"
 #include "logging/file_logger.h"
 #include "logging/qt_message_routing.h"
@@ -126,6 +127,8 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
     debugPrint(QStringLiteral("[MAIN] \u2705 NotificationService critical initialization complete"));
 
     AuthService::instance().setWebAuthenticatorFactory(WebAuthWindow::factory());
+    // The same window serves the consent of an outside account's connection.
+    OAuthConnectionService::setWebAuthenticatorFactory(WebAuthWindow::factory());
     debugPrint(QStringLiteral("[MAIN] About to initialize AuthService..."));
     co_await AuthService::instance().initialize();
     const bool signedIn = AuthService::instance().currentUser().has_value();

@@ -3,8 +3,8 @@
 #include "account_state/scope_context_view_model.h"
 #include "account_state/service_locator.h"
 #include "account_state/team_context_view_model.h"
-#include "auth/data_cache.h"
 #include "auth/session_context_cache.h"
+#include "platform/data_cache.h"
 
 #include <exception>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "auth/web_authenticator.h"
 #include "data/account/ai_consent_status.h"
 #include "data/account/session_context.h"
 #include "data/account/user.h"
 #include "net/auth_outcome.h"
+#include "platform/web_authenticator.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -132,8 +132,7 @@ public:
     // Failures are only logged.
     QCoro::Task<> revokeAppleToken();
 
-    // 32 characters from a cryptographically secure source, drawn from
-    // a-z, A-Z and 0-9.
+    // The round trip's state (WebAuthenticator::makeState()).
     static QString makeState();
 
 Q_SIGNALS:

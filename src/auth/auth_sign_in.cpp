@@ -15,7 +15,6 @@
 #include "platform/secure_store.h"
 
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QUrl>
 
 #include <exception>
@@ -72,14 +71,7 @@ struct TokenAnswer {
 
 QString AuthService::makeState()
 {
-    static const QString alphabet
-        = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
-    QString state;
-    state.reserve(32);
-    QRandomGenerator* source = QRandomGenerator::system();
-    for (int i = 0; i < 32; ++i)
-        state += alphabet.at(int(source->bounded(quint32(alphabet.size()))));
-    return state;
+    return WebAuthenticator::makeState();
 }
 
 QCoro::Task<User> AuthService::signInWithEmail(

@@ -1,7 +1,7 @@
 #include "auth/user_service.h"
 
-#include "auth/data_cache.h"
 #include "net/dio_client.h"
+#include "platform/data_cache.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "auth/web_authenticator.h"
+#include "platform/web_authenticator.h"
 
 #include <QString>
 #include <QUrl>

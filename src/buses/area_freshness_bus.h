@@ -1,12 +1,11 @@
 #pragma once
 
-#include "base/json.h"
+#include "data/dashboard/dashboard_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPair>
 #include <QPointer>
 #include <QString>
 
@@ -15,20 +14,6 @@
 #include <vector>
 
 class QTimer;
-
-// The server's freshness beacon: a change stamp per dashboard module ("*"
-// stands for every module) and the dashboard area of each module it places
-// in one, both in the server's order.
-struct FreshnessBeacon {
-    std::vector<std::pair<QString, qint64>> changedAt;
-    std::vector<std::pair<QString, QString>> areaByModule;
-
-    // The beacon of a reply: status exactly 200, an object body whose "data"
-    // is an object with an object "changedAt"; none otherwise. Stamps are
-    // numbers (cut towards zero) or decimal texts; others are left out.
-    // Areas are non-empty texts.
-    static std::optional<FreshnessBeacon> fromReply(int status, const Json& body);
-};
 
 // The "new data" markers of the dashboard areas: an area is new when its
 // newest change stamp in the beacon is above the stamp up to which the

@@ -11,7 +11,7 @@
 #include "ui/artifact_panel/panel_chrome.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/style/app_theme.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -10,7 +10,7 @@
 #include "shell/top_bar_actions.h"
 #include "shell/windows_caption_overlay.h"
 #include "shell/windows_menu_buttons.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QVBoxLayout>
 
@@ -18,24 +18,25 @@ namespace {
 
 using ShellRouting::routerFor;
 
-// Opening a document collapses the middle column, closing it expands it again.
-void linkArtifactPanelToChrome()
+// Opening a document collapses the middle column, closing it expands it
+// again; once per panel, for as long as the panel lives.
+void linkArtifactPanelToChrome(ArtifactPanelController* panel)
 {
-    static bool linked = false;
-    if (linked)
+    static const char* const linkedMark = "veskLinkedToShellChrome";
+    if (!panel || panel->property(linkedMark).toBool())
         return;
-    linked = true;
-    QObject::connect(&ArtifactPanelController::instance(),
-        &ArtifactPanelController::middleColumnCollapseRequested, &ShellChromeState::instance(),
+    panel->setProperty(linkedMark, true);
+    QObject::connect(panel, &ArtifactPanelController::middleColumnCollapseRequested,
+        &ShellChromeState::instance(),
         [](bool collapsed) { ShellChromeState::instance().setMiddleColumnCollapsed(collapsed); });
 }
 
 } // namespace
 
-DesktopMainPaneTopBar::DesktopMainPaneTopBar(QWidget* parent)
+DesktopMainPaneTopBar::DesktopMainPaneTopBar(ArtifactPanelController* panel, QWidget* parent)
     : QWidget(parent)
 {
-    linkArtifactPanelToChrome();
+    linkArtifactPanelToChrome(panel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     _bar = new PageTopBar(this);
@@ -45,16 +46,16 @@ DesktopMainPaneTopBar::DesktopMainPaneTopBar(QWidget* parent)
     if (ShellSlots::instance().teamPill)
         _bar->setCenter(ShellSlots::instance().teamPill());
 
-    _files = new ConversationFilesSlot(this);
+    _files = new ConversationFilesSlot(panel, this);
     _middleToggle = new MiddleColumnToggle(this);
-    _openArtifact = new OpenArtifactAction(this);
+    _openArtifact = new OpenArtifactAction(panel, this);
     _help = new ShellHelpAction(this);
     for (QWidget* action : { static_cast<QWidget*>(_files), static_cast<QWidget*>(_middleToggle),
              static_cast<QWidget*>(_openArtifact), static_cast<QWidget*>(_help) })
         action->hide();
     connect(_files, &ConversationFilesSlot::contentChanged, this, &DesktopMainPaneTopBar::scheduleRebuild);
-    connect(&ArtifactPanelController::instance(), &ArtifactPanelController::changed, this,
-        &DesktopMainPaneTopBar::scheduleRebuild);
+    if (panel)
+        connect(panel, &ArtifactPanelController::changed, this, &DesktopMainPaneTopBar::scheduleRebuild);
     connect(&PageChromeRegistry::instance(), &PageChromeRegistry::currentChanged, this,
         &DesktopMainPaneTopBar::scheduleRebuild);
     if (Router* router = routerFor(this))
@@ -106,7 +107,7 @@ void DesktopMainPaneTopBar::rebuild()
         actions << QPointer<QWidget>(_files);
     if (!chrome.hideShellToggles) {
         actions << QPointer<QWidget>(_middleToggle);
-        if (OpenArtifactAction::applies())
+        if (_openArtifact->applies())
             actions << QPointer<QWidget>(_openArtifact);
     }
     actions << QPointer<QWidget>(_help);

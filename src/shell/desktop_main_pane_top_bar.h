@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class ArtifactPanelController;
 class ConversationFilesSlot;
 class MiddleColumnToggle;
 class OpenArtifactAction;
@@ -19,7 +20,8 @@ class ShellHelpAction;
 class DesktopMainPaneTopBar : public QWidget {
     Q_OBJECT
 public:
-    explicit DesktopMainPaneTopBar(QWidget* parent = nullptr);
+    // Follows `panel` (not owned; null: no document panel actions).
+    explicit DesktopMainPaneTopBar(ArtifactPanelController* panel, QWidget* parent = nullptr);
     ~DesktopMainPaneTopBar() override;
 
     PageTopBar* bar() const { return _bar; }

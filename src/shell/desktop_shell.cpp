@@ -301,7 +301,7 @@ void DesktopShellV2::applyLayout()
         auto* column = new QVBoxLayout(_chromeRoot);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        _topBar = new DesktopMainPaneTopBar(_chromeRoot);
+        _topBar = new DesktopMainPaneTopBar(ShellSlots::instance().artifactPanelController, _chromeRoot);
         column->addWidget(_topBar);
         auto* row = new QHBoxLayout;
         row->setSpacing(0);

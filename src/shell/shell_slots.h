@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class ArtifactPanelController;
+
 // Widgets that later features bring into the desktop shell. Each factory is
 // called when the shell needs the widget and may be unset, in which case the
 // place stays empty. Install them before the shell is first built.
@@ -16,6 +18,9 @@ struct ShellSlots {
     Factory artifactPanel; // right of the main pane
     Factory statusChip; // desktop-context status chip in the rail
     std::function<void()> toggleArtifactPanel; // Ctrl + full stop, View menu
+    // The application's artifact panel state, which the top bar follows (not
+    // owned); null: no panel.
+    ArtifactPanelController* artifactPanelController = nullptr;
 
     static ShellSlots& instance();
 };

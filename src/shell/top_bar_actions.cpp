@@ -8,7 +8,7 @@
 #include "navigation/shell_chrome_state.h"
 #include "shell/shell_icons.h"
 #include "shell/shell_routing.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QHBoxLayout>
 
@@ -129,19 +129,20 @@ void ConversationFilesSlot::setFactory(Factory factory)
     filesFactory() = std::move(factory);
 }
 
-ConversationFilesSlot::ConversationFilesSlot(QWidget* parent)
+ConversationFilesSlot::ConversationFilesSlot(ArtifactPanelController* panel, QWidget* parent)
     : QWidget(parent)
+    , _panel(panel)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    connect(&ArtifactPanelController::instance(), &ArtifactPanelController::changed, this,
-        &ConversationFilesSlot::sync);
+    if (panel)
+        connect(panel, &ArtifactPanelController::changed, this, &ConversationFilesSlot::sync);
     sync();
 }
 
 void ConversationFilesSlot::sync()
 {
-    std::optional<QString> id = ArtifactPanelController::instance().activeConversationId();
+    std::optional<QString> id = _panel ? _panel->activeConversationId() : std::nullopt;
     if (id && id->isEmpty())
         id.reset();
     // A factory installed later is picked up on the next change.
@@ -194,13 +195,16 @@ void MiddleColumnToggle::sync()
 
 // --- OpenArtifactAction
 
-OpenArtifactAction::OpenArtifactAction(QWidget* parent)
+OpenArtifactAction::OpenArtifactAction(ArtifactPanelController* panel, QWidget* parent)
     : ElegantIconButton(KitIcon::panelRightClose, QString(), parent, TopBar::actionStyle)
+    , _panel(panel)
 {
-    connect(this, &ElegantIconButton::activated, this,
-        [] { ArtifactPanelController::instance().toggleVisibility(); });
-    connect(&ArtifactPanelController::instance(), &ArtifactPanelController::changed, this,
-        &OpenArtifactAction::sync);
+    connect(this, &ElegantIconButton::activated, this, [this] {
+        if (_panel)
+            _panel->toggleVisibility();
+    });
+    if (panel)
+        connect(panel, &ArtifactPanelController::changed, this, &OpenArtifactAction::sync);
     sync();
 }
 
@@ -214,14 +218,14 @@ KitIcon OpenArtifactAction::iconFor(bool panelVisible)
     return panelVisible ? KitIcon::panelRightClose : KitIcon::panelRightOpen;
 }
 
-bool OpenArtifactAction::applies()
+bool OpenArtifactAction::applies() const
 {
-    return ArtifactPanelController::instance().openArtifact().has_value();
+    return _panel && _panel->openArtifact().has_value();
 }
 
 void OpenArtifactAction::sync()
 {
-    const bool visible = ArtifactPanelController::instance().isVisible();
+    const bool visible = !_panel || _panel->isVisible();
     setIcon(iconFor(visible));
     setToolTip(tooltipFor(visible));
     setAccessibleName(tooltipFor(visible));

@@ -58,6 +58,8 @@ private:
 
 } // namespace TopBar
 
+class ArtifactPanelController;
+
 // The shell top bar's own actions.
 
 // The files of the conversation in view: while the artifact panel's active
@@ -72,7 +74,8 @@ public:
     // The conversation files icon; installed once by the application.
     static void setFactory(Factory factory);
 
-    explicit ConversationFilesSlot(QWidget* parent = nullptr);
+    // Follows `panel`'s active conversation (null: none, the slot stays empty).
+    explicit ConversationFilesSlot(ArtifactPanelController* panel, QWidget* parent = nullptr);
     // Whether the slot shows something (the top bar leaves it out otherwise).
     bool hasContent() const { return _content != nullptr; }
     std::optional<QString> conversationId() const { return _conversationId; }
@@ -83,6 +86,7 @@ Q_SIGNALS:
 
 private:
     void sync();
+    QPointer<ArtifactPanelController> _panel;
     std::optional<QString> _conversationId;
     QPointer<QWidget> _content;
 };
@@ -105,14 +109,16 @@ private:
 class OpenArtifactAction : public ElegantIconButton {
     Q_OBJECT
 public:
-    explicit OpenArtifactAction(QWidget* parent = nullptr);
+    // Toggles `panel` (null: no panel, the action never applies).
+    explicit OpenArtifactAction(ArtifactPanelController* panel, QWidget* parent = nullptr);
     static QString tooltipFor(bool panelVisible);
     static KitIcon iconFor(bool panelVisible);
     // Whether the top bar shows it: an artifact is open.
-    static bool applies();
+    bool applies() const;
 
 private:
     void sync();
+    QPointer<ArtifactPanelController> _panel;
 };
 
 // "Help": goes to the help hub on the topic of the current path.

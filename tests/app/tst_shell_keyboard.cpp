@@ -5,6 +5,7 @@
 #include "account_state/team_context_view_model.h"
 #include "app/app_root.h"
 #include "app/app_window.h"
+#include "app/artifact_panel_install.h"
 #include "auth/auth_service.h"
 #include "features/chat/conversation_page.h"
 #include "navigation/router.h"
@@ -20,7 +21,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/overlay_entry.h"
 #include "ui/kit/overlays/overlay_host.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -139,7 +140,7 @@ private Q_SLOTS:
     void cleanup()
     {
         ShellChromeState::instance().setMiddleColumnCollapsed(false);
-        ArtifactPanelController::instance().setVisibility(false);
+        applicationArtifactPanel().setVisibility(false);
         _root.reset();
         OverlayHost::setApplicationHost(nullptr);
         _window.reset();
@@ -222,7 +223,7 @@ private Q_SLOTS:
         // Its messages are in (the presets of an empty conversation are gone).
         QTRY_VERIFY(_window->findChild<QWidget*>(QStringLiteral("transcript"))
             && _window->findChild<QWidget*>(QStringLiteral("transcript"))->isVisible());
-        ArtifactPanelController::instance().setVisibility(true);
+        applicationArtifactPanel().setVisibility(true);
         ShellChromeState::instance().setMiddleColumnCollapsed(listCollapsed);
         auto* shell = _window->findChild<DesktopShellV2*>();
         QTRY_COMPARE(shell->middleColumnBox()->width(), listCollapsed ? 0 : 280);

@@ -18,10 +18,18 @@
 #include "ui/artifact_panel/artifact_panel.h"
 #include "ui/artifact_panel/panel_chrome.h"
 #include "ui/style/zoom_scope.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QLabel>
 #include <QtTest>
+
+// The panel these tests drive: their own, made on first use (after the test
+// set-up) and kept for the whole run.
+static ArtifactPanelController& testPanel()
+{
+    static ArtifactPanelController* panel = new ArtifactPanelController;
+    return *panel;
+}
 
 namespace {
 
@@ -52,7 +60,7 @@ bool covers(QWidget* place, QWidget* host, QPoint at)
 class TstArtifactPanelPlace : public QObject {
     Q_OBJECT
 
-    ArtifactPanelController& ctrl() { return ArtifactPanelController::instance(); }
+    ArtifactPanelController& ctrl() { return testPanel(); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -10,11 +10,19 @@
 #include "shell/top_bar_actions.h"
 #include "test_environment.h"
 #include "ui/style/theme_provider.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
+
+// The panel these tests drive: their own, made on first use (after the test
+// set-up) and kept for the whole run.
+static ArtifactPanelController& testPanel()
+{
+    static ArtifactPanelController* panel = new ArtifactPanelController;
+    return *panel;
+}
 
 namespace {
 
@@ -52,7 +60,7 @@ private slots:
     void init()
     {
         ShellChromeState::instance().resetForTesting();
-        ArtifactPanelController::instance().resetForTesting();
+        testPanel().resetForTesting();
         ConversationFilesSlot::setFactory({});
     }
 
@@ -114,11 +122,11 @@ private slots:
 
     void openArtifactAction()
     {
-        OpenArtifactAction action;
-        QVERIFY(!OpenArtifactAction::applies());
-        ArtifactPanelController& panel = ArtifactPanelController::instance();
+        OpenArtifactAction action(&testPanel());
+        QVERIFY(!action.applies());
+        ArtifactPanelController& panel = testPanel();
         panel.open(PanelArtifact { QStringLiteral("a1"), QStringLiteral("Plan"), {} });
-        QVERIFY(OpenArtifactAction::applies());
+        QVERIFY(action.applies());
         QCOMPARE(action.toolTip(), QStringLiteral("Hide document panel"));
         emit action.activated();
         QVERIFY(!panel.isVisible());
@@ -196,12 +204,12 @@ private slots:
     void topBarActions()
     {
         RouterFixture fixture;
-        DesktopMainPaneTopBar bar;
+        DesktopMainPaneTopBar bar(&testPanel());
         bar.resize(1280, 52);
         QCOMPARE(bar.shownActions(), (QList<QWidget*> { bar.middleColumnToggle(), bar.helpAction() }));
 
         // An open artifact adds the document panel toggle after the middle-column toggle.
-        ArtifactPanelController::instance().open(PanelArtifact { QStringLiteral("a1"), {}, {} });
+        testPanel().open(PanelArtifact { QStringLiteral("a1"), {}, {} });
         QTRY_COMPARE(bar.shownActions(),
             (QList<QWidget*> { bar.middleColumnToggle(), bar.openArtifactAction(), bar.helpAction() }));
 
@@ -220,7 +228,7 @@ private slots:
         QTRY_COMPARE(bar.shownActions().size(), 3);
         delete own;
 
-        ArtifactPanelController::instance().close();
+        testPanel().close();
         QTRY_COMPARE(bar.shownActions(), (QList<QWidget*> { bar.middleColumnToggle(), bar.helpAction() }));
     }
 
@@ -232,8 +240,8 @@ private slots:
             return new QLabel(id);
         });
         RouterFixture fixture;
-        DesktopMainPaneTopBar bar;
-        ArtifactPanelController& panel = ArtifactPanelController::instance();
+        DesktopMainPaneTopBar bar(&testPanel());
+        ArtifactPanelController& panel = testPanel();
         QVERIFY(!bar.filesSlot()->hasContent());
 
         panel.setActiveConversation(QStringLiteral("c1"));
@@ -259,14 +267,14 @@ private slots:
 
     void filesSlotEmptyWithoutFactory()
     {
-        ConversationFilesSlot slot;
-        ArtifactPanelController::instance().setActiveConversation(QStringLiteral("c1"));
+        ConversationFilesSlot slot(&testPanel());
+        testPanel().setActiveConversation(QStringLiteral("c1"));
         QVERIFY(!slot.hasContent());
     }
 
     void leavingConversationClosesPanel()
     {
-        ArtifactPanelController& panel = ArtifactPanelController::instance();
+        ArtifactPanelController& panel = testPanel();
         panel.setActiveConversation(QStringLiteral("c1"));
         panel.open(PanelArtifact { QStringLiteral("a1"), {}, {} });
         panel.setActiveConversation(std::nullopt);
@@ -284,9 +292,9 @@ private slots:
 
     void loadsAndGenerations()
     {
-        ArtifactPanelController& panel = ArtifactPanelController::instance();
+        ArtifactPanelController& panel = testPanel();
         RouterFixture fixture;
-        DesktopMainPaneTopBar bar; // links the panel to the middle column
+        DesktopMainPaneTopBar bar(&testPanel()); // links the panel to the middle column
         const int first = panel.beginLoad(QStringLiteral("Deck"));
         QVERIFY(panel.isShown());
         QVERIFY(ShellChromeState::instance().middleColumnCollapsed());

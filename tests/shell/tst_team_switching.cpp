@@ -361,7 +361,7 @@ private Q_SLOTS:
         QWidget window;
         window.resize(1200, 700);
         OverlayHost::install(&window);
-        auto* bar = new DesktopMainPaneTopBar(&window);
+        auto* bar = new DesktopMainPaneTopBar(nullptr, &window);
         bar->setGeometry(0, 0, 1200, 52);
         window.show();
         auto* pill = window.findChild<TeamPill*>();

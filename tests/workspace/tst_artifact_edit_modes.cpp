@@ -5,12 +5,20 @@
 #include "data/artifacts/url_artifacts.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+// The panel these tests drive: their own, made on first use (after the test
+// set-up) and kept for the whole run.
+static ArtifactPanelController& testPanel()
+{
+    static ArtifactPanelController* panel = new ArtifactPanelController;
+    return *panel;
+}
 
 namespace {
 
@@ -35,7 +43,7 @@ Json boundRow(const QString& id, const std::optional<QString>& url, const char* 
 
 template<typename T> T* currentAs()
 {
-    const auto& current = ArtifactPanelController::instance().current();
+    const auto& current = testPanel().current();
     return current ? qobject_cast<T*>(current->artifact.data()) : nullptr;
 }
 
@@ -47,7 +55,7 @@ class TstArtifactEditModes : public QObject {
     std::unique_ptr<NetFixture> _f;
     std::unique_ptr<FakeVideoToolsScope> _tools;
 
-    ArtifactPanelController& panel() { return ArtifactPanelController::instance(); }
+    ArtifactPanelController& panel() { return testPanel(); }
     FakeVideoTools& tools() { return _tools->tools; }
     QString foreign(const char* path) const { return _f->foreign.url(QString::fromLatin1(path)).toString(); }
 
@@ -74,6 +82,7 @@ private Q_SLOTS:
         QVERIFY(_f->start());
         _f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
         _tools = std::make_unique<FakeVideoToolsScope>();
+        testPanel().setVideoTools(&_tools->tools);
         panel().setIOForTesting(ArtifactIO(*_f->client));
         panel().resetForTesting();
         _f->api.onJson("GET", "/documents/:id", 200, documentReply("v1", Json()));
@@ -85,6 +94,7 @@ private Q_SLOTS:
         panel().setIOForTesting(std::nullopt);
         panel().setUploaderForTesting({});
         QTest::qWait(1);
+        testPanel().setVideoTools(nullptr);
         _tools.reset();
         _f.reset();
     }

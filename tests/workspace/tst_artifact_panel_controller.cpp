@@ -5,7 +5,7 @@
 #include "data/artifacts/xlsx_buffer.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +17,14 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+// The panel these tests drive: their own, made on first use (after the test
+// set-up) and kept for the whole run.
+static ArtifactPanelController& testPanel()
+{
+    static ArtifactPanelController* panel = new ArtifactPanelController;
+    return *panel;
+}
 
 Q_DECLARE_METATYPE(DocumentFormat)
 
@@ -80,7 +88,7 @@ class TstArtifactPanelController : public QObject {
 
     std::unique_ptr<NetFixture> _f;
 
-    ArtifactPanelController& panel() { return ArtifactPanelController::instance(); }
+    ArtifactPanelController& panel() { return testPanel(); }
     QString foreign(const char* path) const { return _f->foreign.url(QString::fromLatin1(path)).toString(); }
 
 private Q_SLOTS:
@@ -548,9 +556,8 @@ private Q_SLOTS:
         panel().openItem(
             OpenArtifact { "i1", "Plan.md", std::nullopt, InlineSource {}, DocumentFormat::markdown,
                 MarkdownBuffer::fromBytes("# Plan"), std::nullopt, std::nullopt, std::nullopt });
-        auto first = start([]() -> QCoro::Task<> {
-            co_await ArtifactPanelController::instance().exportMarkdownConverted(QStringLiteral("pdf"));
-        }());
+        auto first = start(
+            []() -> QCoro::Task<> { co_await testPanel().exportMarkdownConverted(QStringLiteral("pdf")); }());
         QTRY_VERIFY(panel().isConverting());
         // A second conversion while one runs does nothing.
         QVERIFY(!runTask(panel().exportMarkdownConverted(QStringLiteral("pdf"))));

@@ -1,6 +1,5 @@
 #include "data/connections/oauth_connection_service.h"
 
-#include "auth/auth_service.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
@@ -85,7 +84,7 @@ void fillMissing(OAuthConnectResult& result, const QString& key, const QString& 
 
 QString freshState()
 {
-    return AuthService::makeState();
+    return WebAuthenticator::makeState();
 }
 
 } // namespace
@@ -203,8 +202,7 @@ QCoro::Task<OAuthConnectResult> OAuthConnectionService::connect(
         throw OAuthConnectRefused("The authorisation address is not on the authentication host");
     }
 
-    const WebAuthenticatorFactory& factory
-        = seams().windows ? seams().windows : AuthService::instance().webAuthenticatorFactory();
+    const WebAuthenticatorFactory& factory = seams().windows;
     if (!factory)
         throw std::runtime_error("no web sign-in window is available");
     std::unique_ptr<WebAuthenticator> window = factory();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "auth/web_authenticator.h"
 #include "data/connections/connection_records.h"
+#include "platform/web_authenticator.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -48,8 +48,9 @@ public:
 // The client's one gateway to the authentication host for the OAuth
 // connections of outside accounts. Stateless: every call is static.
 //
-// connect() runs the provider's consent in the web sign-in window (the one
-// the web sign-in uses, AuthService::webAuthenticatorFactory()). Every round
+// connect() runs the provider's consent in the web sign-in window the
+// application installs (setWebAuthenticatorFactory(), the one the web sign-in
+// uses). Every round
 // trip carries a fresh random "state" (in the initiate request and on the
 // authorisation address); a callback without that state is refused. Only an
 // https address on the authentication host is opened (plain http only when
@@ -100,7 +101,7 @@ public:
 
     // --- Seams. The client of every call (none: the shared client); the
     // client the two list calls use while an onboarding rehearsal runs; the
-    // consent window (none: the web sign-in's).
+    // consent window (installed by the application at start-up).
     static void setClient(DioClient* client);
     static void setListClientOverride(DioClient* client);
     static void setWebAuthenticatorFactory(WebAuthenticatorFactory factory);

@@ -1,9 +1,7 @@
 #include "data/dashboard/dashboard_areas.h"
 
-#include "account_state/service_locator.h"
 #include "base/debug_print.h"
 #include "data/dashboard/dashboard_config.h"
-#include "data/dashboard/widget_orchestrator.h"
 #include "data/dashboard/widget_preview.h"
 #include "net/dio_client.h"
 #include "net/shared_flight.h"
@@ -190,11 +188,28 @@ void DashboardAreaRegistry::resetForTesting()
 
 namespace tile_ordering {
 
+namespace {
+
+ModuleShapeLookup& moduleShapeLookup()
+{
+    static ModuleShapeLookup lookup;
+    return lookup;
+}
+
+} // namespace
+
+void setModuleShapeLookup(ModuleShapeLookup lookup)
+{
+    moduleShapeLookup() = std::move(lookup);
+}
+
 std::optional<QString> shapeIdForHomeWidget(const HomeWidget& widget)
 {
     if (auto shape = nonEmptyMetadataText(widget, "shapeId"))
         return shape;
-    return ServiceLocator::instance().widgetOrchestrator().getShapeIdForModule(widget.id);
+    if (const ModuleShapeLookup& lookup = moduleShapeLookup())
+        return lookup(widget.id);
+    return std::nullopt;
 }
 
 std::optional<QString> areaForHomeWidget(const HomeWidget& widget)

@@ -72,9 +72,14 @@ struct WidgetAreaSection {
 // The tile ordering every dashboard surface uses.
 namespace tile_ordering {
 
-// The metadata's non-empty "shapeId", else the orchestrator's shape id for
-// the tile's module (through the service locator; throws when none is
-// registered).
+// Where the shape id of a module's tile is looked up when its metadata names
+// none: the application installs the orchestrator's (which throws while no
+// orchestrator is registered); none installed: no shape id.
+using ModuleShapeLookup = std::function<std::optional<QString>(const QString& module)>;
+void setModuleShapeLookup(ModuleShapeLookup lookup);
+
+// The metadata's non-empty "shapeId", else the installed lookup's shape id
+// for the tile's module.
 std::optional<QString> shapeIdForHomeWidget(const HomeWidget& widget);
 std::optional<QString> areaForHomeWidget(const HomeWidget& widget);
 QString widgetAreaLabel(const QString& areaKey);

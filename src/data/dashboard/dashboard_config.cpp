@@ -1,10 +1,10 @@
 #include "data/dashboard/dashboard_config.h"
 
-#include "account_state/account_scope.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "net/dio_client.h"
 #include "net/shared_flight.h"
+#include "platform/scope_generation.h"
 
 #include <QPointer>
 
@@ -280,11 +280,11 @@ QCoro::Task<> DashboardConfigViewModel::load(bool force)
 QCoro::Task<> DashboardConfigViewModel::performLoad(quint64 generation, std::shared_ptr<PendingLoad> pending)
 {
     QPointer<DashboardConfigViewModel> guard(this);
-    const quint64 accountScope = AccountScope::currentGeneration();
+    const quint64 accountScope = scope_generation::current();
     std::exception_ptr failure;
     try {
         const DashboardConfig config = co_await _service.getConfig();
-        if (guard && generation == _loadGeneration && AccountScope::isCurrent(accountScope)) {
+        if (guard && generation == _loadGeneration && scope_generation::isCurrent(accountScope)) {
             _customizations = config.customizations;
             _canEdit = config.canEdit;
             _loaded = true;
@@ -334,12 +334,13 @@ QCoro::Task<bool> DashboardConfigViewModel::commit(QList<WidgetCustomization> ne
     QPointer<DashboardConfigViewModel> guard(this);
     const QList<WidgetCustomization> previous = _customizations;
     const quint64 generation = ++_commitGeneration;
-    const quint64 accountScope = AccountScope::currentGeneration();
+    const quint64 accountScope = scope_generation::current();
     _customizations = next;
     _error.reset();
     Q_EMIT changed();
-    auto latest
-        = [&] { return guard && generation == _commitGeneration && AccountScope::isCurrent(accountScope); };
+    auto latest = [&] {
+        return guard && generation == _commitGeneration && scope_generation::isCurrent(accountScope);
+    };
     try {
         QList<WidgetCustomization> saved = co_await _service.patchConfig(next);
         if (latest()) {

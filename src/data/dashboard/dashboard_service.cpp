@@ -6,6 +6,21 @@
 
 namespace {
 
+std::optional<qint64> stampOf(const Json& value)
+{
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_number_float())
+        return static_cast<qint64>(value.get<double>());
+    if (value.is_null() || value.is_boolean())
+        return std::nullopt;
+    const QString text = value.is_string() ? QString::fromStdString(value.get<std::string>())
+                                           : QString::fromStdString(value.dump());
+    bool ok = false;
+    const qint64 stamp = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional(stamp) : std::nullopt;
+}
+
 std::optional<qint64> stampIn(const FreshnessStamps& stamps, const QString& module)
 {
     for (const auto& [key, stamp] : stamps) {
@@ -16,6 +31,28 @@ std::optional<qint64> stampIn(const FreshnessStamps& stamps, const QString& modu
 }
 
 } // namespace
+
+std::optional<FreshnessBeacon> FreshnessBeacon::fromReply(int status, const Json& body)
+{
+    if (status != 200 || !body.is_object() || !body.contains("data") || !body["data"].is_object())
+        return std::nullopt;
+    const Json& data = body["data"];
+    if (!data.contains("changedAt") || !data["changedAt"].is_object())
+        return std::nullopt;
+    FreshnessBeacon beacon;
+    for (auto it = data["changedAt"].begin(); it != data["changedAt"].end(); ++it) {
+        if (const auto stamp = stampOf(it.value()))
+            beacon.changedAt.emplace_back(QString::fromStdString(it.key()), *stamp);
+    }
+    if (data.contains("areaByModule") && data["areaByModule"].is_object()) {
+        for (auto it = data["areaByModule"].begin(); it != data["areaByModule"].end(); ++it) {
+            if (it.value().is_string() && !it.value().get<std::string>().empty())
+                beacon.areaByModule.emplace_back(
+                    QString::fromStdString(it.key()), QString::fromStdString(it.value().get<std::string>()));
+        }
+    }
+    return beacon;
+}
 
 DashboardService::DashboardService(DioClient* client)
     : _client(client ? client : &DioClient::instance())

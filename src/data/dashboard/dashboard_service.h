@@ -1,6 +1,6 @@
 #pragma once
 
-#include "buses/area_freshness_bus.h"
+#include "base/json.h"
 #include "data/dashboard/layout_snapshot.h"
 
 #include <QCoro/QCoroTask>
@@ -14,6 +14,20 @@
 class DioClient;
 
 using FreshnessStamps = std::vector<std::pair<QString, qint64>>;
+
+// The server's freshness beacon: a change stamp per dashboard module ("*"
+// stands for every module) and the dashboard area of each module it places
+// in one, both in the server's order.
+struct FreshnessBeacon {
+    std::vector<std::pair<QString, qint64>> changedAt;
+    std::vector<std::pair<QString, QString>> areaByModule;
+
+    // The beacon of a reply: status exactly 200, an object body whose "data"
+    // is an object with an object "changedAt"; none otherwise. Stamps are
+    // numbers (cut towards zero) or decimal texts; others are left out.
+    // Areas are non-empty texts.
+    static std::optional<FreshnessBeacon> fromReply(int status, const Json& body);
+};
 
 // A layout answer that is not a 200 with an object body.
 class LayoutLoadError : public std::runtime_error {

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,28 @@
 #include <optional>
 
 class DioClient;
+
+// A dashboard card that the server failed to compute.
+struct WidgetFailure {
+    static constexpr const char* defaultMessage
+        = "This card could not load. Our engineers have been notified.";
+
+    QString module;
+    std::optional<QString> shapeId;
+    std::optional<QString> title;
+    QString message = QString::fromLatin1(defaultMessage);
+
+    // "module", "shapeId", "title"; the message from "error", else "message"
+    // (a present "error" wins even when blank); the default message when the
+    // chosen value is missing, null or blank.
+    static WidgetFailure fromJson(const Json& json);
+
+    // The trimmed title; else the module id in words ("inbox_queue": "Inbox
+    // Queue"); "A card" without either.
+    QString displayName() const;
+    // The shape id when present (even empty), else the module id.
+    QString key() const { return shapeId.value_or(module); }
+};
 
 // One event of the dashboard's event streams.
 struct SseEvent {
@@ -107,6 +130,23 @@ private:
     DioClient* _client;
 };
 
-// A "module-error" event's data as a failure on the widget failure bus;
-// unreadable data is dropped silently.
+// What the dashboard's streams report beside their updates, for the rest of
+// the application to listen to (the failed-card bus does).
+class DashboardStreamNotices : public QObject {
+    Q_OBJECT
+public:
+    static DashboardStreamNotices& instance();
+
+Q_SIGNALS:
+    // A "module-error" event: the server failed to compute a card.
+    void moduleFailed(const WidgetFailure& failure);
+
+private:
+    DashboardStreamNotices() = default;
+};
+
+// A "module-error" event's data as a moduleFailed() notice; unreadable data
+// is dropped silently.
 void publishDashboardModuleFailure(const QString& data);
+
+Q_DECLARE_METATYPE(WidgetFailure)

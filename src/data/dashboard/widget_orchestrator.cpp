@@ -1,10 +1,10 @@
 #include "data/dashboard/widget_orchestrator.h"
 
-#include "account_state/account_scope.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "data/dashboard/dashboard_log.h"
 #include "net/http_error.h"
+#include "platform/scope_generation.h"
 #include "platform/window_manager.h"
 
 #include <QPointer>
@@ -196,7 +196,7 @@ void WidgetOrchestrator::storeUpdate(const DashboardModuleUpdate& update)
 void WidgetOrchestrator::queueUpdate(const DashboardModuleUpdate& update)
 {
     if (_pendingOrder.isEmpty())
-        _pendingAccountScope = AccountScope::currentGeneration();
+        _pendingAccountScope = scope_generation::current();
     auto it = _pending.find(update.module);
     if (it == _pending.end()) {
         _pending.insert(update.module, update);
@@ -213,7 +213,7 @@ void WidgetOrchestrator::flushPending()
         return;
     const QStringList order = std::exchange(_pendingOrder, {});
     const QHash<QString, DashboardModuleUpdate> pending = std::exchange(_pending, {});
-    if (!AccountScope::isCurrent(_pendingAccountScope))
+    if (!scope_generation::isCurrent(_pendingAccountScope))
         return; // the account ended while they waited
     for (const QString& module : order) {
         try {
@@ -238,9 +238,9 @@ QCoro::Task<> WidgetOrchestrator::backgroundFetch(bool fullRefresh)
     QPointer<WidgetOrchestrator> guard(this);
     _fetchInFlight = true;
     const quint64 generation = _generation;
-    const quint64 accountScope = AccountScope::currentGeneration();
+    const quint64 accountScope = scope_generation::current();
     auto isCurrent = [this, guard, generation, accountScope] {
-        return guard && _generation == generation && AccountScope::isCurrent(accountScope);
+        return guard && _generation == generation && scope_generation::isCurrent(accountScope);
     };
     _streaming = true;
     requestNotify();
@@ -292,11 +292,11 @@ QCoro::Task<bool> WidgetOrchestrator::refreshModule(QString module)
 {
     QPointer<WidgetOrchestrator> guard(this);
     const quint64 generation = _generation;
-    const quint64 accountScope = AccountScope::currentGeneration();
+    const quint64 accountScope = scope_generation::current();
     try {
         const std::optional<DashboardModuleUpdate> update = co_await _sse.refreshModule(module, _scope);
         // An answer for the previous team, account or focus is dropped.
-        if (!guard || _generation != generation || !AccountScope::isCurrent(accountScope))
+        if (!guard || _generation != generation || !scope_generation::isCurrent(accountScope))
             co_return false;
         if (!update)
             co_return false;

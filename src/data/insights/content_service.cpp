@@ -1,10 +1,10 @@
 #include "data/insights/content_service.h"
 
-#include "auth/data_cache.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
 #include "net/http_error.h"
+#include "platform/data_cache.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,6 +1,5 @@
 #include "data/insights/sm_account_service.h"
 
-#include "auth/auth_service.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
@@ -105,19 +104,9 @@ DioClient& SMAccountService::client() const
     return _client ? *_client : DioClient::instance();
 }
 
-QString SMAccountService::sessionUserId()
-{
-    const AuthService& auth = AuthService::instance();
-    if (const auto& context = auth.sessionContext())
-        return context->userId;
-    if (const auto& user = auth.currentUser())
-        return user->id;
-    return {};
-}
-
 QString SMAccountService::userId() const
 {
-    return _userId ? _userId() : sessionUserId();
+    return _userId ? _userId() : QString();
 }
 
 QCoro::Task<Json> SMAccountService::request(

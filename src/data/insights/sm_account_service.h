@@ -19,9 +19,10 @@ class DioClient;
 // well-formed reply gives the empty list or object.
 class SMAccountService {
 public:
-    // `client` defaults to the shared DioClient; `userId` to the session's
-    // user (the session context's id, else the signed-in user's, else "").
-    explicit SMAccountService(DioClient* client = nullptr, std::function<QString()> userId = {});
+    // `client` defaults to the shared DioClient (when null). `userId` gives
+    // the user id the requests send; the caller reads it from the session
+    // (the session context's id, else the signed-in user's); none sends "".
+    SMAccountService(DioClient* client, std::function<QString()> userId);
 
     QCoro::Task<QList<SMAccount>> getAccounts(QString category);
     QCoro::Task<QList<InstagramPost>> getInstagramPosts(QString accountId);
@@ -42,9 +43,6 @@ public:
         QString pageId, QString postId, std::optional<QString> contentType = std::nullopt);
     QCoro::Task<QList<Json>> getPublicInstagramPosts(QString handle);
     QCoro::Task<QList<Json>> getPublicFacebookPosts(QString url);
-
-    // The session's user id as the requests send it.
-    static QString sessionUserId();
 
 private:
     DioClient& client() const;

@@ -1,20 +1,20 @@
 #include "data/voice/voice_access.h"
 
-#include "auth/auth_service.h"
 #include "config/env_config.h"
 #include "net/dio_client.h"
+#include "net/token_store.h"
 
 namespace voice_access {
 
 QCoro::Task<std::optional<QString>> storedAccessToken()
 {
-    co_return co_await AuthService::instance().getAccessToken();
+    co_return co_await TokenStore::accessToken();
 }
 
 QCoro::Task<std::optional<QString>> freshAccessToken()
 {
     co_await DioClient::instance().ensureValidToken();
-    co_return co_await AuthService::instance().getAccessToken();
+    co_return co_await TokenStore::accessToken();
 }
 
 QString assistantBaseUrl()

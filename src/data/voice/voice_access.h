@@ -12,7 +12,7 @@ using VoiceTokenSource = std::function<QCoro::Task<std::optional<QString>>()>;
 using VoiceBaseUrlSource = std::function<QString()>;
 
 namespace voice_access {
-// The stored access token (`AuthService::getAccessToken`).
+// The stored access token (`TokenStore::accessToken`).
 QCoro::Task<std::optional<QString>> storedAccessToken();
 // The token refreshed first when it is about to expire, then read.
 QCoro::Task<std::optional<QString>> freshAccessToken();

@@ -8,17 +8,37 @@
 #include "navigation/route_utils.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "workspace/app_state.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 #include "workspace/floating_composer_metrics.h"
+
+#include <QPointer>
 
 FloatingComposerSession& ChatServices::composer() const
 {
     return composerSession ? *composerSession : AppState::composerSession();
 }
 
+namespace {
+QPointer<ArtifactPanelController>& applicationArtifactPanel()
+{
+    static QPointer<ArtifactPanelController> panel;
+    return panel;
+}
+} // namespace
+
+void ChatServices::setApplicationArtifactPanel(ArtifactPanelController* panel)
+{
+    applicationArtifactPanel() = panel;
+}
+
 ArtifactPanelController& ChatServices::panel() const
 {
-    return artifactPanel ? *artifactPanel : ArtifactPanelController::instance();
+    if (artifactPanel)
+        return *artifactPanel;
+    if (ArtifactPanelController* installed = applicationArtifactPanel())
+        return *installed;
+    static ArtifactPanelController* idle = new ArtifactPanelController;
+    return *idle;
 }
 
 FloatingComposerMetrics& ChatServices::metrics() const

@@ -21,7 +21,7 @@ struct Message;
 // value uses the application's shared services; tests replace single members.
 struct ChatServices {
     FloatingComposerSession* composerSession = nullptr; // null: AppState::composerSession()
-    ArtifactPanelController* artifactPanel = nullptr; // null: ArtifactPanelController::instance()
+    ArtifactPanelController* artifactPanel = nullptr; // null: the application's (setApplicationArtifactPanel)
     FloatingComposerMetrics* composerMetrics = nullptr; // null: FloatingComposerMetrics::instance()
     // A new, empty engine owned by `parent`; unset: a ChatService.
     std::function<ChatService*(QObject* parent)> createChatService;
@@ -51,6 +51,10 @@ struct ChatServices {
 
     FloatingComposerSession& composer() const;
     ArtifactPanelController& panel() const;
+    // The artifact panel the application owns, which values without their
+    // own use (not owned). Until one is installed they share an idle panel
+    // that nothing shows.
+    static void setApplicationArtifactPanel(ArtifactPanelController* panel);
     FloatingComposerMetrics& metrics() const;
     ChatService* newChatService(QObject* parent) const;
     std::optional<QString> userId() const;

@@ -24,7 +24,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 #include "workspace/floating_composer_metrics.h"
 #include "workspace/floating_composer_session.h"
 
@@ -220,16 +220,21 @@ ChatView::ChatView(ChatViewInputs inputs, ChatServices services, QWidget* parent
     , _services(std::move(services))
 {
     setObjectName(QStringLiteral("chatView"));
-    _lastRefresh = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
     _chat = _services.newChatService(this);
     _source = new ChatServiceConversationDataSource(_chat, this);
+    // The context cards before the view model's state, as the page renders.
+    connect(_chat, &ChatService::changed, this, &ChatView::onChatChanged);
+    _model = new ChatViewModel(_chat, _inputs.conversationId, _inputs.presets, _services, this);
+    _model->setAppState(WindowManager::instance().lifecycleState());
     _rowContext = std::make_shared<MessageRowContext>();
     _rowContext->chat = _chat;
     _rowContext->currentUserId = _services.userId();
     _rowContext->copyText = _services.copyText;
     _rowContext->interruptCard = _services.interruptCard;
     buildWidgets();
-    connect(_chat, &ChatService::changed, this, &ChatView::onChatChanged);
+    connect(_model, &ChatViewModel::changed, this, &ChatView::render);
+    connect(_model, &ChatViewModel::conversationIdChanged, this, &ChatView::conversationIdChanged);
+    connect(_model, &ChatViewModel::scrollToBottomRequested, this, [this] { _transcript->scrollToBottom(); });
     connect(_chat, &ChatService::artifactsArrived, this, &ChatView::onArtifactsArrived);
     // A file a tool started to make: the panel shows its loading state under
     // the file's name until the file arrives.
@@ -237,21 +242,15 @@ ChatView::ChatView(ChatViewInputs inputs, ChatServices services, QWidget* parent
         [this](const ArtifactPreOpenSignal& signal) { _services.panel().beginLoad(signal.fileName); });
     connect(
         &_services.metrics(), &FloatingComposerMetrics::heightChanged, this, &ChatView::updateBottomPadding);
-    connect(&WindowManager::instance(), &WindowManager::lifecycleStateChanged, this,
-        [this, since = std::make_shared<QDateTime>(QDateTime::currentDateTime())](const QString& state) {
-            const QDateTime now = QDateTime::currentDateTime();
-            if (state == QLatin1String("resumed"))
-                applicationResumed(since->secsTo(now));
-            if (state == QLatin1String("resumed") || state == QLatin1String("paused")
-                || state == QLatin1String("hidden"))
-                *since = now;
-        });
+    connect(&WindowManager::instance(), &WindowManager::lifecycleStateChanged, this, [this] {
+        _model->appStateChanged(WindowManager::instance().lifecycleState(), QDateTime::currentDateTime());
+    });
     render();
 }
 
 ChatView::~ChatView()
 {
-    ++_refreshGeneration;
+    _model->refreshTimer()->stop();
     detachSession();
     if (_transcript)
         _transcript->setSource(nullptr, nullptr);
@@ -340,6 +339,7 @@ void ChatView::buildWidgets()
 void ChatView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    _model->setOnScreen(true);
     if (!_started) {
         _started = true;
         start();
@@ -363,6 +363,7 @@ void ChatView::showEvent(QShowEvent* event)
 void ChatView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    _model->setOnScreen(false);
     if (!_started)
         return;
     // A spoken conversation does not go on off the screen.
@@ -397,17 +398,15 @@ QCoro::Task<> ChatView::initializeChat()
         chat->initializeNewChat();
         if (_inputs.initialScreenSnapshot)
             chat->seedScreenSnapshot(_inputs.initialScreenSnapshot);
-        if (_inputs.initialDraft && !_inputs.initialDraft->trimmed().isEmpty())
-            _hasDraft = true;
-        render();
+        _model->beginNewChat(_inputs.initialDraft && !_inputs.initialDraft->trimmed().isEmpty());
         applyAutoSend(true);
         co_return;
     }
     co_await chat->initializeConversation(*_inputs.conversationId);
     if (!guard || !chat)
         co_return;
-    _lastRefresh = QDateTime::currentDateTime();
-    startRefreshLoop();
+    _model->markRefreshed();
+    _model->startRefreshLoop();
     // A reader who scrolled while the load finished keeps the place.
     if (!chat->messages().isEmpty() && _transcript->isStuckToBottom())
         _transcript->scrollToBottom(false);
@@ -447,10 +446,7 @@ void ChatView::applyAutoSend(bool newChat)
 void ChatView::handleSendMessage(
     const QString& text, const QList<Attachment>& attachments, std::optional<Json> screenSnapshot)
 {
-    if (_warningVisible) {
-        _warningVisible = false;
-        render();
-    }
+    _model->retireWarning();
     // The spoken conversation takes no typed turns: the send only retires
     // the caution there too.
     if (_voice) {
@@ -475,35 +471,13 @@ QCoro::Task<> ChatView::doSend(
     const bool sent = co_await chat->sendMessage(text, std::move(options));
     if (!guard || !sent)
         co_return;
-    _lastRefresh = QDateTime::currentDateTime();
+    _model->markRefreshed();
     _transcript->scrollToBottom();
 }
 
 bool ChatView::refreshMessages()
 {
-    if (!_chat || _chat->isStreaming() || _chat->isSending() || _chat->isLoading())
-        return false;
-    if (_chat->pollingStatus() || !_chat->conversationId())
-        return false;
-    if (_lastRefresh.msecsTo(QDateTime::currentDateTime()) < _services.minRefreshGapMs)
-        return false;
-    if (_transcript->maxScrollOffset() > 0 && _transcript->distanceFromBottom() > refreshNearBottom)
-        return false;
-    runDetached(doRefresh());
-    return true;
-}
-
-QCoro::Task<> ChatView::doRefresh()
-{
-    QPointer<ChatView> guard(this);
-    QPointer<ChatService> chat = _chat;
-    _lastRefresh = QDateTime::currentDateTime();
-    const qsizetype before = chat->messages().size();
-    co_await chat->loadMessages();
-    if (!guard || !chat)
-        co_return;
-    if (chat->messages().size() > before)
-        _transcript->scrollToBottom();
+    return _model->refreshMessages();
 }
 
 QCoro::Task<> ChatView::doLoadOlder()
@@ -518,30 +492,9 @@ QCoro::Task<> ChatView::doLoadOlder()
     _olderLoading = false;
 }
 
-void ChatView::startRefreshLoop()
-{
-    if (!_inputs.conversationId)
-        return;
-    scheduleRefresh(++_refreshGeneration);
-}
-
-void ChatView::scheduleRefresh(quint64 generation)
-{
-    QPointer<ChatView> guard(this);
-    QTimer::singleShot(_services.refreshIntervalMs, this, [guard, generation] {
-        if (!guard || guard->_refreshGeneration != generation)
-            return;
-        const AppLifecycleState state = WindowManager::instance().lifecycleState();
-        if (guard->isVisible() && state == AppLifecycleState::resumed)
-            guard->refreshMessages();
-        guard->scheduleRefresh(generation);
-    });
-}
-
 void ChatView::applicationResumed(qint64 awaySeconds)
 {
-    if (awaySeconds > 30)
-        refreshMessages();
+    _model->applicationResumed(awaySeconds);
 }
 
 // --- The composer ----------------------------------------------------------------
@@ -571,15 +524,7 @@ void ChatView::detachSession()
 
 void ChatView::onSessionChanged()
 {
-    const bool hasText = !_services.composer().draft().trimmed().isEmpty();
-    if (hasText != _hasDraft || (hasText && _warningVisible)) {
-        _hasDraft = hasText;
-        if (hasText)
-            _warningVisible = false;
-        render();
-    } else {
-        rebuildPrompts();
-    }
+    _model->composerChanged();
 }
 
 void ChatView::handlePresetTap(const QString& prompt)
@@ -604,9 +549,9 @@ void ChatView::enterVoiceMode()
                                        : new ChatWarningBanner(true, parent);
     };
     parts.emptyState = [](QWidget* parent) -> QWidget* { return new ChatEmptyState(parent); };
-    parts.warningVisible = _warningVisible;
+    parts.warningVisible = _model->warningPending();
     _voice = new VoiceModePane(_services.speech(), std::move(parts), this);
-    connect(_voice, &VoiceModePane::warningRetired, this, [this] { _warningVisible = false; });
+    connect(_voice, &VoiceModePane::warningRetired, _model, &ChatViewModel::retireWarning);
     _voice->setMaxContentWidth(_inputs.maxContentWidth);
     connect(_voice, &VoiceModePane::leaveRequested, this, &ChatView::leaveVoiceMode);
     _modes->addWidget(_voice);
@@ -650,18 +595,8 @@ void ChatView::jumpToBottom()
 
 void ChatView::onChatChanged()
 {
-    if (!_chat)
-        return;
-    const std::optional<QString>& polling = _chat->pollingStatus();
-    if (polling && !_lastPolling)
-        _transcript->scrollToBottom();
-    _lastPolling = polling;
-    if (_chat->conversationId() && _chat->conversationId() != _knownConversationId) {
-        _knownConversationId = _chat->conversationId();
-        Q_EMIT conversationIdChanged(*_knownConversationId);
-    }
-    syncContextCards();
-    render();
+    if (_chat)
+        syncContextCards();
 }
 
 void ChatView::syncContextCards()
@@ -692,15 +627,11 @@ void ChatView::syncContextCards()
 
 void ChatView::onScrolled(int offset, int maxOffset)
 {
-    const bool show = maxOffset > 0 && offset < maxOffset - jumpDistance;
-    if (show != _jumpShown) {
-        _jumpShown = show;
-        static_cast<ChatJumpButton*>(_jump)->setShown(show && _face == Face::transcript);
+    // A change of the wanted button renders; else the rows moved under a shown one.
+    const bool before = _model->state().jumpWanted;
+    _model->setScrollPosition(offset, maxOffset);
+    if (before == _model->state().jumpWanted && before)
         placeOverlays();
-    } else if (show) {
-        // The rows moved under it.
-        placeOverlays();
-    }
 }
 
 void ChatView::onArtifactsArrived(const QList<BoundArtifact>& artifacts)
@@ -749,20 +680,10 @@ void ChatView::render()
 {
     if (!_chat)
         return;
-    const QList<Message>& messages = _chat->messages();
-    const bool hasMessages = !messages.isEmpty();
-    _chatEmpty = !hasMessages;
-    const std::optional<QString>& error = _chat->error();
-    Face face = Face::transcript;
-    // A reload of a shown conversation keeps it on screen.
-    if (_chat->isLoading() && !hasMessages)
-        face = Face::skeleton;
-    else if (error && !hasMessages)
-        face = Face::error;
-    else if (!hasMessages)
-        face = Face::empty;
-    if (face != _face) {
-        _face = face;
+    const ChatViewState& state = _model->state();
+    const Face face = state.face;
+    if (face != _shownFace) {
+        _shownFace = face;
         QWidget* shown = face == Face::skeleton ? _skeleton
             : face == Face::empty               ? _empty
             : face == Face::error               ? _errorState
@@ -770,95 +691,49 @@ void ChatView::render()
         _stack->setCurrentWidget(shown);
     }
     if (face == Face::error)
-        _errorStateText->setText(error ? *error : QStringLiteral("Something went wrong"));
-    const bool bar = error.has_value() && hasMessages;
-    if (bar)
-        _errorBarText->setText(*error);
-    _errorBar->setVisible(bar);
+        _errorStateText->setText(state.error ? *state.error : QStringLiteral("Something went wrong"));
+    if (state.errorBar)
+        _errorBarText->setText(*state.error);
+    _errorBar->setVisible(state.errorBar);
     if (_warning)
-        _warning->setVisible(_warningVisible && !hasMessages);
-    if (_warningVisible && hasMessages && _inputs.conversationId)
-        _warningVisible = false;
-    static_cast<ChatJumpButton*>(_jump)->setShown(_jumpShown && face == Face::transcript);
+        _warning->setVisible(state.warningShown);
+    static_cast<ChatJumpButton*>(_jump)->setShown(state.jumpWanted && face == Face::transcript);
     rebuildPrompts();
     placeOverlays();
 }
 
 void ChatView::rebuildPrompts()
 {
-    if (!_chat)
-        return;
-    const QList<Message>& messages = _chat->messages();
-    const bool busy = _chat->isStreaming() || _chat->isSending() || _chat->isLoading();
-    const bool composerOwns = _services.composer().chatService() == _chat;
+    const QList<ChatPrompt>& prompts = _model->state().prompts;
     QStringList labels;
-    QStringList prompts;
-    try {
-        const bool lastPending = !messages.isEmpty() && messages.last().isPendingInterrupt();
-        collectPrompts(labels, prompts,
-            !_inputs.presets.isEmpty() && !_hasDraft && !lastPending && !busy && !composerOwns);
-    } catch (const std::exception&) {
-        // A last message whose metadata cannot be read gets no chips.
-        labels.clear();
-        prompts.clear();
-    }
+    for (const ChatPrompt& prompt : prompts)
+        labels << prompt.label;
     if (labels == _promptLabels && _prompts->isVisible() == !labels.isEmpty())
         return;
-    applyPrompts(labels, prompts);
-}
-
-void ChatView::collectPrompts(QStringList& labels, QStringList& prompts, bool wanted) const
-{
-    const QList<Message>& messages = _chat->messages();
-    if (wanted) {
-        if (messages.isEmpty()) {
-            for (qsizetype i = 0; i < std::min<qsizetype>(3, _inputs.presets.size()); ++i) {
-                labels << _inputs.presets.at(i).label;
-                prompts << _inputs.presets.at(i).prompt;
-            }
-        } else {
-            const Message& last = messages.last();
-            const QStringList suggested
-                = last.role() == QLatin1String("assistant") ? last.suggestedPrompts() : QStringList();
-            if (!suggested.isEmpty()) {
-                labels = suggested;
-                prompts = suggested;
-            } else {
-                for (qsizetype i = 0; i < std::min<qsizetype>(3, _inputs.presets.size()); ++i) {
-                    labels << _inputs.presets.at(i).label;
-                    prompts << _inputs.presets.at(i).prompt;
-                }
-            }
-        }
-    }
-}
-
-void ChatView::applyPrompts(const QStringList& labels, const QStringList& prompts)
-{
     _promptLabels = labels;
     while (QLayoutItem* item = _promptsColumn->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     const auto onTap = [this](const QString& prompt) { handlePresetTap(prompt); };
-    if (!labels.isEmpty() && _chat && _chat->messages().isEmpty()) {
+    if (!prompts.isEmpty() && _model->state().promptsAsCards) {
         // An empty chat: the presets as cards.
         QList<InteractionPreset> cards;
-        for (qsizetype i = 0; i < labels.size(); ++i)
-            cards.append(InteractionPreset { QString(), labels.at(i), prompts.at(i) });
+        for (const ChatPrompt& prompt : prompts)
+            cards.append(InteractionPreset { QString(), prompt.label, prompt.prompt });
         auto* grid = new ChatPresetGrid(cards, _prompts);
         grid->setTapHandler(onTap);
         _promptsColumn->addWidget(grid);
-    } else if (!labels.isEmpty()) {
+    } else if (!prompts.isEmpty()) {
         QList<composer_texts::SuggestionChip> chips;
-        for (qsizetype i = 0; i < labels.size(); ++i)
-            chips.append(composer_texts::SuggestionChip { labels.at(i), prompts.at(i) });
+        for (const ChatPrompt& prompt : prompts)
+            chips.append(composer_texts::SuggestionChip { prompt.label, prompt.prompt });
         auto* strip = new SuggestionStrip(_prompts);
         strip->setChips(chips);
         strip->setTapHandler(onTap);
         _promptsColumn->addWidget(strip);
     }
-    _prompts->setVisible(!labels.isEmpty());
+    _prompts->setVisible(!prompts.isEmpty());
 }
 
 void ChatView::placeOverlays()
@@ -868,7 +743,7 @@ void ChatView::placeOverlays()
     const int side = _jump->width();
     const int gap = jumpGap;
     QRect spot(_area->width() - jumpMargin - side, _area->height() - jumpMargin - side, side, side);
-    if (_jumpShown && _face == Face::transcript) {
+    if (_model->state().jumpWanted && _model->state().face == Face::transcript) {
         const QRect column
             = _transcript->columnRect().translated(_transcript->viewport()->mapTo(_area, QPoint()));
         const int room = _area->width() - (column.x() + column.width());

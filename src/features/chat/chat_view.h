@@ -4,6 +4,7 @@
 #include "data/attachments/attachment.h"
 #include "data/chat/conversation.h"
 #include "features/chat/chat_services.h"
+#include "features/chat/chat_view_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -25,14 +26,6 @@ class VoiceModePane;
 struct BoundArtifact;
 struct MessageRowContext;
 
-// A prompt starter: shown while a chat is empty (and as chips after), tapped
-// into the composer as a draft.
-struct ChatPreset {
-    QString id;
-    QString label;
-    QString prompt;
-};
-
 // What a host gives the chat view. A host that shows another conversation
 // makes a new view.
 struct ChatViewInputs {
@@ -48,20 +41,20 @@ struct ChatViewInputs {
 // The full chat surface of one conversation with the assistant: its own
 // ChatService, the transcript, the jump-to-bottom button, the loading, empty
 // and error states, the prompt starters, and the binding of the shell's
-// floating composer to this chat while the view is on screen.
+// floating composer to this chat while the view is on screen. The rules of
+// what shows and when the conversation is reloaded are its ChatViewModel's;
+// the view binds its widgets to it.
 //
 // - It opens the conversation (or starts a new chat) and sends the initial
 //   query by itself when one is due.
-// - Every 30 seconds, while idle, it reloads the conversation when the reader
-//   is near the end (at most every 10 seconds after a load or send).
 // - A failure while messages are shown (a failed turn, a failed edit) is a
 //   bar with "Retry" over the transcript, which stays; only a chat without
 //   messages shows the error state in its place.
 class ChatView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int jumpDistance = 200;
-    static constexpr int refreshNearBottom = 200;
+    static constexpr int jumpDistance = ChatViewModel::jumpDistance;
+    static constexpr int refreshNearBottom = ChatViewModel::refreshNearBottom;
 
     explicit ChatView(ChatViewInputs inputs, ChatServices services = {}, QWidget* parent = nullptr);
     ~ChatView() override;
@@ -72,18 +65,19 @@ public:
     // The transcript column's width limit (none: the full width).
     void setMaxContentWidth(std::optional<int> width);
 
-    enum class Face { skeleton, empty, error, transcript };
-    Face face() const { return _face; }
+    ChatViewModel* viewModel() const { return _model; }
+    using Face = ChatFace;
+    Face face() const { return _model->state().face; }
     bool showsErrorBar() const;
     QString errorText() const;
-    bool showsJumpButton() const { return _jumpShown; }
+    bool showsJumpButton() const { return _model->state().jumpWanted; }
     // The jump-to-bottom button: beside the transcript column when there is
     // room, else at the bottom right, moved up clear of any control under it.
     QWidget* jumpButton() const { return _jump; }
-    bool showsWarning() const { return _warningVisible && _chatEmpty; }
+    bool showsWarning() const { return _model->state().warningShown; }
     bool showsPrompts() const;
     QStringList promptLabels() const;
-    QDateTime lastRefresh() const { return _lastRefresh; }
+    QDateTime lastRefresh() const { return _model->lastRefresh(); }
 
     // The send of the view's own entry points (the automatic first turn).
     void handleSendMessage(const QString& text, const QList<Attachment>& attachments,
@@ -124,11 +118,8 @@ private:
     void start();
     QCoro::Task<> initializeChat();
     QCoro::Task<> doSend(QString text, QList<Attachment> attachments, std::optional<Json> screenSnapshot);
-    QCoro::Task<> doRefresh();
     QCoro::Task<> doLoadOlder();
     void applyAutoSend(bool newChat);
-    void scheduleRefresh(quint64 generation);
-    void startRefreshLoop();
     void attachSession();
     void detachSession();
     void onChatChanged();
@@ -139,14 +130,13 @@ private:
     void placeOverlays();
     QList<QRect> transcriptControls() const;
     void rebuildPrompts();
-    void collectPrompts(QStringList& labels, QStringList& prompts, bool wanted) const;
-    void applyPrompts(const QStringList& labels, const QStringList& prompts);
     void updateBottomPadding();
 
     ChatViewInputs _inputs;
     ChatServices _services;
     QPointer<ChatService> _chat;
     ChatServiceConversationDataSource* _source = nullptr;
+    ChatViewModel* _model = nullptr;
     std::shared_ptr<MessageRowContext> _rowContext;
 
     QStackedLayout* _modes = nullptr;
@@ -174,18 +164,10 @@ private:
     QVBoxLayout* _promptsColumn = nullptr;
     QStringList _promptLabels;
 
-    Face _face = Face::skeleton;
+    Face _shownFace = Face::skeleton;
     bool _started = false;
     bool _deactivated = false;
-    bool _warningVisible = true;
-    bool _chatEmpty = true;
-    bool _hasDraft = false;
-    bool _jumpShown = false;
     bool _sessionListening = false;
     bool _olderLoading = false;
-    std::optional<QString> _lastPolling;
-    std::optional<QString> _knownConversationId;
-    QDateTime _lastRefresh;
-    quint64 _refreshGeneration = 0;
     QMetaObject::Connection _sessionConnection;
 };

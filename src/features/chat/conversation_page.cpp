@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "data/chat/chat_service.h"
+#include "data/chat/conversation_wording.h"
 #include "features/chat/message_actions.h"
 #include "navigation/route_state.h"
 #include "navigation/router.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int conversationTitleLimit = 25;
 constexpr int headerHeight = 56;
 constexpr int expandMs = 300;
 constexpr int chatColumnWidth = 920;
@@ -128,26 +128,12 @@ QList<ChatPreset> ConversationPage::presets()
 
 QString ConversationPage::truncateTitle(const QString& title)
 {
-    return title.size() > conversationTitleLimit ? title.left(conversationTitleLimit) + QStringLiteral("...")
-                                                 : title;
+    return conversation_wording::truncateTitle(title);
 }
 
 QString ConversationPage::formatDate(const std::optional<QDateTime>& date, const QDateTime& now)
 {
-    if (!date || !date->isValid())
-        return QStringLiteral("Unknown");
-    const QDateTime local = date->toLocalTime();
-    const qint64 days = local.secsTo(now) / 86400;
-    const QString time = QString::number(local.time().hour()) + QLatin1Char(':')
-        + QStringLiteral("%1").arg(local.time().minute(), 2, 10, QLatin1Char('0'));
-    if (days == 0)
-        return QStringLiteral("Today at ") + time;
-    if (days == 1)
-        return QStringLiteral("Yesterday at ") + time;
-    if (days > 1 && days < 7)
-        return QString::number(days) + QStringLiteral(" days ago");
-    return QString::number(local.date().day()) + QLatin1Char('/') + QString::number(local.date().month())
-        + QLatin1Char('/') + QString::number(local.date().year());
+    return conversation_wording::formatDate(date, now);
 }
 
 ConversationPage::ConversationPage(Inputs inputs, ChatServices services, QWidget* parent)

@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "data/chat_payloads/pending_action_api_error.h"
 #include "features/chat/conversation_data_source.h"
+#include "features/chat/transcript_order.h"
 #include "features/chat/transcript_selection.h"
 #include "ui/approvals/dm_reply_card.h"
 #include "ui/kit/circular_loader.h"
@@ -22,9 +23,9 @@
 
 namespace {
 
-const QString olderRowKey = QStringLiteral("\x01older");
-const QString pollingRowKey = QStringLiteral("\x01polling");
-const QString cellKeyPrefix = QStringLiteral("\x03cell:");
+using transcript_order::cellKeyPrefix;
+using transcript_order::olderRowKey;
+using transcript_order::pollingRowKey;
 
 // What of a cell its drawing depends on; a cell is drawn again only when this changes.
 QString cellSignature(const HitlInterruptCell& cell)
@@ -340,7 +341,7 @@ void TranscriptView::onStateChanged()
     if (status != _statusMessage) {
         // The live status line belongs to the newest message only.
         for (auto it = _entries.rbegin(); it != _entries.rend(); ++it) {
-            if (it->special == 0) {
+            if (it->kind == TranscriptRowKind::message) {
                 _dirty.insert(it->key);
                 break;
             }
@@ -420,7 +421,7 @@ TranscriptLayout::Anchor TranscriptView::anchor() const
     // first one below the top of the screen.
     const int y = _scrollY - topPadding;
     int row = _layout.rowAt(y);
-    while (row >= 0 && row < _layout.count() && _entries[size_t(row)].special != 0)
+    while (row >= 0 && row < _layout.count() && _entries[size_t(row)].kind != TranscriptRowKind::message)
         ++row;
     if (row < 0 || row >= _layout.count())
         return _layout.anchorAt(y);
@@ -499,7 +500,7 @@ QStringList TranscriptView::rowIds() const
 {
     QStringList ids;
     for (const Entry& entry : _entries) {
-        if (entry.special == 0)
+        if (entry.kind == TranscriptRowKind::message)
             ids << entry.key;
     }
     return ids;
@@ -539,7 +540,7 @@ QStringList TranscriptView::visibleRowIds() const
     const int bottom = top + viewport()->height();
     for (int i = 0; i < _layout.count(); ++i) {
         if (_layout.heightAt(i) > 0 && _layout.bottom(i) > top && _layout.top(i) < bottom
-            && _entries[size_t(i)].special == 0)
+            && _entries[size_t(i)].kind == TranscriptRowKind::message)
             ids << _layout.idAt(i);
     }
     return ids;
@@ -556,95 +557,16 @@ std::optional<int> TranscriptView::rowViewportTop(const QString& id) const
 void TranscriptView::rebuildEntries()
 {
     _structureDirty = false;
-    std::vector<Entry> entries;
     if (!_source) {
         _entries.clear();
         _layout.reset({}, {});
         return;
     }
-    const qsizetype count = _source->messageCount();
-    entries.reserve(size_t(count) + 2);
-    if (_olderRow)
-        entries.push_back({ olderRowKey, -1, 1 });
-    // Keys are unique: a message without an id, or a second one with the same
-    // id, gets a key of its place. Of several interrupt messages with one
-    // interrupt id only the newest shows.
-    QHash<QString, int> seen;
-    seen.reserve(count);
-    QSet<qsizetype> lateInterrupts;
-    {
-        QSet<QString> interruptIds;
-        for (qsizetype i = count - 1; i >= 0; --i) {
-            const std::optional<QString> key = _source->interruptKeyAt(i);
-            if (!key)
-                continue;
-            if (interruptIds.contains(*key))
-                lateInterrupts.insert(i);
-            interruptIds.insert(*key);
-        }
-    }
-    findApprovalRuns(lateInterrupts);
-    std::vector<std::pair<QDateTime, qsizetype>> order;
-    order.reserve(size_t(count));
-    bool sorted = true;
-    QDateTime last;
-    for (qsizetype i = 0; i < count; ++i) {
-        if (!lateInterrupts.isEmpty() && lateInterrupts.contains(i))
-            continue;
-        const QDateTime at = _source->createdAtAt(i);
-        if (!order.empty() && at.isValid() && last.isValid() && at < last)
-            sorted = false;
-        if (at.isValid())
-            last = at;
-        order.emplace_back(at, i);
-    }
-    if (!sorted) {
-        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-            if (!a.first.isValid() || !b.first.isValid())
-                return false;
-            return a.first < b.first;
-        });
-    }
-    // A thread's drafts go among the messages by time; on a tie after the
-    // messages, in their own order.
-    const qsizetype cells = _source->cellCount();
-    std::vector<std::pair<QDateTime, qsizetype>> cellOrder;
-    cellOrder.reserve(size_t(cells));
-    for (qsizetype j = 0; j < cells; ++j)
-        cellOrder.emplace_back(_source->cellAt(j).createdAt, j);
-    std::stable_sort(cellOrder.begin(), cellOrder.end(), [](const auto& a, const auto& b) {
-        return a.first.isValid() && b.first.isValid() && a.first < b.first;
-    });
-    QSet<QString> cellKeys;
-    size_t nextCell = 0;
-    const auto pushCellsBefore = [&](const std::optional<QDateTime>& at) {
-        while (nextCell < cellOrder.size()
-            && (!at
-                || (at->isValid() && cellOrder[nextCell].first.isValid()
-                    && cellOrder[nextCell].first < *at))) {
-            const qsizetype j = cellOrder[nextCell++].second;
-            QString key = cellKeyPrefix + _source->cellAt(j).id;
-            if (cellKeys.contains(key))
-                key += QStringLiteral("\x02") + QString::number(j);
-            cellKeys.insert(key);
-            entries.push_back({ key, j, 3 });
-        }
-    };
-    for (const auto& [at, i] : order) {
-        if (cells > 0)
-            pushCellsBefore(at);
-        QString key = _source->idAt(i);
-        if (key.isEmpty())
-            key = QStringLiteral("\x02") + QString::number(i);
-        const int n = seen[key]++;
-        if (n > 0)
-            key += QStringLiteral("\x02") + QString::number(n);
-        entries.push_back({ key, i, 0 });
-    }
-    pushCellsBefore(std::nullopt);
+    transcript_order::Order order
+        = transcript_order::orderRows(transcript_order::readFacts(*_source, _olderRow, _polling.has_value()));
+    findApprovalRuns(order.hidden);
+    std::vector<Entry> entries = std::move(order.rows);
     _cellsSeen = cellsState(*_source);
-    if (_polling)
-        entries.push_back({ pollingRowKey, -1, 2 });
 
     const int width = columnWidth();
     std::vector<QString> keys;
@@ -662,8 +584,10 @@ void TranscriptView::rebuildEntries()
             continue;
         }
         measured.push_back(false);
-        if (entry.special != 0) {
-            heights.push_back(entry.special == 1 ? 8 : entry.special == 3 ? 140 : 32);
+        if (entry.kind != TranscriptRowKind::message) {
+            heights.push_back(entry.kind == TranscriptRowKind::olderPage ? 8
+                    : entry.kind == TranscriptRowKind::cell              ? 140
+                                                                         : 32);
             continue;
         }
         auto estimate = _estimateByKey.constFind(entry.key);
@@ -758,15 +682,15 @@ MessageRowState TranscriptView::stateFor(const Entry& entry) const
 
 void TranscriptView::bindRow(QWidget* widget, const Entry& entry)
 {
-    if (entry.special == 1) {
+    if (entry.kind == TranscriptRowKind::olderPage) {
         static_cast<TranscriptStatusRow*>(widget)->setState(_source && _source->isLoadingOlder(), {});
         return;
     }
-    if (entry.special == 2) {
+    if (entry.kind == TranscriptRowKind::polling) {
         static_cast<TranscriptStatusRow*>(widget)->setState(true, _polling.value_or(QString()));
         return;
     }
-    if (entry.special == 3) {
+    if (entry.kind == TranscriptRowKind::cell) {
         const HitlInterruptCell cell = _source->cellAt(entry.index);
         QPointer<ConversationDataSource> source = _source;
         QPointer<QWidget> row = widget;
@@ -803,10 +727,10 @@ QWidget* TranscriptView::ensureWidget(int index)
             _remeasure.insert(entry.key);
         }
     } else {
-        if (entry.special == 3) {
+        if (entry.kind == TranscriptRowKind::cell) {
             w = new TranscriptCellRow(_context, viewport());
-        } else if (entry.special != 0) {
-            w = new TranscriptStatusRow(entry.special == 2, viewport());
+        } else if (entry.kind != TranscriptRowKind::message) {
+            w = new TranscriptStatusRow(entry.kind == TranscriptRowKind::polling, viewport());
         } else {
             auto* row = new MessageRow(_context, viewport());
             connect(row, &MessageRow::geometryDirty, this, [this, row] {

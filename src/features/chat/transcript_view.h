@@ -2,6 +2,7 @@
 
 #include "features/chat/message_row.h"
 #include "features/chat/transcript_layout.h"
+#include "features/chat/transcript_order.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -113,12 +114,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct Entry {
-        QString key;
-        qsizetype index = -1; // in the source; -1 for the status rows
-        int special
-            = 0; // 0: a message; 1: older-page row; 2: polling row; 3: a thread's cell (index: the cell's)
-    };
+    using Entry = TranscriptRow;
 
     void onReset();
     void onChanged(const QHash<QString, ChatService::MessageParts>& changes);

@@ -5,7 +5,6 @@
 #include "features/dashboard/layout_detail_page.h"
 #include "features/dashboard/mobile_home_page.h"
 #include "features/dashboard/unified_home_frame.h"
-#include "features/home/home_module.h"
 #include "navigation/route_registry.h"
 
 FeatureModule dashboardModule()
@@ -25,17 +24,18 @@ FeatureModule dashboardModule()
         });
         RouteRegistry::setPage(
             QStringLiteral("/unified-home/ccc"), [](const RouteState&) { return new CCCPage; });
-        // Narrow windows are sent from "/dashboard" to the unified home: it
-        // pages through the same tiles one card at a time, or shows the
-        // conversation of "conversationId".
-        unified_home::setNarrowPageBuilder([](const RouteState& route) {
-            UnifiedHomeServices services;
-            services.buildHome = [route](const SessionContext& session) {
-                return new MobileHomePage(
-                    MobileHomeInputs::fromRoute(route, !session.memberships().isEmpty()));
-            };
-            return new UnifiedHomeFrame(std::move(services));
-        });
     };
     return module;
+}
+
+QWidget* buildNarrowUnifiedHomePage(const RouteState& route)
+{
+    // Narrow windows are sent from "/dashboard" to the unified home: it pages
+    // through the same tiles one card at a time, or shows the conversation of
+    // "conversationId".
+    UnifiedHomeServices services;
+    services.buildHome = [route](const SessionContext& session) {
+        return new MobileHomePage(MobileHomeInputs::fromRoute(route, !session.memberships().isEmpty()));
+    };
+    return new UnifiedHomeFrame(std::move(services));
 }

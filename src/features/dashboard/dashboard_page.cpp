@@ -29,6 +29,8 @@
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/tile_style.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,6 +41,13 @@
 #include <QWidgetAction>
 
 namespace {
+
+// The tile grid's side margin in logical pixels: the heading and the focus
+// chip line up with the tiles at every zoom.
+int gridMargin()
+{
+    return TileStyle::forZoom(1.0)->gridMargin;
+}
 
 // The tile menu's size header: three compact segments.
 constexpr SegmentedStyle tileSizeSegments { 3, 26, 16, 0.06, TextSpec { 12, 600, 0.2, 1.3 },
@@ -130,7 +139,7 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     auto* header = new QWidget;
     _header = header;
     auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(DashboardTileGrid::margin, 20, DashboardTileGrid::margin, 4);
+    Zoom::setMargins(header, headerLayout, gridMargin(), 20, gridMargin(), 4);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto* title = new QLabel(QStringLiteral("Dashboard"));
@@ -161,7 +170,7 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     // The focus chip above the view; it takes no room without subjects.
     auto* chipRow = new QWidget;
     auto* chipLayout = new QHBoxLayout(chipRow);
-    chipLayout->setContentsMargins(DashboardTileGrid::margin, 8, DashboardTileGrid::margin, 0);
+    Zoom::setMargins(chipRow, chipLayout, gridMargin(), 8, gridMargin(), 0);
     _scopeChip = new DashboardScopeChip(_services.scopeContext(), chipRow);
     chipLayout->addWidget(_scopeChip, 0, Qt::AlignLeft);
     chipLayout->addStretch(1);
@@ -185,7 +194,7 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     briefingServices.openRoute = [this](const QString& route) { _viewModel->openRoute(route); };
     briefingServices.tileInputs = [this](const HomeWidget& widget) {
         WidgetTileInputs inputs = _viewModel->tileInputs(widget);
-        inputs.periodTabsVisible = true;
+        inputs.set(TileFlag::periodTabsVisible);
         inputs.size = WidgetTileSize::large;
         return inputs;
     };
@@ -318,10 +327,10 @@ void DashboardPage::render()
     _queueSheets->sync(visible);
     for (const HomeWidget& widget : visible) {
         WidgetTileInputs inputs = _viewModel->tileInputs(widget);
-        inputs.canReorder = canReorder;
+        inputs.set(TileFlag::canReorder, canReorder);
         // Wide windows reorder by dragging a tile's grip instead.
-        inputs.hasDragHandle
-            = !narrow && _services.configuration().canEdit() && _viewModel->shapeIdFor(widget);
+        inputs.set(TileFlag::hasDragHandle,
+            !narrow && _services.configuration().canEdit() && _viewModel->shapeIdFor(widget));
         inputs.audio = _audio->state();
         inputs.hiddenActionIds += _queueSheets->decidedCaptures();
         tiles << inputs;
@@ -376,7 +385,7 @@ QMenu* DashboardPage::buildTileMenu(int index)
     const QString id = _shownIds.at(index);
     auto* menu = new QMenu(this);
     menu->setMinimumWidth(240);
-    if (inputs.canResizeAndPin) {
+    if (inputs.has(TileFlag::canResizeAndPin)) {
         // The size header: one segmented control; a tap on another size
         // applies it at once, the current one does nothing.
         menu->addSection(QStringLiteral("Size"));
@@ -561,8 +570,7 @@ void DashboardPage::resizeEvent(QResizeEvent* event)
         inScaffold = qobject_cast<const AppScaffold*>(w) != nullptr;
     const bool narrow
         = !inScaffold && ResponsiveUtils::windowWidth(this) > 0 && !ResponsiveUtils::isWindowExpanded(this);
-    _header->layout()->setContentsMargins(
-        DashboardTileGrid::margin, narrow ? 56 : 20, DashboardTileGrid::margin, 4);
+    Zoom::setMargins(_header, _header->layout(), gridMargin(), narrow ? 56 : 20, gridMargin(), 4);
     // Too narrow for the labels beside the heading: the buttons show their
     // icons alone (their tooltips name them), so the heading is never cut.
     const bool compact = width() < compactHeaderWidth;

@@ -6,6 +6,7 @@
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -19,12 +20,13 @@
 
 DashboardTileGrid::DashboardTileGrid(QWidget* parent)
     : QAbstractScrollArea(parent)
+    , _style(TileStyle::at(this))
     , _pulse(new RefreshPulse(this))
 {
     connect(_pulse, &RefreshPulse::tick, this, [this] {
         const int scroll = verticalScrollBar()->value();
         for (int i = 0; i < _tiles.size() && i < _rects.size(); ++i) {
-            if (_tiles.at(i).isRefreshing)
+            if (_tiles.at(i).has(TileFlag::isRefreshing))
                 viewport()->update(_rects.at(i).translated(0, -scroll));
         }
     });
@@ -63,15 +65,16 @@ void DashboardTileGrid::setTiles(QList<WidgetTileInputs> tiles)
     _hover = {};
     _seekingTile = -1;
     _drag = {};
-    _pulse->setActive(std::any_of(
-        _tiles.begin(), _tiles.end(), [](const WidgetTileInputs& tile) { return tile.isRefreshing; }));
+    _pulse->setActive(std::any_of(_tiles.begin(), _tiles.end(),
+        [](const WidgetTileInputs& tile) { return tile.has(TileFlag::isRefreshing); }));
     relayout();
 }
 
-int DashboardTileGrid::columnsFor(int width)
+int DashboardTileGrid::columnsFor(int width, const TileStyle* style)
 {
-    const int inner = width - 2 * margin;
-    return std::clamp((inner + gap) / (minColumnWidth + gap), 1, 4);
+    const TileStyle& s = style ? *style : *TileStyle::forZoom(1.0);
+    const int inner = width - 2 * s.gridMargin;
+    return std::clamp((inner + s.gridGap) / (s.gridMinColumnWidth + s.gridGap), 1, 4);
 }
 
 void DashboardTileGrid::setListMode(bool list)
@@ -85,9 +88,17 @@ void DashboardTileGrid::setListMode(bool list)
 
 void DashboardTileGrid::relayout()
 {
+    // A zoom change lays every tile out anew at the new zoom's style.
+    if (const auto style = TileStyle::at(this); style != _style) {
+        _style = style;
+        _layouts.clear();
+    }
+    const int margin = _style->gridMargin;
+    const int gap = _style->gridGap;
     const int width = viewport()->width();
-    _columns = _listMode ? 1 : columnsFor(width);
-    const int inner = std::max(_listMode ? std::min(width - 2 * margin, listWidth) : width - 2 * margin, 1);
+    _columns = _listMode ? 1 : columnsFor(width, _style.get());
+    const int inner
+        = std::max(_listMode ? std::min(width - 2 * margin, _style->gridListWidth) : width - 2 * margin, 1);
     const int left = _listMode ? std::max((width - inner) / 2, margin) : margin;
     const int columnWidth = std::max((inner - (_columns - 1) * gap) / _columns, 1);
     const bool widthChanged = width != _laidOutWidth;
@@ -110,11 +121,11 @@ void DashboardTileGrid::relayout()
     int y = 0;
     for (DashboardGridSection& section : _sections) {
         if (section.areaKey) {
-            section.headerRect = QRect(left, y, inner, headerHeight);
-            y += headerHeight;
+            section.headerRect = QRect(left, y, inner, _style->gridHeaderHeight);
+            y += _style->gridHeaderHeight;
         } else {
             section.headerRect = QRect();
-            y += bareSectionTop;
+            y += _style->gridBareSectionTop;
         }
         QList<int> heights(_columns, y);
         for (int i : std::as_const(section.tiles)) {
@@ -251,7 +262,9 @@ void DashboardTileGrid::paintEvent(QPaintEvent* event)
         const QFont font = KitPaint::font(this, ElegantSectionLabel::spec);
         painter.setFont(font);
         painter.setPen(AppTheme::txtPrimary(this));
-        const QRect text = section.headerRect.adjusted(0, 16, 0, -12).translated(0, -scroll);
+        const QRect text
+            = section.headerRect.adjusted(0, ZoomScope::px(this, 16), 0, -ZoomScope::px(this, 12))
+                  .translated(0, -scroll);
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
             QFontMetrics(font).elidedText(section.label, Qt::ElideRight, text.width()));
     }
@@ -269,11 +282,12 @@ void DashboardTileGrid::paintEvent(QPaintEvent* event)
             painter.setPen(QPen(AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.6), 2));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(
-                QRectF(_rects.at(_drag.target).translated(0, -scroll)).adjusted(-1, -1, 1, 1), 6, 6);
+                QRectF(_rects.at(_drag.target).translated(0, -scroll)).adjusted(-1, -1, 1, 1), _style->px(6),
+                _style->px(6));
         }
-        // The tile itself follows the pointer, at most 340 px wide.
+        // The tile itself follows the pointer, at most 340 logical px wide.
         const WidgetTileLayout& dragged = _layouts.at(_drag.from);
-        const double scale = std::min(1.0, 340.0 / std::max(dragged.width(), 1));
+        const double scale = std::min(1.0, _style->px(340) / std::max(dragged.width(), 1));
         painter.save();
         painter.setOpacity(0.92);
         painter.translate(_drag.at - _drag.grab * scale);
@@ -494,6 +508,16 @@ bool DashboardTileGrid::viewportEvent(QEvent* event)
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+bool DashboardTileGrid::event(QEvent* event)
+{
+    const bool handled = QAbstractScrollArea::event(event);
+    // Moved under another zoom scope, or the scope's factor changed.
+    if ((event->type() == ZoomScope::changeEventType() || event->type() == QEvent::ParentChange)
+        && TileStyle::at(this) != _style)
+        relayout();
+    return handled;
 }
 
 void DashboardTileGrid::changeEvent(QEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/dashboard/widget_tile.h"
+#include "ui/style/tile_style.h"
 
 #include <QAbstractScrollArea>
 #include <QList>
@@ -28,25 +29,19 @@ struct DashboardGridSection {
 class DashboardTileGrid : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    static constexpr int minColumnWidth = 300;
-    static constexpr int gap = 16;
-    static constexpr int margin = 24;
-    static constexpr int listWidth = 820;
-    static constexpr int headerHeight = 44; // an area's heading above its tiles
-    static constexpr int bareSectionTop = 20; // above the tiles without an area
-
+    // The margins, gaps and widths are the TileStyle's at the zoom in force.
     explicit DashboardTileGrid(QWidget* parent = nullptr);
 
     void setTiles(QList<WidgetTileInputs> tiles);
-    // One centred column at most 820 px wide instead of the reflowing columns.
+    // One centred column at most 820 logical px wide instead of the reflowing columns.
     void setListMode(bool list);
     bool isListMode() const { return _listMode; }
     int tileCount() const { return int(_tiles.size()); }
     const WidgetTileInputs& tileAt(int index) const { return _tiles.at(index); }
     const QList<DashboardGridSection>& sections() const { return _sections; }
 
-    // For a grid `width` wide.
-    static int columnsFor(int width);
+    // For a grid `width` wide, in `style` (none: at zoom 1.0).
+    static int columnsFor(int width, const TileStyle* style = nullptr);
     int columns() const { return _columns; }
     QRect tileRect(int index) const; // in content coordinates
     const WidgetTileLayout& tileLayout(int index) const { return _layouts.at(index); }
@@ -94,6 +89,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct HitAt {
@@ -104,6 +100,7 @@ private:
     void syncChildren();
     void updateScrollBar();
 
+    std::shared_ptr<const TileStyle> _style; // the zoom's the layouts were made at
     QList<WidgetTileInputs> _tiles;
     QList<std::shared_ptr<const WidgetTileInputs>> _sharedTiles; // the same, for the layouts
     QList<std::shared_ptr<const WidgetTileContent>> _contents; // read once per setTiles

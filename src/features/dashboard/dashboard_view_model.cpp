@@ -321,20 +321,20 @@ WidgetTileInputs DashboardViewModel::tileInputs(const HomeWidget& widget) const
     const DashboardConfigViewModel& config = _services.configuration();
     WidgetTileInputs inputs;
     inputs.widget = widget;
-    inputs.isRefreshing = _state.refreshing.contains(widget.id);
-    inputs.canRefresh = true;
-    inputs.canDismiss = true;
-    inputs.canDecideActions = _state.canDecideActions;
-    inputs.canSendActions = _state.canSendActions;
+    inputs.set(TileFlag::isRefreshing, _state.refreshing.contains(widget.id));
+    inputs.set(TileFlag::canRefresh);
+    inputs.set(TileFlag::canDismiss);
+    inputs.set(TileFlag::canDecideActions, _state.canDecideActions);
+    inputs.set(TileFlag::canSendActions, _state.canSendActions);
     inputs.hiddenActionIds = _state.decidedActions;
     inputs.hiddenTrackerIds = _state.answeredTrackers.value(widget.id);
-    inputs.canOpenSettings = true;
-    inputs.canOpenDigest = true;
+    inputs.set(TileFlag::canOpenSettings);
+    inputs.set(TileFlag::canOpenDigest);
     if (const std::optional<ActionQueue> queue = HomeWidgetPreview::actionQueue(widget);
         queue && queue->suppressed) {
         const DashboardState::Reopen reopen = _state.reopens.value(queue->suppressed->pendingActionId);
-        inputs.reopeningSuppressed = reopen.reopening;
-        inputs.reopenedSuppressed = reopen.reopened;
+        inputs.set(TileFlag::reopeningSuppressed, reopen.reopening);
+        inputs.set(TileFlag::reopenedSuppressed, reopen.reopened);
         inputs.reopenError = reopen.error;
     }
     const std::optional<QString> shape = shapeIdFor(widget);
@@ -346,8 +346,8 @@ WidgetTileInputs DashboardViewModel::tileInputs(const HomeWidget& widget) const
     inputs.size = !listsSizes || supported.contains(WidgetTileSize::medium) ? WidgetTileSize::medium
                                                                             : supported.value(0);
     if (shape) {
-        inputs.canResizeAndPin = config.canEdit();
-        inputs.isSticky = config.isSticky(*shape);
+        inputs.set(TileFlag::canResizeAndPin, config.canEdit());
+        inputs.set(TileFlag::isSticky, config.isSticky(*shape));
         if (const auto customization = config.findByShapeId(*shape))
             inputs.size = tileSizeOf(customization->size);
     }

@@ -231,7 +231,7 @@ void LayoutDetailPage::rebuildTiles()
         const int held = int(widget_tile::rows(widget, INT_MAX).shown.size());
         inputs.maxItems = _allRowsShown.contains(widget.id) ? std::max(held, rowCap) : rowCap;
         const bool tappable = drillRoute(widget).has_value();
-        inputs.footerOpens = tappable || held > *inputs.maxItems;
+        inputs.set(TileFlag::footerOpens, tappable || held > *inputs.maxItems);
         auto* view = new LayoutTileView(inputs);
         const int index = int(_tiles.size());
         view->setTappable(tappable);

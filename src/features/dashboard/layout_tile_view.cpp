@@ -1,5 +1,7 @@
 #include "features/dashboard/layout_tile_view.h"
 
+#include "ui/style/zoom_scope.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -94,4 +96,16 @@ void LayoutTileView::changeEvent(QEvent* event)
         update();
     }
     QWidget::changeEvent(event);
+}
+
+bool LayoutTileView::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == ZoomScope::changeEventType()) {
+        // Laid out again at the new zoom.
+        _layoutWidth = -1;
+        updateGeometry();
+        update();
+    }
+    return handled;
 }

@@ -6,11 +6,10 @@
 #include "base/debug_print.h"
 #include "config/brand_config.h"
 #include "data/chat/chat_service.h"
+#include "data/chat/conversation_wording.h"
 #include "data/dashboard/dashboard_areas.h"
 #include "data/dashboard/widget_orchestrator.h"
-#include "features/chat/chat_services.h"
-#include "features/chat/chat_view.h"
-#include "features/chat/conversation_page.h"
+#include "features/dashboard/dashboard_chat_port.h"
 #include "features/dashboard/dashboard_view_model.h"
 #include "features/dashboard/narrow_dashboard_home.h"
 #include "features/dashboard/widget_catalog_drawer.h"
@@ -344,13 +343,13 @@ QList<InteractionPreset> MobileHomePage::suggestedPrompts()
 
 QString MobileHomePage::truncateTitle(const QString& title)
 {
-    return ConversationPage::truncateTitle(title);
+    return conversation_wording::truncateTitle(title);
 }
 
 QString MobileHomePage::formatCreated(const std::optional<QDateTime>& date, const QDateTime& now)
 {
     // The conversation's details say it as the conversation page does.
-    return ConversationPage::formatDate(date, now);
+    return conversation_wording::formatDate(date, now);
 }
 
 QString MobileHomePage::greetingName(const std::optional<User>& user)
@@ -403,15 +402,10 @@ MobileHomePage::MobileHomePage(MobileHomeInputs inputs, MobileHomeServices servi
         column->addWidget(buildDetails());
         const QList<InteractionPreset> presets = suggestedPrompts();
         const QString id = *_inputs.conversationId;
-        if (_services.chatSurface) {
+        if (_services.chatSurface)
             _chat = _services.chatSurface(id, presets);
-        } else {
-            ChatViewInputs chatInputs;
-            chatInputs.conversationId = id;
-            for (const InteractionPreset& preset : presets)
-                chatInputs.presets << ChatPreset { preset.id, preset.label, preset.prompt };
-            _chat = new ChatView(std::move(chatInputs));
-        }
+        else if (const auto& chatSurface = dashboard_chat_port::installed().chatSurface)
+            _chat = chatSurface(id, presets);
         if (_chat) {
             _chat->setParent(this);
             column->addWidget(_chat, 1);
@@ -782,16 +776,9 @@ QCoro::Task<> MobileHomePage::loadConversation()
     try {
         if (_services.firstMessage) {
             first = co_await _services.firstMessage(id);
-        } else {
-            // A chat engine of the page's own, only to read the first message;
-            // the chat surface loads the conversation itself.
-            ChatServices chat;
-            QPointer<ChatService> service = chat.newChatService(this);
-            co_await service->initializeConversation(id);
-            if (service && !service->messages().isEmpty())
-                first = service->messages().first().content;
-            if (service)
-                service->dispose();
+        } else if (const auto firstMessage = dashboard_chat_port::installed().firstMessage) {
+            // The chat surface loads the conversation itself.
+            first = co_await firstMessage(id, this);
         }
     } catch (const std::exception& error) {
         debugPrint(
@@ -898,12 +885,7 @@ MobileRailPanel* MobileHomePage::openSetupRail()
             return;
         }
         QPointer<MobileHomePage> page = self;
-        AddWidgetChatFactory factory = [](const AddWidgetChatOptions& options) -> QWidget* {
-            ChatViewInputs inputs;
-            for (const AddWidgetPreset& preset : options.presets)
-                inputs.presets << ChatPreset { preset.id, preset.label, preset.message };
-            return new ChatView(std::move(inputs));
-        };
+        AddWidgetChatFactory factory = dashboard_chat_port::installed().addWidgetChat;
         std::function<void()> closed = [page] {
             if (page)
                 page->refresh();

@@ -13,6 +13,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
@@ -93,7 +94,7 @@ public:
     void setInputs(WidgetTileInputs inputs)
     {
         _inputs = std::move(inputs);
-        _pulse->setActive(_inputs.isRefreshing);
+        _pulse->setActive(_inputs.has(TileFlag::isRefreshing));
         relayout(width());
     }
     const WidgetTileLayout& layout() const { return _layout; }
@@ -103,6 +104,13 @@ public:
     QSize sizeHint() const override { return { 320, _layout.height() > 0 ? _layout.height() : 200 }; }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        const bool handled = QWidget::event(event);
+        if (event->type() == ZoomScope::changeEventType())
+            relayout(width()); // the tile's geometry and faces follow the zoom
+        return handled;
+    }
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
@@ -295,20 +303,23 @@ void MobileCarouselCard::rebuild()
     WidgetTileInputs inputs = _carousel.tileInputs ? _carousel.tileInputs(_widget) : WidgetTileInputs {};
     inputs.widget = _widget;
     inputs.size = WidgetTileSize::large;
-    inputs.sectioned = true;
-    inputs.isRefreshing = _refreshing;
-    inputs.periodTabsVisible = false;
-    inputs.canRefresh = bool(_carousel.onRefreshWidget);
-    inputs.canDismiss = bool(_carousel.onDismiss);
-    inputs.canReorder = bool(_carousel.onReorder);
-    inputs.canResizeAndPin = inputs.canResizeAndPin && bool(_carousel.onToggleSticky);
-    inputs.canOpenSettings = bool(_carousel.onOpenSettings);
-    inputs.canOpenDigest = bool(_carousel.onOpenDigest);
+    inputs.set(TileFlag::sectioned);
+    inputs.set(TileFlag::isRefreshing, _refreshing);
+    inputs.set(TileFlag::periodTabsVisible, false);
+    inputs.set(TileFlag::canRefresh, bool(_carousel.onRefreshWidget));
+    inputs.set(TileFlag::canDismiss, bool(_carousel.onDismiss));
+    inputs.set(TileFlag::canReorder, bool(_carousel.onReorder));
+    inputs.set(
+        TileFlag::canResizeAndPin, inputs.has(TileFlag::canResizeAndPin) && bool(_carousel.onToggleSticky));
+    inputs.set(TileFlag::canOpenSettings, bool(_carousel.onOpenSettings));
+    inputs.set(TileFlag::canOpenDigest, bool(_carousel.onOpenDigest));
     // Decisions need the member's rights (from the page) and the page's
     // handler; a bulk send is confirmed on the desktop dashboard.
-    inputs.canDecideActions = inputs.canDecideActions && bool(_carousel.onDecideAction);
-    inputs.canSendActions = inputs.canSendActions && bool(_carousel.onDecideAction);
-    inputs.offersBulk = false;
+    inputs.set(
+        TileFlag::canDecideActions, inputs.has(TileFlag::canDecideActions) && bool(_carousel.onDecideAction));
+    inputs.set(
+        TileFlag::canSendActions, inputs.has(TileFlag::canSendActions) && bool(_carousel.onDecideAction));
+    inputs.set(TileFlag::offersBulk, false);
     const std::optional<HomeWidgetAnalysis> analysis = HomeWidgetPreview::analysis(_widget);
     const QList<SuggestedAction> suggestions = HomeWidgetPreview::suggestedActions(_widget);
     _cap = mobile_carousel::capForHeight(

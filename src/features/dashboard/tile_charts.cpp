@@ -1,6 +1,7 @@
 #include "features/dashboard/tile_charts.h"
 
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -221,12 +222,14 @@ void paintMiniChart(QPainter& painter, const QRectF& rect, const QList<double>& 
     painter.restore();
 }
 
-int trendIndexAt(const QRectF& rect, int labelCount, double x)
+int trendIndexAt(const QRectF& rect, int labelCount, double x, double zoom)
 {
-    // The plot starts after the 36 px of the left axis.
-    const double left = rect.left() + 36;
-    const double width = rect.width() - 36;
-    if (labelCount < 2 || width <= 0 || x < left - 10 || x > rect.right() + 10)
+    // The plot starts after the 36 logical px of the left axis.
+    const double axis = 36 * zoom;
+    const double slack = 10 * zoom;
+    const double left = rect.left() + axis;
+    const double width = rect.width() - axis;
+    if (labelCount < 2 || width <= 0 || x < left - slack || x > rect.right() + slack)
         return -1;
     const double share = std::clamp((x - left) / width, 0.0, 1.0);
     return int(std::lround(share * (labelCount - 1)));
@@ -255,32 +258,35 @@ void paintTrendChart(QPainter& painter, const QRectF& rect, const QList<HomeWidg
     const QList<NormalizedSeries> normalized = normalizeTrend(series);
     if (normalized.isEmpty() || xLabels.size() < 2)
         return;
+    // Lengths and faces follow the zoom in force at `context`.
+    const double zoom = ZoomScope::factorAt(context);
+    const auto px = [zoom](double logical) { return logical * zoom; };
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QFont small = painter.font();
-    small.setPixelSize(11);
+    small.setPixelSize(ZoomScope::px(context, 11));
     QFont legendFont = painter.font();
-    legendFont.setPixelSize(12);
+    legendFont.setPixelSize(ZoomScope::px(context, 12));
     // Legend above the plot.
     painter.setFont(legendFont);
     const QFontMetricsF legendMetrics(legendFont);
     double x = rect.left();
     double y = rect.top();
     for (const NormalizedSeries& one : normalized) {
-        const double width = 12 + legendMetrics.horizontalAdvance(one.label);
+        const double width = px(12) + legendMetrics.horizontalAdvance(one.label);
         if (x + width > rect.right() && x > rect.left()) {
             x = rect.left();
-            y += legendMetrics.height() + 4;
+            y += legendMetrics.height() + px(4);
         }
         painter.setPen(Qt::NoPen);
         painter.setBrush(one.colour);
-        painter.drawEllipse(QRectF(x, y + legendMetrics.height() / 2 - 4, 8, 8));
+        painter.drawEllipse(QRectF(x, y + legendMetrics.height() / 2 - px(4), px(8), px(8)));
         painter.setPen(AppTheme::txtSecondary(context));
-        painter.drawText(QPointF(x + 12, y + legendMetrics.ascent()), one.label);
-        x += width + 12;
+        painter.drawText(QPointF(x + px(12), y + legendMetrics.ascent()), one.label);
+        x += width + px(12);
     }
-    const QRectF plot(rect.left() + 36, y + legendMetrics.height() + 8, rect.width() - 36,
-        rect.bottom() - (y + legendMetrics.height() + 8) - 24);
+    const QRectF plot(rect.left() + px(36), y + legendMetrics.height() + px(8), rect.width() - px(36),
+        rect.bottom() - (y + legendMetrics.height() + px(8)) - px(24));
     if (plot.height() <= 0 || plot.width() <= 0) {
         painter.restore();
         return;
@@ -304,19 +310,19 @@ void paintTrendChart(QPainter& painter, const QRectF& rect, const QList<HomeWidg
         painter.setPen(QPen(AppTheme::subtleOverlay(context, 0.06), 1));
         painter.drawLine(QPointF(plot.left(), toY(v)), QPointF(plot.right(), toY(v)));
         painter.setPen(AppTheme::txtTertiary(context));
-        painter.drawText(QRectF(rect.left(), toY(v) - 8, 32, 16), Qt::AlignRight | Qt::AlignVCenter,
-            QString::number(v, 'f', 0));
+        painter.drawText(QRectF(rect.left(), toY(v) - px(8), px(32), px(16)),
+            Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'f', 0));
     }
     const int stride = trendLabelStride(int(xLabels.size()));
     for (int i = 0; i < xLabels.size(); i += stride) {
-        painter.drawText(
-            QRectF(toX(i) - 30, plot.bottom() + 6, 60, 16), Qt::AlignHCenter | Qt::AlignTop, xLabels.at(i));
+        painter.drawText(QRectF(toX(i) - px(30), plot.bottom() + px(6), px(60), px(16)),
+            Qt::AlignHCenter | Qt::AlignTop, xLabels.at(i));
     }
     for (const NormalizedSeries& one : normalized) {
         QList<QPointF> points;
         for (int j = 0; j < one.indexed.size() && j < xLabels.size(); ++j)
             points << QPointF(toX(j), toY(one.indexed.at(j)));
-        QPen pen(one.colour, 3);
+        QPen pen(one.colour, px(3));
         pen.setCapStyle(Qt::RoundCap);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
@@ -338,51 +344,56 @@ void paintBarBreakdown(QPainter& painter, const QRectF& rect, const QList<BarCol
 {
     if (columns.isEmpty())
         return;
+    // Lengths and faces follow the zoom in force at `context`.
+    const double zoom = ZoomScope::factorAt(context);
+    const auto px = [zoom](double logical) { return logical * zoom; };
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QFont font = painter.font();
     double top = rect.top();
     const QList<QRgb>& hues = barPalette(AppTheme::isDark(context));
     if (multiSeries.size() >= 2) {
-        font.setPixelSize(12);
+        font.setPixelSize(ZoomScope::px(context, 12));
         painter.setFont(font);
         const QFontMetricsF metrics(font);
         double x = rect.left();
         for (int i = 0; i < multiSeries.size(); ++i) {
-            const double width = 15 + metrics.horizontalAdvance(multiSeries.at(i).label);
+            const double width = px(15) + metrics.horizontalAdvance(multiSeries.at(i).label);
             if (x + width > rect.right() && x > rect.left()) {
                 x = rect.left();
-                top += metrics.height() + 6;
+                top += metrics.height() + px(6);
             }
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor::fromRgba(hues.at(i % hues.size())));
-            painter.drawRoundedRect(QRectF(x, top + metrics.height() / 2 - 4.5, 9, 9), 2, 2);
+            painter.drawRoundedRect(
+                QRectF(x, top + metrics.height() / 2 - px(4.5), px(9), px(9)), px(2), px(2));
             painter.setPen(AppTheme::txtSecondary(context));
-            painter.drawText(QPointF(x + 15, top + metrics.ascent()), multiSeries.at(i).label);
-            x += width + 16;
+            painter.drawText(QPointF(x + px(15), top + metrics.ascent()), multiSeries.at(i).label);
+            x += width + px(16);
         }
-        top += metrics.height() + 8;
+        top += metrics.height() + px(8);
     }
-    font.setPixelSize(11);
+    font.setPixelSize(ZoomScope::px(context, 11));
     const QFontMetricsF metrics(font);
     const double columnWidth = rect.width() / columns.size();
-    const double barArea = rect.bottom() - top - 2 * metrics.height() - 10;
+    const double barArea = rect.bottom() - top - 2 * metrics.height() - px(10);
     for (int c = 0; c < columns.size(); ++c) {
         const BarColumn& column = columns.at(c);
-        const QRectF cell(rect.left() + c * columnWidth + 2, top, columnWidth - 4, rect.bottom() - top);
+        const QRectF cell(
+            rect.left() + c * columnWidth + px(2), top, columnWidth - px(4), rect.bottom() - top);
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
         painter.setPen(AppTheme::txtPrimary(context));
         painter.drawText(QRectF(cell.left(), cell.top(), cell.width(), metrics.height()), Qt::AlignCenter,
             metrics.elidedText(column.valueText, Qt::ElideRight, cell.width()));
         const double height = barHeight(column.fraction, barArea);
-        const double barWidth = std::min(34.0, cell.width());
-        const double barBottom = cell.top() + metrics.height() + 4 + barArea;
+        const double barWidth = std::min(px(34), cell.width());
+        const double barBottom = cell.top() + metrics.height() + px(4) + barArea;
         const QList<BarSegment> segments = barSegments(column.stack);
         int totalShare = 0;
         for (const BarSegment& s : segments)
             totalShare += s.share;
-        const double gaps = 2.0 * std::max<qsizetype>(segments.size() - 1, 0);
+        const double gaps = px(2) * std::max<qsizetype>(segments.size() - 1, 0);
         double y = barBottom - height;
         for (const BarSegment& segment : segments) {
             const double h = std::max(0.0, (height - gaps) * segment.share / std::max(totalShare, 1));
@@ -392,21 +403,21 @@ void paintBarBreakdown(QPainter& painter, const QRectF& rect, const QList<BarCol
                 : QColor::fromRgba(hues.at(segment.stackIndex % hues.size()));
             painter.setPen(Qt::NoPen);
             painter.setBrush(c == hovered ? fill.lighter(112) : fill);
-            if (segment.stackIndex == 0 && h > 4) {
+            if (segment.stackIndex == 0 && h > px(4)) {
                 QPainterPath path;
-                path.addRoundedRect(bar, 4, 4);
-                path.addRect(bar.adjusted(0, 4, 0, 0));
+                path.addRoundedRect(bar, px(4), px(4));
+                path.addRect(bar.adjusted(0, px(4), 0, 0));
                 painter.drawPath(path.simplified());
             } else {
                 painter.drawRect(bar);
             }
-            y += h + 2;
+            y += h + px(2);
         }
         font.setWeight(QFont::Normal);
         painter.setFont(font);
         painter.setPen(c == hovered ? AppTheme::txtPrimary(context) : AppTheme::txtTertiary(context));
-        painter.drawText(QRectF(cell.left(), barBottom + 6, cell.width(), metrics.height()), Qt::AlignCenter,
-            metrics.elidedText(column.label, Qt::ElideRight, cell.width()));
+        painter.drawText(QRectF(cell.left(), barBottom + px(6), cell.width(), metrics.height()),
+            Qt::AlignCenter, metrics.elidedText(column.label, Qt::ElideRight, cell.width()));
     }
     painter.restore();
 }

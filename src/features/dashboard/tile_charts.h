@@ -42,8 +42,9 @@ QString formatNumber(double value);
 // Every how many positions the trend chart's bottom axis is labelled.
 int trendLabelStride(int labelCount);
 // The x position nearest to `x` in a trend chart drawn in `rect` with
-// `labelCount` positions, or -1 off the plot (more than 10 px beside it).
-int trendIndexAt(const QRectF& rect, int labelCount, double x);
+// `labelCount` positions at `zoom` (the axis 36 logical px wide), or -1 off
+// the plot (more than 10 logical px beside it).
+int trendIndexAt(const QRectF& rect, int labelCount, double x, double zoom = 1.0);
 // The tooltip at position `x`: the x-axis label (empty out of range), then
 // one line per series, its display label and its own value there (0 when it
 // has none), abbreviated.
@@ -77,6 +78,7 @@ QList<BarColumn> barColumns(const QStringList& labels, const QList<double>& seri
     const QList<HomeWidgetMultiSeries>& multiSeries, const std::optional<QStringList>& valueLabels);
 
 void paintMiniChart(QPainter& painter, const QRectF& rect, const QList<double>& values, const QColor& colour);
+// The trend and bar charts take their lengths and faces from the zoom at `context`.
 void paintTrendChart(QPainter& painter, const QRectF& rect, const QList<HomeWidgetMultiSeries>& series,
     const QStringList& xLabels, const QWidget* context);
 void paintBarBreakdown(QPainter& painter, const QRectF& rect, const QList<BarColumn>& columns,

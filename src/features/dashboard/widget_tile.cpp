@@ -6,6 +6,7 @@
 #include "features/dashboard/tile_charts.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/tile_style.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -19,44 +20,9 @@
 
 namespace {
 
-constexpr double tilePadding = 16;
-constexpr double tileRadius = 16;
-constexpr double headerHeight = 44;
-constexpr double rowHeightTall = 50;
-constexpr double rowHeightShort = 36;
-constexpr double footerHeight = 28;
-constexpr double statRowHeight = 78;
-constexpr double suggestionHeight = 56;
-constexpr double queueItemHeight = 44;
-constexpr double playbarHeight = 56;
-constexpr double audioProgressHeight = 52;
-constexpr double trackingCaptionHeight = 24;
 // Audio hits on tracker rows count from here (rows count from 0, the
 // playbar is -1).
 constexpr int trackerAudioBase = 1000;
-
-const QList<QRgb>& stagePalette()
-{
-    static const QList<QRgb> palette { 0xFF5B8FB9, 0xFF5B9A6B, 0xFFBF7B3F, 0xFF8B6CAE, 0xFFC05746 };
-    return palette;
-}
-
-QFont tileFont(double px, int weight = QFont::Normal)
-{
-    // Painting asks for the same few faces again and again: made once each
-    // (per family, which the theme may change).
-    static QHash<QString, QFont> made;
-    const QString family = AppTheme::fontFamily();
-    const QString key = family + u'|' + QString::number(px) + u'|' + QString::number(weight);
-    const auto it = made.constFind(key);
-    if (it != made.constEnd())
-        return *it;
-    QFont font(family);
-    font.setPixelSize(int(std::lround(px)));
-    font.setWeight(QFont::Weight(weight));
-    made.insert(key, font);
-    return font;
-}
 
 QString trailingText(const PreviewItemTrailing& trailing)
 {
@@ -79,32 +45,33 @@ double wrappedHeight(const QFont& font, const QString& text, double width)
     return widget_tile::wrappedTextHeight(font, text, width);
 }
 
-QRectF rowAudioButton(const QRectF& row)
+QRectF rowAudioButton(const QRectF& row, const TileStyle& s)
 {
-    return QRectF(row.left(), row.center().y() - 16, 32, 32);
+    return QRectF(row.left(), row.center().y() - s.px(16), s.px(32), s.px(32));
 }
 
-QRectF playbarButton(const QRectF& band)
+QRectF playbarButton(const QRectF& band, const TileStyle& s)
 {
-    return QRectF(band.left() + 10, band.center().y() - 18, 36, 36);
+    return QRectF(band.left() + s.px(10), band.center().y() - s.px(18), s.px(36), s.px(36));
 }
 
-// White play, pause or (while the address loads) a ring inside `circle`.
-void paintAudioGlyph(QPainter& painter, const QRectF& circle, bool loading, bool playing, double glyph)
+// Play, pause or (while the address loads) a ring inside `circle`, in `ink`.
+void paintAudioGlyph(QPainter& painter, const QRectF& circle, bool loading, bool playing, double glyph,
+    const QColor& ink, const TileStyle& s)
 {
     const QPointF c = circle.center();
-    painter.setBrush(Qt::white);
+    painter.setBrush(ink);
     painter.setPen(Qt::NoPen);
     if (loading) {
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(ink, s.px(2), Qt::SolidLine, Qt::RoundCap));
         const double radius = glyph * 0.4;
         painter.drawArc(QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius), 90 * 16, -270 * 16);
     } else if (playing) {
         const double h = glyph * 0.62;
         const double w = glyph * 0.18;
-        painter.drawRoundedRect(QRectF(c.x() - w * 1.6, c.y() - h / 2, w, h), 1, 1);
-        painter.drawRoundedRect(QRectF(c.x() + w * 0.6, c.y() - h / 2, w, h), 1, 1);
+        painter.drawRoundedRect(QRectF(c.x() - w * 1.6, c.y() - h / 2, w, h), s.px(1), s.px(1));
+        painter.drawRoundedRect(QRectF(c.x() + w * 0.6, c.y() - h / 2, w, h), s.px(1), s.px(1));
     } else {
         const double h = glyph * 0.66;
         painter.drawPolygon(QPolygonF(
@@ -113,10 +80,33 @@ void paintAudioGlyph(QPainter& painter, const QRectF& circle, bool loading, bool
 }
 
 // The send (0) and not-now (1) buttons of a queue row, from the right.
-QRectF queueButtonRect(const QRectF& row, int which)
+QRectF queueButtonRect(const QRectF& row, int which, const TileStyle& s)
 {
-    const QRectF send(row.right() - 12 - 64, row.center().y() - 12, 64, 24);
-    return which == 0 ? send : send.translated(-64 - 8, 0);
+    const QRectF send(row.right() - s.px(12) - s.px(64), row.center().y() - s.px(12), s.px(64), s.px(24));
+    return which == 0 ? send : send.translated(-s.px(64) - s.px(8), 0);
+}
+
+// A stage legend from `x` along `top`: a dot and "label count" per stage, as
+// many as fit before `right`; `spacing` after each entry.
+void paintStageLegend(QPainter& painter, const QList<StageBreakdownEntry>& stages, double x, double top,
+    double right, double spacing, const QWidget* context, const TileStyle& s)
+{
+    painter.setFont(s.legend);
+    const QFontMetricsF metrics(s.legend);
+    for (int i = 0; i < stages.size(); ++i) {
+        const StageBreakdownEntry& e = stages.at(i);
+        const QString text = e.label + u' ' + QString::number(e.count);
+        const double tw = metrics.horizontalAdvance(text);
+        if (x + s.px(10) + tw > right)
+            break;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(widget_tile::stageColour(e, i, context));
+        painter.drawEllipse(QRectF(x, top + s.px(6), s.px(6), s.px(6)));
+        painter.setPen(AppTheme::txtSecondary(context));
+        painter.drawText(
+            QRectF(x + s.px(10), top, tw + 1, s.legendLine), Qt::AlignLeft | Qt::AlignVCenter, text);
+        x += s.px(10) + tw + spacing;
+    }
 }
 
 } // namespace
@@ -273,8 +263,8 @@ QColor stageColour(const StageBreakdownEntry& entry, int index, const QWidget* c
 {
     if (entry.stage == u"OTHER")
         return AppTheme::txtTertiary(context);
-    return AppTheme::accentAdapted(
-        context, QColor::fromRgba(stagePalette().at(index % stagePalette().size())));
+    const qsizetype hues = std::size(TileRoles::stageHues);
+    return AppTheme::accentAdapted(context, AppTheme::role(context, TileRoles::stageHues[index % hues]));
 }
 
 QList<int> statGridRows(int statCount)
@@ -291,7 +281,7 @@ QList<int> statGridRows(int statCount)
 
 bool hasMenu(const WidgetTileInputs& inputs)
 {
-    return !menuEntries(inputs).isEmpty() || inputs.canResizeAndPin;
+    return !menuEntries(inputs).isEmpty() || inputs.has(TileFlag::canResizeAndPin);
 }
 
 std::optional<QString> widgetInstanceId(const HomeWidget& widget)
@@ -307,11 +297,11 @@ std::optional<QString> widgetInstanceId(const HomeWidget& widget)
 QList<TileMenuEntry> menuEntries(const WidgetTileInputs& inputs)
 {
     QList<TileMenuEntry> out;
-    if (inputs.canRefresh)
+    if (inputs.has(TileFlag::canRefresh))
         out << TileMenuEntry { TileMenuAction::refresh, QStringLiteral("Refresh widget") };
-    if (inputs.canReorder)
+    if (inputs.has(TileFlag::canReorder))
         out << TileMenuEntry { TileMenuAction::reorderDashboard, QStringLiteral("Reorder dashboard") };
-    const bool digests = inputs.canOpenDigest && !inputs.periodTabsVisible
+    const bool digests = inputs.has(TileFlag::canOpenDigest) && !inputs.has(TileFlag::periodTabsVisible)
         && period_report::widgetHasModuleActivityDigest(inputs.widget);
     if (digests) {
         const bool above = !out.isEmpty();
@@ -321,48 +311,49 @@ QList<TileMenuEntry> menuEntries(const WidgetTileInputs& inputs)
                 above && window == BriefingTimeWindow::yesterday, false, window };
         }
     }
-    if (inputs.canResizeAndPin) {
+    if (inputs.has(TileFlag::canResizeAndPin)) {
         out << TileMenuEntry { TileMenuAction::toggleSticky,
-            inputs.isSticky ? QStringLiteral("Unpin from dashboard") : QStringLiteral("Keep on dashboard"),
+            inputs.has(TileFlag::isSticky) ? QStringLiteral("Unpin from dashboard")
+                                           : QStringLiteral("Keep on dashboard"),
             digests };
     }
-    if (inputs.canDismiss && inputs.widget.isDismissible) {
+    if (inputs.has(TileFlag::canDismiss) && inputs.widget.isDismissible) {
         out << TileMenuEntry { TileMenuAction::dismissTemporary, QStringLiteral("Dismiss for now"),
-            digests && !inputs.canResizeAndPin };
+            digests && !inputs.has(TileFlag::canResizeAndPin) };
         out << TileMenuEntry { TileMenuAction::dismissPersistent, QStringLiteral("Remove from dashboard"),
             false, true };
     }
     return out;
 }
 
-QColor toneColour(PreviewTone tone, const QColor& neutral)
+QColor toneColour(PreviewTone tone, const QColor& neutral, const QWidget* context)
 {
     switch (tone) {
     case PreviewTone::warning:
-        return QColor::fromRgba(0xFFD97548);
+        return AppTheme::role(context, TileRoles::statWarning);
     case PreviewTone::critical:
-        return QColor::fromRgba(0xFFFF5A5A);
+        return AppTheme::role(context, TileRoles::statCritical);
     case PreviewTone::success:
-        return QColor::fromRgba(0xFF2D8B3D);
+        return AppTheme::role(context, TileRoles::statSuccess);
     case PreviewTone::info:
-        return QColor::fromRgba(0xFF0078D4);
+        return AppTheme::role(context, TileRoles::statInfo);
     case PreviewTone::neutral:
         break;
     }
     return neutral;
 }
 
-QColor rowToneColour(PreviewTone tone, const QColor& neutral)
+QColor rowToneColour(PreviewTone tone, const QColor& neutral, const QWidget* context)
 {
     switch (tone) {
     case PreviewTone::warning:
-        return QColor::fromRgba(0xFFCA5D00);
+        return AppTheme::role(context, TileRoles::rowWarning);
     case PreviewTone::critical:
-        return QColor::fromRgba(0xFFE53E3E);
+        return AppTheme::role(context, TileRoles::rowCritical);
     case PreviewTone::success:
-        return QColor::fromRgba(0xFF0F7B0F);
+        return AppTheme::role(context, TileRoles::rowSuccess);
     case PreviewTone::info:
-        return QColor::fromRgba(0xFF0078D4);
+        return AppTheme::role(context, TileRoles::rowInfo);
     case PreviewTone::neutral:
         break;
     }
@@ -492,7 +483,10 @@ RowLeading resolveLeading(const HomeWidgetPreviewItem& item, bool hasAudioState)
             leading.kind = RowLeading::Kind::dateChip;
             leading.month = QLatin1String(months[date.month() - 1]);
             leading.day = date.day();
-            leading.chipAccent = warm.contains(eventType->toUpper()) ? 0xFFD97548 : 0xFF8B7BB8;
+            // The chip roles read the same in both brightnesses.
+            leading.chipAccent
+                = (warm.contains(eventType->toUpper()) ? TileRoles::dateChipWarm : TileRoles::dateChipCool)
+                      .light.fixed;
             return leading;
         }
     }
@@ -553,26 +547,29 @@ void WidgetTileLayout::setWidth(int width, const QWidget* context)
 
 void WidgetTileLayout::placeBlocks(const QWidget* context, bool gather)
 {
+    _style = TileStyle::at(context);
+    const TileStyle& s = *_style;
     _blocks.clear();
     _moreRect = {};
     _settingsRect = {};
     _handleRect = {};
     if (widget_tile::hasMenu(*_inputs))
-        _moreRect = QRectF(_width - 12 - 28, 10, 28, 28);
-    if (_inputs->canOpenSettings && widget_tile::widgetInstanceId(_inputs->widget)) {
-        const double right = _moreRect.isEmpty() ? _width - 12 : _moreRect.left() - 4;
-        _settingsRect = QRectF(right - 28, 10, 28, 28);
+        _moreRect
+            = QRectF(_width - s.controlInset - s.controlSize, s.controlTop, s.controlSize, s.controlSize);
+    if (_inputs->has(TileFlag::canOpenSettings) && widget_tile::widgetInstanceId(_inputs->widget)) {
+        const double right = _moreRect.isEmpty() ? _width - s.controlInset : _moreRect.left() - s.controlGap;
+        _settingsRect = QRectF(right - s.controlSize, s.controlTop, s.controlSize, s.controlSize);
     }
-    if (_inputs->hasDragHandle) {
-        const double right = !_settingsRect.isEmpty() ? _settingsRect.left() - 4
-            : !_moreRect.isEmpty()                    ? _moreRect.left() - 4
-                                                      : _width - 12;
-        _handleRect = QRectF(right - 20, 12, 20, 24);
+    if (_inputs->has(TileFlag::hasDragHandle)) {
+        const double right = !_settingsRect.isEmpty() ? _settingsRect.left() - s.controlGap
+            : !_moreRect.isEmpty()                    ? _moreRect.left() - s.controlGap
+                                                      : _width - s.controlInset;
+        _handleRect = QRectF(right - s.handleWidth, s.px(12), s.handleWidth, s.handleHeight);
     }
     if (_body.rich)
-        layoutRich(context, gather);
+        layoutRich(gather);
     else
-        layoutSmall(context);
+        layoutSmall();
 }
 
 QColor WidgetTileLayout::accent(const QWidget* context) const
@@ -580,32 +577,42 @@ QColor WidgetTileLayout::accent(const QWidget* context) const
     return AppTheme::accentText(context, QColor::fromRgba(_inputs->widget.color));
 }
 
-void WidgetTileLayout::layoutSmall(const QWidget* context)
+double WidgetTileLayout::controlsRoom() const
 {
-    Q_UNUSED(context)
-    double height = tilePadding + 40 + tilePadding;
+    const TileStyle& s = *_style;
+    return (_moreRect.isEmpty() ? 0 : s.controlSize + s.controlInset)
+        + (_settingsRect.isEmpty() ? 0 : s.controlSize + s.controlGap)
+        + (_handleRect.isEmpty() ? 0 : s.handleWidth + s.controlGap);
+}
+
+void WidgetTileLayout::layoutSmall()
+{
+    const TileStyle& s = *_style;
+    double height = s.padding + s.smallIcon + s.padding;
     const bool secondLine = _inputs->widget.subtitle || !_content->renderable;
     if (secondLine)
-        height = std::max(height, tilePadding + 22 + 6 + 18 + tilePadding);
+        height = std::max(height, s.padding + s.titleLine + s.lineGap + s.subtitleLine + s.padding);
     if (!_stages.isEmpty())
-        height += 6 + 18;
+        height += s.lineGap + s.legendLine;
     _blocks << Block { Block::Kind::small, QRectF(0, 0, _width, height) };
     _height = int(std::ceil(height));
 }
 
-void WidgetTileLayout::layoutRich(const QWidget* context, bool gather)
+void WidgetTileLayout::layoutRich(bool gather)
 {
     // `gather` false: what the tile shows was read before; only the places
     // and the heights that follow the width are worked out again.
-    Q_UNUSED(context)
-    const double inner = _width - 2 * tilePadding;
-    double y = tilePadding;
-    _blocks << Block { Block::Kind::header, QRectF(tilePadding, y, inner, headerHeight) };
-    y += headerHeight + 8;
+    const TileStyle& s = *_style;
+    const double inner = _width - 2 * s.padding;
+    double y = s.padding;
+    _blocks << Block { Block::Kind::header, QRectF(s.padding, y, inner, s.headerHeight) };
+    y += s.headerHeight + s.blockGap;
     const auto add = [&](Block::Kind kind, double height, int index = -1) {
-        _blocks << Block { kind, QRectF(tilePadding, y, inner, height), index };
+        _blocks << Block { kind, QRectF(s.padding, y, inner, height), index };
         y += height;
     };
+    const auto rowHeight
+        = [&s](const HomeWidgetPreviewItem& item) { return item.subtitle ? s.rowTall : s.rowShort; };
     if (gather) {
         _rows = widget_tile::rows(_content->items, _content->remainder, _body.itemCap);
         if (_inputs->audio)
@@ -622,7 +629,8 @@ void WidgetTileLayout::layoutRich(const QWidget* context, bool gather)
             if (!_inputs->hiddenActionIds.contains(capture.id))
                 _captures << capture;
         }
-        if (!_inputs->sectioned)
+        const bool sectioned = _inputs->has(TileFlag::sectioned);
+        if (!sectioned)
             _analysis = _content->analysis;
         _queue = _content->queue;
         if (_queue && _queue->hasRenderableContent()) {
@@ -633,116 +641,119 @@ void WidgetTileLayout::layoutRich(const QWidget* context, bool gather)
             }
         } else {
             _queue.reset();
-            if (!_inputs->sectioned)
+            if (!sectioned)
                 _suggestions = _content->suggestions;
         }
     }
     if (_playbar)
-        add(Block::Kind::playbar, playbarHeight), y += 8;
+        add(Block::Kind::playbar, s.playbarHeight), y += s.blockGap;
     if (_body.showVisual && _visual) {
         const HomeWidgetPreviewVisual& v = *_visual;
         switch (v.kind) {
         case WidgetVisualKind::sparkline:
             if (v.series.size() >= 2)
-                add(Block::Kind::sparkline, 64), y += 8;
+                add(Block::Kind::sparkline, s.sparklineHeight), y += s.blockGap;
             break;
         case WidgetVisualKind::multiLine:
             if (!v.multiSeries.isEmpty() && v.xAxisLabels && v.xAxisLabels->size() >= 2
                 && !tile_charts::normalizeTrend(v.multiSeries).isEmpty())
-                add(Block::Kind::trend, 120 + 24), y += 8;
+                add(Block::Kind::trend, s.trendHeight), y += s.blockGap;
             break;
         case WidgetVisualKind::bars:
             if (v.labels && !v.labels->isEmpty() && (!v.series.isEmpty() || !v.multiSeries.isEmpty()))
-                add(Block::Kind::bars, 168), y += 8;
+                add(Block::Kind::bars, s.barsHeight), y += s.blockGap;
             break;
         case WidgetVisualKind::statGrid:
             if (!v.stats.isEmpty()) {
                 const int rowsCount = int(widget_tile::statGridRows(int(v.stats.size())).size());
-                add(Block::Kind::stats, rowsCount * statRowHeight + (rowsCount - 1) * 8), y += 8;
+                add(Block::Kind::stats, rowsCount * s.statRowHeight + (rowsCount - 1) * s.blockGap),
+                    y += s.blockGap;
             }
             break;
         case WidgetVisualKind::stream:
             if (v.embedUrl && !v.embedUrl->isEmpty())
-                add(Block::Kind::stream, std::min(inner * 9 / 16, 260.0)), y += 8;
+                add(Block::Kind::stream, std::min(inner * 9 / 16, s.streamMaxHeight)), y += s.blockGap;
             break;
         case WidgetVisualKind::donut:
             break;
         }
     }
     if (!_stages.isEmpty())
-        add(Block::Kind::stages, 7 + 8 + 18), y += 8;
+        add(Block::Kind::stages, s.stageBarHeight + s.blockGap + s.legendLine), y += s.blockGap;
     if (_activeRow >= 0)
-        add(Block::Kind::audioProgress, audioProgressHeight), y += 8;
+        add(Block::Kind::audioProgress, s.audioProgressHeight), y += s.blockGap;
     if (!_trackers.isEmpty()) {
-        add(Block::Kind::trackingCaption, trackingCaptionHeight);
+        add(Block::Kind::trackingCaption, s.captionHeight);
         for (int i = 0; i < _trackers.size(); ++i)
-            add(Block::Kind::tracker, _trackers.at(i).subtitle ? rowHeightTall : rowHeightShort, i);
-        y += 8;
+            add(Block::Kind::tracker, rowHeight(_trackers.at(i)), i);
+        y += s.blockGap;
     }
     for (int i = 0; i < _rows.shown.size(); ++i)
-        add(Block::Kind::row, _rows.shown.at(i).subtitle ? rowHeightTall : rowHeightShort, i);
+        add(Block::Kind::row, rowHeight(_rows.shown.at(i)), i);
     if (_rows.hidden > 0)
-        add(Block::Kind::footer, footerHeight);
+        add(Block::Kind::footer, s.footerHeight);
     if (!_captures.isEmpty()) {
-        y += 8;
-        add(Block::Kind::memoryCaption, 24);
+        y += s.blockGap;
+        add(Block::Kind::memoryCaption, s.captionHeight);
         for (int i = 0; i < _captures.size(); ++i)
-            add(Block::Kind::memoryCapture, _captures.at(i).subtitle ? rowHeightTall : rowHeightShort, i);
+            add(Block::Kind::memoryCapture, rowHeight(_captures.at(i)), i);
     }
     if (_analysis) {
         const QString headline = _analysis->headline.value_or(QString()).trimmed();
         const QStringList bullets = _analysis->bullets.mid(0, 3);
         if (!headline.isEmpty() || !bullets.isEmpty()) {
-            y += 8;
-            double h = 12 + 18 + 8;
+            y += s.blockGap;
+            double h = s.panelInset + s.headingLine + s.blockGap;
             if (!headline.isEmpty())
-                h += wrappedHeight(tileFont(16), headline, inner - 24);
+                h += wrappedHeight(s.headline, headline, inner - 2 * s.panelInset);
             if (!bullets.isEmpty())
-                h += 8;
+                h += s.blockGap;
             for (const QString& bullet : bullets)
-                h += wrappedHeight(tileFont(14), bullet, inner - 40) + 6;
-            add(Block::Kind::analysis, h + 12);
+                h += wrappedHeight(s.body, bullet, inner - s.px(40)) + s.lineGap;
+            add(Block::Kind::analysis, h + s.panelInset);
         } else {
             _analysis.reset();
         }
     }
     if (_queue) {
-        y += 8;
-        add(Block::Kind::queueHeading, 28);
+        y += s.blockGap;
+        add(Block::Kind::queueHeading, s.queueHeadingHeight);
         if (_queueItems.isEmpty()) {
             const QString text = _queue->suppressed ? _queue->suppressed->message : _queue->synthesisOnEmpty;
-            add(Block::Kind::queueItem, wrappedHeight(tileFont(14), text, inner) + 12, -1);
-            if (_queue->suppressed && _inputs->canDecideActions) {
-                add(Block::Kind::bringBack, 26);
-                if (_inputs->reopenError && !_inputs->reopenedSuppressed)
+            add(Block::Kind::queueItem, wrappedHeight(s.body, text, inner) + s.px(12), -1);
+            if (_queue->suppressed && _inputs->has(TileFlag::canDecideActions)) {
+                add(Block::Kind::bringBack, s.bringBackHeight);
+                if (_inputs->reopenError && !_inputs->has(TileFlag::reopenedSuppressed))
                     add(Block::Kind::bringBackError,
-                        wrappedHeight(tileFont(13), *_inputs->reopenError, inner) + 6);
+                        wrappedHeight(s.footer, *_inputs->reopenError, inner) + s.lineGap);
             }
         }
-        if (_inputs->canSendActions && _inputs->offersBulk && !_queueItems.isEmpty()) {
+        if (_inputs->has(TileFlag::canSendActions) && _inputs->has(TileFlag::offersBulk)
+            && !_queueItems.isEmpty()) {
             for (int i = 0; i < _queue->bulkOperators.size(); ++i)
-                add(Block::Kind::bulk, 30, i);
+                add(Block::Kind::bulk, s.bulkHeight, i);
         }
         for (int i = 0; i < std::min<qsizetype>(_queueItems.size(), 3); ++i)
-            add(Block::Kind::queueItem, queueItemHeight, i), y += 4;
+            add(Block::Kind::queueItem, s.queueItemHeight, i), y += s.itemGap;
     } else {
         if (!_suggestions.isEmpty()) {
-            y += 8;
-            add(Block::Kind::queueHeading, 28);
+            y += s.blockGap;
+            add(Block::Kind::queueHeading, s.queueHeadingHeight);
             for (int i = 0; i < _suggestions.size(); ++i)
-                add(Block::Kind::suggestion, suggestionHeight, i), y += 4;
+                add(Block::Kind::suggestion, s.suggestionHeight, i), y += s.itemGap;
         }
     }
-    _height = int(std::ceil(y + tilePadding));
+    _height = int(std::ceil(y + s.padding));
 }
 
 void WidgetTileLayout::paintIcon(QPainter& painter, const QRectF& box, const QWidget* context) const
 {
+    const TileStyle& s = *_style;
     const QColor tint = accent(context);
     painter.setPen(Qt::NoPen);
     painter.setBrush(AppTheme::accentBgTint(context, QColor::fromRgba(_inputs->widget.color)));
-    painter.drawRoundedRect(box, 8, 8);
-    const QRectF glyph = box.adjusted(8, 8, -8, -8);
+    painter.drawRoundedRect(box, s.iconRadius, s.iconRadius);
+    const QRectF glyph = box.adjusted(s.iconInset, s.iconInset, -s.iconInset, -s.iconInset);
     if (_inputs->widget.iconAsset) {
         if (const auto asset = dashboard_links::resolveIconAsset(*_inputs->widget.iconAsset);
             asset && KitIcons::paintSvg(painter, glyph, *asset, tint))
@@ -757,16 +768,19 @@ void WidgetTileLayout::paintIcon(QPainter& painter, const QRectF& box, const QWi
 void WidgetTileLayout::paint(
     QPainter& painter, const QWidget* context, WidgetTileHit hover, double refreshVeil) const
 {
+    const TileStyle& s = *_style;
+    const bool refreshing = _inputs->has(TileFlag::isRefreshing);
+    const bool sectioned = _inputs->has(TileFlag::sectioned);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (_inputs->isRefreshing)
+    if (refreshing)
         painter.setOpacity(0.45);
     const QRectF card(0.5, 0.5, _width - 1, _height - 1);
-    if (!_inputs->sectioned) {
+    if (!sectioned) {
         painter.setPen(QPen(AppTheme::bdrHairline(context), 1));
         painter.setBrush(hover.kind == WidgetTileHit::Kind::tile ? AppTheme::bgCard(context).lighter(101)
                                                                  : AppTheme::bgCard(context));
-        painter.drawRoundedRect(card, tileRadius, tileRadius);
+        painter.drawRoundedRect(card, s.radius, s.radius);
     }
     for (const Block& block : _blocks)
         paintBlock(painter, block, context, hover);
@@ -774,23 +788,23 @@ void WidgetTileLayout::paint(
         if (hover.kind == WidgetTileHit::Kind::more) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(AppTheme::subtleOverlay(context, 0.08));
-            painter.drawRoundedRect(_moreRect, 8, 8);
+            painter.drawRoundedRect(_moreRect, s.px(8), s.px(8));
         }
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppTheme::txtTertiary(context));
         const QPointF c = _moreRect.center();
         for (int i = -1; i <= 1; ++i)
-            painter.drawEllipse(QPointF(c.x() + i * 5, c.y()), 1.6, 1.6);
+            painter.drawEllipse(QPointF(c.x() + i * s.px(5), c.y()), s.px(1.6), s.px(1.6));
     }
     if (!_settingsRect.isEmpty()) {
         if (hover.kind == WidgetTileHit::Kind::settings) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(AppTheme::subtleOverlay(context, 0.08));
-            painter.drawRoundedRect(_settingsRect, 8, 8);
+            painter.drawRoundedRect(_settingsRect, s.px(8), s.px(8));
         }
         const QPointF c = _settingsRect.center();
-        KitIcons::paint(painter, QRectF(c.x() - 8, c.y() - 8, 16, 16), KitIcon::settings,
-            AppTheme::withAlpha(AppTheme::txtTertiary(context), 0.55));
+        KitIcons::paint(painter, QRectF(c.x() - s.px(8), c.y() - s.px(8), s.px(16), s.px(16)),
+            KitIcon::settings, AppTheme::withAlpha(AppTheme::txtTertiary(context), 0.55));
     }
     if (!_handleRect.isEmpty()) {
         // Two columns of three dots.
@@ -799,13 +813,14 @@ void WidgetTileLayout::paint(
         const QPointF c = _handleRect.center();
         for (int column = 0; column < 2; ++column) {
             for (int row = -1; row <= 1; ++row)
-                painter.drawEllipse(QPointF(c.x() - 2.5 + column * 5, c.y() + row * 5), 1.5, 1.5);
+                painter.drawEllipse(QPointF(c.x() - s.px(2.5) + column * s.px(5), c.y() + row * s.px(5)),
+                    s.px(1.5), s.px(1.5));
         }
     }
-    if (_inputs->isRefreshing) {
+    if (refreshing) {
         painter.setOpacity(1.0);
         QPainterPath veil;
-        const double radius = _inputs->sectioned ? 8 : tileRadius;
+        const double radius = sectioned ? s.px(8) : s.radius;
         veil.addRoundedRect(card, radius, radius);
         painter.fillPath(veil, AppTheme::withAlpha(AppTheme::txtSecondary(context), refreshVeil));
     }
@@ -815,581 +830,621 @@ void WidgetTileLayout::paint(
 void WidgetTileLayout::paintBlock(
     QPainter& painter, const Block& block, const QWidget* context, WidgetTileHit hover) const
 {
-    const QRectF r = block.rect;
-    const HomeWidget& w = _inputs->widget;
-    const double controlsRoom = (_moreRect.isEmpty() ? 0 : 40) + (_settingsRect.isEmpty() ? 0 : 32)
-        + (_handleRect.isEmpty() ? 0 : 24);
     switch (block.kind) {
-    case Block::Kind::small: {
-        const QRectF icon(tilePadding, tilePadding, 40, 40);
-        paintIcon(painter, icon, context);
-        const double x = icon.right() + 12;
-        const double textWidth = _width - x - tilePadding - controlsRoom;
-        const QFont title = tileFont(16, QFont::Medium);
-        painter.setFont(title);
-        painter.setPen(AppTheme::txtPrimary(context));
-        double y = tilePadding;
-        painter.drawText(QRectF(x, y, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(title).elidedText(w.title, Qt::ElideRight, textWidth));
-        y += 22;
-        const bool secondLine = w.subtitle || !_content->renderable;
-        if (secondLine) {
-            const QFont sub = tileFont(13);
-            painter.setFont(sub);
-            painter.setPen(AppTheme::txtSecondary(context));
-            const QString text = w.subtitle.value_or(QStringLiteral("Nothing to report right now."));
-            painter.drawText(QRectF(x, y + 6, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetricsF(sub).elidedText(text, Qt::ElideRight, textWidth));
-            y += 24;
-        }
-        if (!_stages.isEmpty()) {
-            const QFont legend = tileFont(12, QFont::DemiBold);
-            painter.setFont(legend);
-            double lx = x;
-            for (int i = 0; i < _stages.size(); ++i) {
-                const StageBreakdownEntry& e = _stages.at(i);
-                const QString text = e.label + u' ' + QString::number(e.count);
-                const double tw = QFontMetricsF(legend).horizontalAdvance(text);
-                if (lx + 10 + tw > _width - tilePadding)
-                    break;
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(widget_tile::stageColour(e, i, context));
-                painter.drawEllipse(QRectF(lx, y + 6 + 6, 6, 6));
-                painter.setPen(AppTheme::txtSecondary(context));
-                painter.drawText(QRectF(lx + 10, y + 6, tw + 1, 18), Qt::AlignLeft | Qt::AlignVCenter, text);
-                lx += 10 + tw + 10;
-            }
-        }
-        break;
-    }
-    case Block::Kind::header: {
-        const QRectF icon(r.left(), r.top() + 2, 36, 36);
-        paintIcon(painter, icon, context);
-        const double x = icon.right() + 12;
-        const double textWidth = r.right() - x - controlsRoom;
-        const QFont title = tileFont(16, QFont::DemiBold);
-        painter.setFont(title);
-        painter.setPen(AppTheme::txtPrimary(context));
-        const bool hasSub = w.subtitle && !w.subtitle->isEmpty();
-        painter.drawText(QRectF(x, r.top() + (hasSub ? 0 : 9), textWidth, 22),
-            Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(title).elidedText(w.title, Qt::ElideRight, textWidth));
-        if (hasSub) {
-            const QFont sub = tileFont(13);
-            painter.setFont(sub);
-            painter.setPen(AppTheme::txtSecondary(context));
-            painter.drawText(QRectF(x, r.top() + 22, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetricsF(sub).elidedText(*w.subtitle, Qt::ElideRight, textWidth));
-        }
-        break;
-    }
+    case Block::Kind::small:
+        return paintSmall(painter, context);
+    case Block::Kind::header:
+        return paintHeader(painter, block.rect, context);
     case Block::Kind::sparkline:
-        tile_charts::paintMiniChart(painter, r, _visual->series, accent(context));
-        break;
+        return tile_charts::paintMiniChart(painter, block.rect, _visual->series, accent(context));
     case Block::Kind::trend:
-        tile_charts::paintTrendChart(
-            painter, r, _visual->multiSeries, _visual->xAxisLabels.value_or(QStringList()), context);
-        break;
-    case Block::Kind::bars: {
-        const auto columns = tile_charts::barColumns(_visual->labels.value_or(QStringList()), _visual->series,
-            _visual->multiSeries, _visual->valueLabels);
-        tile_charts::paintBarBreakdown(painter, r, columns, _visual->multiSeries, accent(context),
-            hover.kind == WidgetTileHit::Kind::chart ? hover.index : -1, context);
-        break;
-    }
-    case Block::Kind::stats: {
-        const QList<int> rowCounts = widget_tile::statGridRows(int(_visual->stats.size()));
-        int index = 0;
-        double y = r.top();
-        for (int count : rowCounts) {
-            const double cellWidth = r.width() / count;
-            for (int c = 0; c < count; ++c, ++index) {
-                const HomeWidgetStat& stat = _visual->stats.at(index);
-                const QRectF cell(r.left() + c * cellWidth + (c > 0 ? 4 : 0), y,
-                    cellWidth - (count > 1 ? 4 : 0), statRowHeight);
-                painter.setPen(QPen(AppTheme::bdrHairline(context), 1));
-                painter.setBrush(AppTheme::bgCard(context));
-                painter.drawRoundedRect(cell, 6, 6);
-                const QFont value = tileFont(25, QFont::Bold);
-                painter.setFont(value);
-                painter.setPen(widget_tile::toneColour(stat.tone, AppTheme::txtPrimary(context)));
-                painter.drawText(cell.adjusted(10, 8, -10, 0), Qt::AlignLeft | Qt::AlignTop,
-                    QFontMetricsF(value).elidedText(stat.value, Qt::ElideRight, cell.width() - 20));
-                const QFont label = tileFont(12);
-                painter.setFont(label);
-                painter.setPen(AppTheme::txtSecondary(context));
-                painter.drawText(cell.adjusted(10, 42, -10, -6),
-                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, stat.label);
-                if (stat.delta && !stat.delta->isEmpty()) {
-                    const QFont chip = tileFont(11, QFont::Bold);
-                    const double tw = QFontMetricsF(chip).horizontalAdvance(*stat.delta) + 10;
-                    const QRectF chipRect(cell.right() - 10 - tw, cell.top() + 10, tw, 18);
-                    painter.setPen(Qt::NoPen);
-                    painter.setBrush(widget_tile::toneColour(stat.tone, accent(context)));
-                    painter.drawRoundedRect(chipRect, 4, 4);
-                    painter.setFont(chip);
-                    painter.setPen(Qt::white);
-                    painter.drawText(chipRect, Qt::AlignCenter, *stat.delta);
-                }
-            }
-            y += statRowHeight + 8;
-        }
-        break;
-    }
-    case Block::Kind::stream: {
-        QPainterPath clip;
-        clip.addRoundedRect(r, 6, 6);
-        QLinearGradient fill(r.topLeft(), r.bottomRight());
-        fill.setColorAt(0, AppTheme::withAlpha(accent(context), 0.25));
-        fill.setColorAt(1, AppTheme::withAlpha(accent(context), 0.10));
-        painter.fillPath(clip, fill);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, 217));
-        painter.drawEllipse(r.center(), 24, 24);
-        painter.setBrush(accent(context));
-        const QPointF c = r.center();
-        painter.drawPolygon(QPolygonF({ c + QPointF(-6, -9), c + QPointF(10, 0), c + QPointF(-6, 9) }));
-        break;
-    }
-    case Block::Kind::stages: {
-        int total = 0;
-        for (const StageBreakdownEntry& e : _stages)
-            total += std::max(e.count, 1);
-        const double gaps = 2.0 * (_stages.size() - 1);
-        double x = r.left();
-        for (int i = 0; i < _stages.size(); ++i) {
-            const double segment = (r.width() - gaps) * std::max(_stages.at(i).count, 1) / total;
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(widget_tile::stageColour(_stages.at(i), i, context));
-            painter.drawRoundedRect(QRectF(x, r.top(), segment, 7), 3.5, 3.5);
-            x += segment + 2;
-        }
-        const QFont legend = tileFont(12, QFont::DemiBold);
-        painter.setFont(legend);
-        x = r.left();
-        for (int i = 0; i < _stages.size(); ++i) {
-            const StageBreakdownEntry& e = _stages.at(i);
-            const QString text = e.label + u' ' + QString::number(e.count);
-            const double tw = QFontMetricsF(legend).horizontalAdvance(text);
-            if (x + 10 + tw > r.right())
-                break;
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(widget_tile::stageColour(e, i, context));
-            painter.drawEllipse(QRectF(x, r.top() + 15 + 6, 6, 6));
-            painter.setPen(AppTheme::txtSecondary(context));
-            painter.drawText(
-                QRectF(x + 10, r.top() + 15, tw + 1, 18), Qt::AlignLeft | Qt::AlignVCenter, text);
-            x += 10 + tw + 8;
-        }
-        break;
-    }
+        return tile_charts::paintTrendChart(
+            painter, block.rect, _visual->multiSeries, _visual->xAxisLabels.value_or(QStringList()), context);
+    case Block::Kind::bars:
+        return paintBars(painter, block.rect, context, hover);
+    case Block::Kind::stats:
+        return paintStats(painter, block.rect, context);
+    case Block::Kind::stream:
+        return paintStream(painter, block.rect, context);
+    case Block::Kind::stages:
+        return paintStages(painter, block.rect, context);
     case Block::Kind::memoryCaption:
-        painter.setFont(tileFont(12, QFont::DemiBold));
-        painter.setPen(AppTheme::txtSecondary(context));
-        painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("From our chats — keep these?"));
-        break;
+        return paintCaption(
+            painter, block.rect, context, QStringLiteral("From our chats — keep these?"), false);
+    case Block::Kind::trackingCaption:
+        return paintCaption(painter, block.rect, context, QStringLiteral("Tracking Health"), true);
+    case Block::Kind::row:
     case Block::Kind::memoryCapture:
-    case Block::Kind::row: {
-        const bool capture = block.kind == Block::Kind::memoryCapture;
-        const HomeWidgetPreviewItem& item = capture ? _captures.at(block.index) : _rows.shown.at(block.index);
-        const bool hovered
-            = hover.kind == (capture ? WidgetTileHit::Kind::memoryCapture : WidgetTileHit::Kind::row)
-            && hover.index == block.index;
-        const bool audioHovered
-            = !capture && hover.kind == WidgetTileHit::Kind::audioToggle && hover.index == block.index;
-        paintItemRow(painter, r, item, hovered, audioHovered, context);
-        break;
+    case Block::Kind::tracker:
+        return paintRowBlock(painter, block, context, hover);
+    case Block::Kind::playbar:
+        return paintPlaybar(painter, block.rect, hover, context);
+    case Block::Kind::audioProgress:
+        return paintAudioProgress(painter, block.rect, context);
+    case Block::Kind::footer:
+        return paintFooter(painter, block.rect, context);
+    case Block::Kind::analysis:
+        return paintAnalysis(painter, block.rect, context);
+    case Block::Kind::bringBack:
+        return paintBringBack(painter, block.rect, context);
+    case Block::Kind::bringBackError:
+        return paintBringBackError(painter, block.rect, context);
+    case Block::Kind::queueHeading:
+        return paintQueueHeading(painter, block.rect, context);
+    case Block::Kind::queueItem:
+        return paintQueueItem(painter, block, context, hover);
+    case Block::Kind::bulk:
+        return paintBulk(painter, block, context);
+    case Block::Kind::suggestion:
+        return paintSuggestion(painter, block, context, hover);
     }
-    case Block::Kind::tracker: {
+}
+
+void WidgetTileLayout::paintSmall(QPainter& painter, const QWidget* context) const
+{
+    const TileStyle& s = *_style;
+    const HomeWidget& w = _inputs->widget;
+    const QRectF icon(s.padding, s.padding, s.smallIcon, s.smallIcon);
+    paintIcon(painter, icon, context);
+    const double x = icon.right() + s.iconGap;
+    const double textWidth = _width - x - s.padding - controlsRoom();
+    painter.setFont(s.smallTitle);
+    painter.setPen(AppTheme::txtPrimary(context));
+    double y = s.padding;
+    painter.drawText(QRectF(x, y, textWidth, s.titleLine), Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(s.smallTitle).elidedText(w.title, Qt::ElideRight, textWidth));
+    y += s.titleLine;
+    const bool secondLine = w.subtitle || !_content->renderable;
+    if (secondLine) {
+        painter.setFont(s.subtitle);
+        painter.setPen(AppTheme::txtSecondary(context));
+        const QString text = w.subtitle.value_or(QStringLiteral("Nothing to report right now."));
+        painter.drawText(QRectF(x, y + s.lineGap, textWidth, s.subtitleLine),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(s.subtitle).elidedText(text, Qt::ElideRight, textWidth));
+        y += s.lineGap + s.subtitleLine;
+    }
+    if (!_stages.isEmpty())
+        paintStageLegend(painter, _stages, x, y + s.lineGap, _width - s.padding, s.px(10), context, s);
+}
+
+void WidgetTileLayout::paintHeader(QPainter& painter, const QRectF& r, const QWidget* context) const
+{
+    const TileStyle& s = *_style;
+    const HomeWidget& w = _inputs->widget;
+    const QRectF icon(r.left(), r.top() + s.px(2), s.headerIcon, s.headerIcon);
+    paintIcon(painter, icon, context);
+    const double x = icon.right() + s.iconGap;
+    const double textWidth = r.right() - x - controlsRoom();
+    painter.setFont(s.headerTitle);
+    painter.setPen(AppTheme::txtPrimary(context));
+    const bool hasSub = w.subtitle && !w.subtitle->isEmpty();
+    painter.drawText(QRectF(x, r.top() + (hasSub ? 0 : s.px(9)), textWidth, s.titleLine),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(s.headerTitle).elidedText(w.title, Qt::ElideRight, textWidth));
+    if (hasSub) {
+        painter.setFont(s.subtitle);
+        painter.setPen(AppTheme::txtSecondary(context));
+        painter.drawText(QRectF(x, r.top() + s.titleLine, textWidth, s.subtitleLine),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(s.subtitle).elidedText(*w.subtitle, Qt::ElideRight, textWidth));
+    }
+}
+
+void WidgetTileLayout::paintBars(
+    QPainter& painter, const QRectF& r, const QWidget* context, WidgetTileHit hover) const
+{
+    const auto columns = tile_charts::barColumns(
+        _visual->labels.value_or(QStringList()), _visual->series, _visual->multiSeries, _visual->valueLabels);
+    tile_charts::paintBarBreakdown(painter, r, columns, _visual->multiSeries, accent(context),
+        hover.kind == WidgetTileHit::Kind::chart ? hover.index : -1, context);
+}
+
+void WidgetTileLayout::paintStats(QPainter& painter, const QRectF& r, const QWidget* context) const
+{
+    const TileStyle& s = *_style;
+    const QList<int> rowCounts = widget_tile::statGridRows(int(_visual->stats.size()));
+    const QFontMetricsF valueMetrics(s.statValue);
+    const QFontMetricsF deltaMetrics(s.statDelta);
+    const double halfGap = s.blockGap / 2;
+    const double inset = s.px(10);
+    int index = 0;
+    double y = r.top();
+    for (int count : rowCounts) {
+        const double cellWidth = r.width() / count;
+        for (int c = 0; c < count; ++c, ++index) {
+            const HomeWidgetStat& stat = _visual->stats.at(index);
+            const QRectF cell(r.left() + c * cellWidth + (c > 0 ? halfGap : 0), y,
+                cellWidth - (count > 1 ? halfGap : 0), s.statRowHeight);
+            painter.setPen(QPen(AppTheme::bdrHairline(context), 1));
+            painter.setBrush(AppTheme::bgCard(context));
+            painter.drawRoundedRect(cell, s.px(6), s.px(6));
+            painter.setFont(s.statValue);
+            painter.setPen(widget_tile::toneColour(stat.tone, AppTheme::txtPrimary(context), context));
+            painter.drawText(cell.adjusted(inset, s.px(8), -inset, 0), Qt::AlignLeft | Qt::AlignTop,
+                valueMetrics.elidedText(stat.value, Qt::ElideRight, cell.width() - 2 * inset));
+            painter.setFont(s.statLabel);
+            painter.setPen(AppTheme::txtSecondary(context));
+            painter.drawText(cell.adjusted(inset, s.px(42), -inset, -s.px(6)),
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, stat.label);
+            if (stat.delta && !stat.delta->isEmpty()) {
+                const double tw = deltaMetrics.horizontalAdvance(*stat.delta) + inset;
+                const QRectF chipRect(cell.right() - inset - tw, cell.top() + inset, tw, s.px(18));
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(widget_tile::toneColour(stat.tone, accent(context), context));
+                painter.drawRoundedRect(chipRect, s.px(4), s.px(4));
+                painter.setFont(s.statDelta);
+                painter.setPen(AppTheme::role(context, TileRoles::onAccent));
+                painter.drawText(chipRect, Qt::AlignCenter, *stat.delta);
+            }
+        }
+        y += s.statRowHeight + s.blockGap;
+    }
+}
+
+void WidgetTileLayout::paintStream(QPainter& painter, const QRectF& r, const QWidget* context) const
+{
+    const TileStyle& s = *_style;
+    QPainterPath clip;
+    clip.addRoundedRect(r, s.px(6), s.px(6));
+    QLinearGradient fill(r.topLeft(), r.bottomRight());
+    fill.setColorAt(0, AppTheme::withAlpha(accent(context), 0.25));
+    fill.setColorAt(1, AppTheme::withAlpha(accent(context), 0.10));
+    painter.fillPath(clip, fill);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(AppTheme::role(context, TileRoles::posterDisc));
+    painter.drawEllipse(r.center(), s.px(24), s.px(24));
+    painter.setBrush(accent(context));
+    const QPointF c = r.center();
+    painter.drawPolygon(QPolygonF(
+        { c + QPointF(-s.px(6), -s.px(9)), c + QPointF(s.px(10), 0), c + QPointF(-s.px(6), s.px(9)) }));
+}
+
+void WidgetTileLayout::paintStages(QPainter& painter, const QRectF& r, const QWidget* context) const
+{
+    const TileStyle& s = *_style;
+    int total = 0;
+    for (const StageBreakdownEntry& e : _stages)
+        total += std::max(e.count, 1);
+    const double gap = s.px(2);
+    const double gaps = gap * (_stages.size() - 1);
+    double x = r.left();
+    for (int i = 0; i < _stages.size(); ++i) {
+        const double segment = (r.width() - gaps) * std::max(_stages.at(i).count, 1) / total;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(widget_tile::stageColour(_stages.at(i), i, context));
+        painter.drawRoundedRect(
+            QRectF(x, r.top(), segment, s.stageBarHeight), s.stageBarHeight / 2, s.stageBarHeight / 2);
+        x += segment + gap;
+    }
+    paintStageLegend(painter, _stages, r.left(), r.top() + s.stageBarHeight + s.blockGap, r.right(),
+        s.blockGap, context, s);
+}
+
+void WidgetTileLayout::paintCaption(
+    QPainter& painter, const QRectF& r, const QWidget* context, const QString& text, bool spaced) const
+{
+    const TileStyle& s = *_style;
+    painter.setFont(spaced ? s.trackingCaption : s.legend);
+    painter.setPen(AppTheme::txtSecondary(context));
+    painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+void WidgetTileLayout::paintRowBlock(
+    QPainter& painter, const Block& block, const QWidget* context, WidgetTileHit hover) const
+{
+    if (block.kind == Block::Kind::tracker) {
         const bool hovered = hover.kind == WidgetTileHit::Kind::tracker && hover.index == block.index;
         const bool audioHovered
             = hover.kind == WidgetTileHit::Kind::audioToggle && hover.index == trackerAudioBase + block.index;
-        paintItemRow(painter, r, _trackers.at(block.index), hovered, audioHovered, context);
-        break;
+        paintItemRow(painter, block.rect, _trackers.at(block.index), hovered, audioHovered, context);
+        return;
     }
-    case Block::Kind::trackingCaption: {
-        QFont caption = tileFont(12, QFont::DemiBold);
-        caption.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
-        painter.setFont(caption);
+    const bool capture = block.kind == Block::Kind::memoryCapture;
+    const HomeWidgetPreviewItem& item = capture ? _captures.at(block.index) : _rows.shown.at(block.index);
+    const bool hovered
+        = hover.kind == (capture ? WidgetTileHit::Kind::memoryCapture : WidgetTileHit::Kind::row)
+        && hover.index == block.index;
+    const bool audioHovered
+        = !capture && hover.kind == WidgetTileHit::Kind::audioToggle && hover.index == block.index;
+    paintItemRow(painter, block.rect, item, hovered, audioHovered, context);
+}
+
+void WidgetTileLayout::paintFooter(QPainter& painter, const QRectF& r, const QWidget* context) const
+{
+    const TileStyle& s = *_style;
+    const QString text = QStringLiteral("and ") + QString::number(_rows.hidden) + QStringLiteral(" more");
+    if (!_inputs->has(TileFlag::footerOpens)) {
+        painter.setFont(s.footer);
+        painter.setPen(AppTheme::txtTertiary(context));
+        painter.drawText(r, Qt::AlignCenter, text);
+        return;
+    }
+    painter.setFont(s.footerLink);
+    painter.setPen(accent(context));
+    painter.drawText(r, Qt::AlignCenter, text + QStringLiteral(" ›"));
+}
+
+void WidgetTileLayout::paintAnalysis(QPainter& painter, const QRectF& r, const QWidget* context) const
+{
+    const TileStyle& s = *_style;
+    const double inset = s.panelInset;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(AppTheme::role(context, TileRoles::analysisFill));
+    painter.drawRoundedRect(r, s.px(10), s.px(10));
+    double y = r.top() + inset;
+    painter.setFont(s.sectionHeading);
+    painter.setPen(AppTheme::txtTertiary(context));
+    painter.drawText(QRectF(r.left() + inset, y, r.width() - 2 * inset, s.headingLine),
+        Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("WHAT I AM SEEING"));
+    y += s.headingLine + s.blockGap;
+    const QString headline = _analysis->headline.value_or(QString()).trimmed();
+    if (!headline.isEmpty()) {
+        const double h = wrappedHeight(s.headline, headline, r.width() - 2 * inset);
+        painter.setFont(s.headline);
+        painter.setPen(AppTheme::txtPrimary(context));
+        painter.drawText(QRectF(r.left() + inset, y, r.width() - 2 * inset, h), Qt::TextWordWrap, headline);
+        y += h;
+    }
+    const QStringList bullets = _analysis->bullets.mid(0, 3);
+    if (!bullets.isEmpty())
+        y += s.blockGap;
+    painter.setFont(s.body);
+    for (const QString& bullet : bullets) {
+        const double h = wrappedHeight(s.body, bullet, r.width() - s.px(40));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(accent(context));
+        painter.drawEllipse(QPointF(r.left() + s.px(18), y + s.px(9)), s.px(2.5), s.px(2.5));
         painter.setPen(AppTheme::txtSecondary(context));
-        painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tracking Health"));
-        break;
+        painter.drawText(QRectF(r.left() + s.px(28), y, r.width() - s.px(40), h), Qt::TextWordWrap, bullet);
+        y += h + s.lineGap;
     }
-    case Block::Kind::playbar:
-        paintPlaybar(painter, r, hover, context);
-        break;
-    case Block::Kind::audioProgress:
-        paintAudioProgress(painter, r, context);
-        break;
-    case Block::Kind::footer: {
-        const QString text = QStringLiteral("and ") + QString::number(_rows.hidden) + QStringLiteral(" more");
-        if (!_inputs->footerOpens) {
-            painter.setFont(tileFont(13));
-            painter.setPen(AppTheme::txtTertiary(context));
-            painter.drawText(r, Qt::AlignCenter, text);
-            break;
-        }
-        painter.setFont(tileFont(13, QFont::Medium));
-        painter.setPen(accent(context));
-        painter.drawText(r, Qt::AlignCenter, text + QStringLiteral(" ›"));
-        break;
+}
+
+void WidgetTileLayout::paintBringBack(QPainter& painter, const QRectF& r, const QWidget* context) const
+{
+    const TileStyle& s = *_style;
+    const bool reopened = _inputs->has(TileFlag::reopenedSuppressed);
+    const bool reopening = _inputs->has(TileFlag::reopeningSuppressed);
+    painter.setFont(reopened || reopening ? s.footer : s.action);
+    const QString text = reopened ? QStringLiteral("Brought back. Check again shortly.")
+        : reopening               ? QStringLiteral("Bringing this back…")
+                                  : QStringLiteral("Bring this back");
+    painter.setPen(reopened || reopening ? AppTheme::txtSecondary(context) : accent(context));
+    painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+void WidgetTileLayout::paintBringBackError(QPainter& painter, const QRectF& r, const QWidget* context) const
+{
+    painter.setFont(_style->footer);
+    painter.setPen(AppTheme::role(context, TileRoles::errorText));
+    painter.drawText(r, Qt::TextWordWrap, _inputs->reopenError.value_or(QString()));
+}
+
+void WidgetTileLayout::paintQueueHeading(QPainter& painter, const QRectF& r, const QWidget* context) const
+{
+    painter.setFont(_style->sectionHeading);
+    painter.setPen(AppTheme::txtTertiary(context));
+    painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("WHAT I WOULD DO NEXT"));
+}
+
+void WidgetTileLayout::paintQueueItem(
+    QPainter& painter, const Block& block, const QWidget* context, WidgetTileHit hover) const
+{
+    const TileStyle& s = *_style;
+    const QRectF& r = block.rect;
+    painter.setFont(s.body);
+    if (block.index < 0) {
+        painter.setPen(AppTheme::txtSecondary(context));
+        const QString text = _queue->suppressed ? _queue->suppressed->message : _queue->synthesisOnEmpty;
+        painter.drawText(r, Qt::TextWordWrap, text);
+        return;
     }
-    case Block::Kind::analysis: {
+    const ActionItem& item = _queueItems.at(block.index);
+    const bool canSend = _inputs->has(TileFlag::canSendActions);
+    const bool canDecide = _inputs->has(TileFlag::canDecideActions);
+    painter.setPen(QPen(AppTheme::bdrHairline(context), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(r, s.px(8), s.px(8));
+    const QString text = item.context.value_or(item.draft.value_or(item.source));
+    const QRectF send = queueButtonRect(r, 0, s);
+    const QRectF hold = queueButtonRect(r, 1, s);
+    const double inset = s.panelInset;
+    const double textRight = canDecide ? hold.left() - s.px(8) : r.right() - inset;
+    painter.setPen(AppTheme::txtPrimary(context));
+    painter.drawText(QRectF(r.left() + inset, r.top(), textRight - r.left() - inset, r.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(s.body).elidedText(text, Qt::ElideRight, textRight - r.left() - inset));
+    painter.setFont(s.button);
+    const double pillRadius = send.height() / 2;
+    if (canSend) {
+        const bool hovered = hover.kind == WidgetTileHit::Kind::queueSend && hover.index == block.index;
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(0x0A4A7FBF));
-        painter.drawRoundedRect(r, 10, 10);
-        double y = r.top() + 12;
-        painter.setFont(tileFont(11, QFont::DemiBold));
-        painter.setPen(AppTheme::txtTertiary(context));
-        painter.drawText(QRectF(r.left() + 12, y, r.width() - 24, 18), Qt::AlignLeft | Qt::AlignVCenter,
-            QStringLiteral("WHAT I AM SEEING"));
-        y += 18 + 8;
-        const QString headline = _analysis->headline.value_or(QString()).trimmed();
-        if (!headline.isEmpty()) {
-            const QFont font = tileFont(16);
-            const double h = wrappedHeight(font, headline, r.width() - 24);
-            painter.setFont(font);
-            painter.setPen(AppTheme::txtPrimary(context));
-            painter.drawText(QRectF(r.left() + 12, y, r.width() - 24, h), Qt::TextWordWrap, headline);
-            y += h;
-        }
-        const QStringList bullets = _analysis->bullets.mid(0, 3);
-        if (!bullets.isEmpty())
-            y += 8;
-        const QFont font = tileFont(14);
-        painter.setFont(font);
-        for (const QString& bullet : bullets) {
-            const double h = wrappedHeight(font, bullet, r.width() - 40);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(accent(context));
-            painter.drawEllipse(QPointF(r.left() + 18, y + 9), 2.5, 2.5);
-            painter.setPen(AppTheme::txtSecondary(context));
-            painter.drawText(QRectF(r.left() + 28, y, r.width() - 40, h), Qt::TextWordWrap, bullet);
-            y += h + 6;
-        }
-        break;
-    }
-    case Block::Kind::bringBack: {
-        painter.setFont(tileFont(13,
-            _inputs->reopenedSuppressed || _inputs->reopeningSuppressed ? QFont::Normal : QFont::DemiBold));
-        const QString text = _inputs->reopenedSuppressed
-            ? QStringLiteral("Brought back. Check again shortly.")
-            : _inputs->reopeningSuppressed ? QStringLiteral("Bringing this back…")
-                                           : QStringLiteral("Bring this back");
-        painter.setPen(_inputs->reopenedSuppressed || _inputs->reopeningSuppressed
-                ? AppTheme::txtSecondary(context)
-                : accent(context));
-        painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
-        break;
-    }
-    case Block::Kind::bringBackError:
-        painter.setFont(tileFont(13));
-        painter.setPen(QColor::fromRgba(0xFFE53E3E));
-        painter.drawText(r, Qt::TextWordWrap, _inputs->reopenError.value_or(QString()));
-        break;
-    case Block::Kind::queueHeading:
-        painter.setFont(tileFont(11, QFont::DemiBold));
-        painter.setPen(AppTheme::txtTertiary(context));
-        painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("WHAT I WOULD DO NEXT"));
-        break;
-    case Block::Kind::queueItem: {
-        const QFont font = tileFont(14);
-        painter.setFont(font);
-        if (block.index < 0) {
-            painter.setPen(AppTheme::txtSecondary(context));
-            const QString text = _queue->suppressed ? _queue->suppressed->message : _queue->synthesisOnEmpty;
-            painter.drawText(r, Qt::TextWordWrap, text);
-            break;
-        }
-        const ActionItem& item = _queueItems.at(block.index);
-        painter.setPen(QPen(AppTheme::bdrHairline(context), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(r, 8, 8);
-        const QString text = item.context.value_or(item.draft.value_or(item.source));
-        const QRectF send = queueButtonRect(r, 0);
-        const QRectF hold = queueButtonRect(r, 1);
-        const double textRight = _inputs->canDecideActions ? hold.left() - 8 : r.right() - 12;
-        painter.setPen(AppTheme::txtPrimary(context));
-        painter.drawText(QRectF(r.left() + 12, r.top(), textRight - r.left() - 12, r.height()),
-            Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(font).elidedText(text, Qt::ElideRight, textRight - r.left() - 12));
-        const QFont button = tileFont(12, QFont::DemiBold);
-        painter.setFont(button);
-        if (_inputs->canSendActions) {
-            const bool hovered = hover.kind == WidgetTileHit::Kind::queueSend && hover.index == block.index;
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(hovered ? accent(context).darker(110) : accent(context));
-            painter.drawRoundedRect(send, 12, 12);
-            painter.setPen(Qt::white);
-            // A decision draft opens in the queue's card to be picked and sent.
-            painter.drawText(
-                send, Qt::AlignCenter, item.phase ? QStringLiteral("Review") : item.primaryAction.label);
-        }
-        if (_inputs->canDecideActions) {
-            const bool hovered = hover.kind == WidgetTileHit::Kind::queueHold && hover.index == block.index;
-            painter.setPen(QPen(AppTheme::bdrMedium(context), 1));
-            painter.setBrush(hovered ? AppTheme::subtleOverlay(context, 0.06) : Qt::transparent);
-            painter.drawRoundedRect(hold, 12, 12);
-            painter.setPen(AppTheme::txtSecondary(context));
-            painter.drawText(hold, Qt::AlignCenter, QStringLiteral("Not now"));
-        }
-        break;
-    }
-    case Block::Kind::bulk: {
-        const BulkOperator& op = _queue->bulkOperators.at(block.index);
-        const int count = int(action_queue_bulk::pickForOperator(op, _queueItems, {}).size());
-        const QFont font = tileFont(13, QFont::DemiBold);
-        painter.setFont(font);
-        painter.setPen(count > 0 ? accent(context) : AppTheme::txtTertiary(context));
-        painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
-            op.label + QStringLiteral(" (") + QString::number(count) + QStringLiteral(") ›"));
-        break;
-    }
-    case Block::Kind::suggestion: {
-        const SuggestedAction& action = _suggestions.at(block.index);
-        const bool hovered = hover.kind == WidgetTileHit::Kind::suggestion && hover.index == block.index;
-        const QColor tone = widget_tile::rowToneColour(action.tone, accent(context));
-        painter.setPen(QPen(hovered ? AppTheme::withAlpha(tone, 0.5) : AppTheme::bdrHairline(context), 1));
-        painter.setBrush(AppTheme::withAlpha(tone, hovered ? 0.08 : 0.04));
-        painter.drawRoundedRect(r, 10, 10);
-        const QFont button = tileFont(13, QFont::DemiBold);
-        const double bw = QFontMetricsF(button).horizontalAdvance(action.actionLabel) + 20;
-        const double textWidth = r.width() - 24 - bw - 8;
-        const QFont title = tileFont(14, QFont::Medium);
-        painter.setFont(title);
-        painter.setPen(AppTheme::txtPrimary(context));
-        const bool hasDesc = action.description && !action.description->isEmpty();
+        painter.setBrush(hovered ? accent(context).darker(110) : accent(context));
+        painter.drawRoundedRect(send, pillRadius, pillRadius);
+        painter.setPen(AppTheme::role(context, TileRoles::onAccent));
+        // A decision draft opens in the queue's card to be picked and sent.
         painter.drawText(
-            QRectF(r.left() + 12, r.top() + (hasDesc ? 8 : 0), textWidth, hasDesc ? 20 : r.height()),
+            send, Qt::AlignCenter, item.phase ? QStringLiteral("Review") : item.primaryAction.label);
+    }
+    if (canDecide) {
+        const bool hovered = hover.kind == WidgetTileHit::Kind::queueHold && hover.index == block.index;
+        painter.setPen(QPen(AppTheme::bdrMedium(context), 1));
+        painter.setBrush(hovered ? AppTheme::subtleOverlay(context, 0.06) : Qt::transparent);
+        painter.drawRoundedRect(hold, pillRadius, pillRadius);
+        painter.setPen(AppTheme::txtSecondary(context));
+        painter.drawText(hold, Qt::AlignCenter, QStringLiteral("Not now"));
+    }
+}
+
+void WidgetTileLayout::paintBulk(QPainter& painter, const Block& block, const QWidget* context) const
+{
+    const BulkOperator& op = _queue->bulkOperators.at(block.index);
+    const int count = int(action_queue_bulk::pickForOperator(op, _queueItems, {}).size());
+    painter.setFont(_style->action);
+    painter.setPen(count > 0 ? accent(context) : AppTheme::txtTertiary(context));
+    painter.drawText(block.rect, Qt::AlignLeft | Qt::AlignVCenter,
+        op.label + QStringLiteral(" (") + QString::number(count) + QStringLiteral(") ›"));
+}
+
+void WidgetTileLayout::paintSuggestion(
+    QPainter& painter, const Block& block, const QWidget* context, WidgetTileHit hover) const
+{
+    const TileStyle& s = *_style;
+    const QRectF& r = block.rect;
+    const double inset = s.panelInset;
+    const SuggestedAction& action = _suggestions.at(block.index);
+    const bool hovered = hover.kind == WidgetTileHit::Kind::suggestion && hover.index == block.index;
+    const QColor tone = widget_tile::rowToneColour(action.tone, accent(context), context);
+    painter.setPen(QPen(hovered ? AppTheme::withAlpha(tone, 0.5) : AppTheme::bdrHairline(context), 1));
+    painter.setBrush(AppTheme::withAlpha(tone, hovered ? 0.08 : 0.04));
+    painter.drawRoundedRect(r, s.px(10), s.px(10));
+    const double bw = QFontMetricsF(s.action).horizontalAdvance(action.actionLabel) + s.px(20);
+    const double textWidth = r.width() - 2 * inset - bw - s.px(8);
+    painter.setFont(s.rowTitle);
+    painter.setPen(AppTheme::txtPrimary(context));
+    const bool hasDesc = action.description && !action.description->isEmpty();
+    painter.drawText(QRectF(r.left() + inset, r.top() + (hasDesc ? s.px(8) : 0), textWidth,
+                         hasDesc ? s.px(20) : r.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(s.rowTitle).elidedText(action.title, Qt::ElideRight, textWidth));
+    if (hasDesc) {
+        painter.setFont(s.suggestionDescription);
+        painter.setPen(AppTheme::txtSecondary(context));
+        painter.drawText(QRectF(r.left() + inset, r.top() + s.px(28), textWidth, s.subtitleLine),
             Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(title).elidedText(action.title, Qt::ElideRight, textWidth));
-        if (hasDesc) {
-            const QFont desc = tileFont(12);
-            painter.setFont(desc);
-            painter.setPen(AppTheme::txtSecondary(context));
-            painter.drawText(QRectF(r.left() + 12, r.top() + 28, textWidth, 18),
-                Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetricsF(desc).elidedText(*action.description, Qt::ElideRight, textWidth));
-        }
-        const QRectF pill(r.right() - 12 - bw, r.center().y() - 14, bw, 28);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(tone);
-        painter.drawRoundedRect(pill, 14, 14);
-        painter.setFont(button);
-        painter.setPen(Qt::white);
-        painter.drawText(pill, Qt::AlignCenter, action.actionLabel);
-        break;
+            QFontMetricsF(s.suggestionDescription)
+                .elidedText(*action.description, Qt::ElideRight, textWidth));
     }
-    }
+    const QRectF pill(r.right() - inset - bw, r.center().y() - s.px(14), bw, s.px(28));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tone);
+    painter.drawRoundedRect(pill, s.px(14), s.px(14));
+    painter.setFont(s.action);
+    painter.setPen(AppTheme::role(context, TileRoles::onAccent));
+    painter.drawText(pill, Qt::AlignCenter, action.actionLabel);
 }
 
 void WidgetTileLayout::paintItemRow(QPainter& painter, const QRectF& r, const HomeWidgetPreviewItem& item,
     bool hovered, bool audioHovered, const QWidget* context) const
 {
+    const TileStyle& s = *_style;
     if (hovered) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppTheme::subtleOverlay(context, 0.05));
-        painter.drawRoundedRect(r.adjusted(-6, 1, 6, -1), 8, 8);
+        painter.drawRoundedRect(r.adjusted(-s.px(6), 1, s.px(6), -1), s.px(8), s.px(8));
     }
     double x = r.left();
     const widget_tile::RowLeading leading = widget_tile::resolveLeading(item, _inputs->audio.has_value());
     const QColor tileColour = QColor::fromRgba(_inputs->widget.color);
-    const double markTop = item.subtitle ? r.top() + 6 : r.center().y() - 10;
+    const double markTop = item.subtitle ? r.top() + s.px(6) : r.center().y() - s.px(10);
+    const double markGap = s.iconGap;
     switch (leading.kind) {
     case widget_tile::RowLeading::Kind::audio: {
         const bool active = _inputs->audio->isActive(item.id);
-        const QRectF button = rowAudioButton(r);
+        const bool loading = active && _inputs->audio->isLoading;
+        const QRectF button = rowAudioButton(r, s);
         painter.setPen(Qt::NoPen);
         painter.setBrush(audioHovered ? tileColour.darker(112) : tileColour);
         painter.drawEllipse(button);
-        paintAudioGlyph(painter, button, active && _inputs->audio->isLoading,
-            active && _inputs->audio->isPlaying, active && _inputs->audio->isLoading ? 14 : 18);
-        x += button.width() + 12;
+        paintAudioGlyph(painter, button, loading, active && _inputs->audio->isPlaying,
+            s.px(loading ? 14 : 18), AppTheme::role(context, TileRoles::onAccent), s);
+        x += button.width() + markGap;
         break;
     }
     case widget_tile::RowLeading::Kind::sourceIcon: {
-        const QRectF box(x, r.center().y() - 14, 28, 28);
+        const QRectF box(x, r.center().y() - s.px(14), s.px(28), s.px(28));
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppTheme::withAlpha(tileColour, 0.10));
-        painter.drawRoundedRect(box, 6, 6);
-        if (!KitIcons::paintSvg(painter, box.adjusted(7, 7, -7, -7), leading.asset, tileColour)) {
+        painter.drawRoundedRect(box, s.px(6), s.px(6));
+        if (!KitIcons::paintSvg(
+                painter, box.adjusted(s.px(7), s.px(7), -s.px(7), -s.px(7)), leading.asset, tileColour)) {
             painter.setBrush(tileColour);
-            painter.drawEllipse(box.center(), 3, 3);
+            painter.drawEllipse(box.center(), s.px(3), s.px(3));
         }
-        x += box.width() + 12;
+        x += box.width() + markGap;
         break;
     }
     case widget_tile::RowLeading::Kind::dateChip: {
-        const QRectF box(x, r.center().y() - 18, 36, 36);
+        const QRectF box(x, r.center().y() - s.px(18), s.px(36), s.px(36));
         const QColor chipAccent = QColor::fromRgba(leading.chipAccent);
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppTheme::accentBgTint(context, chipAccent));
-        painter.drawRoundedRect(box, 6, 6);
+        painter.drawRoundedRect(box, s.px(6), s.px(6));
         painter.setPen(AppTheme::accentText(context, chipAccent));
-        painter.setFont(tileFont(10, QFont::Medium));
-        painter.drawText(QRectF(box.left(), box.top() + 3, box.width(), 12), Qt::AlignCenter, leading.month);
-        painter.setFont(tileFont(16, QFont::Medium));
-        painter.drawText(QRectF(box.left(), box.top() + 14, box.width(), 20), Qt::AlignCenter,
+        painter.setFont(s.chipMonth);
+        painter.drawText(
+            QRectF(box.left(), box.top() + s.px(3), box.width(), s.px(12)), Qt::AlignCenter, leading.month);
+        painter.setFont(s.chipDay);
+        painter.drawText(QRectF(box.left(), box.top() + s.px(14), box.width(), s.px(20)), Qt::AlignCenter,
             QString::number(leading.day));
-        x += box.width() + 12;
+        x += box.width() + markGap;
         break;
     }
     case widget_tile::RowLeading::Kind::fileBadge: {
-        const QRectF box(x, r.center().y() - 16, 32, 32);
+        const QRectF box(x, r.center().y() - s.px(16), s.px(32), s.px(32));
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppTheme::subtleOverlay(context, 0.05));
-        painter.drawRoundedRect(box, 6, 6);
-        QFont badge = tileFont(10, QFont::Bold);
-        badge.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
-        painter.setFont(badge);
+        painter.drawRoundedRect(box, s.px(6), s.px(6));
+        painter.setFont(s.fileBadge);
         painter.setPen(AppTheme::txtSecondary(context));
         painter.drawText(box, Qt::AlignCenter, leading.extension);
-        x += box.width() + 12;
+        x += box.width() + markGap;
         break;
     }
     case widget_tile::RowLeading::Kind::dot: {
         const QColor dot = leading.tone == PreviewTone::neutral && leading.neutralTakesTileColour
             ? AppTheme::accentText(context, tileColour)
-            : widget_tile::rowToneColour(leading.tone, AppTheme::txtSecondary(context));
+            : widget_tile::rowToneColour(leading.tone, AppTheme::txtSecondary(context), context);
         painter.setPen(Qt::NoPen);
         painter.setBrush(dot);
-        painter.drawEllipse(QPointF(x + 3, markTop + 10), 3, 3);
-        x += 6 + 12;
+        painter.drawEllipse(QPointF(x + s.px(3), markTop + s.px(10)), s.px(3), s.px(3));
+        x += s.px(6) + markGap;
         break;
     }
     }
     const QString trailing = item.trailing
         ? widget_tile::formatTrailing(*item.trailing, QDateTime::currentDateTime())
         : QString();
-    const QFont trailFont = tileFont(12, QFont::DemiBold);
+    const QFontMetricsF trailMetrics(s.trailing);
     const double trailWidth = trailing.isEmpty()
         ? 0
-        : std::min(QFontMetricsF(trailFont).horizontalAdvance(trailing) + 14, r.width() / 3);
-    const double textWidth = r.right() - x - trailWidth - 8;
-    const QFont title = tileFont(14, QFont::Medium);
-    painter.setFont(title);
+        : std::min(trailMetrics.horizontalAdvance(trailing) + s.px(14), r.width() / 3);
+    const double textWidth = r.right() - x - trailWidth - s.px(8);
+    painter.setFont(s.rowTitle);
     painter.setPen(AppTheme::txtPrimary(context));
-    painter.drawText(QRectF(x, r.top() + (item.subtitle ? 6 : 0), textWidth, item.subtitle ? 20 : r.height()),
+    painter.drawText(
+        QRectF(x, r.top() + (item.subtitle ? s.px(6) : 0), textWidth, item.subtitle ? s.px(20) : r.height()),
         Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(title).elidedText(item.title, Qt::ElideRight, textWidth));
+        QFontMetricsF(s.rowTitle).elidedText(item.title, Qt::ElideRight, textWidth));
     if (item.subtitle) {
-        const QFont sub = tileFont(12);
-        painter.setFont(sub);
+        painter.setFont(s.rowSubtitle);
         painter.setPen(AppTheme::txtSecondary(context));
-        painter.drawText(QRectF(x, r.top() + 26, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(sub).elidedText(*item.subtitle, Qt::ElideRight, textWidth));
+        painter.drawText(QRectF(x, r.top() + s.px(26), textWidth, s.subtitleLine),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(s.rowSubtitle).elidedText(*item.subtitle, Qt::ElideRight, textWidth));
     }
     if (!trailing.isEmpty()) {
-        const QColor tone = widget_tile::rowToneColour(item.trailing->tone, AppTheme::txtSecondary(context));
-        const QRectF chip(
-            r.right() - trailWidth, r.top() + (item.subtitle ? 14 : (r.height() - 22) / 2), trailWidth, 22);
+        const QColor tone
+            = widget_tile::rowToneColour(item.trailing->tone, AppTheme::txtSecondary(context), context);
+        const double chipHeight = s.px(22);
+        const QRectF chip(r.right() - trailWidth,
+            r.top() + (item.subtitle ? s.px(14) : (r.height() - chipHeight) / 2), trailWidth, chipHeight);
         if (item.trailing->kind == PreviewTrailingKind::badge
             || item.trailing->kind == PreviewTrailingKind::status) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(AppTheme::withAlpha(tone, 0.12));
-            painter.drawRoundedRect(chip, 6, 6);
+            painter.drawRoundedRect(chip, s.px(6), s.px(6));
         }
-        painter.setFont(trailFont);
+        painter.setFont(s.trailing);
         painter.setPen(tone);
-        painter.drawText(chip, Qt::AlignCenter,
-            QFontMetricsF(trailFont).elidedText(trailing, Qt::ElideRight, trailWidth - 8));
+        painter.drawText(
+            chip, Qt::AlignCenter, trailMetrics.elidedText(trailing, Qt::ElideRight, trailWidth - s.px(8)));
     }
 }
 
 void WidgetTileLayout::paintPlaybar(
     QPainter& painter, const QRectF& r, WidgetTileHit hover, const QWidget* context) const
 {
+    const TileStyle& s = *_style;
     const WidgetTileAudioState& audio = *_inputs->audio;
     const HomeWidgetPlaybar& playbar = *_playbar;
     const QColor tint = accent(context);
     const bool active = audio.isActive(playbar.digestId);
     painter.setPen(Qt::NoPen);
     painter.setBrush(AppTheme::withAlpha(tint, 0.05));
-    painter.drawRoundedRect(r, 10, 10);
+    painter.drawRoundedRect(r, s.px(10), s.px(10));
     painter.setPen(QPen(AppTheme::subtleOverlay(context, 0.06), 0.5));
-    painter.drawLine(QPointF(r.left() + 10, r.bottom() - 0.25), QPointF(r.right() - 10, r.bottom() - 0.25));
-    const QRectF button = playbarButton(r);
+    painter.drawLine(
+        QPointF(r.left() + s.px(10), r.bottom() - 0.25), QPointF(r.right() - s.px(10), r.bottom() - 0.25));
+    const QRectF button = playbarButton(r, s);
     const bool buttonHovered = hover.kind == WidgetTileHit::Kind::audioToggle && hover.index == -1;
     painter.setPen(Qt::NoPen);
     painter.setBrush(buttonHovered ? tint.darker(112) : tint);
     painter.drawEllipse(button);
-    paintAudioGlyph(painter, button.adjusted(9, 9, -9, -9), active && audio.isLoading,
-        active && audio.isPlaying, button.width() - 18);
-    const QRectF rest(button.right() + 12, r.top(), r.right() - button.right() - 12 - 10, r.height());
-    const QFont times = tileFont(12);
+    const double glyphInset = s.px(9);
+    paintAudioGlyph(painter, button.adjusted(glyphInset, glyphInset, -glyphInset, -glyphInset),
+        active && audio.isLoading, active && audio.isPlaying, button.width() - 2 * glyphInset,
+        AppTheme::role(context, TileRoles::onAccent), s);
+    const QRectF rest(
+        button.right() + s.iconGap, r.top(), r.right() - button.right() - s.iconGap - s.px(10), r.height());
     if (active && audio.totalMs() > 0) {
         const QString position = tile_audio::formatDuration(audio.positionMs);
         const QString length = tile_audio::formatDuration(audio.totalMs());
-        const QFontMetricsF metrics(times);
+        const QFontMetricsF metrics(s.times);
         const double left = metrics.horizontalAdvance(position);
         const double right = metrics.horizontalAdvance(length);
-        painter.setFont(times);
+        painter.setFont(s.times);
         painter.setPen(AppTheme::txtTertiary(context));
         painter.drawText(QRectF(rest.left(), rest.top(), left + 1, rest.height()),
             Qt::AlignLeft | Qt::AlignVCenter, position);
         painter.drawText(QRectF(rest.right() - right - 1, rest.top(), right + 1, rest.height()),
             Qt::AlignRight | Qt::AlignVCenter, length);
-        const QRectF bar(
-            rest.left() + left + 8, rest.center().y() - 1.5, rest.width() - left - right - 16, 3);
+        const double barHeight = s.px(3);
+        const QRectF bar(rest.left() + left + s.px(8), rest.center().y() - barHeight / 2,
+            rest.width() - left - right - s.px(16), barHeight);
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppTheme::withAlpha(tint, 0.15));
-        painter.drawRoundedRect(bar, 2, 2);
+        painter.drawRoundedRect(bar, s.px(2), s.px(2));
         painter.setBrush(tint);
         painter.drawRoundedRect(
-            QRectF(bar.left(), bar.top(), bar.width() * audio.clampedMs() / audio.totalMs(), bar.height()), 2,
-            2);
+            QRectF(bar.left(), bar.top(), bar.width() * audio.clampedMs() / audio.totalMs(), bar.height()),
+            s.px(2), s.px(2));
         return;
     }
     if (hover.kind == WidgetTileHit::Kind::playbarRead) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppTheme::subtleOverlay(context, 0.05));
-        painter.drawRoundedRect(rest.adjusted(-6, 8, 0, -8), 8, 8);
+        painter.drawRoundedRect(rest.adjusted(-s.px(6), s.px(8), 0, -s.px(8)), s.px(8), s.px(8));
     }
-    const QFont line = tileFont(14, QFont::Medium);
-    painter.setFont(line);
+    painter.setFont(s.rowTitle);
     painter.setPen(AppTheme::txtPrimary(context));
-    const double textWidth = rest.width() - 14 - 6;
+    const double chevron = s.px(14);
+    const double textWidth = rest.width() - chevron - s.px(6);
     painter.drawText(QRectF(rest.left(), rest.top(), textWidth, rest.height()),
         Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(line).elidedText(tile_audio::readLineText(playbar), Qt::ElideRight, textWidth));
-    KitIcons::paint(painter, QRectF(rest.right() - 14, rest.center().y() - 7, 14, 14), KitIcon::chevronRight,
-        AppTheme::txtTertiary(context));
+        QFontMetricsF(s.rowTitle).elidedText(tile_audio::readLineText(playbar), Qt::ElideRight, textWidth));
+    KitIcons::paint(painter,
+        QRectF(rest.right() - chevron, rest.center().y() - chevron / 2, chevron, chevron),
+        KitIcon::chevronRight, AppTheme::txtTertiary(context));
 }
 
 void WidgetTileLayout::paintAudioProgress(QPainter& painter, const QRectF& r, const QWidget* context) const
 {
+    const TileStyle& s = *_style;
     const WidgetTileAudioState& audio = *_inputs->audio;
     const HomeWidgetPreviewItem& item = _rows.shown.at(_activeRow);
     const QColor tint = accent(context);
     painter.setPen(Qt::NoPen);
     painter.setBrush(AppTheme::subtleOverlay(context, 0.04));
-    painter.drawRoundedRect(r, 8, 8);
-    const QFont times = tileFont(12);
+    painter.drawRoundedRect(r, s.px(8), s.px(8));
     const QString timeText = tile_audio::formatDuration(audio.positionMs) + QStringLiteral(" / ")
         + tile_audio::formatDuration(audio.totalMs());
-    const double timeWidth = QFontMetricsF(times).horizontalAdvance(timeText) + 1;
-    const QRectF line(r.left() + 10, r.top() + 8, r.width() - 20, 18);
-    painter.setFont(times);
+    const double timeWidth = QFontMetricsF(s.times).horizontalAdvance(timeText) + 1;
+    const QRectF line(r.left() + s.px(10), r.top() + s.px(8), r.width() - s.px(20), s.legendLine);
+    painter.setFont(s.times);
     painter.setPen(AppTheme::txtTertiary(context));
     painter.drawText(QRectF(line.right() - timeWidth, line.top(), timeWidth, line.height()),
         Qt::AlignRight | Qt::AlignVCenter, timeText);
-    const QFont title = tileFont(12, QFont::Medium);
-    painter.setFont(title);
+    painter.setFont(s.progressTitle);
     painter.setPen(AppTheme::txtSecondary(context));
-    const double titleWidth = line.width() - timeWidth - 8;
+    const double titleWidth = line.width() - timeWidth - s.px(8);
     painter.drawText(QRectF(line.left(), line.top(), titleWidth, line.height()),
         Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(title).elidedText(item.title, Qt::ElideRight, titleWidth));
+        QFontMetricsF(s.progressTitle).elidedText(item.title, Qt::ElideRight, titleWidth));
     const QRectF track = seekTrackRect();
     const double centre = track.center().y();
     const bool enabled = audio.totalMs() > 0;
     const double share = enabled ? double(audio.clampedMs()) / audio.totalMs() : 0;
     const double thumbX = track.left() + track.width() * share;
+    const double groove = s.px(2.5);
     painter.setBrush(AppTheme::subtleOverlay(context, 0.10));
-    painter.drawRoundedRect(QRectF(track.left(), centre - 1.25, track.width(), 2.5), 1.25, 1.25);
+    painter.drawRoundedRect(
+        QRectF(track.left(), centre - groove / 2, track.width(), groove), groove / 2, groove / 2);
     painter.setBrush(enabled ? tint : AppTheme::withAlpha(tint, 0.4));
-    painter.drawRoundedRect(QRectF(track.left(), centre - 1.25, thumbX - track.left(), 2.5), 1.25, 1.25);
-    painter.drawEllipse(QPointF(thumbX, centre), 5, 5);
+    painter.drawRoundedRect(
+        QRectF(track.left(), centre - groove / 2, thumbX - track.left(), groove), groove / 2, groove / 2);
+    painter.drawEllipse(QPointF(thumbX, centre), s.px(5), s.px(5));
 }
 
 bool WidgetTileLayout::hasAudioButton(const HomeWidgetPreviewItem& item) const
@@ -1424,7 +1479,9 @@ QRectF WidgetTileLayout::seekTrackRect() const
 {
     for (const Block& block : _blocks) {
         if (block.kind == Block::Kind::audioProgress)
-            return QRectF(block.rect.left() + 10, block.rect.top() + 8 + 18 + 4, block.rect.width() - 20, 16);
+            return QRectF(block.rect.left() + _style->px(10),
+                block.rect.top() + _style->px(8) + _style->legendLine + _style->px(4),
+                block.rect.width() - _style->px(20), _style->px(16));
     }
     return {};
 }
@@ -1466,31 +1523,34 @@ WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
             continue;
         switch (block.kind) {
         case Block::Kind::row:
-            if (hasAudioButton(_rows.shown.at(block.index)) && rowAudioButton(block.rect).contains(point))
+            if (hasAudioButton(_rows.shown.at(block.index))
+                && rowAudioButton(block.rect, *_style).contains(point))
                 return { WidgetTileHit::Kind::audioToggle, block.index };
             return { WidgetTileHit::Kind::row, block.index };
         case Block::Kind::tracker:
-            if (hasAudioButton(_trackers.at(block.index)) && rowAudioButton(block.rect).contains(point))
+            if (hasAudioButton(_trackers.at(block.index))
+                && rowAudioButton(block.rect, *_style).contains(point))
                 return { WidgetTileHit::Kind::audioToggle, trackerAudioBase + block.index };
             return { WidgetTileHit::Kind::tracker, block.index };
         case Block::Kind::playbar:
-            if (playbarButton(block.rect).contains(point))
+            if (playbarButton(block.rect, *_style).contains(point))
                 return { WidgetTileHit::Kind::audioToggle, -1 };
             if (_inputs->audio->isActive(_playbar->digestId) && _inputs->audio->totalMs() > 0)
                 return { WidgetTileHit::Kind::none, -1 };
             return { WidgetTileHit::Kind::playbarRead, -1 };
         case Block::Kind::audioProgress:
-            if (_inputs->audio->totalMs() > 0 && seekTrackRect().adjusted(-6, 0, 6, 0).contains(point))
+            if (_inputs->audio->totalMs() > 0
+                && seekTrackRect().adjusted(-_style->px(6), 0, _style->px(6), 0).contains(point))
                 return { WidgetTileHit::Kind::audioSeek, -1 };
             return { WidgetTileHit::Kind::none, -1 };
         case Block::Kind::memoryCapture:
             return { WidgetTileHit::Kind::memoryCapture, block.index };
         case Block::Kind::bringBack:
-            if (_inputs->reopenedSuppressed || _inputs->reopeningSuppressed)
+            if (_inputs->has(TileFlag::reopenedSuppressed) || _inputs->has(TileFlag::reopeningSuppressed))
                 return { WidgetTileHit::Kind::none, -1 };
             return { WidgetTileHit::Kind::bringBack, -1 };
         case Block::Kind::footer:
-            if (!_inputs->footerOpens)
+            if (!_inputs->has(TileFlag::footerOpens))
                 return { WidgetTileHit::Kind::none, -1 };
             return { WidgetTileHit::Kind::footer, -1 };
         case Block::Kind::suggestion:
@@ -1498,10 +1558,11 @@ WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
         case Block::Kind::bulk:
             return { WidgetTileHit::Kind::bulk, block.index };
         case Block::Kind::queueItem:
-            if (block.index >= 0 && _inputs->canSendActions && queueButtonRect(block.rect, 0).contains(point))
+            if (block.index >= 0 && _inputs->has(TileFlag::canSendActions)
+                && queueButtonRect(block.rect, 0, *_style).contains(point))
                 return { WidgetTileHit::Kind::queueSend, block.index };
-            if (block.index >= 0 && _inputs->canDecideActions
-                && queueButtonRect(block.rect, 1).contains(point))
+            if (block.index >= 0 && _inputs->has(TileFlag::canDecideActions)
+                && queueButtonRect(block.rect, 1, *_style).contains(point))
                 return { WidgetTileHit::Kind::queueHold, block.index };
             return { WidgetTileHit::Kind::none, -1 };
         case Block::Kind::stream:
@@ -1509,7 +1570,8 @@ WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
         case Block::Kind::trend:
             return { WidgetTileHit::Kind::trend,
                 tile_charts::trendIndexAt(block.rect,
-                    _visual && _visual->xAxisLabels ? int(_visual->xAxisLabels->size()) : 0, point.x()) };
+                    _visual && _visual->xAxisLabels ? int(_visual->xAxisLabels->size()) : 0, point.x(),
+                    _style->zoom) };
         case Block::Kind::bars: {
             const int columns = _visual && _visual->labels ? int(_visual->labels->size()) : 0;
             return { WidgetTileHit::Kind::chart, tile_charts::barColumnAt(block.rect, columns, point.x()) };

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QFlags>
 #include <QList>
 #include <QRectF>
 #include <QSet>
@@ -16,8 +17,38 @@
 #include <optional>
 
 class QPainter;
+struct TileStyle;
 class QWidget;
 enum class BriefingTimeWindow;
+
+// What a page may do for a tile and how the tile stands, one bit each.
+enum class TileFlag : quint32 {
+    // The "and N more" footer leads somewhere (accent, with its glyph);
+    // unset: a quiet line that does nothing.
+    footerOpens = 1u << 0,
+    isRefreshing = 1u << 1,
+    periodTabsVisible = 1u << 2,
+    // The narrow home's cards show the analysis and the suggested actions in
+    // sections of their own, so the painted body leaves them out.
+    sectioned = 1u << 3,
+    canRefresh = 1u << 4,
+    canDismiss = 1u << 5, // offered only when the record is dismissible
+    canResizeAndPin = 1u << 6, // the page knows the tile's shape
+    isSticky = 1u << 7,
+    canReorder = 1u << 8,
+    hasDragHandle = 1u << 9, // the page reorders tiles by dragging this grip
+    canDecideActions = 1u << 10, // the acting member may decide on pending actions
+    canSendActions = 1u << 11, // ... and send them
+    offersBulk = 1u << 12, // the page confirms and sends a bulk operator's drafts
+    canOpenSettings = 1u << 13, // the page opens the settings sheet of a tile that has one
+    canOpenDigest = 1u << 14, // the page opens a period digest of a tile that offers one
+    // The queue's passed-on action being brought back: under way, or done
+    // (its failure is `reopenError`).
+    reopeningSuppressed = 1u << 15,
+    reopenedSuppressed = 1u << 16,
+};
+Q_DECLARE_FLAGS(TileFlags, TileFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TileFlags)
 
 // What a page hands one tile: the record, the size it wants, and which of
 // the page's actions exist for it (a tile keeps no data and calls nothing).
@@ -25,35 +56,17 @@ struct WidgetTileInputs {
     HomeWidget widget;
     WidgetTileSize size = WidgetTileSize::small;
     std::optional<int> maxItems; // none: 3 for small and medium, 7 for large
-    // The "and N more" footer leads somewhere (accent, with its glyph);
-    // false: a quiet line that does nothing.
-    bool footerOpens = true;
-    bool isRefreshing = false;
-    bool periodTabsVisible = false;
-    // The narrow home's cards show the analysis and the suggested actions in
-    // sections of their own, so the painted body leaves them out.
-    bool sectioned = false;
-    bool canRefresh = false;
-    bool canDismiss = false; // offered only when the record is dismissible
-    bool canResizeAndPin = false; // the page knows the tile's shape
-    bool isSticky = false;
-    bool canReorder = false;
-    bool hasDragHandle = false; // the page reorders tiles by dragging this grip
-    bool canDecideActions = false; // the acting member may decide on pending actions
-    bool canSendActions = false; // ... and send them
-    bool offersBulk = true; // the page confirms and sends a bulk operator's drafts
+    TileFlags flags { TileFlag::footerOpens, TileFlag::offersBulk };
     QSet<QString> hiddenActionIds; // decided here, gone until the next update
-    bool canOpenSettings = false; // the page opens the settings sheet of a tile that has one
-    bool canOpenDigest = false; // the page opens a period digest of a tile that offers one
-    // The queue's passed-on action being brought back: under way, done, or
-    // the text of the last failure.
-    bool reopeningSuppressed = false;
-    bool reopenedSuppressed = false;
+    // The text of the last failure to bring the queue's passed-on action back.
     std::optional<QString> reopenError;
     // The dashboard's digest audio; tiles elsewhere get none and show no
     // audio controls.
     std::optional<WidgetTileAudioState> audio;
     QSet<QString> hiddenTrackerIds; // trackers answered here, gone until the next update
+
+    bool has(TileFlag flag) const { return flags.testFlag(flag); }
+    void set(TileFlag flag, bool on = true) { flags.setFlag(flag, on); }
 };
 
 // The tile body's choice: compact or rich, the row cap and the visual.
@@ -138,9 +151,9 @@ bool hasMenu(const WidgetTileInputs& inputs);
 // "widgetInstanceId" when that is a non-empty text.
 std::optional<QString> widgetInstanceId(const HomeWidget& widget);
 
-QColor toneColour(PreviewTone tone, const QColor& neutral);
+QColor toneColour(PreviewTone tone, const QColor& neutral, const QWidget* context);
 // The colours of rows, markers and suggestions (neutral: `neutral`).
-QColor rowToneColour(PreviewTone tone, const QColor& neutral);
+QColor rowToneColour(PreviewTone tone, const QColor& neutral, const QWidget* context);
 
 // A row's trailing chip text: a time value as the relative time from `now`
 // (an unparsable text as it stands), any other value in its text form.
@@ -204,7 +217,8 @@ struct WidgetTileHit {
 // (icon, title, a second line, the stage legend) or the rich body (header,
 // chart or stat grid, stage bar, preview rows with their "more" footer, the
 // analysis and what to do next). Built when the grid lays out; painting and
-// hit testing read only what the layout stored.
+// hit testing read only what the layout stored. Its lengths and faces are the
+// TileStyle of the zoom in force at the `context` it was laid out for.
 class WidgetTileLayout {
 public:
     WidgetTileLayout() = default;
@@ -291,10 +305,31 @@ private:
         QRectF rect;
         int index = -1;
     };
-    void layoutSmall(const QWidget* context);
+    void layoutSmall();
     void placeBlocks(const QWidget* context, bool gather);
-    void layoutRich(const QWidget* context, bool gather);
+    void layoutRich(bool gather);
+    // One paint function per kind of block (the charts paint through tile_charts).
     void paintBlock(QPainter& painter, const Block& block, const QWidget* context, WidgetTileHit hover) const;
+    void paintSmall(QPainter& painter, const QWidget* context) const;
+    void paintHeader(QPainter& painter, const QRectF& r, const QWidget* context) const;
+    void paintBars(QPainter& painter, const QRectF& r, const QWidget* context, WidgetTileHit hover) const;
+    void paintStats(QPainter& painter, const QRectF& r, const QWidget* context) const;
+    void paintStream(QPainter& painter, const QRectF& r, const QWidget* context) const;
+    void paintStages(QPainter& painter, const QRectF& r, const QWidget* context) const;
+    void paintCaption(
+        QPainter& painter, const QRectF& r, const QWidget* context, const QString& text, bool spaced) const;
+    void paintRowBlock(
+        QPainter& painter, const Block& block, const QWidget* context, WidgetTileHit hover) const;
+    void paintFooter(QPainter& painter, const QRectF& r, const QWidget* context) const;
+    void paintAnalysis(QPainter& painter, const QRectF& r, const QWidget* context) const;
+    void paintBringBack(QPainter& painter, const QRectF& r, const QWidget* context) const;
+    void paintBringBackError(QPainter& painter, const QRectF& r, const QWidget* context) const;
+    void paintQueueHeading(QPainter& painter, const QRectF& r, const QWidget* context) const;
+    void paintQueueItem(
+        QPainter& painter, const Block& block, const QWidget* context, WidgetTileHit hover) const;
+    void paintBulk(QPainter& painter, const Block& block, const QWidget* context) const;
+    void paintSuggestion(
+        QPainter& painter, const Block& block, const QWidget* context, WidgetTileHit hover) const;
     void paintIcon(QPainter& painter, const QRectF& box, const QWidget* context) const;
     void paintItemRow(QPainter& painter, const QRectF& r, const HomeWidgetPreviewItem& item, bool hovered,
         bool audioHovered, const QWidget* context) const;
@@ -302,9 +337,12 @@ private:
     void paintAudioProgress(QPainter& painter, const QRectF& r, const QWidget* context) const;
     int activeRowFor(const std::optional<WidgetTileAudioState>& audio) const;
     bool hasAudioButton(const HomeWidgetPreviewItem& item) const;
+    // The width the controls at the top right take from the title.
+    double controlsRoom() const;
     QColor accent(const QWidget* context) const;
 
     std::shared_ptr<const WidgetTileInputs> _inputs;
+    std::shared_ptr<const TileStyle> _style; // the zoom's, when laid out
     WidgetTileBodyChoice _body;
     int _width = 0;
     int _height = 0;

@@ -4,6 +4,7 @@
 #include "base/debug_print.h"
 #include "ui/approvals/proposal_fields.h"
 #include "ui/approvals/proposal_payload.h"
+#include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_card.h"
@@ -13,7 +14,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_presence.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -121,7 +122,12 @@ MultiItemHitlCard::MultiItemHitlCard(QString interruptId, QList<Json> items, QSt
     , _submit(std::move(submit))
 {
     openReviewFile = [](ArtifactOpenRequest request) -> QCoro::Task<> {
-        co_await ArtifactPanelController::instance().openFromUrl(std::move(request));
+        PanelOpenRequest open;
+        open.url = request.url;
+        open.title = request.title.value_or(QString());
+        if (request.formatHint)
+            open.formatHint = document_format::name(*request.formatHint);
+        co_await ArtifactPanelPort::instance().openFromUrl(std::move(open));
     };
     setObjectName(QStringLiteral("multiItemHitlCard"));
     for (const Json& item : _items) {
@@ -252,7 +258,7 @@ bool MultiItemHitlCard::eventFilter(QObject* watched, QEvent* event)
 QCoro::Task<> MultiItemHitlCard::openCsvInPanel(QString url)
 {
     QPointer<MultiItemHitlCard> self(this);
-    const int generation = ArtifactPanelController::instance().generation();
+    const int generation = ArtifactPanelPort::instance().generation();
     ArtifactOpenRequest request;
     request.url = url;
     request.title = QStringLiteral("Broadcast review");
@@ -267,7 +273,7 @@ QCoro::Task<> MultiItemHitlCard::openCsvInPanel(QString url)
     }
     if (!failure)
         co_return;
-    ArtifactPanelController::instance().closeIfStillOnGeneration(generation);
+    ArtifactPanelPort::instance().closeIfStillOnGeneration(generation);
     if (self)
         showError(self, QStringLiteral("Could not open the review file"), *failure);
 }

@@ -49,7 +49,7 @@ public:
     // Opens the review file in the artifact panel; a failure is logged, the
     // panel closed when nothing newer opened meanwhile, and a toast shown.
     QCoro::Task<> openCsvInPanel(QString url);
-    // Replaced by tests; unset: the artifact panel's openFromUrl.
+    // Replaced by tests; unset: the chat cards' port to the artifact panel.
     std::function<QCoro::Task<>(ArtifactOpenRequest request)> openReviewFile;
     // The reply text: {"type":"multi_item_decisions","decisions":{...}}.
     QString replyText() const;

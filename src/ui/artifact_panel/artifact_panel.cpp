@@ -14,7 +14,7 @@
 #include "ui/artifact_panel/xlsx_viewer.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/style/app_theme.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QApplication>
 #include <QCoro/QCoroSignal>

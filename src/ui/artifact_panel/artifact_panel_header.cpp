@@ -12,7 +12,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>

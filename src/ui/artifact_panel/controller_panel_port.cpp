@@ -1,7 +1,7 @@
 #include "ui/artifact_panel/controller_panel_port.h"
 
 #include "data/artifacts/document_format_detector.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 ControllerArtifactPanelPort::ControllerArtifactPanelPort(ArtifactPanelController& controller)
     : _controller(controller)

@@ -14,6 +14,8 @@
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/follow_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -332,6 +334,11 @@ bool CsvDisplayModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceP
 namespace {
 
 constexpr int kRowNumberWidth = 76;
+// The toolbar above the grid, in logical pixels (scaled by the zoom).
+constexpr int kToolbarHeight = 40;
+constexpr QMargins kToolbarMargins(8, 4, 8, 4);
+constexpr int kToolbarSpacing = 2;
+constexpr int kNameBoxWidth = 64;
 constexpr int kMenuWidth = 220;
 constexpr int kFilterDelayMs = 300;
 
@@ -755,14 +762,12 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
 
     auto* toolbar = new QWidget(this);
     toolbar->setObjectName(QStringLiteral("csvToolbar"));
-    toolbar->setFixedHeight(40);
     toolbar->setAttribute(Qt::WA_StyledBackground);
 
     auto* row = new QHBoxLayout(toolbar);
-    row->setContentsMargins(8, 4, 8, 4);
-    row->setSpacing(2);
+    Zoom::setMargins(toolbar, row, kToolbarMargins);
+    Zoom::setSpacing(toolbar, row, kToolbarSpacing);
     _nameBox->setTextFormat(Qt::PlainText);
-    _nameBox->setFixedWidth(64);
     _nameBox->setAlignment(Qt::AlignCenter);
     _nameBox->setObjectName(QStringLiteral("csvNameBox"));
     row->addWidget(_nameBox);
@@ -790,12 +795,17 @@ CsvGrid::CsvGrid(CsvBuffer* buffer, QWidget* parent)
     hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     hint->setMinimumWidth(0);
     hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-
-    hint->setFont(AppTheme::text(this, TextRole::labelSmall).font);
     row->addWidget(hint, 100);
     row->addStretch(1); // keeps the buttons together when the hint is hidden
     _hint = hint;
     column->addWidget(toolbar);
+    // The toolbar's height, the name box's width and the hint's face follow
+    // the zoom the grid sits under.
+    followZoom(toolbar, [this, toolbar, hint] {
+        toolbar->setFixedHeight(ZoomScope::px(toolbar, kToolbarHeight));
+        _nameBox->setFixedWidth(ZoomScope::px(toolbar, kNameBoxWidth));
+        hint->setFont(AppTheme::text(toolbar, TextRole::labelSmall).font);
+    });
 
     auto* letters = makeHeader(_view);
     _view->setHorizontalHeader(letters);

@@ -11,7 +11,7 @@
 #include "ui/artifact_panel/panel_glyphs.h"
 #include "ui/artifact_panel/panel_text_rules.h"
 #include "ui/kit/overlays/toast.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QHBoxLayout>
 #include <QStackedLayout>

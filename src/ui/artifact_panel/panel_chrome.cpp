@@ -159,12 +159,6 @@ void PanelTextActionButton::paintEvent(QPaintEvent*)
         Qt::AlignVCenter | Qt::AlignLeft, _label);
 }
 
-void followTheme(QWidget* widget, std::function<void()> apply)
-{
-    apply();
-    QObject::connect(&ThemeController::instance(), &ThemeController::changed, widget, std::move(apply));
-}
-
 QWidget* createPanelBusySpinner(const QColor& colour, QWidget* parent)
 {
     CircularLoaderStyle style;

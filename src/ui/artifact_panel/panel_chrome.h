@@ -2,6 +2,7 @@
 
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_widget.h"
+#include "ui/style/follow_theme.h"
 
 #include <QColor>
 #include <QString>
@@ -10,11 +11,6 @@
 #include <optional>
 
 class KitAnimation;
-
-// Runs `apply` now and again whenever the application theme changes (each
-// step of a switch included), for as long as `widget` lives: palettes and
-// style sheets of plain Qt widgets follow the theme through it.
-void followTheme(QWidget* widget, std::function<void()> apply);
 
 // The square icon button of every panel header action (32 logical pixels,
 // the footprint PanelBusyIndicator keeps). Without an action it is disabled:

@@ -12,7 +12,7 @@
 #include "ui/artifact_viewers/publish_convert_actions.h"
 #include "ui/artifact_viewers/saga_review_grid_view.h"
 #include "ui/artifact_viewers/studio_header_actions.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

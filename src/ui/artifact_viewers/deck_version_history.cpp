@@ -15,7 +15,7 @@
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

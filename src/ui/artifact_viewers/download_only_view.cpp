@@ -11,7 +11,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -10,7 +10,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QHBoxLayout>
 #include <QUrl>

@@ -4,7 +4,7 @@
 #include "data/artifacts/saga_review_artifact.h"
 #include "ui/artifact_viewers/media_player_view.h"
 #include "ui/artifact_viewers/viewer_environment.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QUuid>
 

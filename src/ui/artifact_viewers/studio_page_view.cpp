@@ -4,7 +4,7 @@
 #include "data/artifacts/url_artifacts.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/artifact_viewers/viewer_parts.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QEvent>
 #include <QStackedLayout>

@@ -3,7 +3,6 @@
 #include "base/debug_print.h"
 #include "base/link_classification.h"
 #include "base/url_utils.h"
-#include "workspace/artifact_panel_controller.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -18,14 +17,7 @@ QPointer<ArtifactPanelPort>& installedPort()
     return port;
 }
 
-class DefaultArtifactPanelPort : public ArtifactPanelPort {
-public:
-    DefaultArtifactPanelPort()
-    {
-        connect(&ArtifactPanelController::instance(), &ArtifactPanelController::changed, this,
-            &ArtifactPanelPort::changed);
-    }
-};
+class DefaultArtifactPanelPort : public ArtifactPanelPort { };
 
 std::optional<QString> formatOfExtension(const QString& ext)
 {
@@ -65,24 +57,22 @@ void ArtifactPanelPort::setInstance(ArtifactPanelPort* port)
 
 bool ArtifactPanelPort::isShown() const
 {
-    return ArtifactPanelController::instance().isShown();
+    return false;
 }
 
 std::optional<QString> ArtifactPanelPort::openBackendArtifactId() const
 {
-    if (const auto& open = ArtifactPanelController::instance().openArtifact(); open && !open->id.isEmpty())
-        return open->id;
     return std::nullopt;
 }
 
 std::optional<QString> ArtifactPanelPort::activeConversationId() const
 {
-    return ArtifactPanelController::instance().activeConversationId();
+    return std::nullopt;
 }
 
 int ArtifactPanelPort::generation() const
 {
-    return ArtifactPanelController::instance().generation();
+    return _generation;
 }
 
 QCoro::Task<> ArtifactPanelPort::openFromUrl(PanelOpenRequest request)
@@ -142,18 +132,18 @@ QCoro::Task<std::optional<QString>> ArtifactPanelPort::refreshSignedUrl(
 
 int ArtifactPanelPort::beginLoading(const QString& title)
 {
-    return ArtifactPanelController::instance().beginLoad(title);
+    Q_UNUSED(title);
+    return ++_generation;
 }
 
 void ArtifactPanelPort::cancelLoading(const QString& message)
 {
-    ArtifactPanelController& panel = ArtifactPanelController::instance();
-    panel.failLoad(panel.generation(), message);
+    Q_UNUSED(message);
 }
 
 void ArtifactPanelPort::closeIfStillOnGeneration(int generation)
 {
-    ArtifactPanelController::instance().closeIfStillOnGeneration(generation);
+    Q_UNUSED(generation);
 }
 
 QList<BoundArtifact> ArtifactPanelPort::boundFor(const QString& conversationId) const

@@ -27,11 +27,12 @@ struct PanelOpenRequest {
 // loading state, the files bound to each conversation and the counter that
 // says a conversation's files changed.
 //
-// The side panel itself is not part of this library. Until the panel
-// installs its own port (setInstance), the default one does the least the
-// panel promises: the state it shares with the shell goes to
-// ArtifactPanelController; openFromUrl opens nothing and logs that once;
-// bindings are kept in memory per conversation; a detach is local only.
+// The side panel itself is not part of this library. Until the application
+// installs the port of its panel (setInstance), the default one does the
+// least the panel promises: no panel is shown and nothing is open in it; a
+// load only advances the generation; openFromUrl opens nothing and logs
+// that once; bindings are kept in memory per conversation; a detach is
+// local only.
 class ArtifactPanelPort : public QObject {
     Q_OBJECT
 public:
@@ -88,6 +89,7 @@ private:
     int _refreshCounter = 0;
     std::optional<QString> _refreshConversation;
     bool _loggedOpen = false;
+    int _generation = 0;
 };
 
 // The document format a backend kind names ("markdown", "csv", "xlsx",

@@ -20,7 +20,6 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/layout_breakpoint.h"
 #include "workspace/app_state.h"
-#include "workspace/artifact_panel_controller.h"
 #include "workspace/floating_composer_metrics.h"
 #include "workspace/floating_composer_policy.h"
 #include "workspace/floating_composer_session.h"
@@ -86,10 +85,13 @@ FloatingComposerHost::FloatingComposerHost(
     if (!_services.activeArtifact) {
         _services.activeArtifact = [](const std::optional<QString>& conversationId)
             -> std::optional<std::pair<QString, std::optional<QString>>> {
-            const ArtifactPanelController& panel = ArtifactPanelController::instance();
-            if (!conversationId || panel.activeConversationId() != conversationId || !panel.openArtifact())
+            const ArtifactPanelPort& panel = ArtifactPanelPort::instance();
+            if (!conversationId || panel.activeConversationId() != conversationId)
                 return std::nullopt;
-            return std::make_pair(panel.openArtifact()->id, std::optional<QString>());
+            const std::optional<QString> open = panel.openBackendArtifactId();
+            if (!open)
+                return std::nullopt;
+            return std::make_pair(*open, std::optional<QString>());
         };
     }
     auto* outer = new QVBoxLayout(this);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "auth/web_authenticator.h"
 #include "config/brand_config.h"
 #include "data/connections/oauth_connection_service.h"
 #include "net/net_fixture.h"
+#include "platform/web_authenticator.h"
 
 #include <QList>
 #include <QUrl>

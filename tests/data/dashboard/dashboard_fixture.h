@@ -1,6 +1,5 @@
 #pragma once
 
-#include "buses/widget_failure_bus.h"
 #include "data/dashboard/widget_cache_service.h"
 #include "data/dashboard/widget_orchestrator.h"
 #include "fake_host.h"
@@ -22,7 +21,6 @@ struct DashboardFixture {
         if (!net.start() || !boxes.isValid())
             return false;
         BoxStore::instance().reset();
-        WidgetFailureBus::instance().resetForTesting();
         return true;
     }
 

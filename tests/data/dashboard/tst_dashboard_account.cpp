@@ -2,16 +2,20 @@
 #include "account_state/scope_context_view_model.h"
 #include "account_state/service_locator.h"
 #include "account_state/team_context_view_model.h"
-#include "auth/data_cache.h"
+#include "app/app_modules.h"
 #include "buses/menu_counts_bus.h"
+#include "buses/widget_failure_bus.h"
 #include "config/env_config.h"
 #include "dashboard_fixture.h"
-#include "data/dashboard/app_modules.h"
+#include "data/dashboard/dashboard_areas.h"
 #include "data/dashboard/dashboard_config.h"
+#include "data/dashboard/dashboard_sse_client.h"
 #include "data/dashboard/task_state_provider.h"
+#include "platform/data_cache.h"
 #include "stand_in_backend.h"
 
 #include <QCoro/QCoroTimer>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -110,6 +114,45 @@ private Q_SLOTS:
         QCOMPARE(ServiceLocator::instance().widgetOrchestrator().providerCount(), 36);
         QVERIFY(_f->net.debugLines.contains(
             QStringLiteral("[AppModules] \u2705 Registered 36 widget providers")));
+    }
+
+    void theRegistrationLinksTheTilesAndTheBusesToTheEngine()
+    {
+        // A tile without a shape id in its metadata asks the engine the
+        // locator holds: none to ask before the registration, the locator's
+        // error while it holds none, and nothing once the registration is
+        // forgotten.
+        HomeWidget tasks;
+        tasks.id = QStringLiteral("tasks");
+        HomeWidget shaped = tasks;
+        shaped.metadata = Json { { "shapeId", "tasks.mine" } };
+        QCOMPARE(tile_ordering::shapeIdForHomeWidget(tasks), std::nullopt);
+        runTask(AppModules::initialize());
+        QCOMPARE(tile_ordering::shapeIdForHomeWidget(shaped), QStringLiteral("tasks.mine"));
+        QCOMPARE(tile_ordering::shapeIdForHomeWidget(tasks),
+            ServiceLocator::instance().widgetOrchestrator().getShapeIdForModule(QStringLiteral("tasks")));
+        ServiceLocator::instance().resetForTesting();
+        QVERIFY_THROWS_EXCEPTION(
+            WidgetOrchestratorNotInitialized, tile_ordering::shapeIdForHomeWidget(tasks));
+        AppModules::resetForTesting();
+        QCOMPARE(tile_ordering::shapeIdForHomeWidget(tasks), std::nullopt);
+
+        // A card a stream reports as failed reaches the failed-card bus (once
+        // however often the stream reports it).
+        WidgetFailureBus::instance().resetForTesting();
+        AppModules::linkStreamNoticesToTheBuses();
+        QSignalSpy published(&WidgetFailureBus::instance(), &WidgetFailureBus::published);
+        const QByteArray failed
+            = FakeSse::event("module-error", Json { { "module", "inbox_queue" }, { "error", "boom" } });
+        _f->serveStream(failed + failed + DashboardFixture::complete());
+        DashboardSseClient client(_f->net.client.get());
+        DashboardSseClient::UpdateSink ignore = [](const DashboardModuleUpdate&) { return true; };
+        runTask(client.streamAllModules(std::nullopt, std::nullopt, false, ignore));
+        QCOMPARE(published.size(), 1);
+        const WidgetFailure failure = published.at(0).at(0).value<WidgetFailure>();
+        QCOMPARE(failure.displayName(), QStringLiteral("Inbox Queue"));
+        QCOMPARE(failure.message, QStringLiteral("boom"));
+        WidgetFailureBus::instance().resetForTesting();
     }
 
     void signOutAndTeamSwitchEndTheDashboardInOneStep()

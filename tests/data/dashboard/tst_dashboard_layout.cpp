@@ -1,4 +1,3 @@
-#include "account_state/service_locator.h"
 #include "dashboard_fixture.h"
 #include "data/dashboard/dashboard_areas.h"
 #include "data/dashboard/dashboard_config.h"
@@ -76,7 +75,7 @@ private Q_SLOTS:
     {
         _vm.reset();
         _f.reset();
-        ServiceLocator::instance().resetForTesting();
+        tile_ordering::setModuleShapeLookup({});
     }
 
     void recordsReadTheirWireForm()
@@ -249,7 +248,8 @@ private Q_SLOTS:
 
         // Without a configuration: analytics first, then conversations.
         WidgetOrchestrator orchestrator(_f->net.client.get(), _f->storeSetup());
-        ServiceLocator::instance().setWidgetOrchestrator(&orchestrator);
+        tile_ordering::setModuleShapeLookup(
+            [&orchestrator](const QString& module) { return orchestrator.getShapeIdForModule(module); });
         const QList<HomeWidget> unordered { tile("tasks_a"), tile("conversations_new"), tile("analytics_one"),
             tile("analytics_two") };
         QCOMPARE(idsOf(tile_ordering::orderHomeWidgetsForRender(unordered, *_vm)),

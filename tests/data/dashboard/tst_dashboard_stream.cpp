@@ -262,7 +262,7 @@ private Q_SLOTS:
 
     void streamDeliversUpdatesUntilComplete()
     {
-        QSignalSpy failures(&WidgetFailureBus::instance(), &WidgetFailureBus::published);
+        QSignalSpy failures(&DashboardStreamNotices::instance(), &DashboardStreamNotices::moduleFailed);
         const QByteArray body = DashboardFixture::updateEvent("tasks", Json { { "overdueCount", 1 } })
             + FakeSse::event("module-update", QByteArray("not json"))
             + FakeSse::event("error", QByteArray("busy"))

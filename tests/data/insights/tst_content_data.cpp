@@ -1,7 +1,7 @@
-#include "auth/data_cache.h"
 #include "data/insights/content_service.h"
 #include "data/insights/social_update.h"
 #include "net/net_fixture.h"
+#include "platform/data_cache.h"
 #include "test_environment.h"
 
 #include <QTest>

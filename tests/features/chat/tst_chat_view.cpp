@@ -16,15 +16,25 @@
 #include "test_environment.h"
 #include "ui/chat_cards/chat_card_routing.h"
 #include "ui/chat_cards/context_accordions.h"
+#include "ui/composer/prompt_suggestions.h"
+#include "ui/composer/suggestion_strip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/markdown/unified_markdown_widget.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTest>
+
+// The panel these tests drive: their own, made on first use (after the test
+// set-up) and kept for the whole run.
+static ArtifactPanelController& testPanel()
+{
+    static ArtifactPanelController* panel = new ArtifactPanelController;
+    return *panel;
+}
 
 namespace {
 
@@ -570,7 +580,7 @@ private Q_SLOTS:
     // state under the file's name before the file exists.
     void fileBeingMadeShowsThePanelLoading()
     {
-        ArtifactPanelController& panel = ArtifactPanelController::instance();
+        ArtifactPanelController& panel = testPanel();
         panel.resetForTesting();
         const Json args = { { "fileName", "Launch plan.docx" }, { "kind", "docx" } };
         _f->serveStream(sseMeta("c9")
@@ -580,7 +590,9 @@ private Q_SLOTS:
             + sseToken("Working on it") + sseDone());
         ChatViewInputs inputs;
         inputs.initialQuery = QStringLiteral("Write the launch plan");
-        ChatView view(inputs, _f->services());
+        ChatServices services = _f->services();
+        services.artifactPanel = &panel;
+        ChatView view(inputs, services);
         view.resize(600, 500);
         view.show();
         QTRY_COMPARE(_f->host.count("POST", "/conversation/respond"), 1);
@@ -765,6 +777,37 @@ private Q_SLOTS:
         QVERIFY(!fresh.isExpanded());
         QCOMPARE(fresh.sourceText(), QStringLiteral("Source: Direct message"));
         QCOMPARE(fresh.createdText(), QStringLiteral("Created: Unknown"));
+    }
+
+    // The prompts under the transcript follow the view model: a reply's
+    // suggestions as chips, gone once the composer sends into this chat.
+    void suggestedPromptsFollowTheViewModel()
+    {
+        Json messages = storedConversation(2);
+        messages.push_back(storedRecord(QStringLiteral("a9"), "assistant", QStringLiteral("Done."),
+            QDateTime::currentDateTimeUtc(),
+            Json { { "suggestedPrompts", Json::array({ "Go on", "Summarise" }) } }));
+        _f->serveConversation(QStringLiteral("c1"), messages);
+        ChatViewInputs inputs;
+        inputs.conversationId = QStringLiteral("c1");
+        inputs.presets = { ChatPreset { QStringLiteral("week"), QStringLiteral("Plan my week"),
+            QStringLiteral("Plan my week around the launch") } };
+        ChatView view(inputs, _f->services());
+        const QString id = QStringLiteral("c1");
+        QCoro::waitFor(view.chatService()->initializeConversation(id));
+        QVERIFY(view.showsPrompts());
+        QCOMPARE(view.promptLabels(), (QStringList { "Go on", "Summarise" }));
+        QVERIFY(!view.findChild<ChatPresetGrid*>());
+        auto* strip = view.findChild<SuggestionStrip*>();
+        QVERIFY(strip);
+        QCOMPARE(strip->chips().size(), 2);
+        QCOMPARE(strip->chips().at(1).prompt, QStringLiteral("Summarise"));
+
+        _f->composer.attach(view.chatService(), id);
+        view.viewModel()->composerChanged();
+        QVERIFY(!view.showsPrompts());
+        QVERIFY(view.promptLabels().isEmpty());
+        _f->composer.detach(view.chatService());
     }
 };
 

@@ -339,20 +339,22 @@ private Q_SLOTS:
         DashboardViewModel* vm = page.viewModel();
         // No right: the tasks tile is not shown, no buttons, and the actions refuse.
         QCOMPARE(page.grid()->tileAt(0).widget.id, QStringLiteral("inbox"));
-        QVERIFY(!page.grid()->tileAt(0).canDecideActions);
+        QVERIFY(!page.grid()->tileAt(0).has(TileFlag::canDecideActions));
         QVERIFY(!vm->decideAction(QStringLiteral("inbox"), QStringLiteral("pa 1"), true));
         QVERIFY(vm->bulkPick(QStringLiteral("inbox"), 0).isEmpty());
         // Approval alone: "Not now" but no send.
         granted = { QStringLiteral("content_approval") };
         vm->refresh();
-        QVERIFY(fakeWaitFor(
-            [&] { return page.grid()->tileCount() == 1 && page.grid()->tileAt(0).canDecideActions; }));
-        QVERIFY(!page.grid()->tileAt(0).canSendActions);
+        QVERIFY(fakeWaitFor([&] {
+            return page.grid()->tileCount() == 1 && page.grid()->tileAt(0).has(TileFlag::canDecideActions);
+        }));
+        QVERIFY(!page.grid()->tileAt(0).has(TileFlag::canSendActions));
         QVERIFY(!vm->decideAction(QStringLiteral("inbox"), QStringLiteral("pa 1"), true));
         granted << QStringLiteral("messaging_management");
         vm->refresh();
-        QVERIFY(fakeWaitFor(
-            [&] { return page.grid()->tileCount() == 1 && page.grid()->tileAt(0).canSendActions; }));
+        QVERIFY(fakeWaitFor([&] {
+            return page.grid()->tileCount() == 1 && page.grid()->tileAt(0).has(TileFlag::canSendActions);
+        }));
         QCOMPARE(vm->bulkPick(QStringLiteral("inbox"), 0), QStringList({ "pa 1" }));
         _f->net.api.onReply("POST", "/pending-actions/:id/approve", FakeReply::json(200, Json::object()));
         QVERIFY(vm->decideAction(QStringLiteral("inbox"), QStringLiteral("pa 1"), true));
@@ -383,12 +385,13 @@ private Q_SLOTS:
         QVERIFY(!vm->bringBack(QStringLiteral("inbox"))); // without the right
         granted = { QStringLiteral("content_approval") };
         vm->refresh();
-        QVERIFY(fakeWaitFor(
-            [&] { return page.grid()->tileCount() == 1 && page.grid()->tileAt(0).canDecideActions; }));
+        QVERIFY(fakeWaitFor([&] {
+            return page.grid()->tileCount() == 1 && page.grid()->tileAt(0).has(TileFlag::canDecideActions);
+        }));
         _f->net.api.onReply("POST", "/pending-actions/:id/reopen",
             FakeReply::json(409, Json { { "message", "That reply was already sent." } }).after(50));
         QVERIFY(vm->bringBack(QStringLiteral("inbox")));
-        QVERIFY(page.grid()->tileAt(0).reopeningSuppressed);
+        QVERIFY(page.grid()->tileAt(0).has(TileFlag::reopeningSuppressed));
         QVERIFY(!vm->bringBack(QStringLiteral("inbox"))); // one at a time
         QVERIFY(fakeWaitFor([&] { return page.grid()->tileAt(0).reopenError.has_value(); }));
         QCOMPARE(*page.grid()->tileAt(0).reopenError, QStringLiteral("That reply was already sent."));
@@ -397,7 +400,7 @@ private Q_SLOTS:
         // A new tap tries again; after a success taps do nothing.
         _f->net.api.onReply("POST", "/pending-actions/:id/reopen", FakeReply::json(200, Json::object()));
         QVERIFY(vm->bringBack(QStringLiteral("inbox")));
-        QVERIFY(fakeWaitFor([&] { return page.grid()->tileAt(0).reopenedSuppressed; }));
+        QVERIFY(fakeWaitFor([&] { return page.grid()->tileAt(0).has(TileFlag::reopenedSuppressed); }));
         QVERIFY(!page.grid()->tileAt(0).reopenError);
         QVERIFY(!vm->bringBack(QStringLiteral("inbox")));
         QCOMPARE(_f->net.api.count("POST", "/pending-actions/:id/reopen"), 2);
@@ -508,7 +511,7 @@ private Q_SLOTS:
         page.setViewMode(DashboardViewMode::grid);
         DashboardViewModel* vm = page.viewModel();
         QVERIFY(fakeWaitFor([&] { return page.grid()->tileCount() == 3 && _config->canEdit(); }));
-        QVERIFY(fakeWaitFor([&] { return page.grid()->tileAt(0).hasDragHandle; }));
+        QVERIFY(fakeWaitFor([&] { return page.grid()->tileAt(0).has(TileFlag::hasDragHandle); }));
         QStringList messages;
         connect(
             vm, &DashboardViewModel::message, this, [&messages](const QString& text) { messages << text; });
@@ -605,7 +608,7 @@ private Q_SLOTS:
         // Each section starts below the one before it, at the left margin:
         // the tiles without an area, then money, then sales.
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(rects[i].left(), DashboardTileGrid::margin);
+            QCOMPARE(rects[i].left(), TileStyle::forZoom(1.0)->gridMargin);
         QVERIFY(rects[0].bottom() < rects[1].top());
         QVERIFY(rects[1].bottom() < rects[2].top());
         // The band without an area gets 20 px above it and no header.
@@ -623,7 +626,7 @@ private Q_SLOTS:
             tile_ordering::widgetAreaLabel(QStringLiteral("vendor_health")), QStringLiteral("Vendor Health"));
         page.setViewMode(DashboardViewMode::list);
         const QRect header = page.grid()->sections().at(1).headerRect;
-        QCOMPARE(header.width(), DashboardTileGrid::listWidth);
+        QCOMPARE(header.width(), TileStyle::forZoom(1.0)->gridListWidth);
         QCOMPARE(header.left(), page.grid()->tileRect(0).left());
     }
 
@@ -871,3 +874,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TstDashboardPage)
 #include "tst_dashboard_page.moc"
+#include "ui/style/tile_style.h"

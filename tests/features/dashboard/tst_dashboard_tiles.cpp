@@ -1,11 +1,13 @@
 #include "fake_wait.h"
 #include "features/dashboard/dashboard_links.h"
 #include "features/dashboard/dashboard_tile_grid.h"
+#include "features/dashboard/layout_tile_view.h"
 #include "features/dashboard/refresh_pulse.h"
 #include "features/dashboard/tile_charts.h"
 #include "features/dashboard/widget_tile.h"
 
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -14,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace {
 
@@ -126,8 +130,8 @@ private Q_SLOTS:
         QFETCH(int, size);
         WidgetTileInputs inputs { tileWith(*json::parse(metadata)) };
         inputs.size = WidgetTileSize(size);
-        inputs.canRefresh = true;
-        inputs.canDismiss = true;
+        inputs.set(TileFlag::canRefresh);
+        inputs.set(TileFlag::canDismiss);
         QWidget context;
         WidgetTileLayout moved(inputs, 620, &context);
         for (const int width : { 300, 212, 460, 300 }) {
@@ -199,13 +203,13 @@ private Q_SLOTS:
     {
         WidgetTileInputs inputs { tileWith(Json::object()) };
         inputs.widget.isDismissible = false;
-        inputs.canDismiss = true;
+        inputs.set(TileFlag::canDismiss);
         QVERIFY(widget_tile::menuEntries(inputs).isEmpty());
         QVERIFY(!widget_tile::hasMenu(inputs));
         inputs.widget.isDismissible = true;
-        inputs.canRefresh = true;
-        inputs.canResizeAndPin = true;
-        inputs.isSticky = true;
+        inputs.set(TileFlag::canRefresh);
+        inputs.set(TileFlag::canResizeAndPin);
+        inputs.set(TileFlag::isSticky);
         QStringList labels;
         for (const TileMenuEntry& e : widget_tile::menuEntries(inputs))
             labels << e.label;
@@ -279,6 +283,11 @@ private Q_SLOTS:
         QCOMPARE(tile_charts::trendIndexAt(rect, 5, 436), 4);
         QCOMPARE(tile_charts::trendIndexAt(rect, 5, 10), -1);
         QCOMPARE(tile_charts::trendIndexAt(rect, 1, 200), -1);
+        // At 1.5 the axis is 54 px wide: a plot of 382 px, the middle position at 54 + 191.
+        QCOMPARE(tile_charts::trendIndexAt(rect, 5, 54, 1.5), 0);
+        QCOMPARE(tile_charts::trendIndexAt(rect, 5, 54 + 191, 1.5), 2);
+        QCOMPARE(tile_charts::trendIndexAt(rect, 5, 40, 1.5), 0); // within the 15 px beside the plot
+        QCOMPARE(tile_charts::trendIndexAt(rect, 5, 38, 1.5), -1);
     }
 
     void relativeTimesCountWholeUnitsBothWays_data()
@@ -498,7 +507,7 @@ private Q_SLOTS:
             WidgetTileInputs inputs;
             inputs.widget = tileWith(Json { { "previewItems", items(2) } }, QStringLiteral("t%1").arg(i));
             inputs.size = WidgetTileSize::medium;
-            inputs.hasDragHandle = true;
+            inputs.set(TileFlag::hasDragHandle);
             tiles << inputs;
         }
         grid.setTiles(tiles);
@@ -526,7 +535,7 @@ private Q_SLOTS:
         QCOMPARE(moved.first(), (QVariantList { 0, 2 }));
         QCOMPARE(grid.dropTarget(), -1);
         // Without a grip a press there is just the tile.
-        tiles[0].hasDragHandle = false;
+        tiles[0].set(TileFlag::hasDragHandle, false);
         grid.setTiles(tiles);
         QVERIFY(grid.tileLayout(0).dragHandleRect().isEmpty());
     }
@@ -538,7 +547,7 @@ private Q_SLOTS:
         for (int i = 0; i < 40; ++i) {
             WidgetTileInputs inputs { tileWith(Json { { "previewItems", items(3) } }, QString::number(i)) };
             inputs.size = i % 5 == 0 ? WidgetTileSize::large : WidgetTileSize::medium;
-            inputs.canRefresh = true;
+            inputs.set(TileFlag::canRefresh);
             tiles << inputs;
         }
         grid.resize(1280, 800);
@@ -556,13 +565,122 @@ private Q_SLOTS:
                 QVERIFY(!grid.tileRect(a).intersects(grid.tileRect(b)));
         grid.resize(600, 700);
         QCOMPARE(grid.columns(), 1);
-        QCOMPARE(grid.tileRect(0).width(), grid.viewport()->width() - 2 * DashboardTileGrid::margin);
+        QCOMPARE(
+            grid.tileRect(0).width(), grid.viewport()->width() - 2 * TileStyle::forZoom(1.0)->gridMargin);
         QCOMPARE(grid.liveChildCount(), int(grid.visibleTiles().size()));
         grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
         QVERIFY(grid.visibleTiles().contains(39));
         QCOMPARE(grid.liveChildCount(), int(grid.visibleTiles().size()));
     }
+
+    void tilesAndTheirGridFollowTheZoom_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("1.0") << 1.0;
+        QTest::newRow("1.5") << 1.5;
+    }
+
+    void tilesAndTheirGridFollowTheZoom()
+    {
+        // The dashboard sits in the zoomed pane: its tiles, their gaps and
+        // margins grow with the zoom like the kit's widgets do.
+        QFETCH(double, zoom);
+        ZoomScope scope;
+        scope.resize(1280, 900);
+        auto* grid = new DashboardTileGrid(&scope);
+        grid->resize(1280, 900);
+        scope.show();
+        WidgetTileInputs small { tileWith(Json::object(), QStringLiteral("small")) };
+        WidgetTileInputs rich { tileWith(Json { { "previewItems", items(3) } }, QStringLiteral("rich")) };
+        rich.size = WidgetTileSize::medium;
+        grid->setTiles({ small, rich });
+        const int richAtOne = grid->tileRect(1).height();
+        QCOMPARE(grid->tileRect(0).height(), 78);
+        scope.setFactor(zoom);
+        QCOMPARE(grid->tileRect(0).height(), int(std::ceil(78 * zoom)));
+        QVERIFY(qAbs(grid->tileRect(1).height() - richAtOne * zoom) <= 1);
+        QCOMPARE(grid->tileRect(0).left(), qRound(24 * zoom));
+        const int columns = grid->columns();
+        if (columns > 1)
+            QCOMPARE(grid->tileRect(1).left() - grid->tileRect(0).right() - 1, qRound(16 * zoom));
+        // Back at 1.0 the tiles are what they were.
+        scope.setFactor(1.0);
+        QCOMPARE(grid->tileRect(0).height(), 78);
+        QCOMPARE(grid->tileRect(1).height(), richAtOne);
+    }
+
+    void tileFacesScaleWithTheZoomAndFitTheirLines_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("0.6") << 0.6;
+        QTest::newRow("1.0") << 1.0;
+        QTest::newRow("1.5") << 1.5;
+        QTest::newRow("2.0") << 2.0;
+    }
+
+    void tileFacesScaleWithTheZoomAndFitTheirLines()
+    {
+        QFETCH(double, zoom);
+        const auto style = TileStyle::forZoom(zoom);
+        const auto atOne = TileStyle::forZoom(1.0);
+        QCOMPARE(TileStyle::forZoom(zoom), style); // made once per factor
+        QCOMPARE(style->padding, 16 * zoom);
+        QCOMPARE(style->rowTall, 50 * zoom);
+        QCOMPARE(style->gridMargin, qRound(24 * zoom));
+        // Each face against the line it is drawn in: scaled from its size at
+        // 1.0 and never taller than the line.
+        const struct {
+            const char* name;
+            QFont TileStyle::*face;
+            double TileStyle::*line;
+        } faces[] = {
+            { "small title", &TileStyle::smallTitle, &TileStyle::titleLine },
+            { "header title", &TileStyle::headerTitle, &TileStyle::titleLine },
+            { "subtitle", &TileStyle::subtitle, &TileStyle::subtitleLine },
+            { "legend", &TileStyle::legend, &TileStyle::legendLine },
+            { "row subtitle", &TileStyle::rowSubtitle, &TileStyle::subtitleLine },
+            { "row title", &TileStyle::rowTitle, &TileStyle::rowShort },
+            { "section heading", &TileStyle::sectionHeading, &TileStyle::headingLine },
+            { "times", &TileStyle::times, &TileStyle::legendLine },
+        };
+        for (const auto& f : faces) {
+            const QFont& font = (*style).*f.face;
+            QVERIFY2(font.pixelSize() == qRound(((*atOne).*f.face).pixelSize() * zoom), f.name);
+            QVERIFY2(QFontMetricsF(font).height() <= (*style).*f.line + 1, f.name);
+        }
+    }
+
+    void aTileLaidOutUnderAZoomScalesItsRowsAndButtons()
+    {
+        ZoomScope scope;
+        scope.setFactor(1.5);
+        QWidget inside(&scope);
+        WidgetTileInputs inputs { tileWith(Json { { "previewItems", items(2) } }) };
+        inputs.size = WidgetTileSize::medium;
+        inputs.set(TileFlag::canRefresh);
+        const WidgetTileLayout plain(inputs, 400, nullptr);
+        const WidgetTileLayout zoomed(inputs, 600, &inside);
+        QCOMPARE(zoomed.height(), int(std::ceil(plain.height() * 1.5)));
+        QCOMPARE(zoomed.moreButtonRect().size(), plain.moreButtonRect().size() * 1.5);
+        // The first row sits where the header's scaled height puts it.
+        QCOMPARE(zoomed.hitTest(QPointF(30, (16 + 44 + 8 + 18) * 1.5)),
+            (WidgetTileHit { WidgetTileHit::Kind::row, 0 }));
+        QCOMPARE(
+            plain.hitTest(QPointF(20, 16 + 44 + 8 + 18)), (WidgetTileHit { WidgetTileHit::Kind::row, 0 }));
+    }
+
+    void aDetailTileLaysOutAgainWhenTheZoomChanges()
+    {
+        ZoomScope scope;
+        WidgetTileInputs inputs { tileWith(Json { { "previewItems", items(2) } }) };
+        inputs.size = WidgetTileSize::medium;
+        auto* view = new LayoutTileView(inputs, &scope);
+        const int atOne = view->heightForWidth(400);
+        scope.setFactor(1.5);
+        QCOMPARE(view->heightForWidth(400), int(std::ceil(atOne * 1.5)));
+    }
 };
 
 QTEST_MAIN(TstDashboardTiles)
 #include "tst_dashboard_tiles.moc"
+#include "ui/style/tile_style.h"

@@ -437,12 +437,12 @@ private Q_SLOTS:
             return;
         }
         // Nowhere else to go: the footer lists the rest of the rows the tile holds.
-        QVERIFY(page.tiles().at(0)->inputs().footerOpens);
+        QVERIFY(page.tiles().at(0)->inputs().has(TileFlag::footerOpens));
         QVERIFY(tapFooter());
         QVERIFY(fakeWaitFor([&] { return page.tiles().at(0)->tileLayout().shownRows().size() == 60; }));
         QVERIFY(opened.isEmpty());
         // Only the server's five are left: a quiet line that does nothing.
-        QVERIFY(!page.tiles().at(0)->inputs().footerOpens);
+        QVERIFY(!page.tiles().at(0)->inputs().has(TileFlag::footerOpens));
         QVERIFY(!tapFooter());
         QVERIFY(!page.activateFooter(0));
         QVERIFY(opened.isEmpty());

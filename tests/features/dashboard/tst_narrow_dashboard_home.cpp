@@ -118,11 +118,13 @@ private Q_SLOTS:
         QCOMPARE(home.carousel()->headerLabel(), QStringLiteral("INSIGHTS  ·  1 / 2"));
         QVERIFY(!home.statusLabel()->isVisible());
         MobileCarouselCard* first = home.carousel()->card(0);
-        QVERIFY(first->tileInputs().canDismiss && first->tileInputs().canRefresh);
+        QVERIFY(
+            first->tileInputs().has(TileFlag::canDismiss) && first->tileInputs().has(TileFlag::canRefresh));
         // Settings and digests are offered on cards too; a bulk send is
         // confirmed on the desktop dashboard only.
-        QVERIFY(first->tileInputs().canOpenSettings && first->tileInputs().canOpenDigest);
-        QVERIFY(!first->tileInputs().offersBulk);
+        QVERIFY(first->tileInputs().has(TileFlag::canOpenSettings)
+            && first->tileInputs().has(TileFlag::canOpenDigest));
+        QVERIFY(!first->tileInputs().has(TileFlag::offersBulk));
         home.viewModel()->dismiss(first->widget().id, false);
         // Until the engine drops it the page may keep the card; it must not
         // linger once the view model no longer lists it.

@@ -373,14 +373,14 @@ private Q_SLOTS:
         MobileCarouselCard* card = carousel.card(0);
         QCOMPARE(card->sections()->sectionCount(), 3);
         QCOMPARE(card->tileInputs().size, WidgetTileSize::large);
-        QVERIFY(card->tileInputs().sectioned);
-        QVERIFY(!card->tileInputs().isRefreshing);
-        QVERIFY(carousel.card(1)->tileInputs().isRefreshing);
+        QVERIFY(card->tileInputs().has(TileFlag::sectioned));
+        QVERIFY(!card->tileInputs().has(TileFlag::isRefreshing));
+        QVERIFY(carousel.card(1)->tileInputs().has(TileFlag::isRefreshing));
         QCOMPARE(carousel.card(1)->sections()->sectionCount(), 1);
 
         // The painted body leaves out what the sections show.
         WidgetTileInputs plain = card->tileInputs();
-        plain.sectioned = false;
+        plain.set(TileFlag::sectioned, false);
         QVERIFY(WidgetTileLayout(card->tileInputs(), 380, &carousel).height()
             < WidgetTileLayout(plain, 380, &carousel).height());
 

@@ -164,11 +164,11 @@ private Q_SLOTS:
         QFETCH(bool, periodTabs);
         QFETCH(QStringList, labels);
         WidgetTileInputs inputs { tile(*json::parse(metadata)) };
-        inputs.canRefresh = true;
-        inputs.canResizeAndPin = true;
-        inputs.canDismiss = true;
-        inputs.canOpenDigest = true;
-        inputs.periodTabsVisible = periodTabs;
+        inputs.set(TileFlag::canRefresh);
+        inputs.set(TileFlag::canResizeAndPin);
+        inputs.set(TileFlag::canDismiss);
+        inputs.set(TileFlag::canOpenDigest);
+        inputs.set(TileFlag::periodTabsVisible, periodTabs);
         QStringList shown;
         for (const TileMenuEntry& entry : widget_tile::menuEntries(inputs))
             shown << (entry.separatorAbove ? QStringLiteral("|") : QString()) + entry.label;

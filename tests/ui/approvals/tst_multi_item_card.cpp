@@ -9,7 +9,7 @@
 #include "ui/approvals/proposal_fields.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/kit_label.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QCoro/QCoroTask>
 #include <QLabel>

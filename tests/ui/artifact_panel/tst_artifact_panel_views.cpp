@@ -22,7 +22,7 @@
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/theme_provider.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -33,6 +33,14 @@
 #include <QtTest>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+
+// The panel these tests drive: their own, made on first use (after the test
+// set-up) and kept for the whole run.
+static ArtifactPanelController& testPanel()
+{
+    static ArtifactPanelController* panel = new ArtifactPanelController;
+    return *panel;
+}
 
 namespace {
 
@@ -108,7 +116,7 @@ class TstArtifactPanelViews : public QObject {
     QList<BoundArtifact> _versions;
     std::optional<Document> _document;
 
-    ArtifactPanelController& ctrl() { return ArtifactPanelController::instance(); }
+    ArtifactPanelController& ctrl() { return testPanel(); }
     QString foreign(const char* path) const { return _f->foreign.url(QString::fromLatin1(path)).toString(); }
 
     ArtifactPanelServices services()

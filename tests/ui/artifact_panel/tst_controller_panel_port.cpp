@@ -4,18 +4,26 @@
 #include "net/net_fixture.h"
 #include "test_environment.h"
 #include "ui/artifact_panel/controller_panel_port.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+
+// The panel these tests drive: their own, made on first use (after the test
+// set-up) and kept for the whole run.
+static ArtifactPanelController& testPanel()
+{
+    static ArtifactPanelController* panel = new ArtifactPanelController;
+    return *panel;
+}
 
 class TstControllerPanelPort : public QObject {
     Q_OBJECT
 
     std::unique_ptr<NetFixture> _f;
 
-    ArtifactPanelController& panel() { return ArtifactPanelController::instance(); }
+    ArtifactPanelController& panel() { return testPanel(); }
 
 private Q_SLOTS:
     void init()

@@ -5,8 +5,12 @@
 #include "test_environment.h"
 #include "ui/artifact_panel/csv_grid.h"
 #include "ui/kit/overlays/overlay_host.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTableView>
 #include <QtTest>
@@ -404,6 +408,43 @@ private Q_SLOTS:
     {
         CsvGrid& g = grid("a\n" + QByteArray(300, 'x') + "\n");
         QCOMPARE(cell(0, 0).data(Qt::ToolTipRole).toString().size(), 300);
+    }
+
+    void theToolbarFollowsTheZoomItSitsUnder_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("1.0") << 1.0;
+        QTest::newRow("1.5") << 1.5;
+    }
+
+    void theToolbarFollowsTheZoomItSitsUnder()
+    {
+        QFETCH(double, zoom);
+        _buffer.reset(CsvBuffer::fromBytes("a,b\n1,2\n"));
+        ZoomScope scope;
+        scope.resize(900, 500);
+        auto* shown = new CsvGrid(_buffer.get(), &scope);
+        shown->resize(900, 500);
+        scope.show();
+        QTest::qWaitForWindowExposed(&scope);
+        scope.setFactor(zoom);
+        auto* toolbar = shown->findChild<QWidget*>(QStringLiteral("csvToolbar"));
+        auto* nameBox = shown->findChild<QLabel*>(QStringLiteral("csvNameBox"));
+        QVERIFY(toolbar && nameBox);
+        QCOMPARE(toolbar->height(), qRound(40 * zoom));
+        QCOMPARE(nameBox->width(), qRound(64 * zoom));
+        QCOMPARE(toolbar->layout()->contentsMargins(),
+            QMargins(qRound(8 * zoom), qRound(4 * zoom), qRound(8 * zoom), qRound(4 * zoom)));
+        QLabel* hint = nullptr;
+        for (QLabel* label : toolbar->findChildren<QLabel*>()) {
+            if (label->text().startsWith(QStringLiteral("Click a column letter")))
+                hint = label;
+        }
+        QVERIFY(hint);
+        QCOMPARE(hint->font().pixelSize(), AppTheme::text(&scope, TextRole::labelSmall).font.pixelSize());
+        QCOMPARE(hint->font().pixelSize(), qRound(12 * zoom));
+        // The name box's text fits the row at this zoom.
+        QVERIFY(nameBox->fontMetrics().height() <= toolbar->height());
     }
 };
 

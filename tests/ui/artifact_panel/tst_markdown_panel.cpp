@@ -15,7 +15,7 @@
 #include "ui/markdown/markdown_toc_controller.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/theme_provider.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollArea>
@@ -26,6 +26,14 @@
 #include <QtTest>
 
 #include <memory>
+
+// The panel these tests drive: their own, made on first use (after the test
+// set-up) and kept for the whole run.
+static ArtifactPanelController& testPanel()
+{
+    static ArtifactPanelController* panel = new ArtifactPanelController;
+    return *panel;
+}
 
 namespace {
 
@@ -249,7 +257,7 @@ private Q_SLOTS:
     void theSelectedViewModeChipReadsInBothThemes()
     {
         QFETCH(bool, dark);
-        ArtifactPanelController& controller = ArtifactPanelController::instance();
+        ArtifactPanelController& controller = testPanel();
         controller.resetForTesting();
         controller.openItem(OpenArtifact { QStringLiteral("m1"), QStringLiteral("Plan.md"), std::nullopt,
             InlineSource {}, DocumentFormat::markdown, MarkdownBuffer::fromBytes("# Plan\n"), std::nullopt,

@@ -15,12 +15,20 @@
 #include "ui/artifact_viewers/saga_review_opener.h"
 #include "ui/kit/kit_label.h"
 #include "viewer_test_util.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
+
+// The panel these tests drive: their own, made on first use (after the test
+// set-up) and kept for the whole run.
+static ArtifactPanelController& testPanel()
+{
+    static ArtifactPanelController* panel = new ArtifactPanelController;
+    return *panel;
+}
 
 class TstArtifactMediaStandIn : public QObject {
     Q_OBJECT
@@ -28,7 +36,7 @@ class TstArtifactMediaStandIn : public QObject {
     std::unique_ptr<StandInSession> _session;
     std::unique_ptr<ViewerEnvironmentGuard> _env;
 
-    ArtifactPanelController& controller() { return ArtifactPanelController::instance(); }
+    ArtifactPanelController& controller() { return testPanel(); }
     QString fileUrl(const QString& name)
     {
         return _session->backend->baseUrl(StandInBackend::Host::api).toString()

@@ -9,12 +9,20 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/primary_button.h"
 #include "viewer_test_util.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QFile>
 #include <QTest>
 #include <QUrl>
 #include <QVBoxLayout>
+
+// The panel these tests drive: their own, made on first use (after the test
+// set-up) and kept for the whole run.
+static ArtifactPanelController& testPanel()
+{
+    static ArtifactPanelController* panel = new ArtifactPanelController;
+    return *panel;
+}
 
 namespace {
 
@@ -46,7 +54,7 @@ public:
 
 template<typename T> T* currentAs()
 {
-    const auto& current = ArtifactPanelController::instance().current();
+    const auto& current = testPanel().current();
     return current ? qobject_cast<T*>(current->artifact.data()) : nullptr;
 }
 
@@ -63,7 +71,7 @@ class TstMediaEditEntries : public QObject {
     std::unique_ptr<FakeVideoToolsScope> _tools;
     std::unique_ptr<ViewerWindow> _window;
 
-    ArtifactPanelController& panel() { return ArtifactPanelController::instance(); }
+    ArtifactPanelController& panel() { return testPanel(); }
     FakeVideoTools& tools() { return _tools->tools; }
     QString foreign(const char* path) const { return _f->foreign.url(QString::fromLatin1(path)).toString(); }
 
@@ -102,6 +110,7 @@ private Q_SLOTS:
         QVERIFY(_f->start());
         _f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
         _tools = std::make_unique<FakeVideoToolsScope>();
+        testPanel().setVideoTools(&_tools->tools);
         SilentPlayer::opened.clear();
         SilentPlayer::made.clear();
         media_players::setFactory(
@@ -129,6 +138,7 @@ private Q_SLOTS:
         panel().setUploaderForTesting({});
         QTest::qWait(int(ArtifactPanelController::stagedFileDeleteDelay.count()) + 50);
         media_players::setFactory({});
+        testPanel().setVideoTools(nullptr);
         _tools.reset();
         _f.reset();
     }

@@ -5,10 +5,18 @@
 #include "ui/artifact_viewers/media_player_view.h"
 #include "ui/artifact_viewers/saga_review_opener.h"
 #include "viewer_test_util.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QTest>
 #include <QVBoxLayout>
+
+// The panel these tests drive: their own, made on first use (after the test
+// set-up) and kept for the whole run.
+static ArtifactPanelController& testPanel()
+{
+    static ArtifactPanelController* panel = new ArtifactPanelController;
+    return *panel;
+}
 
 namespace {
 
@@ -134,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(f.start());
         ViewerEnvironmentGuard env;
         env.env->ioOverride.emplace(*f.client);
-        ArtifactPanelController& controller = ArtifactPanelController::instance();
+        ArtifactPanelController& controller = testPanel();
         controller.resetForTesting();
         f.foreign.onJson("GET", "/refresh", 200,
             Json { { "data", { { "url", json::toStd(f.foreign.url("/fresh.mp4").toString()) } } } });

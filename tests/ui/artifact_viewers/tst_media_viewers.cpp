@@ -11,13 +11,21 @@
 #include "ui/artifact_viewers/viewer_parts.h"
 #include "ui/kit/kit_label.h"
 #include "viewer_test_util.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTest>
 #include <QVBoxLayout>
+
+// The panel these tests drive: their own, made on first use (after the test
+// set-up) and kept for the whole run.
+static ArtifactPanelController& testPanel()
+{
+    static ArtifactPanelController* panel = new ArtifactPanelController;
+    return *panel;
+}
 
 namespace {
 
@@ -62,7 +70,7 @@ class TstMediaViewers : public QObject {
     std::unique_ptr<ViewerEnvironmentGuard> _env;
     std::unique_ptr<ViewerWindow> _window;
 
-    ArtifactPanelController& controller() { return ArtifactPanelController::instance(); }
+    ArtifactPanelController& controller() { return testPanel(); }
     QString foreign(const QString& path) { return _f->foreign.url(path).toString(); }
 
     // Opens `url` in the controller and builds the viewer the panel would.

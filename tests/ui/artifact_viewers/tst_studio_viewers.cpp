@@ -7,12 +7,20 @@
 #include "ui/artifact_viewers/studio_header_actions.h"
 #include "ui/kit/text_action_button.h"
 #include "viewer_test_util.h"
-#include "workspace/artifact_panel_controller.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
+
+// The panel these tests drive: their own, made on first use (after the test
+// set-up) and kept for the whole run.
+static ArtifactPanelController& testPanel()
+{
+    static ArtifactPanelController* panel = new ArtifactPanelController;
+    return *panel;
+}
 
 namespace {
 
@@ -53,7 +61,7 @@ class TstStudioViewers : public QObject {
     std::unique_ptr<ViewerWindow> _window;
     QList<QPointer<FakeArtifactWebView>> _views;
 
-    ArtifactPanelController& controller() { return ArtifactPanelController::instance(); }
+    ArtifactPanelController& controller() { return testPanel(); }
     QString foreignUrl(const QString& path) { return _f->foreign.url(path).toString(); }
     FakeArtifactWebView* lastView() { return _views.isEmpty() ? nullptr : _views.last().data(); }
 

@@ -1,9 +1,9 @@
-#include "auth/data_cache.h"
+#include "platform/data_cache.h"
 
-#include "account_state/account_scope.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "platform/preferences_store.h"
+#include "platform/scope_generation.h"
 
 #include <QDateTime>
 
@@ -28,10 +28,10 @@ void store(const QString& key, const Json& value)
 
 QCoro::Task<> refetchInBackground(DataCache::Fetch fetch, QString key)
 {
-    const quint64 scope = AccountScope::currentGeneration();
+    const quint64 scope = scope_generation::current();
     try {
         Json value = co_await fetch();
-        if (AccountScope::isCurrent(scope))
+        if (scope_generation::isCurrent(scope))
             store(key, value);
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("[DataCache] Background fetch failed: ") + QString::fromUtf8(e.what()));
@@ -67,9 +67,9 @@ QCoro::Task<Json> DataCache::getOrFetch(qint64 maxAgeSeconds, Fetch fetch, QStri
             }
         }
     }
-    const quint64 scope = AccountScope::currentGeneration();
+    const quint64 scope = scope_generation::current();
     Json value = co_await fetch();
-    if (AccountScope::isCurrent(scope))
+    if (scope_generation::isCurrent(scope))
         store(key, value);
     co_return value;
 }

@@ -1,4 +1,4 @@
-#include "data/dashboard/app_modules.h"
+#include "app/app_modules.h"
 
 #include "account_state/account_scope.h"
 #include "account_state/scope_context_view_model.h"
@@ -8,7 +8,10 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "buses/menu_counts_bus.h"
+#include "buses/widget_failure_bus.h"
+#include "data/dashboard/dashboard_areas.h"
 #include "data/dashboard/dashboard_config.h"
+#include "data/dashboard/dashboard_sse_client.h"
 #include "data/dashboard/scope_service.h"
 #include "data/dashboard/widget_orchestrator.h"
 #include "net/shared_flight.h"
@@ -35,6 +38,9 @@ ModulesState& modulesState()
 void linkToTheApplication(WidgetOrchestrator* orchestrator)
 {
     QPointer<WidgetOrchestrator> target(orchestrator);
+    tile_ordering::setModuleShapeLookup([](const QString& module) {
+        return ServiceLocator::instance().widgetOrchestrator().getShapeIdForModule(module);
+    });
     ScopeContextViewModel::setDashboardScopeSink([target](const std::optional<QString>& scope) {
         if (target)
             runDetached(target->setScope(scope));
@@ -123,6 +129,16 @@ void AppModules::registerWidgetProviders()
         + QString::number(orchestrator.providerCount()) + QStringLiteral(" widget providers"));
 }
 
+void AppModules::linkStreamNoticesToTheBuses()
+{
+    static const bool linked = [] {
+        QObject::connect(&DashboardStreamNotices::instance(), &DashboardStreamNotices::moduleFailed,
+            &WidgetFailureBus::instance(), &WidgetFailureBus::publish);
+        return true;
+    }();
+    Q_UNUSED(linked);
+}
+
 void AppModules::resetForTesting()
 {
     ModulesState& state = modulesState();
@@ -130,6 +146,7 @@ void AppModules::resetForTesting()
         AccountScope::removeReset(id);
     state.resets.clear();
     ServiceLocator::instance().resetForTesting();
+    tile_ordering::setModuleShapeLookup({});
     ScopeContextViewModel::setDashboardScopeSink({});
     ScopeContextViewModel::setSubjectsSource({});
     TeamContextViewModel::setSessionSource({});

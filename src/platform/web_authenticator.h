@@ -35,6 +35,10 @@ public:
     // the window cannot be shown.
     virtual QCoro::Task<QUrl> authenticate(QUrl address, QString callbackScheme, std::chrono::seconds timeout)
         = 0;
+
+    // A fresh "state" for one round trip: 32 characters from a
+    // cryptographically secure source, drawn from a-z, A-Z and 0-9.
+    static QString makeState();
 };
 
 // Makes the window for one sign-in. The application installs the real one
