@@ -8,6 +8,7 @@
 #include "data/chat/chat_service.h"
 #include "data/chat/conversation_service.h"
 #include "navigation/router.h"
+#include "net/dio_client.h"
 #include "platform/window_manager.h"
 #include "shell/app_sidebar_parts.h"
 #include "shell/shell_slots.h"
@@ -309,7 +310,7 @@ QCoro::Task<> AppSidebar::_loadConversations(bool force)
     PaginatedResponse<Conversation> page;
     bool failed = false;
     try {
-        page = co_await ConversationService::getConversations(params, search, source);
+        page = co_await ConversationService(DioClient::instance()).getConversations(params, search, source);
     } catch (...) {
         debugPrint(QStringLiteral("[AppSidebar] Failed to load conversations: ") + errorText());
         failed = true;
@@ -344,7 +345,7 @@ QCoro::Task<> AppSidebar::_loadMoreConversations()
     PaginatedResponse<Conversation> page;
     bool failed = false;
     try {
-        page = co_await ConversationService::getConversations(params, search, source);
+        page = co_await ConversationService(DioClient::instance()).getConversations(params, search, source);
     } catch (...) {
         debugPrint(QStringLiteral("[AppSidebar] Failed to load more conversations: ") + errorText());
         failed = true;
@@ -653,7 +654,8 @@ QCoro::Task<> AppSidebar::_confirmDeleteConversation(Conversation conversation)
     const std::optional<bool> answer = co_await showElegantConfirm(this, title, confirm, options);
     if (!guard || answer != true)
         co_return;
-    const bool deleted = co_await ConversationService::deleteConversation(conversation.id);
+    const bool deleted
+        = co_await ConversationService(DioClient::instance()).deleteConversation(conversation.id);
     if (!guard)
         co_return;
     if (!deleted) {

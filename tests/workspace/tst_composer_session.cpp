@@ -1,5 +1,6 @@
 #include "data/chat/chat_service.h"
 #include "data/chat_payloads/pending_actions_for_thread_service.h"
+#include "net/dio_client.h"
 #include "test_environment.h"
 #include "workspace/floating_composer_metrics.h"
 #include "workspace/floating_composer_policy.h"
@@ -174,7 +175,8 @@ private Q_SLOTS:
     {
         FloatingComposerSession s;
         ChatService chat;
-        PendingActionsForThreadService thread(QStringLiteral("WHATSAPP"), QStringLiteral("t1"));
+        PendingActionsForThreadService thread(
+            QStringLiteral("WHATSAPP"), QStringLiteral("t1"), DioClient::instance());
         const auto declared = ComposerCapabilities::create({ .literalBinding = whatsapp() });
         const auto lookalike = ComposerCapabilities::create({ .literalBinding = whatsapp() });
 
@@ -281,7 +283,8 @@ private Q_SLOTS:
     {
         FloatingComposerSession s;
         ChatService chat;
-        PendingActionsForThreadService thread(QStringLiteral("WHATSAPP"), QStringLiteral("t1"));
+        PendingActionsForThreadService thread(
+            QStringLiteral("WHATSAPP"), QStringLiteral("t1"), DioClient::instance());
         s.attach(&chat, QStringLiteral("c1"));
         s.setDraft(QStringLiteral("draft"));
         QSignalSpy spy(&s, &FloatingComposerSession::changed);

@@ -77,10 +77,6 @@ ArtifactIO::ArtifactIO(DioClient& client)
     : _client(&client)
 { }
 
-ArtifactIO::ArtifactIO()
-    : _client(&DioClient::instance())
-{ }
-
 bool ArtifactIO::isBackendOwn(const QString& url)
 {
     const QUrl parsed(url, QUrl::StrictMode);

@@ -73,7 +73,6 @@ struct WriteLease {
 class ArtifactIO {
 public:
     explicit ArtifactIO(DioClient& client);
-    ArtifactIO();
 
     // The most bytes a fetch holds: a body declared or found larger is refused.
     static constexpr qint64 maxFetchBytes = 512LL * 1024 * 1024;

@@ -4,6 +4,7 @@
 #include "base/debug_print.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
+#include "net/logged_failure.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -21,6 +22,15 @@ void logKitError(const char* call)
 {
     debugPrint(QStringLiteral("[BrandKitRepository] ") + QLatin1String(call) + QStringLiteral(" error: ")
         + describeException(std::current_exception()));
+}
+
+// A failure of `task` is logged as "[BrandKitRepository] <call> error: <error>"
+// and thrown on.
+template<typename T> QCoro::Task<T> loggedKitCall(const char* call, QCoro::Task<T> task)
+{
+    QString prefix
+        = QStringLiteral("[BrandKitRepository] ") + QLatin1String(call) + QStringLiteral(" error: ");
+    return net::logFailure(std::move(prefix), std::move(task));
 }
 
 // An empty body reads as an empty object; any other body that is no object
@@ -56,57 +66,43 @@ bool kitDeleteOk(const Json& body)
 
 QCoro::Task<QList<BrandKit>> doListKits(DioClient* client)
 {
-    try {
-        auto request = client->get(QStringLiteral("/brand-kits"));
-        const HttpResponse response = co_await std::move(request);
-        const Json& reply = kitReplyObject(response);
-        QList<BrandKit> kits;
-        if (!kitReplyOk(reply))
-            co_return kits;
-        const Json& data = kitReplyData(reply);
-        if (!data.is_array())
-            co_return kits;
-        for (const Json& entry : data)
-            kits.append(BrandKit::fromJson(entry));
+    auto request = client->get(QStringLiteral("/brand-kits"));
+    const HttpResponse response = co_await std::move(request);
+    const Json& reply = kitReplyObject(response);
+    QList<BrandKit> kits;
+    if (!kitReplyOk(reply))
         co_return kits;
-    } catch (...) {
-        logKitError("list");
-        throw;
-    }
+    const Json& data = kitReplyData(reply);
+    if (!data.is_array())
+        co_return kits;
+    for (const Json& entry : data)
+        kits.append(BrandKit::fromJson(entry));
+    co_return kits;
 }
 
 QCoro::Task<std::optional<BrandKit>> doGetDefaultKit(DioClient* client)
 {
+    std::optional<HttpResponse> response;
     try {
         auto request = client->get(QStringLiteral("/brand-kits/default"));
-        const HttpResponse response = co_await std::move(request);
-        const Json& reply = kitReplyObject(response);
-        const Json* data = json::find(reply, "data");
-        if (!kitReplyOk(reply) || !data || !data->is_object())
-            co_return std::nullopt;
-        co_return BrandKit::fromJson(*data);
+        response = co_await std::move(request);
     } catch (const HttpError& e) {
         if (e.status() == 404)
-            co_return std::nullopt;
-        logKitError("getDefault");
-        throw;
-    } catch (...) {
-        logKitError("getDefault");
+            co_return std::nullopt; // no default kit yet
         throw;
     }
+    const Json& reply = kitReplyObject(*response);
+    const Json* data = json::find(reply, "data");
+    if (!kitReplyOk(reply) || !data || !data->is_object())
+        co_return std::nullopt;
+    co_return BrandKit::fromJson(*data);
 }
 
-QCoro::Task<BrandKit> doSendKit(
-    DioClient* client, QByteArray method, QString path, Json body, const char* call)
+QCoro::Task<BrandKit> doSendKit(DioClient* client, QByteArray method, QString path, Json body)
 {
-    try {
-        auto request = client->send(method, path, RequestBody(std::move(body)));
-        const HttpResponse response = co_await std::move(request);
-        co_return BrandKit::fromJson(kitReplyData(response.jsonObject()));
-    } catch (...) {
-        logKitError(call);
-        throw;
-    }
+    auto request = client->send(method, path, RequestBody(std::move(body)));
+    const HttpResponse response = co_await std::move(request);
+    co_return BrandKit::fromJson(kitReplyData(response.jsonObject()));
 }
 
 QCoro::Task<bool> doDeleteKit(DioClient* client, QString path)
@@ -202,30 +198,31 @@ BrandKitRepository::BrandKitRepository(DioClient& client)
     : _client(&client)
 { }
 
-BrandKitRepository::BrandKitRepository()
-    : BrandKitRepository(DioClient::instance())
-{ }
-
 QCoro::Task<QList<BrandKit>> BrandKitRepository::list() const
 {
-    return doListKits(_client);
+    QCoro::Task<QList<BrandKit>> task = doListKits(_client);
+    return loggedKitCall("list", std::move(task));
 }
 
 QCoro::Task<std::optional<BrandKit>> BrandKitRepository::getDefault() const
 {
-    return doGetDefaultKit(_client);
+    QCoro::Task<std::optional<BrandKit>> task = doGetDefaultKit(_client);
+    return loggedKitCall("getDefault", std::move(task));
 }
 
 QCoro::Task<BrandKit> BrandKitRepository::create(QString name, BrandKitFields fields) const
 {
     fields.name = std::move(name);
-    return doSendKit(
-        _client, QByteArrayLiteral("POST"), QStringLiteral("/brand-kits"), fields.toJson(), "create");
+    QCoro::Task<BrandKit> task
+        = doSendKit(_client, QByteArrayLiteral("POST"), QStringLiteral("/brand-kits"), fields.toJson());
+    return loggedKitCall("create", std::move(task));
 }
 
 QCoro::Task<BrandKit> BrandKitRepository::update(QString kitId, BrandKitFields fields) const
 {
-    return doSendKit(_client, QByteArrayLiteral("PATCH"), kitPath(kitId), fields.toJson(), "update");
+    QCoro::Task<BrandKit> task
+        = doSendKit(_client, QByteArrayLiteral("PATCH"), kitPath(kitId), fields.toJson());
+    return loggedKitCall("update", std::move(task));
 }
 
 QCoro::Task<bool> BrandKitRepository::deleteKit(QString kitId) const

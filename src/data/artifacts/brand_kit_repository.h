@@ -27,7 +27,6 @@ private:
 class BrandKitRepository {
 public:
     explicit BrandKitRepository(DioClient& client);
-    BrandKitRepository();
 
     // GET /brand-kits: every kit in the server's order; an empty list when
     // the reply is no success or holds no list.

@@ -21,7 +21,7 @@ SagaReviewGridArtifact::SagaReviewGridArtifact(
     : Artifact(parent)
     , _interruptId(std::move(interruptId))
     , _sagaId(std::move(sagaId))
-    , _api(source ? std::move(source) : std::make_shared<HttpSagaReviewDataSource>())
+    , _api(std::move(source))
 {
     runDetached(refresh());
     startPolling();

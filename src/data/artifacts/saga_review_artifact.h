@@ -30,9 +30,9 @@ public:
     static inline const QString loadFailedMessage
         = QStringLiteral("Couldn't load this review. Pull to try again.");
 
-    // `source` defaults to the HTTP data source on the shared client.
-    SagaReviewGridArtifact(QString interruptId, QString sagaId,
-        std::shared_ptr<SagaReviewDataSource> source = nullptr, QObject* parent = nullptr);
+    // Reads the review through `source` (not null).
+    SagaReviewGridArtifact(QString interruptId, QString sagaId, std::shared_ptr<SagaReviewDataSource> source,
+        QObject* parent = nullptr);
 
     QString kind() const override { return QStringLiteral("saga-review-grid"); }
     // Names the saga, not a version.

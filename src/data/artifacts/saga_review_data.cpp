@@ -268,7 +268,7 @@ HttpSagaReviewDataSource::HttpSagaReviewDataSource(DioClient* client)
 
 DioClient& HttpSagaReviewDataSource::http() const
 {
-    return _client ? *_client : DioClient::instance();
+    return *_client;
 }
 
 QCoro::Task<SagaReviewResponse> HttpSagaReviewDataSource::fetchReview(QString sagaId, int limit, int offset)

@@ -153,7 +153,7 @@ public:
 // percent-encoded into the path.
 class HttpSagaReviewDataSource : public SagaReviewDataSource {
 public:
-    explicit HttpSagaReviewDataSource(DioClient* client = nullptr);
+    explicit HttpSagaReviewDataSource(DioClient* client);
 
     QCoro::Task<SagaReviewResponse> fetchReview(QString sagaId, int limit = 100, int offset = 0) override;
     QCoro::Task<> release(QString sagaId, QString scope, QStringList postIds = {},

@@ -124,7 +124,7 @@ StudioDocumentIO::StudioDocumentIO(DioClient* client)
 
 DioClient& StudioDocumentIO::http() const
 {
-    return _client ? *_client : DioClient::instance();
+    return *_client;
 }
 
 QCoro::Task<QList<DeckVersion>> StudioDocumentIO::listDeckVersions(QString deckId) const

@@ -87,7 +87,7 @@ public:
     // A library document by its id (none when the server has none).
     using DocumentLookup = std::function<QCoro::Task<std::optional<Document>>(QString id)>;
 
-    explicit StudioDocumentIO(DioClient* client = nullptr);
+    explicit StudioDocumentIO(DioClient* client);
 
     // Replaces the library look-up of fetchMagazineSpec (by default GET
     // "/documents/<id>" on the same client).

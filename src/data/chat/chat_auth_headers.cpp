@@ -8,18 +8,18 @@
 
 namespace chat_auth_headers {
 
-QCoro::Task<HttpHeaders> build(QUrl target)
+QCoro::Task<HttpHeaders> build(QUrl target, DioClient* client)
 {
     HttpHeaders headers;
     if (!DioClient::isServiceHost(target))
         co_return headers;
 
-    (void)co_await DioClient::instance().ensureValidToken();
+    (void)co_await client->ensureValidToken();
     const QString token = (co_await TokenStore::accessToken()).value_or(QString());
     headers.append({ QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + token.toUtf8() });
 
     try {
-        const std::shared_ptr<SessionTerminator> session = DioClient::instance().sessionTerminator();
+        const std::shared_ptr<SessionTerminator> session = client->sessionTerminator();
         const std::optional<QString> userId = session ? session->sessionUserId() : std::nullopt;
         if (userId) {
             const std::optional<QString> leaderId

@@ -40,12 +40,6 @@ ChatEntityRefreshTarget*& chat_detail::entityRefreshTargetSlot()
     return target;
 }
 
-// A failure of a send whose text is shown after "Failed to send message: ".
-class ChatSendFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 void ConversationIdNotifier::setValue(std::optional<QString> value)
 {
     if (_value == value)
@@ -55,11 +49,17 @@ void ConversationIdNotifier::setValue(std::optional<QString> value)
 }
 
 ChatService::ChatService(QObject* parent)
+    : ChatService(DioClient::instance(), parent)
+{ }
+
+ChatService::ChatService(DioClient& client, QObject* parent)
     : QObject(parent)
     , _reader([this](const ChatStreamEvent& event) { processStreamEvent(event, _readerPlaceholderId); },
           [this] { finishStreaming(); })
     , _notifyTimer(new QTimer(this))
     , _reasoningTimer(new QTimer(this))
+    , _client(&client)
+    , _conversations(client)
     , _auxClient(new ChatHttpClient(this))
     , _runStatusTimer(new QTimer(this))
 {
@@ -331,6 +331,69 @@ void ChatService::supersedePendingInterrupts()
     }
 }
 
+quint64 ChatService::startTurn(const QString& workflowStatus)
+{
+    setSending(true);
+    setStreaming(true);
+    clearError();
+    _stopRequested = false;
+    setWorkflowStatus(workflowStatus);
+    resetTurnState();
+    return ++_turnGeneration;
+}
+
+QCoro::Task<bool> ChatService::openTurn(QString placeholderId, quint64 turn, TurnSteps steps)
+{
+    QPointer<ChatService> self(this);
+    const bool newMessage = steps.kind == StreamKind::turn;
+    QString failure;
+    try {
+        const QUrl url(DioClient::url(MicroserviceHost::ai, QStringLiteral("/conversation/respond")));
+        HttpHeaders headers = co_await chat_auth_headers::build(url, _client);
+        if (!self || turn != _turnGeneration)
+            co_return false;
+
+        Json body = steps.body(url);
+        const ChatHttpStreamOpen open = co_await openRespondStream(url, std::move(headers), std::move(body));
+        if (!self || turn != _turnGeneration)
+            co_return false;
+        if (open.status == 200) {
+            if (steps.opened)
+                steps.opened();
+            notifyListeners();
+            listenToStream(open.stream, placeholderId, steps.kind, turn);
+            setSending(false);
+            co_return true;
+        }
+        failure = (newMessage ? QStringLiteral("Failed to stream response: ")
+                              : QStringLiteral("Failed to stream interrupt response: "))
+            + QString::number(open.status) + QStringLiteral(", body: ") + redactedExcerpt(open.body);
+    } catch (const std::exception& e) {
+        failure = describe(e);
+    }
+
+    if (!self || turn != _turnGeneration || _isDisposed)
+        co_return false; // stopped or disposed meanwhile: not a failure of this turn
+    if (_stopRequested) {
+        // The leader stopped the turn before the stream opened.
+        _stopRequested = false;
+        co_return false;
+    }
+    if (steps.failed)
+        steps.failed();
+    const QString reason = QStringLiteral("Exception: ") + failure;
+    if (newMessage) {
+        setError(QStringLiteral("Failed to send message: ") + reason);
+        debugPrint(QStringLiteral("[ChatService] Failed to send message: ") + reason);
+    } else {
+        setError(QStringLiteral("Failed to send interrupt response: ") + reason);
+        debugPrint(QStringLiteral("[ChatService] Error sending interrupt response: ") + reason);
+    }
+    finishStreaming();
+    setSending(false);
+    co_return false;
+}
+
 QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, ChatSendOptions options)
 {
     const QString trimmed = text.trimmed();
@@ -339,15 +402,8 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, ChatSendOptions
     if ((trimmed.isEmpty() && !anyUploaded) || _isSending || _isStreaming || _isDisposed)
         co_return false;
 
-    QPointer<ChatService> self(this);
     stopPolling();
-    setSending(true);
-    setStreaming(true);
-    clearError();
-    _stopRequested = false;
-    setWorkflowStatus(QStringLiteral("Thinking..."));
-    resetTurnState();
-    const quint64 turn = ++_turnGeneration;
+    const quint64 turn = startTurn(QStringLiteral("Thinking..."));
 
     supersedePendingInterrupts();
 
@@ -359,21 +415,18 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, ChatSendOptions
         QStringLiteral("temp-ai-"), QStringLiteral("assistant"), MessageDirection::INBOUND);
     const QString placeholderId = placeholder.id;
 
-    try {
-        Json history = Json::array();
-        for (const Message& m : _messages)
-            history.push_back(Json { { "role", jtext(m.role()) }, { "content", jtext(m.content) } });
-        history.push_back(Json { { "role", "user" }, { "content", jtext(trimmed) } });
+    Json history = Json::array();
+    for (const Message& m : _messages)
+        history.push_back(Json { { "role", jtext(m.role()) }, { "content", jtext(m.content) } });
+    history.push_back(Json { { "role", "user" }, { "content", jtext(trimmed) } });
 
-        _messages.append(user);
-        touchList();
-        notifyListeners();
+    _messages.append(user);
+    touchList();
+    notifyListeners();
 
-        const QUrl url(DioClient::url(MicroserviceHost::ai, QStringLiteral("/conversation/respond")));
-        HttpHeaders headers = co_await chat_auth_headers::build(url);
-        if (!self || turn != _turnGeneration)
-            co_return false;
-
+    TurnSteps steps;
+    steps.kind = StreamKind::turn;
+    steps.body = [this, &history, &trimmed, &options](const QUrl&) {
         Json body = Json::object();
         body["history"] = std::move(history);
         body["command"] = jtext(trimmed);
@@ -396,46 +449,20 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, ChatSendOptions
             if (std::optional<Json> context = provider(); context && context->is_object())
                 body["desktopContext"] = std::move(*context);
         }
-
-        const ChatHttpStreamOpen open = co_await openRespondStream(url, std::move(headers), std::move(body));
-        if (!self || turn != _turnGeneration)
-            co_return false;
-        if (open.status != 200) {
-            throw ChatSendFailure(QString("Exception: Failed to stream response: "
-                + QString::number(open.status) + ", body: " + redactedExcerpt(open.body))
-                                      .toStdString());
-        }
-
-        _streamingMessageId = placeholderId;
+        return body;
+    };
+    steps.opened = [this, &placeholder] {
+        _streamingMessageId = placeholder.id;
         _messages.append(placeholder);
         touchList();
-        notifyListeners();
-        listenToStream(open.stream, placeholderId, StreamKind::turn, turn);
-        setSending(false);
-        co_return true;
-    } catch (const std::exception& e) {
-        if (!self)
-            co_return false;
-        if (turn != _turnGeneration || _isDisposed)
-            co_return false; // stopped or disposed meanwhile: not a failure of this turn
-        if (_stopRequested) {
-            // The leader stopped the turn before the stream opened.
-            _stopRequested = false;
-            co_return false;
-        }
+    };
+    steps.failed = [this, &user, &placeholderId, &text, &options] {
         removeMessageById(user.id);
         removeMessageById(placeholderId);
         _lastFailedSend = FailedSend { text, options.attachments, options.screenSnapshot,
             options.activeArtifactId, options.activeArtifactFingerprint };
-        const QString reason = dynamic_cast<const ChatSendFailure*>(&e)
-            ? describe(e)
-            : QStringLiteral("Exception: ") + describe(e);
-        setError(QStringLiteral("Failed to send message: ") + reason);
-        debugPrint(QStringLiteral("[ChatService] Failed to send message: ") + reason);
-        finishStreaming();
-        setSending(false);
-        co_return false;
-    }
+    };
+    co_return co_await openTurn(placeholderId, turn, std::move(steps));
 }
 
 void ChatService::listenToStream(

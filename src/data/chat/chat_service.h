@@ -6,6 +6,7 @@
 #include "data/chat/chat_stream_reader.h"
 #include "data/chat/chat_stream_records.h"
 #include "data/chat/conversation.h"
+#include "data/chat/conversation_service.h"
 #include "data/chat/message.h"
 #include "data/chat_records/bound_artifact.h"
 #include "net/http_request.h"
@@ -23,6 +24,7 @@
 #include <optional>
 
 class ChatHttpClient;
+class DioClient;
 class ChatHttpStream;
 struct ChatHttpStreamOpen;
 class QTimer;
@@ -152,6 +154,9 @@ public:
     static constexpr int runStatusIntervalMs = 2500;
     static constexpr int reasoningNotifyIntervalMs = 80;
 
+    // Reads conversations through `client`.
+    explicit ChatService(DioClient& client, QObject* parent = nullptr);
+    // Reads conversations through the application's client.
     explicit ChatService(QObject* parent = nullptr);
     ~ChatService() override;
 
@@ -286,8 +291,26 @@ private:
     void resetTurnState();
     void supersedePendingInterrupts();
     Message buildPlaceholder(const QString& prefix, const QString& role, MessageDirection direction) const;
-    QCoro::Task<bool> openReplyStream(ChatHttpClient* client, Json body, QString placeholderId,
-        StreamKind kind, quint64 turn, bool addPlaceholderOnOpen, std::function<void()> onOpened);
+    // What a turn (a new message or an interrupt answer) adds to the one
+    // start, stream opening and ending they share.
+    struct TurnSteps {
+        TurnSteps() = default;
+        StreamKind kind = StreamKind::turn;
+        // The request body, built once the headers are there.
+        std::function<Json(const QUrl& url)> body = {};
+        // Runs once the stream answered 200, before it is listened to.
+        std::function<void()> opened = {};
+        // Undoes what the turn added, when its send failed.
+        std::function<void()> failed = {};
+    };
+    // Marks a turn as under way (sending, streaming, no error, the workflow
+    // status) with fresh turn state; gives the turn's generation.
+    quint64 startTurn(const QString& workflowStatus);
+    // Opens the reply stream of `turn` and listens to it with `placeholderId`
+    // as the reply. True when the stream opened. A failure that is the
+    // turn's own (not a stop, a later turn or disposal) is undone, shown and
+    // logged, and ends the turn.
+    QCoro::Task<bool> openTurn(QString placeholderId, quint64 turn, TurnSteps steps);
     void listenToStream(ChatHttpStream* stream, const QString& placeholderId, StreamKind kind, quint64 turn);
     void finishStreaming();
     void removeEmptyPendingAiPlaceholders();
@@ -413,6 +436,8 @@ private:
     bool _reasoningNotifyPending = false;
 
     // loading and polling
+    DioClient* _client; // token refresh, the signed-in member
+    ConversationService _conversations;
     quint64 _loadGeneration = 0;
     ChatHttpClient* _auxClient; // run status, stop, commit
     QTimer* _runStatusTimer;

@@ -44,11 +44,6 @@ QString apiBase()
     return base;
 }
 
-class InterruptSendFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 } // namespace
 
 // --- Optimistic resolution ------------------------------------------------------------
@@ -233,7 +228,7 @@ QCoro::Task<bool> ChatService::finalizeStrategyDraft(
         ChatHttpRequest request;
         request.method = "POST";
         request.url = url;
-        request.headers = co_await chat_auth_headers::build(url);
+        request.headers = co_await chat_auth_headers::build(url, _client);
         if (!self || _isDisposed)
             co_return false;
         addHeader(request.headers, "Content-Type", QByteArrayLiteral("application/json"));
@@ -270,14 +265,7 @@ QCoro::Task<bool> ChatService::sendInterruptResponseToApi(QString command, QStri
 {
     if (refuseReply() || _isDisposed)
         co_return false;
-    QPointer<ChatService> self(this);
-    setSending(true);
-    setStreaming(true);
-    clearError();
-    _stopRequested = false;
-    setWorkflowStatus(QStringLiteral("Processing..."));
-    resetTurnState();
-    const quint64 turn = ++_turnGeneration;
+    const quint64 turn = startTurn(QStringLiteral("Processing..."));
 
     const Message placeholder = buildPlaceholder(
         QStringLiteral("temp-ai-"), QStringLiteral("assistant"), MessageDirection::INBOUND);
@@ -286,12 +274,9 @@ QCoro::Task<bool> ChatService::sendInterruptResponseToApi(QString command, QStri
     touchList();
     notifyListeners();
 
-    try {
-        const QUrl url(DioClient::url(MicroserviceHost::ai, QStringLiteral("/conversation/respond")));
-        HttpHeaders headers = co_await chat_auth_headers::build(url);
-        if (!self || turn != _turnGeneration)
-            co_return false;
-
+    TurnSteps steps;
+    steps.kind = StreamKind::interruptReply;
+    steps.body = [this, &command, &interruptId, &event, &resumeAddress, &operatorNote](const QUrl& url) {
         Json body = Json::object();
         body["history"] = Json::array();
         body["command"] = jtext(command);
@@ -306,40 +291,14 @@ QCoro::Task<bool> ChatService::sendInterruptResponseToApi(QString command, QStri
                 resume["operatorNote"] = jtext(operatorNote->trimmed());
             body["resumeEvent"] = std::move(resume);
         }
-
         debugPrint(QStringLiteral("[ChatService] Sending interrupt response to ") + url.toString()
             + QStringLiteral(" with empty history"));
-        const ChatHttpStreamOpen open = co_await openRespondStream(url, std::move(headers), std::move(body));
-        if (!self || turn != _turnGeneration)
-            co_return false;
-        if (open.status != 200) {
-            throw InterruptSendFailure(QString("Exception: Failed to stream interrupt response: "
-                + QString::number(open.status) + ", body: " + redactedExcerpt(open.body))
-                                           .toStdString());
-        }
-
-        resolveOptimistically(interruptId, action, event.get());
-        notifyListeners();
-        listenToStream(open.stream, placeholder.id, StreamKind::interruptReply, turn);
-        setSending(false);
-        co_return true;
-    } catch (const std::exception& e) {
-        if (!self || turn != _turnGeneration || _isDisposed)
-            co_return false;
-        if (_stopRequested) {
-            _stopRequested = false;
-            co_return false;
-        }
-        removeMessageById(placeholder.id);
-        const QString reason = dynamic_cast<const InterruptSendFailure*>(&e)
-            ? describeActionError(e)
-            : QStringLiteral("Exception: ") + describeActionError(e);
-        setError(QStringLiteral("Failed to send interrupt response: ") + reason);
-        debugPrint(QStringLiteral("[ChatService] Error sending interrupt response: ") + reason);
-        finishStreaming();
-        setSending(false);
-        co_return false;
-    }
+        return body;
+    };
+    steps.opened
+        = [this, &interruptId, &action, &event] { resolveOptimistically(interruptId, action, event.get()); };
+    steps.failed = [this, &placeholder] { removeMessageById(placeholder.id); };
+    co_return co_await openTurn(placeholder.id, turn, std::move(steps));
 }
 
 // --- Stop, edit, retry ----------------------------------------------------------------------
@@ -384,7 +343,7 @@ QCoro::Task<> ChatService::postStopRun(QString conversationId)
         ChatHttpRequest request;
         request.method = "POST";
         request.url = url;
-        request.headers = co_await chat_auth_headers::build(url);
+        request.headers = co_await chat_auth_headers::build(url, _client);
         if (!self || _isDisposed)
             co_return;
         addHeader(request.headers, "Content-Type", QByteArrayLiteral("application/json"));
@@ -414,7 +373,7 @@ QCoro::Task<bool> ChatService::editAndResume(QString messageId, QString newText)
 
     TruncateResult truncated;
     try {
-        truncated = co_await ConversationService::truncateMessages(conversationId, messageId);
+        truncated = co_await _conversations.truncateMessages(conversationId, messageId);
     } catch (const TruncateFailedException& e) {
         if (!self)
             co_return false;

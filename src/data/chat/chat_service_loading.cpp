@@ -87,7 +87,7 @@ QCoro::Task<> ChatService::loadMessages(ChatLoadOptions options)
         query.includeArtifacts = options.includeArtifacts;
         query.suppressErrorToast = true;
         query.readNewest = firstScreenMessages;
-        conversation = co_await ConversationService::getConversationById(conversationId, std::move(query));
+        conversation = co_await _conversations.getConversationById(conversationId, std::move(query));
     } catch (const ConversationNotFoundException& e) {
         if (!self)
             co_return;
@@ -199,7 +199,7 @@ QCoro::Task<bool> ChatService::loadOlderMessages()
 
     std::optional<Conversation> conversation;
     try {
-        conversation = co_await ConversationService::getConversationById(
+        conversation = co_await _conversations.getConversationById(
             conversationId, ConversationQuery::forPage(page, pageSize));
     } catch (const std::exception& e) {
         if (!self)
@@ -431,7 +431,7 @@ QCoro::Task<std::optional<bool>> ChatService::fetchRunStatus(QString conversatio
                 + QStringLiteral("/run-status")));
         ChatHttpRequest request;
         request.url = url;
-        request.headers = co_await chat_auth_headers::build(url);
+        request.headers = co_await chat_auth_headers::build(url, _client);
         request.timeout = 5s;
         if (!self || _isDisposed)
             co_return std::nullopt;
@@ -558,7 +558,7 @@ QCoro::Task<> ChatService::resultPollTick(quint64 pollGeneration)
 
     try {
         const std::optional<Conversation> conversation
-            = co_await ConversationService::getConversationById(_resultPoll->conversationId);
+            = co_await _conversations.getConversationById(_resultPoll->conversationId);
         if (!current())
             co_return;
         if (!conversation || !conversation->messages) {

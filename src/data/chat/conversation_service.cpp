@@ -4,6 +4,7 @@
 #include "base/debug_print.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
+#include "net/logged_failure.h"
 
 namespace {
 
@@ -57,9 +58,14 @@ QString TruncateFailedException::toString() const
     return QStringLiteral("TruncateFailedException(") + _message + QLatin1Char(')');
 }
 
+ConversationService::ConversationService(DioClient& client)
+    : _client(&client)
+{ }
+
 QCoro::Task<PaginatedResponse<Conversation>> ConversationService::getConversations(
-    PaginationParams params, std::optional<QString> search, std::optional<QString> source)
+    PaginationParams params, std::optional<QString> search, std::optional<QString> source) const
 {
+    DioClient* client = _client;
     const QString searchText = search ? search->trimmed() : QString();
     debugPrint(QStringLiteral("[ConversationService] Getting conversations: page=")
         + QString::number(params.page) + QStringLiteral(", limit=") + QString::number(params.limit)
@@ -72,13 +78,9 @@ QCoro::Task<PaginatedResponse<Conversation>> ConversationService::getConversatio
     if (!searchText.isEmpty())
         options.query.append({ QStringLiteral("search"), searchText });
 
-    HttpResponse response;
-    try {
-        response = co_await DioClient::instance().get(QStringLiteral("/conversations"), options);
-    } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("[ConversationService] Failed to fetch conversations: ") + text(e));
-        throw;
-    }
+    QString failurePrefix = QStringLiteral("[ConversationService] Failed to fetch conversations: ");
+    QCoro::Task<HttpResponse> request = client->get(QStringLiteral("/conversations"), options);
+    const HttpResponse response = co_await net::logFailure(std::move(failurePrefix), std::move(request));
 
     try {
         const Json& body = response.body();
@@ -118,8 +120,9 @@ QCoro::Task<PaginatedResponse<Conversation>> ConversationService::getConversatio
 }
 
 QCoro::Task<std::optional<Conversation>> ConversationService::getConversationById(
-    QString conversationId, ConversationQuery query)
+    QString conversationId, ConversationQuery query) const
 {
+    DioClient* client = _client;
     debugPrint(QStringLiteral("[ConversationService] Getting conversation by ID: ") + conversationId
         + QStringLiteral(" (page=") + (query.page ? QString::number(*query.page) : QStringLiteral("null"))
         + QStringLiteral(", limit=") + (query.limit ? QString::number(*query.limit) : QStringLiteral("null"))
@@ -135,7 +138,7 @@ QCoro::Task<std::optional<Conversation>> ConversationService::getConversationByI
 
     HttpResponse response;
     try {
-        response = co_await DioClient::instance().get(conversationPath(conversationId), options);
+        response = co_await client->get(conversationPath(conversationId), options);
     } catch (const HttpError& e) {
         if (e.status() == 404)
             throw ConversationNotFoundException(conversationId);
@@ -173,8 +176,10 @@ QCoro::Task<std::optional<Conversation>> ConversationService::getConversationByI
     co_return std::nullopt;
 }
 
-QCoro::Task<TruncateResult> ConversationService::truncateMessages(QString conversationId, QString messageId)
+QCoro::Task<TruncateResult> ConversationService::truncateMessages(
+    QString conversationId, QString messageId) const
 {
+    DioClient* client = _client;
     HttpResponse response;
     try {
         // Named arguments: an aggregate temporary inside co_await is destroyed
@@ -182,7 +187,7 @@ QCoro::Task<TruncateResult> ConversationService::truncateMessages(QString conver
         const QString path = conversationPath(conversationId) + QStringLiteral("/messages/")
             + url_utils::pathSegment(messageId) + QStringLiteral("/truncate");
         RequestOptions options;
-        response = co_await DioClient::instance().post(path, RequestBody(), options);
+        response = co_await client->post(path, RequestBody(), options);
     } catch (const HttpError& e) {
         debugPrint(QStringLiteral("[ConversationService] Failed to truncate messages: ") + text(e));
         const Json& body = e.body();
@@ -212,22 +217,18 @@ QCoro::Task<TruncateResult> ConversationService::truncateMessages(QString conver
     co_return TruncateResult { *time };
 }
 
-QCoro::Task<bool> ConversationService::deleteConversation(QString conversationId)
+QCoro::Task<bool> ConversationService::deleteConversation(QString conversationId) const
 {
+    DioClient* client = _client;
     try {
         RequestOptions options;
         const HttpResponse response
-            = co_await DioClient::instance().del(conversationPath(conversationId), RequestBody(), options);
+            = co_await client->del(conversationPath(conversationId), RequestBody(), options);
         co_return response.statusCode() == 200;
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("[ConversationService] Failed to delete conversation: ") + text(e));
         co_return false;
     }
-}
-
-QCoro::Task<QList<BoundArtifact>> ConversationArtifactService::list(QString conversationId)
-{
-    return list(std::move(conversationId), DioClient::instance());
 }
 
 QCoro::Task<QList<BoundArtifact>> ConversationArtifactService::list(QString conversationId, DioClient& client)

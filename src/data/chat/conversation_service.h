@@ -58,31 +58,35 @@ struct ConversationQuery {
     std::optional<qsizetype> readNewest = {};
 };
 
-// The conversation family on the general API host, over the shared client.
-// Ids always travel percent-encoded as one path segment.
+class DioClient;
+
+// The conversation family on the general API host, over the client it is
+// given. Ids always travel percent-encoded as one path segment.
 class ConversationService {
 public:
+    explicit ConversationService(DioClient& client);
+
     // GET /conversations: a paged reply, a bare list (one page) or an empty
     // page. Transport and read failures are logged and thrown.
-    static QCoro::Task<PaginatedResponse<Conversation>> getConversations(PaginationParams params,
-        std::optional<QString> search = std::nullopt, std::optional<QString> source = std::nullopt);
+    QCoro::Task<PaginatedResponse<Conversation>> getConversations(PaginationParams params,
+        std::optional<QString> search = std::nullopt, std::optional<QString> source = std::nullopt) const;
     // GET /conversations/{id}: the conversation, or none when the request or
     // the reading failed. Throws ConversationNotFoundException on 404.
-    static QCoro::Task<std::optional<Conversation>> getConversationById(
-        QString conversationId, ConversationQuery query = {});
+    QCoro::Task<std::optional<Conversation>> getConversationById(
+        QString conversationId, ConversationQuery query = {}) const;
     // POST /conversations/{id}/messages/{messageId}/truncate. Throws
     // TruncateFailedException.
-    static QCoro::Task<TruncateResult> truncateMessages(QString conversationId, QString messageId);
+    QCoro::Task<TruncateResult> truncateMessages(QString conversationId, QString messageId) const;
     // DELETE /conversations/{id}: true for a 200 answer only.
-    static QCoro::Task<bool> deleteConversation(QString conversationId);
-};
+    QCoro::Task<bool> deleteConversation(QString conversationId) const;
 
-class DioClient;
+private:
+    DioClient* _client;
+};
 
 class ConversationArtifactService {
 public:
-    // GET /conversations/{id}/artifacts (no error toast); empty on failure.
-    static QCoro::Task<QList<BoundArtifact>> list(QString conversationId);
-    // The same through `client`.
+    // GET /conversations/{id}/artifacts through `client` (no error toast);
+    // empty on failure.
     static QCoro::Task<QList<BoundArtifact>> list(QString conversationId, DioClient& client);
 };

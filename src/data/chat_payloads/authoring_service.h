@@ -10,7 +10,7 @@
 // The small front pages use to open a strategy authoring conversation.
 class AuthoringService {
 public:
-    explicit AuthoringService(SetupSessionService service = SetupSessionService());
+    explicit AuthoringService(SetupSessionService service);
 
     // The new conversation's id. An origin hint that is no wire name throws
     // SetupSessionException "Unknown origin hint: <text>" before any request;

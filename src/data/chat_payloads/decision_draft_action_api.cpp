@@ -125,10 +125,6 @@ DecisionDraftActionApi::DecisionDraftActionApi(DioClient& client)
     : _client(&client)
 { }
 
-DecisionDraftActionApi::DecisionDraftActionApi()
-    : DecisionDraftActionApi(DioClient::instance())
-{ }
-
 QString DecisionDraftActionApi::holdUntilText(const QDateTime& until)
 {
     return json::dateTimeText(until.toUTC());

@@ -67,7 +67,6 @@ private:
 class DecisionDraftActionApi {
 public:
     explicit DecisionDraftActionApi(DioClient& client);
-    DecisionDraftActionApi();
 
     // POST /pending-actions/{id}/reopen
     QCoro::Task<> reopen(QString actionId) const;

@@ -4,6 +4,7 @@
 #include "base/debug_print.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
+#include "net/logged_failure.h"
 
 namespace {
 
@@ -20,60 +21,39 @@ bool isSuccess(const Json& body)
 
 QCoro::Task<std::optional<Document>> doGetById(DioClient* client, QString id, bool quiet)
 {
-    try {
-        const QString path = documentPath(id);
-        RequestOptions options;
-        options.suppressErrorToast = quiet;
-        auto request = client->get(path, options);
-        const HttpResponse response = co_await std::move(request);
-        const Json& body = response.body();
-        if (!isSuccess(body))
-            co_return std::nullopt;
-        auto data = body.find("data");
-        if (data == body.end() || !data->is_object())
-            co_return std::nullopt;
-        co_return Document::fromJson(*data);
-    } catch (...) {
-        debugPrint(QStringLiteral("[DocumentRepository] Failed to fetch document ") + id
-            + QStringLiteral(": ") + describeException(std::current_exception()));
-        throw;
-    }
+    const QString path = documentPath(id);
+    RequestOptions options;
+    options.suppressErrorToast = quiet;
+    auto request = client->get(path, options);
+    const HttpResponse response = co_await std::move(request);
+    const Json& body = response.body();
+    if (!isSuccess(body))
+        co_return std::nullopt;
+    auto data = body.find("data");
+    if (data == body.end() || !data->is_object())
+        co_return std::nullopt;
+    co_return Document::fromJson(*data);
 }
 
 QCoro::Task<PaginatedResponse<Document>> doList(
     DioClient* client, RequestOptions options, PaginationParams pagination)
 {
-    try {
-        const QString path = QStringLiteral("/documents/available");
-        auto request = client->get(path, options);
-        const HttpResponse response = co_await std::move(request);
-        co_return DocumentRepository::pageFromBody(response.body(), pagination);
-    } catch (...) {
-        debugPrint(QStringLiteral("[DocumentRepository] Failed to fetch documents: ")
-            + describeException(std::current_exception()));
-        throw;
-    }
+    const QString path = QStringLiteral("/documents/available");
+    auto request = client->get(path, options);
+    const HttpResponse response = co_await std::move(request);
+    co_return DocumentRepository::pageFromBody(response.body(), pagination);
 }
 
-QCoro::Task<> doSend(DioClient* client, QByteArray method, QString path, QString logPrefix)
+QCoro::Task<> doSend(DioClient* client, QByteArray method, QString path)
 {
-    try {
-        auto request = client->send(method, path);
-        co_await std::move(request);
-    } catch (...) {
-        debugPrint(logPrefix + describeException(std::current_exception()));
-        throw;
-    }
+    auto request = client->send(method, path);
+    co_await std::move(request);
 }
 
 } // namespace
 
 DocumentRepository::DocumentRepository(DioClient& client)
     : _client(&client)
-{ }
-
-DocumentRepository::DocumentRepository()
-    : DocumentRepository(DioClient::instance())
 { }
 
 PaginatedResponse<Document> DocumentRepository::pageFromBody(
@@ -108,7 +88,10 @@ PaginatedResponse<Document> DocumentRepository::pageFromBody(
 
 QCoro::Task<std::optional<Document>> DocumentRepository::getDocumentById(QString id, bool quiet) const
 {
-    return doGetById(_client, std::move(id), quiet);
+    QString prefix
+        = QStringLiteral("[DocumentRepository] Failed to fetch document ") + id + QStringLiteral(": ");
+    QCoro::Task<std::optional<Document>> task = doGetById(_client, std::move(id), quiet);
+    return net::logFailure(std::move(prefix), std::move(task));
 }
 
 QCoro::Task<PaginatedResponse<Document>> DocumentRepository::getAvailableDocuments(
@@ -126,17 +109,24 @@ QCoro::Task<PaginatedResponse<Document>> DocumentRepository::getAvailableDocumen
         options.query.append({ QStringLiteral("formats"), formats->join(QLatin1Char(',')) });
     if (origin)
         options.query.append({ QStringLiteral("origin"), *origin });
-    return doList(_client, std::move(options), pagination);
+    QString prefix = QStringLiteral("[DocumentRepository] Failed to fetch documents: ");
+    QCoro::Task<PaginatedResponse<Document>> task = doList(_client, std::move(options), pagination);
+    return net::logFailure(std::move(prefix), std::move(task));
 }
 
 QCoro::Task<> DocumentRepository::deleteDocument(QString id) const
 {
-    return doSend(_client, QByteArrayLiteral("DELETE"), documentPath(id),
-        QStringLiteral("[DocumentRepository] Failed to delete document ") + id + QStringLiteral(": "));
+    QString prefix
+        = QStringLiteral("[DocumentRepository] Failed to delete document ") + id + QStringLiteral(": ");
+    QCoro::Task<> task = doSend(_client, QByteArrayLiteral("DELETE"), documentPath(id));
+    return net::logFailure(std::move(prefix), std::move(task));
 }
 
 QCoro::Task<> DocumentRepository::reprocessDocument(QString id) const
 {
-    return doSend(_client, QByteArrayLiteral("POST"), documentPath(id, QStringLiteral("/reprocess")),
-        QStringLiteral("[DocumentRepository] Failed to reprocess document ") + id + QStringLiteral(": "));
+    QString prefix
+        = QStringLiteral("[DocumentRepository] Failed to reprocess document ") + id + QStringLiteral(": ");
+    QCoro::Task<> task
+        = doSend(_client, QByteArrayLiteral("POST"), documentPath(id, QStringLiteral("/reprocess")));
+    return net::logFailure(std::move(prefix), std::move(task));
 }

@@ -18,7 +18,6 @@ class DioClient;
 class DocumentRepository {
 public:
     explicit DocumentRepository(DioClient& client);
-    DocumentRepository();
 
     // GET /documents/{id}: the document when the reply is a map whose
     // `status` is "success" (or whose `success` is true) with a `data` map;

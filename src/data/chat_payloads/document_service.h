@@ -15,7 +15,7 @@ class DocumentService {
 public:
     static constexpr int shortListLimit = 100;
 
-    explicit DocumentService(DocumentRepository repository = DocumentRepository());
+    explicit DocumentService(DocumentRepository repository);
 
     // The document, or nothing; every failure is logged
     // ("[DocumentService] Failed to fetch document <id>: <error>") and

@@ -2,6 +2,7 @@
 
 #include "base/debug_print.h"
 #include "data/chat_payloads/thread_reply_sender.h"
+#include "net/dio_client.h"
 
 #include <array>
 
@@ -113,7 +114,7 @@ std::shared_ptr<ThreadReplySender> LiteralDispatcher::defaultSender()
 {
     std::shared_ptr<ThreadReplySender>& slot = defaultSlot();
     if (!slot)
-        slot = std::make_shared<DioThreadReplySender>();
+        slot = std::make_shared<DioThreadReplySender>(DioClient::instance());
     return slot;
 }
 

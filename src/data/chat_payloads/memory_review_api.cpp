@@ -17,10 +17,6 @@ MemoryReviewApi::MemoryReviewApi(DioClient& client)
     : _client(&client)
 { }
 
-MemoryReviewApi::MemoryReviewApi()
-    : MemoryReviewApi(DioClient::instance())
-{ }
-
 QCoro::Task<> MemoryReviewApi::approve(QString actionId, std::optional<QString> editedText) const
 {
     Json body = Json::object();

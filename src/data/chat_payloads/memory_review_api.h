@@ -12,7 +12,6 @@ class DioClient;
 class MemoryReviewApi {
 public:
     explicit MemoryReviewApi(DioClient& client);
-    MemoryReviewApi();
 
     // POST /pending-actions/{id}/approve with {} or, when `editedText` is not
     // blank, {editedPayload: {captures: [{content: the trimmed text}]}}.

@@ -68,10 +68,6 @@ MessagingComposerApi::MessagingComposerApi(DioClient& client)
     : _client(&client)
 { }
 
-MessagingComposerApi::MessagingComposerApi()
-    : MessagingComposerApi(DioClient::instance())
-{ }
-
 QCoro::Task<PendingActionSnapshot> MessagingComposerApi::draftForThread(QString threadId, QString platform,
     std::optional<QString> platformAccountId, std::optional<QString> guidance) const
 {

@@ -37,7 +37,6 @@ public:
 class MessagingComposerApi {
 public:
     explicit MessagingComposerApi(DioClient& client);
-    MessagingComposerApi();
 
     // POST /pending-actions/threads/{threadId}/draft with {platform,
     // guidance (trimmed, when not blank), platformAccountId (trimmed, when

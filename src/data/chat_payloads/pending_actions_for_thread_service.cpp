@@ -21,11 +21,6 @@ PendingActionsForThreadService::PendingActionsForThreadService(
     , _threadId(std::move(threadId))
 { }
 
-PendingActionsForThreadService::PendingActionsForThreadService(
-    QString platform, QString threadId, QObject* parent)
-    : PendingActionsForThreadService(std::move(platform), std::move(threadId), DioClient::instance(), parent)
-{ }
-
 PendingActionsForThreadService::~PendingActionsForThreadService()
 {
     dispose();

@@ -28,7 +28,6 @@ public:
     // "FACEBOOK-MESSENGER", or another platform name in upper case.
     PendingActionsForThreadService(
         QString platform, QString threadId, DioClient& client, QObject* parent = nullptr);
-    PendingActionsForThreadService(QString platform, QString threadId, QObject* parent = nullptr);
     ~PendingActionsForThreadService() override;
 
     const QString& platform() const { return _platform; }

@@ -107,10 +107,6 @@ SetupSessionService::SetupSessionService(DioClient& client)
     : _client(&client)
 { }
 
-SetupSessionService::SetupSessionService()
-    : SetupSessionService(DioClient::instance())
-{ }
-
 QCoro::Task<SetupSessionHandle> SetupSessionService::openSession(
     Json context, SetupKind kind, SetupOriginHint originHint) const
 {

@@ -47,7 +47,6 @@ public:
         = "I couldn't finish setting up this plan. Please try again.";
 
     explicit SetupSessionService(DioClient& client);
-    SetupSessionService();
 
     // POST /setup/sessions with {kind, originHint, context (only when not
     // empty)}; the reply's `data` object is the handle. Every failure throws

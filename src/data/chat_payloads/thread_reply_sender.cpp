@@ -4,28 +4,27 @@
 #include "base/debug_print.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
+#include "net/logged_failure.h"
 
 namespace {
 
-QCoro::Task<> postReply(DioClient* client, QString path, Json body, QString logTag)
+QCoro::Task<> postReply(DioClient* client, QString path, Json body)
 {
-    try {
-        auto request = client->post(path, std::move(body));
-        co_await std::move(request);
-    } catch (...) {
-        debugPrint(logTag + describeException(std::current_exception()));
-        throw;
-    }
+    auto request = client->post(path, std::move(body));
+    co_await std::move(request);
+}
+
+// Posts `body` to `path`; a failure is logged after `logTag` and thrown on.
+QCoro::Task<> loggedReply(DioClient* client, QString path, Json body, QString logTag)
+{
+    QCoro::Task<> task = postReply(client, std::move(path), std::move(body));
+    return net::logFailure(std::move(logTag), std::move(task));
 }
 
 } // namespace
 
 DioThreadReplySender::DioThreadReplySender(DioClient& client)
     : _client(&client)
-{ }
-
-DioThreadReplySender::DioThreadReplySender()
-    : DioThreadReplySender(DioClient::instance())
 { }
 
 QCoro::Task<> DioThreadReplySender::sendSocialReply(QString threadId, QString text, QString pageId,
@@ -38,7 +37,7 @@ QCoro::Task<> DioThreadReplySender::sendSocialReply(QString threadId, QString te
         body["igAccountId"] = json::toStd(*igAccountId);
     body["recipientId"] = json::toStd(recipientId);
     body["message"] = json::toStd(text);
-    return postReply(_client,
+    return loggedReply(_client,
         QStringLiteral("/social-messaging/conversations/") + url_utils::pathSegment(threadId)
             + QStringLiteral("/reply"),
         std::move(body), QStringLiteral("[SocialMessagingService] sendReply error: "));
@@ -51,7 +50,7 @@ QCoro::Task<> DioThreadReplySender::sendWhatsAppReply(
     body["message"] = json::toStd(text);
     if (platformAccountId)
         body["platformAccountId"] = json::toStd(*platformAccountId);
-    return postReply(_client,
+    return loggedReply(_client,
         QStringLiteral("/whatsapp/messaging/conversations/") + url_utils::pathSegment(contactPhone)
             + QStringLiteral("/reply"),
         std::move(body), QStringLiteral("[WhatsAppMessagingService] sendReply error: "));

@@ -30,7 +30,6 @@ public:
 class DioThreadReplySender : public ThreadReplySender {
 public:
     explicit DioThreadReplySender(DioClient& client);
-    DioThreadReplySender();
 
     QCoro::Task<> sendSocialReply(QString threadId, QString text, QString pageId, QString platform,
         QString recipientId, std::optional<QString> igAccountId) override;

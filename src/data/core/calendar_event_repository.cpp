@@ -8,11 +8,10 @@ CalendarEventRepository::CalendarEventRepository(DioClient* client)
 
 QCoro::Task<PaginatedResponse<TrackedEvent>> CalendarEventRepository::getEvents()
 {
-    DioClient& client = _client ? *_client : DioClient::instance();
     RequestOptions options;
     options.query = { { QStringLiteral("limit"), QStringLiteral("all") },
         { QStringLiteral("status"), toWire(EventStatus::active) } };
-    const HttpResponse response = co_await client.get(QStringLiteral("/events"), options);
+    const HttpResponse response = co_await _client->get(QStringLiteral("/events"), options);
     const Json& body = response.body();
     if (body.is_object() && body.contains("status") && body["status"] == "success") {
         const Json data = json::Reader(body).object("data");

@@ -10,8 +10,7 @@ class DioClient;
 // Reads the leader's active calendar events. Stateless.
 class CalendarEventRepository {
 public:
-    // `client` defaults to the shared DioClient.
-    explicit CalendarEventRepository(DioClient* client = nullptr);
+    explicit CalendarEventRepository(DioClient* client);
 
     // GET "/events" with limit=all and status=ACTIVE. A "success" body gives
     // its "data" page; any other body gives an empty page (page 1, limit 0).

@@ -27,6 +27,10 @@ public:
     // e-mail of the wrong shape, before any request; an HTTP failure is
     // logged ("[ContactService] Error updating contact: ") and rethrown as
     // it came.
-    static QCoro::Task<Json> updateContact(
-        QString contactId, ContactUpdate update, DioClient* client = nullptr);
+    explicit ContactService(DioClient* client);
+
+    QCoro::Task<Json> updateContact(QString contactId, ContactUpdate update) const;
+
+private:
+    DioClient* _client;
 };

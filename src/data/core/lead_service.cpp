@@ -16,6 +16,5 @@ QCoro::Task<> LeadService::submitContact(QString email, QString message, QString
             payload[key] = json::toStd(value.trimmed());
     }
     Json body { { "kind", "CONTACT" }, { "payload", std::move(payload) } };
-    DioClient& client = _client ? *_client : DioClient::instance();
-    co_await client.post(QStringLiteral("/lead/submit"), std::move(body));
+    co_await _client->post(QStringLiteral("/lead/submit"), std::move(body));
 }

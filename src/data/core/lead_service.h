@@ -8,7 +8,7 @@ class DioClient;
 // Leads passed on to support ("/lead/submit" on the general API host).
 class LeadService {
 public:
-    explicit LeadService(DioClient* client = nullptr);
+    explicit LeadService(DioClient* client);
 
     // {"kind": "CONTACT", "payload": {"email", "name", "phone", "message"}}:
     // every text trimmed, the e-mail always sent, the others only when not

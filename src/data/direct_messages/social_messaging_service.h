@@ -7,36 +7,48 @@
 
 #include <optional>
 
+class DioClient;
+
 // Direct messages of the connected Facebook Pages (Messenger) and Instagram
-// business accounts, on the general API host through the shared client.
+// business accounts, on the general API host through the client it is given.
 // Every operation logs its failure ("[SocialMessagingService] <op> error: ")
 // and throws it on; a reply whose page is not an object is an empty page.
 // Conversation ids travel percent-encoded as one path segment.
 class SocialMessagingService {
 public:
+    explicit SocialMessagingService(DioClient& client);
+
     // GET /social-messaging/conversations (platform, pageId, igAccountId when
     // given, limit 25); the conversations are tagged with these values.
-    static QCoro::Task<SocialConversationsResponse> getConversations(
-        QString platform, QString pageId, std::optional<QString> igAccountId = std::nullopt);
+    QCoro::Task<SocialConversationsResponse> getConversations(
+        QString platform, QString pageId, std::optional<QString> igAccountId = std::nullopt) const;
     // GET /social-messaging/conversations/{id}/messages (same query).
-    static QCoro::Task<SocialMessagesResponse> getMessages(QString conversationId, QString platform,
-        QString pageId, std::optional<QString> igAccountId = std::nullopt);
+    QCoro::Task<SocialMessagesResponse> getMessages(QString conversationId, QString platform, QString pageId,
+        std::optional<QString> igAccountId = std::nullopt) const;
     // POST /social-messaging/conversations/{id}/reply with platform, pageId,
     // igAccountId (when given), recipientId and message.
-    static QCoro::Task<> sendReply(QString conversationId, QString message, QString platform, QString pageId,
-        QString recipientId, std::optional<QString> igAccountId = std::nullopt);
+    QCoro::Task<> sendReply(QString conversationId, QString message, QString platform, QString pageId,
+        QString recipientId, std::optional<QString> igAccountId = std::nullopt) const;
+
+private:
+    DioClient* _client;
 };
 
 // The user's WhatsApp conversations, same rules as SocialMessagingService.
 class WhatsAppMessagingService {
 public:
+    explicit WhatsAppMessagingService(DioClient& client);
+
     // GET /whatsapp/messaging/conversations (limit 25), tagged page "self",
     // platform "whatsapp".
-    static QCoro::Task<SocialConversationsResponse> getConversations();
+    QCoro::Task<SocialConversationsResponse> getConversations() const;
     // GET /whatsapp/messaging/conversations/{phone}/messages (limit 50).
-    static QCoro::Task<SocialMessagesResponse> getMessages(QString conversationId);
+    QCoro::Task<SocialMessagesResponse> getMessages(QString conversationId) const;
     // POST /whatsapp/messaging/conversations/{phone}/reply with message and
     // platformAccountId (when given).
-    static QCoro::Task<> sendReply(
-        QString contactPhone, QString message, std::optional<QString> platformAccountId = std::nullopt);
+    QCoro::Task<> sendReply(
+        QString contactPhone, QString message, std::optional<QString> platformAccountId = std::nullopt) const;
+
+private:
+    DioClient* _client;
 };

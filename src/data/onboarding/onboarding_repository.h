@@ -9,7 +9,7 @@ class DioClient;
 // The leader's onboarding on the general API host.
 class OnboardingRepository {
 public:
-    explicit OnboardingRepository(DioClient* client = nullptr); // null: the shared client
+    explicit OnboardingRepository(DioClient* client);
 
     // POST /onboarding/reset: starts onboarding again from its beginning; the
     // new onboarding status (the answer's `data` when it is an object, else

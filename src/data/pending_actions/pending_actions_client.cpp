@@ -4,7 +4,7 @@
 #include "net/dio_client.h"
 
 PendingActionsClient::PendingActionsClient(DioClient* client)
-    : _client(client ? client : &DioClient::instance())
+    : _client(client)
 { }
 
 QString PendingActionsClient::actionPath(const QString& id, const QString& verb)

@@ -20,7 +20,7 @@ class PendingActionsClient {
 public:
     static constexpr int queuePageSize = 50;
 
-    explicit PendingActionsClient(DioClient* client = nullptr);
+    explicit PendingActionsClient(DioClient* client);
 
     // "/pending-actions/<id>" or "/pending-actions/<id>/<verb>".
     static QString actionPath(const QString& id, const QString& verb = {});

@@ -26,7 +26,7 @@ struct DecisionUpdate {
 // failure. Only getDecisions lets a failure reach its caller.
 class DecisionRepository : public PlanningClient {
 public:
-    explicit DecisionRepository(DioClient* client = nullptr);
+    explicit DecisionRepository(DioClient* client);
 
     static constexpr int executionLimit = 20;
 

@@ -13,7 +13,7 @@
 // wants {"status": "success"}.
 class GoalService : public PlanningClient {
 public:
-    explicit GoalService(DioClient* client = nullptr);
+    explicit GoalService(DioClient* client);
 
     // Logged and rethrown on failure.
     QCoro::Task<QList<Goal>> listGoals(std::optional<int> take = std::nullopt) const;

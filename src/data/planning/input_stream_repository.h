@@ -11,7 +11,7 @@
 // "data": {...}}; another status gives the empty result.
 class InputStreamRepository : public PlanningClient {
 public:
-    explicit InputStreamRepository(DioClient* client = nullptr);
+    explicit InputStreamRepository(DioClient* client);
 
     static constexpr int pageLimit = 100;
 

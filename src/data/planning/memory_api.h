@@ -70,7 +70,7 @@ using MemoryUserIdSource = std::function<std::optional<QString>()>;
 // HttpError with the call's message.
 class MemoryApi : public PlanningClient {
 public:
-    explicit MemoryApi(DioClient* client = nullptr, MemoryUserIdSource userId = {});
+    explicit MemoryApi(DioClient* client, MemoryUserIdSource userId = {});
 
     static const QString lastLeaderIdKey; // "lastLeaderId"
 

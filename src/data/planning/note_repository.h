@@ -16,8 +16,7 @@ class DioClient;
 // "otherwise" result. Stateless.
 class NoteRepository : public PlanningClient {
 public:
-    // `client` defaults to the shared DioClient.
-    explicit NoteRepository(DioClient* client = nullptr);
+    explicit NoteRepository(DioClient* client);
     virtual ~NoteRepository() = default;
 
     static constexpr int playbookPageLimit = 100;

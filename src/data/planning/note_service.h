@@ -12,8 +12,8 @@
 // result.
 class NoteService {
 public:
-    // Over a fresh repository on `client` (the shared client by default).
-    explicit NoteService(DioClient* client = nullptr);
+    // Over a fresh repository on `client`.
+    explicit NoteService(DioClient* client);
     explicit NoteService(std::shared_ptr<NoteRepository> repository);
 
     // Tags trimmed, lower-cased, blanks and repeats dropped (first kept).

@@ -143,7 +143,7 @@ PlanningClient::PlanningClient(DioClient* client, const char* tag)
 
 DioClient& PlanningClient::http() const
 {
-    return _client ? *_client : DioClient::instance();
+    return *_client;
 }
 
 void PlanningClient::log(const QString& line) const

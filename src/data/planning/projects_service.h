@@ -12,7 +12,7 @@
 // and rethrown.
 class ProjectsService : public PlanningClient {
 public:
-    explicit ProjectsService(DioClient* client = nullptr);
+    explicit ProjectsService(DioClient* client);
 
     QCoro::Task<QList<Project>> listProjects() const;
     // None for a blank id, without a request.

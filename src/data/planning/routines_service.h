@@ -12,7 +12,7 @@
 // "success"} and is quiet. Every failure is logged and rethrown.
 class RoutinesService : public PlanningClient {
 public:
-    explicit RoutinesService(DioClient* client = nullptr);
+    explicit RoutinesService(DioClient* client);
 
     QCoro::Task<QList<Routine>> listRoutines() const;
     QCoro::Task<QList<CheckinLibraryEntry>> listLibrary() const;

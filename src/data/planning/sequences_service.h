@@ -13,7 +13,7 @@
 // logged and rethrown, except getLibraryEntry, which gives none.
 class SequencesService : public PlanningClient {
 public:
-    explicit SequencesService(DioClient* client = nullptr);
+    explicit SequencesService(DioClient* client);
 
     QCoro::Task<QList<Sequence>> listSequences() const;
     // None for a blank id, without a request.

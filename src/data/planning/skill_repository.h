@@ -24,6 +24,6 @@ struct SkillCatalogItem {
 // else the body. Failures are logged and rethrown.
 class SkillRepository : public PlanningClient {
 public:
-    explicit SkillRepository(DioClient* client = nullptr);
+    explicit SkillRepository(DioClient* client);
     QCoro::Task<QList<SkillCatalogItem>> list() const;
 };

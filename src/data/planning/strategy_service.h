@@ -12,7 +12,7 @@
 // "data" object; a reply without one gives none.
 class StrategyService : public PlanningClient {
 public:
-    explicit StrategyService(DioClient* client = nullptr);
+    explicit StrategyService(DioClient* client);
 
     // Logged and rethrown on failure.
     QCoro::Task<PaginatedResponse<Strategy>> listStrategiesPaginated(std::optional<QString> goalId,

@@ -10,7 +10,7 @@
 // "items" or its "subjects") without looking at "status". Never throws.
 class SubjectRepository : public PlanningClient {
 public:
-    explicit SubjectRepository(DioClient* client = nullptr);
+    explicit SubjectRepository(DioClient* client);
 
     static constexpr int listLimit = 100;
 

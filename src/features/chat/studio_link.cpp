@@ -5,6 +5,7 @@
 #include "base/url_utils.h"
 #include "data/planning/projects_service.h"
 #include "navigation/router.h"
+#include "net/dio_client.h"
 #include "ui/artifact_panel/artifact_panel_services.h"
 #include "ui/chat_cards/chat_card_intents.h"
 
@@ -18,7 +19,7 @@ QCoro::Task<std::optional<Project>> fetchWith(const studio_link::Seams& seams, Q
 {
     if (seams.fetchProject)
         co_return co_await seams.fetchProject(std::move(id));
-    const ProjectsService service;
+    const ProjectsService service(&DioClient::instance());
     co_return co_await service.getProject(std::move(id));
 }
 

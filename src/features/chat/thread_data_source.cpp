@@ -4,6 +4,7 @@
 #include "base/debug_print.h"
 #include "data/chat_payloads/pending_actions_for_thread_service.h"
 #include "data/direct_messages/social_messaging_service.h"
+#include "net/dio_client.h"
 
 #include <QDateTime>
 
@@ -15,9 +16,9 @@ QCoro::Task<SocialMessagesResponse> fetchThreadMessages(
     const MessagingThreadConversationDataSource::Inputs& inputs)
 {
     if (inputs.platform == QLatin1String("whatsapp"))
-        co_return co_await WhatsAppMessagingService::getMessages(inputs.threadId);
-    co_return co_await SocialMessagingService::getMessages(
-        inputs.threadId, inputs.platform, inputs.pageId.value_or(QString()), inputs.igAccountId);
+        co_return co_await WhatsAppMessagingService(DioClient::instance()).getMessages(inputs.threadId);
+    co_return co_await SocialMessagingService(DioClient::instance())
+        .getMessages(inputs.threadId, inputs.platform, inputs.pageId.value_or(QString()), inputs.igAccountId);
 }
 
 QCoro::Task<> refreshPending(QPointer<PendingActionsForThreadService> pending)

@@ -2,6 +2,7 @@
 
 #include "auth/auth_service.h"
 #include "data/core/lead_service.h"
+#include "net/dio_client.h"
 
 #include <QDesktopServices>
 
@@ -20,7 +21,7 @@ QCoro::Task<> ContactServices::submitContact(
         co_await send(std::move(email), std::move(message), std::move(name), std::move(phone));
         co_return;
     }
-    LeadService leads;
+    LeadService leads(&DioClient::instance());
     co_await leads.submitContact(std::move(email), std::move(message), std::move(name), std::move(phone));
 }
 

@@ -128,7 +128,8 @@ QCoro::Task<> liveUpdateContact(DioClient* http, QString contactId, std::optiona
     update.phone = std::move(phone);
     if (adoptedFrom)
         update.metadata = Json { { "adoptedFrom", json::toStd(*adoptedFrom) } };
-    co_await ContactService::updateContact(std::move(contactId), std::move(update), http);
+    const ContactService contacts(http);
+    co_await contacts.updateContact(std::move(contactId), std::move(update));
 }
 
 } // namespace

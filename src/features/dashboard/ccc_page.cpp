@@ -62,7 +62,7 @@ QCoro::Task<std::optional<AuditReport>> cccAudit()
 
 QCoro::Task<> cccResetOnboarding()
 {
-    const OnboardingRepository repository;
+    const OnboardingRepository repository(&DioClient::instance());
     co_await repository.reset();
 }
 

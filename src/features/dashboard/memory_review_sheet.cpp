@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "data/chat_payloads/memory_review_api.h"
+#include "net/dio_client.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
@@ -23,13 +24,13 @@ namespace {
 
 QCoro::Task<> approveCapture(DioClient* client, QString id, std::optional<QString> edited)
 {
-    const MemoryReviewApi api = client ? MemoryReviewApi(*client) : MemoryReviewApi();
+    const MemoryReviewApi api = client ? MemoryReviewApi(*client) : MemoryReviewApi(DioClient::instance());
     co_await api.approve(std::move(id), std::move(edited));
 }
 
 QCoro::Task<> rejectCapture(DioClient* client, QString id)
 {
-    const MemoryReviewApi api = client ? MemoryReviewApi(*client) : MemoryReviewApi();
+    const MemoryReviewApi api = client ? MemoryReviewApi(*client) : MemoryReviewApi(DioClient::instance());
     co_await api.reject(std::move(id));
 }
 

@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "data/dashboard/home_widget.h"
 #include "data/planning/memory_api.h"
+#include "net/dio_client.h"
 #include "net/http_error.h"
 #include "ui/kit/elegant_bullet_row.h"
 #include "ui/kit/kit_icon_view.h"
@@ -213,7 +214,7 @@ QCoro::Task<PeriodActivityReport> fetchModuleActivityReport(
         throw std::invalid_argument("fetchModuleActivityReport does not serve BriefingTimeWindow.today");
     const std::optional<QString> subject = readSubjectId(tile);
     const std::optional<QString> module = subject ? std::nullopt : std::optional<QString>(readModuleId(tile));
-    static const MemoryApi shared;
+    static const MemoryApi shared(&DioClient::instance());
     const MemoryApi& memory = api ? *api : shared;
     std::optional<Json> data;
     try {

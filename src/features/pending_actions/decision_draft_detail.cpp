@@ -385,8 +385,9 @@ QCoro::Task<> DecisionDraftDetail::supplyRecipient(
                 metadata["adoptedFrom"] = json::toStd(*adoptedFrom);
                 update.metadata = std::move(metadata);
             }
-            co_await ContactService::updateContact(
-                _view.recipientContactId, update, _options.services.client);
+            const ContactService contacts(
+                _options.services.client ? _options.services.client : &DioClient::instance());
+            co_await contacts.updateContact(_view.recipientContactId, update);
         }
     } catch (...) {
         failure = std::current_exception();

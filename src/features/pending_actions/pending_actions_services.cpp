@@ -19,6 +19,10 @@
 #include <QPointer>
 #include <QWidget>
 
+PendingActionsClient PendingActionsServices::api() const
+{
+    return PendingActionsClient(client ? client : &DioClient::instance());
+}
 void PendingActionsServices::open(const QString& location) const
 {
     if (push) {

@@ -35,7 +35,7 @@ struct PendingActionsServices {
     // Puts the seed into the application-wide composer and focuses it.
     std::function<void(QString seed)> seedComposer;
 
-    PendingActionsClient api() const { return PendingActionsClient(client); }
+    PendingActionsClient api() const;
     void open(const QString& location) const;
     // Only https and the app schemes the platforms are known by; anything
     // else is refused and logged.

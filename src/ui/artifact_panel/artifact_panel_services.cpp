@@ -5,6 +5,7 @@
 #include "data/chat_payloads/document_service.h"
 #include "navigation/route_extra.h"
 #include "navigation/router.h"
+#include "net/dio_client.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
 
 #include <QApplication>
@@ -14,7 +15,7 @@ QCoro::Task<QList<BoundArtifact>> ArtifactPanelServices::versions(QString docume
 {
     if (fetchVersions)
         co_return co_await fetchVersions(std::move(documentId));
-    const ArtifactIO io;
+    const ArtifactIO io(DioClient::instance());
     co_return co_await io.fetchVersions(std::move(documentId));
 }
 
@@ -23,7 +24,7 @@ QCoro::Task<std::optional<Document>> ArtifactPanelServices::document(QString id)
     if (getDocumentById)
         co_return co_await getDocumentById(std::move(id));
     // Only the header's background checks ask: their failures never toast.
-    const DocumentService service;
+    const DocumentService service { DocumentRepository(DioClient::instance()) };
     co_return co_await service.getDocumentById(std::move(id), true);
 }
 

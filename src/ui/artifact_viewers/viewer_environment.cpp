@@ -9,6 +9,7 @@
 #include "data/chat/chat_service.h"
 #include "data/connections/oauth_connection_service.h"
 #include "navigation/router.h"
+#include "net/dio_client.h"
 #include "net/error_translator.h"
 #include "workspace/app_state.h"
 #include "workspace/floating_composer_session.h"
@@ -57,19 +58,19 @@ void ViewerEnvironment::setCurrent(std::shared_ptr<ViewerEnvironment> environmen
 
 const ArtifactIO& ViewerEnvironment::io() const
 {
-    static const ArtifactIO shared;
+    static const ArtifactIO shared(DioClient::instance());
     return shared;
 }
 
 const StudioDocumentIO& ViewerEnvironment::studioIO() const
 {
-    static const StudioDocumentIO shared;
+    static const StudioDocumentIO shared(&DioClient::instance());
     return shared;
 }
 
 std::shared_ptr<SagaReviewDataSource> ViewerEnvironment::sagaReviewSource() const
 {
-    return std::make_shared<HttpSagaReviewDataSource>();
+    return std::make_shared<HttpSagaReviewDataSource>(&DioClient::instance());
 }
 
 QCoro::Task<std::optional<QString>> ViewerEnvironment::saveRawBytesAs(

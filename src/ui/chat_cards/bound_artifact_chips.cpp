@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "data/artifacts/document_format_detector.h"
 #include "data/chat_payloads/document_service.h"
+#include "net/dio_client.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/chat_cards/card_parts.h"
 #include "ui/kit/kit_icon_view.h"
@@ -42,7 +43,7 @@ QCoro::Task<> openBoundArtifact(QString conversationId, BoundArtifact artifact)
             co_await panel.openFromUrl(request);
             co_return;
         }
-        const DocumentService documents;
+        const DocumentService documents { DocumentRepository(DioClient::instance()) };
         const std::optional<Document> document = co_await documents.getDocumentById(artifact.artifactId);
         if (!document || !document->documentUrl || document->documentUrl->isEmpty()) {
             panel.cancelLoading(QStringLiteral("This document is still processing. Try again in a moment."));

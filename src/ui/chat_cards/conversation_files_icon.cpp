@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "data/artifacts/document_format_detector.h"
 #include "data/chat/conversation_service.h"
+#include "net/dio_client.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/chat_cards/bound_artifact_chips.h"
 #include "ui/chat_cards/card_parts.h"
@@ -71,7 +72,7 @@ QCoro::Task<QList<BoundArtifact>> ConversationFilesModel::list(QString conversat
 {
     if (const Lister& lister = installedLister())
         co_return co_await lister(conversationId);
-    co_return co_await ConversationArtifactService::list(conversationId);
+    co_return co_await ConversationArtifactService::list(conversationId, DioClient::instance());
 }
 
 ConversationFilesIcon::ConversationFilesIcon(const QString& conversationId, int popupWidth, QWidget* parent)

@@ -9,6 +9,7 @@
 #include "data/chat_payloads/messaging_composer_api.h"
 #include "data/chat_payloads/pending_actions_for_thread_service.h"
 #include "navigation/router.h"
+#include "net/dio_client.h"
 #include "net/error_translator.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/composer/composer.h"
@@ -505,13 +506,14 @@ QCoro::Task<bool> FloatingComposerHost::dispatchComposerCall(
             if (_services.regenerateDraft)
                 snapshot = co_await _services.regenerateDraft(*activePa, guidance);
             else
-                snapshot = co_await MessagingComposerApi().regenerateDraft(*activePa, guidance);
+                snapshot = co_await MessagingComposerApi(DioClient::instance())
+                               .regenerateDraft(*activePa, guidance);
         } else {
             if (_services.draftForThread)
                 snapshot = co_await _services.draftForThread(*thread, platform, account, guidance);
             else
-                snapshot
-                    = co_await MessagingComposerApi().draftForThread(*thread, platform, account, guidance);
+                snapshot = co_await MessagingComposerApi(DioClient::instance())
+                               .draftForThread(*thread, platform, account, guidance);
         }
         if (!self)
             co_return false;
@@ -565,8 +567,8 @@ QCoro::Task<> FloatingComposerHost::handleModeChange(ComposerMode mode)
         if (_services.draftForThread)
             snapshot = co_await _services.draftForThread(*thread, platform, account, std::nullopt);
         else
-            snapshot
-                = co_await MessagingComposerApi().draftForThread(*thread, platform, account, std::nullopt);
+            snapshot = co_await MessagingComposerApi(DioClient::instance())
+                           .draftForThread(*thread, platform, account, std::nullopt);
         if (!self)
             co_return;
         if (threads)

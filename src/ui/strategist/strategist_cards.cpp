@@ -247,7 +247,8 @@ QCoro::Task<> SourceCadenceRow::pickCadence(int minutes)
     std::optional<QString> failure;
     try {
         const HttpResponse response
-            = co_await PendingActionsClient(_client).patchStreamCadence(_stream.id, minutes);
+            = co_await PendingActionsClient(_client ? _client : &DioClient::instance())
+                  .patchStreamCadence(_stream.id, minutes);
         body = response.hasObjectBody() ? response.body() : Json();
     } catch (const HttpError& error) {
         const QString message = error.response() && error.response()->hasObjectBody()

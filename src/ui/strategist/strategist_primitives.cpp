@@ -5,6 +5,7 @@
 #include "data/planning/schedule_wording.h"
 #include "data/planning/strategy.h"
 #include "navigation/router.h"
+#include "net/dio_client.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_flow_layout.h"
@@ -498,7 +499,7 @@ QCoro::Task<std::optional<QString>> showRestrategizeDialog(QWidget* page, QStrin
             auto open = seams.openSession;
             conversationId = co_await open(context);
         } else {
-            const AuthoringService authoring;
+            const AuthoringService authoring { SetupSessionService(DioClient::instance()) };
             conversationId = co_await authoring.openSession(context, QStringLiteral("restrategize"));
         }
         if (conversationId && conversationId->isEmpty())

@@ -1,5 +1,6 @@
 #include "chat_fixture.h"
 #include "data/chat/conversation_service.h"
+#include "net/dio_client.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -800,8 +801,10 @@ private Q_SLOTS:
         QFETCH(int, items);
         QFETCH(int, totalPages);
         _f->host.onReply("GET", "/conversations", FakeReply::text(200, body, "application/json"));
-        const auto page = QCoro::waitFor(ConversationService::getConversations(
-            PaginationParams { 2, 20 }, QStringLiteral("   "), QStringLiteral("NEW_NEWS,USER_INITIATED")));
+        const auto page
+            = QCoro::waitFor(ConversationService(DioClient::instance())
+                                 .getConversations(PaginationParams { 2, 20 }, QStringLiteral("   "),
+                                     QStringLiteral("NEW_NEWS,USER_INITIATED")));
         QCOMPARE(page.items.size(), items);
         QCOMPARE(page.pagination.totalPages, totalPages);
         QVERIFY(!page.pagination.hasNext);
@@ -817,7 +820,7 @@ private Q_SLOTS:
     {
         _f->host.onReply("GET", "/conversations", FakeReply::text(500, "{}", "application/json"));
         const std::exception_ptr error
-            = failureOf(ConversationService::getConversations(PaginationParams {}));
+            = failureOf(ConversationService(DioClient::instance()).getConversations(PaginationParams {}));
         QVERIFY(error);
         QVERIFY_THROWS_EXCEPTION(HttpError, std::rethrow_exception(error));
         QVERIFY(_f->logged(QStringLiteral("[ConversationService] Failed to fetch conversations: ")));
@@ -837,8 +840,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, id);
         _f->host.onReply("GET", "/conversations/:id", FakeReply::text(200, body, "application/json"));
-        const auto conversation
-            = QCoro::waitFor(ConversationService::getConversationById(QStringLiteral("a/b?c")));
+        const auto conversation = QCoro::waitFor(
+            ConversationService(DioClient::instance()).getConversationById(QStringLiteral("a/b?c")));
         QCOMPARE(conversation ? conversation->id : QString(), id);
         const FakeRequest request = _f->host.lastRequest("GET", "/conversations/:id");
         QCOMPARE(request.rawTarget, QStringLiteral("/conversations/a%2Fb%3Fc")); // one segment, no query
@@ -869,12 +872,12 @@ private Q_SLOTS:
         _f->serveConversation(QStringLiteral("c"), list);
         ConversationQuery query;
         query.readNewest = readNewest;
-        std::optional<Conversation> conversation
-            = QCoro::waitFor(ConversationService::getConversationById(QStringLiteral("c"), query));
+        std::optional<Conversation> conversation = QCoro::waitFor(
+            ConversationService(DioClient::instance()).getConversationById(QStringLiteral("c"), query));
         QVERIFY(conversation);
         QCOMPARE(conversation->olderUnread.size(), older);
-        const std::optional<Conversation> whole
-            = QCoro::waitFor(ConversationService::getConversationById(QStringLiteral("c")));
+        const std::optional<Conversation> whole = QCoro::waitFor(
+            ConversationService(DioClient::instance()).getConversationById(QStringLiteral("c")));
         QVERIFY(whole && whole->olderUnread.isEmpty());
         _f->reset(); // the response is long gone
         QList<Message> all = conversation->olderUnread.read();
@@ -886,8 +889,8 @@ private Q_SLOTS:
     void conversationByIdFailures()
     {
         _f->host.onReply("GET", "/conversations/:id", FakeReply::text(404, "{}", "application/json"));
-        const std::exception_ptr error
-            = failureOf(ConversationService::getConversationById(QStringLiteral("gone")));
+        const std::exception_ptr error = failureOf(
+            ConversationService(DioClient::instance()).getConversationById(QStringLiteral("gone")));
         QVERIFY(error);
         try {
             std::rethrow_exception(error);
@@ -897,7 +900,8 @@ private Q_SLOTS:
             QFAIL("another failure");
         }
         _f->host.onReply("GET", "/conversations/:id", FakeReply::text(503, "{}", "application/json"));
-        QVERIFY(!QCoro::waitFor(ConversationService::getConversationById(QStringLiteral("busy"))));
+        QVERIFY(!QCoro::waitFor(
+            ConversationService(DioClient::instance()).getConversationById(QStringLiteral("busy"))));
     }
 
     void deleteConversation_data()
@@ -914,7 +918,9 @@ private Q_SLOTS:
         QFETCH(bool, deleted);
         _f->host.onReply("DELETE", "/conversations/:id",
             FakeReply::text(status, status == 204 ? "" : "{}", "application/json"));
-        QCOMPARE(QCoro::waitFor(ConversationService::deleteConversation(QStringLiteral("c 1"))), deleted);
+        QCOMPARE(QCoro::waitFor(
+                     ConversationService(DioClient::instance()).deleteConversation(QStringLiteral("c 1"))),
+            deleted);
         QCOMPARE(_f->host.lastRequest("DELETE", "/conversations/:id").rawPath,
             QStringLiteral("/conversations/c%201"));
     }
@@ -939,7 +945,8 @@ private Q_SLOTS:
         _f->host.onReply(
             "GET", "/conversations/:id/artifacts", FakeReply::text(status, body, "application/json"));
         QStringList got;
-        for (const BoundArtifact& a : QCoro::waitFor(ConversationArtifactService::list(QStringLiteral("c1"))))
+        for (const BoundArtifact& a :
+            QCoro::waitFor(ConversationArtifactService::list(QStringLiteral("c1"), DioClient::instance())))
             got << a.artifactId;
         QCOMPARE(got, ids);
     }

@@ -983,6 +983,121 @@ private Q_SLOTS:
         QCoro::waitFor(a.stopGeneration());
     }
 
+    // A new message and an interrupt answer start, open and end their turn
+    // the same way; only their texts and what a failure undoes differ.
+    void bothTurnPathsStartAndEndAlike_data()
+    {
+        QTest::addColumn<bool>("interruptAnswer");
+        QTest::addColumn<QString>("outcome");
+        for (const bool interruptAnswer : { false, true }) {
+            const char* path = interruptAnswer ? "interrupt answer" : "new message";
+            for (const char* outcome : { "opened", "refused", "dropped", "stopped" })
+                QTest::addRow("%s, %s", path, outcome) << interruptAnswer << QString::fromLatin1(outcome);
+        }
+    }
+    void bothTurnPathsStartAndEndAlike()
+    {
+        QFETCH(bool, interruptAnswer);
+        QFETCH(QString, outcome);
+
+        Json metadata
+            = { { "type", "interrupt" }, { "interruptId", "p1" }, { "payloadKind", "goal-proposal-v1" } };
+        Json record
+            = storedMessage("m-int", "assistant", "Approve?", QDateTime::currentDateTimeUtc(), metadata);
+        record["type"] = "interrupt";
+        _f->serveConversation(QStringLiteral("c-paths"), Json::array({ record }));
+        _f->host.onJson(
+            "GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", false } } } });
+        ChatService service;
+        QCoro::waitFor(service.initializeConversation(QStringLiteral("c-paths")));
+        QCOMPARE(service.messages().size(), 1);
+        const QString before = service.messages().first().id;
+
+        if (outcome == QLatin1String("opened"))
+            _f->serveStream(token("Done") + done());
+        else if (outcome == QLatin1String("refused"))
+            _f->host.onReply("POST", "/conversation/respond", FakeReply::text(500, "boom"));
+        else if (outcome == QLatin1String("dropped"))
+            _f->host.onReply("POST", "/conversation/respond", FakeReply::drop());
+        else
+            _f->host.onReply("POST", "/conversation/respond", FakeReply::hang());
+
+        QSignalSpy ended(&ChatService::replyNotifier(), &ChatReplyNotifier::replyEnded);
+        const QString text = QStringLiteral("hello");
+        const QString interruptId = QStringLiteral("p1");
+        const QString action = QStringLiteral("APPROVE");
+        QCoro::Task<bool> task = interruptAnswer ? service.sendInterruptResponse(interruptId, action)
+                                                 : service.sendMessage(text);
+
+        // The start: one turn under way, with the path's own status line.
+        QVERIFY(service.isSending());
+        QVERIFY(service.isStreaming());
+        QVERIFY(!service.error());
+        QCOMPARE(service.workflowStatus().value_or(QString()),
+            interruptAnswer ? QStringLiteral("Processing...") : QStringLiteral("Thinking..."));
+
+        if (outcome == QLatin1String("stopped")) {
+            QTRY_VERIFY(_f->host.count("POST", "/conversation/respond") == 1);
+            QCoro::waitFor(service.stopGeneration());
+        }
+        const bool opened = QCoro::waitFor(std::move(task));
+        QCOMPARE(opened, outcome == QLatin1String("opened"));
+        QVERIFY(waitIdle(service));
+
+        // The ending: nothing left under way, told once to the sidebar.
+        QVERIFY(!service.isSending());
+        QVERIFY(!service.isStreaming());
+        QVERIFY(!service.workflowStatus());
+        QVERIFY(!service.streamingMessageId());
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().first().toString(), QStringLiteral("c-paths"));
+        for (const Message& m : service.messages())
+            QVERIFY2(!m.id.startsWith(QLatin1String("temp-ai-")) || !m.content.isEmpty(), qPrintable(m.id));
+
+        const QString failurePrefix = interruptAnswer ? QStringLiteral("Failed to send interrupt response: ")
+                                                      : QStringLiteral("Failed to send message: ");
+        const QString logPrefix = interruptAnswer
+            ? QStringLiteral("[ChatService] Error sending interrupt response: ")
+            : QStringLiteral("[ChatService] Failed to send message: ");
+        if (outcome == QLatin1String("opened")) {
+            QVERIFY(!service.error());
+            QCOMPARE(service.messages().last().content, QStringLiteral("Done"));
+            QCOMPARE(service.messages().last().status, Status::ACTIVE);
+            QVERIFY(!_f->logged(logPrefix));
+            return;
+        }
+        if (outcome == QLatin1String("stopped")) {
+            // A stop before the stream opened is not a failure of the turn:
+            // nothing is undone, the user's message stays.
+            QVERIFY(!service.error());
+            QVERIFY(!_f->logged(logPrefix));
+            QVERIFY(!service.lastFailedSend());
+            if (!interruptAnswer) {
+                QCOMPARE(service.messages().size(), 2);
+                QCOMPARE(service.messages().last().content, text);
+                return;
+            }
+        } else {
+            QString expected = failurePrefix + QStringLiteral("Exception: ");
+            if (outcome == QLatin1String("refused")) {
+                expected += (interruptAnswer ? QStringLiteral("Failed to stream interrupt response: ")
+                                             : QStringLiteral("Failed to stream response: "))
+                    + QStringLiteral("500, body: boom");
+                QCOMPARE(service.error().value_or(QString()), expected);
+            } else {
+                QVERIFY2(service.error().value_or(QString()).startsWith(expected),
+                    qPrintable(service.error().value_or(QString())));
+            }
+            QCOMPARE(_f->loggedCount(logPrefix), 1);
+            // What the turn added is undone: the user message of a new
+            // message (kept for a retry), the optimistic answer of an interrupt.
+            QCOMPARE(service.lastFailedSend().has_value(), !interruptAnswer);
+            QVERIFY(service.optimisticResolutions().isEmpty());
+        }
+        QCOMPARE(service.messages().size(), 1);
+        QCOMPARE(service.messages().first().id, before);
+    }
+
     void newChatResetsTheSurface()
     {
         ChatService service;

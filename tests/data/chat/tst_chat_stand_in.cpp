@@ -92,15 +92,18 @@ private Q_SLOTS:
         QCOMPARE(reopened.messages().size(), 2);
 
         // The owner's two seeded conversations and the new one, each with its last message.
-        auto list = QCoro::waitFor(ConversationService::getConversations(PaginationParams {}));
+        auto list = QCoro::waitFor(
+            ConversationService(DioClient::instance()).getConversations(PaginationParams {}));
         QCOMPARE(list.items.size(), 3);
         const auto created = std::find_if(list.items.begin(), list.items.end(),
             [&](const Conversation& c) { return c.id == conversationId; });
         QVERIFY(created != list.items.end());
         QVERIFY(created->messages && created->messages->size() == 1);
         QVERIFY(created->messages->first().content.startsWith(QStringLiteral("You said: Plan my month")));
-        QVERIFY(QCoro::waitFor(ConversationService::deleteConversation(conversationId)));
-        list = QCoro::waitFor(ConversationService::getConversations(PaginationParams {}));
+        QVERIFY(
+            QCoro::waitFor(ConversationService(DioClient::instance()).deleteConversation(conversationId)));
+        list = QCoro::waitFor(
+            ConversationService(DioClient::instance()).getConversations(PaginationParams {}));
         QCOMPARE(list.items.size(), 2);
     }
 

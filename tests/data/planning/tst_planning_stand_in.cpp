@@ -7,6 +7,7 @@
 #include "data/planning/sequences_service.h"
 #include "data/planning/strategy_service.h"
 #include "data/planning/subject_repository.h"
+#include "net/dio_client.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
 
@@ -45,92 +46,119 @@ private Q_SLOTS:
     void theOwnerSeesSeededWorkItems()
     {
         signIn(QStringLiteral("owner@vesk.local"));
-        const PaginatedResponse<Decision> rules = runTask(DecisionRepository().getDecisions({ 1, 100 }));
+        const PaginatedResponse<Decision> rules
+            = runTask(DecisionRepository(&DioClient::instance()).getDecisions({ 1, 100 }));
         QCOMPARE(rules.items.size(), 3);
         QCOMPARE(rules.items.first().actions.size(), 2);
         QCOMPARE(
-            runTask(DecisionRepository().getDecisions({ 1, 100 }, QStringLiteral("PAUSED"))).items.size(), 1);
-        QCOMPARE(runTask(DecisionRepository().getDecisionExecutions(QStringLiteral("dec-1"))).size(), 1);
+            runTask(
+                DecisionRepository(&DioClient::instance()).getDecisions({ 1, 100 }, QStringLiteral("PAUSED")))
+                .items.size(),
+            1);
+        QCOMPARE(
+            runTask(DecisionRepository(&DioClient::instance()).getDecisionExecutions(QStringLiteral("dec-1")))
+                .size(),
+            1);
 
         const InputStreamListResult streams
-            = runTask(InputStreamRepository().listStreams(std::nullopt, QStringLiteral("ACTIVE,PAUSED")));
+            = runTask(InputStreamRepository(&DioClient::instance())
+                          .listStreams(std::nullopt, QStringLiteral("ACTIVE,PAUSED")));
         QCOMPARE(streams.total, 2);
         QCOMPARE(streams.items.at(1).name, QStringLiteral("instagram: @olivias_bakery"));
         QCOMPARE(streams.items.at(1).aggregationWindowMinutes, 15);
-        QVERIFY(runTask(InputStreamRepository().pauseStream(QStringLiteral("str-1"))));
+        QVERIFY(runTask(InputStreamRepository(&DioClient::instance()).pauseStream(QStringLiteral("str-1"))));
 
-        const PaginatedResponse<Goal> goals = runTask(GoalService().listGoalsPaginated({ 1, 50 }));
+        const PaginatedResponse<Goal> goals
+            = runTask(GoalService(&DioClient::instance()).listGoalsPaginated({ 1, 50 }));
         QCOMPARE(goals.items.size(), 2);
         QCOMPARE(goals.metadata->at("statusCounts").at("onPace").get<int>(), 1);
-        QCOMPARE(runTask(GoalService().listGoalLibrary()).size(), 1);
+        QCOMPARE(runTask(GoalService(&DioClient::instance()).listGoalLibrary()).size(), 1);
 
         const std::optional<Strategy> strategy
-            = runTask(StrategyService().getStrategy(QStringLiteral("strat-1")));
+            = runTask(StrategyService(&DioClient::instance()).getStrategy(QStringLiteral("strat-1")));
         QVERIFY(strategy && strategy->hydratedGoals);
-        QCOMPARE(runTask(StrategyService().pauseStrategy(QStringLiteral("strat-1")))->status,
+        QCOMPARE(
+            runTask(StrategyService(&DioClient::instance()).pauseStrategy(QStringLiteral("strat-1")))->status,
             StrategyStatus::paused);
 
-        QCOMPARE(runTask(ProjectsService().listProjects()).size(), 2);
-        QCOMPARE(runTask(ProjectsService().getContext(QStringLiteral("proj-1")))->files.size(), 1);
+        QCOMPARE(runTask(ProjectsService(&DioClient::instance()).listProjects()).size(), 2);
+        QCOMPARE(runTask(ProjectsService(&DioClient::instance()).getContext(QStringLiteral("proj-1")))
+                     ->files.size(),
+            1);
 
-        const QList<Sequence> plans = runTask(SequencesService().listSequences());
+        const QList<Sequence> plans = runTask(SequencesService(&DioClient::instance()).listSequences());
         QCOMPARE(plans.size(), 1);
         QCOMPARE(plans.first().laneCounts->waitingOnYou, 1);
         const QList<SequenceEnrollment> people
-            = runTask(SequencesService().listEnrollments(QStringLiteral("seq-1")));
+            = runTask(SequencesService(&DioClient::instance()).listEnrollments(QStringLiteral("seq-1")));
         QCOMPARE(people.at(1).displayContact(), QStringLiteral("orders@beanery.example"));
-        QCOMPARE(runTask(SequencesService().listLibrary()).size(), 1);
+        QCOMPARE(runTask(SequencesService(&DioClient::instance()).listLibrary()).size(), 1);
 
-        const QList<Routine> routines = runTask(RoutinesService().listRoutines());
+        const QList<Routine> routines = runTask(RoutinesService(&DioClient::instance()).listRoutines());
         QCOMPARE(routines.size(), 2);
         QCOMPARE(routines.at(1).cadenceLabel(), QStringLiteral("Every 4 hours"));
-        QCOMPARE(runTask(RoutinesService().listLibrary()).size(), 1);
+        QCOMPARE(runTask(RoutinesService(&DioClient::instance()).listLibrary()).size(), 1);
 
-        const QList<PlaybookNoteEntry> playbooks = runTask(NoteRepository().listPlaybookNotes());
+        const QList<PlaybookNoteEntry> playbooks
+            = runTask(NoteRepository(&DioClient::instance()).listPlaybookNotes());
         QCOMPARE(playbooks.size(), 1);
         QCOMPARE(playbooks.first().note.title, QStringLiteral("Brand voice"));
-        QCOMPARE(runTask(NoteRepository().getNotes({ 1, 20 })).items.size(), 2);
-        QCOMPARE(runTask(NoteRepository().listPlaybookLibrary()).size(), 1);
+        QCOMPARE(runTask(NoteRepository(&DioClient::instance()).getNotes({ 1, 20 })).items.size(), 2);
+        QCOMPARE(runTask(NoteRepository(&DioClient::instance()).listPlaybookLibrary()).size(), 1);
 
-        QCOMPARE(runTask(SubjectRepository().listSubjects()).size(), 2);
+        QCOMPARE(runTask(SubjectRepository(&DioClient::instance()).listSubjects()).size(), 2);
     }
 
     void theOwnerAddsFromTheLibrariesAndChangesItems()
     {
         signIn(QStringLiteral("owner@vesk.local"));
-        QCOMPARE(runTask(RoutinesService().importFromLibrary(QStringLiteral("weekly-review"))).routineId,
+        QCOMPARE(
+            runTask(
+                RoutinesService(&DioClient::instance()).importFromLibrary(QStringLiteral("weekly-review")))
+                .routineId,
             QStringLiteral("imported-weekly-review"));
-        QVERIFY(throwsFrom(RoutinesService().importFromLibrary(QStringLiteral("nope"))));
-        QVERIFY(runTask(SequencesService().importFromLibrary(QStringLiteral("quote-chaser"))).created);
+        QVERIFY(
+            throwsFrom(RoutinesService(&DioClient::instance()).importFromLibrary(QStringLiteral("nope"))));
+        QVERIFY(runTask(
+            SequencesService(&DioClient::instance()).importFromLibrary(QStringLiteral("quote-chaser")))
+                    .created);
         QCOMPARE(
-            runTask(SequencesService().getLibraryEntry(QStringLiteral("quote-chaser")))->steps.size(), 3);
-        QCOMPARE(
-            runTask(NoteRepository().getLibraryPlaybook(QStringLiteral("retail-basics")))->chapters->size(),
+            runTask(SequencesService(&DioClient::instance()).getLibraryEntry(QStringLiteral("quote-chaser")))
+                ->steps.size(),
             3);
-        QVERIFY(runTask(NoteRepository().importPlaybook(QStringLiteral("retail-basics"))).created);
+        QCOMPARE(
+            runTask(
+                NoteRepository(&DioClient::instance()).getLibraryPlaybook(QStringLiteral("retail-basics")))
+                ->chapters->size(),
+            3);
+        QVERIFY(
+            runTask(NoteRepository(&DioClient::instance()).importPlaybook(QStringLiteral("retail-basics")))
+                .created);
 
-        QCOMPARE(runTask(ProjectsService().markDone(QStringLiteral("proj-1")))->status, ProjectStatus::done);
-        QCOMPARE(runTask(SequencesService().patchEnrollment(
-                             QStringLiteral("seq-1"), QStringLiteral("enr-1"), EnrollmentStatus::paused))
+        QCOMPARE(runTask(ProjectsService(&DioClient::instance()).markDone(QStringLiteral("proj-1")))->status,
+            ProjectStatus::done);
+        QCOMPARE(runTask(SequencesService(&DioClient::instance())
+                             .patchEnrollment(
+                                 QStringLiteral("seq-1"), QStringLiteral("enr-1"), EnrollmentStatus::paused))
                      ->status,
             EnrollmentStatus::paused);
-        QVERIFY(runTask(RoutinesService().trigger(QStringLiteral("rt-1"))));
-        QVERIFY(runTask(
-            GoalService().updateGoal(QStringLiteral("goal-2"), Json { { "category", "reputation" } })));
-        QVERIFY(runTask(GoalService().deleteGoal(QStringLiteral("goal-2"))));
-        QCOMPARE(runTask(GoalService().listGoals()).size(), 1);
-        QVERIFY(runTask(DecisionRepository().deleteDecision(QStringLiteral("dec-3"))));
-        QVERIFY(runTask(SubjectRepository().stopWatching(QStringLiteral("subj-2"))));
-        QCOMPARE(runTask(SubjectRepository().listSubjects()).size(), 1);
+        QVERIFY(runTask(RoutinesService(&DioClient::instance()).trigger(QStringLiteral("rt-1"))));
+        QVERIFY(runTask(GoalService(&DioClient::instance())
+                            .updateGoal(QStringLiteral("goal-2"), Json { { "category", "reputation" } })));
+        QVERIFY(runTask(GoalService(&DioClient::instance()).deleteGoal(QStringLiteral("goal-2"))));
+        QCOMPARE(runTask(GoalService(&DioClient::instance()).listGoals()).size(), 1);
+        QVERIFY(runTask(DecisionRepository(&DioClient::instance()).deleteDecision(QStringLiteral("dec-3"))));
+        QVERIFY(runTask(SubjectRepository(&DioClient::instance()).stopWatching(QStringLiteral("subj-2"))));
+        QCOMPARE(runTask(SubjectRepository(&DioClient::instance()).listSubjects()).size(), 1);
     }
 
     void anotherAccountSeesNone()
     {
         signIn(QStringLiteral("member@vesk.local"));
-        QVERIFY(runTask(DecisionRepository().getDecisions({ 1, 100 })).items.isEmpty());
-        QVERIFY(runTask(GoalService().listGoals()).isEmpty());
-        QVERIFY(!runTask(GoalService().getGoal(QStringLiteral("goal-1"))));
-        QVERIFY(runTask(SubjectRepository().listSubjects()).isEmpty());
+        QVERIFY(runTask(DecisionRepository(&DioClient::instance()).getDecisions({ 1, 100 })).items.isEmpty());
+        QVERIFY(runTask(GoalService(&DioClient::instance()).listGoals()).isEmpty());
+        QVERIFY(!runTask(GoalService(&DioClient::instance()).getGoal(QStringLiteral("goal-1"))));
+        QVERIFY(runTask(SubjectRepository(&DioClient::instance()).listSubjects()).isEmpty());
     }
 };
 

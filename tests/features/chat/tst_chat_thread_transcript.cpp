@@ -3,6 +3,7 @@
 #include "data/chat_payloads/pending_actions_for_thread_service.h"
 #include "features/chat/thread_data_source.h"
 #include "features/chat/transcript_view.h"
+#include "net/dio_client.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/approvals/dm_reply_card.h"
@@ -182,7 +183,8 @@ private Q_SLOTS:
         _fx.host.onJson("POST", "/pending-actions/:id/approve", 200,
             Json { { "status", "success" },
                 { "data", draftItem("pa-late", "APPROVED", "2026-01-02T10:00:00Z", "Sure, see you") } });
-        PendingActionsForThreadService pending(QStringLiteral("WHATSAPP"), QStringLiteral("+1555"));
+        PendingActionsForThreadService pending(
+            QStringLiteral("WHATSAPP"), QStringLiteral("+1555"), DioClient::instance());
         Source source({ QStringLiteral("+1555"), {}, QStringLiteral("self"), QStringLiteral("whatsapp") },
             &pending,
             fixed(threadPage({ { "m2", "Tomorrow?", "2026-01-02T10:00:00Z", "c" },
@@ -280,7 +282,8 @@ private Q_SLOTS:
         const QString path = approving ? QStringLiteral("/pending-actions/:id/approve")
                                        : QStringLiteral("/pending-actions/:id/reject");
         _fx.host.onReply("POST", path, FakeReply::text(status, body, "application/json"));
-        PendingActionsForThreadService pending(QStringLiteral("WHATSAPP"), QStringLiteral("+1555"));
+        PendingActionsForThreadService pending(
+            QStringLiteral("WHATSAPP"), QStringLiteral("+1555"), DioClient::instance());
         Source source({ QStringLiteral("+1555"), {}, QStringLiteral("self"), QStringLiteral("whatsapp") },
             &pending, fixed(threadPage({ { "m1", "Hi", "2026-01-01T10:00:00Z", "c" } })));
         TranscriptView view;
@@ -322,7 +325,8 @@ private Q_SLOTS:
     {
         _fx.host.onJson("GET", "/pending-actions", 200,
             draftList(Json::array({ draftItem("pa-1", "PENDING", "2026-01-02T10:00:00Z", "Hello!") })));
-        PendingActionsForThreadService pending(QStringLiteral("WHATSAPP"), QStringLiteral("+1555"));
+        PendingActionsForThreadService pending(
+            QStringLiteral("WHATSAPP"), QStringLiteral("+1555"), DioClient::instance());
         Source source({ QStringLiteral("+1555"), {}, QStringLiteral("self"), QStringLiteral("whatsapp") },
             &pending, fixed(threadPage({})));
         runTask(source.initialLoad());

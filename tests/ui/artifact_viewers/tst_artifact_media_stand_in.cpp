@@ -3,6 +3,7 @@
 #include "data/artifacts/saga_review_artifact.h"
 #include "data/artifacts/studio_document_io.h"
 #include "data/artifacts/url_artifacts.h"
+#include "net/dio_client.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
 #include "ui/artifact_viewers/artifact_viewer_factory.h"
@@ -120,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(reopened);
         QCOMPARE(reopened->fingerprint(), QStringLiteral("deck:deck-1:deck-hash-3"));
 
-        const StudioDocumentIO io;
+        const StudioDocumentIO io(&DioClient::instance());
         try {
             runTask(io.exportDeck(QStringLiteral("deck-1"), QStringLiteral("png"), 2));
             QFAIL("the stand-in's image export is switched off");

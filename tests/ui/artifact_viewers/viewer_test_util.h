@@ -3,6 +3,7 @@
 #include "data/artifacts/saga_review_data.h"
 #include "data/artifacts/studio_document_io.h"
 #include "data/chat/chat_resume_event.h"
+#include "net/dio_client.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/kit/overlays/overlay_entry.h"
 #include "ui/kit/overlays/overlay_host.h"
@@ -34,10 +35,10 @@ public:
     QStringList events;
     QHash<QString, bool> connections;
 
-    DioClient* client = nullptr;
+    DioClient* client = nullptr; // null: the application's client
     std::shared_ptr<SagaReviewDataSource> sagaReviewSource() const override
     {
-        return std::make_shared<HttpSagaReviewDataSource>(client);
+        return std::make_shared<HttpSagaReviewDataSource>(client ? client : &DioClient::instance());
     }
     std::optional<StudioDocumentIO> studioOverride;
     const StudioDocumentIO& studioIO() const override

@@ -1,5 +1,6 @@
 #include "data/attachments/attachment_staging_controller.h"
 #include "data/chat_payloads/pending_actions_for_thread_service.h"
+#include "net/dio_client.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/composer/composer.h"
@@ -132,7 +133,8 @@ private Q_SLOTS:
     void aFailedSendAsTheLeaderKeepsTextAndDraft()
     {
         auto host = makeHost();
-        PendingActionsForThreadService thread(QStringLiteral("WHATSAPP"), QStringLiteral("+100"));
+        PendingActionsForThreadService thread(
+            QStringLiteral("WHATSAPP"), QStringLiteral("+100"), DioClient::instance());
         PendingActionSnapshot draft;
         draft.id = QStringLiteral("pa-1");
         thread.upsertSnapshot(draft);
