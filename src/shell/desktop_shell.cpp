@@ -26,6 +26,7 @@
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/theme_provider.h"
+#include "ui/style/window_zoom.h"
 #include "ui/style/zoom_provider.h"
 #include "ui/style/zoom_scope.h"
 
@@ -94,9 +95,14 @@ void keepToastsAboveComposer(QWidget* shell, QWidget* composer)
 } // namespace
 
 DesktopShellV2::DesktopShellV2(RouterNavigator* navigator, QWidget* parent)
-    : QWidget(parent)
+    : ZoomScope(parent)
     , _navigator(navigator)
 {
+    follow(ZoomProvider::instance());
+    connect(this, &ZoomScope::factorChanged, this, [this] {
+        applyMiddleCollapsed(false);
+        applyLayout();
+    });
     _bareRoot = new QWidget(this);
     auto* bare = new QVBoxLayout(_bareRoot);
     bare->setContentsMargins(0, 0, 0, 0);
@@ -255,6 +261,7 @@ void DesktopShellV2::resizeEvent(QResizeEvent*)
 void DesktopShellV2::showEvent(QShowEvent* event)
 {
     followRouter();
+    Zoom::coverWindow(this);
     QWidget::showEvent(event);
     keepToastsAboveComposer(this, _composer);
 }
@@ -423,7 +430,7 @@ void DesktopShellV2::rebuildMiddleColumn()
         _middle = middleColumnFor(*_mode);
     if (_middle) {
         _middle->setParent(_middleBox);
-        _middle->setFixedWidth(middleColumnWidth);
+        _middle->setFixedWidth(ZoomScope::px(this, middleColumnWidth));
         _middleBox->layout()->addWidget(_middle);
         _middle->show();
     }
@@ -434,8 +441,11 @@ void DesktopShellV2::applyMiddleCollapsed(bool animate)
 {
     if (!_middleBox)
         return;
-    const int target
-        = (_middle && !ShellChromeState::instance().middleColumnCollapsed()) ? middleColumnWidth : 0;
+    const int target = (_middle && !ShellChromeState::instance().middleColumnCollapsed())
+        ? ZoomScope::px(this, middleColumnWidth)
+        : 0;
+    if (_middle)
+        _middle->setFixedWidth(ZoomScope::px(this, middleColumnWidth));
     // A collapsed column is hidden as well as clipped away, so that its
     // controls leave the Tab chain instead of taking an invisible focus.
     if (_middle && target > 0)

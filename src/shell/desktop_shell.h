@@ -1,6 +1,7 @@
 #pragma once
 
 #include "navigation/shell_mode.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,7 +16,6 @@ class QVBoxLayout;
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 class UpdateProgressCard;
-class ZoomScope;
 
 // The frame around every page of the shell route. From 840 logical pixels up
 // (and unless the path is "/switching" or under "/onboarding") it shows the
@@ -24,8 +24,10 @@ class ZoomScope;
 // the artifact panel slot and the debug console strip, and binds the shell's
 // shortcuts. Narrower, it shows the routed page with the composer slot at the
 // bottom, and an open artifact panel over the whole window. Everything shown is derived from the router's
-// location, the shell chrome state and the modal count.
-class DesktopShellV2 : public QWidget {
+// location, the shell chrome state and the modal count. The zoom applies to
+// the whole window: the shell is a scope of its own (rail, middle column,
+// top bar, composer, artifact panel) that also covers its window's overlays.
+class DesktopShellV2 : public ZoomScope {
     Q_OBJECT
 public:
     static constexpr int middleColumnWidth = 280;

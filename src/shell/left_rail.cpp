@@ -134,7 +134,7 @@ QString LeftRail::environmentShortName()
 LeftRail::LeftRail(QWidget* parent)
     : QWidget(parent)
 {
-    setFixedWidth(railWidth);
+    setFixedWidth(ZoomScope::px(this, railWidth));
     auto* column = new QVBoxLayout(this);
     Zoom::setMargins(this, column, 0, 12, 1, 0);
     Zoom::setSpacing(this, column, 12);
@@ -217,6 +217,13 @@ void LeftRail::syncTabStop()
     QWidget* stop = tabStop();
     for (QWidget* button : buttons())
         button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool LeftRail::event(QEvent* event)
+{
+    if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::ParentChange)
+        setFixedWidth(ZoomScope::px(this, railWidth));
+    return QWidget::event(event);
 }
 
 bool LeftRail::eventFilter(QObject* watched, QEvent* event)

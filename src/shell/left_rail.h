@@ -39,6 +39,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Its width follows the zoom.
+    bool event(QEvent* event) override;
 
 private:
     void addButton(QWidget* button);

@@ -248,10 +248,6 @@ private Q_SLOTS:
             }
             if (qobject_cast<QPlainTextEdit*>(stop) || qobject_cast<QLineEdit*>(stop))
                 continue; // the caret shows
-            // The conversation's transcript is a scroll area of the chat page
-            // that scrolls from the keyboard; it draws no ring yet.
-            if (stop->objectName() == QStringLiteral("transcript"))
-                continue;
             if (!drawsFocusRing(stop))
                 faults << QStringLiteral("no ring: ") + name;
         }

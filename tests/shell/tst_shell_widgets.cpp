@@ -641,12 +641,16 @@ private slots:
         QTRY_COMPARE(host->mapTo(shell, QPoint(0, host->height())).y(), shell->height());
     }
 
-    // At every zoom step the composer stays inside the window.
+    // At every zoom step the composer stays inside the window, and the
+    // whole window follows the zoom: the rail and the middle column grow,
+    // the top bar, the composer, the artifact panel's place and the
+    // window's overlays read the same factor as the page.
     void theComposerStaysInsideTheWindowAtEveryZoom_data()
     {
         QTest::addColumn<QSize>("size");
         QTest::newRow("wide") << QSize(1280, 800);
         QTest::newRow("narrow") << QSize(700, 700);
+        QTest::newRow("800 px") << QSize(800, 700);
     }
     void theComposerStaysInsideTheWindowAtEveryZoom()
     {
@@ -675,6 +679,25 @@ private slots:
                                .arg(placed.height())
                                .arg(frame->width())
                                .arg(frame->height())));
+            const qreal factor = ZoomProvider::instance().factor();
+            QList<QWidget*> following { host, OverlayHost::of(frame.get()) };
+            if (signedIn.shell->showsChrome()) {
+                following << signedIn.shell->navigator() << signedIn.shell->topBar();
+                QCOMPARE(signedIn.shell->rail()->width(), int(std::lround(LeftRail::railWidth * factor)));
+                if (QWidget* middle = signedIn.shell->middleColumn()) {
+                    following << middle;
+                    QTRY_COMPARE(signedIn.shell->middleColumnBox()->width(),
+                        int(std::lround(DesktopShellV2::middleColumnWidth * factor)));
+                }
+            }
+            if (QWidget* panel = signedIn.shell->artifactPanelPlace())
+                following << panel;
+            for (QWidget* w : std::as_const(following))
+                QVERIFY2(qFuzzyCompare(ZoomScope::factorAt(w), factor),
+                    qPrintable(QStringLiteral("%1 at zoom %2 reads %3")
+                                   .arg(QString::fromLatin1(w->metaObject()->className()))
+                                   .arg(factor)
+                                   .arg(ZoomScope::factorAt(w))));
             ZoomProvider::instance().zoomIn();
         }
         ZoomProvider::instance().reset();

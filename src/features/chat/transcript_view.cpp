@@ -7,11 +7,15 @@
 #include "features/chat/transcript_selection.h"
 #include "ui/approvals/dm_reply_card.h"
 #include "ui/kit/circular_loader.h"
+#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QEasingCurve>
+#include <QFocusEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -492,6 +496,35 @@ void TranscriptView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), AppTheme::bg(this));
+    // Around the view's edges, beside and between the rows.
+    if (_keyboardFocus && hasFocus())
+        KitPaint::focusRing(painter, this, QRectF(viewport()->rect()), ZoomScope::factorAt(this) * 6);
+}
+
+void TranscriptView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    showFocusRing(KitFocus::fromKeyboard(event->reason()));
+}
+
+void TranscriptView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    showFocusRing(false);
+}
+
+void TranscriptView::mousePressEvent(QMouseEvent* event)
+{
+    showFocusRing(false);
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void TranscriptView::showFocusRing(bool shown)
+{
+    if (shown == _keyboardFocus)
+        return;
+    _keyboardFocus = shown;
+    viewport()->update();
 }
 
 // --- Rows ------------------------------------------------------------------------

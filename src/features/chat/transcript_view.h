@@ -112,8 +112,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent* event) override;
+    // Focus from the keyboard shows the kit's ring around the view.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void showFocusRing(bool shown);
+
     using Entry = TranscriptRow;
 
     void onReset();
@@ -177,6 +183,8 @@ private:
     QTimer* _pace;
     QElapsedTimer _sinceLastPass;
     QVariantAnimation* _scrollAnimation;
+    // Focus came from the keyboard: the viewport draws the kit's ring.
+    bool _keyboardFocus = false;
     int _passes = 0;
     int _createdRows = 0;
     int _lastMeasured = 0;

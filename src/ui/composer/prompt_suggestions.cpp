@@ -1,11 +1,14 @@
 #include "ui/composer/prompt_suggestions.h"
 
+#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
 
 #include <QAbstractButton>
+#include <QFocusEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScroller>
@@ -86,6 +89,23 @@ protected:
         KitPaint::drawText(p, this, _style.label, text(), QPointF(_style.padH, top), width,
             _style.warm ? AppTheme::warmTextNearBlackClr(this) : AppTheme::txtPrimary(this), _style.maxLines,
             Qt::AlignHCenter);
+        if (hasFocus() && _keyboardFocus)
+            KitPaint::focusRing(p, this, face, box.radiusTopLeft);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        _keyboardFocus = KitFocus::fromKeyboard(event->reason());
+        QAbstractButton::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        _keyboardFocus = false;
+        QAbstractButton::focusOutEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        _keyboardFocus = false;
+        QAbstractButton::mousePressEvent(event);
     }
 
 private:
@@ -93,6 +113,7 @@ private:
     qreal shadowRoom() const { return 3; }
 
     PresetFaceStyle _style;
+    bool _keyboardFocus = false;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ui/kit/kit_widget.h"
 
+#include "ui/kit/keyboard_focus.h"
+
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -275,10 +277,14 @@ void KitWidget::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+bool KitFocus::fromKeyboard(Qt::FocusReason reason)
+{
+    return (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && LastInputWatch::keyboard();
+}
+
 void KitWidget::focusInEvent(QFocusEvent* event)
 {
-    _keyboardFocus = (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
-        && LastInputWatch::keyboard();
+    _keyboardFocus = KitFocus::fromKeyboard(event->reason());
     update();
     QWidget::focusInEvent(event);
 }

@@ -1,5 +1,6 @@
 #include "ui/style/zoom_scope.h"
 
+#include "ui/style/window_zoom.h"
 #include "ui/style/zoom_provider.h"
 
 #include <QBoxLayout>
@@ -11,6 +12,72 @@
 #include <cmath>
 #include <optional>
 #include <vector>
+
+namespace {
+
+// The scope that covers a top-level window, kept as a child of the window
+// (found by its name) so that it goes with it.
+class WindowCover : public QObject {
+public:
+    static QString name() { return QStringLiteral("vesk-zoom-window-cover"); }
+
+    static WindowCover* of(const QWidget* window, bool create)
+    {
+        QObject* found = window->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly);
+        if (found || !create)
+            return static_cast<WindowCover*>(found);
+        auto* cover = new WindowCover;
+        cover->setObjectName(name());
+        cover->setParent(const_cast<QWidget*>(window));
+        return cover;
+    }
+
+    QPointer<ZoomScope> scope;
+};
+
+QWidget* topOf(QWidget* widget)
+{
+    while (widget->parentWidget())
+        widget = widget->parentWidget();
+    return widget;
+}
+
+// The scope a widget reads its factor from: the nearest up its parent chain,
+// else the one covering its window; null for none.
+const ZoomScope* scopeAt(const QWidget* widget)
+{
+    const QWidget* top = nullptr;
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto scope = qobject_cast<const ZoomScope*>(w))
+            return scope;
+        top = w;
+    }
+    const WindowCover* cover = top ? WindowCover::of(top, false) : nullptr;
+    return cover ? cover->scope.data() : nullptr;
+}
+
+} // namespace
+
+void Zoom::coverWindow(ZoomScope* scope)
+{
+    QWidget* top = topOf(scope);
+    if (top == scope)
+        return;
+    WindowCover* cover = WindowCover::of(top, true);
+    if (cover->scope == scope)
+        return;
+    const qreal before = ZoomScope::factorAt(top);
+    cover->scope = scope;
+    if (qFuzzyCompare(before, scope->factor()))
+        return;
+    const auto widgets = top->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (scopeAt(w) == scope && !scope->isAncestorOf(w)) {
+            QEvent event(ZoomScope::changeEventType());
+            QCoreApplication::sendEvent(w, &event);
+        }
+    }
+}
 
 ZoomScope::ZoomScope(QWidget* parent)
     : QWidget(parent)
@@ -27,10 +94,17 @@ void ZoomScope::setFactor(qreal factor)
     if (qFuzzyCompare(factor, _factor))
         return;
     _factor = factor;
-    const auto children = findChildren<QWidget*>();
-    for (QWidget* child : children) {
+    // Widgets under a nested scope keep its factor; those of the window that
+    // this scope covers take this one.
+    QWidget* top = topOf(this);
+    const WindowCover* cover = top != this ? WindowCover::of(top, false) : nullptr;
+    const auto widgets
+        = (cover && cover->scope == this) ? top->findChildren<QWidget*>() : findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (scopeAt(w) != this)
+            continue;
         QEvent event(changeEventType());
-        QCoreApplication::sendEvent(child, &event);
+        QCoreApplication::sendEvent(w, &event);
     }
     if (layout())
         layout()->invalidate();
@@ -47,11 +121,8 @@ void ZoomScope::follow(ZoomProvider& provider)
 
 qreal ZoomScope::factorAt(const QWidget* widget)
 {
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        if (auto scope = qobject_cast<const ZoomScope*>(w))
-            return scope->_factor;
-    }
-    return 1.0;
+    const ZoomScope* scope = scopeAt(widget);
+    return scope ? scope->factor() : 1.0;
 }
 
 int ZoomScope::px(const QWidget* widget, qreal logical)

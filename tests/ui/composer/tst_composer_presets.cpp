@@ -1,14 +1,18 @@
 #include "test_environment.h"
 #include "ui/composer/contextual_list_view.h"
 #include "ui/composer/prompt_suggestions.h"
+#include "ui/kit/kit_paint.h"
 #include "workspace/active_screen_context.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -43,6 +47,14 @@ ContextualListContent notesContent(const QList<Note>& notes)
             return std::optional<QString>(QString::number(all.size()) + QStringLiteral(" notes"));
         });
     return content;
+}
+
+// Whether `widget` draws the kit's focus ring when it paints now.
+bool drawsFocusRing(QWidget* widget)
+{
+    KitPaint::forgetLastFocusRingWidget();
+    widget->repaint();
+    return KitPaint::lastFocusRingWidget() == widget;
 }
 
 } // namespace
@@ -104,6 +116,54 @@ private Q_SLOTS:
         PromptSuggestions empty({});
         empty.show();
         QCOMPARE(empty.height(), 0);
+    }
+
+    // A card or pill reached with Tab draws the kit's ring; once clicked it
+    // draws none, and none after the focus left it.
+    void presetsReachedByTabShowTheRing_data()
+    {
+        QTest::addColumn<bool>("cards");
+        QTest::newRow("cards") << true;
+        QTest::newRow("pills") << false;
+    }
+    void presetsReachedByTabShowTheRing()
+    {
+        QFETCH(bool, cards);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* field = new QLineEdit(&window);
+        column->addWidget(field);
+        QList<QWidget*> faces;
+        if (cards) {
+            auto* grid = new ChatPresetGrid(presets(3), &window);
+            column->addWidget(grid);
+            faces = grid->cards();
+        } else {
+            auto* row = new PromptSuggestions(presets(2), &window);
+            column->addWidget(row);
+            faces = row->pills();
+        }
+        window.resize(500, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        field->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QWidget* first = faces.first();
+        for (int i = 0; i < 4 && QApplication::focusWidget() != first; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), first);
+        QVERIFY(drawsFocusRing(first));
+        QTest::keyClick(first, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), faces.at(1));
+        QVERIFY(!drawsFocusRing(first));
+        QVERIFY(drawsFocusRing(faces.at(1)));
+
+        QTest::mouseClick(faces.at(1), Qt::LeftButton);
+        QVERIFY(!drawsFocusRing(faces.at(1)));
+        QTest::mouseClick(first, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), first);
+        QVERIFY(!drawsFocusRing(first));
     }
 
     // The snapshot of a list: one module, counted, summarised, its items

@@ -4,6 +4,7 @@
 #include "ui/style/fixed_colours.h"
 #include "ui/style/strip_palette.h"
 #include "ui/style/theme_components.h"
+#include "ui/style/window_zoom.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QApplication>
@@ -611,6 +612,57 @@ private slots:
         QCOMPARE(zoomed.font.pixelSize(), int(std::lround(size * 1.5)));
         QVERIFY(qAbs(zoomed.font.letterSpacing() - spacing * 1.5) <= 1.0 / 64);
         QCOMPARE(zoomed.lineHeight, lineHeight);
+    }
+
+    // A scope that covers its window gives its factor, and its change
+    // events, to the window's widgets outside every scope (overlays); a
+    // nested scope keeps its own for the widgets below it. Once the
+    // covering scope is gone they read 1.0 again.
+    void aScopeCoversItsWindowButNotANestedScope()
+    {
+        struct Counter : QObject {
+            int changes = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == ZoomScope::changeEventType())
+                    ++changes;
+                return false;
+            }
+        };
+        QWidget window;
+        auto* outer = new ZoomScope(&window);
+        auto* rail = new QWidget(outer);
+        auto* pane = new ZoomScope(outer);
+        auto* page = new QWidget(pane);
+        auto* overlay = new QWidget(new QWidget(&window));
+        Counter railChanges, pageChanges, overlayChanges;
+        rail->installEventFilter(&railChanges);
+        page->installEventFilter(&pageChanges);
+        overlay->installEventFilter(&overlayChanges);
+
+        outer->setFactor(1.5);
+        QCOMPARE(ZoomScope::factorAt(rail), 1.5);
+        QCOMPARE(ZoomScope::factorAt(page), 1.0);
+        QCOMPARE(ZoomScope::factorAt(overlay), 1.0);
+        QCOMPARE(railChanges.changes, 1);
+        QCOMPARE(pageChanges.changes, 0);
+        QCOMPARE(overlayChanges.changes, 0);
+
+        Zoom::coverWindow(outer);
+        QCOMPARE(ZoomScope::factorAt(overlay), 1.5);
+        QCOMPARE(overlayChanges.changes, 1);
+        QCOMPARE(railChanges.changes, 1);
+
+        outer->setFactor(2.0);
+        pane->setFactor(1.25);
+        QCOMPARE(ZoomScope::factorAt(overlay), 2.0);
+        QCOMPARE(ZoomScope::factorAt(page), 1.25);
+        QCOMPARE(overlayChanges.changes, 2);
+        QCOMPARE(railChanges.changes, 2);
+        QCOMPARE(pageChanges.changes, 1);
+
+        delete outer;
+        QCOMPARE(ZoomScope::factorAt(overlay), 1.0);
     }
 
     void textInkFollowsTheThemeAndStylesDerive()
