@@ -676,7 +676,8 @@ int main(int argc, char** argv)
         double dimMs = 1e300;
         int rows = 0;
         for (int run = 0; run < 3; ++run) {
-            PendingActionsForThreadService pending(QStringLiteral("WHATSAPP"), QStringLiteral("t"));
+            PendingActionsForThreadService pending(
+                QStringLiteral("WHATSAPP"), QStringLiteral("t"), DioClient::instance());
             QCoro::waitFor(pending.refresh());
             MessagingThreadConversationDataSource source(
                 { QStringLiteral("t"), std::nullopt, QStringLiteral("page"), QStringLiteral("whatsapp") },
