@@ -4,8 +4,8 @@
 
 class QKeyEvent;
 
-// Holds the desktop zoom factor of the shell's main pane (applied by
-// ZoomScope) and keeps it in the preferences store under "desktop_zoom_v1".
+// Holds the desktop zoom factor of the whole window (the shell and its main
+// pane apply it through ZoomScope) and keeps it in the preferences store under "desktop_zoom_v1".
 // Answers the keyboard zoom shortcuts in every page while it exists:
 // Ctrl with = / + / keypad + zooms in, Ctrl with - / keypad - zooms out,
 // Ctrl with 0 / keypad 0 resets; on key press and auto-repeat, compared as
