@@ -176,11 +176,9 @@ int main(int argc, char** argv)
             WidgetTileInputs tile;
             tile.widget = tiles.at(i);
             tile.size = i == 0 || i == 2 ? WidgetTileSize::large : WidgetTileSize::medium;
-            tile.canRefresh = true;
-            tile.canDismiss = true;
-            tile.hasDragHandle = true;
+            tile.flags |= TileFlag::canRefresh | TileFlag::canDismiss | TileFlag::hasDragHandle;
             tile.audio = galleryAudio();
-            tile.isRefreshing = tiles.at(i).id == u"money";
+            tile.set(TileFlag::isRefreshing, tiles.at(i).id == u"money");
             inputs << tile;
         }
         grid->setTiles(inputs);

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "data/planning/note_repository.h"
+#include "net/dio_client.h"
 #include "ui/content/playbook_book_view.h"
 #include "ui/content/template_library_scaffold.h"
 #include "ui/kit/elegant_tone_chip.h"
@@ -99,6 +100,10 @@ At the end of the week, write down three things that worked and one to change.
 // Stands in for the server: the first save fails, the next ones succeed.
 class DemoNoteRepository : public NoteRepository {
 public:
+    DemoNoteRepository()
+        : NoteRepository(&DioClient::instance())
+    { }
+
     QCoro::Task<std::optional<Note>> updateNote(
         QString id, QString title, QString content, QStringList tags, bool isPrivate) override
     {

@@ -23,9 +23,11 @@ public:
 
     static WindowCover* of(const QWidget* window, bool create)
     {
+        // dynamic_cast: while the window goes, a cover already past its own
+        // destructor is no cover any more.
         QObject* found = window->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly);
         if (found || !create)
-            return static_cast<WindowCover*>(found);
+            return dynamic_cast<WindowCover*>(found);
         auto* cover = new WindowCover;
         cover->setObjectName(name());
         cover->setParent(const_cast<QWidget*>(window));
