@@ -177,7 +177,7 @@ private Q_SLOTS:
             auto* editable = currentAs<EditableAudioArtifact>();
             QVERIFY(editable);
             const QString staged = editable->sourcePath();
-            panel().discardChanges();
+            runTask(panel().discardChanges());
             QVERIFY(!panel().current());
             QVERIFY(!panel().isShown());
             QFile::remove(staged);
@@ -191,7 +191,7 @@ private Q_SLOTS:
         flipped.flipH = true;
         editable->update(flipped);
         QVERIFY(editable->isDirty());
-        panel().discardChanges();
+        runTask(panel().discardChanges());
         QCOMPARE(currentAs<EditableVideoArtifact>(), editable.data());
         QVERIFY(!editable->isDirty());
         QVERIFY(editable->params().isIdentity(tools().videoInfo.durationMs));

@@ -81,6 +81,49 @@ QByteArray largeTable(int rows)
     return csv;
 }
 
+// A workbook of one sheet of `rows` rows of four number cells.
+QByteArray largeWorkbook(int rows)
+{
+    QByteArray sheet = "<worksheet><sheetData>";
+    sheet.reserve(rows * 120);
+    for (int r = 1; r <= rows; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        sheet += "<row r=\"" + n + "\">";
+        for (const char* column : { "A", "B", "C", "D" })
+            sheet += QByteArray("<c r=\"") + column + n + "\"><v>" + QByteArray::number(r * 7 % 10000)
+                + "</v></c>";
+        sheet += "</row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    return zipOf(
+        { { "xl/workbook.xml", "<workbook><sheets><sheet name=\"Big\" r:id=\"rId1\"/></sheets></workbook>" },
+            { "xl/_rels/workbook.xml.rels",
+                "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/1.xml\"/></Relationships>" },
+            { "xl/worksheets/1.xml", sheet } });
+}
+
+// The longest time the event loop was kept from running while it is watched.
+class LoopWatch {
+public:
+    LoopWatch()
+    {
+        _tick.setInterval(0);
+        QObject::connect(&_tick, &QTimer::timeout, [this] { _longest = std::max(_longest, _gap.restart()); });
+        _gap.start();
+        _tick.start();
+    }
+    qint64 stop()
+    {
+        _tick.stop();
+        return _longest;
+    }
+
+private:
+    qint64 _longest = 0;
+    QElapsedTimer _gap;
+    QTimer _tick;
+};
+
 } // namespace
 
 class TstArtifactPanelController : public QObject {
@@ -229,6 +272,98 @@ private Q_SLOTS:
         panel().openFromBytes("x\n1\n", "second");
         QTRY_VERIFY_WITH_TIMEOUT(overtaken->done, 30000);
         QVERIFY(!overtaken->error);
+        QCOMPARE(panel().current()->title, QStringLiteral("second"));
+    }
+
+    void discardingALargeTableKeepsTheWindowPainting()
+    {
+        const QByteArray csv = largeTable(400'000);
+        QElapsedTimer clock;
+        clock.start();
+        delete CsvBuffer::fromBytes(csv);
+        const qint64 readMs = clock.elapsed();
+        _f->foreign.onReply("GET", "/big.csv", FakeReply::text(200, csv, "text/csv"));
+        runTask(panel().openFromUrl({ foreign("/big.csv") }));
+        const QString id = panel().current()->id;
+        auto edit = [this] {
+            auto* table = qobject_cast<CsvBuffer*>(panel().current()->artifact.data());
+            table->setCellById(table->rowAt(0).id, 0, QStringLiteral("changed"));
+            return QPointer<CsvBuffer>(table);
+        };
+        QPointer<CsvBuffer> edited = edit();
+
+        LoopWatch watch;
+        auto discarded = start(panel().discardChanges());
+        QVERIFY(panel().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(discarded->done, 30000);
+        const qint64 longestGap = watch.stop();
+        QVERIFY(!discarded->error);
+        QVERIFY(!panel().isLoading());
+        QCOMPARE(panel().current()->id, id);
+        auto* fresh = qobject_cast<CsvBuffer*>(panel().current()->artifact.data());
+        QVERIFY(fresh && fresh != edited.data());
+        QCOMPARE(fresh->thread(), QThread::currentThread());
+        QCOMPARE(fresh->rowCount(), 400'000);
+        QCOMPARE(fresh->rowAt(0).cells.first(), QStringLiteral("0"));
+        QVERIFY(!fresh->isDirty());
+        QVERIFY2(longestGap < readMs / 4,
+            qPrintable(
+                QStringLiteral("event loop held %1 ms; reading takes %2 ms").arg(longestGap).arg(readMs)));
+
+        // A discard overtaken by another open leaves the newer document.
+        edit();
+        auto overtaken = start(panel().discardChanges());
+        panel().openFromBytes("x\n1\n", "second");
+        QTRY_VERIFY_WITH_TIMEOUT(overtaken->done, 30000);
+        QVERIFY(!overtaken->error);
+        QCOMPARE(panel().current()->title, QStringLiteral("second"));
+        QCOMPARE(qobject_cast<CsvBuffer*>(panel().current()->artifact.data())->rowCount(), 1);
+        QVERIFY(!panel().isLoading());
+
+        // And one overtaken by a close leaves the panel closed.
+        runTask(panel().openFromUrl({ foreign("/big.csv") }));
+        edit();
+        auto closed = start(panel().discardChanges());
+        panel().close();
+        QTRY_VERIFY_WITH_TIMEOUT(closed->done, 30000);
+        QVERIFY(!panel().current());
+        QVERIFY(!panel().isShown());
+    }
+
+    void aLargeSheetOpensAsCsvOffTheWindowThread()
+    {
+        std::unique_ptr<XlsxBuffer> workbook(XlsxBuffer::fromBytes(largeWorkbook(200'000)));
+        const XlsxBuffer::Grid rows = workbook->rowsOf(QStringLiteral("Big"));
+        QCOMPARE(rows.size(), 200'000);
+        QElapsedTimer clock;
+        clock.start();
+        delete CsvBuffer::fromBytes(workbook->exportSheetAsCsv(QStringLiteral("Big")));
+        const qint64 exportMs = clock.elapsed();
+
+        LoopWatch watch;
+        std::function<QByteArray()> csv = [rows] { return XlsxBuffer::csvOf(rows); };
+        auto opened = start(panel().openTableOffThread(std::move(csv), QStringLiteral("Big.csv")));
+        QVERIFY(panel().isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(opened->done, 30000);
+        const qint64 longestGap = watch.stop();
+        QVERIFY(!opened->error);
+        QCOMPARE(panel().current()->title, QStringLiteral("Big.csv"));
+        auto* table = qobject_cast<CsvBuffer*>(panel().current()->artifact.data());
+        QVERIFY(table);
+        QCOMPARE(table->thread(), QThread::currentThread());
+        QCOMPARE(table->rowCount(), 199'999);
+        QCOMPARE(table->headers().first(), QStringLiteral("7"));
+        QCOMPARE(table->rowAt(0).cells.first(), QStringLiteral("14"));
+        QVERIFY2(longestGap < exportMs / 4,
+            qPrintable(QStringLiteral("event loop held %1 ms; exporting takes %2 ms")
+                           .arg(longestGap)
+                           .arg(exportMs)));
+
+        // Overtaken by another open: dropped.
+        std::function<QByteArray()> again = [rows] { return XlsxBuffer::csvOf(rows); };
+        auto overtaken = start(panel().openTableOffThread(std::move(again), QStringLiteral("Big again.csv")));
+        panel().openFromBytes("x\n1\n", "second");
+        QTRY_VERIFY_WITH_TIMEOUT(overtaken->done, 30000);
         QCOMPARE(panel().current()->title, QStringLiteral("second"));
     }
 
@@ -436,7 +571,7 @@ private Q_SLOTS:
         csv->setCellById(csv->rowAt(0).id, 0, "changed");
         QVERIFY(csv->isDirty());
         const int generation = panel().generation();
-        panel().discardChanges();
+        runTask(panel().discardChanges());
         QCOMPARE(panel().current()->id, id);
         QCOMPARE(panel().generation(), generation);
         auto* fresh = qobject_cast<CsvBuffer*>(panel().current()->artifact.data());

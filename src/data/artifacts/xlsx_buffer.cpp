@@ -470,10 +470,19 @@ XlsxBuffer::Grid XlsxBuffer::bodyFor(const QString& name) const
 QByteArray XlsxBuffer::exportSheetAsCsv(const QString& name) const
 {
     const Sheet* s = sheet(name);
-    if (!s)
-        return {};
+    return s ? csvOf(s->grid) : QByteArray();
+}
+
+XlsxBuffer::Grid XlsxBuffer::rowsOf(const QString& name) const
+{
+    const Sheet* s = sheet(name);
+    return s ? s->grid : Grid();
+}
+
+QByteArray XlsxBuffer::csvOf(const Grid& rows)
+{
     QString out;
-    for (const QStringList& row : s->grid) {
+    for (const QStringList& row : rows) {
         for (qsizetype i = 0; i < row.size(); ++i) {
             if (i > 0)
                 out += u',';

@@ -54,6 +54,10 @@ public:
     Grid bodyFor(const QString& sheet) const;
     // Every row, each ended by CR LF, minimal quoting, UTF-8 without BOM.
     QByteArray exportSheetAsCsv(const QString& sheet) const;
+    // Every row of the sheet (a shared copy, which another thread may read).
+    Grid rowsOf(const QString& sheet) const;
+    // The rows as exportSheetAsCsv writes them.
+    static QByteArray csvOf(const Grid& rows);
     // Whether cells of the sheet were left out by the bounds.
     bool isTruncated(const QString& sheet) const;
     // "Showing part of this sheet: it is larger than the viewer holds." for a

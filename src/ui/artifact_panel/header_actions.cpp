@@ -461,11 +461,15 @@ void KebabMenu::handle(Action action)
         const QString sheet = *workbook->activeSheetName();
         const QString name = panel_text::withoutLastExtension(current->title) + QStringLiteral(" - ") + sheet
             + QStringLiteral(".csv");
-        _controller.openFromBytes(workbook->exportSheetAsCsv(sheet), name);
+        // A large sheet takes a while to write and read back: both run off
+        // this thread, on a copy of the rows.
+        std::function<QByteArray()> csv
+            = [rows = workbook->rowsOf(sheet)] { return XlsxBuffer::csvOf(rows); };
+        runDetached(_controller.openTableOffThread(std::move(csv), name));
         break;
     }
     case Action::discard:
-        _controller.discardChanges();
+        runDetached(_controller.discardChanges());
         break;
     }
 }

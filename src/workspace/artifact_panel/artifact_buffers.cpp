@@ -33,18 +33,15 @@ struct BuiltBuffer {
     EditableArtifact* buffer = nullptr;
     std::exception_ptr error;
 };
-} // namespace
 
-QCoro::Task<EditableArtifact*> buildBufferOffThread(
-    QByteArray bytes, DocumentFormat format, bool prettyPrintJson, std::optional<QString> sourceLanguage)
+// Runs `build` on a worker thread and hands its buffer back to this thread.
+QCoro::Task<EditableArtifact*> buildOffThread(std::function<EditableArtifact*()> build)
 {
-    if (format != DocumentFormat::csv && format != DocumentFormat::xlsx)
-        co_return buildBuffer(bytes, format, prettyPrintJson, sourceLanguage);
     QThread* home = QThread::currentThread();
-    QFuture<BuiltBuffer> reading = QtConcurrent::run([bytes, format, home]() -> BuiltBuffer {
+    QFuture<BuiltBuffer> reading = QtConcurrent::run([build = std::move(build), home]() -> BuiltBuffer {
         BuiltBuffer built;
         try {
-            built.buffer = buildBuffer(bytes, format, false, std::nullopt);
+            built.buffer = build();
             if (built.buffer)
                 built.buffer->moveToThread(home);
         } catch (...) {
@@ -56,6 +53,26 @@ QCoro::Task<EditableArtifact*> buildBufferOffThread(
     if (built.error)
         std::rethrow_exception(built.error);
     co_return built.buffer;
+}
+
+} // namespace
+
+QCoro::Task<EditableArtifact*> buildBufferOffThread(
+    QByteArray bytes, DocumentFormat format, bool prettyPrintJson, std::optional<QString> sourceLanguage)
+{
+    if (format != DocumentFormat::csv && format != DocumentFormat::xlsx)
+        co_return buildBuffer(bytes, format, prettyPrintJson, sourceLanguage);
+    std::function<EditableArtifact*()> build
+        = [bytes, format]() { return buildBuffer(bytes, format, false, std::nullopt); };
+    co_return co_await buildOffThread(std::move(build));
+}
+
+QCoro::Task<EditableArtifact*> buildTableOffThread(std::function<QByteArray()> produceBytes)
+{
+    std::function<EditableArtifact*()> build = [produce = std::move(produceBytes)]() -> EditableArtifact* {
+        return CsvBuffer::fromBytes(produce());
+    };
+    co_return co_await buildOffThread(std::move(build));
 }
 
 } // namespace artifact_panel

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace artifact_panel {
@@ -21,5 +22,10 @@ EditableArtifact* buildBuffer(const QByteArray& bytes, DocumentFormat format, bo
 // built here.
 QCoro::Task<EditableArtifact*> buildBufferOffThread(
     QByteArray bytes, DocumentFormat format, bool prettyPrintJson, std::optional<QString> sourceLanguage);
+
+// A CSV table read from the bytes `produceBytes` makes; both the making and
+// the reading run on a worker thread, so `produceBytes` holds its own copy of
+// what it reads.
+QCoro::Task<EditableArtifact*> buildTableOffThread(std::function<QByteArray()> produceBytes);
 
 } // namespace artifact_panel

@@ -112,6 +112,12 @@ public:
     {
         _presence.openFromBytes(bytes, title);
     }
+    // A CSV made by `produceBytes` on a worker thread (a workbook sheet's
+    // export), read there too; see ArtifactPanelPresence::openTableOffThread.
+    QCoro::Task<> openTableOffThread(std::function<QByteArray()> produceBytes, QString title)
+    {
+        return _presence.openTableOffThread(std::move(produceBytes), std::move(title));
+    }
     // A video played from its address, titled by its file name.
     void openVideo(const QString& url) { _presence.openVideo(url); }
     // See ArtifactConversationBindings::refreshSignedUrl.
@@ -138,8 +144,9 @@ public:
     // The session of the document open with a save address; none otherwise.
     std::optional<DocumentEditSession> editSession() const { return _editing.editSession(); }
     // Rebuilds the open buffer from the bytes it was opened (or last saved)
-    // with; keeps the item's id and the edit session.
-    void discardChanges() { _editing.discardChanges(); }
+    // with; keeps the item's id and the edit session. A table or workbook is
+    // rebuilt on a worker thread (see ArtifactEditSession::discardChanges).
+    QCoro::Task<> discardChanges() { return _editing.discardChanges(); }
 
     // Installed by the panel's widgets; unset, exports fail with a message.
     static void setSaveFilePicker(SaveFilePicker picker)

@@ -127,6 +127,7 @@ int ArtifactPanelPresence::beginLoad(const QString& title)
     ++_generation;
     const bool wasHidden = !isShown();
     _loading = true;
+    _rebuilding = false;
     _error.reset();
     _loadingTitle = title;
     _visible = true;
@@ -141,7 +142,28 @@ void ArtifactPanelPresence::failLoad(int generation, const QString& message)
     if (generation != _generation || !_loading)
         return;
     _loading = false;
+    _rebuilding = false;
     _error = message;
+    notify();
+}
+
+int ArtifactPanelPresence::beginRebuild()
+{
+    // A load already under way keeps its own state.
+    if (!_loading) {
+        _loading = true;
+        _rebuilding = true;
+        notify();
+    }
+    return _generation;
+}
+
+void ArtifactPanelPresence::endRebuild(int generation)
+{
+    if (generation != _generation || !_rebuilding)
+        return;
+    _loading = false;
+    _rebuilding = false;
     notify();
 }
 
@@ -152,6 +174,7 @@ void ArtifactPanelPresence::open(const PanelArtifact& artifact)
     replaceCurrent(std::nullopt);
     _open = artifact;
     _loading = false;
+    _rebuilding = false;
     _error.reset();
     _visible = true;
     emit middleColumnCollapseRequested(true);
@@ -166,6 +189,7 @@ void ArtifactPanelPresence::close()
     replaceCurrent(std::nullopt);
     _open.reset();
     _loading = false;
+    _rebuilding = false;
     _error.reset();
     _loadingTitle.clear();
     emit middleColumnCollapseRequested(false);
@@ -206,6 +230,7 @@ void ArtifactPanelPresence::reset()
     replaceCurrent(std::nullopt, true);
     _open.reset();
     _loading = false;
+    _rebuilding = false;
     _error.reset();
     _visible = true;
     _loadingTitle.clear();
@@ -293,6 +318,7 @@ void ArtifactPanelPresence::openItem(OpenArtifact item)
     replaceCurrent(std::move(item));
     _error.reset();
     _loading = false;
+    _rebuilding = false;
     _loadingTitle.clear();
     _visible = true;
     emit middleColumnCollapseRequested(true);
@@ -445,4 +471,29 @@ void ArtifactPanelPresence::openFromBytes(const QByteArray& bytes, const QString
 {
     openItem(OpenArtifact { freshItemId(), title, std::nullopt, InlineSource {}, DocumentFormat::csv,
         CsvBuffer::fromBytes(bytes), std::nullopt, std::nullopt, std::nullopt });
+}
+
+QCoro::Task<> ArtifactPanelPresence::openTableOffThread(
+    std::function<QByteArray()> produceBytes, QString title)
+{
+    QPointer<ArtifactPanelPresence> self(this);
+    const int generation = beginLoad(title);
+    EditableArtifact* buffer = nullptr;
+    try {
+        buffer = co_await artifact_panel::buildTableOffThread(std::move(produceBytes));
+    } catch (const std::exception& error) {
+        // The panel shows the failure; the caller runs this detached.
+        debugPrint(
+            QStringLiteral("[ArtifactPanel] openTableOffThread failed: ") + QString::fromUtf8(error.what()));
+        if (self && generation == _generation)
+            failLoad(generation, openFailureMessage(error));
+        co_return;
+    }
+    if (!self || generation != _generation) {
+        // A newer open or a close came first: this one is dropped.
+        delete buffer;
+        co_return;
+    }
+    openItem(OpenArtifact { freshItemId(), title, std::nullopt, InlineSource {}, DocumentFormat::csv, buffer,
+        std::nullopt, std::nullopt, std::nullopt });
 }

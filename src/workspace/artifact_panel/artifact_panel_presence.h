@@ -84,6 +84,11 @@ public:
 
     int beginLoad(const QString& title = {});
     void failLoad(int generation, const QString& message);
+    // The open item's buffer is rebuilt: the panel shows its loading state
+    // over it without a new generation. Gives the generation to end it with.
+    int beginRebuild();
+    // Ends the loading state of beginRebuild unless another load took over.
+    void endRebuild(int generation);
     void open(const PanelArtifact& artifact);
     void close();
     void closeIfStillOnGeneration(int generation);
@@ -99,6 +104,9 @@ public:
     QCoro::Task<> openFromUrl(ArtifactOpenRequest request);
     QCoro::Task<> openFromBoundArtifact(BoundArtifact artifact, std::optional<QString> conversationId);
     void openFromBytes(const QByteArray& bytes, const QString& title);
+    // A CSV made by `produceBytes` and read on a worker thread, the panel
+    // loading meanwhile; dropped if another open or a close came first.
+    QCoro::Task<> openTableOffThread(std::function<QByteArray()> produceBytes, QString title);
     void openVideo(const QString& url);
 
     // Replaces the open artifact keeping the item (no new generation) and
@@ -130,6 +138,8 @@ private:
     Hooks _hooks;
     std::optional<PanelArtifact> _open;
     bool _loading = false;
+    // The loading state is beginRebuild's.
+    bool _rebuilding = false;
     std::optional<QString> _error;
     bool _visible = true;
     int _generation = 0;

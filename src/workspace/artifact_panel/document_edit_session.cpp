@@ -131,24 +131,24 @@ std::optional<DocumentEditSession> ArtifactEditSession::editSession() const
     return session;
 }
 
-void ArtifactEditSession::discardChanges()
+QCoro::Task<> ArtifactEditSession::discardChanges()
 {
     const std::optional<OpenArtifact>& current = _presence.current();
     if (!current || !current->formatHint)
-        return;
+        co_return;
     EditableArtifact* old = current->editable();
     if (!old)
-        return;
+        co_return;
     if (auto* video = qobject_cast<EditableVideoArtifact*>(old)) {
         video->resetAll();
         video->markClean();
         _presence.notify();
-        return;
+        co_return;
     }
     // Nothing to rebuild from (an edited audio file): the panel closes.
     if (old->originalBytes().isEmpty() && qobject_cast<EditableAudioArtifact*>(old)) {
         _presence.close();
-        return;
+        co_return;
     }
     bool prettyPrint = false;
     std::optional<QString> sourceLanguage;
@@ -156,18 +156,32 @@ void ArtifactEditSession::discardChanges()
         prettyPrint = markdown->prettyPrintJson();
         sourceLanguage = markdown->sourceLanguage();
     }
+    QPointer<ArtifactEditSession> self(this);
+    OpenArtifact item = *current;
+    const QPointer<EditableArtifact> discarded(old);
+    const QByteArray bytes = old->originalBytes();
+    const DocumentFormat format = *item.formatHint;
+    // A large table is read on a worker thread, the panel loading over the
+    // document meanwhile.
+    const int generation = _presence.beginRebuild();
     EditableArtifact* fresh = nullptr;
     try {
-        fresh = artifact_panel::buildBuffer(
-            old->originalBytes(), *current->formatHint, prettyPrint, sourceLanguage);
+        fresh = co_await artifact_panel::buildBufferOffThread(bytes, format, prettyPrint, sourceLanguage);
     } catch (const std::exception& error) {
         debugPrint(
             QStringLiteral("[ArtifactPanel] discard could not rebuild: ") + QString::fromUtf8(error.what()));
-        return;
+        if (self)
+            _presence.endRebuild(generation);
+        co_return;
     }
+    if (!self || _presence.isSuperseded(generation, item.id) || _presence.current()->artifact != discarded) {
+        // Another open or a close came first: the rebuilt buffer is dropped.
+        delete fresh;
+        co_return;
+    }
+    _presence.endRebuild(generation);
     if (!fresh)
-        return;
-    OpenArtifact item = *current;
+        co_return;
     item.artifact = fresh;
     item.refreshUrl.reset();
     // Same item, same session: only the buffer is new.

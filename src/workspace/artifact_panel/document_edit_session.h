@@ -51,8 +51,10 @@ public:
     // Throws the failure (StaleDocumentException on a conflict).
     QCoro::Task<> saveToSource();
     // Rebuilds the open buffer from the bytes it was opened (or last saved)
-    // with; keeps the item's id and the edit session.
-    void discardChanges();
+    // with; keeps the item's id and the edit session. A table or workbook is
+    // rebuilt on a worker thread, and dropped if another open or a close
+    // came first.
+    QCoro::Task<> discardChanges();
     QCoro::Task<QString> saveAsNewDocument();
     QCoro::Task<QString> saveArtifactAsNewDocument(
         QPointer<EditableArtifact> artifact, DocumentFormat format, QString title);

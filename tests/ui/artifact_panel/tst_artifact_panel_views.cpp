@@ -265,7 +265,7 @@ private Q_SLOTS:
         settle();
         QCOMPARE(p.body(), first.data());
         // Discarding builds a new buffer object: a fresh viewer.
-        ctrl().discardChanges();
+        runTask(ctrl().discardChanges());
         settle();
         QVERIFY(p.body() != first.data());
         QTRY_VERIFY(!first);
@@ -392,7 +392,7 @@ private Q_SLOTS:
         QCOMPARE(p.bannerTexts(),
             QStringList {
                 QStringLiteral("Changes here stay in this panel until you download or save a copy.") });
-        ctrl().discardChanges();
+        runTask(ctrl().discardChanges());
         settle();
         QVERIFY(p.bannerTexts().isEmpty());
     }
@@ -422,7 +422,7 @@ private Q_SLOTS:
         csv->setCellById(csv->rowAt(0).id, 0, "2");
         QCOMPARE(labels().last(), QStringLiteral("Discard changes"));
         more->handle(KebabMenu::Action::discard);
-        QVERIFY(!ctrl().current()->editable()->isDirty());
+        QTRY_VERIFY(!ctrl().current()->editable()->isDirty());
 
         // Opened from this conversation, or already bound to it: no add entry.
         openMarkdown(QStringLiteral("# Plan"));
@@ -440,7 +440,7 @@ private Q_SLOTS:
         settle();
         QCOMPARE(labels().last(), QStringLiteral("Export “Q1” as CSV"));
         more->handle(KebabMenu::Action::exportSheetAsCsv);
-        QCOMPARE(ctrl().current()->title, QStringLiteral("Budget - Q1.csv"));
+        QTRY_COMPARE(ctrl().current()->title, QStringLiteral("Budget - Q1.csv"));
         QVERIFY(qobject_cast<CsvBuffer*>(ctrl().current()->artifact.data()));
     }
 
