@@ -398,7 +398,7 @@ void MarkdownBlocksView::layoutEntry(size_t index) const
     _attached = qMin(_attached, index);
     ++e.layouts;
     ++_layoutCount;
-    if (_entries.size() > keepAllBlocks)
+    if (_entries.size() > _keepAllBlocks)
         _resident.push_back(index);
 }
 
@@ -447,7 +447,7 @@ bool showsPicture(const MarkdownBlock& block)
 bool MarkdownBlocksView::mayRelease(size_t index) const
 {
     Entry& e = const_cast<Entry&>(_entries[index]);
-    if (!e.item || _entries.size() <= keepAllBlocks)
+    if (!e.item || _entries.size() <= _keepAllBlocks)
         return false;
     // Pictures change the height as they arrive; a table scrolled sideways
     // keeps where it was scrolled to.
@@ -486,7 +486,7 @@ std::pair<qreal, qreal> MarkdownBlocksView::keptSpan() const
 
 void MarkdownBlocksView::trimResident() const
 {
-    if (_entries.size() <= keepAllBlocks || _resident.empty())
+    if (_entries.size() <= _keepAllBlocks || _resident.empty())
         return;
     const auto [top, bottom] = keptSpan();
     ++_trimMark;

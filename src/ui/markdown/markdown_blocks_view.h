@@ -121,6 +121,8 @@ public:
     // Blocks whose laid-out form is held (the rest keep only their height).
     int residentBlockCount() const;
     static constexpr size_t keepAllBlocks = 3000;
+    // Another count than keepAllBlocks, for tests and diagnostics.
+    void setKeepAllBlocks(size_t count) { _keepAllBlocks = count; }
     // Copy controls and scroll bars placed or moved, in total.
     int controlPlacements() const { return _controlPlacements; }
     // Copy controls and scroll bars currently placed.
@@ -246,6 +248,7 @@ private:
     // Entries that may hold their laid-out form (checked when trimming).
     mutable std::vector<size_t> _resident;
     mutable int _trimMark = 0;
+    size_t _keepAllBlocks = keepAllBlocks;
     mutable qreal _reportedHeight = -1;
     mutable qreal _dirtyTop = std::numeric_limits<qreal>::max();
     mutable qreal _restEstimate = 0; // estimated height of the blocks not laid out
