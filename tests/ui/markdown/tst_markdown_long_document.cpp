@@ -123,8 +123,14 @@ private Q_SLOTS:
             const QPoint onLink(8, view->blockTop(block) + 8);
             QCOMPARE(view->linkAt(onLink), QStringLiteral("https://example.com/%1").arg(block / kUnitBlocks));
             QCOMPARE(view->textPositionAt(onLink), reference.textPositionAt(onLink));
-            const QPoint between(300, view->blockTop(block + 1) - 2);
-            QCOMPARE(view->textPositionAt(between), reference.textPositionAt(between));
+            // Points in the gaps between blocks go to the nearest text,
+            // above or below.
+            for (int next = block + 1; next < block + kUnitBlocks + 1; ++next) {
+                for (int above = 1; above <= 24; above += 2) {
+                    const QPoint between(300, view->blockTop(next) - above);
+                    QCOMPARE(view->textPositionAt(between), reference.textPositionAt(between));
+                }
+            }
         }
         QCOMPARE(view->textLength(), reference.textLength());
         const int length = reference.textLength();
