@@ -3,7 +3,7 @@
 // of it, offscreen; what one streamed update of a reply costs at its start
 // and at about 160 KB; the progressive layout of 160 KB and of a document a
 // hundred times larger; and laying a 1,000-row table out again at a new
-// width. Figures to watch, each with its target; not a test.
+// width; and the peak memory of the large layout. Figures to watch, each with its target; not a test.
 
 #include "bench_report.h"
 #include "ui/markdown/markdown_blocks_view.h"
@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextStream>
@@ -157,6 +158,27 @@ double progressiveLayoutMs(const QString& text, QWidget* parent)
     return elapsed;
 }
 
+// The peak resident memory of the process since the last reset, in MiB
+// (VmHWM; the reset needs Linux 4.0 or later).
+void resetPeakMemory()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("5");
+}
+
+double peakMemoryMiB()
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -273,12 +295,17 @@ int main(int argc, char** argv)
         large.reserve(small.size() * times);
         for (int i = 0; i < times; ++i)
             large += small;
+        resetPeakMemory();
         const double largeMs = progressiveLayoutMs(large, &window);
+        const double peakMiB = peakMemoryMiB();
         const double ratio = largeMs / smallMs;
         out << "progressive layout of " << QString::number(large.size() / 1024.0 / 1024.0, 'f', 1) << " MB "
             << QString::number(largeMs, 'f', 0) << " ms, " << QString::number(ratio, 'f', 0)
             << "x the 160 KB time for " << times << "x the text (target <= " << int(times * 1.5)
             << "x: " << verdict(ratio <= times * 1.5) << ")\n";
+        out << "progressive layout of " << QString::number(large.size() / 1024.0 / 1024.0, 'f', 1)
+            << " MB: peak memory " << QString::number(peakMiB, 'f', 0)
+            << " MB (target <= 500 MB: " << verdict(peakMiB <= 500) << ")\n";
         out.flush();
     }
 

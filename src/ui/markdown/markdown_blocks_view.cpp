@@ -52,6 +52,12 @@ struct MarkdownBlocksView::Entry {
     qreal estimate = -1;
     MdCollect collected;
     bool collectedValid = false;
+    // Counted when laid out, kept while the item is let go: its fragments
+    // and the text positions they span (each fragment's length plus one).
+    int fragCount = 0;
+    int positions = 0;
+    int trimMark = 0;
+    std::optional<bool> hasImage;
     // The controls placed over this entry's items: (item, is a copy
     // control) pairs keyed into _copies and _bars.
     std::vector<std::pair<MdItem*, bool>> controls;
@@ -346,7 +352,7 @@ void MarkdownBlocksView::applyMarkdown(const QString& markdown)
     }
     _fragsValid = false;
     syncAttachments();
-    const int fragCount = int(_frags.size());
+    const int fragCount = _fragBase.empty() ? 0 : _fragBase.back();
     if (_anchor.frag >= fragCount || _focus.frag >= fragCount)
         clearSelection();
     updateGeometry();
@@ -388,9 +394,122 @@ void MarkdownBlocksView::layoutEntry(size_t index) const
     e.y = index == 0 ? 0 : _entries[index - 1].y + _entries[index - 1].height + _cfg->blockSpacing;
     e.height = e.item->size().height();
     e.collectedValid = false;
+    collectEntry(index);
     _attached = qMin(_attached, index);
     ++e.layouts;
     ++_layoutCount;
+    if (_entries.size() > _keepAllBlocks)
+        _resident.push_back(index);
+}
+
+void MarkdownBlocksView::collectEntry(size_t index) const
+{
+    Entry& e = const_cast<Entry&>(_entries[index]);
+    if (e.collectedValid || !e.item)
+        return;
+    e.collected = MdCollect {};
+    e.item->collect(QPointF(0, 0), e.collected);
+    e.collectedValid = true;
+    e.fragCount = int(e.collected.fragments.size());
+    e.positions = 0;
+    for (const MdFragRef& f : e.collected.fragments)
+        e.positions += f.text->length() + 1;
+}
+
+void MarkdownBlocksView::ensureItem(size_t index) const
+{
+    Entry& e = const_cast<Entry&>(_entries[index]);
+    if (e.item)
+        return;
+    // Laid out again at the width it was measured at: the same height.
+    ensureConfig();
+    e.item = buildMarkdownItem(*e.block, *_cfg);
+    const MdEnv env { *_cfg, this, _images.get() };
+    e.item->layout(env, qMax<qreal>(1, _layoutWidth));
+    e.collectedValid = false;
+    collectEntry(index);
+    _resident.push_back(index);
+    // Its controls are placed on the next turn.
+    _attached = qMin(_attached, index);
+    _attachmentsDirty = true;
+}
+
+namespace {
+
+bool showsPicture(const MarkdownBlock& block)
+{
+    return block.kind == MarkdownBlockKind::image
+        || std::any_of(block.children.begin(), block.children.end(), showsPicture);
+}
+
+} // namespace
+
+bool MarkdownBlocksView::mayRelease(size_t index) const
+{
+    Entry& e = const_cast<Entry&>(_entries[index]);
+    if (!e.item || _entries.size() <= _keepAllBlocks)
+        return false;
+    // Pictures change the height as they arrive; a table scrolled sideways
+    // keeps where it was scrolled to.
+    if (!e.hasImage)
+        e.hasImage = showsPicture(*e.block);
+    if (*e.hasImage)
+        return false;
+    for (const auto& [item, copyControl] : e.controls) {
+        if (!copyControl) {
+            const QPointer<QScrollBar> bar = _bars.value(item);
+            if (bar && bar->value() != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+void MarkdownBlocksView::releaseEntry(size_t index) const
+{
+    auto* self = const_cast<MarkdownBlocksView*>(this);
+    Entry& e = self->_entries[index];
+    self->dropControls(e);
+    e.item.reset();
+    e.collected = MdCollect {};
+    e.collectedValid = false;
+}
+
+std::pair<qreal, qreal> MarkdownBlocksView::keptSpan() const
+{
+    const qreal margin = eagerHeight();
+    QRect visible = visibleRegion().boundingRect();
+    if (visible.isEmpty())
+        visible = QRect(0, 0, qMax(1, width()), int(margin));
+    return { visible.top() - margin, visible.bottom() + margin };
+}
+
+void MarkdownBlocksView::trimResident() const
+{
+    if (_entries.size() <= _keepAllBlocks || _resident.empty())
+        return;
+    const auto [top, bottom] = keptSpan();
+    ++_trimMark;
+    std::vector<size_t> kept;
+    for (const size_t i : _resident) {
+        if (i >= _entries.size())
+            continue;
+        Entry& e = const_cast<Entry&>(_entries[i]);
+        if (!e.item || e.trimMark == _trimMark)
+            continue;
+        e.trimMark = _trimMark;
+        const bool near = i < _laid && e.y <= bottom && e.y + e.height >= top;
+        if (!near && i < _laid && mayRelease(i))
+            releaseEntry(i);
+        else
+            kept.push_back(i);
+    }
+    _resident = std::move(kept);
+}
+
+int MarkdownBlocksView::residentBlockCount() const
+{
+    return int(std::count_if(_entries.begin(), _entries.end(), [](const Entry& e) { return bool(e.item); }));
 }
 
 bool MarkdownBlocksView::layoutMore(qreal untilY, int budgetMs) const
@@ -414,7 +533,11 @@ bool MarkdownBlocksView::layoutMore(qreal untilY, int budgetMs) const
         layoutEntry(_laid);
         _laidBottom = _entries[_laid].y + _entries[_laid].height;
         ++_laid;
+        if ((_laid - before) % 256 == 0)
+            trimResident();
     }
+    if (_laid != before)
+        trimResident();
     if (_laid != before) {
         _fragsValid = false;
         _attachmentsDirty = true;
@@ -606,6 +729,7 @@ void MarkdownBlocksView::repaintFromDirtyTop() const
 void MarkdownBlocksView::afterLayoutChange() const
 {
     auto* self = const_cast<MarkdownBlocksView*>(this);
+    trimResident();
     const qreal h = std::ceil(contentHeight());
     if (!qFuzzyCompare(h + 1, _reportedHeight + 1))
         self->updateGeometry();
@@ -644,17 +768,30 @@ void MarkdownBlocksView::paintEvent(QPaintEvent* event)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const auto selection = selectionRanges();
+    // Entries are in y order: start at the first one reaching the exposed area.
+    const size_t first = firstEntryReaching(exposed.top());
+    size_t end = first;
+    while (end < _laid && _entries[end].y <= exposed.bottom())
+        ++end;
+    bool rebuilt = false;
+    for (size_t i = first; i < end; ++i) {
+        rebuilt = rebuilt || !_entries[i].item;
+        ensureItem(i);
+    }
+    if (rebuilt)
+        QTimer::singleShot(0, this, [this] { afterLayoutChange(); });
+    const auto selection = selectionRanges(first, end);
     MdPaintEnv env { *_cfg, this, _cfg->textColour(this), exposed, &selection,
         AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.28) };
-    // Entries are in y order: start at the first one reaching the exposed area.
-    auto first = std::lower_bound(_entries.begin(), _entries.begin() + qsizetype(_laid), exposed.top(),
+    for (size_t i = first; i < end; ++i)
+        _entries[i].item->paint(p, QPointF(0, _entries[i].y), env);
+}
+
+size_t MarkdownBlocksView::firstEntryReaching(qreal y) const
+{
+    auto it = std::lower_bound(_entries.begin(), _entries.begin() + qsizetype(_laid), y,
         [](const Entry& e, qreal top) { return e.y + e.height < top; });
-    for (auto it = first; it != _entries.begin() + qsizetype(_laid); ++it) {
-        if (it->y > exposed.bottom())
-            break;
-        it->item->paint(p, QPointF(0, it->y), env);
-    }
+    return size_t(it - _entries.begin());
 }
 
 // --- Fragments and selection --------------------------------------------------
@@ -663,22 +800,41 @@ void MarkdownBlocksView::ensureFragments() const
 {
     if (_fragsValid)
         return;
-    _frags.clear();
+    _fragBase.assign(_laid + 1, 0);
+    _posBase.assign(_laid + 1, 0);
     for (size_t i = 0; i < _laid; ++i) {
-        Entry& e = const_cast<Entry&>(_entries[i]);
-        if (!e.collectedValid) {
-            e.collected = MdCollect {};
-            e.item->collect(QPointF(0, 0), e.collected);
-            e.collectedValid = true;
-        }
-        for (const MdFragRef& f : e.collected.fragments) {
-            QRectF clip = f.clip;
-            if (!clip.isNull())
-                clip.translate(0, e.y);
-            _frags.push_back(FragPos { f.text, f.origin + QPointF(0, e.y), clip });
-        }
+        collectEntry(i);
+        _fragBase[i + 1] = _fragBase[i] + _entries[i].fragCount;
+        _posBase[i + 1] = _posBase[i] + _entries[i].positions;
     }
     _fragsValid = true;
+}
+
+int MarkdownBlocksView::fragmentTotal() const
+{
+    ensureFragments();
+    return _fragBase.back();
+}
+
+size_t MarkdownBlocksView::entryOfFragment(int index) const
+{
+    ensureFragments();
+    // The last entry starting at or before `index`: the one holding it.
+    const auto it = std::upper_bound(_fragBase.begin(), _fragBase.end() - 1, index);
+    return size_t(it - _fragBase.begin()) - 1;
+}
+
+MarkdownBlocksView::FragPos MarkdownBlocksView::fragment(int index) const
+{
+    const size_t entry = entryOfFragment(index);
+    ensureItem(entry);
+    collectEntry(entry);
+    const Entry& e = _entries[entry];
+    const MdFragRef& f = e.collected.fragments[size_t(index - _fragBase[entry])];
+    QRectF clip = f.clip;
+    if (!clip.isNull())
+        clip.translate(0, e.y);
+    return FragPos { f.text, f.origin + QPointF(0, e.y), clip };
 }
 
 int MarkdownBlocksView::fragmentAt(const QPointF& p) const
@@ -686,25 +842,38 @@ int MarkdownBlocksView::fragmentAt(const QPointF& p) const
     ensureFragments();
     int best = -1;
     qreal bestDistance = std::numeric_limits<qreal>::max();
-    for (size_t i = 0; i < _frags.size(); ++i) {
-        const FragPos& f = _frags[i];
-        QRectF r(f.origin,
-            QSizeF(qMax<qreal>(1, qMin(f.text->naturalWidth(), f.text->width())), f.text->height()));
-        if (!f.clip.isNull())
-            r = r.intersected(f.clip);
-        if (r.isEmpty())
-            continue;
-        const qreal dx = p.x() < r.left() ? r.left() - p.x() : p.x() > r.right() ? p.x() - r.right() : 0;
-        const qreal dy = p.y() < r.top() ? r.top() - p.y() : p.y() > r.bottom() ? p.y() - r.bottom() : 0;
-        // Vertical distance dominates: a point beside a line belongs to it.
-        const qreal d = dy * 1000 + dx;
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = int(i);
-            if (d == 0)
-                break;
+    // The fragment nearest to the point, the first in reading order of
+    // equally near ones: entries are searched outward from the one at the
+    // point until they are farther than the nearest fragment found.
+    auto visit = [&](size_t entry) {
+        for (int i = _fragBase[entry]; i < _fragBase[entry + 1]; ++i) {
+            const FragPos f = fragment(i);
+            QRectF r(f.origin,
+                QSizeF(qMax<qreal>(1, qMin(f.text->naturalWidth(), f.text->width())), f.text->height()));
+            if (!f.clip.isNull())
+                r = r.intersected(f.clip);
+            if (r.isEmpty())
+                continue;
+            const qreal dx = p.x() < r.left() ? r.left() - p.x() : p.x() > r.right() ? p.x() - r.right() : 0;
+            const qreal dy = p.y() < r.top() ? r.top() - p.y() : p.y() > r.bottom() ? p.y() - r.bottom() : 0;
+            // Vertical distance dominates: a point beside a line belongs to it.
+            const qreal d = dy * 1000 + dx;
+            if (d < bestDistance || (d == bestDistance && i < best)) {
+                bestDistance = d;
+                best = i;
+            }
         }
-    }
+    };
+    auto bound = [&](size_t entry) {
+        const Entry& e = _entries[entry];
+        const qreal dy = p.y() < e.y ? e.y - p.y() : p.y() > e.y + e.height ? p.y() - (e.y + e.height) : 0;
+        return dy * 1000;
+    };
+    const size_t at = firstEntryReaching(p.y());
+    for (size_t i = at; i < _laid && bound(i) < bestDistance; ++i)
+        visit(i);
+    for (size_t i = at; i > 0 && bound(i - 1) <= bestDistance; --i)
+        visit(i - 1);
     return best;
 }
 
@@ -713,20 +882,25 @@ MarkdownBlocksView::SelPos MarkdownBlocksView::positionAt(const QPointF& p) cons
     const int i = fragmentAt(p);
     if (i < 0)
         return {};
-    const FragPos& f = _frags[size_t(i)];
+    const FragPos f = fragment(i);
     return SelPos { i, f.text->cursorAt(p - f.origin) };
 }
 
 QString MarkdownBlocksView::hrefAt(const QPointF& p) const
 {
     ensureFragments();
-    for (const FragPos& f : _frags) {
-        if (!f.clip.isNull() && !f.clip.contains(p))
-            continue;
-        const QRectF r(f.origin, QSizeF(f.text->naturalWidth(), f.text->height()));
-        if (!r.contains(p))
-            continue;
-        return f.text->hrefAt(p - f.origin);
+    // The first fragment in reading order that contains the point.
+    for (size_t entry = firstEntryReaching(p.y() - 1); entry < _laid && _entries[entry].y <= p.y() + 1;
+         ++entry) {
+        for (int i = _fragBase[entry]; i < _fragBase[entry + 1]; ++i) {
+            const FragPos f = fragment(i);
+            if (!f.clip.isNull() && !f.clip.contains(p))
+                continue;
+            const QRectF r(f.origin, QSizeF(f.text->naturalWidth(), f.text->height()));
+            if (!r.contains(p))
+                continue;
+            return f.text->hrefAt(p - f.origin);
+        }
     }
     return {};
 }
@@ -740,7 +914,9 @@ QString MarkdownBlocksView::linkAt(const QPoint& pos)
 const MdTarget* MarkdownBlocksView::targetAt(const QPointF& p) const
 {
     ensureFragments();
-    for (size_t i = 0; i < _laid; ++i) {
+    for (size_t i = firstEntryReaching(p.y() - 1); i < _laid && _entries[i].y <= p.y() + 1; ++i) {
+        ensureItem(i);
+        collectEntry(i);
         const Entry& e = _entries[i];
         for (const MdTarget& t : e.collected.targets) {
             if (t.rect.translated(0, e.y).contains(p))
@@ -750,7 +926,7 @@ const MdTarget* MarkdownBlocksView::targetAt(const QPointF& p) const
     return nullptr;
 }
 
-QHash<const MdText*, QPair<int, int>> MarkdownBlocksView::selectionRanges() const
+QHash<const MdText*, QPair<int, int>> MarkdownBlocksView::selectionRanges(size_t from, size_t to) const
 {
     QHash<const MdText*, QPair<int, int>> out;
     if (!hasSelection())
@@ -760,13 +936,14 @@ QHash<const MdText*, QPair<int, int>> MarkdownBlocksView::selectionRanges() cons
     SelPos b = _focus;
     if (b.frag < a.frag || (b.frag == a.frag && b.offset < a.offset))
         std::swap(a, b);
-    const int last = qMin(b.frag, int(_frags.size()) - 1);
-    for (int i = qMax(0, a.frag); i <= last; ++i) {
-        const MdText* t = _frags[size_t(i)].text;
-        const int from = i == a.frag ? a.offset : 0;
-        const int to = i == b.frag ? b.offset : t->length();
-        if (to > from)
-            out.insert(t, { from, to });
+    const int first = qMax(qMax(0, a.frag), _fragBase[qMin(from, _laid)]);
+    const int last = qMin(qMin(b.frag, fragmentTotal() - 1), _fragBase[qMin(to, _laid)] - 1);
+    for (int i = first; i <= last; ++i) {
+        const MdText* t = fragment(i).text;
+        const int start = i == a.frag ? a.offset : 0;
+        const int end = i == b.frag ? b.offset : t->length();
+        if (end > start)
+            out.insert(t, { start, end });
     }
     return out;
 }
@@ -786,24 +963,27 @@ QString MarkdownBlocksView::selectedText() const
     if (b.frag < a.frag || (b.frag == a.frag && b.offset < a.offset))
         std::swap(a, b);
     QStringList parts;
-    const int last = qMin(b.frag, int(_frags.size()) - 1);
+    const int last = qMin(b.frag, fragmentTotal() - 1);
     for (int i = qMax(0, a.frag); i <= last; ++i) {
-        const MdText* t = _frags[size_t(i)].text;
+        const MdText* t = fragment(i).text;
         const int from = i == a.frag ? a.offset : 0;
         const int to = i == b.frag ? b.offset : t->length();
         parts.append(t->copyText(from, to));
+        if (i % 4096 == 0)
+            trimResident();
     }
+    trimResident();
     return parts.join(QLatin1Char('\n'));
 }
 
 void MarkdownBlocksView::selectAll()
 {
     completeLayout();
-    ensureFragments();
-    if (_frags.empty())
+    const int total = fragmentTotal();
+    if (total == 0)
         return;
     _anchor = SelPos { 0, 0 };
-    _focus = SelPos { int(_frags.size()) - 1, _frags.back().text->length() };
+    _focus = SelPos { total - 1, fragment(total - 1).text->length() };
     update();
 }
 
@@ -901,7 +1081,7 @@ void MarkdownBlocksView::mouseDoubleClickEvent(QMouseEvent* event)
     const SelPos at = positionAt(event->position());
     if (at.frag < 0)
         return;
-    const auto [from, to] = _frags[size_t(at.frag)].text->wordAt(at.offset);
+    const auto [from, to] = fragment(at.frag).text->wordAt(at.offset);
     _anchor = SelPos { at.frag, from };
     _focus = SelPos { at.frag, to };
     _pressing = false;
@@ -1004,11 +1184,9 @@ void MarkdownBlocksView::syncAttachments()
 void MarkdownBlocksView::placeControls(size_t index)
 {
     Entry& e = _entries[index];
-    if (!e.collectedValid) {
-        e.collected = MdCollect {};
-        e.item->collect(QPointF(0, 0), e.collected);
-        e.collectedValid = true;
-    }
+    if (!e.item)
+        return; // let go: placed when it is laid out again
+    collectEntry(index);
     std::vector<std::pair<MdItem*, bool>> placed;
     for (const MdAttachment& a : e.collected.attachments) {
         const QRectF rect = a.rect.translated(0, e.y);
@@ -1180,8 +1358,14 @@ QStringList MarkdownBlocksView::describeBlocks()
 {
     completeLayout();
     QStringList out;
-    for (const Entry& e : _entries)
-        out.append(e.item ? e.item->describe() : QString());
+    for (size_t i = 0; i < _entries.size(); ++i) {
+        if (i < _laid)
+            ensureItem(i);
+        out.append(_entries[i].item ? _entries[i].item->describe() : QString());
+        if (i % 256 == 255)
+            trimResident();
+    }
+    trimResident();
     return out;
 }
 
@@ -1201,25 +1385,36 @@ int MarkdownBlocksView::blockCount() const
 
 MarkdownBlocksView::SelPos MarkdownBlocksView::fromTextPosition(int position) const
 {
-    ensureFragments();
-    int start = 0;
-    for (size_t i = 0; i < _frags.size(); ++i) {
-        const int length = _frags[i].text->length();
+    const int total = fragmentTotal();
+    if (total == 0)
+        return {};
+    if (position <= 0)
+        return SelPos { 0, 0 };
+    // Each entry spans [_posBase[i], _posBase[i + 1] - 1]; past the last
+    // fragment: its end.
+    if (position >= _posBase[_laid] - 1)
+        return SelPos { total - 1, fragment(total - 1).text->length() };
+    const auto it = std::upper_bound(_posBase.begin(), _posBase.end() - 1, position);
+    const size_t entry = size_t(it - _posBase.begin()) - 1;
+    int start = _posBase[entry];
+    for (int i = _fragBase[entry]; i < _fragBase[entry + 1]; ++i) {
+        const int length = fragment(i).text->length();
         if (position <= start + length)
-            return SelPos { int(i), qMax(0, position - start) };
+            return SelPos { i, qMax(0, position - start) };
         start += length + 1;
     }
-    if (_frags.empty())
-        return {};
-    return SelPos { int(_frags.size()) - 1, _frags.back().text->length() };
+    return SelPos { total - 1, fragment(total - 1).text->length() };
 }
 
 int MarkdownBlocksView::toTextPosition(const SelPos& at) const
 {
-    ensureFragments();
-    int start = 0;
-    for (int i = 0; i < at.frag && size_t(i) < _frags.size(); ++i)
-        start += _frags[size_t(i)].text->length() + 1;
+    const int total = fragmentTotal();
+    if (at.frag >= total)
+        return _posBase[_laid] + qMax(0, at.offset);
+    const size_t entry = at.frag < 0 ? 0 : entryOfFragment(at.frag);
+    int start = _posBase[entry];
+    for (int i = _fragBase[entry]; i < at.frag; ++i)
+        start += fragment(i).text->length() + 1;
     return start + qMax(0, at.offset);
 }
 
@@ -1227,10 +1422,7 @@ int MarkdownBlocksView::textLength()
 {
     completeLayout();
     ensureFragments();
-    int length = 0;
-    for (const FragPos& f : _frags)
-        length += f.text->length() + 1;
-    return qMax(0, length - 1);
+    return qMax(0, _posBase[_laid] - 1);
 }
 
 int MarkdownBlocksView::textPositionAt(const QPoint& pos)
@@ -1260,16 +1452,19 @@ void MarkdownBlocksView::setTextSelection(int from, int to)
 QString MarkdownBlocksView::textBetween(int from, int to)
 {
     completeLayout();
-    ensureFragments();
-    if (to <= from || _frags.empty())
+    const int total = fragmentTotal();
+    if (to <= from || total == 0)
         return {};
     const SelPos a = fromTextPosition(from);
     const SelPos b = fromTextPosition(to);
     QStringList parts;
-    for (int i = qMax(0, a.frag); i <= b.frag && size_t(i) < _frags.size(); ++i) {
-        const MdText* t = _frags[size_t(i)].text;
+    for (int i = qMax(0, a.frag); i <= b.frag && i < total; ++i) {
+        const MdText* t = fragment(i).text;
         parts.append(t->copyText(i == a.frag ? a.offset : 0, i == b.frag ? b.offset : t->length()));
+        if (i % 4096 == 0)
+            trimResident();
     }
+    trimResident();
     return parts.join(QLatin1Char('\n'));
 }
 
@@ -1280,7 +1475,7 @@ QPair<int, int> MarkdownBlocksView::wordRangeAt(int position)
     if (at.frag < 0)
         return { 0, 0 };
     const int start = toTextPosition(SelPos { at.frag, 0 });
-    const auto [from, to] = _frags[size_t(at.frag)].text->wordAt(at.offset);
+    const auto [from, to] = fragment(at.frag).text->wordAt(at.offset);
     return { start + from, start + to };
 }
 
@@ -1291,5 +1486,5 @@ QPair<int, int> MarkdownBlocksView::fragmentRangeAt(int position)
     if (at.frag < 0)
         return { 0, 0 };
     const int start = toTextPosition(SelPos { at.frag, 0 });
-    return { start, start + _frags[size_t(at.frag)].text->length() };
+    return { start, start + fragment(at.frag).text->length() };
 }

@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CodeBlockCopyWrapper;
@@ -33,6 +34,11 @@ struct MdCollect;
 // few milliseconds on later event-loop turns (painting a region lays out up
 // to it first). setMarkdown() with a text that continues the previous one
 // parses and lays out only the last block again.
+//
+// A document of more than keepAllBlocks blocks keeps the laid-out form only
+// of the blocks within about a screen of what is visible: the others keep
+// their measured height and are laid out again when they come near (or are
+// hit, selected or copied), so scrolling never jumps.
 //
 // Text is selectable across blocks with the mouse (double click: a word);
 // Ctrl+C copies, Ctrl+A selects all. A click on a link hands it to the link
@@ -112,6 +118,11 @@ public:
     // Layouts performed: in total, and of one block since it was created.
     int layoutCount() const { return _layoutCount; }
     int blockLayoutCount(int index) const;
+    // Blocks whose laid-out form is held (the rest keep only their height).
+    int residentBlockCount() const;
+    static constexpr size_t keepAllBlocks = 3000;
+    // Another count than keepAllBlocks, for tests and diagnostics.
+    void setKeepAllBlocks(size_t count) { _keepAllBlocks = count; }
     // Copy controls and scroll bars placed or moved, in total.
     int controlPlacements() const { return _controlPlacements; }
     // Copy controls and scroll bars currently placed.
@@ -173,13 +184,28 @@ private:
     void repaintFromDirtyTop() const;
 
     void ensureFragments() const;
+    // The laid-out form of an entry, built again when it was let go.
+    void ensureItem(size_t index) const;
+    void collectEntry(size_t index) const;
+    void releaseEntry(size_t index) const;
+    bool mayRelease(size_t index) const;
+    // The span of this widget whose blocks keep their laid-out form.
+    std::pair<qreal, qreal> keptSpan() const;
+    void trimResident() const;
+    // Fragment `index` in reading order (its entry laid out).
+    FragPos fragment(int index) const;
+    size_t entryOfFragment(int index) const;
+    int fragmentTotal() const;
+    // Entries from the one reaching `y` on, in order of distance.
+    size_t firstEntryReaching(qreal y) const;
     SelPos positionAt(const QPointF& p) const;
     SelPos fromTextPosition(int position) const;
     int toTextPosition(const SelPos& at) const;
     int fragmentAt(const QPointF& p) const;
     QString hrefAt(const QPointF& p) const;
     const struct MdTarget* targetAt(const QPointF& p) const;
-    QHash<const MdText*, QPair<int, int>> selectionRanges() const;
+    // The selected ranges of the fragments of entries [from, to).
+    QHash<const MdText*, QPair<int, int>> selectionRanges(size_t from, size_t to) const;
     void copySelection() const;
     void activateLink(const QString& href);
     void openImage(const QString& src);
@@ -214,8 +240,15 @@ private:
     mutable size_t _attached = 0;
     size_t _controlledEnd = 0;
     int _controlPlacements = 0;
-    mutable std::vector<FragPos> _frags;
+    // Per laid entry: its first fragment and its first text position (one
+    // more element than entries).
+    mutable std::vector<int> _fragBase;
+    mutable std::vector<int> _posBase;
     mutable bool _fragsValid = false;
+    // Entries that may hold their laid-out form (checked when trimming).
+    mutable std::vector<size_t> _resident;
+    mutable int _trimMark = 0;
+    size_t _keepAllBlocks = keepAllBlocks;
     mutable qreal _reportedHeight = -1;
     mutable qreal _dirtyTop = std::numeric_limits<qreal>::max();
     mutable qreal _restEstimate = 0; // estimated height of the blocks not laid out

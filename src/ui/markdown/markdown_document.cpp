@@ -369,6 +369,20 @@ bool hasReferenceDefinition(QStringView text)
     return definition.match(text).hasMatch();
 }
 
+// Where a piece of a long text ends: the end of the paragraph that reaches
+// `from`, else the end of that line, else the text's end.
+qsizetype pieceEnd(const QString& text, qsizetype from)
+{
+    if (from >= text.size())
+        return text.size();
+    constexpr qsizetype kLookAhead = 4096;
+    const qsizetype blank = text.indexOf(QLatin1String("\n\n"), from);
+    if (blank >= 0 && blank - from <= kLookAhead)
+        return blank + 2;
+    const qsizetype line = text.indexOf(QLatin1Char('\n'), from);
+    return line < 0 ? text.size() : line + 1;
+}
+
 int lastLineStart(const QString& text)
 {
     return int(text.lastIndexOf(QLatin1Char('\n')) + 1);
@@ -508,6 +522,28 @@ int MarkdownDocument::setText(const QString& rawText)
 
     const bool continues = !_blocks.empty() && !_hasReference
         && (textContinues || (text.size() >= _text.size() && QStringView(text).startsWith(_text)));
+    // A long text is parsed a piece at a time, each continuing the one
+    // before as streamed text does, so that the parser's tree of only one
+    // piece is held at a time.
+    if (!continues && !_hasReference && !_inPieces && text.size() > wholeParseLimit) {
+        _inPieces = true;
+        const std::vector<MarkdownBlockPtr> oldBlocks = _blocks;
+        const std::vector<int> oldStarts = _starts;
+        qsizetype end = 0;
+        while (end < text.size()) {
+            end = pieceEnd(text, end + parsePiece);
+            setText(end < text.size() ? text.left(end) : text);
+        }
+        _inPieces = false;
+        // The leading blocks whose source did not change stay the same objects.
+        size_t i = 0;
+        while (i < _blocks.size() && i < oldBlocks.size() && _starts[i] == oldStarts[i]
+            && (_blocks[i] == oldBlocks[i] || *_blocks[i] == *oldBlocks[i])) {
+            _blocks[i] = oldBlocks[i];
+            ++i;
+        }
+        return int(i);
+    }
     if (continues) {
         // One node can give several blocks (a paragraph of images): start at
         // the first block of the last node.

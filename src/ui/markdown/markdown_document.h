@@ -14,7 +14,9 @@
 // parsed again, and every block before it stays the same object. Otherwise
 // the whole text is parsed, and a leading run of blocks whose source did not
 // change is still kept. Link reference definitions can change blocks above
-// them, so a text that holds one is always parsed whole.
+// them, so a text that holds one is always parsed whole. A new text of more
+// than wholeParseLimit characters without one is parsed in pieces of about
+// parsePiece characters, each continuing the one before.
 //
 // Limits that keep hostile input cheap: containers (lists, quotes) nested
 // deeper than maxNestingDepth are shown as plain text; tables keep at most
@@ -34,6 +36,8 @@ public:
     static constexpr int maxTableColumns = 50;
     static constexpr int maxTableCells = 6000;
     static constexpr int maxInlineLength = 100000;
+    static constexpr qsizetype wholeParseLimit = 1024 * 1024;
+    static constexpr qsizetype parsePiece = 256 * 1024;
 
     // Replaces the text. Returns the index of the first block that is not
     // the same object as before (blocks().size() when nothing changed).
@@ -57,6 +61,7 @@ private:
     QString _text;
     bool _rawHasCr = false; // the text as given held carriage returns
     bool _hasReference = false; // the text holds a link reference definition
+    bool _inPieces = false; // parsing a long text piece by piece
     int _referenceScanFrom = 0; // the line the next look for one starts at
     std::vector<MarkdownBlockPtr> _blocks;
     std::vector<int> _starts;

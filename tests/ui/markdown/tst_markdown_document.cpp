@@ -315,6 +315,60 @@ private slots:
         QCOMPARE(spanText(doc.blocks()[0]->text), QStringLiteral("a=https://example.com/docs:the docs"));
     }
 
+    // A long text is parsed a piece at a time: the blocks are those of one
+    // parse of the whole, also where a construct spans the pieces' ends.
+    void longTextInPiecesEqualsOneParse_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        const QString unit
+            = QStringLiteral("## Part\n\nSome **bold** text with a [link](https://example.com/x).\n\n"
+                             "- loose item\n\n- another loose item\n\n  continued\n\n"
+                             "| a | b |\n|---|---|\n| 1 | 2 |\n\n> quoted\n>\n> more\n\n");
+        QString mixed;
+        QString fences;
+        for (int i = 0; mixed.size() <= MarkdownDocument::wholeParseLimit + 4096; ++i) {
+            mixed += unit;
+            // Code blocks with blank lines in them, long enough to reach
+            // over where a piece ends.
+            if (i % 97 == 0)
+                mixed += QStringLiteral("```\n") + QStringLiteral("line\n\n").repeated(3000)
+                    + QStringLiteral("```\n\n");
+        }
+        fences = QStringLiteral("```\n") + QStringLiteral("code line\n\n").repeated(100000)
+            + QStringLiteral("```\n\nAfter the fence.\n");
+        QString crlf = mixed;
+        crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        QTest::newRow("blocks of every kind") << mixed;
+        QTest::newRow("one fence longer than a piece") << fences;
+        QTest::newRow("carriage returns") << crlf;
+    }
+
+    void longTextInPiecesEqualsOneParse()
+    {
+        QFETCH(QString, markdown);
+        QVERIFY(markdown.size() > MarkdownDocument::wholeParseLimit);
+        const std::vector<MarkdownBlock> whole = MarkdownDocument::parse(markdown);
+        MarkdownDocument doc;
+        doc.setText(QStringLiteral("Something else first."));
+        doc.setText(markdown);
+        QCOMPARE(doc.blocks().size(), whole.size());
+        for (size_t i = 0; i < whole.size(); ++i)
+            QVERIFY2(*doc.blocks()[i] == whole[i], qPrintable(QString::number(i)));
+        QVERIFY(doc.stats().parses > 2);
+
+        // An edit near the end keeps the leading blocks.
+        const auto before = doc.blocks();
+        QString edited = markdown;
+        edited.insert(edited.size() - 10, QStringLiteral("\n\nEdited.\n\n"));
+        const int first = doc.setText(edited);
+        QVERIFY(first > 0);
+        QCOMPARE(doc.blocks().front().get(), before.front().get());
+        const std::vector<MarkdownBlock> editedWhole = MarkdownDocument::parse(edited);
+        QCOMPARE(doc.blocks().size(), editedWhole.size());
+        for (size_t i = 0; i < editedWhole.size(); ++i)
+            QVERIFY2(*doc.blocks()[i] == editedWhole[i], qPrintable(QString::number(i)));
+    }
+
     void deepNestingIsCapped_data()
     {
         QTest::addColumn<QString>("markdown");
