@@ -211,20 +211,6 @@ void MarkdownBlocksView::setMarkdown(const QString& markdown)
 
 namespace {
 
-// Where a slice of a gradual text ends: the end of the paragraph that
-// reaches `from`, else the end of that line, else the text's end.
-qsizetype gradualCut(const QString& text, qsizetype from)
-{
-    if (from >= text.size())
-        return text.size();
-    constexpr qsizetype kLookAhead = 4096;
-    const qsizetype blank = text.indexOf(QLatin1String("\n\n"), from);
-    if (blank >= 0 && blank - from <= kLookAhead)
-        return blank + 2;
-    const qsizetype line = text.indexOf(QLatin1Char('\n'), from);
-    return line < 0 ? text.size() : line + 1;
-}
-
 // Parsed at once: a few screens of a long document.
 constexpr qsizetype kGradualHead = 16 * 1024;
 constexpr qsizetype kGradualChunkMax = 512 * 1024;
@@ -244,7 +230,7 @@ void MarkdownBlocksView::setMarkdownGradually(const QString& markdown)
     _gradual = markdown;
     if (!continues) {
         _gradualChunk = kGradualHead;
-        applyMarkdown(markdown.left(gradualCut(markdown, kGradualHead)));
+        applyMarkdown(markdown.left(MarkdownDocument::pieceEnd(markdown, kGradualHead)));
     }
     if (!_parseScheduled) {
         _parseScheduled = true;
@@ -261,7 +247,7 @@ void MarkdownBlocksView::parseStep()
     clock.start();
     const QString target = *_gradual;
     do {
-        const qsizetype cut = gradualCut(target, _doc.text().size() + _gradualChunk);
+        const qsizetype cut = MarkdownDocument::pieceEnd(target, _doc.text().size() + _gradualChunk);
         QElapsedTimer slice;
         slice.start();
         if (cut >= target.size()) {

@@ -369,9 +369,14 @@ bool hasReferenceDefinition(QStringView text)
     return definition.match(text).hasMatch();
 }
 
-// Where a piece of a long text ends: the end of the paragraph that reaches
-// `from`, else the end of that line, else the text's end.
-qsizetype pieceEnd(const QString& text, qsizetype from)
+int lastLineStart(const QString& text)
+{
+    return int(text.lastIndexOf(QLatin1Char('\n')) + 1);
+}
+
+} // namespace
+
+qsizetype MarkdownDocument::pieceEnd(const QString& text, qsizetype from)
 {
     if (from >= text.size())
         return text.size();
@@ -382,13 +387,6 @@ qsizetype pieceEnd(const QString& text, qsizetype from)
     const qsizetype line = text.indexOf(QLatin1Char('\n'), from);
     return line < 0 ? text.size() : line + 1;
 }
-
-int lastLineStart(const QString& text)
-{
-    return int(text.lastIndexOf(QLatin1Char('\n')) + 1);
-}
-
-} // namespace
 
 QString MarkdownInline::plainText() const
 {
@@ -531,7 +529,7 @@ int MarkdownDocument::setText(const QString& rawText)
         const std::vector<int> oldStarts = _starts;
         qsizetype end = 0;
         while (end < text.size()) {
-            end = pieceEnd(text, end + parsePiece);
+            end = MarkdownDocument::pieceEnd(text, end + parsePiece);
             setText(end < text.size() ? text.left(end) : text);
         }
         _inPieces = false;

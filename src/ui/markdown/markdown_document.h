@@ -25,6 +25,10 @@
 // block is cut at maxInlineLength characters.
 class MarkdownDocument {
 public:
+    // Where a piece of a long text ends: the end of the paragraph that
+    // reaches `from` (within 4 KiB), else the end of that line, else the end.
+    static qsizetype pieceEnd(const QString& text, qsizetype from);
+
     struct Stats {
         int parses = 0; // cmark runs
         qint64 charactersParsed = 0; // characters handed to cmark, in total
