@@ -1,17 +1,21 @@
 #pragma once
 
 #include "base/json.h"
+#include "data/chat/chat_resume_event.h"
+#include "data/chat/message.h"
+#include "data/chat_payloads/resume_event_builders.h"
+#include "ui/approvals/payload_kind_registry.h"
 #include "ui/kit/kit_widget.h"
 
 #include <QList>
 #include <QString>
 
+#include <any>
 #include <exception>
 #include <functional>
 #include <optional>
 
 class KitLabel;
-struct Message;
 
 // The small pieces the media and document cards share: one-tap choices from
 // a table, switches, the parts chooser and the restore of saved edits.
@@ -63,6 +67,18 @@ template<typename Payload> std::optional<Payload> parseFirst(const Message& mess
 // when both name the same proposal (or neither names one). A single-map
 // payload is entry 0.
 Message mergeEntries(const Message& message, const QList<Json>& edits);
+
+// The confirm event of a card whose controller slot holds a `State` (its
+// edited records through `State::edited()`): the plan as it came when the
+// card never made its state.
+template<class State>
+ResumeEventPtr confirmWithEdits(const Message& message, HitlPayloadController& controller)
+{
+    const auto* state = std::any_cast<State>(&controller.slot);
+    if (!state)
+        return std::make_shared<ConfirmProposalEventV1>(resume_events::confirm(message));
+    return std::make_shared<ConfirmProposalEventV1>(resume_events::confirmEdited(message, state->edited()));
+}
 
 } // namespace card_controls
 

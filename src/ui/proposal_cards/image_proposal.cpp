@@ -169,14 +169,6 @@ QWidget* renderImageBody(QWidget* parent, const Message& message, HitlPayloadCon
     return new ImagePartsProposalCard(next.handles, next.selected, parent);
 }
 
-ResumeEventPtr composeImageConfirm(const Message& message, HitlPayloadController& controller)
-{
-    const auto* state = std::any_cast<ImageControllerState>(&controller.slot);
-    if (!state)
-        return std::make_shared<ConfirmProposalEventV1>(resume_events::confirm(message));
-    return std::make_shared<ConfirmProposalEventV1>(resume_events::confirmEdited(message, state->edited()));
-}
-
 } // namespace
 
 ImageCardEdits::ImageCardEdits(const ImageProposalPayloadV1& proposed)
@@ -224,7 +216,7 @@ void registerImageProposal(PayloadKindRegistry& registry)
 {
     PayloadKindEntry entry;
     entry.render = renderImageBody;
-    entry.confirmEvent = composeImageConfirm;
+    entry.confirmEvent = card_controls::confirmWithEdits<ImageControllerState>;
     entry.refineEvent
         = [](const Message& message, HitlPayloadController&, const QString& instructions) -> ResumeEventPtr {
         return std::make_shared<RefineProposalEventV1>(resume_events::refineProposal(message, instructions));

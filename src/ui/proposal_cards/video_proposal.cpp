@@ -118,14 +118,6 @@ QWidget* renderVideoBody(QWidget* parent, const Message& message, HitlPayloadCon
     return new VideoPartsProposalCard(next.handles, payloads, next.selected, parent);
 }
 
-ResumeEventPtr composeVideoConfirm(const Message& message, HitlPayloadController& controller)
-{
-    const auto* state = std::any_cast<VideoControllerState>(&controller.slot);
-    if (!state)
-        return std::make_shared<ConfirmProposalEventV1>(resume_events::confirm(message));
-    return std::make_shared<ConfirmProposalEventV1>(resume_events::confirmEdited(message, state->edited()));
-}
-
 } // namespace
 
 namespace video_proposal {
@@ -183,7 +175,7 @@ void registerVideoProposal(PayloadKindRegistry& registry)
 {
     PayloadKindEntry entry;
     entry.render = renderVideoBody;
-    entry.confirmEvent = composeVideoConfirm;
+    entry.confirmEvent = card_controls::confirmWithEdits<VideoControllerState>;
     // A draft holds every part as edited: laid back over the same parts.
     entry.restoreEdits = card_controls::mergeEntries;
     registry.registerKind(ChatPayloadKind::videoProposalV1, std::move(entry));
