@@ -72,6 +72,7 @@ struct ConflictEvent {
     QString organizer;
     QString when;
     QString duration;
+    bool operator==(const ConflictEvent&) const = default;
 };
 ConflictEvent conflictEvent(const Json* value, const QString& fallbackTitle = QStringLiteral("Event"));
 ConflictEvent existingConflictEvent(const Json& payload);

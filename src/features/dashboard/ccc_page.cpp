@@ -13,7 +13,6 @@
 #include "data/insights/analytics_service.h"
 #include "data/insights/audit_service.h"
 #include "data/onboarding/onboarding_repository.h"
-#include "features/dashboard/action_queue_card.h"
 #include "navigation/route_utils.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
@@ -200,8 +199,7 @@ CCCPage::CCCPage(CCCServices services, QWidget* parent)
         s.homeRoute = [guard] {
             return RoleBasedNavigation::getHomeRouteSync(NavigationContext::forWidget(guard.data()));
         };
-    if (!s.confirm)
-        s.confirm = ActionQueueCard::kitConfirm(this);
+    s.presenter = s.presenter.orKitOver(this);
     if (!s.signOut)
         s.signOut = [] { return AuthService::instance().signOut(QStringLiteral("user_manual_ccc")); };
     if (!s.resetOnboarding)
@@ -466,7 +464,7 @@ void CCCPage::openAnalyticsRow(int index)
                                         if (self)
                                             self->_services.push(QStringLiteral("/settings/accounts"));
                                     } };
-    showToast(this, QStringLiteral("Not connected"), options);
+    _services.presenter.show(QStringLiteral("Not connected"), options);
 }
 
 QWidget* CCCPage::buildAudit()
@@ -610,9 +608,11 @@ void CCCPage::goHome()
 QCoro::Task<> CCCPage::logout()
 {
     QPointer<CCCPage> self(this);
-    const std::optional<bool> answer = co_await _services.confirm(QStringLiteral("Logout"),
-        QStringLiteral("Are you sure you want to logout?"), QStringLiteral("Logout"),
-        QStringLiteral("Cancel"));
+    FeaturePresenter::Confirm request;
+    request.title = QStringLiteral("Logout");
+    request.body = QStringLiteral("Are you sure you want to logout?");
+    request.confirmLabel = QStringLiteral("Logout");
+    const std::optional<bool> answer = co_await _services.presenter.ask(request);
     if (!self || answer != true)
         co_return;
     co_await _services.signOut();
@@ -623,11 +623,13 @@ QCoro::Task<> CCCPage::logout()
 QCoro::Task<> CCCPage::restartOnboarding()
 {
     QPointer<CCCPage> self(this);
-    const std::optional<bool> answer = co_await _services.confirm(QStringLiteral("Restart Onboarding"),
-        QStringLiteral(
-            "This will restart onboarding from the beginning. All insights the system has built about "
-            "you (introduction, research, narrative, news preferences) will be replaced with new data."),
-        QStringLiteral("Restart"), QStringLiteral("Cancel"));
+    FeaturePresenter::Confirm request;
+    request.title = QStringLiteral("Restart Onboarding");
+    request.body = QStringLiteral(
+        "This will restart onboarding from the beginning. All insights the system has built about "
+        "you (introduction, research, narrative, news preferences) will be replaced with new data.");
+    request.confirmLabel = QStringLiteral("Restart");
+    const std::optional<bool> answer = co_await _services.presenter.ask(request);
     if (!self || answer != true)
         co_return;
     std::function<QCoro::Task<>()> reset = _services.resetOnboarding;
@@ -643,7 +645,7 @@ QCoro::Task<> CCCPage::restartOnboarding()
         _services.go(QStringLiteral("/onboarding"));
         co_return;
     }
-    showError(this, QStringLiteral("Failed to restart onboarding"), friendlyErrorMessage(failure));
+    _services.presenter.error(QStringLiteral("Failed to restart onboarding"), friendlyErrorMessage(failure));
 }
 
 QCoro::Task<> CCCPage::loadPlatforms()

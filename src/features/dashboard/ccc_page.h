@@ -3,6 +3,7 @@
 #include "data/insights/audit_report.h"
 #include "navigation/menu_sections.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/overlays/feature_presenter.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -34,9 +35,7 @@ struct CCCServices {
     std::function<void(const QString& location)> push;
     std::function<void(const QString& location)> go;
     std::function<QString()> homeRoute;
-    std::function<QCoro::Task<std::optional<bool>>(
-        QString title, QString body, QString confirm, QString cancel)>
-        confirm;
+    FeaturePresenter presenter; // unset members: the kit's over the page
     std::function<QCoro::Task<>()> signOut; // the reason "user_manual_ccc"
     std::function<QCoro::Task<>()> resetOnboarding;
     std::function<void(QWidget* context)> copyDiagnostics;

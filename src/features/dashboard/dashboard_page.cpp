@@ -130,6 +130,7 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     , _services(std::move(services))
     , _audio(nullptr)
 {
+    _services.presenter = _services.presenter.orKitOver(this);
     const DigestAudioApi* calls = &_services.digestAudio();
     _audio = new DigestAudioPlayer([services = _services] { return services.makeAudioPlayer(); },
         [calls](QString digestId) { return calls->audioUrl(std::move(digestId)); }, this);
@@ -260,7 +261,7 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
         [this](const QString& route) { _viewModel->openRoute(route); });
     connect(_audio, &DigestAudioPlayer::changed, this, [this] { _grid->setAudioState(_audio->state()); });
     connect(_audio, &DigestAudioPlayer::failed, this, [this] {
-        showError(this, QStringLiteral("I couldn't play this digest"),
+        _services.presenter.error(QStringLiteral("I couldn't play this digest"),
             QStringLiteral("Try again, or open it to read instead."));
     });
     connect(_grid, &DashboardTileGrid::trackerActivated, this, &DashboardPage::openTrackerCheckIn);

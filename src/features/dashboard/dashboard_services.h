@@ -2,6 +2,7 @@
 
 #include "features/dashboard/dashboard_links.h"
 #include "ui/content/widget_settings_sheet.h"
+#include "ui/kit/overlays/feature_presenter.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -40,6 +41,8 @@ struct DashboardServices {
     // last outcome of that report; null: the diagnostics reporter's.
     std::function<QCoro::Task<ReportOutcome>(QString error)> reportFailure;
     std::function<QCoro::Task<std::optional<ReportOutcome>>()> lastReportOutcome;
+    // The pages' toasts and dialogs; unset members: the kit's over the page.
+    FeaturePresenter presenter;
 
     QCoro::Task<WidgetOrchestrator*> waitForOrchestrator() const;
     DashboardConfigViewModel& configuration() const;

@@ -32,6 +32,7 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
     , _retry(new CleanButton(QStringLiteral("Try again"), CleanButtonVariant::outline))
     , _audio(nullptr)
 {
+    _services.presenter = _services.presenter.orKitOver(this);
     // The page's own digest player; nothing here starts playback, and the
     // player itself is made only when something does.
     const DigestAudioApi* calls = &_services.digestAudio();
@@ -58,7 +59,7 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
     connect(_retry, &CleanButton::activated, _viewModel, &DashboardViewModel::refresh);
     connect(_viewModel, &DashboardViewModel::changed, this, &NarrowDashboardHome::render);
     connect(_viewModel, &DashboardViewModel::message, this, [this](const QString& text) {
-        showToast(this, text);
+        _services.presenter.success(text);
         // A dismissal that failed brings its card back.
         if (!_dismissing.isEmpty()) {
             _dismissing.clear();

@@ -106,6 +106,7 @@ ReorderWidgetsSheet::ReorderWidgetsSheet(
     , _save(new PrimaryButton(QStringLiteral("Save"), nullptr, reorderSaveStyle))
     , _spinner(new CircularLoader(_save))
 {
+    _presenter = FeaturePresenter::kitOver(this);
     setObjectName(QStringLiteral("reorderWidgetsSheet"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 8, 20, 20);
@@ -199,8 +200,13 @@ QCoro::Task<> ReorderWidgetsSheet::doSave(QStringList order)
     _saving = false;
     render();
     if (!ok)
-        showError(this, config->error().value_or(QStringLiteral("Couldn't save order")));
+        _presenter.error(config->error().value_or(QStringLiteral("Couldn't save order")));
     Q_EMIT closeRequested(ok);
+}
+
+void ReorderWidgetsSheet::setPresenter(FeaturePresenter presenter)
+{
+    _presenter = presenter.orKitOver(this);
 }
 
 void ReorderWidgetsSheet::cancel()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dashboard/dashboard_config.h"
+#include "ui/kit/overlays/feature_presenter.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -30,6 +31,9 @@ public:
     ReorderWidgetsSheet(
         DashboardConfigViewModel& config, QHash<QString, QString> titles, QWidget* parent = nullptr);
 
+    // Where a failed save is shown; unset members: the kit's over the sheet.
+    void setPresenter(FeaturePresenter presenter);
+
     QStringList draftOrder() const;
     QString titleFor(const QString& shapeId) const;
     bool isSaving() const { return _saving; }
@@ -53,6 +57,7 @@ private:
     void render();
 
     DashboardConfigViewModel& _config;
+    FeaturePresenter _presenter;
     QHash<QString, QString> _titles;
     QList<WidgetCustomization> _draft;
     bool _saving = false;

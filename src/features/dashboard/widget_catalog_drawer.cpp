@@ -121,6 +121,7 @@ WidgetCatalogDrawer::WidgetCatalogDrawer(DashboardServices services, Presentatio
     , _message(new QLabel)
     , _scroll(new QScrollArea)
 {
+    _services.presenter = _services.presenter.orKitOver(this);
     setObjectName(QStringLiteral("widgetCatalogDrawer"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, presentation == Presentation::bottomSheet ? 8 : 0, 0, 0);
@@ -279,7 +280,7 @@ void WidgetCatalogDrawer::afterChange(bool ok, const QString& fallback)
             _onChanged();
         return;
     }
-    showError(this, _services.configuration().error().value_or(fallback));
+    _services.presenter.error(_services.configuration().error().value_or(fallback));
 }
 
 void WidgetCatalogDrawer::render()

@@ -81,6 +81,11 @@ QList<ReviewSection> adSpendChangeSections(const ReviewContext& context);
 QList<ReviewSection> deepDiveSections(const ReviewContext& context);
 QList<ReviewSection> agentInterruptSections(const ReviewContext& context);
 QList<ReviewSection> genericSections(const ReviewContext& context);
+// The calendar reviews' parts: the header, the event (a conflict's two
+// events), what the assistant sees, what it would do next and the decision.
+QList<ReviewSection> calendarActionSections(const ReviewContext& context);
+QList<ReviewSection> calendarConflictSections(const ReviewContext& context);
+QList<ReviewSection> calendarInviteSections(const ReviewContext& context);
 QWidget* calendarAction(const ReviewContext& context, const QString& upperType);
 QWidget* calendarConflict(const ReviewContext& context);
 QWidget* calendarInvite(const ReviewContext& context, const QString& upperType);

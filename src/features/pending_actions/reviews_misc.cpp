@@ -101,6 +101,15 @@ ReviewSections sections(const ReviewContext& context)
     case Kind::generic:
         inParts = &genericSections;
         break;
+    case Kind::calendarAction:
+        inParts = &calendarActionSections;
+        break;
+    case Kind::calendarConflict:
+        inParts = &calendarConflictSections;
+        break;
+    case Kind::calendarInvite:
+        inParts = &calendarInviteSections;
+        break;
     default:
         break;
     }

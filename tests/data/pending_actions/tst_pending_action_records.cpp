@@ -1,4 +1,5 @@
 #include "data/core/contact_validators.h"
+#include "data/pending_actions/calendar_review_reading.h"
 #include "data/pending_actions/decision_draft_reading.h"
 #include "data/pending_actions/money_review_reading.h"
 #include "data/pending_actions/pending_action_fields.h"
@@ -105,6 +106,122 @@ private Q_SLOTS:
         const PostReviewValues later = pending_fields::readPostReview(changed);
         QVERIFY(later.request != post.request);
         QVERIFY(later.preview == post.preview);
+    }
+
+    // The calendar reviews' values: where each line is looked up first,
+    // the suggestion's fallback and the buttons it brings, the header of
+    // each kind.
+    void readsACalendarReview_data()
+    {
+        QTest::addColumn<Json>("record");
+        QTest::addColumn<QString>("header"); // "title / subtitle"
+        QTest::addColumn<QString>("title"); // the event card's, or the new invite's in a conflict
+        QTest::addColumn<QStringList>("lines"); // "label: value", or a conflict's "organizer when" pairs
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("buttons"); // "decline | middle... | primary"
+        QTest::newRow("create, nothing given")
+            << Json { { "actionType", "CALENDAR_CREATE" } } << "I drafted a new event / "
+            << "New event" << QStringList {} << "Today"
+            << "Skip | Edit on calendar | Create this event";
+        QTest::newRow("update, the event's keys win over the payload's")
+            << Json { { "actionType", "CALENDAR_UPDATE" },
+                   { "payload",
+                       { { "title", "Payload title" }, { "proposedTime", "9:00" }, { "durationLabel", "1h" },
+                           { "eventData",
+                               { { "summary", "Standup" }, { "startTime", "10:00" }, { "location", "" },
+                                   { "attendees", Json::array({ "a@x.io", "b@x.io" }) } } } } } }
+            << "I drafted an update / "
+            << "Standup" << QStringList { "When: 10:00", "Duration: 1h", "Attendees: a@x.io, b@x.io" }
+            << "Today"
+            << "Skip | Edit on calendar | Update this event";
+        QTest::newRow("delete, an empty event title is kept")
+            << Json { { "actionType", "CALENDAR_DELETE" },
+                   { "payload", { { "title", "Payload title" }, { "eventData", { { "title", "" } } } } } }
+            << "I drafted a cancellation / "
+            << "" << QStringList {} << "Now"
+            << "Skip | Edit on calendar | Cancel this event";
+        QTest::newRow("invite, nothing given")
+            << Json { { "actionType", "CALENDAR_RSVP" } } << "Respond to an invite / "
+            << "Calendar invite" << QStringList {} << "Accept"
+            << "Decline | Propose new time | Accept";
+        QTest::newRow("invite, the payload's keys win over the event's")
+            << Json { { "actionType", "CALENDAR_RSVP" },
+                   { "payload",
+                       { { "organizerEmail", "o@x.io" }, { "startTime", "11:00" },
+                           { "suggestedAction", "DECLINE" },
+                           { "eventData",
+                               { { "title", "Review" }, { "organizer", "Other" }, { "startTime", "12:00" },
+                                   { "duration", "30m" } } } } } }
+            << "Respond to an invite / o@x.io"
+            << "Review" << QStringList { "Organizer: o@x.io", "When: 11:00", "Duration: 30m" } << "Decline"
+            << "Decline | Propose new time | Send decline";
+        QTest::newRow("a new time to propose offers no second proposal")
+            << Json { { "actionType", "CALENDAR_PROPOSE_NEW_TIME" },
+                   { "payload", { { "suggestedAction", "propose_new_time" } } } }
+            << "Propose a different time / "
+            << "Calendar invite" << QStringList {} << "Propose a different time"
+            << "Decline | Send proposal";
+        QTest::newRow("conflict, nothing given")
+            << Json { { "actionType", "CALENDAR_CONFLICT" } } << "Resolve a calendar conflict / "
+            << "Calendar conflict" << QStringList { "new keeps", "existing" }
+            << "Keep the new invite, decline the existing one"
+            << "Decline both | Resolve as drafted";
+        QTest::newRow("conflict, keep the existing one") << Json { { "actionType", "CALENDAR_CONFLICT" },
+            { "payload",
+                { { "suggestedAction", "keep_existing" },
+                    { "newEvent", { { "title", "Lunch" }, { "organizer", "Kim" } } } } } }
+                                                         << "Resolve a calendar conflict / Kim"
+                                                         << "Lunch" << QStringList { "new", "existing keeps" }
+                                                         << "Keep the existing event, decline the new invite"
+                                                         << "Decline both | Resolve as drafted";
+    }
+    void readsACalendarReview()
+    {
+        QFETCH(Json, record);
+        const QString type = pending_fields::actionType(record);
+        auto read = [&type](const Json& from) {
+            if (type == u"CALENDAR_CONFLICT")
+                return pending_fields::readCalendarConflict(from);
+            if (type == u"CALENDAR_RSVP" || type == u"CALENDAR_PROPOSE_NEW_TIME")
+                return pending_fields::readCalendarInvite(from, type);
+            return pending_fields::readCalendarAction(from, type);
+        };
+        const CalendarReviewValues calendar = read(record);
+        QTEST(QString(calendar.header.title + " / " + calendar.header.subtitle), "header");
+        QStringList lines;
+        if (calendar.isConflict) {
+            QTEST(calendar.conflict.newEvent.title, "title");
+            lines << (calendar.conflict.keepNew ? "new keeps" : "new")
+                  << (calendar.conflict.keepExisting ? "existing keeps" : "existing");
+        } else {
+            QTEST(calendar.event.title, "title");
+            for (const CalendarLine& line : calendar.event.lines)
+                lines << line.label + ": " + line.value;
+        }
+        QTEST(lines, "lines");
+        QTEST(calendar.next.chip.text, "chip");
+        QStringList buttons { calendar.buttons.declineLabel };
+        if (calendar.buttons.editOnCalendar)
+            buttons << "Edit on calendar";
+        if (calendar.buttons.proposeNewTime)
+            buttons << "Propose new time";
+        buttons << calendar.buttons.primaryLabel;
+        QTEST(buttons.join(" | "), "buttons");
+        QVERIFY(!calendar.processed);
+
+        // Read twice, the values are equal; new reasoning changes only what
+        // the assistant sees, a decided status the header and the decision.
+        QVERIFY(read(record) == calendar);
+        Json changed = record;
+        changed["payload"]["reasoning"] = "Busy week";
+        const CalendarReviewValues reasoned = read(changed);
+        QVERIFY(reasoned.seeing != calendar.seeing);
+        QVERIFY(reasoned.header == calendar.header && reasoned.event == calendar.event
+            && reasoned.conflict == calendar.conflict && reasoned.next == calendar.next);
+        changed["status"] = "APPROVED";
+        const CalendarReviewValues decided = read(changed);
+        QVERIFY(decided.processed && decided.header != calendar.header);
+        QVERIFY(decided.seeing == reasoned.seeing && decided.next == calendar.next);
     }
 
     // The money reviews' values: the currency's default, the reason's

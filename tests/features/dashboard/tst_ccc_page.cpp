@@ -37,6 +37,8 @@ class TstCCCPage : public QObject {
     QStringList _events;
     std::optional<bool> _answer;
     bool _resetFails = false;
+    QStringList _toasts; // "variant:title"
+    QList<ToastAction> _toastActions;
 
     CCCServices services()
     {
@@ -76,9 +78,16 @@ class TstCCCPage : public QObject {
         s.push = [this](const QString& location) { _pushed << location; };
         s.go = [this](const QString& location) { _went << location; };
         s.homeRoute = [] { return QStringLiteral("/unified-home"); };
-        s.confirm = [this](QString title, QString, QString, QString) -> QCoro::Task<std::optional<bool>> {
-            _events << QStringLiteral("ask:") + title;
+        s.presenter.confirm = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
+            _events << QStringLiteral("ask:") + request.title;
             co_return _answer;
+        };
+        s.presenter.toast = [this](ToastVariant variant, QString title, QString) {
+            _toasts << QString::number(int(variant)) + u':' + title;
+        };
+        s.presenter.toastWithOptions = [this](QString title, ToastOptions options) {
+            _toasts << QString::number(int(options.variant)) + u':' + title;
+            _toastActions << options.actions;
         };
         s.signOut = [this]() -> QCoro::Task<> {
             _events << QStringLiteral("signOut");
@@ -117,6 +126,8 @@ private Q_SLOTS:
         _events.clear();
         _answer = true;
         _resetFails = false;
+        _toasts.clear();
+        _toastActions.clear();
         MenuCountsBus::instance().setFetchForTesting([this]() -> QCoro::Task<Json> {
             co_return Json { { "status", "ok" }, { "data", _counts } };
         });
@@ -231,6 +242,27 @@ private Q_SLOTS:
         _resetFails = false;
         runTask(page.restartOnboarding());
         QCOMPARE(_went, QStringList({ "/onboarding" }));
+    }
+
+    // The page's warnings and failures go through its presenter: an
+    // unconnected platform warns with a way to connect it, a failed restart
+    // shows its error.
+    void warningsAndFailuresGoThroughThePresenter()
+    {
+        CCCPage page(services());
+        settle(page);
+        page.openAnalyticsRow(7);
+        QCOMPARE(_toasts, QStringList({ QString::number(int(ToastVariant::warning)) + ":Not connected" }));
+        QCOMPARE(_toastActions.size(), 1);
+        QCOMPARE(_toastActions.first().label, QStringLiteral("Connect"));
+        _toastActions.first().onPressed();
+        QCOMPARE(_pushed.last(), QStringLiteral("/settings/accounts"));
+        _toasts.clear();
+        _answer = true;
+        _resetFails = true;
+        runTask(page.restartOnboarding());
+        QCOMPARE(_toasts,
+            QStringList({ QString::number(int(ToastVariant::error)) + ":Failed to restart onboarding" }));
     }
 };
 

@@ -257,11 +257,16 @@ private Q_SLOTS:
         // A refused save closes with false.
         serveConfig(Json::array({ customizationJson("a", 0), customizationJson("b", 1) }), true);
         ReorderWidgetsSheet refused(*_config, {});
+        QList<ToastVariant> toasts;
+        FeaturePresenter recorder;
+        recorder.toast = [&toasts](ToastVariant variant, QString, QString) { toasts << variant; };
+        refused.setPresenter(recorder);
         QSignalSpy refusedClosed(&refused, &ReorderWidgetsSheet::closeRequested);
         refused.moveRow(1, 0);
         refused.save();
         QVERIFY(refusedClosed.wait());
         QCOMPARE(refusedClosed.takeFirst().at(0).toBool(), false);
+        QCOMPARE(toasts, QList<ToastVariant> { ToastVariant::error }); // the failure is shown once
         QCOMPARE(_config->visibleCustomizations().first().shapeId, QStringLiteral("a"));
     }
 

@@ -283,6 +283,12 @@ private Q_SLOTS:
             << false << QStringList { "header", "summary", "figures" } << "[Sending...]";
         QTest::newRow("generic") << Json { { "status", "PENDING" }, { "actionType", "GENERIC" } } << false
                                  << QStringList { "header", "body" } << "[Sending...]";
+        QTest::newRow("calendar invite")
+            << Json { { "status", "PENDING" }, { "actionType", "CALENDAR_RSVP" } } << false
+            << QStringList { "header", "event", "seeing", "next" } << "[Sending...]";
+        QTest::newRow("calendar conflict")
+            << Json { { "status", "PENDING" }, { "actionType", "CALENDAR_CONFLICT" } } << false
+            << QStringList { "header", "conflict", "seeing", "next" } << "[Sending...]";
         QTest::newRow("post by the server") << Json { { "status", "PENDING" },
             { "platformConfig", { { "supportsApiPosting", true } } }, { "content", "Hi" } }
                                             << true << QStringList { "request", "preview" } << "[Posting...]";
@@ -312,6 +318,61 @@ private Q_SLOTS:
         QVERIFY(page->reviewPart(QStringLiteral("decision")) != decision.data());
         QVERIFY(shownTexts(page->content()).contains(busyLabel));
         QTRY_VERIFY(!page->viewModel()->state().isProcessing);
+    }
+
+    // A calendar review is in parts compared by value: a change of its
+    // record differs only in the parts that show the changed fields, the
+    // only parts the page builds again.
+    void aCalendarChangeRebuildsOnlyItsParts_data()
+    {
+        QTest::addColumn<Json>("record");
+        QTest::addColumn<Json>("patch"); // merged into the record
+        QTest::addColumn<QStringList>("rebuilt");
+        const Json invite { { "status", "PENDING" }, { "actionType", "CALENDAR_RSVP" },
+            { "payload", { { "title", "Review" }, { "reasoning", "Busy" } } } };
+        const Json action { { "status", "PENDING" }, { "actionType", "CALENDAR_CREATE" },
+            { "payload", { { "eventData", { { "title", "Sync" } } } } } };
+        const Json conflict { { "status", "PENDING" }, { "actionType", "CALENDAR_CONFLICT" } };
+        QTest::newRow("nothing shown changes") << invite << Json { { "id", "pa-1" } } << QStringList {};
+        QTest::newRow("the reasoning")
+            << invite << Json { { "payload", { { "reasoning", "Quiet" } } } } << QStringList { "seeing" };
+        QTest::newRow("the draft") << invite << Json { { "payload", { { "draftMessage", "Sure" } } } }
+                                   << QStringList { "next" };
+        QTest::newRow("the suggestion")
+            << invite << Json { { "payload", { { "suggestedAction", "decline" } } } }
+            << QStringList { "next", "decision" };
+        QTest::newRow("the place") << action
+                                   << Json { { "payload",
+                                          { { "eventData", { { "location", "Room 2" } } } } } }
+                                   << QStringList { "event" };
+        QTest::newRow("the kept event")
+            << conflict << Json { { "payload", { { "suggestedAction", "keep_existing" } } } }
+            << QStringList { "conflict", "next" };
+        QTest::newRow("decided") << conflict << Json { { "status", "APPROVED" } }
+                                 << QStringList { "header", "decision" };
+    }
+    void aCalendarChangeRebuildsOnlyItsParts()
+    {
+        QFETCH(Json, record);
+        QFETCH(Json, patch);
+        QFETCH(QStringList, rebuilt);
+        Json changed = record;
+        changed.merge_patch(patch);
+        auto before = pageFor(record);
+        auto after = pageFor(changed);
+        const ReviewSections shown = pending_reviews::sections(ReviewContext { before->viewModel() });
+        const ReviewSections next = pending_reviews::sections(ReviewContext { after->viewModel() });
+        QVERIFY(shown.inColumn && next.inColumn);
+        QCOMPARE(next.kind, shown.kind);
+        QCOMPARE(next.parts.size(), 5);
+        QCOMPARE(next.parts.size(), shown.parts.size());
+        QStringList differing;
+        for (qsizetype i = 0; i < next.parts.size(); ++i) {
+            QCOMPARE(next.parts[i].id, shown.parts[i].id);
+            if (!(next.parts[i].inputs == shown.parts[i].inputs))
+                differing << next.parts[i].id;
+        }
+        QCOMPARE(differing, rebuilt);
     }
 
     // A review built as a whole is kept while nothing it reads changes and

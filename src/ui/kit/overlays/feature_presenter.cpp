@@ -32,6 +32,14 @@ void FeaturePresenter::info(const QString& title, const QString& message) const
         toast(ToastVariant::info, title, message);
 }
 
+void FeaturePresenter::show(const QString& title, const ToastOptions& options) const
+{
+    if (toastWithOptions)
+        toastWithOptions(title, options);
+    else if (toast)
+        toast(options.variant, title, options.message);
+}
+
 QCoro::Task<std::optional<bool>> FeaturePresenter::ask(Confirm request) const
 {
     if (!confirm)
@@ -143,10 +151,31 @@ FeaturePresenter FeaturePresenter::kitOver(const QWidget* page)
             break;
         }
     };
+    presenter.toastWithOptions = [guard](QString title, ToastOptions options) {
+        if (guard)
+            showToast(guard, title, options);
+    };
     presenter.confirm = [guard](Confirm request) { return confirmOver(guard, std::move(request)); };
     presenter.prompt = [guard](TextPrompt request) { return promptOver(guard, std::move(request)); };
     presenter.inform = [guard](QString title, QString message) {
         return informOver(guard, std::move(title), std::move(message));
     };
     return presenter;
+}
+
+FeaturePresenter FeaturePresenter::orKitOver(const QWidget* page) const
+{
+    FeaturePresenter filled = *this;
+    const FeaturePresenter kit = kitOver(page);
+    if (!filled.toast)
+        filled.toast = kit.toast;
+    if (!filled.toastWithOptions && !toast)
+        filled.toastWithOptions = kit.toastWithOptions;
+    if (!filled.confirm)
+        filled.confirm = kit.confirm;
+    if (!filled.prompt)
+        filled.prompt = kit.prompt;
+    if (!filled.inform)
+        filled.inform = kit.inform;
+    return filled;
 }

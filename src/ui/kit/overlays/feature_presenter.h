@@ -34,6 +34,9 @@ struct FeaturePresenter {
     };
 
     std::function<void(ToastVariant variant, QString title, QString message)> toast;
+    // A toast with its actions and duration; unset, `toast` shows its
+    // variant, title and message.
+    std::function<void(QString title, ToastOptions options)> toastWithOptions;
     // Yes, no, or nothing when dismissed.
     std::function<QCoro::Task<std::optional<bool>>(Confirm request)> confirm;
     std::function<QCoro::Task<std::optional<QString>>(TextPrompt request)> prompt;
@@ -44,6 +47,7 @@ struct FeaturePresenter {
     void warning(const QString& title, const QString& message = {}) const;
     void error(const QString& title, const QString& message = {}) const;
     void info(const QString& title, const QString& message = {}) const;
+    void show(const QString& title, const ToastOptions& options) const;
     // Yes, no, or nothing when dismissed or unset.
     QCoro::Task<std::optional<bool>> ask(Confirm request) const;
     // The text on confirm; nothing when cancelled, dismissed or unset.
@@ -53,4 +57,6 @@ struct FeaturePresenter {
 
     // The kit's dialogs and toasts, shown over `page` while it exists.
     static FeaturePresenter kitOver(const QWidget* page);
+    // This presenter with its unset members filled in by kitOver(page).
+    FeaturePresenter orKitOver(const QWidget* page) const;
 };
