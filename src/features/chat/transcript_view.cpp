@@ -9,7 +9,7 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_paint.h"
-#include "ui/kit/overlays/toast.h"
+#include "ui/kit/overlays/feature_presenter.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -79,7 +79,7 @@ QCoro::Task<> decideCell(
                                               : QStringLiteral("Could not decline the draft");
     // No toast for a row that has left the screen.
     if (row)
-        showError(row, title, message);
+        FeaturePresenter::kitOver(row).error(title, message);
 }
 
 // A thread's drafted reply among the messages: the context's cell, or the
