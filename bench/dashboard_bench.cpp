@@ -51,7 +51,7 @@ QByteArray benchUpdate(const char* module, int n)
 
 std::unique_ptr<WidgetOrchestrator> makeEngine(const QString& folder)
 {
-    auto engine = std::make_unique<WidgetOrchestrator>(nullptr, [folder]() -> QCoro::Task<> {
+    auto engine = std::make_unique<WidgetOrchestrator>(&DioClient::instance(), [folder]() -> QCoro::Task<> {
         if (!BoxStore::instance().isInitialized())
             BoxStore::instance().init(folder);
         co_return;

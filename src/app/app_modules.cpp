@@ -14,6 +14,7 @@
 #include "data/dashboard/dashboard_sse_client.h"
 #include "data/dashboard/scope_service.h"
 #include "data/dashboard/widget_orchestrator.h"
+#include "net/dio_client.h"
 #include "net/shared_flight.h"
 
 #include <QPointer>
@@ -46,13 +47,15 @@ void linkToTheApplication(WidgetOrchestrator* orchestrator)
             runDetached(target->setScope(scope));
     });
     ScopeContextViewModel::SubjectsSource subjects;
-    subjects.fetch = [] { return ScopeService().fetchOperatesSubjects(); };
+    subjects.fetch = [] { return ScopeService(&DioClient::instance()).fetchOperatesSubjects(); };
     subjects.add = [](std::optional<QString> canonicalId, std::optional<QString> category,
                        std::optional<QString> name) {
-        return ScopeService().addOperates(canonicalId, category, name);
+        return ScopeService(&DioClient::instance()).addOperates(canonicalId, category, name);
     };
-    subjects.rename = [](QString id, QString name) { return ScopeService().renameOperates(id, name); };
-    subjects.remove = [](QString id) { return ScopeService().removeOperates(id); };
+    subjects.rename = [](QString id, QString name) {
+        return ScopeService(&DioClient::instance()).renameOperates(id, name);
+    };
+    subjects.remove = [](QString id) { return ScopeService(&DioClient::instance()).removeOperates(id); };
     ScopeContextViewModel::setSubjectsSource(std::move(subjects));
     TeamContextViewModel::setSessionSource([] { return AuthService::instance().sessionContext(); });
 
@@ -96,7 +99,7 @@ QCoro::Task<> AppModules::initialize()
     }
     auto flight = std::make_shared<SharedFlight<bool>>();
     state.running = flight;
-    state.orchestrator = std::make_unique<WidgetOrchestrator>();
+    state.orchestrator = std::make_unique<WidgetOrchestrator>(&DioClient::instance());
     WidgetOrchestrator* orchestrator = state.orchestrator.get();
     try {
         co_await orchestrator->initialize();

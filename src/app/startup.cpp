@@ -128,6 +128,7 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
 
     AuthService::instance().setWebAuthenticatorFactory(WebAuthWindow::factory());
     // The same window serves the consent of an outside account's connection.
+    OAuthConnectionService::setClient(&DioClient::instance());
     OAuthConnectionService::setWebAuthenticatorFactory(WebAuthWindow::factory());
     debugPrint(QStringLiteral("[MAIN] About to initialize AuthService..."));
     co_await AuthService::instance().initialize();

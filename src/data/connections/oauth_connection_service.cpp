@@ -10,6 +10,7 @@
 #include <QUrlQuery>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -27,7 +28,9 @@ ServiceSeams& seams()
 
 DioClient& callClient()
 {
-    return seams().client ? *seams().client : DioClient::instance();
+    if (!seams().client)
+        throw std::logic_error("OAuthConnectionService: no client installed");
+    return *seams().client;
 }
 
 DioClient& listCallClient()

@@ -99,9 +99,9 @@ public:
     // Whether connect() may open `address` (see the class comment).
     static bool isAllowedAuthorizationAddress(const QUrl& address);
 
-    // --- Seams. The client of every call (none: the shared client); the
-    // client the two list calls use while an onboarding rehearsal runs; the
-    // consent window (installed by the application at start-up).
+    // --- Seams, installed by the application at start-up: the client of
+    // every call (a call without one fails); the client the two list calls
+    // use while an onboarding rehearsal runs; the consent window.
     static void setClient(DioClient* client);
     static void setListClientOverride(DioClient* client);
     static void setWebAuthenticatorFactory(WebAuthenticatorFactory factory);

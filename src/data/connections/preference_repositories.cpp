@@ -64,7 +64,7 @@ NotificationPreferencesRepository::NotificationPreferencesRepository(DioClient* 
 
 QCoro::Task<NotificationPreferencesResponse> NotificationPreferencesRepository::fetch()
 {
-    DioClient& client = _client ? *_client : DioClient::instance();
+    DioClient& client = *_client;
     std::exception_ptr failure;
     try {
         const HttpResponse response = co_await client.get(QStringLiteral("/user/notification-preferences"));
@@ -90,7 +90,7 @@ QCoro::Task<NotificationPreferencesResponse> NotificationPreferencesRepository::
 
 QCoro::Task<NotificationPrefs> NotificationPreferencesRepository::update(Json patch)
 {
-    DioClient& client = _client ? *_client : DioClient::instance();
+    DioClient& client = *_client;
     std::exception_ptr failure;
     try {
         const HttpResponse response = co_await client.put(
@@ -116,7 +116,7 @@ VoicePreferencesRepository::VoicePreferencesRepository(DioClient* client)
 
 QCoro::Task<bool> VoicePreferencesRepository::fetch()
 {
-    DioClient& client = _client ? *_client : DioClient::instance();
+    DioClient& client = *_client;
     std::exception_ptr failure;
     try {
         const HttpResponse response = co_await client.get(QStringLiteral("/user/voice-preferences"));
@@ -134,7 +134,7 @@ QCoro::Task<bool> VoicePreferencesRepository::fetch()
 
 QCoro::Task<bool> VoicePreferencesRepository::update(bool transcriptDisclosure)
 {
-    DioClient& client = _client ? *_client : DioClient::instance();
+    DioClient& client = *_client;
     std::exception_ptr failure;
     try {
         Json body = Json::object();
@@ -162,7 +162,7 @@ AiConsentRepository::AiConsentRepository(DioClient* client)
 
 QCoro::Task<AiConsentStatus> AiConsentRepository::grant()
 {
-    DioClient& client = _client ? *_client : DioClient::instance();
+    DioClient& client = *_client;
     std::exception_ptr failure;
     try {
         Json body = Json::object();

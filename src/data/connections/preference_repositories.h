@@ -46,7 +46,7 @@ public:
 // when the digests are sent ("/user/notification-preferences").
 class NotificationPreferencesRepository {
 public:
-    explicit NotificationPreferencesRepository(DioClient* client = nullptr); // null: the shared client
+    explicit NotificationPreferencesRepository(DioClient* client);
 
     QCoro::Task<NotificationPreferencesResponse> fetch();
     // PUT the patch unchanged; gives the whole stored preferences after it.
@@ -60,7 +60,7 @@ private:
 // leader's records ("/user/voice-preferences", `transcriptDisclosure`).
 class VoicePreferencesRepository {
 public:
-    explicit VoicePreferencesRepository(DioClient* client = nullptr);
+    explicit VoicePreferencesRepository(DioClient* client);
 
     QCoro::Task<bool> fetch(); // false when the member is missing
     QCoro::Task<bool> update(bool transcriptDisclosure); // the reply must carry the member
@@ -73,7 +73,7 @@ private:
 // "/user/ai-consent"; the client never sends acting-for headers there).
 class AiConsentRepository {
 public:
-    explicit AiConsentRepository(DioClient* client = nullptr);
+    explicit AiConsentRepository(DioClient* client);
 
     QCoro::Task<AiConsentStatus> grant();
 

@@ -77,7 +77,7 @@ DashboardAreasService::DashboardAreasService(DioClient* client)
 
 QCoro::Task<QList<AreaDescriptor>> DashboardAreasService::getAreas() const
 {
-    DioClient& client = _client ? *_client : DioClient::instance();
+    DioClient& client = *_client;
     HttpResponse response;
     try {
         RequestOptions options;

@@ -41,7 +41,7 @@ private:
 
 class DashboardAreasService {
 public:
-    explicit DashboardAreasService(DioClient* client = nullptr);
+    explicit DashboardAreasService(DioClient* client);
     // GET "/dashboard/areas"; throws DashboardAreasException.
     QCoro::Task<QList<AreaDescriptor>> getAreas() const;
 
@@ -56,7 +56,7 @@ public:
     static QList<AreaDescriptor> builtIn();
     // Loads the server's list once; never throws; a failure is retried by
     // the next call.
-    static QCoro::Task<> ensureLoaded(DioClient* client = nullptr);
+    static QCoro::Task<> ensureLoaded(DioClient* client);
     static bool isLoaded();
     static std::optional<QString> labelFor(const QString& key);
     static QStringList order();

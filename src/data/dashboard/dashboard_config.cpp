@@ -145,7 +145,7 @@ DashboardConfigService::DashboardConfigService(DioClient* client)
 
 QCoro::Task<DashboardConfig> DashboardConfigService::getConfig() const
 {
-    DioClient& client = _client ? *_client : DioClient::instance();
+    DioClient& client = *_client;
     HttpResponse response;
     try {
         response = co_await client.get(QStringLiteral("/dashboard/config"), configOptions());
@@ -157,7 +157,7 @@ QCoro::Task<DashboardConfig> DashboardConfigService::getConfig() const
 
 QCoro::Task<QList<CatalogEntry>> DashboardConfigService::getWidgetCatalog() const
 {
-    DioClient& client = _client ? *_client : DioClient::instance();
+    DioClient& client = *_client;
     HttpResponse response;
     try {
         response = co_await client.get(QStringLiteral("/dashboard/widget-catalog"), configOptions());
@@ -176,7 +176,7 @@ QCoro::Task<QList<CatalogEntry>> DashboardConfigService::getWidgetCatalog() cons
 QCoro::Task<QList<WidgetCustomization>> DashboardConfigService::patchConfig(
     QList<WidgetCustomization> customizations) const
 {
-    DioClient& client = _client ? *_client : DioClient::instance();
+    DioClient& client = *_client;
     Json list = Json::array();
     for (const WidgetCustomization& c : customizations)
         list.push_back(c.toJson());
@@ -199,7 +199,7 @@ QCoro::Task<QList<WidgetCustomization>> DashboardConfigService::patchConfig(
 
 QCoro::Task<> DashboardConfigService::resetConfig() const
 {
-    DioClient& client = _client ? *_client : DioClient::instance();
+    DioClient& client = *_client;
     HttpResponse response;
     try {
         response = co_await client.del(
@@ -222,7 +222,7 @@ DashboardConfigViewModel::DashboardConfigViewModel(DioClient* client, QObject* p
 
 DashboardConfigViewModel& DashboardConfigViewModel::instance()
 {
-    static DashboardConfigViewModel* shared = new DashboardConfigViewModel();
+    static DashboardConfigViewModel* shared = new DashboardConfigViewModel(&DioClient::instance());
     return *shared;
 }
 

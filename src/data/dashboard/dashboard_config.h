@@ -82,7 +82,7 @@ private:
 // succeeds only on status 200 and fails with DashboardConfigException.
 class DashboardConfigService {
 public:
-    explicit DashboardConfigService(DioClient* client = nullptr);
+    explicit DashboardConfigService(DioClient* client);
     QCoro::Task<DashboardConfig> getConfig() const;
     QCoro::Task<QList<CatalogEntry>> getWidgetCatalog() const;
     QCoro::Task<QList<WidgetCustomization>> patchConfig(QList<WidgetCustomization> customizations) const;
@@ -99,7 +99,7 @@ private:
 class DashboardConfigViewModel : public QObject {
     Q_OBJECT
 public:
-    explicit DashboardConfigViewModel(DioClient* client = nullptr, QObject* parent = nullptr);
+    explicit DashboardConfigViewModel(DioClient* client, QObject* parent = nullptr);
     // The application-wide instance.
     static DashboardConfigViewModel& instance();
 

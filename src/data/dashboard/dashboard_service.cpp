@@ -55,7 +55,7 @@ std::optional<FreshnessBeacon> FreshnessBeacon::fromReply(int status, const Json
 }
 
 DashboardService::DashboardService(DioClient* client)
-    : _client(client ? client : &DioClient::instance())
+    : _client(client)
 { }
 
 QCoro::Task<std::optional<FreshnessBeacon>> DashboardService::getFreshnessBeacon() const

@@ -41,7 +41,7 @@ public:
 // recomputation on the general API host.
 class DashboardService {
 public:
-    explicit DashboardService(DioClient* client = nullptr);
+    explicit DashboardService(DioClient* client);
 
     // GET "/dashboard/freshness"; none for any failure or another shape.
     QCoro::Task<std::optional<FreshnessBeacon>> getFreshnessBeacon() const;

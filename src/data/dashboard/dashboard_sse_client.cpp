@@ -197,7 +197,7 @@ DashboardModuleUpdate DashboardModuleUpdate::fromJson(const Json& json)
 }
 
 DashboardSseClient::DashboardSseClient(DioClient* client)
-    : _client(client ? client : &DioClient::instance())
+    : _client(client)
 { }
 
 QString DashboardSseClient::streamPath(

@@ -108,7 +108,7 @@ public:
     // closed and nothing more is delivered).
     using UpdateSink = std::function<bool(const DashboardModuleUpdate& update)>;
 
-    explicit DashboardSseClient(DioClient* client = nullptr);
+    explicit DashboardSseClient(DioClient* client);
 
     // "/dashboard/stream" with "full=true", "subject_id=" and "modules=" (ids
     // joined with bare commas) as they apply; values are percent-encoded.

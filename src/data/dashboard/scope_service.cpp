@@ -24,7 +24,7 @@ ScopeService::ScopeService(DioClient* client)
 
 QCoro::Task<std::optional<QList<Subject>>> ScopeService::fetchOperatesSubjects() const
 {
-    DioClient& client = _client ? *_client : DioClient::instance();
+    DioClient& client = *_client;
     try {
         RequestOptions options;
         options.suppressErrorToast = true;
@@ -48,7 +48,7 @@ QCoro::Task<std::optional<QList<Subject>>> ScopeService::fetchOperatesSubjects()
 QCoro::Task<Subject> ScopeService::addOperates(
     std::optional<QString> canonicalId, std::optional<QString> category, std::optional<QString> name) const
 {
-    DioClient& client = _client ? *_client : DioClient::instance();
+    DioClient& client = *_client;
     Json body = Json::object();
     if (canonicalId)
         body["canonicalId"] = json::toStd(*canonicalId);
@@ -62,7 +62,7 @@ QCoro::Task<Subject> ScopeService::addOperates(
 
 QCoro::Task<Subject> ScopeService::renameOperates(QString subjectId, QString name) const
 {
-    DioClient& client = _client ? *_client : DioClient::instance();
+    DioClient& client = *_client;
     Json body = Json::object();
     body["name"] = json::toStd(name);
     const HttpResponse response = co_await client.patch(
@@ -72,6 +72,6 @@ QCoro::Task<Subject> ScopeService::renameOperates(QString subjectId, QString nam
 
 QCoro::Task<> ScopeService::removeOperates(QString subjectId) const
 {
-    DioClient& client = _client ? *_client : DioClient::instance();
+    DioClient& client = *_client;
     co_await client.del(QStringLiteral("/user/operates-subjects/") + url_utils::pathSegment(subjectId));
 }

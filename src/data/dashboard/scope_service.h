@@ -14,7 +14,7 @@ class DioClient;
 // on the general API host.
 class ScopeService {
 public:
-    explicit ScopeService(DioClient* client = nullptr);
+    explicit ScopeService(DioClient* client);
 
     // The "data" list (non-objects skipped; a "data" that is no list gives
     // an empty list). None when the request failed, so that the caller can

@@ -36,7 +36,7 @@ TaskChildrenService::TaskChildrenService(DioClient* client)
 
 QCoro::Task<QList<TaskTreeEntry>> TaskChildrenService::fetchChildren(QString parentId) const
 {
-    DioClient& client = _client ? *_client : DioClient::instance();
+    DioClient& client = *_client;
     QList<TaskTreeEntry> children;
     try {
         RequestOptions options;
@@ -59,9 +59,7 @@ QCoro::Task<QList<TaskTreeEntry>> TaskChildrenService::fetchChildren(QString par
 
 TaskStateProvider::TaskStateProvider(FetchChildren fetch, QObject* parent)
     : QObject(parent)
-    , _fetch(fetch ? std::move(fetch) : FetchChildren([](QString id) {
-        return TaskChildrenService().fetchChildren(std::move(id));
-    }))
+    , _fetch(std::move(fetch))
 { }
 
 void TaskStateProvider::cacheTasks(const QList<TaskTreeEntry>& tasks)

@@ -31,7 +31,7 @@ struct TaskTreeEntry {
 // logged and gives an empty list.
 class TaskChildrenService {
 public:
-    explicit TaskChildrenService(DioClient* client = nullptr);
+    explicit TaskChildrenService(DioClient* client);
     QCoro::Task<QList<TaskTreeEntry>> fetchChildren(QString parentId) const;
 
 private:
@@ -46,7 +46,7 @@ class TaskStateProvider : public QObject {
 public:
     using FetchChildren = std::function<QCoro::Task<QList<TaskTreeEntry>>(QString parentId)>;
 
-    explicit TaskStateProvider(FetchChildren fetch = {}, QObject* parent = nullptr);
+    explicit TaskStateProvider(FetchChildren fetch, QObject* parent = nullptr);
 
     void cacheTasks(const QList<TaskTreeEntry>& tasks);
     // The task and its embedded children (not as the parent's fetched children).

@@ -6,7 +6,7 @@
 #include "net/http_response.h"
 
 TrackingHealthApi::TrackingHealthApi(DioClient* client)
-    : _client(client ? client : &DioClient::instance())
+    : _client(client)
 { }
 
 QString TrackingHealthApi::inputStreamPath(const QString& trackerId)
@@ -29,7 +29,7 @@ QCoro::Task<> TrackingHealthApi::reportBroken(QString trackerId) const
 }
 
 DigestAudioApi::DigestAudioApi(DioClient* client)
-    : _client(client ? client : &DioClient::instance())
+    : _client(client)
 { }
 
 QString DigestAudioApi::audioPath(const QString& digestId)

@@ -10,7 +10,7 @@ class DioClient;
 // call throws when the request fails.
 class TrackingHealthApi {
 public:
-    explicit TrackingHealthApi(DioClient* client = nullptr);
+    explicit TrackingHealthApi(DioClient* client);
 
     static QString inputStreamPath(const QString& trackerId);
 
@@ -28,7 +28,7 @@ private:
 // and the request's error when it fails.
 class DigestAudioApi {
 public:
-    explicit DigestAudioApi(DioClient* client = nullptr);
+    explicit DigestAudioApi(DioClient* client);
 
     static QString audioPath(const QString& digestId);
     QCoro::Task<QString> audioUrl(QString digestId) const;

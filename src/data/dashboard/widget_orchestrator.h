@@ -60,8 +60,8 @@ public:
     using Flags = WidgetFetchFlags;
     using BeaconSource = std::function<QCoro::Task<std::optional<FreshnessStamps>>()>;
 
-    explicit WidgetOrchestrator(DioClient* client = nullptr, WidgetCacheService::StoreSetup storeSetup = {},
-        QObject* parent = nullptr);
+    explicit WidgetOrchestrator(
+        DioClient* client, WidgetCacheService::StoreSetup storeSetup = {}, QObject* parent = nullptr);
     ~WidgetOrchestrator() override;
 
     // The first provider of a module id wins; kept sorted by priority, highest first.

@@ -62,8 +62,7 @@ struct AdsResult {
 class AdsViewModel : public QObject {
     Q_OBJECT
 public:
-    // `client` defaults to the shared DioClient.
-    explicit AdsViewModel(DioClient* client = nullptr, QObject* parent = nullptr);
+    explicit AdsViewModel(DioClient* client, QObject* parent = nullptr);
     ~AdsViewModel() override;
 
     AdsTimeRange range() const { return _range; }

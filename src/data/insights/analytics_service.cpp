@@ -82,7 +82,7 @@ AnalyticsService::AnalyticsService(DioClient* client)
 
 DioClient& AnalyticsService::client() const
 {
-    return _client ? *_client : DioClient::instance();
+    return *_client;
 }
 
 QString AnalyticsService::dayText(const QDate& date)

@@ -34,8 +34,7 @@ struct AdsMutationResult {
 // calls and the five mutations never throw.
 class AnalyticsService {
 public:
-    // `client` defaults to the shared DioClient.
-    explicit AnalyticsService(DioClient* client = nullptr);
+    explicit AnalyticsService(DioClient* client);
 
     QCoro::Task<SocialAccountsResult> getConnectedAccounts();
     QCoro::Task<QSet<QString>> getConnectedPlatforms();

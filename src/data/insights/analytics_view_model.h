@@ -20,8 +20,7 @@ QDateTime startDate(TimeRange range, const QDateTime& now = QDateTime::currentDa
 class AnalyticsViewModel : public QObject {
     Q_OBJECT
 public:
-    // `client` defaults to the shared DioClient.
-    explicit AnalyticsViewModel(DioClient* client = nullptr, QObject* parent = nullptr);
+    explicit AnalyticsViewModel(DioClient* client, QObject* parent = nullptr);
 
     TimeRange timeRange() const { return _timeRange; }
     bool isLoadingSocial() const { return _isLoadingSocial; }

@@ -34,7 +34,7 @@ AuditService::AuditService(DioClient* client)
 
 DioClient& AuditService::client() const
 {
-    return _client ? *_client : DioClient::instance();
+    return *_client;
 }
 
 QCoro::Task<QList<AuditReport>> AuditService::getReports()

@@ -15,7 +15,7 @@ struct AuditTriggerResult {
 // empty list, none, or an unsuccessful start.
 class AuditService {
 public:
-    explicit AuditService(DioClient* client = nullptr);
+    explicit AuditService(DioClient* client);
 
     QCoro::Task<QList<AuditReport>> getReports(); // the first page of 10
     QCoro::Task<std::optional<AuditReport>> getReportDetail(QString id);

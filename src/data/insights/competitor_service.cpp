@@ -92,7 +92,7 @@ CompetitorService::CompetitorService(DioClient* client)
 
 DioClient& CompetitorService::client() const
 {
-    return _client ? *_client : DioClient::instance();
+    return *_client;
 }
 
 QCoro::Task<QList<CompetitorPerson>> CompetitorService::getCompetitorPersons()

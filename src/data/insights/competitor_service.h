@@ -66,7 +66,7 @@ struct CompetitorDetail {
 // Never throws: failures are logged and give an empty list, none or false.
 class CompetitorService {
 public:
-    explicit CompetitorService(DioClient* client = nullptr);
+    explicit CompetitorService(DioClient* client);
 
     QCoro::Task<QList<CompetitorPerson>> getCompetitorPersons();
     QCoro::Task<QList<Competitor>> getCompetitors();

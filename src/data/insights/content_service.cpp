@@ -71,7 +71,7 @@ QCoro::Task<Json> fetchPage(DioClient* client, QString pathWord, QString content
         options.query.append({ QStringLiteral("types"), types.join(QLatin1Char(',')) });
     if (date && !date->isEmpty())
         options.query.append({ QStringLiteral("date"), *date });
-    DioClient& http = client ? *client : DioClient::instance();
+    DioClient& http = *client;
     const HttpResponse response
         = co_await http.get(QStringLiteral("/content/") + pathWord, std::move(options));
     const Json& body = response.body();
@@ -129,8 +129,8 @@ QString ContentService::platformWordFor(const Json& item, const QString& request
     return tableWord(requestedType).value_or(QStringLiteral("updates"));
 }
 
-QCoro::Task<std::optional<QList<SocialUpdate>>> ContentService::fetchContent(QString contentType,
-    QStringList types, int page, std::optional<QString> date, bool forceRefresh, DioClient* client)
+QCoro::Task<std::optional<QList<SocialUpdate>>> ContentService::fetchContent(DioClient* client,
+    QString contentType, QStringList types, int page, std::optional<QString> date, bool forceRefresh)
 {
     try {
         QStringList kept;
@@ -157,7 +157,7 @@ QCoro::Task<std::optional<QList<SocialUpdate>>> ContentService::fetchContent(QSt
 
 QCoro::Task<SocialUpdate> ContentService::fetchUpdateById(QString id, DioClient* client)
 {
-    DioClient& http = client ? *client : DioClient::instance();
+    DioClient& http = *client;
     std::optional<HttpResponse> response;
     try {
         response = co_await http.get(QStringLiteral("/content/item/") + url_utils::pathSegment(id));

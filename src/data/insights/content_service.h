@@ -26,11 +26,11 @@ public:
 
     // One page, or nothing when anything failed (logged). `types` that are
     // not blank ask for several types at once ("/content/all").
-    static QCoro::Task<std::optional<QList<SocialUpdate>>> fetchContent(QString contentType,
-        QStringList types, int page, std::optional<QString> date = std::nullopt, bool forceRefresh = false,
-        DioClient* client = nullptr);
+    static QCoro::Task<std::optional<QList<SocialUpdate>>> fetchContent(DioClient* client,
+        QString contentType, QStringList types, int page, std::optional<QString> date = std::nullopt,
+        bool forceRefresh = false);
     // Throws UpdateNotFoundException, or the client's error for other failures.
-    static QCoro::Task<SocialUpdate> fetchUpdateById(QString id, DioClient* client = nullptr);
+    static QCoro::Task<SocialUpdate> fetchUpdateById(QString id, DioClient* client);
 
     // The next-page hint of the last page read from the network (true,
     // false or unknown), for the updates feed.
@@ -45,7 +45,7 @@ public:
 // The single-item fetch the update detail page holds.
 class SocialUpdateRepository {
 public:
-    explicit SocialUpdateRepository(DioClient* client = nullptr);
+    explicit SocialUpdateRepository(DioClient* client);
     QCoro::Task<SocialUpdate> fetchById(QString id);
 
 private:

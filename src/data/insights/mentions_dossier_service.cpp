@@ -43,7 +43,7 @@ MentionsDossierService::MentionsDossierService(DioClient* client)
 
 DioClient& MentionsDossierService::client() const
 {
-    return _client ? *_client : DioClient::instance();
+    return *_client;
 }
 
 QCoro::Task<Json> MentionsDossierService::getCurrentMentions()

@@ -31,7 +31,7 @@ struct SelfDossierResult {
 // refusal is a DossierRefused. Contents stay untyped JSON objects.
 class MentionsDossierService {
 public:
-    explicit MentionsDossierService(DioClient* client = nullptr);
+    explicit MentionsDossierService(DioClient* client);
 
     QCoro::Task<Json> getCurrentMentions();
     QCoro::Task<SelfDossierResult> requestSelfDossier(QString period);

@@ -21,7 +21,7 @@ public:
 // address and the newest report, which give nothing.
 class ReportsService {
 public:
-    explicit ReportsService(DioClient* client = nullptr);
+    explicit ReportsService(DioClient* client);
 
     QCoro::Task<ReportsListResponse> list();
     QCoro::Task<ReportDaysResponse> listDays(std::optional<QString> before = std::nullopt);

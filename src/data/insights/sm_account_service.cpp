@@ -101,7 +101,7 @@ SMAccountService::SMAccountService(DioClient* client, std::function<QString()> u
 
 DioClient& SMAccountService::client() const
 {
-    return _client ? *_client : DioClient::instance();
+    return *_client;
 }
 
 QString SMAccountService::userId() const

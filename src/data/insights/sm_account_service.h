@@ -19,9 +19,9 @@ class DioClient;
 // well-formed reply gives the empty list or object.
 class SMAccountService {
 public:
-    // `client` defaults to the shared DioClient (when null). `userId` gives
-    // the user id the requests send; the caller reads it from the session
-    // (the session context's id, else the signed-in user's); none sends "".
+    // `userId` gives the user id the requests send; the caller reads it from
+    // the session (the session context's id, else the signed-in user's);
+    // none sends "".
     SMAccountService(DioClient* client, std::function<QString()> userId);
 
     QCoro::Task<QList<SMAccount>> getAccounts(QString category);

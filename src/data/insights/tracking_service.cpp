@@ -4,6 +4,7 @@
 #include "base/url_utils.h"
 #include "data/insights/log_excerpt.h"
 #include "net/dio_client.h"
+#include "net/logged_failure.h"
 
 #include <exception>
 
@@ -47,7 +48,7 @@ TrackingService::TrackingService(DioClient* client)
 
 DioClient& TrackingService::client() const
 {
-    return _client ? *_client : DioClient::instance();
+    return *_client;
 }
 
 QString TrackingService::endpoint(const QString& type)
@@ -108,31 +109,33 @@ PaginatedResponse<Json> TrackingService::readPage(
     return PaginatedResponse<Json>::empty(params);
 }
 
-QCoro::Task<PaginatedResponse<Json>> TrackingService::getTrackedItems(PaginationParams params, QString type)
+QCoro::Task<PaginatedResponse<Json>> TrackingService::fetchTrackedItems(
+    DioClient* client, PaginationParams params, QString type)
 {
+    debugPrint(QStringLiteral("[TrackingService] Getting %1 items: page=%2, limit=%3")
+                   .arg(type)
+                   .arg(params.page)
+                   .arg(params.limit));
+    RequestOptions options;
+    options.query = params.toQueryParams();
+    const HttpResponse response = co_await client->get(endpoint(type), std::move(options));
+    const Json& body = response.body();
+    debugPrint(QStringLiteral("[TrackingService] Response type: ") + kindOf(body));
+    debugPrint(QStringLiteral("[TrackingService] 🔍 RAW RESPONSE: ") + logExcerpt(body));
     try {
-        debugPrint(QStringLiteral("[TrackingService] Getting %1 items: page=%2, limit=%3")
-                       .arg(type)
-                       .arg(params.page)
-                       .arg(params.limit));
-        RequestOptions options;
-        options.query = params.toQueryParams();
-        const HttpResponse response = co_await client().get(endpoint(type), std::move(options));
-        const Json& body = response.body();
-        debugPrint(QStringLiteral("[TrackingService] Response type: ") + kindOf(body));
-        debugPrint(QStringLiteral("[TrackingService] 🔍 RAW RESPONSE: ") + logExcerpt(body));
-        try {
-            co_return readPage(body, params, type);
-        } catch (const json::TypeError& e) {
-            debugPrint(QStringLiteral("[TrackingService] Error parsing tracked items: ")
-                + QString::fromUtf8(e.what()));
-            throw;
-        }
-    } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("[TrackingService] Failed to fetch tracked items: ")
-            + QString::fromUtf8(e.what()));
+        co_return readPage(body, params, type);
+    } catch (const json::TypeError& e) {
+        debugPrint(
+            QStringLiteral("[TrackingService] Error parsing tracked items: ") + QString::fromUtf8(e.what()));
         throw;
     }
+}
+
+QCoro::Task<PaginatedResponse<Json>> TrackingService::getTrackedItems(PaginationParams params, QString type)
+{
+    QCoro::Task<PaginatedResponse<Json>> task = fetchTrackedItems(_client, params, std::move(type));
+    return net::logFailure(
+        QStringLiteral("[TrackingService] Failed to fetch tracked items: "), std::move(task));
 }
 
 QCoro::Task<> TrackingService::deleteTrackedItem(QString id, QString type)

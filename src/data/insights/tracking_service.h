@@ -21,7 +21,7 @@ public:
 // stay untyped JSON objects the calling pages read. Stateless.
 class TrackingService {
 public:
-    explicit TrackingService(DioClient* client = nullptr);
+    explicit TrackingService(DioClient* client);
 
     // One page of the type's items. Reads the paginated reply ({"data":
     // {"items", "pagination"}}) and the legacy ones (a wrapped object, a
@@ -37,6 +37,8 @@ public:
         const Json& body, const PaginationParams& params, const QString& type);
 
 private:
+    static QCoro::Task<PaginatedResponse<Json>> fetchTrackedItems(
+        DioClient* client, PaginationParams params, QString type);
     DioClient& client() const;
     DioClient* _client;
 };

@@ -4,6 +4,7 @@
 #include "base/lenient_json.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
+#include "net/logged_failure.h"
 
 #include <cmath>
 #include <exception>
@@ -93,24 +94,29 @@ WorldTrackingRepository::WorldTrackingRepository(DioClient* client)
 
 DioClient& WorldTrackingRepository::client() const
 {
-    return _client ? *_client : DioClient::instance();
+    return *_client;
 }
+
+namespace {
+
+QCoro::Task<QList<WorldPlatformCard>> fetchCards(DioClient* client)
+{
+    const HttpResponse response = co_await client->get(QStringLiteral("/bios/world-tracking"));
+    const Json& raw = response.body();
+    const Json& body = raw.is_null() ? json::emptyObject() : json::requireObject(raw, "body");
+    if (!statusOk(body))
+        co_return QList<WorldPlatformCard> {};
+    const Json* data = json::find(body, "data");
+    const Json& payload = data ? *data : body;
+    co_return objectsIn<WorldPlatformCard>(json::asObject(payload), "platforms");
+}
+
+} // namespace
 
 QCoro::Task<QList<WorldPlatformCard>> WorldTrackingRepository::list()
 {
-    try {
-        const HttpResponse response = co_await client().get(QStringLiteral("/bios/world-tracking"));
-        const Json& raw = response.body();
-        const Json& body = raw.is_null() ? json::emptyObject() : json::requireObject(raw, "body");
-        if (!statusOk(body))
-            co_return QList<WorldPlatformCard> {};
-        const Json* data = json::find(body, "data");
-        const Json& payload = data ? *data : body;
-        co_return objectsIn<WorldPlatformCard>(json::asObject(payload), "platforms");
-    } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("[WorldTrackingRepository] list error: ") + QString::fromUtf8(e.what()));
-        throw;
-    }
+    QCoro::Task<QList<WorldPlatformCard>> task = fetchCards(_client);
+    return net::logFailure(QStringLiteral("[WorldTrackingRepository] list error: "), std::move(task));
 }
 
 QCoro::Task<bool> WorldTrackingRepository::setStreamStatus(QString streamId, bool active)

@@ -44,7 +44,7 @@ struct WorldPlatformCard {
 // What the assistant watches for the leader on outside platforms.
 class WorldTrackingRepository {
 public:
-    explicit WorldTrackingRepository(DioClient* client = nullptr);
+    explicit WorldTrackingRepository(DioClient* client);
 
     // The cards in the server's order; a reply whose "status" is not "ok"
     // gives none. Failures are logged and passed on.

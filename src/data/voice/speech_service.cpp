@@ -4,6 +4,7 @@
 #include "base/debug_print.h"
 #include "data/voice/voice_levels.h"
 #include "data/voice/voice_socket_url.h"
+#include "net/dio_client.h"
 #include "platform/audio/audio_capture.h"
 #include "platform/audio/audio_clip_player.h"
 #include "platform/audio/mpv_clip_player.h"
@@ -81,8 +82,10 @@ SpeechService& SpeechService::instance()
 {
     static auto* capture = new QtAudioCapture();
     static auto* player = new MpvClipPlayer();
+    DioClient* const client = &DioClient::instance();
     static auto* service = new SpeechService(
-        capture, player, voice_access::freshAccessToken, voice_access::assistantBaseUrl, Timings {});
+        capture, player, [client] { return voice_access::freshAccessToken(client); },
+        voice_access::assistantBaseUrl, Timings {});
     return *service;
 }
 

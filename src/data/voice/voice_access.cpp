@@ -11,9 +11,9 @@ QCoro::Task<std::optional<QString>> storedAccessToken()
     co_return co_await TokenStore::accessToken();
 }
 
-QCoro::Task<std::optional<QString>> freshAccessToken()
+QCoro::Task<std::optional<QString>> freshAccessToken(DioClient* client)
 {
-    co_await DioClient::instance().ensureValidToken();
+    co_await client->ensureValidToken();
     co_return co_await TokenStore::accessToken();
 }
 

@@ -5,6 +5,7 @@
 #include "data/dashboard/action_queue.h"
 #include "data/insights/reports_service.h"
 #include "features/dashboard/layout_tile_view.h"
+#include "net/dio_client.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/kit_icons.h"
@@ -401,7 +402,7 @@ QCoro::Task<> DashboardBriefingView::doOpenGoal(QString subjectId, QString route
             if (_services.latestReportId) {
                 reportId = co_await _services.latestReportId(subjectId);
             } else {
-                ReportsService reports;
+                ReportsService reports(&DioClient::instance());
                 reportId = co_await reports.getLatestReportIdForSubject(subjectId);
             }
         } catch (const std::exception&) {

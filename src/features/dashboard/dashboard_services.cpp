@@ -8,6 +8,7 @@
 #include "data/dashboard/tracking_health_api.h"
 #include "features/dashboard/action_queue_decisions.h"
 #include "features/dashboard/widget_settings_save.h"
+#include "net/dio_client.h"
 #include "platform/audio/mpv_stream_player.h"
 #include "reports/diagnostics_reporter.h"
 
@@ -50,7 +51,7 @@ const TrackingHealthApi& DashboardServices::trackingHealth() const
 {
     if (trackingCalls)
         return *trackingCalls;
-    static const TrackingHealthApi shared;
+    static const TrackingHealthApi shared(&DioClient::instance());
     return shared;
 }
 
@@ -58,7 +59,7 @@ const DigestAudioApi& DashboardServices::digestAudio() const
 {
     if (digestCalls)
         return *digestCalls;
-    static const DigestAudioApi shared;
+    static const DigestAudioApi shared(&DioClient::instance());
     return shared;
 }
 
@@ -66,7 +67,7 @@ const DashboardService& DashboardServices::dashboard() const
 {
     if (dashboardCalls)
         return *dashboardCalls;
-    static const DashboardService shared;
+    static const DashboardService shared(&DioClient::instance());
     return shared;
 }
 

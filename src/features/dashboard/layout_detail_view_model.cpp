@@ -4,6 +4,7 @@
 #include "base/debug_print.h"
 #include "buses/area_freshness_bus.h"
 #include "data/dashboard/widget_preview.h"
+#include "net/dio_client.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/style/fixed_colours.h"
 
@@ -22,6 +23,8 @@ LayoutDetailViewModel::LayoutDetailViewModel(QString layoutId, std::optional<QSt
     , _subjectId(std::move(subjectId))
     , _routeTitle(std::move(routeTitle))
     , _services(std::move(services))
+    , _dashboard(&DioClient::instance())
+    , _sse(&DioClient::instance())
     , _beaconTimer(new QTimer(this))
 {
     if (_subjectId && _subjectId->isEmpty())

@@ -16,6 +16,7 @@
 #include "navigation/route_state.h"
 #include "navigation/route_utils.h"
 #include "navigation/router.h"
+#include "net/dio_client.h"
 #include "shell/mobile_rail.h"
 #include "shell/shell_icon_button.h"
 #include "shell/team_pill.h"
@@ -426,7 +427,7 @@ MobileHomePage::MobileHomePage(MobileHomeInputs inputs, MobileHomeServices servi
         if (_services.loadAreas)
             _services.loadAreas();
         else
-            runDetached(DashboardAreaRegistry::ensureLoaded());
+            runDetached(DashboardAreaRegistry::ensureLoaded(&DioClient::instance()));
     }
     watchSwipes(_topBar);
 }

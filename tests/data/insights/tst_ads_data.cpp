@@ -3,6 +3,7 @@
 #include "data/insights/ads_mutation_error.h"
 #include "data/insights/ads_records.h"
 #include "data/insights/ads_view_model.h"
+#include "net/dio_client.h"
 #include "net/http_error.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
@@ -418,6 +419,8 @@ private Q_SLOTS:
 
     void adsViewModelEndsWithTheAccountScope()
     {
+        AccountScope::provide<AdsViewModel>(
+            [] { return std::make_unique<AdsViewModel>(&DioClient::instance()); });
         QPointer<AdsViewModel> before = &AccountScope::current().get<AdsViewModel>();
         runTask(AccountScope::end(ScopeEnd::signOut));
         QVERIFY(!before);

@@ -107,9 +107,9 @@ private Q_SLOTS:
                         Json::array({ Json { { "id", "a" }, { "contentType", "TWEET" } },
                             Json { { "id", "b" }, { "platform", "linkedin" } } }) } });
         });
-        const auto page = runTask(ContentService::fetchContent(QStringLiteral("news"),
-            { QStringLiteral("VIDEO"), QStringLiteral(" "), QStringLiteral("IMAGE") }, 2, std::nullopt, false,
-            _f->client.get()));
+        const auto page = runTask(ContentService::fetchContent(_f->client.get(), QStringLiteral("news"),
+            { QStringLiteral("VIDEO"), QStringLiteral(" "), QStringLiteral("IMAGE") }, 2, std::nullopt,
+            false));
         QCOMPARE(page->size(), 2);
         QCOMPARE(page->first().platform(), QStringLiteral("twitter"));
         QCOMPARE(page->last().platform(), QStringLiteral("linkedin"));
@@ -122,8 +122,8 @@ private Q_SLOTS:
             QStringLiteral("content_IMAGE+VIDEO_2_30"));
 
         // Again within 300 s: answered from the cache, refreshed behind.
-        const auto cached = runTask(ContentService::fetchContent(QStringLiteral("news"),
-            { QStringLiteral("IMAGE"), QStringLiteral("VIDEO") }, 2, std::nullopt, false, _f->client.get()));
+        const auto cached = runTask(ContentService::fetchContent(_f->client.get(), QStringLiteral("news"),
+            { QStringLiteral("IMAGE"), QStringLiteral("VIDEO") }, 2, std::nullopt, false));
         QCOMPARE(cached->first().id, QStringLiteral("a"));
         QTRY_COMPARE(calls, 2);
     }
@@ -132,7 +132,7 @@ private Q_SLOTS:
     {
         _f->api.onJson("GET", "/content/news", 200, Json { { "items", Json::array({ Json::array() }) } });
         QVERIFY(!runTask(ContentService::fetchContent(
-            QStringLiteral("news"), {}, 1, QStringLiteral("2025-03-01"), true, _f->client.get())));
+            _f->client.get(), QStringLiteral("news"), {}, 1, QStringLiteral("2025-03-01"), true)));
         QCOMPARE(_f->api.lastRequest().queryValue(QStringLiteral("date")), QStringLiteral("2025-03-01"));
         QVERIFY(_f->debugLines.join('\n').contains(
             QStringLiteral("[ContentService] Failed to fetch news content: ")));

@@ -6,6 +6,7 @@
 #include "data/insights/reports_service.h"
 #include "data/insights/sm_account_service.h"
 #include "data/insights/world_tracking.h"
+#include "net/dio_client.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
 
@@ -28,7 +29,8 @@ private Q_SLOTS:
 
     void seededData()
     {
-        AdsViewModel ads;
+        DioClient* const client = &DioClient::instance();
+        AdsViewModel ads(client);
         runTask(ads.load());
         QVERIFY(!ads.errorMessage());
         QCOMPARE(ads.campaigns().size(), 3);
@@ -36,22 +38,22 @@ private Q_SLOTS:
         QVERIFY(!ads.rollupFor(AdsPlatform::linkedin)); // its one account reports an error
         QVERIFY(!ads.daily().isEmpty());
 
-        AnalyticsViewModel analytics;
+        AnalyticsViewModel analytics(client);
         runTask(analytics.refresh());
         QVERIFY(analytics.socialLoaded());
         QCOMPARE(analytics.platforms().size(), 2);
         QCOMPARE(analytics.platforms().first().accountName, QStringLiteral("Northwind Coffee"));
 
-        SMAccountService accounts(nullptr, [] { return QStringLiteral("owner"); });
+        SMAccountService accounts(client, [] { return QStringLiteral("owner"); });
         QCOMPARE(runTask(accounts.getAccounts(QStringLiteral("SOCIAL"))).size(), 2);
         QCOMPARE(runTask(accounts.getInstagramPosts(QStringLiteral("ig-501"))).size(), 1);
         QCOMPARE(runTask(accounts.getFacebookPosts(QStringLiteral("fb-77"))).first().likeCount, 96);
 
-        QCOMPARE(runTask(CompetitorService().getCompetitors()).size(), 1);
-        QVERIFY(runTask(AuditService().getLatestReport()));
-        QCOMPARE(runTask(ContentService::fetchContent(QStringLiteral("news"), {}, 1))->size(), 2);
-        QCOMPARE(runTask(WorldTrackingRepository().list()).size(), 2);
-        QCOMPARE(runTask(ReportsService().getLatestReportIdForSubject(QStringLiteral("subj-1"))),
+        QCOMPARE(runTask(CompetitorService(client).getCompetitors()).size(), 1);
+        QVERIFY(runTask(AuditService(client).getLatestReport()));
+        QCOMPARE(runTask(ContentService::fetchContent(client, QStringLiteral("news"), {}, 1))->size(), 2);
+        QCOMPARE(runTask(WorldTrackingRepository(client).list()).size(), 2);
+        QCOMPARE(runTask(ReportsService(client).getLatestReportIdForSubject(QStringLiteral("subj-1"))),
             std::optional<QString>(QStringLiteral("rep-1")));
     }
 };

@@ -1,6 +1,7 @@
 #include "data/dashboard/dashboard_service.h"
 #include "data/dashboard/tracking_health_api.h"
 #include "features/dashboard/action_queue_decisions.h"
+#include "net/dio_client.h"
 #include "platform/audio/mpv_stream_player.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
@@ -58,7 +59,7 @@ private Q_SLOTS:
 
     void theFlaggedTrackersArePausedAndReported()
     {
-        const TrackingHealthApi trackers;
+        const TrackingHealthApi trackers(&DioClient::instance());
         runTask(trackers.pause(QStringLiteral("str-1")));
         runTask(trackers.reportBroken(QStringLiteral("str-2")));
         QVERIFY_THROWS_EXCEPTION(std::exception, runTask(trackers.reportBroken(QStringLiteral("str-404"))));
@@ -67,7 +68,7 @@ private Q_SLOTS:
 
     void aDigestsAudioComesFromTheHostTheClientReached()
     {
-        const DigestAudioApi digests;
+        const DigestAudioApi digests(&DioClient::instance());
         const QString url = runTask(digests.audioUrl(QStringLiteral("digest-news-watch")));
         QVERIFY2(url.startsWith(apiBase() + QStringLiteral("/")), qPrintable(url));
         // Playable only because the host is the build's own.
@@ -91,7 +92,7 @@ private Q_SLOTS:
 
     void aShownTileCanBeRecomputed()
     {
-        const DashboardService dashboard;
+        const DashboardService dashboard(&DioClient::instance());
         runTask(dashboard.resyncWidget(QStringLiteral("tasks.default")));
         QVERIFY_THROWS_EXCEPTION(
             std::exception, runTask(dashboard.resyncWidget(QStringLiteral("nothing.default"))));
