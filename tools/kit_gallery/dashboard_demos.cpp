@@ -11,6 +11,7 @@
 #include "features/dashboard/mobile_widget_carousel.h"
 #include "features/dashboard/tile_audio.h"
 #include "features/dashboard/tracking_health_sheet.h"
+#include "net/dio_client.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/preferences_store.h"
 #include "ui/style/app_theme.h"
@@ -140,7 +141,7 @@ int main(int argc, char** argv)
     auto* column = new QVBoxLayout(&window);
     ScopeContextViewModel scope;
     const QList<HomeWidget> tiles = galleryTiles();
-    const TrackingHealthApi calls;
+    const TrackingHealthApi calls(&DioClient::instance());
     if (parser.isSet(checkIn)) {
         column->setContentsMargins(24, 24, 24, 24);
         TrackerCheckIn tracker;
