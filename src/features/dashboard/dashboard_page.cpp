@@ -229,7 +229,7 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     connect(_retry, &CleanButton::activated, _viewModel, &DashboardViewModel::refresh);
     connect(_viewModel, &DashboardViewModel::changed, this, &DashboardPage::render);
     connect(_viewModel, &DashboardViewModel::message, this,
-        [this](const QString& text) { showToast(this, text); });
+        [this](const QString& text) { _services.presenter.show(text, ToastOptions {}); });
     connect(_grid, &DashboardTileGrid::tileActivated, this, [this](int index) {
         if (index < _shownIds.size())
             _viewModel->openTile(_shownIds.at(index));
@@ -482,15 +482,15 @@ void DashboardPage::openReorderSheet()
     }
     QPointer<DashboardPage> self(this);
     runDetached([](QPointer<DashboardPage> page, DashboardConfigViewModel* config,
-                    QHash<QString, QString> titles) -> QCoro::Task<> {
+                    QHash<QString, QString> titles, FeaturePresenter presenter) -> QCoro::Task<> {
         const std::function<void()> openCatalog = [page] {
             if (page)
                 page->openCatalog();
         };
-        const bool saved = co_await showReorderWidgetsSheet(page, *config, titles, openCatalog);
+        const bool saved = co_await showReorderWidgetsSheet(page, *config, titles, openCatalog, presenter);
         if (saved && page)
             page->_viewModel->refresh();
-    }(self, &_services.configuration(), titles));
+    }(self, &_services.configuration(), titles, _services.presenter));
 }
 
 void DashboardPage::openDigest(const QString& widgetId, BriefingTimeWindow window)

@@ -205,9 +205,10 @@ void NarrowDashboardHome::openReorderSheet()
     }
     QPointer<NarrowDashboardHome> self(this);
     runDetached([](QPointer<NarrowDashboardHome> home, DashboardConfigViewModel* config,
-                    QHash<QString, QString> titles) -> QCoro::Task<> {
-        const bool saved = co_await showReorderWidgetsSheet(home, *config, titles, [] {});
+                    QHash<QString, QString> titles, FeaturePresenter presenter) -> QCoro::Task<> {
+        const std::function<void()> openCatalog = [] {};
+        const bool saved = co_await showReorderWidgetsSheet(home, *config, titles, openCatalog, presenter);
         if (saved && home)
             home->_viewModel->refresh();
-    }(self, &_services.configuration(), titles));
+    }(self, &_services.configuration(), titles, _services.presenter));
 }

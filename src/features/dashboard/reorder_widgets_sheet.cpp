@@ -256,7 +256,7 @@ void ReorderWidgetsSheet::render()
 }
 
 QCoro::Task<bool> showReorderWidgetsSheet(const QWidget* context, DashboardConfigViewModel& config,
-    QHash<QString, QString> titles, std::function<void()> openCatalog)
+    QHash<QString, QString> titles, std::function<void()> openCatalog, FeaturePresenter presenter)
 {
     OverlayHost* host = OverlayHost::of(context);
     const int height = host ? int(host->height() * 0.75) : 480;
@@ -266,8 +266,9 @@ QCoro::Task<bool> showReorderWidgetsSheet(const QWidget* context, DashboardConfi
     options.topCornerRadius = 18;
     DashboardConfigViewModel* vm = &config;
     const OverlayContent<bool> content
-        = [vm, titles, height, openWanted](const OverlayCloser<bool>& closer) -> QWidget* {
+        = [vm, titles, height, openWanted, presenter](const OverlayCloser<bool>& closer) -> QWidget* {
         auto* sheet = new ReorderWidgetsSheet(*vm, titles);
+        sheet->setPresenter(presenter.orKitOver(sheet));
         sheet->setFixedHeight(height);
         QObject::connect(sheet, &ReorderWidgetsSheet::closeRequested, sheet,
             [closer](bool saved) { closer.close(saved); });

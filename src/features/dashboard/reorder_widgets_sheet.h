@@ -74,6 +74,6 @@ private:
 
 // Opens the reorder sheet over the window of `context`; true when a new
 // order was saved. `openCatalog` runs after the empty sheet's "Edit widgets"
-// closed it.
+// closed it. A refused save is told through `presenter`.
 QCoro::Task<bool> showReorderWidgetsSheet(const QWidget* context, DashboardConfigViewModel& config,
-    QHash<QString, QString> titles, std::function<void()> openCatalog);
+    QHash<QString, QString> titles, std::function<void()> openCatalog, FeaturePresenter presenter);
