@@ -1,4 +1,5 @@
 #include "data/pending_actions/pending_action_fields.h"
+#include "data/pending_actions/reply_review_reading.h"
 #include "features/pending_actions/pending_action_detail_view_model.h"
 #include "features/pending_actions/pending_reviews.h"
 #include "features/pending_actions/review_parts.h"
@@ -169,80 +170,56 @@ QWidget* emailReply(const ReviewContext& context)
 
 QWidget* reviewReply(const ReviewContext& context)
 {
-    PendingActionDetailViewModel* vm = context.viewModel;
-    const Json& record = vm->record();
-    const Json& payload = pending_fields::payloadOf(record);
-    const QString provider = text(payload, "provider");
+    const ReviewReplyValues review = pending_fields::readReviewReply(context.viewModel->record());
 
     auto* top = new QWidget;
     auto* topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
     topLayout->setSpacing(ZoomScope::px(top, 12));
-    topLayout->addWidget(
-        review_parts::text(pending_wording::stars(pending_wording::intFrom(json::find(payload, "rating"))),
-            KitText::heading),
-        0, Qt::AlignTop);
+    topLayout->addWidget(review_parts::text(review.stars, KitText::heading), 0, Qt::AlignTop);
     QList<QWidget*> who;
-    const QString subjectName = text(payload, "subjectName");
-    if (!subjectName.isEmpty())
-        who << review_parts::text(subjectName, KitText::subtitle.withSize(17).withWeight(600));
-    const QString author = pending_fields::firstOr(payload, { "reviewAuthor", "authorName" });
-    if (!author.isEmpty())
-        who << secondary(author, KitText::small);
+    if (!review.subjectName.isEmpty())
+        who << review_parts::text(review.subjectName, KitText::subtitle.withSize(17).withWeight(600));
+    if (!review.author.isEmpty())
+        who << secondary(review.author, KitText::small);
     topLayout->addWidget(stack(who, 2), 1);
     auto* reviewPanel = new ReviewPanel(
         ReviewPanel::Look { ink(&AppTheme::bgCard), ink(&AppTheme::bdrLight), 12, KitInsets::all(16) });
     reviewPanel->add(top);
     QList<QWidget*> details;
-    const QString surface = pending_wording::reviewSurfaceLabel(text(payload, "surface"));
-    if (!surface.isEmpty())
-        details << replyDetailChip(surface);
-    const QString territory = text(payload, "territory").toUpper();
-    if (!territory.isEmpty())
-        details << replyDetailChip(territory);
-    if (const auto created = pending_fields::firstOf(payload, { "reviewCreatedAt", "vendorCreatedAt" });
-        created && !created->isEmpty())
-        details << replyDetailChip(pending_wording::humanizeReviewDate(*created));
+    for (const QString& detail : review.details)
+        details << replyDetailChip(detail);
     if (!details.isEmpty())
         reviewPanel->add(replyChipRow(details));
-    const QString body = pending_fields::firstOr(payload, { "reviewBody", "body" });
-    reviewPanel->add(boxed(body.isEmpty() ? QStringLiteral("(no review text — star rating only)") : body));
-    const QString vendorUrl = text(payload, "vendorUrl");
-    if (!vendorUrl.isEmpty())
-        reviewPanel->add(secondary(vendorUrl, KitText::small));
+    reviewPanel->add(boxed(review.body));
+    if (!review.vendorUrl.isEmpty())
+        reviewPanel->add(secondary(review.vendorUrl, KitText::small));
 
-    const QString draft = pending_fields::firstOr(payload, { "draftReplyText", "replyText" });
     auto* draftPanel = new ReviewPanel(
         ReviewPanel::Look { ink(&AppTheme::bgCard), ink(&AppTheme::bdrLight), 12, KitInsets::all(16) });
     draftPanel->add(review_parts::text(
         QStringLiteral("My drafted reply"), KitText::subtitle.withSize(17).withWeight(600)));
-    draftPanel->add(boxed(draft.isEmpty() ? QStringLiteral("(no draft text)") : draft));
+    draftPanel->add(boxed(review.draft.isEmpty() ? QStringLiteral("(no draft text)") : review.draft));
 
     QWidget* decision = nullptr;
-    if (pending_fields::isProcessed(record)) {
-        decision = processedCard(text(record, "status"));
-    } else if (pending_fields::supportsApiPosting(record)) {
+    if (review.processed) {
+        decision = processedCard(review.status);
+    } else if (review.postsThroughApi) {
         decision = approveRejectRow(context, QStringLiteral("Send reply"));
     } else {
         QList<QWidget*> extras;
-        const QString reviewName = text(payload, "reviewName");
-        if (provider == u"amazon_seller_central" && !reviewName.isEmpty())
-            extras << stack(
-                { caption(QStringLiteral("Order ID")), review_parts::text(reviewName, KitText::subtitle) },
+        if (!review.orderId.isEmpty())
+            extras << stack({ caption(QStringLiteral("Order ID")),
+                                review_parts::text(review.orderId, KitText::subtitle) },
                 4);
-        const QString name = pending_fields::platformName(record);
-        const QString hint = name.isEmpty()
-            ? QStringLiteral("Once you have posted this reply, mark it done here so I can track it.")
-            : QStringLiteral("Once you have posted this reply on ") + name
-                + QStringLiteral(", mark it done here so I can track it.");
-        const bool hasWeb = pending_fields::platformWebUrl(record).value_or(QString()).size() > 0;
         auto* panel = new ReviewPanel(
             ReviewPanel::Look { ink(&AppTheme::bgCard), ink(&AppTheme::bdrLight), 12, KitInsets::all(16) });
-        panel->add(manualSendBlock(context, hint, draft, extras, false, hasWeb));
+        panel->add(
+            manualSendBlock(context, review.manualHint, review.draft, extras, false, review.hasWebLink));
         decision = panel;
     }
     return reviewColumn({ headerCard(QStringLiteral("Reply to review"), KitIcon::thumbsUp,
-                              pending_wording::reviewProviderLabel(provider), text(record, "status")),
+                              review.providerLabel, review.status),
         reviewPanel, draftPanel, decision });
 }
 

@@ -5,6 +5,7 @@
 #include "data/pending_actions/pending_action_fields.h"
 #include "data/pending_actions/pending_queue_scope.h"
 #include "data/pending_actions/post_review_reading.h"
+#include "data/pending_actions/reply_review_reading.h"
 #include "test_environment.h"
 
 #include <QTest>
@@ -222,6 +223,67 @@ private Q_SLOTS:
         const CalendarReviewValues decided = read(changed);
         QVERIFY(decided.processed && decided.header != calendar.header);
         QVERIFY(decided.seeing == reasoned.seeing && decided.next == calendar.next);
+    }
+
+    // A review reply's values: the fallbacks of the author, body and draft,
+    // the detail chips, the order id only for a marketplace review, and the
+    // manual send unless the platform posts through its API.
+    void readsAReviewReply_data()
+    {
+        QTest::addColumn<Json>("record");
+        QTest::addColumn<QString>("stars");
+        QTest::addColumn<QString>("author");
+        QTest::addColumn<QStringList>("details");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("draft");
+        QTest::addColumn<bool>("throughApi");
+        QTest::addColumn<QString>("orderId");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("nothing given")
+            << Json::object() << "—"
+            << "" << QStringList {} << "(no review text — star rating only)"
+            << "" << false << ""
+            << "Once you have posted this reply on Platform, mark it done here so I can track it.";
+        QTest::newRow("app store review, fallback keys")
+            << Json { { "platform", "apple" }, { "platformConfig", { { "supportsApiPosting", true } } },
+                   { "payload",
+                       { { "provider", "app_store_connect" }, { "rating", 4 }, { "authorName", "Ana" },
+                           { "surface", "ios" }, { "territory", "fr" }, { "body", "Nice" },
+                           { "replyText", "Thanks" }, { "reviewName", "R-1" } } } }
+            << "★★★★☆"
+            << "Ana" << QStringList { "iOS", "FR" } << "Nice"
+            << "Thanks" << true << ""
+            << "Once you have posted this reply on APPLE, mark it done here so I can track it.";
+        QTest::newRow("marketplace review keeps its order id")
+            << Json { { "platformConfig", { { "platformName", "Seller" }, { "supportsApiPosting", "yes" } } },
+                   { "payload",
+                       { { "provider", "amazon_seller_central" }, { "rating", 1 }, { "reviewAuthor", "Bo" },
+                           { "authorName", "ignored" }, { "reviewBody", "Broken" }, { "body", "ignored" },
+                           { "draftReplyText", "Sorry" }, { "replyText", "ignored" },
+                           { "reviewName", "112-7" } } } }
+            << "★☆☆☆☆"
+            << "Bo" << QStringList {} << "Broken"
+            << "Sorry" << false << "112-7"
+            << "Once you have posted this reply on Seller, mark it done here so I can track it.";
+    }
+    void readsAReviewReply()
+    {
+        QFETCH(Json, record);
+        const ReviewReplyValues review = pending_fields::readReviewReply(record);
+        QTEST(review.stars, "stars");
+        QTEST(review.author, "author");
+        QTEST(review.details, "details");
+        QTEST(review.body, "body");
+        QTEST(review.draft, "draft");
+        QTEST(review.postsThroughApi, "throughApi");
+        QTEST(review.orderId, "orderId");
+        QTEST(review.manualHint, "hint");
+        QVERIFY(!review.processed);
+        QVERIFY(pending_fields::readReviewReply(record) == review);
+        Json decided = record;
+        decided["status"] = "APPROVED";
+        const ReviewReplyValues after = pending_fields::readReviewReply(decided);
+        QVERIFY(after.processed && after != review);
     }
 
     // The money reviews' values: the currency's default, the reason's
