@@ -16,11 +16,10 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 Q_DECLARE_METATYPE(Json)
 
@@ -216,11 +215,12 @@ private Q_SLOTS:
                         Json::array(
                             { Json { { "type", "IMAGE" }, { "url", "https://cdn.example/a.png" } } }) } } } };
         _f.serve(QStringLiteral("pa-1"), record);
-        QTimer gate; // the download finishes when it fires
-        gate.setSingleShot(true);
+        bool released = false; // the download finishes once this is set
         PendingActionsServices services = _f.services();
-        services.download
-            = [&gate](QUrl, QString) -> QCoro::Task<> { co_await qCoro(&gate, &QTimer::timeout); };
+        services.download = [&released](QUrl, QString) -> QCoro::Task<> {
+            while (!released)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        };
         PendingActionDetailPage page(QStringLiteral("pa-1"), services);
         page.resize(900, 1400);
         page.show();
@@ -258,7 +258,7 @@ private Q_SLOTS:
         const QStringList texts = shownTexts(page.content());
         QCOMPARE(texts.count(QStringLiteral("[Mark as posted]")), 1);
 
-        gate.start(0);
+        released = true;
         QTRY_VERIFY(!page.viewModel()->state().isDownloading);
         page.renderNow();
         QCOMPARE(page.reviewPart(QStringLiteral("request")), request.data());
