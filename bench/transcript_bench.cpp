@@ -436,14 +436,19 @@ int main(int argc, char** argv)
     services.windowExpanded = [](const QWidget*) { return true; };
 
     // 1. Opening: the engine alone, then the view to its first painted screen.
-    double engineMs = 1e300;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        ChatService service;
-        QCoro::waitFor(service.initializeConversation(QStringLiteral("c")));
-        engineMs = std::min(engineMs, double(timer.nsecsElapsed()) / 1e6);
-    }
+    // The best of three openings of a stored conversation by the engine alone.
+    const auto engineOpenMs = [](const QString& conversationId) {
+        double best = 1e300;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            ChatService service;
+            QCoro::waitFor(service.initializeConversation(conversationId));
+            best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+        }
+        return best;
+    };
+    const double engineMs = engineOpenMs(QStringLiteral("c"));
     double openMs = 1e300;
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
@@ -470,14 +475,7 @@ int main(int argc, char** argv)
     constexpr int longCount = 20'000;
     host.onReply("GET", "/conversations/long",
         FakeReply::text(200, json::dump(storedConversation(longCount)), "application/json"));
-    double longEngineMs = 1e300;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        ChatService service;
-        QCoro::waitFor(service.initializeConversation(QStringLiteral("long")));
-        longEngineMs = std::min(longEngineMs, double(timer.nsecsElapsed()) / 1e6);
-    }
+    const double longEngineMs = engineOpenMs(QStringLiteral("long"));
     double longFirstPaintMs = 1e300;
     double longAllMs = 1e300;
     bool longOrderKept = true;

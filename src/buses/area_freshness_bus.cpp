@@ -44,17 +44,6 @@ QCoro::Task<std::optional<FreshnessBeacon>> fetchBeacon()
     }
 }
 
-QString describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 } // namespace
 
 AreaFreshnessBus& AreaFreshnessBus::instance()
@@ -245,7 +234,8 @@ QCoro::Task<> AreaFreshnessBus::check()
     }
     _checking = false;
     if (failure)
-        debugPrint(QStringLiteral("[AreaFreshnessBus] check failed (skipping tick): ") + describe(failure));
+        debugPrint(
+            QStringLiteral("[AreaFreshnessBus] check failed (skipping tick): ") + describeException(failure));
 }
 
 void AreaFreshnessBus::setSourcesForTesting(BeaconFetch fetch, UserId userId)

@@ -21,17 +21,6 @@ QCoro::Task<Json> fetchFromServer()
     co_return response.isJson() ? response.body() : Json();
 }
 
-QString describeFetchFailure(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 } // namespace
 
 MenuCountsBus& MenuCountsBus::instance()
@@ -87,7 +76,7 @@ QCoro::Task<> MenuCountsBus::refresh()
     if (failure) {
         // Once per run of failures; the next success starts a new one.
         if (!std::exchange(_failureLogged, true))
-            debugPrint(QStringLiteral("[MenuCountsBus] fetch failed: ") + describeFetchFailure(failure));
+            debugPrint(QStringLiteral("[MenuCountsBus] fetch failed: ") + describeException(failure));
         if (!_loaded) {
             _loaded = true;
             emit changed();

@@ -1,5 +1,6 @@
 #include "data/attachments/attachment_intake.h"
 
+#include "base/async.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
 #include "data/attachments/attachment_staging_controller.h"
@@ -56,17 +57,6 @@ private:
     AttachmentIntake::WriteBackTest _test;
     bool _first = true;
 };
-
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 } // namespace
 
@@ -182,7 +172,7 @@ QCoro::Task<> AttachmentIntake::addFiles(QList<LocalFile> files, QString logTag,
             if (result->uploadStatus == UploadStatus::duplicate && onDuplicate)
                 onDuplicate(*result);
         } else {
-            const QString reason = describe(uploadError);
+            const QString reason = describeException(uploadError);
             debugPrint(tag + QStringLiteral("Upload failed: ") + file.name + QStringLiteral(" — ") + reason);
             list->update(
                 stagedId, current.copyWith({ .uploadStatus = UploadStatus::error, .errorMessage = reason }));

@@ -14,17 +14,6 @@
 
 namespace {
 
-QString describeOrchestratorError(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 // Whether the failure came with the server's answer (a status, a body).
 bool failureWasAnswered(const std::exception_ptr& error)
 {
@@ -171,7 +160,7 @@ QCoro::Task<QList<HomeWidget>> WidgetOrchestrator::collect()
             }
         } catch (...) {
             debugPrint(QStringLiteral("[WidgetOrchestrator] ") + module + QStringLiteral(" error: ")
-                + describeOrchestratorError(std::current_exception()));
+                + describeException(std::current_exception()));
         }
     }
     QStringList ids;
@@ -268,7 +257,7 @@ QCoro::Task<> WidgetOrchestrator::backgroundFetch(bool fullRefresh)
             failure = written;
     }
     if (failure) {
-        const QString error = describeOrchestratorError(failure);
+        const QString error = describeException(failure);
         debugPrint(QStringLiteral("[WidgetOrchestrator] Background fetch failed: ")
             + dashboard_log::serverText(error));
         if (isCurrent()) {
@@ -309,7 +298,7 @@ QCoro::Task<bool> WidgetOrchestrator::refreshModule(QString module)
         co_return true;
     } catch (...) {
         debugPrint(QStringLiteral("[WidgetOrchestrator] refreshModule(") + module
-            + QStringLiteral(") failed: ") + describeOrchestratorError(std::current_exception()));
+            + QStringLiteral(") failed: ") + describeException(std::current_exception()));
     }
     co_return false;
 }
@@ -408,7 +397,7 @@ void WidgetOrchestrator::notifyListeners()
             listener();
         } catch (...) {
             debugPrint(QStringLiteral("[WidgetOrchestrator] Listener error: ")
-                + describeOrchestratorError(std::current_exception()));
+                + describeException(std::current_exception()));
         }
     }
     Q_EMIT updated();
@@ -573,7 +562,7 @@ QCoro::Task<> WidgetOrchestrator::checkFreshness()
         }
     } catch (...) {
         debugPrint(QStringLiteral("[WidgetOrchestrator] Freshness check failed: ")
-            + describeOrchestratorError(std::current_exception()));
+            + describeException(std::current_exception()));
     }
     if (guard)
         _checkInFlight = false;

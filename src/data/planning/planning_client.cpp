@@ -1,5 +1,6 @@
 #include "data/planning/planning_client.h"
 
+#include "base/async.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
@@ -123,13 +124,7 @@ QList<Json> dataRows(const Json& body, std::initializer_list<const char*> keys)
 
 QString failureText(const std::exception_ptr& error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
+    return describeException(error);
 }
 
 PlanningReplyError::PlanningReplyError(const QString& message)

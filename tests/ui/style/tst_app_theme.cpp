@@ -322,7 +322,7 @@ private slots:
     {
         QFETCH(QColor, made);
         QFETCH(QColor, expected);
-        QCOMPARE(made, expected); // the spec and every 16-bit channel
+        QCOMPARE(made, expected); // the colour model (QColor::spec) and every 16-bit channel
     }
 
     void accentAdaptedLightensAndDesaturatesInTheDark_data()
