@@ -116,6 +116,24 @@ QString errorText()
 
 } // namespace
 
+// The column's own lengths, in logical pixels scaled by the zoom in force.
+void AppSidebar::applyZoomedSizes()
+{
+    const auto px = [this](qreal logical) { return ZoomScope::px(this, logical); };
+    setFixedWidth(px(columnWidth));
+    _search->setFixedHeight(px(st().searchHeight));
+    _spinnerBox->setFixedSize(px(st().button), px(st().button));
+    _empty->setContentsMargins(0, px(st().emptyTop), 0, 0);
+    _moreSpinner->setFixedHeight(px(st().moreRow));
+}
+
+bool AppSidebar::event(QEvent* event)
+{
+    if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::ParentChange)
+        applyZoomedSizes();
+    return QWidget::event(event);
+}
+
 AppSidebar::AppSidebar(AppSidebarOptions options, QWidget* parent)
     : QWidget(parent)
     , _options(std::move(options))
@@ -123,7 +141,6 @@ AppSidebar::AppSidebar(AppSidebarOptions options, QWidget* parent)
     , _lastLoadStart(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC)
 {
     setObjectName(QStringLiteral("AppSidebar"));
-    setFixedWidth(columnWidth);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 1, 0); // the right border
     outer->setSpacing(0);
@@ -135,7 +152,6 @@ AppSidebar::AppSidebar(AppSidebarOptions options, QWidget* parent)
     const KitInsets& sp = st().searchPadding;
     Zoom::setMargins(this, searchLayout, int(sp.left), int(sp.top), int(sp.right), int(sp.bottom));
     _search = new SearchField(searchBox);
-    _search->setFixedHeight(int(st().searchHeight));
     searchLayout->addWidget(_search);
     searchBox->hide();
     outer->addWidget(searchBox);
@@ -165,7 +181,7 @@ AppSidebar::AppSidebar(AppSidebarOptions options, QWidget* parent)
     spinner.size = st().spinner;
     spinner.stroke = st().spinnerStroke;
     auto* spinnerBox = new QWidget(header);
-    spinnerBox->setFixedSize(int(st().button), int(st().button));
+    _spinnerBox = spinnerBox;
     auto* spinnerLayout = new QHBoxLayout(spinnerBox);
     spinnerLayout->setContentsMargins(0, 0, 0, 0);
     _refreshSpinner = new CircularLoader(spinnerBox, spinner);
@@ -214,7 +230,6 @@ AppSidebar::AppSidebar(AppSidebarOptions options, QWidget* parent)
     auto* empty = new KitLabel(
         QStringLiteral("No conversations yet"), st().empty, ink(&AppTheme::txtTertiary), content);
     empty->setAlignment(Qt::AlignHCenter);
-    empty->setContentsMargins(0, int(st().emptyTop), 0, 0);
     _empty = empty;
     _empty->setObjectName(QStringLiteral("sidebarEmpty"));
     list->addWidget(_empty);
@@ -227,7 +242,6 @@ AppSidebar::AppSidebar(AppSidebarOptions options, QWidget* parent)
 
     _moreSpinner = new QWidget(content);
     _moreSpinner->setObjectName(QStringLiteral("sidebarMoreSpinner"));
-    _moreSpinner->setFixedHeight(int(st().moreRow));
     auto* moreLayout = new QHBoxLayout(_moreSpinner);
     moreLayout->setContentsMargins(0, 0, 0, 0);
     CircularLoaderStyle more = CircularLoaderStyles::standard;
@@ -238,6 +252,7 @@ AppSidebar::AppSidebar(AppSidebarOptions options, QWidget* parent)
     _scroll->setWidget(content);
     content->setAutoFillBackground(false); // setWidget() turned it on; the sidebar paints the ground
     outer->addWidget(_scroll, 1);
+    applyZoomedSizes();
 
     // Start.
     connect(&WindowManager::instance(), &WindowManager::lifecycleStateChanged, this,

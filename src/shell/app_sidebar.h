@@ -134,9 +134,11 @@ Q_SIGNALS:
     void loadFinished();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void applyZoomedSizes();
     QCoro::Task<> _loadConversations(bool force = false);
     QCoro::Task<> _loadMoreConversations();
     void _onScroll();
@@ -200,6 +202,7 @@ private:
     QWidget* _rowsBox = nullptr;
     QVBoxLayout* _rowsLayout = nullptr;
     QWidget* _moreSpinner = nullptr;
+    QWidget* _spinnerBox = nullptr;
 };
 
 // Makes the sidebar the middle column of the shell's conversation mode

@@ -32,7 +32,7 @@ public:
         , _entry(*shell_mode::railEntry(mode))
     {
         setClickable(true);
-        setFixedSize(32, 32);
+        setFixedSize(px(iconBox), px(iconBox));
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(_entry.tooltip);
         new RightTooltip(this, _entry.tooltip);
@@ -47,6 +47,11 @@ public:
     bool isSelected() const { return _selected; }
 
 protected:
+    void zoomChanged() override
+    {
+        setFixedSize(px(iconBox), px(iconBox));
+        KitWidget::zoomChanged();
+    }
     void clicked() override
     {
         Router* router = Router::of(this) ? Router::of(this) : appRouter();
@@ -68,9 +73,9 @@ protected:
             fill = AppTheme::bgCard(this);
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
-        p.drawRoundedRect(rect(), 6, 6);
+        p.drawRoundedRect(rect(), px(6), px(6));
         const bool dashboard = _mode == ShellMode::dashboard;
-        const qreal size = dashboard ? 28 : 20;
+        const qreal size = zoom() * (dashboard ? 28 : 20);
         const QRectF box(QRectF(rect()).center() - QPointF(size / 2, size / 2), QSizeF(size, size));
         const QColor ink = (_selected && !dashboard) ? QColor::fromRgba(accent) : AppTheme::txtPrimary(this);
         if (dashboard) {
@@ -83,6 +88,7 @@ protected:
     }
 
 private:
+    static constexpr int iconBox = 32;
     ShellMode _mode;
     shell_mode::RailEntry _entry;
     bool _selected = false;
@@ -93,26 +99,41 @@ public:
     explicit EnvBadge(QWidget* parent)
         : QWidget(parent)
     {
-        QFont f = font();
-        f.setPixelSize(10);
-        f.setBold(true);
-        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-        setFont(f);
         const QString name = EnvConfig::environmentName();
         new RightTooltip(this, name + QStringLiteral(" build"));
-        setFixedSize(fontMetrics().horizontalAdvance(LeftRail::environmentShortName()) + 14, 18);
+        resizeToZoom();
     }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::ParentChange)
+            resizeToZoom();
+        return QWidget::event(event);
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(AppTheme::withAlpha(QColor::fromRgba(accent), 0.9));
-        p.drawRoundedRect(rect(), 6, 6);
+        const int radius = ZoomScope::px(this, 6);
+        p.drawRoundedRect(rect(), radius, radius);
         p.setPen(QColor(AppTheme::inkOnFill));
         p.drawText(rect(), Qt::AlignCenter, LeftRail::environmentShortName());
+    }
+
+private:
+    void resizeToZoom()
+    {
+        const qreal zoom = ZoomScope::factorAt(this);
+        QFont f = font();
+        f.setPixelSize(qRound(10 * zoom));
+        f.setBold(true);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8 * zoom);
+        setFont(f);
+        setFixedSize(fontMetrics().horizontalAdvance(LeftRail::environmentShortName()) + qRound(14 * zoom),
+            qRound(18 * zoom));
     }
 };
 

@@ -216,11 +216,18 @@ SetupMenuColumn::SetupMenuColumn(QWidget* parent)
     : MenuListColumn([] { return menu_sections::setupMenuSections(); }, parent)
 { }
 
+bool MenuListColumn::event(QEvent* event)
+{
+    if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::ParentChange)
+        setFixedWidth(ZoomScope::px(this, columnWidth));
+    return QWidget::event(event);
+}
+
 MenuListColumn::MenuListColumn(Sections sections, QWidget* parent)
     : QWidget(parent)
     , _sections(std::move(sections))
 {
-    setFixedWidth(280);
+    setFixedWidth(ZoomScope::px(this, columnWidth));
     auto* outer = new QVBoxLayout(this);
     Zoom::setMargins(this, outer, 0, 0, 1, 0);
     auto* scroll = new QScrollArea(this);

@@ -58,7 +58,10 @@ public:
     // Moves the highlight to the router's location without rebuilding the rows.
     void followLocation();
 
+    static constexpr int columnWidth = 280;
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -26,12 +26,17 @@ public:
         , _bar(bar)
     {
         setClickable(true);
-        setFixedSize(32, 32);
+        setFixedSize(px(32), px(32));
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(QStringLiteral("Back"));
     }
 
 protected:
+    void zoomChanged() override
+    {
+        setFixedSize(px(32), px(32));
+        KitWidget::zoomChanged();
+    }
     void clicked() override { _bar->goBack(); }
     void paintEvent(QPaintEvent*) override
     {
@@ -40,17 +45,18 @@ protected:
         if (isHovered()) {
             p.setPen(Qt::NoPen);
             p.setBrush(AppTheme::bgCard(this));
-            p.drawRoundedRect(rect(), 6, 6);
+            p.drawRoundedRect(rect(), px(6), px(6));
         }
-        QPen pen(AppTheme::txtSecondary(this), 1.6);
+        const qreal z = zoom();
+        QPen pen(AppTheme::txtSecondary(this), 1.6 * z);
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
         p.setPen(pen);
         const QPointF c = QRectF(rect()).center();
         QPainterPath path;
-        path.moveTo(c + QPointF(3, -6));
-        path.lineTo(c + QPointF(-3, 0));
-        path.lineTo(c + QPointF(3, 6));
+        path.moveTo(c + QPointF(3, -6) * z);
+        path.lineTo(c + QPointF(-3, 0) * z);
+        path.lineTo(c + QPointF(3, 6) * z);
         p.drawPath(path);
     }
 
@@ -63,7 +69,7 @@ private:
 PageTopBar::PageTopBar(QWidget* parent)
     : QWidget(parent)
 {
-    setFixedHeight(barHeight);
+    setFixedHeight(ZoomScope::px(this, barHeight));
     setAttribute(Qt::WA_OpaquePaintEvent);
     _back = new BackButton(this);
     _back->hide();
@@ -77,6 +83,15 @@ PageTopBar::PageTopBar(QWidget* parent)
     // An action shown, hidden or resized after it was placed asks for a new
     // place, so the others keep their own sizes.
     _actionRow->installEventFilter(this);
+}
+
+bool PageTopBar::event(QEvent* event)
+{
+    if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::ParentChange) {
+        setFixedHeight(ZoomScope::px(this, barHeight));
+        relayout();
+    }
+    return QWidget::event(event);
 }
 
 bool PageTopBar::eventFilter(QObject* watched, QEvent* event)
@@ -161,13 +176,14 @@ void PageTopBar::setMenuButtons(QWidget* menuButtons, int width)
     relayout();
 }
 
-int PageTopBar::titleWidth(int barWidth, bool hasCenter, int menuButtonsWidth)
+int PageTopBar::titleWidth(int barWidth, bool hasCenter, int menuButtonsWidth, qreal zoom)
 {
-    const int reserved = menuButtonsWidth > 0 ? menuButtonsWidth + 12 : 0;
+    const auto px = [zoom](int logical) { return qRound(logical * zoom); };
+    const int reserved = menuButtonsWidth > 0 ? menuButtonsWidth + px(12) : 0;
     int limit = barWidth - captionStrip;
     if (hasCenter)
-        limit = std::min(limit, barWidth / 2 - 120);
-    return std::clamp(limit - (16 + reserved + 32 + 12), 0, 320);
+        limit = std::min(limit, barWidth / 2 - px(120));
+    return std::clamp(limit - (px(16) + reserved + px(32) + px(12)), 0, px(320));
 }
 
 void PageTopBar::resizeEvent(QResizeEvent*)
@@ -177,15 +193,18 @@ void PageTopBar::resizeEvent(QResizeEvent*)
 
 void PageTopBar::relayout()
 {
-    int x = 16;
+    const qreal zoom = ZoomScope::factorAt(this);
+    const auto px = [zoom](int logical) { return qRound(logical * zoom); };
+    // The window's menu buttons are native-sized, like the caption strip.
+    int x = px(16);
     if (_menuButtons) {
         _menuButtons->setGeometry(x, (height() - 32) / 2, _menuButtonsWidth, 32);
-        x += _menuButtonsWidth + 12;
+        x += _menuButtonsWidth + px(12);
     }
     _back->setVisible(_showBack);
-    _back->move(x, (height() - 32) / 2);
-    x += 32 + 12;
-    const int titleW = titleWidth(width(), _center != nullptr, _menuButtonsWidth);
+    _back->move(x, (height() - _back->height()) / 2);
+    x += px(32) + px(12);
+    const int titleW = titleWidth(width(), _center != nullptr, _menuButtonsWidth, zoom);
     _titleLabel->setVisible(_title.has_value());
     const int titleH = _titleLabel->sizeHint().height();
     _titleLabel->setGeometry(x, (height() - titleH) / 2, titleW, titleH);

@@ -12,11 +12,11 @@
 class KitLabel;
 class Router;
 
-// The 52-pixel window top bar: a drag area of the window (a double click
+// The window top bar, 52 pixels at zoom 1.0: a drag area of the window (a double click
 // maximises or restores), with optional window menu buttons, a back button (or
 // a 32-pixel gap), the title followed by " | " and the application name, an
 // optional centre widget and the actions, which end 138 pixels short of the
-// right edge (the caption buttons' strip).
+// right edge (the caption buttons' strip, native-sized at every zoom).
 class PageTopBar : public QWidget {
     Q_OBJECT
 public:
@@ -38,8 +38,8 @@ public:
     QString displayedTitle() const; // "Title | App", or "" without a title
     QWidget* backButton() const { return _back; }
 
-    // The title's width limit for a bar `barWidth` wide.
-    static int titleWidth(int barWidth, bool hasCenter, int menuButtonsWidth);
+    // The title's width limit for a bar `barWidth` wide at `zoom`.
+    static int titleWidth(int barWidth, bool hasCenter, int menuButtonsWidth, qreal zoom = 1.0);
 
     // What the back button does: the own handler; else pop an overlay pushed
     // over the page; else go back in the history; else the fallback route when
@@ -47,6 +47,7 @@ public:
     void goBack();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -684,6 +684,19 @@ private slots:
             if (signedIn.shell->showsChrome()) {
                 following << signedIn.shell->navigator() << signedIn.shell->topBar();
                 QCOMPARE(signedIn.shell->rail()->width(), int(std::lround(LeftRail::railWidth * factor)));
+                // The chrome's own parts grow with it: the rail's entries, the
+                // top bar and its back button, the menu columns.
+                const int zoomed32 = int(std::lround(32 * factor));
+                for (QWidget* entry : signedIn.shell->rail()->buttons()) {
+                    if (QByteArray(entry->metaObject()->className()).contains("RailIcon"))
+                        QTRY_COMPARE(entry->size(), QSize(zoomed32, zoomed32));
+                }
+                for (PageTopBar* bar : frame->findChildren<PageTopBar*>()) {
+                    QTRY_COMPARE(bar->height(), int(std::lround(PageTopBar::barHeight * factor)));
+                    QCOMPARE(bar->backButton()->size(), QSize(zoomed32, zoomed32));
+                }
+                for (MenuListColumn* column : frame->findChildren<MenuListColumn*>())
+                    QTRY_COMPARE(column->width(), int(std::lround(MenuListColumn::columnWidth * factor)));
                 if (QWidget* middle = signedIn.shell->middleColumn()) {
                     following << middle;
                     QTRY_COMPARE(signedIn.shell->middleColumnBox()->width(),
