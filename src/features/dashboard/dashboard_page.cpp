@@ -67,12 +67,12 @@ QCoro::Task<> confirmBulkSend(QPointer<DashboardPage> page, QString widgetId, QS
         page->viewModel()->sendBulk(widgetId, ids);
 }
 
-QFont viewFont(int pixels, QFont::Weight weight = QFont::Normal)
+// The page's face at `pixels` logical pixels, following the zoom.
+void setViewFont(QWidget* label, int pixels, QFont::Weight weight = QFont::Normal)
 {
     QFont font(AppTheme::fontFamily());
-    font.setPixelSize(pixels);
     font.setWeight(weight);
-    return font;
+    Zoom::setFont(label, font, pixels);
 }
 
 // A centred view of a title and a line under a leading mark (the compiling
@@ -81,20 +81,20 @@ QWidget* centredView(QWidget* mark, const QString& title, const QString& line)
 {
     auto* view = new QWidget;
     auto* outer = new QVBoxLayout(view);
-    outer->setContentsMargins(24, 0, 24, 0);
+    Zoom::setMargins(view, outer, 24, 0, 24, 0);
     auto* box = new QWidget;
     box->setMaximumWidth(440);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    Zoom::setSpacing(box, column, 8);
     column->addWidget(mark, 0, Qt::AlignHCenter);
-    column->addSpacing(6);
+    Zoom::addSpacing(box, column, 6);
     auto* heading = new QLabel(title);
-    heading->setFont(viewFont(17, QFont::DemiBold));
+    setViewFont(heading, 17, QFont::DemiBold);
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
     auto* text = new QLabel(line);
-    text->setFont(viewFont(13));
+    setViewFont(text, 13);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     text->setForegroundRole(QPalette::PlaceholderText);
@@ -144,15 +144,10 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     auto* headerLayout = new QHBoxLayout(header);
     Zoom::setMargins(header, headerLayout, gridMargin(), 20, gridMargin(), 4);
     auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
+    Zoom::setSpacing(header, titles, 2);
     auto* title = new QLabel(QStringLiteral("Dashboard"));
-    QFont titleFont(AppTheme::fontFamily());
-    titleFont.setPixelSize(24);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
-    QFont subFont(AppTheme::fontFamily());
-    subFont.setPixelSize(13);
-    _subtitle->setFont(subFont);
+    setViewFont(title, 24, QFont::DemiBold);
+    setViewFont(_subtitle, 13);
     _subtitle->setForegroundRole(QPalette::PlaceholderText);
     titles->addWidget(title);
     titles->addWidget(_subtitle);
@@ -187,7 +182,7 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     statusLayout->addStretch(1);
     _status->setAlignment(Qt::AlignCenter);
     _status->setWordWrap(true);
-    _status->setFont(subFont);
+    setViewFont(_status, 13);
     statusLayout->addWidget(_status);
     statusLayout->addWidget(_retry, 0, Qt::AlignHCenter);
     statusLayout->addStretch(2);

@@ -8,6 +8,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,9 +78,8 @@ UnifiedHomeFrame::UnifiedHomeFrame(UnifiedHomeServices services, QWidget* parent
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto* title = new QLabel(QStringLiteral("Unable to load home"));
     QFont titleFont(AppTheme::fontFamily());
-    titleFont.setPixelSize(18);
     titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
+    Zoom::setFont(title, titleFont, 18);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     _errorText->setTextFormat(Qt::PlainText);

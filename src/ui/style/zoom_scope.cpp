@@ -247,6 +247,56 @@ private:
     std::vector<Entry> _entries;
 };
 
+// Keeps a widget's font at its logical pixel size under the zoom in force.
+class ZoomFontKeeper : public QObject {
+public:
+    ZoomFontKeeper(QWidget* widget, QFont font, qreal logicalPixels)
+        : QObject(widget)
+        , _widget(widget)
+        , _font(std::move(font))
+        , _logical(logicalPixels)
+    {
+        setObjectName(name());
+        widget->installEventFilter(this);
+    }
+
+    static QString name() { return QStringLiteral("vesk-zoom-font-keeper"); }
+
+    static void set(QWidget* widget, const QFont& font, qreal logicalPixels)
+    {
+        QObject* found = widget->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly);
+        auto* keeper
+            = found ? static_cast<ZoomFontKeeper*>(found) : new ZoomFontKeeper(widget, font, logicalPixels);
+        keeper->_font = font;
+        keeper->_logical = logicalPixels;
+        keeper->apply();
+    }
+
+    void apply()
+    {
+        _applied = ZoomScope::factorAt(_widget);
+        QFont font = _font;
+        font.setPixelSize(std::max(1, qRound(_logical * _applied)));
+        _widget->setFont(font);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == _widget
+            && (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::Show
+                || event->type() == QEvent::ParentChange)
+            && !qFuzzyCompare(ZoomScope::factorAt(_widget), _applied))
+            apply();
+        return false;
+    }
+
+private:
+    QWidget* _widget;
+    QFont _font;
+    qreal _logical;
+    qreal _applied = 1.0;
+};
+
 bool isHorizontal(const QBoxLayout* layout)
 {
     return layout->direction() == QBoxLayout::LeftToRight || layout->direction() == QBoxLayout::RightToLeft;
@@ -288,6 +338,11 @@ void insertSpacing(QWidget* owner, QBoxLayout* layout, int index, int logical)
 void addSpacing(QWidget* owner, QBoxLayout* layout, int logical)
 {
     insertSpacing(owner, layout, -1, logical);
+}
+
+void setFont(QWidget* widget, const QFont& font, qreal logicalPixels)
+{
+    ZoomFontKeeper::set(widget, font, logicalPixels);
 }
 
 } // namespace Zoom

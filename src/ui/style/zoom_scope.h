@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QFont>
 #include <QMargins>
 #include <QWidget>
 
@@ -47,4 +48,9 @@ void setMargins(QWidget* owner, QLayout* layout, int left, int top, int right, i
 void setSpacing(QWidget* owner, QLayout* layout, int logical);
 void addSpacing(QWidget* owner, QBoxLayout* layout, int logical);
 void insertSpacing(QWidget* owner, QBoxLayout* layout, int index, int logical);
+// `font` at `logicalPixels` scaled by the zoom in force at `widget`: set now,
+// and again whenever the widget receives a zoom change, is shown or moves
+// under another scope. For plain Qt widgets (labels, buttons) that draw
+// their own text; kit widgets size their faces themselves.
+void setFont(QWidget* widget, const QFont& font, qreal logicalPixels);
 } // namespace Zoom

@@ -236,6 +236,27 @@ private slots:
         QCOMPARE(gap(), 24);
     }
 
+    // A plain label's face set through Zoom::setFont keeps its weight and
+    // follows the scope like the margins do; setting it again replaces it.
+    void zoomFontFollowsTheScope()
+    {
+        ZoomScope scope;
+        scope.setFactor(1.5);
+        auto* label = new QLabel(QStringLiteral("Dashboard"));
+        QFont face;
+        face.setWeight(QFont::DemiBold);
+        Zoom::setFont(label, face, 24);
+        QCOMPARE(label->font().pixelSize(), 24);
+        QCOMPARE(label->font().weight(), QFont::DemiBold);
+        label->setParent(&scope);
+        QCOMPARE(label->font().pixelSize(), 36);
+        scope.setFactor(1.25);
+        QCOMPARE(label->font().pixelSize(), 30);
+        Zoom::setFont(label, QFont(), 12);
+        QCOMPARE(label->font().pixelSize(), 15);
+        QCOMPARE(label->font().weight(), QFont::Normal);
+    }
+
     void tokenAccessorsReadTheTokensBeforeTheBrightness()
     {
         // Light brightness carrying the dark tokens: the seven token accessors
