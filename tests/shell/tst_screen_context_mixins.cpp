@@ -141,14 +141,16 @@ private Q_SLOTS:
         QCOMPARE(page.serialized, 0); // nothing is built ahead of time
         QTest::qWait(20);
         page.task->title = QStringLiteral("Edited");
-        const QDateTime asked = QDateTime::currentDateTimeUtc();
+        const QDateTime before = QDateTime::currentDateTimeUtc();
         const auto snapshot = context.snapshotForRoute(QStringLiteral("/tasks/t1"));
+        const QDateTime after = QDateTime::currentDateTimeUtc();
         QCOMPARE(page.serialized, 1);
         QCOMPARE(snapshot->modules.first().envelope.value("title", ""), std::string("Edited"));
         const QDateTime captured = QDateTime::fromString(snapshot->capturedAt, Qt::ISODateWithMs);
         QVERIFY(captured.isValid());
         QCOMPARE(captured.timeSpec(), Qt::UTC);
-        QVERIFY(qAbs(captured.msecsTo(asked)) < 10);
+        // Taken when asked for: between the two clock readings around the call.
+        QVERIFY(before.addMSecs(-1) <= captured && captured <= after.addMSecs(1));
     }
 
     void targetEntityId_data()

@@ -9,13 +9,14 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 // The panel these tests drive: their own, made on first use (after the test
@@ -102,27 +103,50 @@ QByteArray largeWorkbook(int rows)
             { "xl/worksheets/1.xml", sheet } });
 }
 
-// The longest time the event loop was kept from running while it is watched.
-class LoopWatch {
+// Holds the worker pool: while it lives, work handed to the pool waits, so a
+// test can see the window thread turning while a read is still to come and
+// that the read had not been done in its place.
+class HeldPool {
 public:
-    LoopWatch()
+    HeldPool()
+        : _savedMax(QThreadPool::globalInstance()->maxThreadCount())
     {
-        _tick.setInterval(0);
-        QObject::connect(&_tick, &QTimer::timeout, [this] { _longest = std::max(_longest, _gap.restart()); });
-        _gap.start();
-        _tick.start();
+        QThreadPool::globalInstance()->waitForDone(10000);
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start([this] {
+            _started.release();
+            _gate.acquire();
+        });
+        _started.acquire();
     }
-    qint64 stop()
+    ~HeldPool() { release(); }
+    void release()
     {
-        _tick.stop();
-        return _longest;
+        if (_released)
+            return;
+        _released = true;
+        _gate.release();
+        QThreadPool::globalInstance()->waitForDone(30000);
+        QThreadPool::globalInstance()->setMaxThreadCount(_savedMax);
     }
 
 private:
-    qint64 _longest = 0;
-    QElapsedTimer _gap;
-    QTimer _tick;
+    int _savedMax;
+    bool _released = false;
+    QSemaphore _started;
+    QSemaphore _gate;
 };
+
+// True once the window thread's event loop has turned `turns` more times.
+bool loopKeepsTurning(int turns = 50)
+{
+    int seen = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&seen] { ++seen; });
+    tick.start();
+    return QTest::qWaitFor([&seen, turns] { return seen >= turns; }, 5000);
+}
 
 } // namespace
 
@@ -238,50 +262,40 @@ private Q_SLOTS:
 
     void largeTablesAreReadOffTheWindowThread()
     {
-        const QByteArray csv = largeTable(400'000);
-        QElapsedTimer clock;
-        clock.start();
-        delete CsvBuffer::fromBytes(csv);
-        const qint64 readMs = clock.elapsed();
+        const QByteArray csv = largeTable(50'000);
         _f->foreign.onReply("GET", "/big.csv", FakeReply::text(200, csv, "text/csv"));
 
-        // The longest time the event loop was kept from running.
-        qint64 longestGap = 0;
-        QElapsedTimer gap;
-        QTimer tick;
-        tick.setInterval(0);
-        connect(&tick, &QTimer::timeout, this, [&] { longestGap = std::max(longestGap, gap.restart()); });
-        gap.start();
-        tick.start();
+        // With the workers held, the table waits for its reader while the
+        // window thread keeps turning: it is never read in its place.
+        HeldPool pool;
         auto opened = start(panel().openFromUrl({ foreign("/big.csv") }));
+        QVERIFY(_f->foreign.waitForRequests("GET", "/big.csv", 1));
+        QVERIFY(loopKeepsTurning(200));
         QVERIFY(panel().isLoading());
+        QVERIFY(!opened->done);
+        pool.release();
         QTRY_VERIFY_WITH_TIMEOUT(opened->done, 30000);
-        tick.stop();
         QVERIFY(!opened->error);
         auto* table = qobject_cast<CsvBuffer*>(panel().current()->artifact.data());
         QVERIFY(table);
-        QCOMPARE(table->rowCount(), 400'000);
+        QCOMPARE(table->rowCount(), 50'000);
         QCOMPARE(table->thread(), QThread::currentThread());
-        QVERIFY2(longestGap < readMs / 4,
-            qPrintable(
-                QStringLiteral("event loop held %1 ms; reading takes %2 ms").arg(longestGap).arg(readMs)));
 
         // An open overtaken while its table is read is dropped.
+        HeldPool again;
         auto overtaken = start(panel().openFromUrl({ foreign("/big.csv") }));
         QVERIFY(_f->foreign.waitForRequests("GET", "/big.csv", 2));
         panel().openFromBytes("x\n1\n", "second");
+        again.release();
         QTRY_VERIFY_WITH_TIMEOUT(overtaken->done, 30000);
         QVERIFY(!overtaken->error);
         QCOMPARE(panel().current()->title, QStringLiteral("second"));
+        QCOMPARE(qobject_cast<CsvBuffer*>(panel().current()->artifact.data())->rowCount(), 1);
     }
 
     void discardingALargeTableKeepsTheWindowPainting()
     {
-        const QByteArray csv = largeTable(400'000);
-        QElapsedTimer clock;
-        clock.start();
-        delete CsvBuffer::fromBytes(csv);
-        const qint64 readMs = clock.elapsed();
+        const QByteArray csv = largeTable(50'000);
         _f->foreign.onReply("GET", "/big.csv", FakeReply::text(200, csv, "text/csv"));
         runTask(panel().openFromUrl({ foreign("/big.csv") }));
         const QString id = panel().current()->id;
@@ -292,28 +306,29 @@ private Q_SLOTS:
         };
         QPointer<CsvBuffer> edited = edit();
 
-        LoopWatch watch;
+        HeldPool pool;
         auto discarded = start(panel().discardChanges());
         QVERIFY(panel().isLoading());
+        QVERIFY(loopKeepsTurning(200));
+        QVERIFY(!discarded->done);
+        pool.release();
         QTRY_VERIFY_WITH_TIMEOUT(discarded->done, 30000);
-        const qint64 longestGap = watch.stop();
         QVERIFY(!discarded->error);
         QVERIFY(!panel().isLoading());
         QCOMPARE(panel().current()->id, id);
         auto* fresh = qobject_cast<CsvBuffer*>(panel().current()->artifact.data());
         QVERIFY(fresh && fresh != edited.data());
         QCOMPARE(fresh->thread(), QThread::currentThread());
-        QCOMPARE(fresh->rowCount(), 400'000);
+        QCOMPARE(fresh->rowCount(), 50'000);
         QCOMPARE(fresh->rowAt(0).cells.first(), QStringLiteral("0"));
         QVERIFY(!fresh->isDirty());
-        QVERIFY2(longestGap < readMs / 4,
-            qPrintable(
-                QStringLiteral("event loop held %1 ms; reading takes %2 ms").arg(longestGap).arg(readMs)));
 
         // A discard overtaken by another open leaves the newer document.
         edit();
+        HeldPool again;
         auto overtaken = start(panel().discardChanges());
         panel().openFromBytes("x\n1\n", "second");
+        again.release();
         QTRY_VERIFY_WITH_TIMEOUT(overtaken->done, 30000);
         QVERIFY(!overtaken->error);
         QCOMPARE(panel().current()->title, QStringLiteral("second"));
@@ -323,8 +338,10 @@ private Q_SLOTS:
         // And one overtaken by a close leaves the panel closed.
         runTask(panel().openFromUrl({ foreign("/big.csv") }));
         edit();
+        HeldPool third;
         auto closed = start(panel().discardChanges());
         panel().close();
+        third.release();
         QTRY_VERIFY_WITH_TIMEOUT(closed->done, 30000);
         QVERIFY(!panel().current());
         QVERIFY(!panel().isShown());
@@ -332,37 +349,44 @@ private Q_SLOTS:
 
     void aLargeSheetOpensAsCsvOffTheWindowThread()
     {
-        std::unique_ptr<XlsxBuffer> workbook(XlsxBuffer::fromBytes(largeWorkbook(200'000)));
+        std::unique_ptr<XlsxBuffer> workbook(XlsxBuffer::fromBytes(largeWorkbook(20'000)));
         const XlsxBuffer::Grid rows = workbook->rowsOf(QStringLiteral("Big"));
-        QCOMPARE(rows.size(), 200'000);
-        QElapsedTimer clock;
-        clock.start();
-        delete CsvBuffer::fromBytes(workbook->exportSheetAsCsv(QStringLiteral("Big")));
-        const qint64 exportMs = clock.elapsed();
+        QCOMPARE(rows.size(), 20'000);
 
-        LoopWatch watch;
-        std::function<QByteArray()> csv = [rows] { return XlsxBuffer::csvOf(rows); };
+        // The sheet's bytes are made on a worker, and the window thread turns
+        // while they are still being made.
+        QSemaphore producing;
+        QSemaphore gate;
+        QThread* producedOn = nullptr;
+        std::function<QByteArray()> csv = [&, rows] {
+            producedOn = QThread::currentThread();
+            producing.release();
+            gate.acquire();
+            return XlsxBuffer::csvOf(rows);
+        };
         auto opened = start(panel().openTableOffThread(std::move(csv), QStringLiteral("Big.csv")));
         QVERIFY(panel().isLoading());
+        QVERIFY(producing.tryAcquire(1, 10000));
+        QVERIFY(producedOn && producedOn != QThread::currentThread());
+        QVERIFY(loopKeepsTurning(200));
+        QVERIFY(!opened->done);
+        gate.release();
         QTRY_VERIFY_WITH_TIMEOUT(opened->done, 30000);
-        const qint64 longestGap = watch.stop();
         QVERIFY(!opened->error);
         QCOMPARE(panel().current()->title, QStringLiteral("Big.csv"));
         auto* table = qobject_cast<CsvBuffer*>(panel().current()->artifact.data());
         QVERIFY(table);
         QCOMPARE(table->thread(), QThread::currentThread());
-        QCOMPARE(table->rowCount(), 199'999);
+        QCOMPARE(table->rowCount(), 19'999);
         QCOMPARE(table->headers().first(), QStringLiteral("7"));
         QCOMPARE(table->rowAt(0).cells.first(), QStringLiteral("14"));
-        QVERIFY2(longestGap < exportMs / 4,
-            qPrintable(QStringLiteral("event loop held %1 ms; exporting takes %2 ms")
-                           .arg(longestGap)
-                           .arg(exportMs)));
 
         // Overtaken by another open: dropped.
+        HeldPool pool;
         std::function<QByteArray()> again = [rows] { return XlsxBuffer::csvOf(rows); };
         auto overtaken = start(panel().openTableOffThread(std::move(again), QStringLiteral("Big again.csv")));
         panel().openFromBytes("x\n1\n", "second");
+        pool.release();
         QTRY_VERIFY_WITH_TIMEOUT(overtaken->done, 30000);
         QCOMPARE(panel().current()->title, QStringLiteral("second"));
     }

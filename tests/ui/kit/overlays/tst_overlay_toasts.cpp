@@ -216,7 +216,8 @@ private Q_SLOTS:
         TestWindow window(800, 600);
         showWarning(&window, QStringLiteral("Careful"));
         AnimatedToast* toast = window.host()->toastStack()->toasts().first();
-        QVERIFY2(toast->remainingMs() > 3500 && toast->remainingMs() <= 4200,
+        QCOMPARE(toast->item().duration, std::chrono::milliseconds(4000));
+        QVERIFY2(toast->isTimerActive() && toast->remainingMs() <= 4000,
             qPrintable(QString::number(toast->remainingMs())));
         QCOMPARE(toast->item().variant, ToastVariant::warning);
         toast->dismiss();
