@@ -12,6 +12,8 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/tile_style.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,35 +26,20 @@
 
 namespace {
 
-constexpr int briefingMaxWidth = 820;
-
-QFont briefingFont(int pixels, QFont::Weight weight = QFont::Normal)
-{
-    QFont font(AppTheme::fontFamily());
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
-
-QLabel* briefingLabel(
-    const QString& text, int pixels, QFont::Weight weight = QFont::Normal, bool muted = false)
+QLabel* briefingLabel(const QString& text, const QFont& font, bool muted = false)
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setFont(briefingFont(pixels, weight));
+    label->setFont(font);
     if (muted)
         label->setForegroundRole(QPalette::PlaceholderText);
     return label;
 }
 
-QLabel* smallCaps(const QString& text)
+QLabel* smallCaps(const QString& text, const TileStyle& s)
 {
-    QLabel* label = briefingLabel(text.toUpper(), 11, QFont::DemiBold, true);
-    QFont font = label->font();
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-    label->setFont(font);
-    return label;
+    return briefingLabel(text.toUpper(), s.briefingCaps, true);
 }
 
 ElegantTone kitTone(PreviewTone tone)
@@ -72,61 +59,68 @@ ElegantTone kitTone(PreviewTone tone)
     return ElegantTone::neutral;
 }
 
+using Style = std::shared_ptr<const TileStyle>;
+
 // A painted one-line row of the rail: the module strip and icon, the count,
 // the label and headline, a chevron turned while expanded.
 class BriefingRow : public QWidget {
 public:
     std::function<void()> onTap;
-    BriefingRow(const HomeWidget& tile, briefing::RailEntry row, QColor colour, bool expanded)
-        : _tile(tile)
+    BriefingRow(Style style, const HomeWidget& tile, briefing::RailEntry row, QColor colour, bool expanded)
+        : _style(std::move(style))
+        , _tile(tile)
         , _row(std::move(row))
         , _colour(std::move(colour))
         , _expanded(expanded)
     {
         setCursor(Qt::PointingHandCursor);
-        setFixedHeight(48);
+        setFont(_style->body);
+        setFixedHeight(qRound(_style->briefingRowHeight));
         setToolTip(_row.headline ? _row.label + QStringLiteral("  ·  ") + *_row.headline : _row.label);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        const TileStyle& s = *_style;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const double radius = s.px(6);
         p.setPen(QPen(AppTheme::bdrHairline(this), 1));
         p.setBrush(AppTheme::bgCard(this));
-        p.drawRoundedRect(card, 6, 6);
+        p.drawRoundedRect(card, radius, radius);
         const qreal opacity = _row.quiet ? 0.55 : 1.0;
         QPainterPath clip;
-        clip.addRoundedRect(card, 6, 6);
+        clip.addRoundedRect(card, radius, radius);
         p.save();
         p.setClipPath(clip);
         p.setOpacity(opacity);
-        p.fillRect(QRectF(0, 0, 4, height()), _colour);
+        p.fillRect(QRectF(0, 0, s.px(4), height()), _colour);
         p.restore();
         p.setOpacity(opacity);
-        qreal x = 16;
-        const QRectF icon(x, (height() - 18) / 2.0, 18, 18);
+        qreal x = s.px(16);
+        const double iconSize = s.px(18);
+        const QRectF icon(x, (height() - iconSize) / 2.0, iconSize, iconSize);
         if (!_tile.iconAsset || !KitIcons::paintSvg(p, icon, *_tile.iconAsset, _colour))
             KitIcons::paint(
                 p, icon, KitIcon(char32_t(_tile.icon ? _tile.icon : uint(KitIcon::barChart))), _colour);
-        x += 18 + 10;
+        x += iconSize + s.px(10);
         p.setPen(AppTheme::txtPrimary(this));
         if (_row.count > 0) {
-            p.setFont(briefingFont(14, QFont::DemiBold));
+            p.setFont(s.rowCount);
             const QString count = QString::number(_row.count);
             const qreal w = QFontMetricsF(p.font()).horizontalAdvance(count);
             p.drawText(QRectF(x, 0, w + 1, height()), Qt::AlignVCenter, count);
-            x += w + 10;
+            x += w + s.px(10);
         }
-        const qreal right = width() - 36;
-        p.setFont(briefingFont(14));
+        const qreal right = width() - s.px(36);
+        p.setFont(font());
         QFontMetricsF metrics(p.font());
         const QString label = metrics.elidedText(_row.label, Qt::ElideRight, right - x);
         p.drawText(QRectF(x, 0, right - x, height()), Qt::AlignVCenter, label);
         x += metrics.horizontalAdvance(label);
-        if (_row.headline && x < right - 40) {
+        if (_row.headline && x < right - s.px(40)) {
             const QString separator = QStringLiteral("  ·  ");
             p.setOpacity(opacity * 0.5);
             p.drawText(QRectF(x, 0, right - x, height()), Qt::AlignVCenter, separator);
@@ -137,10 +131,12 @@ protected:
                 metrics.elidedText(*_row.headline, Qt::ElideRight, right - x));
         }
         p.setOpacity(opacity * 0.7);
-        p.translate(width() - 22, height() / 2.0);
+        p.translate(width() - s.px(22), height() / 2.0);
         if (_expanded)
             p.rotate(90);
-        KitIcons::paint(p, QRectF(-8, -8, 16, 16), KitIcon::chevronRight, AppTheme::txtSecondary(this));
+        const double chevron = s.px(16);
+        KitIcons::paint(p, QRectF(-chevron / 2, -chevron / 2, chevron, chevron), KitIcon::chevronRight,
+            AppTheme::txtSecondary(this));
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
@@ -149,6 +145,7 @@ protected:
     }
 
 private:
+    Style _style;
     HomeWidget _tile;
     briefing::RailEntry _row;
     QColor _colour;
@@ -159,14 +156,15 @@ private:
 class BriefingChip : public QWidget {
 public:
     std::function<void()> onTap;
-    BriefingChip(QString text, QColor colour, bool active)
+    BriefingChip(const TileStyle& s, QString text, QColor colour, bool active)
         : _text(std::move(text))
         , _colour(std::move(colour))
         , _active(active)
     {
         setCursor(Qt::PointingHandCursor);
-        setFont(briefingFont(13, active ? QFont::DemiBold : QFont::Normal));
-        setFixedSize(int(QFontMetricsF(font()).horizontalAdvance(_text)) + 24, 28);
+        setFont(active ? s.action : s.footer);
+        setFixedSize(
+            int(QFontMetricsF(font()).horizontalAdvance(_text)) + qRound(s.px(24)), qRound(s.chipHeight));
     }
 
 protected:
@@ -177,7 +175,7 @@ protected:
         if (_active) {
             p.setPen(Qt::NoPen);
             p.setBrush(AppTheme::withAlpha(_colour, 0.10));
-            p.drawRoundedRect(QRectF(rect()), 14, 14);
+            p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         }
         p.setPen(_active ? _colour : AppTheme::txtTertiary(this));
         p.drawText(rect(), Qt::AlignCenter, _text);
@@ -199,56 +197,60 @@ private:
 class GoalRow : public QWidget {
 public:
     std::function<void()> onTap;
-    GoalRow(QString title, briefing::GoalStatus status, std::optional<QString> days)
-        : _title(std::move(title))
+    GoalRow(Style style, QString title, briefing::GoalStatus status, std::optional<QString> days)
+        : _style(std::move(style))
+        , _title(std::move(title))
         , _status(std::move(status))
         , _days(std::move(days))
     {
         setCursor(Qt::PointingHandCursor);
-        setFixedHeight(44);
+        setFont(_style->body);
+        setFixedHeight(qRound(_style->goalRowHeight));
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        const TileStyle& s = *_style;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor colour = _status.colour.value_or(AppTheme::txtTertiary(this));
         p.setPen(QPen(AppTheme::withAlpha(colour, 0.45), 1.2));
         p.setBrush(AppTheme::bgCard(this));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), 6, 6);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), s.px(6), s.px(6));
         p.setPen(Qt::NoPen);
         p.setBrush(colour);
-        p.drawEllipse(QRectF(14, height() / 2.0 - 5, 10, 10));
+        const double dot = s.px(10);
+        p.drawEllipse(QRectF(s.px(14), (height() - dot) / 2.0, dot, dot));
         QString tail;
         if (!_status.label.isEmpty())
             tail = _status.label;
         const QString days = _days ? QStringLiteral("·  ") + *_days : QString();
-        p.setFont(briefingFont(13, QFont::DemiBold));
-        const qreal statusWidth = QFontMetricsF(p.font()).horizontalAdvance(tail);
-        p.setFont(briefingFont(13));
-        const qreal daysWidth = QFontMetricsF(p.font()).horizontalAdvance(days);
-        const qreal right = width() - 32;
-        const qreal titleRight
-            = right - statusWidth - daysWidth - (tail.isEmpty() ? 0 : 8) - (days.isEmpty() ? 0 : 6);
-        p.setFont(briefingFont(14));
+        const qreal statusWidth = QFontMetricsF(s.action).horizontalAdvance(tail);
+        const qreal daysWidth = QFontMetricsF(s.footer).horizontalAdvance(days);
+        const qreal right = width() - s.px(32);
+        const qreal titleRight = right - statusWidth - daysWidth - (tail.isEmpty() ? 0 : s.px(8))
+            - (days.isEmpty() ? 0 : s.px(6));
+        const qreal titleLeft = s.px(34);
+        p.setFont(font());
         p.setPen(AppTheme::txtPrimary(this));
-        p.drawText(QRectF(34, 0, titleRight - 34, height()), Qt::AlignVCenter,
-            QFontMetricsF(p.font()).elidedText(_title, Qt::ElideRight, titleRight - 34));
-        qreal x = titleRight + 8;
+        p.drawText(QRectF(titleLeft, 0, titleRight - titleLeft, height()), Qt::AlignVCenter,
+            QFontMetricsF(p.font()).elidedText(_title, Qt::ElideRight, titleRight - titleLeft));
+        qreal x = titleRight + s.px(8);
         if (!tail.isEmpty()) {
-            p.setFont(briefingFont(13, QFont::DemiBold));
+            p.setFont(s.action);
             p.setPen(colour);
             p.drawText(QRectF(x, 0, statusWidth + 1, height()), Qt::AlignVCenter, tail);
-            x += statusWidth + 6;
+            x += statusWidth + s.px(6);
         }
         if (!days.isEmpty()) {
-            p.setFont(briefingFont(13));
+            p.setFont(s.footer);
             p.setPen(AppTheme::txtSecondary(this));
             p.drawText(QRectF(x, 0, daysWidth + 1, height()), Qt::AlignVCenter, days);
         }
-        KitIcons::paint(p, QRectF(width() - 26, height() / 2.0 - 8, 16, 16), KitIcon::chevronRight,
-            AppTheme::txtSecondary(this));
+        const double chevron = s.px(16);
+        KitIcons::paint(p, QRectF(width() - s.px(26), (height() - chevron) / 2.0, chevron, chevron),
+            KitIcon::chevronRight, AppTheme::txtSecondary(this));
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
@@ -257,6 +259,7 @@ protected:
     }
 
 private:
+    Style _style;
     QString _title;
     briefing::GoalStatus _status;
     std::optional<QString> _days;
@@ -272,6 +275,19 @@ DashboardBriefingView::DashboardBriefingView(BriefingServices services, QWidget*
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _style = TileStyle::at(this);
+}
+
+bool DashboardBriefingView::event(QEvent* event)
+{
+    const bool handled = QScrollArea::event(event);
+    // The zoom changed, or the view was shown or moved under another scope:
+    // built again at the zoom now in force.
+    if ((event->type() == ZoomScope::changeEventType() || event->type() == QEvent::ParentChange
+            || event->type() == QEvent::Show)
+        && TileStyle::at(this) != _style)
+        rebuild();
+    return handled;
 }
 
 void DashboardBriefingView::setTiles(QList<HomeWidget> tiles)
@@ -424,8 +440,9 @@ namespace {
 // of the height.
 class BriefingHeroWash : public QWidget {
 public:
-    explicit BriefingHeroWash(QColor tone)
+    BriefingHeroWash(QColor tone, double radius)
         : _tone(std::move(tone))
+        , _radius(radius)
     { }
 
 protected:
@@ -437,12 +454,13 @@ protected:
         wash.setColorAt(0, AppTheme::withAlpha(_tone, 0.05));
         wash.setColorAt(0.6, AppTheme::withAlpha(_tone, 0.0));
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 6, 6);
+        shape.addRoundedRect(QRectF(rect()), _radius, _radius);
         painter.fillPath(shape, wash);
     }
 
 private:
     QColor _tone;
+    double _radius;
 };
 
 } // namespace
@@ -450,28 +468,29 @@ private:
 QWidget* DashboardBriefingView::buildHero(const HomeWidget& tile)
 {
     const briefing::HeroTexts texts = briefing::heroTexts(tile);
+    const TileStyle& s = *_style;
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(smallCaps(QStringLiteral("Right now")));
-    column->addWidget(briefingLabel(texts.title, 22, QFont::DemiBold));
+    Zoom::setSpacing(body, column, 8);
+    column->addWidget(smallCaps(QStringLiteral("Right now"), s));
+    column->addWidget(briefingLabel(texts.title, s.briefingTitle));
     if (!texts.seeing.isEmpty()) {
-        column->addSpacing(4);
-        column->addWidget(smallCaps(QStringLiteral("What I am seeing")));
+        Zoom::addSpacing(body, column, 4);
+        column->addWidget(smallCaps(QStringLiteral("What I am seeing"), s));
         for (const QString& line : texts.seeing)
-            column->addWidget(briefingLabel(line, 14));
+            column->addWidget(briefingLabel(line, s.body));
     }
     if (texts.doingNext) {
-        column->addSpacing(4);
-        column->addWidget(smallCaps(QStringLiteral("What I would do next")));
-        column->addWidget(briefingLabel(*texts.doingNext, 14));
+        Zoom::addSpacing(body, column, 4);
+        column->addWidget(smallCaps(QStringLiteral("What I would do next"), s));
+        column->addWidget(briefingLabel(*texts.doingNext, s.body));
     }
     if (!texts.actions.isEmpty()) {
         auto* buttons = new QWidget;
         auto* flow = new QHBoxLayout(buttons);
-        flow->setContentsMargins(0, 8, 0, 0);
-        flow->setSpacing(8);
+        Zoom::setMargins(buttons, flow, 0, 8, 0, 0);
+        Zoom::setSpacing(buttons, flow, 8);
         for (int i = 0; i < texts.actions.size(); ++i) {
             QWidget* button = nullptr;
             if (i == 0) {
@@ -489,9 +508,9 @@ QWidget* DashboardBriefingView::buildHero(const HomeWidget& tile)
         column->addWidget(buttons);
     }
     const QColor tone = ElegantSurface::toneColour(kitTone(texts.tone));
-    auto* wash = new BriefingHeroWash(tone);
+    auto* wash = new BriefingHeroWash(tone, s.px(6));
     auto* washColumn = new QVBoxLayout(wash);
-    washColumn->setContentsMargins(16, 16, 16, 16);
+    Zoom::setMargins(wash, washColumn, 16, 16, 16, 16);
     washColumn->addWidget(body);
     auto* card = new ElegantCard(wash, CardStyles::lifted, nullptr);
     card->setPadding(KitInsets::all(0));
@@ -507,14 +526,14 @@ QWidget* DashboardBriefingView::buildRow(const briefing::RailEntry& row)
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto* line = new BriefingRow(tile, row, colour, _expandedId == tile.id);
+    Zoom::setSpacing(box, column, 8);
+    auto* line = new BriefingRow(_style, tile, row, colour, _expandedId == tile.id);
     line->setObjectName(QStringLiteral("row:") + tile.id);
     line->onTap = [this, id = tile.id] { toggleRow(id); };
     column->addWidget(line);
     if (_expandedId == tile.id) {
         auto* indent = new QHBoxLayout;
-        indent->setContentsMargins(20, 0, 0, 0);
+        Zoom::setMargins(box, indent, 20, 0, 0, 0);
         indent->addWidget(buildExpanded(tile));
         column->addLayout(indent);
     }
@@ -528,12 +547,13 @@ QWidget* DashboardBriefingView::buildExpanded(const HomeWidget& tile)
     box->setObjectName(QStringLiteral("expanded:") + tile.id);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    Zoom::setSpacing(box, column, 10);
     auto* tabs = new QHBoxLayout;
-    tabs->setSpacing(4);
+    Zoom::setSpacing(box, tabs, 4);
     for (BriefingTimeWindow window : { BriefingTimeWindow::today, BriefingTimeWindow::yesterday,
              BriefingTimeWindow::lastWeek, BriefingTimeWindow::lastMonth }) {
-        auto* chip = new BriefingChip(briefingWindowLabel(window), colour, window == _active);
+        auto* chip = new BriefingChip(*_style, briefingWindowLabel(window), colour, window == _active);
+        chip->setObjectName(QStringLiteral("window:") + briefingWindowLabel(window));
         chip->onTap = [this, window] { chooseWindow(window); };
         tabs->addWidget(chip);
     }
@@ -564,13 +584,14 @@ QWidget* DashboardBriefingView::buildGoals(const HomeWidget& tile)
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(smallCaps(QStringLiteral("Where you stand")));
+    Zoom::setSpacing(box, column, 8);
+    column->addWidget(smallCaps(QStringLiteral("Where you stand"), *_style));
     const QList<HomeWidgetPreviewItem> items = HomeWidgetPreview::previewItems(tile);
     for (int i = 0; i < items.size(); ++i) {
         const HomeWidgetPreviewItem& item = items.at(i);
-        auto* row = new GoalRow(item.title, briefing::goalStatus(item.meta),
+        auto* row = new GoalRow(_style, item.title, briefing::goalStatus(item.meta),
             briefing::daysToHorizonLabel(item.meta, QDateTime::currentDateTime()));
+        row->setObjectName(QStringLiteral("goal:%1").arg(i));
         row->onTap = [this, i] { openGoal(i); };
         column->addWidget(row);
     }
@@ -579,12 +600,14 @@ QWidget* DashboardBriefingView::buildGoals(const HomeWidget& tile)
 
 void DashboardBriefingView::rebuild()
 {
+    _style = TileStyle::at(this);
+    const TileStyle& s = *_style;
     const int scrollTop = verticalScrollBar()->value();
     auto* content = new QWidget;
     auto* outer = new QHBoxLayout(content);
-    outer->setContentsMargins(24, 20, 24, 20);
+    Zoom::setMargins(content, outer, 24, 20, 24, 20);
     auto* columnHolder = new QWidget;
-    columnHolder->setMaximumWidth(briefingMaxWidth);
+    columnHolder->setMaximumWidth(s.gridListWidth);
     auto* column = new QVBoxLayout(columnHolder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -593,23 +616,28 @@ void DashboardBriefingView::rebuild()
     outer->addStretch(1);
     if (_hero) {
         column->addWidget(buildHero(_tiles.at(*_hero)));
-        column->addSpacing(32);
+        Zoom::addSpacing(columnHolder, column, 32);
     }
     for (const briefing::RailBand& band : _bands) {
         if (band.areaKey)
-            column->addWidget(smallCaps(band.label));
+            column->addWidget(smallCaps(band.label, s));
         if (band.areaKey)
-            column->addSpacing(8);
+            Zoom::addSpacing(columnHolder, column, 8);
         for (int i = 0; i < band.rows.size(); ++i) {
             if (i > 0)
-                column->addSpacing(8);
+                Zoom::addSpacing(columnHolder, column, 8);
             column->addWidget(buildRow(band.rows.at(i)));
         }
-        column->addSpacing(24);
+        Zoom::addSpacing(columnHolder, column, 24);
     }
     if (const std::optional<int> goals = briefing::goalsTile(_tiles))
         column->addWidget(buildGoals(_tiles.at(*goals)));
     column->addStretch(1);
+    // The old content goes once control is back in the event loop: a row
+    // rebuilds the view from its own click, and a zoom change is still
+    // walking the old widgets when the view rebuilds on it.
+    if (QWidget* old = takeWidget())
+        old->deleteLater();
     setWidget(content);
     _content = content;
     verticalScrollBar()->setValue(scrollTop);

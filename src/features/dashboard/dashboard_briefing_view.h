@@ -11,9 +11,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
-class QVBoxLayout;
+struct TileStyle;
 
 // What the briefing needs from the page; empty members use the shared
 // services (the period report and the subject's latest report over the
@@ -28,7 +29,9 @@ struct BriefingServices {
 
 // The dashboard read as a short narrative: the hero card ("Right now"), one
 // band per area with a one-line row per tile (a row expands in place into
-// today's tile or a closed period's report), and the goals band.
+// today's tile or a closed period's report), and the goals band. Its lengths
+// and faces are the TileStyle of the zoom in force; a zoom change builds it
+// again at the new one.
 class DashboardBriefingView : public QScrollArea {
     Q_OBJECT
 public:
@@ -53,6 +56,9 @@ public:
     void openGoal(int item);
     void openHeroAction(int action);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void rebuild();
     QWidget* buildHero(const HomeWidget& tile);
@@ -73,4 +79,5 @@ private:
     std::map<BriefingTimeWindow, ReportLoad> _loads;
     quint64 _expansion = 0; // raised on every expand or collapse
     QWidget* _content = nullptr;
+    std::shared_ptr<const TileStyle> _style; // the zoom's style the content was built at
 };

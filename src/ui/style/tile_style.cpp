@@ -30,7 +30,8 @@ TileStyle make(double zoom)
              &s.queueItemHeight, &s.queueHeadingHeight, &s.bulkHeight, &s.bringBackHeight, &s.playbarHeight,
              &s.audioProgressHeight, &s.captionHeight, &s.sparklineHeight, &s.trendHeight, &s.barsHeight,
              &s.streamMaxHeight, &s.stageBarHeight, &s.legendLine, &s.panelInset, &s.headingLine,
-             &s.controlSize, &s.controlInset, &s.controlTop, &s.controlGap, &s.handleWidth, &s.handleHeight })
+             &s.controlSize, &s.controlInset, &s.controlTop, &s.controlGap, &s.handleWidth, &s.handleHeight,
+             &s.briefingRowHeight, &s.goalRowHeight, &s.chipHeight })
         *length *= zoom;
     for (int* length : { &s.gridMinColumnWidth, &s.gridGap, &s.gridMargin, &s.gridListWidth,
              &s.gridHeaderHeight, &s.gridBareSectionTop })
@@ -60,6 +61,9 @@ TileStyle make(double zoom)
     s.times = face(TextRole::labelSmall, 12, QFont::Normal, zoom);
     s.progressTitle = face(TextRole::labelSmall, 12, QFont::Medium, zoom);
     s.suggestionDescription = face(TextRole::labelSmall, 12, QFont::Normal, zoom);
+    s.briefingTitle = face(TextRole::headlineLarge, 22, QFont::DemiBold, zoom);
+    s.briefingCaps = face(TextRole::labelSmall, 11, QFont::DemiBold, zoom, 0.6);
+    s.rowCount = face(TextRole::labelMedium, 14, QFont::DemiBold, zoom);
     return s;
 }
 

@@ -101,6 +101,11 @@ struct TileStyle {
     double handleWidth = 20;
     double handleHeight = 24;
 
+    // The briefing: a rail row, a goal row and a period tab.
+    double briefingRowHeight = 48;
+    double goalRowHeight = 44;
+    double chipHeight = 28;
+
     // The grid (whole pixels).
     int gridMinColumnWidth = 300;
     int gridGap = 16;
@@ -134,6 +139,9 @@ struct TileStyle {
     QFont times; // 12: audio positions
     QFont progressTitle; // 12 medium
     QFont suggestionDescription; // 12
+    QFont briefingTitle; // 22 semibold: the briefing's "Right now" title
+    QFont briefingCaps; // 11 semibold, spaced out: the briefing's band and section headings
+    QFont rowCount; // 14 semibold: the count in a briefing row
 
     // The style in force at `context` (its zoom, see ZoomScope).
     static std::shared_ptr<const TileStyle> at(const QWidget* context);

@@ -1,7 +1,10 @@
 #include "features/dashboard/briefing.h"
 #include "features/dashboard/dashboard_briefing_view.h"
 #include "task_runner.h"
+#include "ui/style/zoom_scope.h"
 
+#include <QLabel>
+#include <QLayout>
 #include <QTest>
 
 namespace {
@@ -167,6 +170,86 @@ private Q_SLOTS:
         view.toggleRow(QStringLiteral("tasks"));
         QVERIFY(!view.expandedId());
         QVERIFY(!view.loadFor(BriefingTimeWindow::yesterday));
+    }
+
+    void theBriefingFollowsTheZoom_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<bool>("live");
+        QTest::newRow("1.0") << 1.0 << false;
+        QTest::newRow("1.5 when shown in the pane") << 1.5 << false;
+        QTest::newRow("1.5 after a live change, and back") << 1.5 << true;
+    }
+
+    void theBriefingFollowsTheZoom()
+    {
+        // The briefing sits in the zoomed pane like the tiles: its rows, tabs,
+        // faces and margins grow with the zoom as the kit's widgets do.
+        QFETCH(double, zoom);
+        QFETCH(bool, live);
+        ZoomScope scope;
+        scope.resize(1000, 1600);
+        scope.setFactor(live ? 1.0 : zoom);
+        // As the dashboard page is: built on its own, then put in the pane.
+        auto* page = new QWidget;
+        auto* view = new DashboardBriefingView(BriefingServices {}, page);
+        view->resize(1000, 1600);
+        view->setTiles({ tile("crit", withAction("critical")),
+            tile("tasks", Json { { "previewItems", rows(2) }, { "module", "tasks" } }),
+            tile("goals", Json { { "previewItems", rows(1) } }) });
+        view->toggleRow(QStringLiteral("tasks"));
+        page->setParent(&scope);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+
+        const auto expectAt = [view](double factor) {
+            // Each measure against its length at 1.0, scaled within rounding.
+            const auto widget = [view](const QString& name) { return view->findChild<QWidget*>(name); };
+            const auto label = [view](const QString& text) -> QLabel* {
+                const auto labels = view->findChildren<QLabel*>();
+                const auto it = std::find_if(
+                    labels.cbegin(), labels.cend(), [&text](const QLabel* l) { return l->text() == text; });
+                return it == labels.cend() ? nullptr : *it;
+            };
+            QWidget* row = widget(QStringLiteral("row:tasks"));
+            QWidget* goal = widget(QStringLiteral("goal:0"));
+            QWidget* chip = widget(QStringLiteral("window:Today"));
+            QLabel* title = label(QStringLiteral("Act"));
+            QLabel* caps = label(QStringLiteral("RIGHT NOW"));
+            QVERIFY(row && goal && chip && title && caps);
+            const struct {
+                const char* what;
+                int actual;
+                double atOne;
+            } measures[] = {
+                { "row height", row->height(), 48 },
+                { "row face", row->font().pixelSize(), 14 },
+                { "goal row height", goal->height(), 44 },
+                { "goal row face", goal->font().pixelSize(), 14 },
+                { "tab height", chip->height(), 28 },
+                { "tab face", chip->font().pixelSize(), 13 },
+                { "hero title face", title->font().pixelSize(), 22 },
+                { "heading face", caps->font().pixelSize(), 11 },
+                { "page margin", view->widget()->layout()->contentsMargins().left(), 24 },
+                { "page top", view->widget()->layout()->contentsMargins().top(), 20 },
+            };
+            for (const auto& m : measures)
+                QVERIFY2(qAbs(m.actual - m.atOne * factor) <= 1,
+                    qPrintable(QStringLiteral("%1: %2 at %3").arg(m.what).arg(m.actual).arg(factor)));
+        };
+        if (!live) {
+            expectAt(zoom);
+            return;
+        }
+        expectAt(1.0);
+        QVERIFY(!QTest::currentTestFailed());
+        scope.setFactor(zoom);
+        // Built again at the new zoom, the expanded row still open.
+        QCOMPARE(view->expandedId(), std::optional<QString>(QStringLiteral("tasks")));
+        expectAt(zoom);
+        QVERIFY(!QTest::currentTestFailed());
+        scope.setFactor(1.0);
+        expectAt(1.0);
     }
 
     void aGoalOpensItsSubjectsLatestReportElseItsRoute()
