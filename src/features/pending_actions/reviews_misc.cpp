@@ -110,18 +110,36 @@ ReviewSections sections(const ReviewContext& context)
     case Kind::calendarInvite:
         inParts = &calendarInviteSections;
         break;
+    case Kind::emailReply:
+        inParts = &emailReplySections;
+        break;
+    case Kind::reviewReply:
+        inParts = &reviewReplySections;
+        break;
+    case Kind::dmReply:
+        inParts = &dmReplySections;
+        break;
+    case Kind::commentReply:
+        inParts = &commentReplySections;
+        break;
+    case Kind::recipients:
+        inParts = &recipientsSections;
+        break;
     default:
         break;
     }
-    if (inParts)
-        return ReviewSections { inParts(context), true, int(kind) };
+    if (inParts) {
+        const bool belowComposer = kind == Kind::dmReply || kind == Kind::commentReply;
+        return ReviewSections { inParts(context), true, int(kind),
+            belowComposer ? context.composerPadding : 140 };
+    }
     const PendingActionDetailState& s = vm->state();
     const WholeReviewInputs inputs { vm->record(), s.isProcessing, s.isDownloading, s.isRegenerating,
         s.composerMode, s.selectedRecipientIds, s.draftRevision, context.composerPadding,
         vm->services().leader() };
     return ReviewSections { { ReviewSection { QStringLiteral("review"), ReviewInputs::of(inputs),
                                 [context] { return build(context); } } },
-        false, int(kind) };
+        false, int(kind), 140 };
 }
 
 QWidget* approveRejectRow(const ReviewContext& context, const QString& primaryLabel)
