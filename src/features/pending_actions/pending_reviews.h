@@ -97,6 +97,10 @@ QList<ReviewSection> reviewReplySections(const ReviewContext& context);
 QList<ReviewSection> dmReplySections(const ReviewContext& context);
 QList<ReviewSection> commentReplySections(const ReviewContext& context);
 QList<ReviewSection> recipientsSections(const ReviewContext& context);
+// The decision draft: one part, the draft (and, once decided, the processed
+// card below it), built again only when its record's values or the busy
+// flag change.
+QList<ReviewSection> decisionDraftSections(const ReviewContext& context);
 QWidget* calendarAction(const ReviewContext& context, const QString& upperType);
 QWidget* calendarConflict(const ReviewContext& context);
 QWidget* calendarInvite(const ReviewContext& context, const QString& upperType);

@@ -708,6 +708,60 @@ private Q_SLOTS:
             QStringLiteral("5"));
     }
 
+    // A decision draft's record read once for its review: two records read
+    // equal exactly when the draft would show the same.
+    void readsADecisionDraftRecord_data()
+    {
+        QTest::addColumn<Json>("patch"); // merged into the record
+        QTest::addColumn<bool>("same");
+        QTest::newRow("when it was updated") << Json { { "updatedAt", "t1" } } << true;
+        QTest::newRow("a key the draft does not read") << Json { { "payload", { { "extra", 1 } } } } << true;
+        QTest::newRow("a rule name given as a number")
+            << Json { { "decisionLabels", { { "d1", 5 } } } } << true;
+        QTest::newRow("a fourth suggestion") << Json { { "payload",
+            { { "recipient",
+                { { "suggestions",
+                    Json::array({ Json { { "email", "a@x.io" } }, Json::object(), Json::object(),
+                        Json { { "label", "Also" } } }) } } } } } }
+                                             << true;
+        QTest::newRow("the draft") << Json { { "payload", { { "draftBody", "Hi there" } } } } << false;
+        QTest::newRow("a rule name") << Json { { "decisionLabels", { { "d1", "Chase up" } } } } << false;
+        QTest::newRow("the call's talk time")
+            << Json { { "payload", { { "call", { { "talkMs", 2000 } } } } } } << false;
+        QTest::newRow("a suggestion's address") << Json { { "payload",
+            { { "recipient",
+                { { "suggestions",
+                    Json::array({ Json { { "email", "b@x.io" } }, Json::object(), Json::object(),
+                        Json::object() }) } } } } } }
+                                                << false;
+        QTest::newRow("decided") << Json { { "status", "APPROVED" } } << false;
+    }
+    void readsADecisionDraftRecord()
+    {
+        QFETCH(Json, patch);
+        QFETCH(bool, same);
+        const Json record { { "status", "PENDING" }, { "actionType", "DECISION_DRAFT" },
+            { "updatedAt", "t0" }, { "decisionLabels", { { "d1", "5" } } },
+            { "payload",
+                { { "phase", "drafted" }, { "draftBody", "Hi" }, { "decisionId", "d1" },
+                    { "call", { { "status", "completed" }, { "talkMs", 1000 } } },
+                    { "recipient",
+                        { { "suggestions",
+                            Json::array({ Json { { "email", "a@x.io" } }, Json::object(), Json::object(),
+                                Json { { "label", "Fourth" } } }) } } } } } };
+        const DecisionDraftReviewValues draft = pending_fields::readDecisionDraft(record);
+        QCOMPARE(draft.view.draftBody, QStringLiteral("Hi"));
+        QCOMPARE(draft.decisionLabels.value(QStringLiteral("d1")), QStringLiteral("5"));
+        QCOMPARE(draft.status, QStringLiteral("PENDING"));
+        QVERIFY(!draft.processed);
+        QVERIFY(pending_fields::readDecisionDraft(record) == draft);
+        Json changed = record;
+        changed.merge_patch(patch);
+        const DecisionDraftReviewValues after = pending_fields::readDecisionDraft(changed);
+        QCOMPARE(after == draft, same);
+        QCOMPARE(after.processed, pending_fields::text(changed, "status") == u"APPROVED");
+    }
+
     void tellsHowTheCallWent_data()
     {
         QTest::addColumn<Json>("call");

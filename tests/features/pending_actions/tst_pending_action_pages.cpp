@@ -511,12 +511,24 @@ private Q_SLOTS:
     // built again when something does.
     void aWholeReviewIsKeptUntilItsStateChanges()
     {
-        auto page = pageFor(Json { { "status", "PENDING" }, { "actionType", "DECISION_DRAFT" } });
+        auto page = pageFor(Json { { "status", "PENDING" }, { "actionType", "DECISION_DRAFT" },
+            { "payload", { { "phase", "drafted" }, { "draftBody", "First" } } } });
         const QPointer<QWidget> content = page->content();
         QVERIFY(page->reviewPart(QStringLiteral("review")) == content.data());
         page->renderNow();
         QCOMPARE(page->content(), content.data());
+        // The decision draft reads no composer: the mode leaves it.
         page->viewModel()->setComposerMode(ComposerMode::you);
+        page->renderNow();
+        QCOMPARE(page->content(), content.data());
+        // A redraft merges a new draft into the record.
+        _f.host.onJson("POST", QStringLiteral("/pending-actions/pa-1/regenerate-draft"), 200,
+            Json { { "status", "success" },
+                { "data",
+                    { { "status", "PENDING" },
+                        { "payload", { { "phase", "drafted" }, { "draftBody", "Second" } } } } } });
+        page->viewModel()->regenerate();
+        QTRY_VERIFY(!page->viewModel()->state().isRegenerating);
         page->renderNow();
         QVERIFY(page->content() != content.data());
     }
