@@ -1,6 +1,7 @@
 #include "data/pending_actions/decision_draft_reading.h"
 
 #include "data/core/contact_validators.h"
+#include "data/pending_actions/pending_action_fields.h"
 
 #include <cmath>
 
@@ -131,6 +132,17 @@ QString DecisionDraftView::missingRecipientField() const
         return recipientEmail.value_or(QString()).isEmpty() ? QStringLiteral("email") : QString();
     return {};
 }
+
+namespace pending_fields {
+
+DecisionDraftReviewValues readDecisionDraft(const Json& record)
+{
+    return DecisionDraftReviewValues { DecisionDraftView::fromPayload(payloadOf(record)),
+        decision_draft_wording::decisionLabelsFrom(json::find(record, "decisionLabels")),
+        text(record, "status"), isProcessed(record) };
+}
+
+} // namespace pending_fields
 
 namespace decision_draft_wording {
 

@@ -17,6 +17,7 @@ struct DecisionDraftChannelOption {
     QString channel;
     QString artifactKind;
     QString label;
+    bool operator==(const DecisionDraftChannelOption&) const = default;
 };
 
 struct DecisionDraftSuggestion {
@@ -25,6 +26,7 @@ struct DecisionDraftSuggestion {
     QString confidence = QStringLiteral("low");
     std::optional<QString> email;
     std::optional<QString> phone;
+    bool operator==(const DecisionDraftSuggestion&) const = default;
 };
 
 struct DecisionDraftCall {
@@ -36,6 +38,7 @@ struct DecisionDraftCall {
     QString failureReason;
     QString blockedReason;
     QString transcriptSnippet; // trimmed
+    bool operator==(const DecisionDraftCall&) const = default;
 };
 
 struct DecisionDraftView {
@@ -62,12 +65,28 @@ struct DecisionDraftView {
     QStringList decisionIds; // the primary first, each once
 
     static DecisionDraftView fromPayload(const Json& payload);
+    bool operator==(const DecisionDraftView&) const = default;
 
     // chosenChannel, else channel; empty when neither.
     QString resolvedChannel() const;
     // "phone", "email" or "" (nothing to ask for).
     QString missingRecipientField() const;
 };
+
+// A decision draft's record as the detail page shows it, read once: the
+// payload, the server's rule names and whether (and how) it was decided.
+// Two records that differ only in what the draft does not show read equal.
+struct DecisionDraftReviewValues {
+    DecisionDraftView view;
+    QHash<QString, QString> decisionLabels;
+    QString status;
+    bool processed = false;
+    bool operator==(const DecisionDraftReviewValues&) const = default;
+};
+
+namespace pending_fields {
+DecisionDraftReviewValues readDecisionDraft(const Json& record);
+} // namespace pending_fields
 
 namespace decision_draft_wording {
 

@@ -161,7 +161,8 @@ bool PendingActionDetailPage::renderContent()
     const ReviewSections next = pending_reviews::sections(
         ReviewContext { _viewModel, _draftEditor, _emailEditor, composerPadding() });
     bool sameParts = _face == Face::review && _content && next.kind == _partsKind
-        && next.inColumn == _partsInColumn && next.parts.size() == _parts.size() && !next.parts.isEmpty();
+        && next.inColumn == _partsInColumn && next.bottom == _partsBottom
+        && next.parts.size() == _parts.size() && !next.parts.isEmpty();
     for (qsizetype i = 0; sameParts && i < next.parts.size(); ++i)
         sameParts = next.parts[i].id == _parts[i].id && _parts[i].widget;
     if (sameParts && next.inColumn) {
@@ -181,6 +182,7 @@ bool PendingActionDetailPage::renderContent()
     _face = face;
     _partsInColumn = next.inColumn;
     _partsKind = next.kind;
+    _partsBottom = next.bottom;
     _parts.clear();
     reclaimEditors(nullptr);
     QList<QWidget*> widgets;
@@ -189,7 +191,7 @@ bool PendingActionDetailPage::renderContent()
         widgets << widget;
         _parts << ShownPart { part.id, part.inputs, widget };
     }
-    showContent(next.inColumn ? review_parts::reviewColumn(widgets) : widgets.value(0));
+    showContent(next.inColumn ? review_parts::reviewColumn(widgets, next.bottom) : widgets.value(0));
     return true;
 }
 
@@ -220,6 +222,9 @@ void PendingActionDetailPage::replacePart(ShownPart& shown, const ReviewSection&
     reclaimEditors(old);
     QWidget* widget = part.build();
     delete _content->layout()->replaceWidget(old, widget);
+    // Shown at once, not on the layout's next turn: the editors the part
+    // holds are usable as soon as the page is rendered.
+    widget->show();
     // Out of the content at once: what the page shows is only the new part.
     old->hide();
     old->setParent(nullptr);

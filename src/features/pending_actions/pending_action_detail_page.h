@@ -86,6 +86,7 @@ private:
     Face _face = Face::none;
     bool _partsInColumn = false;
     int _partsKind = -1;
+    int _partsBottom = 140;
     QList<ShownPart> _parts;
     int _draftRevision = -1;
     int _emailRevision = -1;

@@ -53,12 +53,13 @@ struct ReviewSection {
 };
 
 // A review as the page shows it. With `inColumn` the parts are the children
-// of one review column (review_parts::reviewColumn, bottom 140) and each is
-// replaced alone; otherwise the one part is the whole column.
+// of one review column (review_parts::reviewColumn, `bottom` below the last)
+// and each is replaced alone; otherwise the one part is the whole column.
 struct ReviewSections {
     QList<ReviewSection> parts;
     bool inColumn = false;
     int kind = -1; // the record's review kind: another kind is built anew
+    int bottom = 140; // another bottom builds the column anew
 };
 
 // The review of each action type, as the detail page shows it. Each returns
@@ -86,6 +87,20 @@ QList<ReviewSection> genericSections(const ReviewContext& context);
 QList<ReviewSection> calendarActionSections(const ReviewContext& context);
 QList<ReviewSection> calendarConflictSections(const ReviewContext& context);
 QList<ReviewSection> calendarInviteSections(const ReviewContext& context);
+// The replies' parts: the header, what the reply answers (the sender, the
+// review, the message or the comment), what the assistant sees when it says
+// something, the draft (the e-mail's next step) and the decision. A send to
+// several: the header, the strategy chip, the recipients and the decision.
+// A direct message and a comment end `composerPadding` below the last part.
+QList<ReviewSection> emailReplySections(const ReviewContext& context);
+QList<ReviewSection> reviewReplySections(const ReviewContext& context);
+QList<ReviewSection> dmReplySections(const ReviewContext& context);
+QList<ReviewSection> commentReplySections(const ReviewContext& context);
+QList<ReviewSection> recipientsSections(const ReviewContext& context);
+// The decision draft: one part, the draft (and, once decided, the processed
+// card below it), built again only when its record's values or the busy
+// flag change.
+QList<ReviewSection> decisionDraftSections(const ReviewContext& context);
 QWidget* calendarAction(const ReviewContext& context, const QString& upperType);
 QWidget* calendarConflict(const ReviewContext& context);
 QWidget* calendarInvite(const ReviewContext& context, const QString& upperType);

@@ -57,30 +57,10 @@ QWidget* build(const ReviewContext& context)
     return post(context);
 }
 
-namespace {
-
-// What a review that is rebuilt as a whole depends on: the record and every
-// flag of the page that a review reads.
-struct WholeReviewInputs {
-    Json record;
-    bool isProcessing = false;
-    bool isDownloading = false;
-    bool isRegenerating = false;
-    ComposerMode composerMode = ComposerMode::youPlusAiRefine;
-    QStringList selectedRecipientIds;
-    int draftRevision = 0;
-    int composerPadding = 0;
-    bool leader = false;
-    bool operator==(const WholeReviewInputs&) const = default;
-};
-
-} // namespace
-
 ReviewSections sections(const ReviewContext& context)
 {
-    PendingActionDetailViewModel* vm = context.viewModel;
     using Kind = pending_fields::ReviewKind;
-    const Kind kind = pending_fields::reviewKindFor(vm->record());
+    const Kind kind = pending_fields::reviewKindFor(context.viewModel->record());
     QList<ReviewSection> (*inParts)(const ReviewContext&) = nullptr;
     switch (kind) {
     case Kind::post:
@@ -110,18 +90,31 @@ ReviewSections sections(const ReviewContext& context)
     case Kind::calendarInvite:
         inParts = &calendarInviteSections;
         break;
-    default:
+    case Kind::emailReply:
+        inParts = &emailReplySections;
         break;
+    case Kind::reviewReply:
+        inParts = &reviewReplySections;
+        break;
+    case Kind::dmReply:
+        inParts = &dmReplySections;
+        break;
+    case Kind::commentReply:
+        inParts = &commentReplySections;
+        break;
+    case Kind::recipients:
+        inParts = &recipientsSections;
+        break;
+    case Kind::decisionDraft:
+        // The draft keeps its own state: one part, built again only when
+        // its values change.
+        return ReviewSections { decisionDraftSections(context), false, int(kind) };
     }
-    if (inParts)
-        return ReviewSections { inParts(context), true, int(kind) };
-    const PendingActionDetailState& s = vm->state();
-    const WholeReviewInputs inputs { vm->record(), s.isProcessing, s.isDownloading, s.isRegenerating,
-        s.composerMode, s.selectedRecipientIds, s.draftRevision, context.composerPadding,
-        vm->services().leader() };
-    return ReviewSections { { ReviewSection { QStringLiteral("review"), ReviewInputs::of(inputs),
-                                [context] { return build(context); } } },
-        false, int(kind) };
+    if (!inParts) // a kind out of range reads as a post, as in build()
+        inParts = &postSections;
+    const bool belowComposer = kind == Kind::dmReply || kind == Kind::commentReply;
+    return ReviewSections { inParts(context), true, int(kind),
+        belowComposer ? context.composerPadding : 140 };
 }
 
 QWidget* approveRejectRow(const ReviewContext& context, const QString& primaryLabel)
@@ -287,16 +280,26 @@ QWidget* generic(const ReviewContext& context)
     return briefColumn(genericSections(context));
 }
 
-QWidget* decisionDraft(const ReviewContext& context)
+namespace {
+
+// What the decision draft is built from: its record read once and whether a
+// decision runs. The draft keeps its own state (a compose running, the
+// answer picked), so it is one part that is built again only when these
+// change.
+struct DecisionDraftInputs {
+    DecisionDraftReviewValues draft;
+    bool isProcessing = false;
+    bool operator==(const DecisionDraftInputs&) const = default;
+};
+
+QWidget* decisionDraftReview(const DecisionDraftInputs& inputs, PendingActionDetailViewModel* vm)
 {
-    PendingActionDetailViewModel* vm = context.viewModel;
-    const Json& record = vm->record();
-    const bool processed = pending_fields::isProcessed(record);
+    const bool processed = inputs.draft.processed;
     DecisionDraftDetail::Options options;
     options.pendingActionId = vm->id();
-    options.payload = pending_fields::payloadOf(record);
-    options.decisionLabels = decision_draft_wording::decisionLabelsFrom(json::find(record, "decisionLabels"));
-    options.isBusy = processed || vm->state().isProcessing;
+    options.view = inputs.draft.view;
+    options.decisionLabels = inputs.draft.decisionLabels;
+    options.isBusy = processed || inputs.isProcessing;
     options.isActionable = !processed;
     options.services = vm->services();
     if (!processed) {
@@ -309,7 +312,23 @@ QWidget* decisionDraft(const ReviewContext& context)
     auto* detail = new DecisionDraftDetail(std::move(options));
     if (!processed)
         return detail;
-    return stack({ detail, reviewColumn({ processedCard(pending_fields::text(record, "status")) }, 140) }, 0);
+    return stack({ detail, reviewColumn({ processedCard(inputs.draft.status) }, 140) }, 0);
+}
+
+} // namespace
+
+QList<ReviewSection> decisionDraftSections(const ReviewContext& context)
+{
+    PendingActionDetailViewModel* vm = context.viewModel;
+    const DecisionDraftInputs inputs { pending_fields::readDecisionDraft(vm->record()),
+        vm->state().isProcessing };
+    return { ReviewSection { QStringLiteral("review"), ReviewInputs::of(inputs),
+        [inputs, vm] { return decisionDraftReview(inputs, vm); } } };
+}
+
+QWidget* decisionDraft(const ReviewContext& context)
+{
+    return decisionDraftSections(context).first().build();
 }
 
 } // namespace pending_reviews

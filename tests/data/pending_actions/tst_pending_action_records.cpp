@@ -286,6 +286,168 @@ private Q_SLOTS:
         QVERIFY(after.processed && after != review);
     }
 
+    // The e-mail, direct-message, comment and several-recipient replies'
+    // values, each flattened to what its review shows in order: the header,
+    // the fallbacks of each line, what is left out, and what shows only once
+    // the reply went out.
+    void readsAReply_data()
+    {
+        QTest::addColumn<Json>("record");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("e-mail, nothing given")
+            << Json { { "actionType", "EMAIL_REPLY" } }
+            << QStringList { "header (no subject) / GMAIL / ",
+                   "seeing I drafted a reply for this thread — review it below before sending." };
+        QTest::newRow("e-mail, the fallback keys, the chips, a sent text not yet sent")
+            << Json { { "actionType", "EMAIL_REPLY" }, { "status", "PENDING" },
+                   { "payload",
+                       { { "subject", "" }, { "platform", "OUTLOOK" }, { "fromName", "Dana" },
+                           { "senderOrganization", "Acme" }, { "fromAddress", "d@acme.io" },
+                           { "snippet", "Price?" }, { "threadContextCount", "3" },
+                           { "reasoningSummary", "A hot lead" }, { "classification", "SALES_LEAD_HOT" },
+                           { "classificationConfidence", "0.876" }, { "responseText", "Not yet" } } } }
+            << QStringList { "header  / OUTLOOK / PENDING", "sender Dana at Acme", "detail d@acme.io",
+                   "snippet Price?", "thread 3 earlier messages in this thread", "seeing A hot lead",
+                   "chip Sales lead hot", "chip Confidence 88%" };
+        QTest::newRow("e-mail, sent")
+            << Json { { "actionType", "EMAIL_REPLY" }, { "status", "APPROVED" },
+                   { "payload", { { "senderDisplayName", "Kim" }, { "responseText", "Done" } } } }
+            << QStringList { "header (no subject) / GMAIL / APPROVED", "sender Kim",
+                   "seeing I drafted a reply for this thread — review it below before sending.",
+                   "sent Done" };
+        QTest::newRow("direct message, the thread without empty messages")
+            << Json { { "actionType", "DM_REPLY" }, { "platform", "instagram" },
+                   { "payload",
+                       { { "contactDisplay", "Ana" }, { "messageMode", "odd" }, { "criticality", "critical" },
+                           { "inboundPreview", "not shown" },
+                           { "conversationWindow",
+                               Json::array({ Json { { "text", "Hi" } },
+                                   Json { { "text", "" }, { "direction", "OUTBOUND" } }, "junk",
+                                   Json { { "text", "Hello" }, { "direction", "outbound" } } }) } } } }
+            << QStringList { "header Direct message reply / instagram / ", "contact Ana", "mode odd",
+                   "them Hi", "you Hello", "critical" };
+        QTest::newRow("direct message, the preview and a reason")
+            << Json { { "actionType", "DM_REPLY" },
+                   { "payload",
+                       { { "inboundPreview", "Refund?" }, { "criticality", "LOW" },
+                           { "criticalityReason", "Asked twice" } } } }
+            << QStringList { "header Direct message reply /  / ", "preview Refund?", "reason Asked twice" };
+        QTest::newRow("whatsapp outside the window")
+            << Json { { "actionType", "DM_REPLY" },
+                   { "payload", { { "platform", "WhatsApp" }, { "messageMode", "template-required" } } } }
+            << QStringList { "header Direct message reply /  / ",
+                   "mode Template required (outside 24h window)", "template" };
+        QTest::newRow("comment, the post's text wins over its link")
+            << Json { { "actionType", "COMMENT_REPLY" },
+                   { "payload",
+                       { { "commentAuthorName", "Alex" }, { "commentAuthorHeadline", "Chef" },
+                           { "parentPostText", "Menu" }, { "parentPostUrl", "https://x.example/p" } } } }
+            << QStringList { "header Comment reply /  / ", "author Alex", "headline Chef",
+                   "comment (no comment text)", "post Menu" };
+        QTest::newRow("comment, the link without the post's text")
+            << Json { { "actionType", "COMMENT_REPLY" },
+                   { "payload", { { "commentText", "Yum" }, { "parentPostUrl", "https://x.example/p" } } } }
+            << QStringList { "header Comment reply /  / ", "comment Yum", "link https://x.example/p" };
+        QTest::newRow("several recipients")
+            << Json { { "actionType", "DM_REPLY" }, { "strategyId", "s-1" }, { "status", "PENDING" },
+                   { "payload",
+                       { { "recipients",
+                           Json::array({ Json { { "subjectId", 7 }, { "id", "x" }, { "channel", "sms" },
+                                             { "draftText", "Hey" }, { "approved", true } },
+                               Json { { "id", "r2" }, { "name", "Bo" }, { "message", "Yo" },
+                                   { "draftText", "ignored" }, { "approved", "true" } },
+                               Json { { "subjectName", "Cy" } } }) } } } }
+            << QStringList { "header Multi-recipient send /  / PENDING", "strategy",
+                   "recipient|7|7|SMS|Hey|approved", "recipient|r2|Bo||Yo|", "recipient||Cy|||",
+                   "approved 1" };
+    }
+    void readsAReply()
+    {
+        QFETCH(Json, record);
+        auto header = [](const ReplyHeaderValues& values) -> QString {
+            return "header " + values.title + " / " + values.subtitle + " / " + values.status;
+        };
+        auto seeing = [](QStringList& out, const ReplySeeingValues& values) {
+            if (values.critical)
+                out << "critical";
+            if (!values.reason.isEmpty())
+                out << "reason " + values.reason;
+        };
+        QStringList shown;
+        switch (pending_fields::reviewKindFor(record)) {
+        case ReviewKind::emailReply: {
+            const EmailReplyValues email = pending_fields::readEmailReply(record);
+            QVERIFY(pending_fields::readEmailReply(record) == email);
+            shown << header(email.header);
+            if (!email.sender.line.isEmpty())
+                shown << "sender " + email.sender.line;
+            for (const QString& detail : email.sender.details)
+                shown << "detail " + detail;
+            if (!email.sender.snippet.isEmpty())
+                shown << "snippet " + email.sender.snippet;
+            if (!email.sender.thread.isEmpty())
+                shown << "thread " + email.sender.thread;
+            shown << "seeing "
+                    + (email.seeing.reasoning.isEmpty() ? email.seeing.fallback : email.seeing.reasoning);
+            for (const PendingChip& chip : email.seeing.chips)
+                shown << "chip " + chip.text;
+            if (email.next.showsSent())
+                shown << "sent " + email.next.sent;
+            QCOMPARE(email.processed, email.header.status == u"APPROVED");
+            break;
+        }
+        case ReviewKind::dmReply: {
+            const DmReplyValues dm = pending_fields::readDmReply(record);
+            QVERIFY(pending_fields::readDmReply(record) == dm);
+            shown << header(dm.header);
+            if (!dm.who.contact.isEmpty())
+                shown << "contact " + dm.who.contact;
+            if (!dm.who.sendMode.isEmpty())
+                shown << "mode " + dm.who.sendMode;
+            for (const ReplyMessage& message : dm.who.messages)
+                shown << (message.outbound ? "you " : "them ") + message.text;
+            if (!dm.who.preview.isEmpty())
+                shown << "preview " + dm.who.preview;
+            seeing(shown, dm.seeing);
+            if (dm.templateRule)
+                shown << "template";
+            break;
+        }
+        case ReviewKind::commentReply: {
+            const CommentReplyValues comment = pending_fields::readCommentReply(record);
+            QVERIFY(pending_fields::readCommentReply(record) == comment);
+            shown << header(comment.header);
+            if (!comment.comment.author.isEmpty())
+                shown << "author " + comment.comment.author;
+            if (!comment.comment.headline.isEmpty())
+                shown << "headline " + comment.comment.headline;
+            shown << "comment " + comment.comment.comment;
+            if (!comment.comment.postText.isEmpty())
+                shown << "post " + comment.comment.postText;
+            if (!comment.comment.postUrl.isEmpty())
+                shown << "link " + comment.comment.postUrl;
+            seeing(shown, comment.seeing);
+            break;
+        }
+        case ReviewKind::recipients: {
+            const RecipientsValues values = pending_fields::readRecipients(record);
+            QVERIFY(pending_fields::readRecipients(record) == values);
+            shown << header(values.header);
+            if (values.fromStrategy)
+                shown << "strategy";
+            for (const RecipientValues& recipient : values.recipients)
+                shown << QStringList { "recipient", recipient.id, recipient.name, recipient.channel,
+                    recipient.preview, recipient.approved ? "approved" : "" }
+                             .join(u'|');
+            shown << "approved " + QString::number(values.approvedCount());
+            break;
+        }
+        default:
+            QFAIL("not a reply");
+        }
+        QTEST(shown, "shown");
+    }
+
     // The money reviews' values: the currency's default, the reason's
     // fallback, the shifts of both kinds with their labels' fallbacks.
     void readsAMoneyReview_data()
@@ -544,6 +706,60 @@ private Q_SLOTS:
         const Json labels { { "d1", 5 } };
         QCOMPARE(decision_draft_wording::decisionLabelsFrom(&labels).value(QStringLiteral("d1")),
             QStringLiteral("5"));
+    }
+
+    // A decision draft's record read once for its review: two records read
+    // equal exactly when the draft would show the same.
+    void readsADecisionDraftRecord_data()
+    {
+        QTest::addColumn<Json>("patch"); // merged into the record
+        QTest::addColumn<bool>("same");
+        QTest::newRow("when it was updated") << Json { { "updatedAt", "t1" } } << true;
+        QTest::newRow("a key the draft does not read") << Json { { "payload", { { "extra", 1 } } } } << true;
+        QTest::newRow("a rule name given as a number")
+            << Json { { "decisionLabels", { { "d1", 5 } } } } << true;
+        QTest::newRow("a fourth suggestion") << Json { { "payload",
+            { { "recipient",
+                { { "suggestions",
+                    Json::array({ Json { { "email", "a@x.io" } }, Json::object(), Json::object(),
+                        Json { { "label", "Also" } } }) } } } } } }
+                                             << true;
+        QTest::newRow("the draft") << Json { { "payload", { { "draftBody", "Hi there" } } } } << false;
+        QTest::newRow("a rule name") << Json { { "decisionLabels", { { "d1", "Chase up" } } } } << false;
+        QTest::newRow("the call's talk time")
+            << Json { { "payload", { { "call", { { "talkMs", 2000 } } } } } } << false;
+        QTest::newRow("a suggestion's address") << Json { { "payload",
+            { { "recipient",
+                { { "suggestions",
+                    Json::array({ Json { { "email", "b@x.io" } }, Json::object(), Json::object(),
+                        Json::object() }) } } } } } }
+                                                << false;
+        QTest::newRow("decided") << Json { { "status", "APPROVED" } } << false;
+    }
+    void readsADecisionDraftRecord()
+    {
+        QFETCH(Json, patch);
+        QFETCH(bool, same);
+        const Json record { { "status", "PENDING" }, { "actionType", "DECISION_DRAFT" },
+            { "updatedAt", "t0" }, { "decisionLabels", { { "d1", "5" } } },
+            { "payload",
+                { { "phase", "drafted" }, { "draftBody", "Hi" }, { "decisionId", "d1" },
+                    { "call", { { "status", "completed" }, { "talkMs", 1000 } } },
+                    { "recipient",
+                        { { "suggestions",
+                            Json::array({ Json { { "email", "a@x.io" } }, Json::object(), Json::object(),
+                                Json { { "label", "Fourth" } } }) } } } } } };
+        const DecisionDraftReviewValues draft = pending_fields::readDecisionDraft(record);
+        QCOMPARE(draft.view.draftBody, QStringLiteral("Hi"));
+        QCOMPARE(draft.decisionLabels.value(QStringLiteral("d1")), QStringLiteral("5"));
+        QCOMPARE(draft.status, QStringLiteral("PENDING"));
+        QVERIFY(!draft.processed);
+        QVERIFY(pending_fields::readDecisionDraft(record) == draft);
+        Json changed = record;
+        changed.merge_patch(patch);
+        const DecisionDraftReviewValues after = pending_fields::readDecisionDraft(changed);
+        QCOMPARE(after == draft, same);
+        QCOMPARE(after.processed, pending_fields::text(changed, "status") == u"APPROVED");
     }
 
     void tellsHowTheCallWent_data()

@@ -3,6 +3,8 @@
 #include "features/pending_actions/pending_action_detail_view_model.h"
 #include "pending_actions_fixture.h"
 #include "test_environment.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/text_action_button.h"
 
 #include <QDir>
 #include <QFile>
@@ -546,7 +548,7 @@ private Q_SLOTS:
         auto calls = std::make_shared<QStringList>();
         DecisionDraftDetail::Options options;
         options.pendingActionId = QStringLiteral("pa-9");
-        options.payload = payload;
+        options.view = DecisionDraftView::fromPayload(payload);
         options.services = _f.services();
         options.compose = [calls](QString id, QString channel) -> QCoro::Task<Json> {
             *calls << QStringLiteral("compose ") + id + u' ' + channel;
@@ -599,6 +601,101 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, safe);
         QCOMPARE(pending_links::safeFileName(name), safe);
+    }
+
+    // The decision draft in parts: what the leader does rebuilds only the
+    // parts that show it; the recipient ask stays one widget and shows the
+    // failed save's error.
+    void aDraftChangeRebuildsOnlyItsParts_data()
+    {
+        QTest::addColumn<Json>("payload");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("rebuilt");
+        const Json rules { { "decisionId", "dec-1" } };
+        Json ambiguous { { "phase", "drafted" }, { "draftBody", "Hello" },
+            { "ambiguity", { { "question", "Which one?" }, { "options", Json::array({ "A", "B" }) } } } };
+        ambiguous.update(rules);
+        Json called { { "phase", "drafted" }, { "draftBody", "Hello" },
+            { "call", { { "status", "completed" }, { "transcriptSnippet", "We spoke" } } } };
+        called.update(rules);
+        Json options { { "phase", "options" },
+            { "options", Json::array({ Json { { "channel", "email" } } }) } };
+        options.update(rules);
+        Json missing { { "phase", "drafted" }, { "draftBody", "Hello" }, { "missingInfo", "email" },
+            { "recipient", { { "contactId", "contact-7" } } } };
+        missing.update(rules);
+        QTest::newRow("an answer picked") << ambiguous << "answer" << QStringList { "ambiguity", "decision" };
+        QTest::newRow("the same answer again") << ambiguous << "answer twice" << QStringList {};
+        QTest::newRow("the transcript opened") << called << "transcript" << QStringList { "call" };
+        QTest::newRow("a compose that fails") << options << "compose fails" << QStringList { "pick" };
+        QTest::newRow("a save that fails") << missing << "save fails" << QStringList {};
+    }
+    void aDraftChangeRebuildsOnlyItsParts()
+    {
+        QFETCH(Json, payload);
+        QFETCH(QString, step);
+        QFETCH(QStringList, rebuilt);
+        DecisionDraftDetail::Options options;
+        options.pendingActionId = QStringLiteral("pa-1");
+        options.view = DecisionDraftView::fromPayload(payload);
+        options.services = _f.services();
+        options.compose = [](QString, QString) -> QCoro::Task<Json> {
+            throw std::runtime_error("compose failed");
+            co_return Json::object();
+        };
+        options.updateContact = [](QString, std::optional<QString>, std::optional<QString>,
+                                    std::optional<QString>) -> QCoro::Task<Json> {
+            throw std::runtime_error("contact update failed");
+            co_return Json::object();
+        };
+        auto detail = std::make_unique<DecisionDraftDetail>(std::move(options));
+        detail->show();
+        const QStringList ids { "situation", "pick", "draft", "recipient", "call", "ambiguity", "links",
+            "decline", "decision" };
+        QHash<QString, QPointer<QWidget>> before;
+        for (const QString& id : ids) {
+            if (QWidget* part = detail->part(id))
+                before.insert(id, part);
+        }
+        QVERIFY(before.contains("links"));
+        if (step == u"answer" || step == u"answer twice") {
+            detail->chooseAnswer(QStringLiteral("A"));
+            QCoreApplication::processEvents();
+            if (step == u"answer twice")
+                for (auto it = before.begin(); it != before.end(); ++it)
+                    it.value() = detail->part(it.key());
+            detail->chooseAnswer(QStringLiteral("A"));
+        } else if (step == u"transcript") {
+            TextActionButton* toggle = nullptr;
+            for (TextActionButton* button : detail->part("call")->findChildren<TextActionButton*>()) {
+                if (button->text() == u"Show what was said")
+                    toggle = button;
+            }
+            QVERIFY(toggle);
+            Q_EMIT toggle->activated();
+        } else if (step == u"compose fails") {
+            runTask(detail->pickChannel(detail->view().options.first()));
+        } else if (step == u"save fails") {
+            const std::optional<QString> email = QStringLiteral("dana@example.com");
+            runTask(detail->supplyRecipient(std::nullopt, email, std::nullopt));
+        }
+        QCoreApplication::processEvents();
+        QStringList differing;
+        for (const QString& id : ids) {
+            if (before.contains(id) && detail->part(id) != before.value(id).data())
+                differing << id;
+        }
+        QCOMPARE(differing, rebuilt);
+        QStringList texts;
+        for (KitLabel* label : detail->findChildren<KitLabel*>()) {
+            if (label->isVisibleTo(detail.get()))
+                texts << label->text();
+        }
+        if (step == u"transcript")
+            QVERIFY(texts.contains(QStringLiteral("We spoke")));
+        if (step == u"compose fails" || step == u"save fails")
+            QVERIFY(texts.contains(QStringLiteral("Something went wrong. Try again.")));
+        QVERIFY(!detail->isBusy());
     }
 
     void decisionDraftComposeFailuresSpeakToTheLeader_data()

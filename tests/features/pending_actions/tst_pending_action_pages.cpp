@@ -375,16 +375,160 @@ private Q_SLOTS:
         QCOMPARE(differing, rebuilt);
     }
 
+    // A reply's review in parts: a change of the record or of the page's
+    // state rebuilds only the parts that show it.
+    void aReplyChangeRebuildsOnlyItsParts_data()
+    {
+        QTest::addColumn<Json>("record");
+        QTest::addColumn<Json>("patch"); // merged into the record
+        QTest::addColumn<QString>("step"); // then done on the page: "you mode", "tick r1"
+        QTest::addColumn<QStringList>("rebuilt");
+        const Json email { { "status", "PENDING" }, { "actionType", "EMAIL_REPLY" },
+            { "payload", { { "subject", "Price" }, { "snippet", "How much?" } } } };
+        const Json review { { "status", "PENDING" }, { "actionType", "REVIEW_REPLY" },
+            { "payload", { { "rating", 4 }, { "replyText", "Thanks" } } } };
+        const Json dm { { "status", "PENDING" }, { "actionType", "DM_REPLY" },
+            { "payload",
+                { { "inboundPreview", "Refund?" }, { "criticalityReason", "Asked twice" },
+                    { "draftText", "Sure" } } } };
+        const Json comment { { "status", "PENDING" }, { "actionType", "COMMENT_REPLY" },
+            { "payload", { { "commentText", "Yum" }, { "draftText", "Thanks" } } } };
+        const Json several { { "status", "PENDING" }, { "actionType", "DM_REPLY" },
+            { "payload",
+                { { "recipients",
+                    Json::array({ Json { { "id", "r1" }, { "name", "Ada" } },
+                        Json { { "id", "r2" }, { "name", "Bo" } } }) } } } };
+        QTest::newRow("e-mail, nothing shown changes")
+            << email << Json { { "id", "pa-1" } } << QString() << QStringList {};
+        QTest::newRow("e-mail, the snippet")
+            << email << Json { { "payload", { { "snippet", "Still there?" } } } } << QString()
+            << QStringList { "sender" };
+        QTest::newRow("e-mail, the classification")
+            << email << Json { { "payload", { { "classification", "SALES_LEAD" } } } } << QString()
+            << QStringList { "seeing" };
+        QTest::newRow("e-mail, sent")
+            << email << Json { { "status", "APPROVED" }, { "payload", { { "responseText", "It is 5" } } } }
+            << QString() << QStringList { "header", "next", "decision" };
+        QTest::newRow("review reply, the rating")
+            << review << Json { { "payload", { { "rating", 2 } } } } << QString() << QStringList { "review" };
+        QTest::newRow("review reply, the draft copied by hand")
+            << review << Json { { "payload", { { "replyText", "Thank you" } } } } << QString()
+            << QStringList { "draft", "decision" };
+        QTest::newRow("direct message, what they said")
+            << dm << Json { { "payload", { { "inboundPreview", "Refund now?" } } } } << QString()
+            << QStringList { "who" };
+        QTest::newRow("direct message, the reason")
+            << dm << Json { { "payload", { { "criticalityReason", "Angry" } } } } << QString()
+            << QStringList { "seeing" };
+        QTest::newRow("direct message, the draft")
+            << dm << Json { { "payload", { { "draftText", "Of course" } } } } << QString()
+            << QStringList { "draft" };
+        QTest::newRow("direct message, edited in you mode")
+            << dm << Json::object() << QStringLiteral("you mode") << QStringList { "draft" };
+        QTest::newRow("comment, the comment")
+            << comment << Json { { "payload", { { "commentText", "Tasty" } } } } << QString()
+            << QStringList { "comment" };
+        QTest::newRow("comment, decided") << comment << Json { { "status", "REJECTED" } } << QString()
+                                          << QStringList { "header", "decision" };
+        QTest::newRow("several, a message")
+            << several
+            << Json { { "payload",
+                   { { "recipients",
+                       Json::array({ Json { { "id", "r1" }, { "name", "Ada" }, { "message", "Hi" } },
+                           Json { { "id", "r2" }, { "name", "Bo" } } }) } } } }
+            << QString() << QStringList { "recipients" };
+        QTest::newRow("several, one ticked") << several << Json::object() << QStringLiteral("tick r1")
+                                             << QStringList { "recipients", "decision" };
+    }
+    void aReplyChangeRebuildsOnlyItsParts()
+    {
+        QFETCH(Json, record);
+        QFETCH(Json, patch);
+        QFETCH(QString, step);
+        QFETCH(QStringList, rebuilt);
+        Json changed = record;
+        changed.merge_patch(patch);
+        auto before = pageFor(record);
+        auto after = pageFor(changed);
+        if (step == u"you mode")
+            after->viewModel()->setComposerMode(ComposerMode::you);
+        else if (step == u"tick r1")
+            after->viewModel()->toggleRecipient(Json { { "id", "r1" } });
+        auto sectionsOf = [](PendingActionDetailPage& page) {
+            return pending_reviews::sections(
+                ReviewContext { page.viewModel(), page.draftEditor(), page.emailEditor(), 140 });
+        };
+        const ReviewSections shown = sectionsOf(*before);
+        const ReviewSections next = sectionsOf(*after);
+        QVERIFY(shown.inColumn && next.inColumn);
+        QCOMPARE(next.kind, shown.kind);
+        QCOMPARE(next.parts.size(), shown.parts.size());
+        QStringList differing;
+        for (qsizetype i = 0; i < next.parts.size(); ++i) {
+            QCOMPARE(next.parts[i].id, shown.parts[i].id);
+            if (!(next.parts[i].inputs == shown.parts[i].inputs))
+                differing << next.parts[i].id;
+        }
+        QCOMPARE(differing, rebuilt);
+    }
+
+    // The page replaces only the parts that changed, each shown at once; the
+    // draft being edited moves into its new part with what was typed.
+    void aReplyKeepsItsEditorWhileItsPartsChange()
+    {
+        const Json record { { "id", "pa-1" }, { "status", "PENDING" }, { "actionType", "DM_REPLY" },
+            { "payload", { { "inboundPreview", "Refund?" }, { "draftText", "Sure" } } } };
+        auto page = pageFor(record);
+        const QPointer<QWidget> header = page->reviewPart(QStringLiteral("header"));
+        const QPointer<QWidget> who = page->reviewPart(QStringLiteral("who"));
+        QVERIFY(header && who);
+        page->viewModel()->setComposerMode(ComposerMode::you);
+        page->renderNow();
+        QCOMPARE(page->reviewPart(QStringLiteral("who")), who.data());
+        QVERIFY(page->reviewPart(QStringLiteral("draft"))->isAncestorOf(page->draftEditor()));
+        QVERIFY(page->draftEditor()->isVisible());
+        page->draftEditor()->setText(QStringLiteral("Sure, typed"));
+
+        // A redraft that changes what they said but not the draft.
+        _f.host.onJson("POST", QStringLiteral("/pending-actions/pa-1/regenerate-draft"), 200,
+            Json { { "status", "success" },
+                { "data",
+                    { { "status", "PENDING" },
+                        { "payload",
+                            { { "inboundPreview", "Refund now?" }, { "draftText", "Sure" } } } } } });
+        page->viewModel()->regenerate();
+        QTRY_VERIFY(!page->viewModel()->state().isRegenerating);
+        page->renderNow();
+        QCOMPARE(page->reviewPart(QStringLiteral("header")), header.data());
+        QVERIFY(page->reviewPart(QStringLiteral("who")) != who.data());
+        QVERIFY(shownTexts(page->content()).contains(QStringLiteral("Refund now?")));
+        QVERIFY(page->reviewPart(QStringLiteral("draft"))->isAncestorOf(page->draftEditor()));
+        QVERIFY(page->draftEditor()->isVisible() && page->draftEditor()->isEnabled());
+        QCOMPARE(page->draftEditor()->text(), QStringLiteral("Sure, typed"));
+    }
+
     // A review built as a whole is kept while nothing it reads changes and
     // built again when something does.
     void aWholeReviewIsKeptUntilItsStateChanges()
     {
-        auto page = pageFor(Json { { "status", "PENDING" }, { "actionType", "EMAIL_REPLY" } });
+        auto page = pageFor(Json { { "status", "PENDING" }, { "actionType", "DECISION_DRAFT" },
+            { "payload", { { "phase", "drafted" }, { "draftBody", "First" } } } });
         const QPointer<QWidget> content = page->content();
         QVERIFY(page->reviewPart(QStringLiteral("review")) == content.data());
         page->renderNow();
         QCOMPARE(page->content(), content.data());
+        // The decision draft reads no composer: the mode leaves it.
         page->viewModel()->setComposerMode(ComposerMode::you);
+        page->renderNow();
+        QCOMPARE(page->content(), content.data());
+        // A redraft merges a new draft into the record.
+        _f.host.onJson("POST", QStringLiteral("/pending-actions/pa-1/regenerate-draft"), 200,
+            Json { { "status", "success" },
+                { "data",
+                    { { "status", "PENDING" },
+                        { "payload", { { "phase", "drafted" }, { "draftBody", "Second" } } } } } });
+        page->viewModel()->regenerate();
+        QTRY_VERIFY(!page->viewModel()->state().isRegenerating);
         page->renderNow();
         QVERIFY(page->content() != content.data());
     }
