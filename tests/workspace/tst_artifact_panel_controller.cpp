@@ -15,7 +15,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
