@@ -11,6 +11,7 @@
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,20 +42,14 @@ const Json* metadataOf(const HomeWidget& tile)
     return tile.metadata && tile.metadata->is_object() ? &*tile.metadata : nullptr;
 }
 
-QFont reportFont(int pixels, QFont::Weight weight = QFont::Normal)
-{
-    QFont font(AppTheme::fontFamily());
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
-
 QLabel* reportLabel(const QString& text, int pixels, QFont::Weight weight, ThemeColor colour)
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setFont(reportFont(pixels, weight));
+    QFont font(AppTheme::fontFamily());
+    font.setWeight(weight);
+    Zoom::setFont(label, font, pixels);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour(label));
     label->setPalette(palette);
