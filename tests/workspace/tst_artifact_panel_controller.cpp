@@ -320,7 +320,7 @@ private Q_SLOTS:
         QVERIFY(fresh && fresh != edited.data());
         QCOMPARE(fresh->thread(), QThread::currentThread());
         QCOMPARE(fresh->rowCount(), 50'000);
-        QCOMPARE(fresh->rowAt(0).cells.first(), QStringLiteral("0"));
+        QCOMPARE(fresh->rowAt(0).cells().first(), QStringLiteral("0"));
         QVERIFY(!fresh->isDirty());
 
         // A discard overtaken by another open leaves the newer document.
@@ -379,7 +379,7 @@ private Q_SLOTS:
         QCOMPARE(table->thread(), QThread::currentThread());
         QCOMPARE(table->rowCount(), 19'999);
         QCOMPARE(table->headers().first(), QStringLiteral("7"));
-        QCOMPARE(table->rowAt(0).cells.first(), QStringLiteral("14"));
+        QCOMPARE(table->rowAt(0).cells().first(), QStringLiteral("14"));
 
         // Overtaken by another open: dropped.
         HeldPool pool;
@@ -601,7 +601,7 @@ private Q_SLOTS:
         auto* fresh = qobject_cast<CsvBuffer*>(panel().current()->artifact.data());
         QVERIFY(fresh && fresh != csv);
         QVERIFY(!fresh->isDirty());
-        QCOMPARE(fresh->rowAt(0).cells.first(), QStringLiteral("1"));
+        QCOMPARE(fresh->rowAt(0).cells().first(), QStringLiteral("1"));
     }
 
     void exportsKeepTheRealExtension()

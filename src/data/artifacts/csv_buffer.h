@@ -2,16 +2,38 @@
 
 #include "data/artifacts/artifact.h"
 
-#include <QHash>
+#include <QByteArrayView>
 #include <QList>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 // One data row; its id is unique within its buffer and kept when it moves.
-struct CsvRow {
+// Its values live in one block of UTF-8 text, each value after its length,
+// and are read out as text on demand.
+class CsvRow {
+public:
     int id = 0;
-    QStringList cells;
+
+    int cellCount() const { return _count; }
+    // The value in `column`; "" past the row's end.
+    QString cell(int column) const;
+    // Every value, in column order.
+    QStringList cells() const;
+
+private:
+    friend class CsvBuffer;
+    CsvRow(int rowId, int count, QByteArrayView packed);
+    // The values in the block's form: each one's UTF-8 length (seven bits a
+    // byte, low bits first, the high bit set on all but the last byte), then
+    // its bytes.
+    QByteArrayView packed() const { return QByteArrayView(_block.get(), _size); }
+    void setPacked(int count, QByteArrayView packed);
+
+    int _count = 0;
+    qsizetype _size = 0;
+    std::unique_ptr<char[]> _block;
 };
 
 // The editable in-memory form of a CSV document: a header row and data rows,
@@ -42,7 +64,10 @@ public:
     // The live row at `position` (0 <= position < rowCount()).
     const CsvRow& rowAt(int position) const { return *_rows[position]; }
     QList<const CsvRow*> rows() const;
-    int indexOfRowId(int id) const { return _indexById.value(id, -1); }
+    int indexOfRowId(int id) const
+    {
+        return id >= 0 && size_t(id) < _indexById.size() ? _indexById[size_t(id)] : -1;
+    }
     QStringList columnCells(int column) const;
 
     void setCellById(int id, int column, const QString& value);
@@ -63,5 +88,6 @@ private:
     QStringList _headers;
     std::vector<std::unique_ptr<CsvRow>> _rows;
     int _nextRowId = 0;
-    QHash<int, int> _indexById;
+    // The position of each id below _nextRowId, -1 for a deleted one.
+    std::vector<int> _indexById;
 };

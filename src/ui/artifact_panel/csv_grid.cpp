@@ -70,7 +70,7 @@ QVariant CsvTableModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::ToolTipRole:
-        return index.column() < row.cells.size() ? row.cells.at(index.column()) : QString();
+        return row.cell(index.column());
     case RowIdRole:
         return row.id;
     default:
@@ -84,7 +84,7 @@ bool CsvTableModel::setData(const QModelIndex& index, const QVariant& value, int
         return false;
     const CsvRow& row = _buffer->rowAt(index.row());
     const QString text = value.isNull() ? QString() : value.toString();
-    if (index.column() < row.cells.size() && row.cells.at(index.column()) == text)
+    if (index.column() < row.cellCount() && row.cell(index.column()) == text)
         return true;
     _buffer->setCellById(row.id, index.column(), text);
     emit dataChanged(index, index, { Qt::DisplayRole, Qt::EditRole });
@@ -1371,7 +1371,7 @@ void CsvGrid::runRowAction(RowAction action, int rowId)
         duplicateRow(rowId);
         break;
     case RowAction::copy:
-        _copiedRow = _buffer->rowAt(_buffer->indexOfRowId(rowId)).cells;
+        _copiedRow = _buffer->rowAt(_buffer->indexOfRowId(rowId)).cells();
         break;
     case RowAction::pasteAbove:
         pasteRow(rowId, false);

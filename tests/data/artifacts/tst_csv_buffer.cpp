@@ -17,7 +17,7 @@ QList<QStringList> cellsOf(const CsvBuffer& buffer)
 {
     QList<QStringList> out;
     for (const CsvRow* row : buffer.rows())
-        out << row->cells;
+        out << row->cells();
     return out;
 }
 
@@ -61,6 +61,18 @@ private Q_SLOTS:
         QTest::newRow("unmatched quote runs to the end")
             << QByteArray("a\n\"open,\nrest") << QStringList { "a" }
             << QList<QStringList> { { "open,\nrest" } } << QByteArray("a\r\n\"open,\nrest\"");
+        QTest::newRow("CR before CR LF ends two lines")
+            << QByteArray("h\na\r\r\nb") << QStringList { "h" }
+            << QList<QStringList> { { "a" }, { "" }, { "b" } } << QByteArray("h\r\na\r\n\"\"\r\nb");
+        QTest::newRow("line ends inside quotes read as LF")
+            << QByteArray("h\n\"a\r\r\nb\rc\"\n") << QStringList { "h" }
+            << QList<QStringList> { { "a\n\nb\nc" } } << QByteArray("h\r\n\"a\n\nb\nc\"");
+        QTest::newRow("text after a closing quote kept")
+            << QByteArray("a,b\n\"x\"y,\"z\"\"\"w\n") << QStringList { "a", "b" }
+            << QList<QStringList> { { "xy", "z\"w" } } << QByteArray("a,b\r\nxy,\"z\"\"w\"");
+        QTest::newRow("comma at the very end")
+            << QByteArray("a,b\n1,") << QStringList { "a", "b" } << QList<QStringList> { { "1", "" } }
+            << QByteArray("a,b\r\n1,");
     }
     void readsAndWritesBack()
     {
@@ -74,6 +86,44 @@ private Q_SLOTS:
         QCOMPARE(buffer->serialize(), written);
         QVERIFY(!buffer->isDirty());
         QCOMPARE(buffer->originalBytes(), input);
+    }
+
+    // Malformed UTF-8 reads as the replacement character and a byte-order
+    // mark is dropped only at the start of the file: the table is the one
+    // the whole text gives when decoded at once, and it is written back as
+    // that text.
+    void readsTextAsDecodingItWholeWould_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("truncated sequence before a comma") << QByteArray("a,b\n\xE2\x82,x\n");
+        QTest::newRow("truncated sequence at a line end") << QByteArray("a,b\nx,\xF0\x9F\x98\r\ny,z");
+        QTest::newRow("lone continuation bytes") << QByteArray("a\n\x80\x80z\n");
+        QTest::newRow("encoded surrogate and overlong") << QByteArray("a,b\n\xED\xA0\x80,\xC0\xAF\xFF\n");
+        QTest::newRow("malformed after a byte-order mark") << QByteArray("\xEF\xBB\xBFh\n\xFF\n");
+        QTest::newRow("byte-order mark inside a value kept") << QByteArray("a,b\nx,\xEF\xBB\xBFy\n");
+        QTest::newRow("byte-order mark starting a later line kept")
+            << QByteArray("a\n\xEF\xBB\xBFy\n\xEF\xBB\xBF\n");
+        QTest::newRow("malformed and a byte-order mark inside a value")
+            << QByteArray("a,b\n\xFE,\xEF\xBB\xBF\xC3\n");
+        QTest::newRow("multi-byte text") << QByteArray("名前,ciudad\nZoë,São Paulo\n😀,ж\n");
+    }
+    void readsTextAsDecodingItWholeWould()
+    {
+        QFETCH(QByteArray, input);
+        QString text = QString::fromUtf8(input).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        QStringList lines = text.split(u'\n');
+        if (lines.last().isEmpty())
+            lines.removeLast();
+        QList<QStringList> records;
+        for (const QString& line : lines)
+            records << line.split(u',');
+
+        auto buffer = csvOf(input);
+        QCOMPARE(buffer->headers(), records.first());
+        QCOMPARE(cellsOf(*buffer), records.mid(1));
+        QCOMPARE(buffer->serialize(), lines.join(QLatin1String("\r\n")).toUtf8());
     }
 
     // A save followed by a reload gives back the same table.
@@ -150,7 +200,7 @@ private Q_SLOTS:
         const CsvRow& appended = buffer->insertRow(50, { "x", "y", "dropped" });
         QCOMPARE(appended.id, 2);
         QCOMPARE(buffer->indexOfRowId(2), 1);
-        QCOMPARE(appended.cells, QStringList({ "x", "y" }));
+        QCOMPARE(appended.cells(), QStringList({ "x", "y" }));
         const CsvRow* copy = buffer->duplicateRow(0);
         QVERIFY(copy);
         QCOMPARE(copy->id, 3);
@@ -159,8 +209,94 @@ private Q_SLOTS:
         QVERIFY(!buffer->duplicateRow(1));
         QCOMPARE(buffer->indexOfRowId(1), -1);
         buffer->reorderRowsByIds({ 2, 0, 3 });
-        QCOMPARE(buffer->rowAt(0).cells, QStringList({ "x", "y" }));
+        QCOMPARE(buffer->rowAt(0).cells(), QStringList({ "x", "y" }));
         QCOMPARE(buffer->indexOfRowId(3), 2);
+    }
+
+    // Values whose lengths take one, two and three bytes in a row's block,
+    // in several scripts, go through every edit; after each one the table
+    // is the one a plain list of rows gives, and it saves and reloads as
+    // that table.
+    void editsKeepEveryValue()
+    {
+        const QStringList values = { QString(), QStringLiteral("x"), QString(127, u'a'), QString(128, u'b'),
+            QString(300, u'é'), QString(20000, u'c'), QString(70000, u'ж') + QStringLiteral("end"),
+            QStringLiteral("a,\"b\"\nc"), QStringLiteral("日本語 😀"),
+            QString(QChar(0xFEFF)) + QStringLiteral("mark") };
+        auto buffer = csvOf("h0,h1,h2");
+        QStringList headers = { "h0", "h1", "h2" };
+        QList<QStringList> model;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            QStringList row = { values[i], values[(i + 3) % values.size()], values[(i + 7) % values.size()] };
+            buffer->insertRow(buffer->rowCount(), row);
+            model << row;
+        }
+        auto check = [&](const char* step) {
+            QVERIFY2(buffer->headers() == headers, step);
+            QVERIFY2(cellsOf(*buffer) == model, step);
+            for (int r = 0; r < buffer->rowCount(); ++r) {
+                const CsvRow& row = buffer->rowAt(r);
+                QVERIFY2(row.cellCount() == model[r].size(), step);
+                for (int c = 0; c < row.cellCount(); ++c)
+                    QVERIFY2(row.cell(c) == model[r][c], step);
+                QVERIFY2(row.cell(row.cellCount()).isNull() && row.cell(-1).isNull(), step);
+            }
+        };
+        check("inserted");
+
+        buffer->setCellById(buffer->rowAt(2).id, 1, values[6]);
+        model[2][1] = values[6];
+        buffer->setCellById(buffer->rowAt(6).id, 0, QStringLiteral("short"));
+        model[6][0] = QStringLiteral("short");
+        buffer->setCellById(buffer->rowAt(6).id, 2, QString());
+        model[6][2] = QString();
+        check("cells set");
+
+        QStringList inserted;
+        for (qsizetype i = 0; i < model.size(); ++i)
+            inserted << values[(i + 5) % values.size()];
+        buffer->insertColumn(1, "mid", inserted);
+        headers.insert(1, "mid");
+        for (qsizetype i = 0; i < model.size(); ++i)
+            model[i].insert(1, inserted[i]);
+        buffer->insertColumn(9, "last");
+        headers << "last";
+        for (QStringList& row : model)
+            row << QString();
+        check("columns inserted");
+
+        buffer->reorderColumns({ 3, 1, 4, 0, 2 });
+        headers = { headers[3], headers[1], headers[4], headers[0], headers[2] };
+        for (QStringList& row : model)
+            row = { row[3], row[1], row[4], row[0], row[2] };
+        check("columns reordered");
+
+        buffer->deleteColumn(1);
+        headers.removeAt(1);
+        for (QStringList& row : model)
+            row.removeAt(1);
+        check("column deleted");
+
+        buffer->duplicateRow(buffer->rowAt(5).id);
+        model.insert(6, model[5]);
+        buffer->deleteRowById(buffer->rowAt(0).id);
+        model.removeFirst();
+        QList<int> reversed;
+        for (int r = buffer->rowCount() - 1; r >= 0; --r)
+            reversed << buffer->rowAt(r).id;
+        buffer->reorderRowsByIds(reversed);
+        std::reverse(model.begin(), model.end());
+        check("rows moved");
+
+        for (int c = 0; c < buffer->columnCount(); ++c) {
+            QStringList column;
+            for (const QStringList& row : model)
+                column << row[c];
+            QCOMPARE(buffer->columnCells(c), column);
+        }
+        auto reloaded = csvOf(buffer->serialize());
+        QCOMPARE(reloaded->headers(), headers);
+        QCOMPARE(cellsOf(*reloaded), model);
     }
 
     void columnOperations()

@@ -62,12 +62,12 @@ private Q_SLOTS:
         editor()->selectAll();
         QTest::keyClicks(editor(), "42");
         // Saved before Enter: the buffer already holds the typed text.
-        QCOMPARE(_buffer->rowAt(2).cells.at(1), QStringLiteral("42"));
+        QCOMPARE(_buffer->rowAt(2).cells().at(1), QStringLiteral("42"));
         QVERIFY(_buffer->isDirty());
 
         // Escape puts the old text back; the unsaved mark stays.
         QTest::keyClick(editor(), Qt::Key_Escape);
-        QCOMPARE(_buffer->rowAt(2).cells.at(1), QStringLiteral("2"));
+        QCOMPARE(_buffer->rowAt(2).cells().at(1), QStringLiteral("2"));
         QVERIFY(_buffer->isDirty());
         QCOMPARE(cell(2, 1).data().toString(), QStringLiteral("2"));
     }
@@ -80,7 +80,7 @@ private Q_SLOTS:
         editor()->setText(QString());
         QTest::keyClicks(editor(), "x");
         QTest::keyClick(editor(), Qt::Key_Return);
-        QCOMPARE(_buffer->rowAt(0).cells.first(), QStringLiteral("x"));
+        QCOMPARE(_buffer->rowAt(0).cells().first(), QStringLiteral("x"));
         QTRY_COMPARE(g.table()->currentIndex().row(), 1);
         QTRY_VERIFY(editor());
         QTest::keyClick(editor(), Qt::Key_Return, Qt::ShiftModifier);
@@ -114,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(_buffer->headers(), (QStringList { "a", "b", "c" }));
         g.runColumnAction(CsvGrid::ColumnAction::moveLeft, 1);
         QCOMPARE(_buffer->headers(), (QStringList { "b", "a", "c" }));
-        QCOMPARE(_buffer->rowAt(0).cells, (QStringList { "2", "1", "3" }));
+        QCOMPARE(_buffer->rowAt(0).cells(), (QStringList { "2", "1", "3" }));
 
         // The column clipboard: paste only once copied; each paste adds a copy.
         QVERIFY(!g.columnMenuEntries().at(6).second);
@@ -162,10 +162,10 @@ private Q_SLOTS:
         CsvGrid& g = grid("a,b\n1,2\n3,4\n5,6\n");
         const int first = idAt(0);
         g.runRowAction(CsvGrid::RowAction::insertAbove, first);
-        QCOMPARE(_buffer->rowAt(0).cells, (QStringList { "", "" }));
+        QCOMPARE(_buffer->rowAt(0).cells(), (QStringList { "", "" }));
         QCOMPARE(g.displayModel()->rowCount(), 4);
         g.runRowAction(CsvGrid::RowAction::duplicate, first);
-        QCOMPARE(_buffer->rowAt(2).cells, (QStringList { "1", "2" }));
+        QCOMPARE(_buffer->rowAt(2).cells(), (QStringList { "1", "2" }));
         QVERIFY(!g.rowMenuEntries().at(4).second);
         g.runRowAction(CsvGrid::RowAction::copy, first);
         QVERIFY(g.rowMenuEntries().at(4).second);
@@ -173,7 +173,7 @@ private Q_SLOTS:
         _buffer->insertColumn(1, "mid");
         g.model()->resetFromBuffer();
         g.runRowAction(CsvGrid::RowAction::pasteBelow, first);
-        QCOMPARE(_buffer->rowAt(2).cells, (QStringList { "1", "2", "" }));
+        QCOMPARE(_buffer->rowAt(2).cells(), (QStringList { "1", "2", "" }));
         const int rows = _buffer->rowCount();
         g.runRowAction(CsvGrid::RowAction::insertBelow, 12345); // unknown id
         QCOMPARE(_buffer->rowCount(), rows);
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(_buffer->rowCount(), 0);
         g.insertRowFromToolbar();
         QCOMPARE(_buffer->rowCount(), 1);
-        QCOMPARE(_buffer->rowAt(0).cells, (QStringList { "", "" }));
+        QCOMPARE(_buffer->rowAt(0).cells(), (QStringList { "", "" }));
         QCOMPARE(g.displayModel()->rowCount(), 1);
     }
 
@@ -237,14 +237,14 @@ private Q_SLOTS:
         QTRY_VERIFY(editor());
         QTest::keyClick(editor(), Qt::Key_Escape);
         g.pasteText("x\ty\r\nz\tw\r\n");
-        QCOMPARE(_buffer->rowAt(1).cells, (QStringList { "4", "x", "y" }));
-        QCOMPARE(_buffer->rowAt(2).cells, (QStringList { "7", "z", "w" }));
+        QCOMPARE(_buffer->rowAt(1).cells(), (QStringList { "4", "x", "y" }));
+        QCOMPARE(_buffer->rowAt(2).cells(), (QStringList { "7", "z", "w" }));
         // At the last row only that row is written, never past the columns.
         table->setCurrentIndex(cell(2, 2));
         QTRY_VERIFY(editor());
         QTest::keyClick(editor(), Qt::Key_Escape);
         g.pasteText("p\tq\nr\ts");
-        QCOMPARE(_buffer->rowAt(2).cells, (QStringList { "7", "z", "p" }));
+        QCOMPARE(_buffer->rowAt(2).cells(), (QStringList { "7", "z", "p" }));
         QCOMPARE(_buffer->rowCount(), 3);
     }
 
@@ -339,7 +339,7 @@ private Q_SLOTS:
         QTRY_VERIFY(editor());
         QTest::keyClick(editor(), Qt::Key_Escape);
         g.pasteText("x\ty\tz");
-        QCOMPARE(_buffer->rowAt(0).cells, (QStringList { "z", "2", "x", "y" }));
+        QCOMPARE(_buffer->rowAt(0).cells(), (QStringList { "z", "2", "x", "y" }));
         _buffer->setCellById(idAt(0), 0, "1");
         _buffer->setCellById(idAt(0), 2, "3");
         _buffer->setCellById(idAt(0), 3, "4");

@@ -101,7 +101,7 @@ private Q_SLOTS:
         QTRY_VERIFY(editor());
         QTest::keyClick(editor(), Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), after);
-        QCOMPARE(_buffer->rowAt(1).cells, (QStringList { "3", "4" }));
+        QCOMPARE(_buffer->rowAt(1).cells(), (QStringList { "3", "4" }));
 
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(at(0, 0)).center());
         QTRY_VERIFY(editor());
@@ -229,7 +229,7 @@ private Q_SLOTS:
         };
         auto idOf = [&](const QString& name) {
             for (int r = 0; r < _buffer->rowCount(); ++r)
-                if (_buffer->rowAt(r).cells.at(0) == name)
+                if (_buffer->rowAt(r).cells().at(0) == name)
                     return _buffer->rowAt(r).id;
             return -1;
         };
@@ -445,7 +445,7 @@ private Q_SLOTS:
         QCOMPARE(g.nameBoxText(), QStringLiteral("A2"));
         editor()->selectAll();
         QTest::keyClicks(editor(), "pinned");
-        QCOMPARE(_buffer->rowAt(1).cells.at(0), QStringLiteral("pinned"));
+        QCOMPARE(_buffer->rowAt(1).cells().at(0), QStringLiteral("pinned"));
 
         // Escape closes it there; Enter opens it there again.
         QTest::keyClick(editor(), Qt::Key_Escape);
@@ -714,7 +714,7 @@ private Q_SLOTS:
         g.pasteText(clip);
         QStringList rows;
         for (int r = 0; r < _buffer->rowCount(); ++r)
-            rows << _buffer->rowAt(r).cells.join(QString());
+            rows << _buffer->rowAt(r).cells().join(QString());
         QCOMPARE(rows, table);
     }
 
