@@ -229,6 +229,59 @@ private Q_SLOTS:
         onboarding::clearClientOverride();
         QCOMPARE(static_cast<DioOnboardingTransport&>(*during.transport()).client(), &DioClient::instance());
     }
+    // A reply as the server sends it while one area is still being researched.
+    void readsARealisticReply()
+    {
+        Cards c;
+        c.transport->on(
+            "GET", "/onboarding/cards", Fake::json(200, Json::parse(R"({"status": "success", "data": {
+            "pickedAreas": ["reviews", "bookings"],
+            "warming": false, "researchPending": true,
+            "researching": {"areas": {"bookings": ["sources", "competitors"], "reviews": []}, "health": "running",
+                "since": "2026-12-27T09:00:00Z", "lastProgressAt": "2026-12-27T09:02:30.5Z"},
+            "planNote": {"summary": "Reviews are covered; bookings need a calendar.", "cadenceNote": "Hourly at first."},
+            "sharedRules": [{"id": "quiet-hours", "description": "No alerts at night", "severity": "routine"}],
+            "areas": [
+              {"key": "reviews", "title": "Reviews", "question": "Which review sites matter?",
+               "whatHappens": "You get a digest each morning.",
+               "rows": [
+                 {"rowId": "google-reviews", "label": "Google reviews", "state": "watching", "ticked": true,
+                  "sectionKey": "sites", "sectionLabel": "Review sites", "cadenceMinutes": 60,
+                  "cadenceOptions": [{"label": "Hourly", "value": 60}, {"label": "Daily", "value": 1440}],
+                  "verification": {"state": "verified"}},
+                 {"rowId": "practo", "label": "Practo", "state": "connect", "why": "Needs your login",
+                  "sectionKey": "sites", "verification": {"state": "failed", "reason": "Login required",
+                  "fix": {"kind": "connect", "provider": "practo"}}}],
+               "goals": [{"id": "g1", "title": "Keep a 4.5 rating", "selected": true}],
+               "decisions": [{"id": "reply-negative", "description": "Draft a reply to a bad review",
+                  "requiresApproval": true, "requiredByGoalIds": ["g1"],
+                  "actions": [{"label": "Draft reply", "actionType": "draft"}], "conditionDetail": "Rating of 2 or less"}],
+               "connect": [{"provider": "practo", "displayName": "Practo", "connected": false}]},
+              {"key": "bookings", "title": "Bookings", "warming": true, "thin": true, "rows": []}]}})")));
+        const CardsEnvelope e = runTask(c.api.getCards());
+        QCOMPARE(e.pickedAreas, QStringList({ "reviews", "bookings" }));
+        QVERIFY(e.researchPending);
+        QCOMPARE(
+            e.researching->kindsFor(QStringLiteral("bookings")), QStringList({ "sources", "competitors" }));
+        QCOMPARE(e.researching->health, ResearchHealth::running);
+        QCOMPARE(e.researching->lastProgressAt->time().msec(), 500);
+        QVERIFY(e.planNote->hasContent());
+        QCOMPARE(e.planNote->weakness, QString());
+        QCOMPARE(e.sharedRules.first().severity, std::optional<QString>(QStringLiteral("routine")));
+        QCOMPARE(e.areas.size(), 2);
+        const AreaCard& reviews = e.areas[0];
+        QCOMPARE(reviews.rows[0].cadenceOptions[1].value, 1440);
+        QCOMPARE(reviews.rows[0].verification->state, CardVerificationState::verified);
+        QCOMPARE(reviews.rows[1].verification->displayReason(),
+            QStringLiteral("Login required. Connect it on the previous step."));
+        QCOMPARE(reviews.actionableRows().size(), 1);
+        QCOMPARE(reviews.goals.first().title, QStringLiteral("Keep a 4.5 rating"));
+        QCOMPARE(reviews.decisions.first().actions.first().actionType,
+            std::optional<QString>(QStringLiteral("draft")));
+        QVERIFY(reviews.decisions.first().ticked);
+        QCOMPARE(reviews.connect.first().connected, std::optional<bool>(false));
+        QVERIFY(e.areas[1].warming && e.areas[1].thin);
+    }
 };
 
 VESK_TEST_MAIN(TstAreaCardsClient)

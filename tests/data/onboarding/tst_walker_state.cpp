@@ -170,6 +170,36 @@ private Q_SLOTS:
         QVERIFY(!substepCommittedByBeat(QStringLiteral("watch-plan")));
         QVERIFY(!substepCommittedByBeat(QStringLiteral("goals")));
     }
+    // A state as the server sends it in the middle of the research beat.
+    void readsARealisticState()
+    {
+        const WalkerState s = WalkerState::fromJson(Json::parse(R"({
+            "currentSubstep": {"moduleId": "research", "substepId": "market-position", "kind": "research",
+                "answerType": "text", "title": "Where you stand", "description": null,
+                "config": {"professionType": "clinic_owner", "pieceIndex": 2}},
+            "researchStatuses": {
+                "online-presence": {"status": "COMPLETED", "source": "web", "content": "Two listings found."},
+                "reviews": {"status": "SKIPPED", "source": "qa_interview", "content": null},
+                "market-position": {"status": "PENDING", "source": null}},
+            "progress": {"completed": 4, "total": 26},
+            "researchOutcome": "ok",
+            "personaSet": true,
+            "beatOrder": ["intro", "connect", "research", "module-picker", "footprint", "cards", "goal-proposal"],
+            "revisitableBeats": ["intro", "connect", "research"]})"));
+        QCOMPARE(describe(s),
+            QStringLiteral(
+                "research/market-position/research/text|4/26|persona|intro,connect,research,module-picker,"
+                "footprint,cards,goal-proposal|intro,connect,research|online-presence=COMPLETED(done),"
+                "reviews=SKIPPED(done)(interview),market-position=PENDING"));
+        QCOMPARE(s.currentSubstep->title, std::optional<QString>(QStringLiteral("Where you stand")));
+        QVERIFY(s.currentSubstep->config["pieceIndex"] == 2);
+        QCOMPARE(s.researchStatus(QStringLiteral("online-presence"))->content,
+            std::optional<QString>(QStringLiteral("Two listings found.")));
+        QVERIFY(!s.researchStatus(QStringLiteral("unknown")));
+        QCOMPARE(s.researchOutcome, std::optional<QString>(QStringLiteral("ok")));
+        QCOMPARE(s.previousBeatBefore(QStringLiteral("goal-proposal")),
+            std::optional<QString>(QStringLiteral("research")));
+    }
 };
 
 VESK_TEST_MAIN(TstWalkerState)
