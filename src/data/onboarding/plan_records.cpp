@@ -1,19 +1,45 @@
 #include "data/onboarding/plan_records.h"
 
-#include "data/onboarding/plan_reading.h"
-
-#include <QStringView>
-
-using plan_reading::exactTrue;
-using plan_reading::lenientList;
-using plan_reading::lenientObject;
-using plan_reading::lenientTexts;
-using plan_reading::listOf;
-using plan_reading::mapOnly;
-using plan_reading::texts;
-using plan_reading::truncated;
+#include "base/lenient_json.h"
 
 namespace {
+
+// The objects of a list, each read by T::fromJson; a failure names the
+// list's key.
+template<typename T> QList<T> readEach(const char* key, const QList<Json>& objects)
+{
+    QList<T> out;
+    out.reserve(objects.size());
+    for (const Json& object : objects)
+        out.append(json::within(key, [&] { return T::fromJson(object); }));
+    return out;
+}
+
+// A list skipping members of another kind; a value that is no list fails.
+template<typename T> QList<T> planList(const json::Reader& r, const char* key)
+{
+    return readEach<T>(key, r.objectList(key));
+}
+
+// The same, a value that is no list reading as none.
+template<typename T> QList<T> lenientPlanList(const json::Reader& r, const char* key)
+{
+    return readEach<T>(key, r.lenientObjectList(key));
+}
+
+// Commit results are read leniently: the commit went through, so a value of
+// another kind reads as its default instead of failing the call (a retry
+// would only meet "already committed").
+QString commitText(const Json& json, const char* key)
+{
+    return json::lenientString(json, key).value_or(QString());
+}
+
+qint64 commitCount(const Json& json, const char* key)
+{
+    const Json* value = json::find(json, key);
+    return value && value->is_number() ? lenient::integer(value).value_or(0) : 0;
+}
 
 Json textsJson(const QStringList& list)
 {
@@ -32,7 +58,7 @@ CadenceOption CadenceOption::fromJson(const Json& json)
     const json::Reader r(json);
     CadenceOption o;
     o.label = r.string("label");
-    o.value = truncated(r, "value", 360);
+    o.value = r.truncatedInteger("value", 360);
     return o;
 }
 
@@ -44,9 +70,9 @@ WatchTableRow WatchTableRow::fromJson(const Json& json)
     row.label = r.string("label");
     row.identifier = r.string("identifier");
     row.rationale = r.string("rationale");
-    row.defaultCadenceMinutes = truncated(r, "defaultCadenceMinutes", 360);
-    row.cadenceOptions = listOf<CadenceOption>(r, "cadenceOptions");
-    row.forGoalIds = texts(r, "forGoalIds");
+    row.defaultCadenceMinutes = r.truncatedInteger("defaultCadenceMinutes", 360);
+    row.cadenceOptions = planList<CadenceOption>(r, "cadenceOptions");
+    row.forGoalIds = r.textList("forGoalIds");
     return row;
 }
 
@@ -57,7 +83,7 @@ WatchPlanSection WatchPlanSection::fromJson(const Json& json)
     s.key = r.string("key");
     s.title = r.string("title");
     s.kind = r.string("kind");
-    s.rows = listOf<WatchTableRow>(r, "rows");
+    s.rows = planList<WatchTableRow>(r, "rows");
     return s;
 }
 
@@ -82,10 +108,10 @@ WatchPlanResponse WatchPlanResponse::fromJson(const Json& json)
     if (r.string("status", plan.status) == u"ready")
         plan.status = QStringLiteral("ready");
     if (plan.isReady()) {
-        plan.sections = listOf<WatchPlanSection>(r, "sections");
-        plan.automatic = listOf<AutomaticRow>(r, "automatic");
+        plan.sections = planList<WatchPlanSection>(r, "sections");
+        plan.automatic = planList<AutomaticRow>(r, "automatic");
     }
-    plan.failures = listOf<WatchPlanFailure>(r, "failures");
+    plan.failures = planList<WatchPlanFailure>(r, "failures");
     if (plan.isReady()) {
         plan.timezone = r.optString("timezone");
         plan.timezoneRegionLabel = r.optString("timezoneRegionLabel");
@@ -107,8 +133,7 @@ Json WatchPlanCommitRow::toJson() const
 
 WatchPlanCommitResult WatchPlanCommitResult::fromJson(const Json& json)
 {
-    const json::Reader r(json);
-    return { r.string("committedAt"), r.optString("activatedAt") };
+    return { commitText(json, "committedAt"), json::lenientString(json, "activatedAt") };
 }
 
 // ---- Tracking plan ----
@@ -116,7 +141,7 @@ WatchPlanCommitResult WatchPlanCommitResult::fromJson(const Json& json)
 CadenceChoice CadenceChoice::fromJson(const Json& json)
 {
     const json::Reader r(json);
-    return { r.string("label"), truncated(r, "value", 0) };
+    return { r.string("label"), r.truncatedInteger("value", 0) };
 }
 
 TrackingConnectProvider TrackingConnectProvider::fromJson(const Json& json)
@@ -132,8 +157,8 @@ TrackingRow TrackingRow::watchRowFromJson(const Json& json)
     row.rowId = r.string("rowId");
     row.source = r.string("source");
     row.identifier = r.optString("identifier");
-    row.cadenceMinutes = plan_reading::optTruncated(r, "cadenceMinutes");
-    row.cadenceOptions = listOf<CadenceChoice>(r, "cadenceOptions");
+    row.cadenceMinutes = r.optTruncatedInteger("cadenceMinutes");
+    row.cadenceOptions = planList<CadenceChoice>(r, "cadenceOptions");
     row.why = r.string("why");
     row.ticked = r.boolean("ticked", true);
     row.automatic = r.boolean("automatic", false);
@@ -161,24 +186,24 @@ TrackingSectionDto TrackingSectionDto::fromJson(const Json& json)
     TrackingSectionDto s;
     s.key = r.string("key");
     s.title = r.string("title");
-    const Json helpsWith = r.object("helpsWith");
-    const json::Reader help(helpsWith);
-    s.line = help.string("line");
-    (void)help.stringList("goalIds");
+    json::within("helpsWith", [&] {
+        const Json helpsWith = r.object("helpsWith");
+        const json::Reader help(helpsWith);
+        s.line = help.string("line");
+        (void)help.stringList("goalIds");
+    });
     if (r.has("connect")) {
-        const Json connect = r.object("connect");
-        const json::Reader c(connect);
-        s.mode = c.optString("mode");
-        s.providers = listOf<TrackingConnectProvider>(c, "providers");
+        json::within("connect", [&] {
+            const Json connect = r.object("connect");
+            const json::Reader c(connect);
+            s.mode = c.optString("mode");
+            s.providers = planList<TrackingConnectProvider>(c, "providers");
+        });
     }
-    if (const Json* rows = r.raw("rows")) {
-        if (!rows->is_array())
-            throw json::TypeError("rows", "array", *rows);
-        for (const Json& row : *rows) {
-            if (row.is_object())
-                s.rows.append(
-                    s.isDates() ? TrackingRow::dateRowFromJson(row) : TrackingRow::watchRowFromJson(row));
-        }
+    for (const Json& row : r.objectList("rows")) {
+        s.rows.append(json::within("rows", [&] {
+            return s.isDates() ? TrackingRow::dateRowFromJson(row) : TrackingRow::watchRowFromJson(row);
+        }));
     }
     return s;
 }
@@ -194,27 +219,28 @@ TrackingPlanResponse TrackingPlanResponse::fromJson(const Json& json)
 {
     const json::Reader r(json);
     TrackingPlanResponse plan;
-    const Json timezone = r.object("timezone");
-    const json::Reader tz(timezone);
-    plan.label = tz.string("label");
-    plan.iana = tz.string("iana", plan.iana);
-    plan.sections = listOf<TrackingSectionDto>(r, "sections");
-    plan.catalog = listOf<TrackingCatalogEntry>(r, "catalog");
-    plan.warming = exactTrue(r, "warming");
+    json::within("timezone", [&] {
+        const Json timezone = r.object("timezone");
+        const json::Reader tz(timezone);
+        plan.label = tz.string("label");
+        plan.iana = tz.string("iana", plan.iana);
+    });
+    plan.sections = planList<TrackingSectionDto>(r, "sections");
+    plan.catalog = planList<TrackingCatalogEntry>(r, "catalog");
+    plan.warming = r.exactTrue("warming");
     return plan;
 }
 
 TrackingPlanCommitResult TrackingPlanCommitResult::fromJson(const Json& json)
 {
-    const json::Reader r(json);
     TrackingPlanCommitResult result;
-    result.watchRowsCommitted = truncated(r, "watchRowsCommitted", 0);
-    result.datesConfirmed = truncated(r, "datesConfirmed", 0);
-    result.datesAdded = truncated(r, "datesAdded", 0);
-    result.subjectsPicked = truncated(r, "subjectsPicked", 0);
-    result.subjectsCustom = truncated(r, "subjectsCustom", 0);
-    result.connectSkipped = r.stringList("connectSkipped");
-    result.committedAt = r.string("committedAt");
+    result.watchRowsCommitted = commitCount(json, "watchRowsCommitted");
+    result.datesConfirmed = commitCount(json, "datesConfirmed");
+    result.datesAdded = commitCount(json, "datesAdded");
+    result.subjectsPicked = commitCount(json, "subjectsPicked");
+    result.subjectsCustom = commitCount(json, "subjectsCustom");
+    result.connectSkipped = json::Reader(json).lenientTextList("connectSkipped");
+    result.committedAt = commitText(json, "committedAt");
     return result;
 }
 
@@ -227,7 +253,7 @@ RulesPlanFlagRow RulesPlanFlagRow::fromJson(const Json& json)
     row.key = r.string("key");
     row.condition = r.string("condition");
     row.matters = r.string("matters", row.matters);
-    row.streams = texts(r, "streams");
+    row.streams = r.textList("streams");
     row.action = r.string("action");
     row.selected = r.boolean("selected", true);
     return row;
@@ -251,7 +277,7 @@ RulesPlanSkipRow RulesPlanSkipRow::fromJson(const Json& json)
     RulesPlanSkipRow row;
     row.key = r.string("key");
     row.condition = r.string("condition");
-    row.streams = texts(r, "streams");
+    row.streams = r.textList("streams");
     row.selected = r.boolean("selected", true);
     return row;
 }
@@ -270,10 +296,10 @@ RulesPlanData RulesPlanData::fromJson(const Json& json)
 {
     const json::Reader r(json);
     RulesPlanData plan;
-    plan.floorLabels = texts(r, "floorLabels");
-    plan.flag = listOf<RulesPlanFlagRow>(r, "flag");
-    plan.skip = listOf<RulesPlanSkipRow>(r, "skip");
-    plan.judgeText = json::Reader(lenientObject(r, "judge")).string("text");
+    plan.floorLabels = r.textList("floorLabels");
+    plan.flag = planList<RulesPlanFlagRow>(r, "flag");
+    plan.skip = planList<RulesPlanSkipRow>(r, "skip");
+    plan.judgeText = json::Reader(r.lenientObject("judge")).string("text");
     plan.committedAt = r.optString("committedAt");
     plan.degraded = r.boolean("degraded", false);
     plan.generating = r.boolean("generating", false);
@@ -282,12 +308,7 @@ RulesPlanData RulesPlanData::fromJson(const Json& json)
 
 CommitRulesPlanResult CommitRulesPlanResult::fromJson(const Json& json)
 {
-    const json::Reader r(json);
-    (void)texts(r, "decisionIds");
-    (void)truncated(r, "flagMinted", 0);
-    (void)truncated(r, "skipMinted", 0);
-    (void)r.boolean("judgeMinted", false);
-    return { r.string("committedAt") };
+    return { commitText(json, "committedAt") };
 }
 
 // ---- Decisions plan ----
@@ -306,11 +327,13 @@ DecisionsPlanResponse DecisionsPlanResponse::fromJson(const Json& json)
 {
     const json::Reader r(json);
     DecisionsPlanResponse plan;
-    const Json floor = r.object("floor");
-    const json::Reader f(floor);
-    plan.label = f.string("label");
-    plan.items = f.stringList("items");
-    plan.groups = listOf<DecisionGroupDto>(r, "groups");
+    json::within("floor", [&] {
+        const Json floor = r.object("floor");
+        const json::Reader f(floor);
+        plan.label = f.string("label");
+        plan.items = f.stringList("items");
+    });
+    plan.groups = planList<DecisionGroupDto>(r, "groups");
     plan.judgeText = r.string("judgeText");
     plan.committedAt = r.optString("committedAt");
     plan.degraded = r.boolean("degraded", false);
@@ -321,12 +344,11 @@ DecisionsPlanResponse DecisionsPlanResponse::fromJson(const Json& json)
 
 DecisionsPlanCommitResult DecisionsPlanCommitResult::fromJson(const Json& json)
 {
-    const json::Reader r(json);
     DecisionsPlanCommitResult result;
-    result.committedAt = r.string("committedAt");
-    result.decisionIds = r.stringList("decisionIds");
-    result.minted = truncated(r, "minted", 0);
-    result.skipped = truncated(r, "skipped", 0);
+    result.committedAt = commitText(json, "committedAt");
+    result.decisionIds = json::Reader(json).lenientTextList("decisionIds");
+    result.minted = commitCount(json, "minted");
+    result.skipped = commitCount(json, "skipped");
     return result;
 }
 
@@ -345,13 +367,13 @@ ConnectionPlanRow ConnectionPlanRow::fromJson(const Json& json)
     row.provider = r.string("provider");
     row.displayName = r.string("displayName");
     row.why = r.string("why");
-    row.forGoalIds = texts(r, "forGoalIds");
-    if (const std::optional<Json> via = mapOnly(r, "connectVia"))
-        row.connectVia = ConnectVia::fromJson(*via);
+    row.forGoalIds = r.textList("forGoalIds");
+    if (const std::optional<Json> via = r.objectIfMap("connectVia"))
+        row.connectVia = json::within("connectVia", [&] { return ConnectVia::fromJson(*via); });
     row.setupRoute = r.optString("setupRoute");
-    row.assisted = exactTrue(r, "assisted");
+    row.assisted = r.exactTrue("assisted");
     row.assistedCategory = r.optString("assistedCategory");
-    row.requested = exactTrue(r, "requested");
+    row.requested = r.exactTrue("requested");
     (void)r.optString("maturity");
     return row;
 }
@@ -366,13 +388,14 @@ ConnectionPlanResponse ConnectionPlanResponse::fromJson(const Json& json)
 {
     const json::Reader r(json);
     ConnectionPlanResponse plan;
-    const json::Reader buckets(lenientObject(r, "buckets"));
-    plan.connected = lenientList<ConnectionPlanRow>(buckets, "connected");
-    plan.needed = lenientList<ConnectionPlanRow>(buckets, "needed");
-    plan.optional = lenientList<ConnectionPlanRow>(buckets, "optional");
-    plan.noConnectionNeeded = lenientList<NoConnectionNeededEntry>(r, "noConnectionNeeded");
+    const Json bucketsObject = r.lenientObject("buckets");
+    const json::Reader buckets(bucketsObject);
+    plan.connected = lenientPlanList<ConnectionPlanRow>(buckets, "connected");
+    plan.needed = lenientPlanList<ConnectionPlanRow>(buckets, "needed");
+    plan.optional = lenientPlanList<ConnectionPlanRow>(buckets, "optional");
+    plan.noConnectionNeeded = lenientPlanList<NoConnectionNeededEntry>(r, "noConnectionNeeded");
     plan.derivedAt = r.string("derivedAt");
-    plan.degraded = exactTrue(r, "degraded");
+    plan.degraded = r.exactTrue("degraded");
     return plan;
 }
 
@@ -392,8 +415,7 @@ Json ConnectionPlanAck::toJson() const
 
 ConnectionPlanAckResult ConnectionPlanAckResult::fromJson(const Json& json)
 {
-    const json::Reader r(json);
-    return { r.string("ackedAt") };
+    return { commitText(json, "ackedAt") };
 }
 
 // ---- Plan sheets ----
@@ -407,8 +429,8 @@ PlanSheetRow PlanSheetRow::fromJson(const Json& json)
     row.label = r.string("label");
     if (const Json* value = r.raw("value"))
         row.value = *value;
-    row.params = mapOnly(r, "params");
-    row.editableKeys = lenientTexts(r, "editableKeys");
+    row.params = r.objectIfMap("params");
+    row.editableKeys = r.lenientTextList("editableKeys");
     return row;
 }
 
@@ -431,7 +453,7 @@ PlanSheetQuestion PlanSheetQuestion::fromJson(const Json& json)
     q.key = r.string("key");
     q.label = r.string("label");
     q.kind = r.string("kind", q.kind);
-    q.options = lenientTexts(r, "options");
+    q.options = r.lenientTextList("options");
     q.answer = r.optString("answer");
     return q;
 }
@@ -453,10 +475,10 @@ PlanSheet PlanSheet::fromJson(const Json& json)
     sheet.sheetId = r.string("sheetId");
     sheet.templateName = r.string("template", sheet.templateName);
     sheet.title = r.string("title");
-    sheet.goalIds = texts(r, "goalIds");
-    sheet.rows = lenientList<PlanSheetRow>(r, "rows");
-    sheet.questions = lenientList<PlanSheetQuestion>(r, "questions");
-    sheet.approved = exactTrue(r, "approved");
+    sheet.goalIds = r.textList("goalIds");
+    sheet.rows = lenientPlanList<PlanSheetRow>(r, "rows");
+    sheet.questions = lenientPlanList<PlanSheetQuestion>(r, "questions");
+    sheet.approved = r.exactTrue("approved");
     sheet.approvedAt = r.optString("approvedAt");
     (void)r.optString("strategyId");
     return sheet;
@@ -466,18 +488,16 @@ PlanSheetsResponse PlanSheetsResponse::fromJson(const Json& json)
 {
     const json::Reader r(json);
     PlanSheetsResponse response;
-    response.sheets = lenientList<PlanSheet>(r, "sheets");
+    response.sheets = lenientPlanList<PlanSheet>(r, "sheets");
     response.generatedAt = r.string("generatedAt");
-    response.degraded = exactTrue(r, "degraded");
+    response.degraded = r.exactTrue("degraded");
     response.generating = r.optString("status") == QStringLiteral("generating");
     return response;
 }
 
 PlanSheetApproveResult PlanSheetApproveResult::fromJson(const Json& json)
 {
-    const json::Reader r(json);
-    (void)r.optString("sheetId");
-    return { r.string("approvedAt") };
+    return { commitText(json, "approvedAt") };
 }
 
 // ---- Review plan and activation ----
@@ -501,20 +521,24 @@ ReviewMoments ReviewMoments::fromJson(const Json& json)
 {
     const json::Reader r(json);
     ReviewMoments m;
-    m.morningNote = exactTrue(r, "morningNote");
-    if (const std::optional<Json> weekly = mapOnly(r, "weeklyReview")) {
-        const json::Reader w(*weekly);
-        m.weeklyReview.day = w.string("day", m.weeklyReview.day);
-        m.weeklyReview.enabled = exactTrue(w, "enabled");
-        m.weeklyReview.goalCount = w.integer("goalCount", 0);
+    m.morningNote = r.exactTrue("morningNote");
+    if (const std::optional<Json> weekly = r.objectIfMap("weeklyReview")) {
+        json::within("weeklyReview", [&] {
+            const json::Reader w(*weekly);
+            m.weeklyReview.day = w.string("day", m.weeklyReview.day);
+            m.weeklyReview.enabled = w.exactTrue("enabled");
+            m.weeklyReview.goalCount = w.integer("goalCount", 0);
+        });
     }
-    if (const std::optional<Json> monthly = mapOnly(r, "monthly")) {
-        const json::Reader mo(*monthly);
-        m.monthly.enabled = exactTrue(mo, "enabled");
-        m.monthly.goalCount = mo.integer("goalCount", 0);
+    if (const std::optional<Json> monthly = r.objectIfMap("monthly")) {
+        json::within("monthly", [&] {
+            const json::Reader mo(*monthly);
+            m.monthly.enabled = mo.exactTrue("enabled");
+            m.monthly.goalCount = mo.integer("goalCount", 0);
+        });
     }
-    m.contentDraftDays = lenientTexts(json::Reader(lenientObject(r, "contentDrafts")), "days");
-    m.instantAlerts = exactTrue(r, "instantAlerts");
+    m.contentDraftDays = json::Reader(r.lenientObject("contentDrafts")).lenientTextList("days");
+    m.instantAlerts = r.exactTrue("instantAlerts");
     return m;
 }
 
@@ -548,15 +572,15 @@ ReviewPlanResponse ReviewPlanResponse::fromJson(const Json& json)
 {
     const json::Reader r(json);
     ReviewPlanResponse plan;
-    plan.rows = lenientList<ReviewPlanRow>(r, "rows");
-    if (const std::optional<Json> moments = mapOnly(r, "moments"))
-        plan.moments = ReviewMoments::fromJson(*moments);
-    plan.blockers = lenientTexts(r, "blockers");
-    plan.activated = exactTrue(r, "activated");
+    plan.rows = lenientPlanList<ReviewPlanRow>(r, "rows");
+    if (const std::optional<Json> moments = r.objectIfMap("moments"))
+        plan.moments = json::within("moments", [&] { return ReviewMoments::fromJson(*moments); });
+    plan.blockers = r.lenientTextList("blockers");
+    plan.activated = r.exactTrue("activated");
     plan.activatedAt = r.optString("activatedAt");
-    plan.activating = exactTrue(r, "activating");
+    plan.activating = r.exactTrue("activating");
     plan.activationError = r.optString("activationError");
-    plan.failed = lenientList<ActivateFailure>(r, "failed");
+    plan.failed = lenientPlanList<ActivateFailure>(r, "failed");
     return plan;
 }
 
@@ -564,9 +588,9 @@ ActivateResult ActivateResult::fromJson(const Json& json)
 {
     const json::Reader r(json);
     ActivateResult result;
-    result.activated = exactTrue(r, "activated");
+    result.activated = r.exactTrue("activated");
     result.activatedAt = r.string("activatedAt");
-    result.failed = lenientList<ActivateFailure>(json::Reader(lenientObject(r, "results")), "failed");
+    result.failed = lenientPlanList<ActivateFailure>(json::Reader(r.lenientObject("results")), "failed");
     return result;
 }
 
@@ -592,8 +616,8 @@ RowPatchResult RowPatchResult::fromJson(const Json& json)
 {
     const json::Reader r(json);
     RowPatchResult result;
-    result.patched = lenientObject(r, "patched");
-    result.previous = lenientObject(r, "previous");
+    result.patched = r.lenientObject("patched");
+    result.previous = r.lenientObject("previous");
     result.summary = r.string("summary");
     return result;
 }
@@ -624,11 +648,7 @@ StartSessionResult StartSessionResult::fromJson(const Json& json)
 
 // ---- Brand kit ----
 
-BrandKitAckResult BrandKitAckResult::fromJson(const Json& json)
+BrandKitAckResult BrandKitAckResult::fromJson(const Json&)
 {
-    const json::Reader r(json);
-    (void)r.optString("submittedAt");
-    (void)r.boolean("skipped", false);
-    (void)r.optString("brandKitId");
     return {};
 }

@@ -15,7 +15,9 @@
 // rewrites, strategize, brand kit). Every reader takes one JSON object:
 // absent or null keys give the defaults written beside the fields, a key
 // holding a value of another kind throws json::TypeError naming it, except
-// where a field is said to be lenient.
+// where a field is said to be lenient. The results of commits, approvals and
+// acknowledgements are read leniently throughout: the call went through, so
+// a value of another kind reads as its default rather than failing it.
 
 // ---- Watch plan ----
 
@@ -200,8 +202,6 @@ struct RulesPlanData {
     static RulesPlanData fromJson(const Json& json);
 };
 
-// "decisionIds", "flagMinted", "skipMinted" and "judgeMinted" are checked,
-// not kept.
 struct CommitRulesPlanResult {
     QString committedAt;
     static CommitRulesPlanResult fromJson(const Json& json);
@@ -336,7 +336,6 @@ struct PlanSheetsResponse {
     static PlanSheetsResponse fromJson(const Json& json);
 };
 
-// "sheetId" is checked, "approved" read and dropped.
 struct PlanSheetApproveResult {
     QString approvedAt;
     static PlanSheetApproveResult fromJson(const Json& json);
@@ -456,8 +455,7 @@ struct StartSessionResult {
 
 // ---- Brand kit ----
 
-// Nothing callers read; "submittedAt", "skipped" and "brandKitId" are
-// checked, not kept.
+// Nothing callers read.
 struct BrandKitAckResult {
     static BrandKitAckResult fromJson(const Json& json);
 };

@@ -357,6 +357,28 @@ private Q_SLOTS:
         QCOMPARE(done.conversationId, std::optional<QString>(u"c1"_qs));
     }
 
+    // A commit that went through is not turned into a failure by a value of
+    // another kind in its result.
+    void commitResultsReadLeniently()
+    {
+        const TrackingPlanCommitResult tracking = TrackingPlanCommitResult::fromJson(parse(R"({
+            "watchRowsCommitted": 3.7, "datesConfirmed": "2", "connectSkipped": ["x", 1, "y"], "committedAt": 5})"));
+        QCOMPARE(tracking.watchRowsCommitted, 3);
+        QCOMPARE(tracking.datesConfirmed, 0);
+        QCOMPARE(tracking.connectSkipped, QStringList({ u"x"_qs, u"y"_qs }));
+        QCOMPARE(tracking.committedAt, QString());
+        const DecisionsPlanCommitResult decisions = DecisionsPlanCommitResult::fromJson(
+            parse(R"({"decisionIds": "d1", "minted": "many", "skipped": 2})"));
+        QVERIFY(decisions.decisionIds.isEmpty());
+        QCOMPARE(decisions.minted, 0);
+        QCOMPARE(decisions.skipped, 2);
+        QCOMPARE(WatchPlanCommitResult::fromJson(parse(R"({"committedAt": "t", "activatedAt": true})"))
+                     .activatedAt,
+            std::nullopt);
+        QCOMPARE(PlanSheetApproveResult::fromJson(parse(R"({"approvedAt": "t2", "sheetId": 4})")).approvedAt,
+            u"t2"_qs);
+    }
+
     // A present value of another kind fails the whole read, also for keys
     // that are checked but not kept.
     void aValueOfTheWrongKindFailsTheRead_data()
@@ -371,10 +393,6 @@ private Q_SLOTS:
             [] { AutomaticRow::fromJson(Json::parse(R"({"label": "a", "provider": 1})")); });
         QTest::newRow("strict text list") << Read(
             [] { DecisionsPlanResponse::fromJson(Json::parse(R"({"floor": {"items": ["a", 2]}})")); });
-        QTest::newRow("commit counts skipped as texts") << Read([] {
-            TrackingPlanCommitResult::fromJson(
-                Json::parse(R"({"watchRowsCommitted": 3, "connectSkipped": ["x", 1]})"));
-        });
         QTest::newRow("whole number") << Read([] {
             ReviewPlanResponse::fromJson(Json::parse(R"({"moments": {"weeklyReview": {"goalCount": 2.5}}})"));
         });
@@ -386,13 +404,21 @@ private Q_SLOTS:
             [] { TrackingPlanResponse::fromJson(Json::parse(R"({"sections": [{"rows": [{"why": 1}]}]})")); });
         QTest::newRow("goal entry") << Read(
             [] { StrategizeGoalEntry::fromJson(Json::parse(R"({"strategyId": 9})")); });
-        QTest::newRow("brand kit") << Read(
-            [] { BrandKitAckResult::fromJson(Json::parse(R"({"skipped": "true"})")); });
     }
     void aValueOfTheWrongKindFailsTheRead()
     {
         QFETCH(Read, read);
         QVERIFY_THROWS_EXCEPTION(json::TypeError, read());
+    }
+
+    void aFailureDeepInAPlanNamesItsPath()
+    {
+        try {
+            TrackingPlanResponse::fromJson(parse(R"({"sections": [{"key": "a"}, {"rows": [{"why": 1}]}]})"));
+            QFAIL("the read went through");
+        } catch (const json::TypeError& e) {
+            QCOMPARE(QString::fromStdString(e.key()), u"sections.rows.why"_qs);
+        }
     }
 };
 
