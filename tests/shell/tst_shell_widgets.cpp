@@ -633,8 +633,11 @@ private slots:
         QTRY_COMPARE(host->height(), before);
         ModalPresence::instance().enter();
         QTRY_VERIFY(!host->isVisible());
+        const int shellHeight = shell->height();
         frame->resize(size.width(), size.height() - 80);
-        QTest::qWait(100);
+        // The shell takes the new size while the composer is hidden.
+        QTRY_COMPARE(shell->height(), shellHeight - 80);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         ModalPresence::instance().exit();
         QTRY_VERIFY(host->isVisible() && host->showsSurface());
         QTRY_COMPARE(host->height(), before);
