@@ -11,10 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -171,7 +171,9 @@ private Q_SLOTS:
     {
         panel().resetForTesting();
         panel().setIOForTesting(std::nullopt);
-        QTest::qWait(1);
+        // What the reset posted (deferred deletions included) runs before the fixture goes.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         _f.reset();
     }
 
