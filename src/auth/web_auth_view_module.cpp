@@ -102,6 +102,8 @@ public:
         resize(520, 720);
     }
 
+    ~WebEngineAuthView() override { releaseView(); }
+
     void open(const WebAuthRequest& request, Done done) override
     {
         _done = std::move(done);

@@ -60,23 +60,30 @@ struct PageLoad {
 
 // A widget holding one engine view over one page of its own profile: the
 // profile refuses every download, the view fills the widget, and the page
-// goes before its profile. A view that wants to know how its loads end
-// calls watchLoads.
+// goes before its profile (releaseView). A view that wants to know how its
+// loads end calls watchLoads.
 class EngineView : public QWidget {
 public:
     explicit EngineView(QWidget* parent, Qt::WindowFlags flags = {})
         : QWidget(parent, flags)
     { }
 
-    ~EngineView() override
-    {
-        _loadEnded = {};
-        // The page must go before its profile.
-        delete _view;
-        delete _profile;
-    }
+    ~EngineView() override { releaseView(); }
 
 protected:
+    // Deletes the view, its page and the profile (the page must go before its
+    // profile). A derived view calls it first in its own destructor, so that
+    // what the page says on its way out finds the derived view whole.
+    void releaseView()
+    {
+        _loadEnded = {};
+        delete _view;
+        _view = nullptr;
+        _page = nullptr;
+        delete _profile;
+        _profile = nullptr;
+    }
+
     // Takes `profile` (a child of this widget) and the page `makePage`
     // creates for it with the view as its parent, and shows that page.
     template<typename Page, typename MakePage> Page* setUpView(QWebEngineProfile* profile, MakePage makePage)
@@ -94,7 +101,6 @@ protected:
         return page;
     }
 
-    QWebEngineProfile* profile() const { return _profile; }
     QWebEngineView* view() const { return _view; }
 
     // Runs `script` on the page; `done` gets its result unless this view

@@ -127,7 +127,11 @@ public:
         });
     }
 
-    ~WebEngineArtifactView() override { _settled = {}; }
+    ~WebEngineArtifactView() override
+    {
+        _settled = {};
+        releaseView();
+    }
 
     QWidget* widget() override { return this; }
 

@@ -73,7 +73,11 @@ public:
         });
     }
 
-    ~WebEngineCameraView() override { _settled = {}; }
+    ~WebEngineCameraView() override
+    {
+        _settled = {};
+        releaseView();
+    }
 
     QWidget* widget() override { return this; }
 
