@@ -671,7 +671,10 @@ private slots:
         QTRY_VERIFY(host->showsSurface() && host->isVisible());
         ZoomProvider::instance().reset();
         for (int step = 0; step <= 12; ++step) {
-            QTest::qWait(60);
+            // The zoomed layout lands, and the composer is placed after it.
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
             const QRect placed(host->mapTo(frame.get(), QPoint(0, 0)), host->size());
             QVERIFY2(frame->rect().contains(placed),
                 qPrintable(QStringLiteral("zoom %1: composer at %2,%3 %4x%5 in a %6x%7 window")
