@@ -2,15 +2,12 @@
 // WebAuthWindow on the first web sign-in.
 
 #include "auth/web_auth_view.h"
+#include "platform/web_engine/web_engine_view.h"
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QPointer>
-#include <QQuickWindow>
 #include <QSet>
 #include <QTimer>
-#include <QVBoxLayout>
-#include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
@@ -19,17 +16,12 @@
 #include <QWebEngineView>
 #include <QWidget>
 
-#include <unistd.h>
-
 namespace {
 
-// Runs when the module is loaded, before the web engine starts: the views
-// draw with the software scene graph (and the engine composes its pages
-// without OpenGL), so that the first view does not turn the window it is
-// placed in into an OpenGL window, which re-creates the native window.
+// Runs when the module is loaded, before the web engine starts.
 void useSoftwareSceneGraph()
 {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    web_view_module::useSoftwareSceneGraph();
 }
 Q_CONSTRUCTOR_FUNCTION(useSoftwareSceneGraph)
 
@@ -45,8 +37,7 @@ bool isBrowsable(const QUrl& url)
 // and a scheme is registered only before the first profile exists.
 void prepareProcess(const QString& callbackScheme)
 {
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    web_view_module::prepareProcess();
     const QByteArray name = callbackScheme.toLower().toLatin1();
     if (name.isEmpty() || !QWebEngineUrlScheme::schemeByName(name).name().isEmpty())
         return;
@@ -101,22 +92,17 @@ Q_SIGNALS:
     void callbackReached(const QUrl& url);
 };
 
-class WebEngineAuthView : public QWidget, public WebAuthView {
+class WebEngineAuthView : public web_view_module::EngineView, public WebAuthView {
     Q_OBJECT
 public:
     WebEngineAuthView()
-        : QWidget(nullptr, Qt::Window)
+        : EngineView(nullptr, Qt::Window)
     {
         setWindowModality(Qt::ApplicationModal);
         resize(520, 720);
     }
 
-    ~WebEngineAuthView() override
-    {
-        // The page must go before its profile.
-        delete _view;
-        delete _profile;
-    }
+    ~WebEngineAuthView() override { releaseView(); }
 
     void open(const WebAuthRequest& request, Done done) override
     {
@@ -124,29 +110,26 @@ public:
         setWindowTitle(request.windowTitle);
         prepareProcess(request.callbackScheme);
 
-        _profile = new QWebEngineProfile(QStringLiteral("vesk-auth"), this);
-        _profile->setPersistentStoragePath(request.dataFolder);
-        _profile->setCachePath(QDir(request.dataFolder).filePath(QStringLiteral("cache")));
-        connect(_profile, &QWebEngineProfile::downloadRequested, this,
-            [](QWebEngineDownloadRequest* download) { download->cancel(); });
-        auto* handler = new CallbackSchemeHandler(_profile);
-        _profile->installUrlSchemeHandler(request.callbackScheme.toLower().toLatin1(), handler);
+        auto* profile = new QWebEngineProfile(QStringLiteral("vesk-auth"), this);
+        profile->setPersistentStoragePath(request.dataFolder);
+        profile->setCachePath(QDir(request.dataFolder).filePath(QStringLiteral("cache")));
+        auto* handler = new CallbackSchemeHandler(profile);
+        profile->installUrlSchemeHandler(request.callbackScheme.toLower().toLatin1(), handler);
         connect(handler, &CallbackSchemeHandler::callbackReached, this,
             [this](const QUrl& url) { finish(Ending::callback, url); });
 
-        _view = new QWebEngineView(this);
-        auto* page = new CallbackPage(_profile, request.callbackScheme, _view);
-        connect(page, &CallbackPage::callbackReached, this,
-            [this](const QUrl& url) { finish(Ending::callback, url); });
-        _view->setPage(page);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(_view);
+        const QString scheme = request.callbackScheme;
+        setUpView<CallbackPage>(profile, [this, profile, scheme](QWebEngineView* engineView) {
+            auto* page = new CallbackPage(profile, scheme, engineView);
+            connect(page, &CallbackPage::callbackReached, this,
+                [this](const QUrl& url) { finish(Ending::callback, url); });
+            return page;
+        });
 
         QTimer::singleShot(request.timeout, this, [this] { finish(Ending::timedOut); });
         show();
         activateWindow();
-        _view->load(request.address);
+        view()->load(request.address);
     }
 
 protected:
@@ -166,8 +149,6 @@ private:
         done(ending, callback);
     }
 
-    QWebEngineProfile* _profile = nullptr;
-    QWebEngineView* _view = nullptr;
     Done _done;
 };
 

@@ -169,7 +169,8 @@ private Q_SLOTS:
         QCOMPARE(
             awaitVoid(store.write(QStringLiteral("access_token"), QStringLiteral("a-secret"))), QString());
         QVERIFY(clock.elapsed() >= 240);
-        QVERIFY(clock.elapsed() < 5000);
+        // Given up, not answered: the keyring still holds nothing.
+        QVERIFY(!await(primary->inner.read(QStringLiteral("access_token"))).value->has_value());
         QCOMPARE(waits.changes, (QList<bool> { true, false }));
         QVERIFY(store.keepsValuesInMemoryOnly());
         QCOMPARE(

@@ -601,7 +601,10 @@ private slots:
         QCOMPARE(buttons.size(), 2);
         QCOMPARE(buttons.at(0)->toolTip(), QStringLiteral("Expand to full window"));
         QCOMPARE(buttons.at(1)->toolTip(), QStringLiteral("Close Nuvoro Vesk"));
-        QTest::qWait(100); // the composer settles its height once laid out
+        // The composer settles its height once laid out.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
         const QSize window = page.size();
         QTest::mouseClick(buttons.at(0), Qt::LeftButton); // not in compact mode: nothing
         QCoreApplication::processEvents();

@@ -105,7 +105,7 @@ private:
     {
         AppSidebar* sidebar = makeSidebar(tick);
         [[maybe_unused]] bool loaded = fakeWaitFor([&] { return !sidebar->isLoading(); });
-        QTest::qWait(1); // the first route check runs after the frame
+        QCoreApplication::processEvents(); // the first route check runs after the frame
         return sidebar;
     }
 
@@ -123,7 +123,7 @@ private:
     {
         QVERIFY(waitForRequests(requests));
         QVERIFY(fakeWaitFor([&] { return !sidebar->isLoading(); }));
-        QTest::qWait(30);
+        QCoreApplication::processEvents(); // what the finished load queued runs
     }
     void resume()
     {
@@ -168,7 +168,9 @@ private slots:
     {
         delete _sidebar;
         _window.reset();
-        QTest::qWait(1);
+        // What the teardown posted (deferred deletions included) runs before the next test.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void cleanupTestCase()
@@ -219,7 +221,7 @@ private slots:
         QVERIFY(!sidebar->hasMore());
         // The last page was reached: scrolling to the end again asks for nothing.
         bar->setValue(0);
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // what the first move queued runs
         bar->setValue(bar->maximum());
         QVERIFY(noRequestAfter(3));
     }
@@ -272,7 +274,7 @@ private slots:
         QCOMPARE(held.size(), 1);
         held.first().json(
             200, Json { { "data", { { "items", Json::array({ Json { { "id", "old" } } }) } } } });
-        QTest::qWait(100);
+        QTest::qWait(100); // the late answer lands meanwhile and changes nothing
         QCOMPARE(sidebar->rows().size(), 1);
         QVERIFY(sidebar->rowFor(QStringLiteral("news")));
     }
@@ -706,7 +708,7 @@ private slots:
             QTest::mouseClick(
                 sidebar->filterDropdown()->itemFor(ConversationSource::NEW_REDDIT_POST), Qt::LeftButton);
             clickBarrier(sidebar->filterPopup(), QPoint(700, 600));
-            QTest::qWait(200);
+            QTest::qWait(200); // pictures only: the page settles before the grab
         }
         ThemeController::instance().setDark(false);
         QTest::qWait(400); // pictures only: the page settles before the grab
@@ -720,7 +722,7 @@ private slots:
         _window->grab().save(dir + QStringLiteral("/confirm_light.png"));
         QTest::mouseClick(
             _window->host()->topEntry()->findChild<QWidget*>(QStringLiteral("cancelButton")), Qt::LeftButton);
-        QTest::qWait(300);
+        QTest::qWait(300); // pictures only: the page settles before the grab
     }
 };
 

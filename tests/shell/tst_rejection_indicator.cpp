@@ -173,7 +173,7 @@ private slots:
             QSKIP("set VESK_SIDEBAR_GRAB_DIR to write the pictures");
         for (bool dark : { false, true }) {
             ThemeController::instance().setDark(dark);
-            QTest::qWait(300);
+            QTRY_VERIFY(!ThemeController::instance().isAnimating());
             TestWindow window(560, 420);
             window.setAutoFillBackground(true);
             window.setPalette(AppTheme::paletteFor(ThemeController::instance().current()));
@@ -190,7 +190,7 @@ private slots:
                 + (dark ? QStringLiteral("/rejection_dark.png") : QStringLiteral("/rejection_light.png")));
             QTest::mouseClick(
                 window.top()->findChild<PrimaryButton*>(QStringLiteral("detailsDismiss")), Qt::LeftButton);
-            QTest::qWait(300);
+            QTest::qWait(300); // pictures only: the page settles before the grab
         }
         ThemeController::instance().setDark(false);
     }

@@ -139,7 +139,7 @@ private Q_SLOTS:
         page.task = FakeTask { QStringLiteral("t1"), QStringLiteral("Draft") };
         settle();
         QCOMPARE(page.serialized, 0); // nothing is built ahead of time
-        QTest::qWait(20);
+        QTest::qWait(20); // time passes: a snapshot taken ahead would carry an earlier moment
         page.task->title = QStringLiteral("Edited");
         const QDateTime before = QDateTime::currentDateTimeUtc();
         const auto snapshot = context.snapshotForRoute(QStringLiteral("/tasks/t1"));

@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(second->message(), QStringLiteral("New conversation"));
         // Passing over the first icon on the way to the second.
         hover(dashboard, true);
-        QTest::qWait(150);
+        QTest::qWait(150); // passing over: shorter than the tooltip's delay
         hover(dashboard, false);
         hover(conversation, true);
         QTest::qWait(RightTooltip::delayMs - 100); // a quiet window: nothing happens meanwhile

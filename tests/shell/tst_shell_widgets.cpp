@@ -633,8 +633,11 @@ private slots:
         QTRY_COMPARE(host->height(), before);
         ModalPresence::instance().enter();
         QTRY_VERIFY(!host->isVisible());
+        const int shellHeight = shell->height();
         frame->resize(size.width(), size.height() - 80);
-        QTest::qWait(100);
+        // The shell takes the new size while the composer is hidden.
+        QTRY_COMPARE(shell->height(), shellHeight - 80);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         ModalPresence::instance().exit();
         QTRY_VERIFY(host->isVisible() && host->showsSurface());
         QTRY_COMPARE(host->height(), before);
@@ -668,7 +671,10 @@ private slots:
         QTRY_VERIFY(host->showsSurface() && host->isVisible());
         ZoomProvider::instance().reset();
         for (int step = 0; step <= 12; ++step) {
-            QTest::qWait(60);
+            // The zoomed layout lands, and the composer is placed after it.
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
             const QRect placed(host->mapTo(frame.get(), QPoint(0, 0)), host->size());
             QVERIFY2(frame->rect().contains(placed),
                 qPrintable(QStringLiteral("zoom %1: composer at %2,%3 %4x%5 in a %6x%7 window")

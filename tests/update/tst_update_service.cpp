@@ -629,7 +629,11 @@ private Q_SLOTS:
         serveManifest(manifest("1.4.0", downloadEntry()));
         check();
         check();
-        QTest::qWait(50);
+        if (armed) {
+            QTRY_VERIFY(NetFixture::fileLog().contains(
+                QStringLiteral("[UpdateService] TEST driver: no update available — done.")));
+        }
+        QTest::qWait(50); // a quiet window: nothing happens meanwhile
         const QString log = NetFixture::fileLog();
         QCOMPARE(int(log.count(QStringLiteral("[UpdateService] TEST driver armed (manifest="))), armed);
         QCOMPARE(int(log.count(QStringLiteral("[UpdateService] TEST driver: no update available — done."))),

@@ -93,7 +93,9 @@ private Q_SLOTS:
         panel().resetForTesting();
         panel().setIOForTesting(std::nullopt);
         panel().setUploaderForTesting({});
-        QTest::qWait(1);
+        // What the reset posted (deferred deletions included) runs before the fixture goes.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         testPanel().setVideoTools(nullptr);
         _tools.reset();
         _f.reset();
@@ -139,6 +141,7 @@ private Q_SLOTS:
         // Opening something else does not end the edit session's artifact.
         QPointer<EditableVideoArtifact> held = editable;
         panel().openFromBytes("a\n1\n", "t.csv");
+        // A quiet window: nothing happens meanwhile.
         QTest::qWait(int(ArtifactPanelController::disposeDelay.count()) + 50);
         QVERIFY(held);
         held->dispose();

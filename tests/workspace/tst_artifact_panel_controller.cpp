@@ -171,7 +171,9 @@ private Q_SLOTS:
     {
         panel().resetForTesting();
         panel().setIOForTesting(std::nullopt);
-        QTest::qWait(1);
+        // What the reset posted (deferred deletions included) runs before the fixture goes.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         _f.reset();
     }
 

@@ -84,6 +84,7 @@ private Q_SLOTS:
     {
         _panel.reset();
         _fakeTools.reset();
+        // The staged files' delayed removal runs before the next test.
         QTest::qWait(int(artifact_panel::stagedFileDeleteDelay.count()) + 50);
         _f.reset();
     }
@@ -207,7 +208,8 @@ private Q_SLOTS:
         _panel->setActiveConversation(QStringLiteral("c1"));
         _panel->hydrateBindings(QStringLiteral("c1"), { BoundArtifact {} });
         _panel->bumpConversationArtifactsRefresh(QStringLiteral("c1"));
-        QTest::qWait(1);
+        // What the calls posted runs: the other panel hears none of it.
+        QCoreApplication::processEvents();
         QVERIFY(_panel->isShown());
         QVERIFY(!other.isShown());
         QCOMPARE(other.generation(), 0);

@@ -395,7 +395,7 @@ private Q_SLOTS:
             s.setDraft(QStringLiteral("pending"));
         }
         s.dispose();
-        QTest::qWait(10);
+        QTest::qWait(10); // a quiet window: nothing happens meanwhile
         s.setDraft(QStringLiteral("later"));
         s.focus();
         QCOMPARE(heard, 0);

@@ -164,7 +164,9 @@ private Q_SLOTS:
         r.registerModule(QStringLiteral("a"), module(QStringLiteral("tasks.list"), 1));
         r.registerModule(QStringLiteral("b"), module(QStringLiteral("goals.list"), 2));
         r.registerModule(QStringLiteral("a"), module(QStringLiteral("tasks.list"), 7));
+        const QDateTime before = QDateTime::currentDateTimeUtc();
         const auto s = r.snapshot();
+        const QDateTime after = QDateTime::currentDateTimeUtc();
         QVERIFY(s);
         QCOMPARE(s->source, QStringLiteral("dashboard"));
         QCOMPARE(moduleIds(*s), (QStringList { QStringLiteral("tasks.list"), QStringLiteral("goals.list") }));
@@ -172,7 +174,8 @@ private Q_SLOTS:
         QVERIFY(!s->intent && !s->targetEntityId);
         const QDateTime captured = QDateTime::fromString(s->capturedAt, Qt::ISODateWithMs);
         QVERIFY2(captured.isValid() && s->capturedAt.endsWith(QLatin1Char('Z')), qPrintable(s->capturedAt));
-        QVERIFY(qAbs(captured.msecsTo(QDateTime::currentDateTimeUtc())) < 60'000);
+        // Taken when asked for: between the two clock readings around the call.
+        QVERIFY(before.addMSecs(-1) <= captured && captured <= after.addMSecs(1));
 
         r.unregisterModule(QString());
         r.unregisterModule(QStringLiteral("a"));

@@ -2,13 +2,9 @@
 // links the web engine. Loaded by ArtifactWebViewLoader when the first deck
 // or magazine is shown.
 
+#include "platform/web_engine/web_engine_view.h"
 #include "ui/artifact_viewers/artifact_web_view.h"
-#include "ui/web_view_module.h"
 
-#include <QPointer>
-#include <QVBoxLayout>
-#include <QWebEngineDownloadRequest>
-#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -96,49 +92,45 @@ private:
     QWebEngineProfile* _profile;
 };
 
-class WebEngineArtifactView : public QWidget, public ArtifactWebView {
+class WebEngineArtifactView : public web_view_module::EngineView, public ArtifactWebView {
 public:
     explicit WebEngineArtifactView(QWidget* parent)
-        : QWidget(parent)
+        : EngineView(parent)
     {
         web_view_module::prepareProcess();
         // No storage name: off the record, nothing kept on disk, shared
         // with no other page of the application.
-        _profile = new QWebEngineProfile(this);
-        _profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        _profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        connect(_profile, &QWebEngineProfile::downloadRequested, this,
-            [](QWebEngineDownloadRequest* download) { download->cancel(); });
-        _view = new QWebEngineView(this);
-        _page = new ArtifactPage(_profile, _view);
-        QWebEngineSettings* settings = _page->settings();
-        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-        settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-        settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-        settings->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
-        settings->setAttribute(QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false);
-        settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-        settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
-        // Every permission the page asks for (camera, microphone,
-        // location, notifications...) is refused.
-        connect(_page, &QWebEnginePage::featurePermissionRequested, this,
-            [this](const QUrl& origin, QWebEnginePage::Feature feature) {
-                _page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
-            });
-        _view->setPage(_page);
-        connect(_page, &QWebEnginePage::loadingChanged, this, &WebEngineArtifactView::onLoadingChanged);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(_view);
+        auto* profile = new QWebEngineProfile(this);
+        profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        _page = setUpView<ArtifactPage>(profile, [this, profile](QWebEngineView* engineView) {
+            auto* page = new ArtifactPage(profile, engineView);
+            QWebEngineSettings* settings = page->settings();
+            settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+            settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+            settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+            settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+            settings->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+            settings->setAttribute(QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false);
+            settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+            settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+            // Every permission the page asks for (camera, microphone,
+            // location, notifications...) is refused.
+            connect(page, &QWebEnginePage::featurePermissionRequested, this,
+                [page](const QUrl& origin, QWebEnginePage::Feature feature) {
+                    page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+                });
+            return page;
+        });
+        watchLoads([this](const web_view_module::PageLoad& load) {
+            report({ load.loaded, load.httpStatus });
+        });
     }
 
     ~WebEngineArtifactView() override
     {
         _settled = {};
-        // The page must go before its profile.
-        delete _view;
-        delete _profile;
+        releaseView();
     }
 
     QWidget* widget() override { return this; }
@@ -172,61 +164,18 @@ public:
 
     void evaluate(const QString& script, std::function<void(const QVariant&)> done) override
     {
-        QPointer<WebEngineArtifactView> self(this);
-        _page->runJavaScript(script, [self, done = std::move(done)](const QVariant& result) {
-            if (self && done)
-                done(result);
-        });
+        evaluateOnPage(script, std::move(done));
     }
 
 private:
-    void onLoadingChanged(const QWebEngineLoadingInfo& info)
-    {
-        switch (info.status()) {
-        case QWebEngineLoadingInfo::LoadStartedStatus:
-        case QWebEngineLoadingInfo::LoadStoppedStatus:
-            return;
-        case QWebEngineLoadingInfo::LoadSucceededStatus:
-            if (info.isErrorPage())
-                report({ false, statusOf(info) });
-            else
-                report({ true, 0 });
-            return;
-        case QWebEngineLoadingInfo::LoadFailedStatus:
-            break;
-        }
-        if (info.errorDomain() != QWebEngineLoadingInfo::NoErrorDomain
-            && info.errorDomain() != QWebEngineLoadingInfo::InternalErrorDomain) {
-            report({ false, statusOf(info) });
-            return;
-        }
-        // Without a display the engine can report a failure for a page that
-        // did load; the page itself tells.
-        const int load = ++_probe;
-        evaluate(QStringLiteral("document.readyState"), [this, load](const QVariant& state) {
-            if (load != _probe)
-                return;
-            const QString s = state.toString();
-            report({ s == QLatin1String("complete") || s == QLatin1String("interactive"), 0 });
-        });
-    }
-
-    static int statusOf(const QWebEngineLoadingInfo& info)
-    {
-        return info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain ? info.errorCode() : 0;
-    }
-
     void report(const ArtifactPageOutcome& outcome)
     {
         if (_settled)
             _settled(outcome);
     }
 
-    QWebEngineProfile* _profile = nullptr;
-    QWebEngineView* _view = nullptr;
     ArtifactPage* _page = nullptr;
     Settled _settled;
-    int _probe = 0;
 };
 
 } // namespace

@@ -208,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(ended.front().front().toString(), QStringLiteral("conv-9"));
         runTurn(service, token("Second") + done(), QStringLiteral("two"));
         QTRY_COMPARE(ended.size(), 2);
-        QTest::qWait(50);
+        QTest::qWait(50); // a quiet window: nothing happens meanwhile
         QCOMPARE(ended.size(), 2);
     }
 
@@ -948,7 +948,7 @@ private Q_SLOTS:
         });
         QSignalSpy changed(&service, &ChatService::changed);
         auto task = service.sendMessage(QStringLiteral("hi"));
-        QTest::qWait(10);
+        QVERIFY(_f->host.waitForRequests("POST", "/conversation/respond", 1));
         service.dispose();
         changed.clear();
         QVERIFY(!QCoro::waitFor(std::move(task)));

@@ -137,7 +137,7 @@ private Q_SLOTS:
         runTask(_o->getAllWidgets({ true, false, false }));
         QVERIFY(_f->net.api.waitForRequests("GET", "/dashboard/stream", 1));
         runTask(_o->getAllWidgets());
-        QTest::qWait(50);
+        QTest::qWait(50); // a quiet window: nothing happens meanwhile
         QCOMPARE(_f->net.api.count("GET", "/dashboard/stream"), 1);
         QCOMPARE(_f->net.api.lastRequest("GET", "/dashboard/stream").queryValue(QStringLiteral("full")),
             QStringLiteral("true"));

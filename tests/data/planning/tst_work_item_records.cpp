@@ -340,13 +340,17 @@ private Q_SLOTS:
 
     void memoryItemsAndSections()
     {
+        const QDateTime before = QDateTime::currentDateTime();
         const MemoryInventory inventory
             = MemoryInventory::fromJson(parsed(R"({"playbook":{"items":[{"title":"  ",
             "updatedAt":"nope"},3],"total":7.9},"topicBriefs":"x"})"));
+        const QDateTime after = QDateTime::currentDateTime();
         QCOMPARE(inventory.playbook.items.size(), 1);
         QCOMPARE(inventory.playbook.total, 7);
         QCOMPARE(inventory.playbook.items.first().title, QStringLiteral("(Untitled)"));
-        QVERIFY(qAbs(inventory.playbook.items.first().updatedAt.secsTo(QDateTime::currentDateTime())) < 5);
+        // An unreadable time reads as the moment the record was read.
+        const QDateTime updatedAt = inventory.playbook.items.first().updatedAt;
+        QVERIFY(before.addSecs(-1) <= updatedAt && updatedAt <= after.addSecs(1));
         QVERIFY(inventory.dailyBriefs.items.isEmpty());
         QVERIFY(!inventory.isEmpty());
         QVERIFY(MemoryInventory::fromJson(Json::object()).isEmpty());

@@ -141,7 +141,7 @@ private Q_SLOTS:
         _fx.serveConversation(QStringLiteral("c1"), changed);
         runTask(view->chatService()->loadMessages());
         view->transcript()->flushLayout();
-        QTest::qWait(30);
+        QTRY_VERIFY(!view->transcript()->hasPendingLayout());
         view->transcript()->flushLayout();
         QCOMPARE(view->transcript()->rowFor(QStringLiteral("i1")), row);
         QCOMPARE(row->interruptSlot(), card.data());

@@ -245,6 +245,7 @@ private Q_SLOTS:
         _view->flushLayout();
         MessageRow* bottom = row(QStringLiteral("m59"));
         QVERIFY(bottom && bottom->isVisible());
+        // Past the double-click interval: the next click is a click of its own.
         QTest::qWait(QApplication::doubleClickInterval() + 20);
         QTest::mouseClick(bottom, Qt::LeftButton, Qt::ShiftModifier,
             inRow(bottom, bottom->markdown()).topLeft() + QPoint(bottom->markdown()->width() - 2, 6));
@@ -458,7 +459,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(step->height() >= 22, 2000);
         QTest::mouseClick(step, Qt::LeftButton, {}, QPoint(40, 8));
         QTRY_VERIFY(r->findChild<QWidget*>(QStringLiteral("digestBlock")));
-        QTest::qWait(20);
+        QTRY_VERIFY(!_view->hasPendingLayout());
         _view->flushLayout();
         auto* block = r->findChild<QWidget*>(QStringLiteral("digestBlock"));
         QVERIFY(block && block->isVisibleTo(r));

@@ -310,7 +310,7 @@ private Q_SLOTS:
             return out;
         };
         QVERIFY(fakeWaitFor([&] { return !cards().isEmpty(); }, 3000));
-        QTest::qWait(50);
+        QTest::qWait(50); // no second toast shows up meanwhile
         QCOMPARE(cards().size(), 1);
         ToastCard* card = cards().first();
         QCOMPARE(card->titleLabel()->text(), title);

@@ -157,7 +157,7 @@ private Q_SLOTS:
             FakeReply::stream(200, tokenSteps(tokens, 3), FakeStreamEnd::End));
         runDetached(view->chatService()->sendMessage(QStringLiteral("more")));
         QVERIFY(streamed(*view));
-        QTest::qWait(30);
+        QTRY_VERIFY(!transcript->hasPendingLayout());
         transcript->flushLayout();
         QCOMPARE(transcript->rowViewportTop(watched).value_or(-1), *top);
         QVERIFY(!transcript->isStuckToBottom());
@@ -195,7 +195,7 @@ private Q_SLOTS:
         const std::optional<int> top = transcript->rowViewportTop(watched);
         QVERIFY(top);
         QTRY_COMPARE(view.chatService()->messages().size(), qsizetype(100));
-        QTest::qWait(30);
+        QTRY_VERIFY(!transcript->hasPendingLayout());
         transcript->flushLayout();
         QCOMPARE(transcript->rowCount(), 100);
         QCOMPARE(transcript->rowViewportTop(watched).value_or(-1), *top);
@@ -525,10 +525,12 @@ private Q_SLOTS:
         now = now.addSecs(5);
         QCOMPARE(box->quietText(), QStringLiteral("Weighing the options \u00B7 5s"));
         QVERIFY(streamed(*view));
-        QTest::qWait(30);
-        view->transcript()->flushLayout();
-        row = view->transcript()->rowFor(view->chatService()->messages().last().id);
-        QVERIFY(row);
+        // The finished reply reaches its row.
+        QTRY_VERIFY([&] {
+            view->transcript()->flushLayout();
+            row = view->transcript()->rowFor(view->chatService()->messages().last().id);
+            return row && row->reasoningBox() && !row->reasoningBox()->isLive();
+        }());
         box = row->reasoningBox();
         QVERIFY(box);
         QVERIFY(!box->isLive());
@@ -668,7 +670,7 @@ private Q_SLOTS:
         transcript->flushLayout();
         QVERIFY(transcript->rowViewportTop(mine).has_value());
         QVERIFY(streamed(*view));
-        QTest::qWait(30);
+        QTRY_VERIFY(!transcript->hasPendingLayout());
         transcript->flushLayout();
         QVERIFY(transcript->isStuckToBottom());
         QCOMPARE(transcript->distanceFromBottom(), 0);

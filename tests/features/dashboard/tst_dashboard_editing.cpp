@@ -377,14 +377,13 @@ private Q_SLOTS:
         WidgetCatalogDrawer* drawer = nullptr;
         QVERIFY(fakeWaitFor([&] { return (drawer = window.findChild<WidgetCatalogDrawer*>()) != nullptr; }));
         QVERIFY(fakeWaitFor([&] { return !drawer->isLoading(); }));
-        QTest::qWait(300); // the slide in
-        const QRect rect(drawer->mapTo(&window, QPoint(0, 0)), drawer->size());
+        const auto rect = [&] { return QRect(drawer->mapTo(&window, QPoint(0, 0)), drawer->size()); };
         if (side) {
-            QCOMPARE(rect.width(), 380);
-            QCOMPARE(rect.right(), width - 1);
-            QCOMPARE(rect.height(), 800);
+            QTRY_COMPARE(rect().right(), width - 1); // the slide in
+            QCOMPARE(rect().width(), 380);
+            QCOMPARE(rect().height(), 800);
         } else {
-            QCOMPARE(rect.height(), 600);
+            QTRY_COMPARE(rect().height(), 600);
         }
         if (side) {
             // A tap beside the drawer leaves it open.

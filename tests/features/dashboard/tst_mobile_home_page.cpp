@@ -412,7 +412,7 @@ private Q_SLOTS:
         MobileHomeInputs inputs;
         inputs.conversationId = QStringLiteral("c2");
         MobileHomePage page(inputs, s);
-        QTest::qWait(0);
+        QTest::qWait(0); // the empty answer lands meanwhile and leaves the placeholders
         QCOMPARE(page.title(), QStringLiteral("Chat"));
         QCOMPARE(page.sourceText(), QStringLiteral("Source: Direct message"));
         QCOMPARE(page.createdText(), QStringLiteral("Created: Unknown"));

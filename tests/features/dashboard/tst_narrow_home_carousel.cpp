@@ -438,15 +438,18 @@ private Q_SLOTS:
         carousel->setGeometry(0, 12, width, 736);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        QTest::qWait(50);
-        const QImage image = frame.grab().toImage();
         // Something beyond the background is drawn in the middle of the card.
         const QColor background = AppTheme::bg(&frame);
-        int drawn = 0;
-        for (int y = 60; y < 400; y += 3)
-            if (image.pixelColor(width / 2, y) != background)
-                ++drawn;
-        QVERIFY(drawn > 20);
+        QImage image;
+        const auto drawn = [&] {
+            image = frame.grab().toImage();
+            int count = 0;
+            for (int y = 60; y < 400; y += 3)
+                if (image.pixelColor(width / 2, y) != background)
+                    ++count;
+            return count;
+        };
+        QTRY_VERIFY(drawn() > 20);
         if (const QString dir = qEnvironmentVariable("VESK_GRAB_DIR"); !dir.isEmpty())
             image.save(dir
                 + QStringLiteral("/carousel-%1.png")

@@ -184,7 +184,9 @@ private Q_SLOTS:
         artifact_panel::clearFactoriesForTesting();
         ctrl().resetForTesting();
         ctrl().setIOForTesting(std::nullopt);
-        QTest::qWait(1);
+        // What the reset posted (deferred deletions included) runs before the fixture goes.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         _f.reset();
     }
 
@@ -778,7 +780,7 @@ private Q_SLOTS:
             snapshot(&code, dark ? "code-dark" : "code-light");
         }
         ThemeProvider::instance().setThemeMode(ThemeMode::light);
-        QTest::qWait(300);
+        QTRY_VERIFY(!ThemeController::instance().isAnimating());
         // The panel at the width the shell gives it in a 1280 x 800 and an 800 x 700 window.
         for (const QSize size : { QSize(443, 752), QSize(430, 652) }) {
             _panel.reset();

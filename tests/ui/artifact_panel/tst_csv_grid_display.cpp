@@ -776,14 +776,13 @@ private Q_SLOTS:
         QTRY_VERIFY(editor());
         g.editFilter(4);
         QTest::keyClicks(g.filterEditor(), "1");
-        QTest::qWait(20);
 
-        const QImage image = g.grab().toImage();
         // The seam beside the start pane is drawn over the scrolled cells.
         CsvFrozenPane* start = g.frozenPane(CsvGrid::Freeze::start);
         const QPoint seam = start->mapTo(&g, QPoint(start->width(), start->height() - 10));
         const QColor canvas = AppTheme::documentCanvas(&g);
-        QVERIFY(image.pixelColor(seam) != canvas);
+        QImage image;
+        QTRY_VERIFY((image = g.grab().toImage()).pixelColor(seam) != canvas);
         if (const QByteArray folder = qgetenv("VESK_GRID_SHOTS"); !folder.isEmpty()) {
             QDir().mkpath(QString::fromLocal8Bit(folder));
             image.save(

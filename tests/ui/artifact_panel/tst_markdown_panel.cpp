@@ -57,6 +57,8 @@ int editorLineTop(MarkdownEditorView* view, int offset)
     return edit->viewport()->mapTo(view->sheet()->widget(), caret.topLeft()).y();
 }
 
+// The editor lays a long text out a piece at a time while the loop turns,
+// and says nothing when it is done: a few turns of the loop let it finish.
 void settleLayout(QWidget* widget)
 {
     for (int i = 0; i < 5; ++i) {
@@ -144,14 +146,17 @@ private Q_SLOTS:
         MarkdownEditorView view(doc.get(), 0, false);
         view.resize(900, 500);
         view.show();
-        settleLayout(&view);
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
         const int offset = int(before.size());
-        const std::optional<int> estimate
-            = DocumentOutlineRail::estimateEditorScrollY(text, offset, view.editor()->viewport()->width());
-        QVERIFY(estimate);
-        // The estimate is where the editor really draws the heading's line.
-        QVERIFY2(std::abs(*estimate - editorLineTop(&view, offset)) <= 2,
-            qPrintable(QStringLiteral("%1 vs %2").arg(*estimate).arg(editorLineTop(&view, offset))));
+        const auto estimate = [&] {
+            return DocumentOutlineRail::estimateEditorScrollY(
+                text, offset, view.editor()->viewport()->width());
+        };
+        QVERIFY(estimate());
+        // The estimate is where the editor really draws the heading's line, once laid out.
+        QTRY_VERIFY2(std::abs(estimate().value_or(-1000) - editorLineTop(&view, offset)) <= 2,
+            qPrintable(
+                QStringLiteral("%1 vs %2").arg(estimate().value_or(-1)).arg(editorLineTop(&view, offset))));
     }
 
     void theScrollEstimateNeedsTextAndWidth()
@@ -268,7 +273,7 @@ private Q_SLOTS:
         header.show();
         // Switched after the header was built: the chip takes the new ink.
         ThemeProvider::instance().setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
-        QTest::qWait(260);
+        QTRY_VERIFY(!ThemeController::instance().isAnimating());
         QWidget* toggle = header.findChild<QWidget*>(QStringLiteral("viewModeToggle"));
         QVERIFY(toggle && toggle->isVisible());
         const QList<PanelIconButton*> chips = toggle->findChildren<PanelIconButton*>();
@@ -308,10 +313,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!AppTheme::isDark(&view)); // after the last test's switch back
         view.resize(700, 500);
         view.show();
-        QTest::qWait(30);
         QVERIFY(view.highlights());
         // Only about a screen of lines is coloured, not three thousand.
-        QVERIFY(view.colouredLines() > 0);
+        QTRY_VERIFY(view.colouredLines() > 0);
         QVERIFY2(view.colouredLines() < 100, qPrintable(QString::number(view.colouredLines())));
         const auto stringColour = [&](int blockNumber) {
             const QTextBlock block = view.textView()->document()->findBlockByNumber(blockNumber);

@@ -136,6 +136,7 @@ private Q_SLOTS:
         panel().resetForTesting();
         panel().setIOForTesting(std::nullopt);
         panel().setUploaderForTesting({});
+        // The staged files' delayed removal runs before the next test.
         QTest::qWait(int(ArtifactPanelController::stagedFileDeleteDelay.count()) + 50);
         media_players::setFactory({});
         testPanel().setVideoTools(nullptr);

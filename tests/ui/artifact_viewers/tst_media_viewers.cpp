@@ -190,8 +190,7 @@ private Q_SLOTS:
         ViewerLoading* loading = view->loadingView();
         QCOMPARE(loading->text(), QStringLiteral("Loading image…"));
         QTRY_VERIFY(held.has_value());
-        // Qt reports progress at most every 100 ms.
-        QTest::qWait(150);
+        QTest::qWait(150); // Qt reports progress at most every 100 ms
         held->write(png.left(head));
         QTRY_VERIFY(loading->progress().has_value());
         QCOMPARE(view->state(), ImageArtifactView::State::loading);
@@ -211,7 +210,7 @@ private Q_SLOTS:
             openAndView({ .url = foreign("/unsized.png"), .formatHint = DocumentFormat::image }));
         QVERIFY(unsized);
         QTRY_VERIFY(held.has_value());
-        QTest::qWait(150);
+        QTest::qWait(150); // Qt reports progress at most every 100 ms
         held->write(png.left(head));
         QTest::qWait(150); // a quiet window: nothing happens meanwhile
         QVERIFY(!unsized->loadingView()->progress());

@@ -271,7 +271,9 @@ private Q_SLOTS:
         open(sagaPage(voiceRows(3)));
         _window->resize(width, 700);
         _artifact->toggleSelected(QStringLiteral("r0"));
-        QTest::qWait(50);
+        // Laid out at the new width, the selection's bar included.
+        QTRY_COMPARE(_view->width(), width);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const auto top = [this](QWidget* w) { return w->mapTo(_window.get(), QPoint(0, 0)).y(); };
         const auto bottom = [&](QWidget* w) { return top(w) + w->height(); };
         const auto right = [this](QWidget* w) { return w->mapTo(_window.get(), QPoint(w->width(), 0)).x(); };

@@ -196,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(evaluate(*tile, QStringLiteral("document.getElementById('pic').textContent")).toString(),
             QStringLiteral("Late"));
         // The load timeout passes without effect.
-        QTest::qWait(2600);
+        QTest::qWait(2600); // a quiet window: nothing happens meanwhile
         QVERIFY(!tile->isFailed());
         QVERIFY(tile->webView());
     }

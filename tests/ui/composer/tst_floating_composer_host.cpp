@@ -151,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(bar->text(), QStringLiteral("my own words"));
         QCOMPARE(_session->draft(), QStringLiteral("my own words"));
         // The draft it would have replaced is still pending.
-        QTest::qWait(20);
+        QTest::qWait(20); // a quiet window: nothing happens meanwhile
         QCOMPARE(threadChanges.count(), 0);
         QVERIFY(!thread.isInFlight(QStringLiteral("pa-1")));
 

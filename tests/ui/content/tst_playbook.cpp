@@ -263,7 +263,7 @@ private slots:
         QTest::mouseClick(third, Qt::LeftButton);
         // Active at once, before the text has moved.
         QCOMPARE(book.view->activeChapter(), std::optional<int>(2));
-        QTest::qWait(100);
+        QTest::qWait(100); // the text is still on its way meanwhile: it glides, not jumps
         QVERIFY(book.view->chapterSections().at(2)->mapTo(book.view->sheet()->viewport(), QPoint()).y() > 0);
         QTRY_COMPARE(
             book.view->chapterSections().at(2)->mapTo(book.view->sheet()->viewport(), QPoint()).y(), 0);
@@ -410,7 +410,10 @@ private slots:
             }
             QTRY_VERIFY(result.has_value());
             QCOMPARE(result->has_value(), save);
-            QTest::qWait(20);
+            if (save)
+                QTRY_COMPARE(toasts(&window), QStringList { "Playbook updated." });
+            else
+                QTest::qWait(20); // a quiet window: nothing happens meanwhile
             QCOMPARE(toasts(&window), save ? QStringList { "Playbook updated." } : QStringList {});
             QTRY_VERIFY(!window.findChild<PlaybookEditForm*>());
         }

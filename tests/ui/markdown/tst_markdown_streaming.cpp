@@ -254,14 +254,18 @@ private Q_SLOTS:
         window.setGeometry(0, 0, 600, 900);
         auto* view = new MarkdownBlocksView(&window);
         view->setGeometry(0, 0, 600, 900);
+        view->installEventFilter(&spy);
         window.show();
         view->setMarkdown(text + QStringLiteral("The last one"));
         view->completeLayout();
         QApplication::processEvents();
         const int lastTop = view->blockTop(view->blockCount() - 1);
         QVERIFY(lastTop > 200);
-        QTest::qWait(50); // the first paint of the whole view
-        view->installEventFilter(&spy);
+        // The first paint of the whole view (what the screen shows of it), and
+        // whatever else is still asked for, land before the watch starts.
+        QTRY_VERIFY((view->visibleRegion() - spy.painted).isEmpty());
+        window.repaint();
+        spy.painted = QRegion();
         view->setMarkdown(text + QStringLiteral("The last one grows"));
         QApplication::processEvents();
         QVERIFY(!spy.painted.isEmpty());

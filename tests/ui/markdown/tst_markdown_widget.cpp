@@ -367,7 +367,7 @@ private slots:
     {
         CodeBlockCopyWrapper control(QStringLiteral("x"), {});
         control.handleCopy();
-        QTest::qWait(200);
+        QTRY_VERIFY(control.resetTimer()->remainingTime() < control.resetTimer()->interval() - 100);
         const int remainingAfterFirst = control.resetTimer()->remainingTime();
         control.handleCopy();
         QVERIFY(control.isCopied());

@@ -61,7 +61,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.setLevels({ 0.1 });
         QVERIFY(fakeWaitFor([&] { return view.paintCount() > 0; }));
-        QTest::qWait(50);
+        // What is still asked for is painted now, not inside the window below.
+        view.repaint();
         const int painted = view.paintCount();
         view.setLevels({ 0.1 });
         QTest::qWait(50); // a quiet window: nothing happens meanwhile

@@ -310,7 +310,7 @@ private Q_SLOTS:
             drag.moveTo(-50);
             drag.moveTo(-100);
             QCOMPARE(sheet->cardGeometry().height(), 650);
-            QTest::qWait(150);
+            QTest::qWait(150); // rest before letting go: no fling
             drag.release();
         }
         QTRY_COMPARE(sheet->cardGeometry().height(), 550);

@@ -95,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(window.childAt(QPoint(50, 30)), page);
         AnimatedToast* toast = stack->toasts().first();
         QTRY_COMPARE(toast->slot().right(), 800 - 16 - 1);
-        QTest::qWait(300);
+        QTRY_COMPARE(toast->cardGeometry(), toast->slot()); // fully in
         const QPoint onToast = toast->mapTo(&window, toast->rect().center());
         QVERIFY(window.childAt(onToast) != page);
         QVERIFY(toast->isAncestorOf(window.childAt(onToast)) || window.childAt(onToast) == toast);
@@ -198,7 +198,7 @@ private Q_SLOTS:
         // The bar grows while the toast is up: the toast moves up with it.
         bar->setGeometry(0, 450, 800, 150);
         QTRY_COMPARE(toast->slot().bottom() + 1, 450 - 16);
-        QTest::qWait(300); // fully in
+        QTRY_COMPARE(toast->cardGeometry(), toast->slot()); // fully in
         // The bar's right end (where a send button sits) still takes clicks.
         QCOMPARE(window.childAt(QPoint(780, 460)), bar);
         // Hidden, it no longer holds the toast up.
@@ -217,7 +217,8 @@ private Q_SLOTS:
         showWarning(&window, QStringLiteral("Careful"));
         AnimatedToast* toast = window.host()->toastStack()->toasts().first();
         QCOMPARE(toast->item().duration, std::chrono::milliseconds(4000));
-        QVERIFY2(toast->isTimerActive() && toast->remainingMs() <= 4000,
+        // A coarse timer may run up to 5 % long: the bound allows for that.
+        QVERIFY2(toast->isTimerActive() && toast->remainingMs() <= 4000 * 105 / 100,
             qPrintable(QString::number(toast->remainingMs())));
         QCOMPARE(toast->item().variant, ToastVariant::warning);
         toast->dismiss();
@@ -237,7 +238,7 @@ private Q_SLOTS:
         ToastStack* stack = window.host()->toastStack();
         auto card = qobject_cast<ToastCard*>(stack->toasts().first()->face());
         QCOMPARE(card->actionButtons().size(), 2);
-        QTest::qWait(300); // fully in
+        QTRY_COMPARE(stack->toasts().first()->cardGeometry(), stack->toasts().first()->slot()); // fully in
         clickWidget(card->actionButtons().at(1));
         clickWidget(card->actionButtons().at(1)); // while leaving: no second run
         QCOMPARE(second, 1);
@@ -331,10 +332,10 @@ private Q_SLOTS:
         showToast(&window, QStringLiteral("Title"), options);
         AnimatedToast* toast = window.host()->toastStack()->toasts().first();
         auto card = qobject_cast<ToastCard*>(toast->face());
-        QTest::qWait(300);
-        const QImage image = card->grab().toImage();
         const QRect r = card->cardRect();
-        QCOMPARE(image.pixelColor(r.left() + 2, r.center().y()).rgb(), QColor::fromRgba(colour).rgb());
+        // Once faded in.
+        QTRY_COMPARE(card->grab().toImage().pixelColor(r.left() + 2, r.center().y()).rgb(),
+            QColor::fromRgba(colour).rgb());
     }
 };
 
