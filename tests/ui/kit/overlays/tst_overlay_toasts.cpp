@@ -174,7 +174,11 @@ private Q_SLOTS:
         QVERIFY(stack->waiting().isEmpty());
         QCOMPARE(longer->slot().bottom() + 1, 600 - 16);
         QVERIFY(longer->isTimerActive());
-        QVERIFY2(longer->remainingMs() > 2000 - 150, qPrintable(QString::number(longer->remainingMs())));
+        // Started when queued, it would have at most 2000 - 150 - 220 ms left
+        // (the first toast's time and its leaving); the margin above that
+        // is the poll's.
+        QVERIFY2(longer->remainingMs() > 2000 - 150 - 220 + 50,
+            qPrintable(QString::number(longer->remainingMs())));
         QVERIFY(window.host()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(stack->isEmpty(), 5000);
         QVERIFY(!window.host()->isVisible());
