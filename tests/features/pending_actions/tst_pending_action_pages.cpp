@@ -53,6 +53,20 @@ PrimaryButton* primaryNamed(QWidget* root, const QString& text)
     return nullptr;
 }
 
+// The ids of the parts whose inputs differ between two builds of one review
+// (a part whose id moved counts as "moved:<id>").
+QStringList differingParts(const ReviewSections& shown, const ReviewSections& next)
+{
+    QStringList differing;
+    for (qsizetype i = 0; i < std::min(shown.parts.size(), next.parts.size()); ++i) {
+        if (next.parts[i].id != shown.parts[i].id)
+            differing << QStringLiteral("moved:") + next.parts[i].id;
+        else if (!(next.parts[i].inputs == shown.parts[i].inputs))
+            differing << next.parts[i].id;
+    }
+    return differing;
+}
+
 } // namespace
 
 // The detail page as a person sees it: each kind of action shows its own
@@ -366,13 +380,7 @@ private Q_SLOTS:
         QCOMPARE(next.kind, shown.kind);
         QCOMPARE(next.parts.size(), 5);
         QCOMPARE(next.parts.size(), shown.parts.size());
-        QStringList differing;
-        for (qsizetype i = 0; i < next.parts.size(); ++i) {
-            QCOMPARE(next.parts[i].id, shown.parts[i].id);
-            if (!(next.parts[i].inputs == shown.parts[i].inputs))
-                differing << next.parts[i].id;
-        }
-        QCOMPARE(differing, rebuilt);
+        QCOMPARE(differingParts(shown, next), rebuilt);
     }
 
     // A reply's review in parts: a change of the record or of the page's
@@ -463,13 +471,7 @@ private Q_SLOTS:
         QVERIFY(shown.inColumn && next.inColumn);
         QCOMPARE(next.kind, shown.kind);
         QCOMPARE(next.parts.size(), shown.parts.size());
-        QStringList differing;
-        for (qsizetype i = 0; i < next.parts.size(); ++i) {
-            QCOMPARE(next.parts[i].id, shown.parts[i].id);
-            if (!(next.parts[i].inputs == shown.parts[i].inputs))
-                differing << next.parts[i].id;
-        }
-        QCOMPARE(differing, rebuilt);
+        QCOMPARE(differingParts(shown, next), rebuilt);
     }
 
     // The page replaces only the parts that changed, each shown at once; the
