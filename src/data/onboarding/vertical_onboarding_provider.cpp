@@ -1,7 +1,5 @@
 #include "data/onboarding/vertical_onboarding_provider.h"
 
-using namespace vertical_onboarding;
-
 VerticalOnboardingProvider::VerticalOnboardingProvider(
     VerticalOnboardingService service, Clock clock, QObject* parent)
     : QObject(parent)
@@ -45,21 +43,21 @@ void VerticalOnboardingProvider::goBack()
 {
     if (!_state.verticalId)
         return;
-    const Vertical* vertical = config().find(*_state.verticalId);
+    const vertical_onboarding::Vertical* vertical = config().find(*_state.verticalId);
     if (!vertical) {
         replace({});
         return;
     }
     // The last step of the vertical's flow that has an answer.
     std::optional<QString> lastAnswered;
-    const OnboardingStep* step = &vertical->firstStep;
+    const vertical_onboarding::OnboardingStep* step = &vertical->firstStep;
     while (step) {
         const std::optional<QString> chosen = _state.selections.value(step->id);
         if (!chosen)
             break;
         lastAnswered = step->id;
-        const OnboardingOption* matched = nullptr;
-        for (const OnboardingOption& option : step->options) {
+        const vertical_onboarding::OnboardingOption* matched = nullptr;
+        for (const vertical_onboarding::OnboardingOption& option : step->options) {
             if (option.id == *chosen) {
                 matched = &option;
                 break;
