@@ -1,7 +1,10 @@
 #include "base/json.h"
 
+#include "base/lenient_json.h"
+
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -102,12 +105,22 @@ QString printed(const Json& value)
 TypeError::TypeError(const std::string& key, const char* expected, const Json& found)
     : std::runtime_error("key \"" + key + "\": expected " + expected + ", found " + found.type_name())
     , _key(key)
+    , _detail(std::string(": expected ") + expected + ", found " + found.type_name())
 { }
 
 TypeError::TypeError(const std::string& key, Message message)
     : std::runtime_error(message.text)
     , _key(key)
-{ }
+{
+    const std::string head = "key \"" + key + "\"";
+    _detail = message.text.rfind(head, 0) == 0 ? message.text.substr(head.size()) : ": " + message.text;
+}
+
+TypeError TypeError::under(const std::string& parent) const
+{
+    const std::string key = _key.empty() ? parent : _key.front() == '[' ? parent + _key : parent + "." + _key;
+    return TypeError(key, Message { "key \"" + key + "\"" + _detail });
+}
 
 FormatError::FormatError(const std::string& key, const char* expected, const QString& text)
     : TypeError(
@@ -410,6 +423,108 @@ std::optional<QDateTime> Reader::lenientDateTime(const char* key) const
     if (!v || !v->is_string())
         return std::nullopt;
     return parseDateTime(toQString(v->get<std::string>()));
+}
+
+qint64 Reader::truncatedInteger(const char* key, qint64 fallback) const
+{
+    return optTruncatedInteger(key).value_or(fallback);
+}
+
+std::optional<qint64> Reader::optTruncatedInteger(const char* key) const
+{
+    const Json* v = raw(key);
+    if (!v)
+        return std::nullopt;
+    if (v->is_number()) {
+        if (std::optional<qint64> value = lenient::integer(v))
+            return value;
+    }
+    throw TypeError(key, "number", *v);
+}
+
+bool Reader::exactTrue(const char* key) const
+{
+    const Json* v = raw(key);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+double Reader::unitReal(const char* key) const
+{
+    const Json* v = raw(key);
+    if (!v || !v->is_number())
+        return 0.0;
+    const double d = v->get<double>();
+    if (std::isnan(d))
+        return 0.0;
+    return std::clamp(d, 0.0, 1.0);
+}
+
+namespace {
+QList<Json> objectsOf(const Json& list)
+{
+    QList<Json> out;
+    for (const Json& item : list) {
+        if (item.is_object())
+            out.append(item);
+    }
+    return out;
+}
+
+QStringList textsOf(const Json& list)
+{
+    QStringList out;
+    for (const Json& item : list) {
+        if (item.is_string())
+            out.append(toQString(item.get<std::string>()));
+    }
+    return out;
+}
+} // namespace
+
+QList<Json> Reader::objectList(const char* key) const
+{
+    const Json* v = raw(key);
+    if (!v)
+        return {};
+    if (!v->is_array())
+        throw TypeError(key, "array", *v);
+    return objectsOf(*v);
+}
+
+QStringList Reader::textList(const char* key) const
+{
+    const Json* v = raw(key);
+    if (!v)
+        return {};
+    if (!v->is_array())
+        throw TypeError(key, "array", *v);
+    return textsOf(*v);
+}
+
+QList<Json> Reader::lenientObjectList(const char* key) const
+{
+    const Json* v = raw(key);
+    return v && v->is_array() ? objectsOf(*v) : QList<Json>();
+}
+
+QStringList Reader::lenientTextList(const char* key) const
+{
+    const Json* v = raw(key);
+    return v && v->is_array() ? textsOf(*v) : QStringList();
+}
+
+Json Reader::lenientObject(const char* key) const
+{
+    const Json* v = raw(key);
+    return v && v->is_object() ? *v : Json::object();
+}
+
+std::optional<Json> Reader::objectIfMap(const char* key) const
+{
+    const Json* v = raw(key);
+    if (v && v->is_object())
+        return *v;
+    return std::nullopt;
 }
 
 } // namespace json

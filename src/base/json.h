@@ -65,6 +65,11 @@ public:
     TypeError(const std::string& key, const char* expected, const Json& found);
     const std::string& key() const { return _key; }
 
+    // The same failure seen from the value that holds it: the key becomes
+    // `parent` + "." + key ("areas[2].rows[0].state" once each level has
+    // added its part). Use json::within() to add a level.
+    TypeError under(const std::string& parent) const;
+
 protected:
     struct Message {
         std::string text;
@@ -73,6 +78,7 @@ protected:
 
 private:
     std::string _key;
+    std::string _detail; // what follows the key in what()
 };
 
 // Thrown when a key holds a text that does not read as what the key holds,
@@ -82,6 +88,19 @@ class FormatError : public TypeError {
 public:
     FormatError(const std::string& key, const char* expected, const QString& text);
 };
+
+// Runs `read` and, when it throws TypeError, throws it again under `parent`
+// (see TypeError::under). A FormatError is passed on as it is.
+template<typename Read> auto within(const std::string& parent, Read&& read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const FormatError&) {
+        throw;
+    } catch (const TypeError& e) {
+        throw e.under(parent);
+    }
+}
 
 // Date and time on the wire: ISO-8601 text.
 //  - Reading: "yyyy-MM-dd", optionally followed by "T" (or "t" or a blank)
@@ -124,6 +143,7 @@ public:
     std::optional<qint64> optInteger(const char* key) const;
     double number(const char* key, double fallback = 0.0) const;
     std::optional<double> optNumber(const char* key) const;
+    // A strict text list: every element must be a text.
     QStringList stringList(const char* key) const;
     Json object(const char* key) const; // empty object when missing
     Json array(const char* key) const; // empty array when missing
@@ -137,6 +157,29 @@ public:
     QDateTime requiredDateTime(const char* key) const;
     // Lenient: anything but a text that parses gives nothing; never throws.
     std::optional<QDateTime> lenientDateTime(const char* key) const;
+
+    // --- Kinds of the looser replies (the onboarding clients, among others).
+    // Any number truncated toward zero (2.9 gives 2, -2.9 gives -2); a value
+    // that is no number throws TypeError, as does one beyond the 64-bit range.
+    qint64 truncatedInteger(const char* key, qint64 fallback = 0) const;
+    std::optional<qint64> optTruncatedInteger(const char* key) const;
+    // True only for the JSON literal true; never throws.
+    bool exactTrue(const char* key) const;
+    // A number clamped to 0..1; anything else (absent, null, a text) gives 0.
+    // Never throws.
+    double unitReal(const char* key) const;
+    // A list whose elements of another kind are skipped: the objects of the
+    // list, or its texts, in order. Missing or null gives none; a present
+    // value that is no list throws TypeError.
+    QList<Json> objectList(const char* key) const;
+    QStringList textList(const char* key) const;
+    // The same, but any value that is no list reads as empty; never throws.
+    QList<Json> lenientObjectList(const char* key) const;
+    QStringList lenientTextList(const char* key) const;
+    // The value when it is an object, else the empty object; never throws.
+    Json lenientObject(const char* key) const;
+    // The value only when it is an object, else nothing; never throws.
+    std::optional<Json> objectIfMap(const char* key) const;
 
 private:
     const Json& _object;

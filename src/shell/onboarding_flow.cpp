@@ -1,8 +1,8 @@
 #include "shell/onboarding_flow.h"
 
 #include "auth/auth_service.h"
-#include "base/debug_print.h"
-#include "base/json.h"
+#include "data/onboarding/onboarding_completion.h"
+#include "data/onboarding/onboarding_transport.h"
 #include "net/dio_client.h"
 
 namespace {
@@ -44,18 +44,10 @@ std::optional<QString> DefaultOnboardingFlow::routeForBeat(const QString& beatId
 
 QCoro::Task<> DefaultOnboardingFlow::completeOnboarding(QString reason)
 {
-    Json body = Json::object();
-    body["reason"] = reason.toStdString();
-    const RequestBody request(body);
-    co_await DioClient::instance().put(QStringLiteral("/onboarding/complete"), request);
-    QString refreshError;
-    try {
-        co_await AuthService::instance().fetchSessionContext();
-    } catch (const std::exception& e) {
-        refreshError = QString::fromUtf8(e.what());
-    }
-    if (!refreshError.isNull())
-        debugPrint(QStringLiteral("[OnboardingRepository] session refresh failed: ") + refreshError);
+    DioOnboardingTransport transport(&DioClient::instance());
+    onboarding::SessionRefresh refresh
+        = []() -> QCoro::Task<> { co_await AuthService::instance().fetchSessionContext(); };
+    co_await onboarding::completeOnboarding(transport, std::move(reason), std::move(refresh));
 }
 
 QCoro::Task<> DefaultOnboardingFlow::signOut(QString reason)

@@ -41,8 +41,9 @@ public:
     static void setInstance(std::shared_ptr<OnboardingFlow> flow);
 };
 
-// PUT "/onboarding/complete" with {"reason"} and a session-context refresh
-// (whose failure is only logged), and the authentication service's
+// The one completion of onboarding (onboarding::completeOnboarding: PUT
+// "/onboarding/complete" with {"reason"} and a session-context refresh whose
+// failure is only logged), and the authentication service's
 // sign-out. It knows no walker: previousBeatBefore() throws
 // OnboardingWalkerUnavailable and routeForBeat() gives none, so the frame's
 // back step leaves the back button in place. There is no rehearsal to end.

@@ -291,6 +291,120 @@ private Q_SLOTS:
         QVERIFY(!json::printedAt(o, "n"));
         QVERIFY(!json::find(Json("text"), "s"));
     }
+    // The kinds of the looser replies, each read from {"k": value} (no "k"
+    // for an absent value). The result is written as JSON, or "TypeError".
+    void looseReplyKinds_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("expected");
+        const auto row = [](const char* name, const char* kind, const char* value, const char* expected) {
+            QTest::newRow(name) << QString::fromLatin1(kind) << QByteArray(value) << QByteArray(expected);
+        };
+        row("truncated: real cut toward zero", "truncated", "2.9", "2");
+        row("truncated: negative real", "truncated", "-2.9", "-2");
+        row("truncated: integer unchanged", "truncated", "7", "7");
+        row("truncated: absent gives fallback", "truncated", "", "-1");
+        row("truncated: null gives fallback", "truncated", "null", "-1");
+        row("truncated: text fails", "truncated", "\"5\"", "TypeError");
+        row("truncated: past the 64-bit range fails", "truncated", "1e300", "TypeError");
+        row("exact true: true", "exactTrue", "true", "true");
+        row("exact true: text true is false", "exactTrue", "\"true\"", "false");
+        row("exact true: one is false", "exactTrue", "1", "false");
+        row("exact true: absent is false", "exactTrue", "", "false");
+        row("unit real: inside", "unitReal", "0.4", "0.4");
+        row("unit real: above clamps", "unitReal", "1.7", "1.0");
+        row("unit real: below clamps", "unitReal", "-0.2", "0.0");
+        row("unit real: text gives zero", "unitReal", "\"0.4\"", "0.0");
+        row("unit real: absent gives zero", "unitReal", "", "0.0");
+        row("object list: others skipped, order kept", "objectList", R"([{"a":1},3,"x",{"b":2}])",
+            R"([{"a":1},{"b":2}])");
+        row("object list: absent is empty", "objectList", "", "[]");
+        row("object list: an object fails", "objectList", R"({"a":1})", "TypeError");
+        row("text list: others dropped", "textList", R"(["intro",3,"connect",null])",
+            R"(["intro","connect"])");
+        row("text list: a text fails", "textList", "\"intro\"", "TypeError");
+        row("strict text list: a number fails", "stringList", R"(["a",1])", "TypeError");
+        row("lenient object list: text is empty", "lenientObjectList", "\"x\"", "[]");
+        row("lenient object list: objects kept", "lenientObjectList", R"([1,{"a":1}])", R"([{"a":1}])");
+        row("lenient text list: object is empty", "lenientTextList", R"({"a":"b"})", "[]");
+        row("lenient object: list is empty", "lenientObject", "[1]", "{}");
+        row("lenient object: object kept", "lenientObject", R"({"a":1})", R"({"a":1})");
+        row("object if map: list gives none", "objectIfMap", "[1]", "null");
+        row("object if map: object kept", "objectIfMap", R"({"a":1})", R"({"a":1})");
+    }
+    void looseReplyKinds()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, expected);
+        const Json doc
+            = value.isEmpty() ? Json::object() : Json { { "k", Json::parse(value.toStdString()) } };
+        const json::Reader r(doc);
+        const auto texts = [](const QStringList& list) {
+            Json out = Json::array();
+            for (const QString& t : list)
+                out.push_back(t.toStdString());
+            return out;
+        };
+        const auto objects = [](const QList<Json>& list) {
+            Json out = Json::array();
+            for (const Json& o : list)
+                out.push_back(o);
+            return out;
+        };
+        Json result;
+        try {
+            if (kind == u"truncated")
+                result = r.truncatedInteger("k", -1);
+            else if (kind == u"exactTrue")
+                result = r.exactTrue("k");
+            else if (kind == u"unitReal")
+                result = r.unitReal("k");
+            else if (kind == u"objectList")
+                result = objects(r.objectList("k"));
+            else if (kind == u"textList")
+                result = texts(r.textList("k"));
+            else if (kind == u"stringList")
+                result = texts(r.stringList("k"));
+            else if (kind == u"lenientObjectList")
+                result = objects(r.lenientObjectList("k"));
+            else if (kind == u"lenientTextList")
+                result = texts(r.lenientTextList("k"));
+            else if (kind == u"lenientObject")
+                result = r.lenientObject("k");
+            else if (kind == u"objectIfMap")
+                result = r.objectIfMap("k").value_or(Json());
+            else
+                QFAIL("unknown kind");
+        } catch (const json::TypeError& e) {
+            QCOMPARE(e.key(), std::string("k"));
+            QCOMPARE(QByteArray("TypeError"), expected);
+            return;
+        }
+        QCOMPARE(json::dump(result), json::dump(Json::parse(expected.toStdString())));
+    }
+
+    // A failure deep in a reply names the whole path to the value.
+    void typeErrorsNameTheirPath()
+    {
+        const Json doc = Json::parse(R"({"areas":[{"rows":[{"state":3}]}]})");
+        try {
+            json::within("areas[0]", [&] {
+                const json::Reader card(doc["areas"][0]);
+                return json::within("rows[0]", [&] {
+                    const QList<Json> rows = card.objectList("rows");
+                    const json::Reader row(rows.first());
+                    return row.string("state");
+                });
+            });
+            QFAIL("no TypeError");
+        } catch (const json::TypeError& e) {
+            QCOMPARE(e.key(), std::string("areas[0].rows[0].state"));
+            QCOMPARE(QString::fromUtf8(e.what()),
+                QStringLiteral("key \"areas[0].rows[0].state\": expected string, found number"));
+        }
+    }
 };
 
 VESK_TEST_MAIN(TstJson)

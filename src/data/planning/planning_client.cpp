@@ -120,6 +120,40 @@ QList<Json> dataRows(const Json& body, std::initializer_list<const char*> keys)
     return {};
 }
 
+const Json* dataOnly(const Json& body)
+{
+    return dataObject(body);
+}
+
+const Json* dataOrBody(const Json& body)
+{
+    if (const Json* data = dataObject(body))
+        return data;
+    return bodyObject(body);
+}
+
+const Json* bodyObject(const Json& body)
+{
+    return body.is_object() ? &body : nullptr;
+}
+
+const Json& dataOrBodyOrEmpty(const Json& body)
+{
+    const Json* object = dataOrBody(body);
+    return object ? *object : json::emptyObject();
+}
+
+const Json& innerData(const Json& payload)
+{
+    const Json& object = json::asObject(payload);
+    const Json* data = json::find(object, "data");
+    if (!data)
+        return object;
+    if (!data->is_object())
+        throw json::TypeError("data", "object", *data);
+    return *data;
+}
+
 } // namespace envelope
 
 QString failureText(const std::exception_ptr& error)

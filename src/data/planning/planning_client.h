@@ -69,6 +69,24 @@ QList<Json> objectMembers(const Json& list);
 // nothing. Non-object members are dropped. A body that is no object gives
 // nothing.
 QList<Json> dataRows(const Json& body, std::initializer_list<const char*> keys = { "items" });
+
+// The reading rules of the onboarding replies. Each gives the object to read,
+// or nothing when the body has none (the operation's fallback then applies).
+// Data only: the body's "data" when the body is an object and "data" is an
+// object (the same as dataObject()).
+const Json* dataOnly(const Json& body);
+// Data or body: the body's "data" when that is an object, else the body when
+// it is an object.
+const Json* dataOrBody(const Json& body);
+// Body: the body itself when it is an object.
+const Json* bodyObject(const Json& body);
+// Data or body, with an empty object when the body is no object (the area
+// cards and the step-based replies read their defaults from it).
+const Json& dataOrBodyOrEmpty(const Json& body);
+// One more "data" level inside a payload that was already unwrapped once: its
+// "data" when that is an object, the payload itself when "data" is missing or
+// null; a "data" of another kind throws json::TypeError.
+const Json& innerData(const Json& payload);
 } // namespace envelope
 
 // The failure text of an exception, for the clients' log lines.

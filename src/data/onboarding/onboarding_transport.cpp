@@ -1,0 +1,128 @@
+#include "data/onboarding/onboarding_transport.h"
+
+#include "net/dio_client.h"
+#include "net/http_error.h"
+#include "net/http_response.h"
+
+#include <QPointer>
+
+OnboardingAnswer OnboardingAnswer::of(const HttpResponse& response)
+{
+    OnboardingAnswer answer;
+    answer.status = response.statusCode();
+    answer.body = response.body();
+    answer.isJson = response.isJson();
+    answer.raw = response.rawBody();
+    return answer;
+}
+
+namespace {
+OnboardingRequest requestOf(
+    const char* method, QString path, Json body, QueryParams query, StatusRange accepted)
+{
+    OnboardingRequest request;
+    request.method = method;
+    request.path = std::move(path);
+    request.body = std::move(body);
+    request.query = std::move(query);
+    request.accepted = accepted;
+    return request;
+}
+} // namespace
+
+QCoro::Task<OnboardingAnswer> OnboardingTransport::get(QString path, QueryParams query, StatusRange accepted)
+{
+    return send(requestOf("GET", std::move(path), Json(), std::move(query), accepted));
+}
+
+QCoro::Task<OnboardingAnswer> OnboardingTransport::post(QString path, Json body, StatusRange accepted)
+{
+    return send(requestOf("POST", std::move(path), std::move(body), {}, accepted));
+}
+
+QCoro::Task<OnboardingAnswer> OnboardingTransport::put(QString path, Json body, StatusRange accepted)
+{
+    return send(requestOf("PUT", std::move(path), std::move(body), {}, accepted));
+}
+
+QCoro::Task<OnboardingAnswer> OnboardingTransport::patch(QString path, Json body, StatusRange accepted)
+{
+    return send(requestOf("PATCH", std::move(path), std::move(body), {}, accepted));
+}
+
+DioOnboardingTransport::DioOnboardingTransport(DioClient* client)
+    : _client(client)
+{ }
+
+QCoro::Task<OnboardingAnswer> DioOnboardingTransport::send(OnboardingRequest request)
+{
+    RequestOptions options;
+    options.query = request.query;
+    if (request.timeout) {
+        options.connectTimeout = request.timeout;
+        options.sendTimeout = request.timeout;
+        options.receiveTimeout = request.timeout;
+    }
+    const RequestBody body = request.body.is_null() ? RequestBody() : RequestBody(request.body);
+    std::optional<OnboardingAnswer> widened;
+    try {
+        auto call = _client->send(request.method, request.path, body, options);
+        const HttpResponse response = co_await std::move(call);
+        OnboardingAnswer answer = OnboardingAnswer::of(response);
+        if (!request.accepted.contains(answer.status))
+            throw HttpError(HttpErrorKind::badResponse, request.method, request.path, response.url(),
+                QStringLiteral("HTTP ") + QString::number(answer.status), response);
+        co_return answer;
+    } catch (const HttpError& error) {
+        // A status the request takes as an answer although the client
+        // refused it (the client has already run its refresh for a 401).
+        if (!error.response() || error.isMalformedBody() || !request.accepted.contains(*error.status()))
+            throw;
+        widened = OnboardingAnswer::of(*error.response());
+    }
+    co_return std::move(*widened);
+}
+
+namespace onboarding {
+
+namespace {
+QPointer<DioClient>& overrideSlot()
+{
+    static QPointer<DioClient> slot;
+    return slot;
+}
+} // namespace
+
+bool takesOverride(ClientKind kind)
+{
+    for (const TransportChoice& choice : transportChoices) {
+        if (choice.kind == kind)
+            return choice.takesOverride;
+    }
+    return false;
+}
+
+void setClientOverride(DioClient* client)
+{
+    overrideSlot() = client;
+}
+
+void clearClientOverride()
+{
+    overrideSlot() = nullptr;
+}
+
+DioClient* clientOverride()
+{
+    return overrideSlot().data();
+}
+
+std::shared_ptr<OnboardingTransport> transportFor(ClientKind kind, DioClient* shared)
+{
+    DioClient* chosen = takesOverride(kind) ? clientOverride() : nullptr;
+    if (!chosen)
+        chosen = shared ? shared : &DioClient::instance();
+    return std::make_shared<DioOnboardingTransport>(chosen);
+}
+
+} // namespace onboarding
