@@ -2,69 +2,50 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
-#include "data/planning/planning_client.h"
-#include "net/dio_client.h"
+#include "data/onboarding/onboarding_transport.h"
 #include "net/logged_failure.h"
 
 namespace {
 
-// The reply's `data` map, else the body when it is a map, else an empty map.
-Json payload(const HttpResponse& response)
-{
-    if (!response.hasObjectBody())
-        return Json::object();
-    if (const Json* data = envelope::dataObject(response.body()))
-        return *data;
-    return response.body();
-}
-
-QString stepPath(const QString& stepId, const char* action)
+QString stepActionPath(const QString& stepId, const char* action)
 {
     return RestPath(QStringLiteral("/onboarding/steps")).id(stepId).add(QString::fromLatin1(action));
 }
 
-template<typename T> QCoro::Task<T> readAs(QCoro::Task<HttpResponse> request)
+template<typename T> QCoro::Task<T> readStepReply(QCoro::Task<OnboardingAnswer> request)
 {
-    const HttpResponse response = co_await std::move(request);
-    co_return T::fromJson(payload(response));
+    const OnboardingAnswer answer = co_await std::move(request);
+    co_return T::fromJson(envelope::dataOrBodyOrEmpty(answer.body));
 }
 
-QCoro::Task<> sent(QCoro::Task<HttpResponse> request)
+QCoro::Task<> sentOnly(QCoro::Task<OnboardingAnswer> request)
 {
     co_await std::move(request);
 }
 
-QCoro::Task<step_onboarding::OnboardingStatus> completeAndRefresh(
-    DioClient* client, QString reason, OnboardingRepository::SessionRefresh refresh)
+// The shared completion logs a failed PUT itself; a reply that does not read
+// as a status is logged here, with the same line.
+QCoro::Task<step_onboarding::OnboardingStatus> completedStatus(QCoro::Task<Json> completion)
 {
-    Json body = Json::object();
-    body["reason"] = json::toStd(reason);
-    const RequestBody request(body);
-    const HttpResponse response = co_await client->put(QStringLiteral("/onboarding/complete"), request);
-    const step_onboarding::OnboardingStatus status
-        = step_onboarding::OnboardingStatus::fromJson(payload(response));
-    if (refresh) {
-        std::exception_ptr failure;
-        try {
-            co_await refresh();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure)
-            debugPrint(QStringLiteral("[OnboardingRepository] Session refresh after completion failed: ")
-                + describeException(failure));
+    const Json payload = co_await std::move(completion);
+    std::exception_ptr failure;
+    try {
+        co_return step_onboarding::OnboardingStatus::fromJson(payload);
+    } catch (...) {
+        failure = std::current_exception();
     }
-    co_return status;
+    debugPrint(
+        QStringLiteral("[OnboardingRepository] Error completing onboarding: ") + describeException(failure));
+    std::rethrow_exception(failure);
 }
 
-QCoro::Task<qint64> postAnswer(DioClient* client, Json body)
+QCoro::Task<qint64> historyLength(QCoro::Task<OnboardingAnswer> request)
 {
-    const RequestBody request(body);
-    const HttpResponse response = co_await client->post(QStringLiteral("/onboarding/qa/answer"), request);
-    co_return json::Reader(payload(response)).integer("qaHistoryLength");
+    const OnboardingAnswer answer = co_await std::move(request);
+    co_return json::Reader(envelope::dataOrBodyOrEmpty(answer.body)).integer("qaHistoryLength");
 }
 
-template<typename T> QCoro::Task<T> logged(const char* what, QCoro::Task<T> task)
+template<typename T> QCoro::Task<T> loggedStepCall(const char* what, QCoro::Task<T> task)
 {
     QString prefix
         = QStringLiteral("[OnboardingRepository] Error ") + QString::fromLatin1(what) + QStringLiteral(": ");
@@ -74,26 +55,34 @@ template<typename T> QCoro::Task<T> logged(const char* what, QCoro::Task<T> task
 } // namespace
 
 OnboardingRepository::OnboardingRepository(DioClient* client, SessionRefresh sessionRefresh)
-    : _client(client)
+    : OnboardingRepository(
+        onboarding::transportFor(onboarding::ClientKind::stepBased, client), std::move(sessionRefresh))
+{ }
+
+OnboardingRepository::OnboardingRepository(
+    std::shared_ptr<OnboardingTransport> transport, SessionRefresh sessionRefresh)
+    : _transport(std::move(transport))
     , _sessionRefresh(std::move(sessionRefresh))
 { }
 
 QCoro::Task<step_onboarding::OnboardingConfig> OnboardingRepository::getConfig() const
 {
-    return logged("fetching config",
-        readAs<step_onboarding::OnboardingConfig>(_client->get(QStringLiteral("/onboarding/config"))));
+    return loggedStepCall("fetching config",
+        readStepReply<step_onboarding::OnboardingConfig>(
+            _transport->get(QStringLiteral("/onboarding/config"))));
 }
 
 QCoro::Task<step_onboarding::OnboardingStatus> OnboardingRepository::getStatus() const
 {
-    return logged("fetching status",
-        readAs<step_onboarding::OnboardingStatus>(_client->get(QStringLiteral("/onboarding"))));
+    return loggedStepCall("fetching status",
+        readStepReply<step_onboarding::OnboardingStatus>(_transport->get(QStringLiteral("/onboarding"))));
 }
 
 QCoro::Task<step_onboarding::OnboardingSummary> OnboardingRepository::getSummary() const
 {
-    return logged("fetching summary",
-        readAs<step_onboarding::OnboardingSummary>(_client->get(QStringLiteral("/onboarding/summary"))));
+    return loggedStepCall("fetching summary",
+        readStepReply<step_onboarding::OnboardingSummary>(
+            _transport->get(QStringLiteral("/onboarding/summary"))));
 }
 
 QCoro::Task<> OnboardingRepository::kickOff(QString stepId, Json data) const
@@ -104,44 +93,44 @@ QCoro::Task<> OnboardingRepository::kickOff(QString stepId, Json data) const
         for (const auto& [key, value] : data.items())
             body[key] = value;
     }
-    const RequestBody request(body);
-    return logged("kicking off step", sent(_client->put(QStringLiteral("/onboarding/kick-off"), request)));
+    return loggedStepCall("kicking off step",
+        sentOnly(_transport->put(QStringLiteral("/onboarding/kick-off"), std::move(body))));
 }
 
 QCoro::Task<step_onboarding::OnboardingStatus> OnboardingRepository::retryStep(QString stepId) const
 {
-    return logged(
-        "retrying step", readAs<step_onboarding::OnboardingStatus>(_client->post(stepPath(stepId, "retry"))));
+    return loggedStepCall("retrying step",
+        readStepReply<step_onboarding::OnboardingStatus>(_transport->post(stepActionPath(stepId, "retry"))));
 }
 
 QCoro::Task<step_onboarding::OnboardingStatus> OnboardingRepository::skipStep(QString stepId) const
 {
-    return logged(
-        "skipping step", readAs<step_onboarding::OnboardingStatus>(_client->put(stepPath(stepId, "skip"))));
+    return loggedStepCall("skipping step",
+        readStepReply<step_onboarding::OnboardingStatus>(_transport->put(stepActionPath(stepId, "skip"))));
 }
 
 QCoro::Task<step_onboarding::OnboardingStatus> OnboardingRepository::reset() const
 {
-    return logged("resetting onboarding",
-        readAs<step_onboarding::OnboardingStatus>(_client->post(QStringLiteral("/onboarding/reset"))));
+    return loggedStepCall("resetting onboarding",
+        readStepReply<step_onboarding::OnboardingStatus>(
+            _transport->post(QStringLiteral("/onboarding/reset"))));
 }
 
 QCoro::Task<step_onboarding::OnboardingStatus> OnboardingRepository::completeOnboarding(QString reason) const
 {
-    return logged("completing onboarding", completeAndRefresh(_client, std::move(reason), _sessionRefresh));
+    return completedStatus(onboarding::completeOnboarding(*_transport, std::move(reason), _sessionRefresh));
 }
 
 QCoro::Task<step_onboarding::QANextResponse> OnboardingRepository::getQANext(
     QString stepId, QString substepId) const
 {
-    RequestOptions options;
-    options.query = RestQuery()
-                        .add(QStringLiteral("stepId"), stepId)
-                        .add(QStringLiteral("substepId"), substepId)
-                        .params();
-    return logged("fetching QA next",
-        readAs<step_onboarding::QANextResponse>(
-            _client->get(QStringLiteral("/onboarding/qa/next"), options)));
+    const QueryParams query = RestQuery()
+                                  .add(QStringLiteral("stepId"), stepId)
+                                  .add(QStringLiteral("substepId"), substepId)
+                                  .params();
+    return loggedStepCall("fetching QA next",
+        readStepReply<step_onboarding::QANextResponse>(
+            _transport->get(QStringLiteral("/onboarding/qa/next"), query)));
 }
 
 QCoro::Task<qint64> OnboardingRepository::submitQAAnswer(
@@ -154,5 +143,6 @@ QCoro::Task<qint64> OnboardingRepository::submitQAAnswer(
     body["mode"] = json::toStd(mode);
     if (rawContent)
         body["rawContent"] = json::toStd(*rawContent);
-    return logged("submitting QA answer", postAnswer(_client, std::move(body)));
+    return loggedStepCall("submitting QA answer",
+        historyLength(_transport->post(QStringLiteral("/onboarding/qa/answer"), std::move(body))));
 }

@@ -1,18 +1,21 @@
 #pragma once
 
 #include "base/json.h"
+#include "data/onboarding/onboarding_completion.h"
 #include "data/onboarding/step_onboarding_models.h"
 
 #include <QCoro/QCoroTask>
 
-#include <functional>
+#include <memory>
 #include <optional>
 
 class DioClient;
+class OnboardingTransport;
 
 // The REST client of the step-based onboarding on the general API host. It
-// always sends through the shared client it is given (the onboarding
-// rehearsal's client override never applies to it) and keeps no state.
+// always sends through the shared client (the onboarding rehearsal's client
+// override never applies to it, see onboarding::transportChoices) and keeps
+// no state.
 //
 // Every reply that is read goes through one unwrap: a map whose `data` is a
 // map gives that inner map, another map gives itself, anything else (a
@@ -24,9 +27,12 @@ class OnboardingRepository {
 public:
     // Fetches the session context again after completion; its failure is
     // only logged.
-    using SessionRefresh = std::function<QCoro::Task<>()>;
+    using SessionRefresh = onboarding::SessionRefresh;
 
+    // On `client` (the shared DioClient when null).
     explicit OnboardingRepository(DioClient* client, SessionRefresh sessionRefresh = {});
+    explicit OnboardingRepository(
+        std::shared_ptr<OnboardingTransport> transport, SessionRefresh sessionRefresh = {});
 
     // GET /onboarding/config
     QCoro::Task<step_onboarding::OnboardingConfig> getConfig() const;
@@ -44,8 +50,9 @@ public:
     // POST /onboarding/reset: starts onboarding again from its beginning (the
     // dashboard's "Restart onboarding"); the new status.
     QCoro::Task<step_onboarding::OnboardingStatus> reset() const;
-    // PUT /onboarding/complete with {"reason"}, then the session refresh
-    // (whose failure is only logged); the status of the PUT.
+    // The shared completion (onboarding::completeOnboarding): PUT
+    // /onboarding/complete with {"reason"}, then the session refresh (whose
+    // failure is only logged); the status of the PUT.
     QCoro::Task<step_onboarding::OnboardingStatus> completeOnboarding(QString reason) const;
     // GET /onboarding/qa/next?stepId=&substepId=
     QCoro::Task<step_onboarding::QANextResponse> getQANext(QString stepId, QString substepId) const;
@@ -56,6 +63,6 @@ public:
         QString stepId, QString substepId) const;
 
 private:
-    DioClient* _client;
+    std::shared_ptr<OnboardingTransport> _transport;
     SessionRefresh _sessionRefresh;
 };

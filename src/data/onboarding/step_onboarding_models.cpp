@@ -1,5 +1,8 @@
 #include "data/onboarding/step_onboarding_models.h"
 
+#include "data/onboarding/onboarding_enum.h"
+#include "data/planning/planning_client.h"
+
 #include <algorithm>
 
 namespace step_onboarding {
@@ -63,18 +66,6 @@ Json textList(const QStringList& list)
     return out;
 }
 
-// The inner map when `data` is one; a present `data` of another kind fails.
-const Json& unwrapData(const Json& json)
-{
-    const json::Reader r(json);
-    const Json* data = r.raw("data");
-    if (!data)
-        return json;
-    if (!data->is_object())
-        throw json::TypeError("data", "object", *data);
-    return *data;
-}
-
 StepStatus* findStatus(QList<std::pair<QString, StepStatus>>& statuses, const QString& id)
 {
     for (auto& [key, status] : statuses) {
@@ -102,120 +93,86 @@ constexpr std::pair<const char*, const char*> kFlatFields[] = {
 // The steps whose substeps some servers still nest under the step's name.
 constexpr const char* kNestedSubstepSteps[] = { "research", "twitter", "discovery" };
 
+using onboarding::WireValue;
+
+constexpr WireValue<OnboardingStepType> kStepTypes[] = {
+    { OnboardingStepType::manual, "MANUAL" },
+    { OnboardingStepType::automated, "AUTOMATED" },
+};
+
+constexpr WireValue<OnboardingState> kStates[] = {
+    { OnboardingState::notStarted, "NOT_STARTED" },
+    { OnboardingState::inProgress, "IN_PROGRESS" },
+    { OnboardingState::completed, "COMPLETED" },
+    { OnboardingState::failed, "FAILED" },
+};
+// The member names, in the enumeration's order, for the log lines.
+constexpr const char* kStateNames[] = { "notStarted", "inProgress", "completed", "failed" };
+
+constexpr WireValue<OnboardingStepState> kStepStates[] = {
+    { OnboardingStepState::pending, "PENDING" },
+    { OnboardingStepState::inProgress, "IN_PROGRESS" },
+    { OnboardingStepState::completed, "COMPLETED" },
+    { OnboardingStepState::failed, "FAILED" },
+    { OnboardingStepState::skipped, "SKIPPED" },
+};
+
+constexpr WireValue<QAAnswerType> kAnswerTypes[] = {
+    { QAAnswerType::singleSelect, "single-select" },
+    { QAAnswerType::multiSelect, "multi-select" },
+    { QAAnswerType::oauth, "oauth" },
+    { QAAnswerType::fileUpload, "file-upload" },
+};
+
 } // namespace
 
 OnboardingStepType stepTypeFromWire(const Json* value)
 {
-    return upper(value, "type") == QLatin1String("AUTOMATED") ? OnboardingStepType::automated
-                                                              : OnboardingStepType::manual;
+    return onboarding::parseEnum(std::optional<QString>(upper(value, "type")), kStepTypes,
+        OnboardingStepType::manual, onboarding::CaseRule::ignoreCase);
 }
 
 QString wireName(OnboardingStepType type)
 {
-    return type == OnboardingStepType::automated ? QStringLiteral("AUTOMATED") : QStringLiteral("MANUAL");
+    return onboarding::wireText(type, kStepTypes);
 }
 
 OnboardingState onboardingStateFromWire(const QString& text)
 {
-    const QString wire = text.toUpper();
-    if (wire == QLatin1String("IN_PROGRESS"))
-        return OnboardingState::inProgress;
-    if (wire == QLatin1String("COMPLETED"))
-        return OnboardingState::completed;
-    if (wire == QLatin1String("FAILED"))
-        return OnboardingState::failed;
-    return OnboardingState::notStarted;
+    return onboarding::parseEnum(
+        std::optional<QString>(text), kStates, OnboardingState::notStarted, onboarding::CaseRule::ignoreCase);
 }
 
 QString wireName(OnboardingState state)
 {
-    switch (state) {
-    case OnboardingState::inProgress:
-        return QStringLiteral("IN_PROGRESS");
-    case OnboardingState::completed:
-        return QStringLiteral("COMPLETED");
-    case OnboardingState::failed:
-        return QStringLiteral("FAILED");
-    case OnboardingState::notStarted:
-        break;
-    }
-    return QStringLiteral("NOT_STARTED");
+    return onboarding::wireText(state, kStates);
 }
 
 QString logName(OnboardingState state)
 {
-    switch (state) {
-    case OnboardingState::inProgress:
-        return QStringLiteral("OnboardingState.inProgress");
-    case OnboardingState::completed:
-        return QStringLiteral("OnboardingState.completed");
-    case OnboardingState::failed:
-        return QStringLiteral("OnboardingState.failed");
-    case OnboardingState::notStarted:
-        break;
-    }
-    return QStringLiteral("OnboardingState.notStarted");
+    return QStringLiteral("OnboardingState.") + QLatin1String(kStateNames[int(state)]);
 }
 
 OnboardingStepState stepStateFromWire(const QString& text)
 {
-    const QString wire = text.toUpper();
-    if (wire == QLatin1String("IN_PROGRESS"))
-        return OnboardingStepState::inProgress;
-    if (wire == QLatin1String("COMPLETED"))
-        return OnboardingStepState::completed;
-    if (wire == QLatin1String("FAILED"))
-        return OnboardingStepState::failed;
-    if (wire == QLatin1String("SKIPPED"))
-        return OnboardingStepState::skipped;
-    return OnboardingStepState::pending;
+    return onboarding::parseEnum(std::optional<QString>(text), kStepStates, OnboardingStepState::pending,
+        onboarding::CaseRule::ignoreCase);
 }
 
 QString wireName(OnboardingStepState state)
 {
-    switch (state) {
-    case OnboardingStepState::inProgress:
-        return QStringLiteral("IN_PROGRESS");
-    case OnboardingStepState::completed:
-        return QStringLiteral("COMPLETED");
-    case OnboardingStepState::failed:
-        return QStringLiteral("FAILED");
-    case OnboardingStepState::skipped:
-        return QStringLiteral("SKIPPED");
-    case OnboardingStepState::pending:
-        break;
-    }
-    return QStringLiteral("PENDING");
+    return onboarding::wireText(state, kStepStates);
 }
 
 QAAnswerType answerTypeFromWire(const QString& text)
 {
-    if (text == QLatin1String("single-select"))
-        return QAAnswerType::singleSelect;
-    if (text == QLatin1String("multi-select"))
-        return QAAnswerType::multiSelect;
-    if (text == QLatin1String("oauth"))
-        return QAAnswerType::oauth;
-    if (text == QLatin1String("file-upload"))
-        return QAAnswerType::fileUpload;
-    return QAAnswerType::text;
+    return onboarding::parseEnum(std::optional<QString>(text), kAnswerTypes, QAAnswerType::text);
 }
 
 QString wireName(QAAnswerType type)
 {
-    switch (type) {
-    case QAAnswerType::singleSelect:
-        return QStringLiteral("single-select");
-    case QAAnswerType::multiSelect:
-        return QStringLiteral("multi-select");
-    case QAAnswerType::oauth:
-        return QStringLiteral("oauth");
-    case QAAnswerType::fileUpload:
-        return QStringLiteral("file-upload");
-    case QAAnswerType::text:
-        break;
-    }
-    return QStringLiteral("text");
+    const QString wire = onboarding::wireText(type, kAnswerTypes);
+    return wire.isEmpty() ? QStringLiteral("text") : wire;
 }
 
 OnboardingSubstep OnboardingSubstep::fromJson(const Json& json)
@@ -332,7 +289,7 @@ Json StepStatus::toJson() const
 //  5. userId, overallStatus, currentStepId.
 OnboardingStatus OnboardingStatus::fromJson(const Json& outer)
 {
-    const Json& json = unwrapData(outer);
+    const Json& json = envelope::innerData(outer);
     const json::Reader r(json);
     OnboardingStatus s;
     const Json statuses = r.object("stepStatuses");
@@ -458,7 +415,7 @@ Json SupporterCardSummary::toJson() const
 
 OnboardingSummary OnboardingSummary::fromJson(const Json& outer)
 {
-    const Json& json = unwrapData(outer);
+    const Json& json = envelope::innerData(outer);
     const json::Reader r(json);
     OnboardingSummary s;
     s.steps = records<OnboardingStepSummary>(r, "steps");
