@@ -1,8 +1,11 @@
 #include "shell/onboarding_flow.h"
 
 #include "auth/auth_service.h"
+#include "data/connections/oauth_connection_service.h"
 #include "data/onboarding/onboarding_completion.h"
 #include "data/onboarding/onboarding_transport.h"
+#include "data/onboarding/walker_client.h"
+#include "data/onboarding/walker_state.h"
 #include "net/dio_client.h"
 
 namespace {
@@ -53,4 +56,57 @@ QCoro::Task<> DefaultOnboardingFlow::completeOnboarding(QString reason)
 QCoro::Task<> DefaultOnboardingFlow::signOut(QString reason)
 {
     co_await AuthService::instance().signOut(std::move(reason));
+}
+
+WalkerOnboardingFlow::WalkerOnboardingFlow()
+    : WalkerOnboardingFlow(Seams {})
+{ }
+
+WalkerOnboardingFlow::WalkerOnboardingFlow(Seams seams)
+    : _seams(std::move(seams))
+{
+    if (!_seams.walkerTransport)
+        _seams.walkerTransport = [] { return onboarding::transportFor(onboarding::ClientKind::walker); };
+    if (!_seams.sharedTransport)
+        _seams.sharedTransport = []() -> std::shared_ptr<OnboardingTransport> {
+            return std::make_shared<DioOnboardingTransport>(&DioClient::instance());
+        };
+    if (!_seams.refreshSession)
+        _seams.refreshSession
+            = []() -> QCoro::Task<> { co_await AuthService::instance().fetchSessionContext(); };
+    if (!_seams.signOut)
+        _seams.signOut
+            = [](QString reason) -> QCoro::Task<> { co_await AuthService::instance().signOut(reason); };
+}
+
+QCoro::Task<std::optional<QString>> WalkerOnboardingFlow::previousBeatBefore(QString beatId)
+{
+    const OnboardingWalkerApi walker(_seams.walkerTransport());
+    auto reading = walker.getState();
+    const WalkerState state = co_await std::move(reading);
+    co_return state.previousBeatBefore(beatId);
+}
+
+std::optional<QString> WalkerOnboardingFlow::routeForBeat(const QString& beatId) const
+{
+    return ::routeForBeat(beatId);
+}
+
+QCoro::Task<> WalkerOnboardingFlow::completeOnboarding(QString reason)
+{
+    const std::shared_ptr<OnboardingTransport> transport = _seams.sharedTransport();
+    auto completing = onboarding::completeOnboarding(*transport, std::move(reason), _seams.refreshSession);
+    co_await std::move(completing);
+}
+
+void WalkerOnboardingFlow::endRehearsal()
+{
+    onboarding::clearClientOverride();
+    OAuthConnectionService::setListClientOverride(nullptr);
+}
+
+QCoro::Task<> WalkerOnboardingFlow::signOut(QString reason)
+{
+    auto signingOut = _seams.signOut(std::move(reason));
+    co_await std::move(signingOut);
 }

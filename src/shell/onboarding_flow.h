@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -54,4 +55,36 @@ public:
     QCoro::Task<> completeOnboarding(QString reason) override;
     void endRehearsal() override { }
     QCoro::Task<> signOut(QString reason) override;
+};
+
+class OnboardingTransport;
+
+// The walker's flow, installed by the walker's module: the previous beat from
+// a fresh read of the walker state (on the rehearsal override while one is
+// set), the route table of the 22 beats, the one completion call on the
+// shared client, ending a rehearsal (the onboarding client override and the
+// OAuth connection lists' override are cleared) and the sign-out.
+class WalkerOnboardingFlow : public OnboardingFlow {
+public:
+    // What the flow reaches; each is taken when it is used. Unset members
+    // take the application's: the walker's and the shared client's
+    // transports, the authentication service's session refresh and sign-out.
+    struct Seams {
+        std::function<std::shared_ptr<OnboardingTransport>()> walkerTransport;
+        std::function<std::shared_ptr<OnboardingTransport>()> sharedTransport;
+        std::function<QCoro::Task<>()> refreshSession;
+        std::function<QCoro::Task<>(QString)> signOut;
+    };
+
+    WalkerOnboardingFlow();
+    explicit WalkerOnboardingFlow(Seams seams);
+
+    QCoro::Task<std::optional<QString>> previousBeatBefore(QString beatId) override;
+    std::optional<QString> routeForBeat(const QString& beatId) const override;
+    QCoro::Task<> completeOnboarding(QString reason) override;
+    void endRehearsal() override;
+    QCoro::Task<> signOut(QString reason) override;
+
+private:
+    Seams _seams;
 };

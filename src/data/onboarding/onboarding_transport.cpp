@@ -62,6 +62,7 @@ QCoro::Task<OnboardingAnswer> DioOnboardingTransport::send(OnboardingRequest req
         options.connectTimeout = request.timeout;
         options.sendTimeout = request.timeout;
         options.receiveTimeout = request.timeout;
+        options.deadline = request.timeout;
     }
     const RequestBody body = request.body.is_null() ? RequestBody() : RequestBody(request.body);
     std::optional<OnboardingAnswer> widened;

@@ -36,7 +36,8 @@ struct OnboardingRequest {
     Json body;
     QueryParams query;
     StatusRange accepted;
-    // Unset: the HTTP client's own time-outs (120 s on the shared client).
+    // Each time-out of the request and the whole answer's deadline; unset:
+    // the HTTP client's own (120 s on the shared client).
     std::optional<std::chrono::milliseconds> timeout;
 };
 

@@ -8,6 +8,8 @@
 #include <QMap>
 #include <QString>
 
+#include <stdexcept>
+
 // An onboarding transport answering from a table of replies by method and
 // path, recording every request. A reply whose status is outside the
 // request's accepted range throws HttpError carrying it, as the shared client
@@ -18,12 +20,14 @@ public:
         int status = 200;
         QByteArray raw;
         bool connectionFails = false;
+        QString throws; // a failure that is no HttpError, with this text
     };
 
     static Reply json(int status, const Json& body) { return { status, json::dump(body) }; }
     static Reply text(int status, QByteArray raw) { return { status, std::move(raw) }; }
     static Reply empty(int status) { return { status, {} }; }
     static Reply failConnection() { return { 0, {}, true }; }
+    static Reply failWith(QString text) { return { 0, {}, false, std::move(text) }; }
 
     // The route's reply from now on (replacing what it had).
     void on(const QByteArray& method, const QString& path, Reply reply)
@@ -55,6 +59,8 @@ public:
             : queue.size() > 1              ? queue.takeFirst()
                                             : queue.first();
         const QUrl url(QStringLiteral("http://127.0.0.1") + request.path);
+        if (!reply.throws.isEmpty())
+            throw std::runtime_error(reply.throws.toStdString());
         if (reply.connectionFails)
             throw HttpError(HttpErrorKind::connectionError, request.method, request.path, url,
                 QStringLiteral("connection refused"));

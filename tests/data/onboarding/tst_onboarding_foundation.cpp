@@ -309,6 +309,22 @@ private Q_SLOTS:
         QCOMPARE(html.text(), QStringLiteral("<html>Hello</html>"));
     }
 
+    // A request's own time-out reaches the client.
+    void aRequestsTimeOutApplies()
+    {
+        NetFixture net;
+        QVERIFY(net.start());
+        net.api.onReply("GET", "/onboarding/slow", FakeReply::hang());
+        DioOnboardingTransport transport(net.client.get());
+        OnboardingRequest request;
+        request.method = "GET";
+        request.path = QStringLiteral("/onboarding/slow");
+        request.timeout = std::chrono::milliseconds(200);
+        const std::optional<HttpError> failure = failureOf(transport.send(request));
+        QVERIFY(failure);
+        QVERIFY(failure->isTimeout());
+    }
+
     // A widened range does not take a 401 before the client's refresh has
     // had its turn: the request is repeated with the new token.
     void unauthorisedGoesThroughTheRefreshFirst()
