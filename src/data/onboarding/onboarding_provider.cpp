@@ -316,9 +316,9 @@ QCoro::Task<> OnboardingProvider::refreshStatus()
 
 QCoro::Task<> OnboardingProvider::fetchSummary()
 {
+    QPointer<OnboardingProvider> guard(this);
     try {
         co_await _repository.getSummary();
-        QPointer<OnboardingProvider> guard(this);
         if (guard)
             notify();
     } catch (...) {

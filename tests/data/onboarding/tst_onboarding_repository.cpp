@@ -92,6 +92,7 @@ private Q_SLOTS:
             { "wrapped", FakeReply::json(200, Json { { "status", "ok" }, { "data", completed } }),
                 OnboardingState::completed },
             { "top level", FakeReply::json(200, completed), OnboardingState::completed },
+            { "accepted", FakeReply::json(202, Json { { "data", completed } }), OnboardingState::completed },
             { "wrapped twice", FakeReply::json(200, Json { { "data", { { "data", completed } } } }),
                 OnboardingState::completed },
             { "a list", FakeReply::json(200, Json::array({ completed })), OnboardingState::notStarted },
