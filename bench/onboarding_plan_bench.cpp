@@ -85,6 +85,22 @@ double readOnce(const QByteArray& bytes, int& rowsRead)
     return ms;
 }
 
+// The same read with the JSON decoding left out: the reading into types alone.
+double typesOnce(const Json& body)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const TrackingPlanResponse plan = TrackingPlanResponse::fromJson(body.at("data"));
+    const double ms = timer.nsecsElapsed() / 1.0e6;
+    return plan.sections.isEmpty() ? -1 : ms;
+}
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,9 +114,14 @@ int main(int argc, char** argv)
     for (int i = 0; i < reads; ++i)
         times.push_back(readOnce(bytes, rowsRead));
     std::sort(times.begin(), times.end());
+    const Json body = json::parseOrThrow(bytes);
+    std::vector<double> typesOnly;
+    for (int i = 0; i < reads; ++i)
+        typesOnly.push_back(typesOnce(body));
     std::printf("tracking plan reply: %lld bytes, %d rows in %d sections, %d reads\n",
         static_cast<long long>(bytes.size()), rowsRead, sectionCount, reads);
     bench::report("tracking plan read, median", times[times.size() / 2], "ms", targetMs);
     bench::report("tracking plan read, worst", times.back(), "ms", targetMs);
+    std::printf("of which reading the decoded JSON into types, median: %.2f ms\n", median(typesOnly));
     return 0;
 }

@@ -117,6 +117,10 @@ template<typename T> Json toJsonList(const QList<T>& members)
 
 // ---- Watch plan ----
 
+OnboardingWatchPlanApi::OnboardingWatchPlanApi()
+    : OnboardingWatchPlanApi(onboarding::transportFor(onboarding::ClientKind::watchPlan))
+{ }
+
 OnboardingWatchPlanApi::OnboardingWatchPlanApi(std::shared_ptr<OnboardingTransport> transport)
     : _transport(std::move(transport))
 { }
@@ -146,6 +150,10 @@ QCoro::Task<WatchPlanCommitResult> OnboardingWatchPlanApi::commitWatchPlan(
 
 // ---- Tracking plan ----
 
+OnboardingTrackingPlanApi::OnboardingTrackingPlanApi()
+    : OnboardingTrackingPlanApi(onboarding::transportFor(onboarding::ClientKind::trackingPlan))
+{ }
+
 OnboardingTrackingPlanApi::OnboardingTrackingPlanApi(std::shared_ptr<OnboardingTransport> transport)
     : _transport(std::move(transport))
 { }
@@ -171,6 +179,10 @@ QCoro::Task<TrackingPlanCommitResult> OnboardingTrackingPlanApi::commitTrackingP
 }
 
 // ---- Rules plan ----
+
+OnboardingRulesPlanApi::OnboardingRulesPlanApi()
+    : OnboardingRulesPlanApi(onboarding::transportFor(onboarding::ClientKind::rulesPlan))
+{ }
 
 OnboardingRulesPlanApi::OnboardingRulesPlanApi(std::shared_ptr<OnboardingTransport> transport)
     : _transport(std::move(transport))
@@ -205,6 +217,10 @@ QCoro::Task<CommitRulesPlanResult> OnboardingRulesPlanApi::commitRulesPlan(
 }
 
 // ---- Decisions plan ----
+
+OnboardingDecisionsPlanApi::OnboardingDecisionsPlanApi()
+    : OnboardingDecisionsPlanApi(onboarding::transportFor(onboarding::ClientKind::decisionsPlan))
+{ }
 
 OnboardingDecisionsPlanApi::OnboardingDecisionsPlanApi(std::shared_ptr<OnboardingTransport> transport)
     : _transport(std::move(transport))
@@ -248,6 +264,10 @@ QList<Json> OnboardingDecisionsPlanApi::commitGroups(const QList<DecisionGroupDt
 
 // ---- Connection plan ----
 
+OnboardingConnectionPlanApi::OnboardingConnectionPlanApi()
+    : OnboardingConnectionPlanApi(onboarding::transportFor(onboarding::ClientKind::connectionPlan))
+{ }
+
 OnboardingConnectionPlanApi::OnboardingConnectionPlanApi(std::shared_ptr<OnboardingTransport> transport)
     : _transport(std::move(transport))
 { }
@@ -284,6 +304,10 @@ QCoro::Task<bool> OnboardingConnectionPlanApi::requestAssisted(QString category)
 }
 
 // ---- Plan sheets ----
+
+OnboardingPlanSheetApi::OnboardingPlanSheetApi()
+    : OnboardingPlanSheetApi(onboarding::transportFor(onboarding::ClientKind::planSheets))
+{ }
 
 OnboardingPlanSheetApi::OnboardingPlanSheetApi(std::shared_ptr<OnboardingTransport> transport)
     : _transport(std::move(transport))
@@ -337,6 +361,10 @@ QCoro::Task<PlanSheetApproveResult> OnboardingPlanSheetApi::approvePlanSheet(
 
 // ---- Review plan and activation ----
 
+OnboardingReviewPlanApi::OnboardingReviewPlanApi()
+    : OnboardingReviewPlanApi(onboarding::transportFor(onboarding::ClientKind::reviewPlan))
+{ }
+
 OnboardingReviewPlanApi::OnboardingReviewPlanApi(std::shared_ptr<OnboardingTransport> transport)
     : _transport(std::move(transport))
 { }
@@ -381,6 +409,10 @@ QCoro::Task<std::optional<ActivateResult>> OnboardingReviewPlanApi::activate() c
 
 // ---- Row rewrite ----
 
+OnboardingRowPatchApi::OnboardingRowPatchApi()
+    : OnboardingRowPatchApi(onboarding::transportFor(onboarding::ClientKind::rowPatch))
+{ }
+
 OnboardingRowPatchApi::OnboardingRowPatchApi(std::shared_ptr<OnboardingTransport> transport)
     : _transport(std::move(transport))
 { }
@@ -411,6 +443,10 @@ QString strategizeGoalPath(const QString& goalId, const char* action)
 }
 
 } // namespace
+
+OnboardingStrategizeApi::OnboardingStrategizeApi()
+    : OnboardingStrategizeApi(onboarding::transportFor(onboarding::ClientKind::strategize))
+{ }
 
 OnboardingStrategizeApi::OnboardingStrategizeApi(std::shared_ptr<OnboardingTransport> transport)
     : _transport(std::move(transport))
@@ -461,6 +497,10 @@ QCoro::Task<> OnboardingStrategizeApi::commit() const
 }
 
 // ---- Brand kit ----
+
+OnboardingBrandKitAckApi::OnboardingBrandKitAckApi()
+    : OnboardingBrandKitAckApi(onboarding::transportFor(onboarding::ClientKind::brandKitAck))
+{ }
 
 OnboardingBrandKitAckApi::OnboardingBrandKitAckApi(std::shared_ptr<OnboardingTransport> transport)
     : _transport(std::move(transport))

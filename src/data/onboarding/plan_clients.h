@@ -9,14 +9,18 @@
 class OnboardingTransport;
 
 // The REST clients of the onboarding plan beats, on the general API host.
-// Each holds only the transport it was made with (see the transport table
-// for which one each kind takes) and keeps no other state: no cache, no
+// Each holds only the transport it was made with: made without one, the
+// transport onboarding::transportFor gives its kind at that moment (the
+// rehearsal override for the plan clients while one is set; always the
+// shared client for the row rewrite and strategize clients) and keeps no other state: no cache, no
 // retry, no time-out of its own. Refusals an operation lists become the
 // typed exceptions written beside it; every other failure (other statuses,
 // no answer, a reply of the wrong kind) reaches the caller as it came.
 
 class OnboardingWatchPlanApi {
 public:
+    // On the transport the one table gives its kind, read now.
+    OnboardingWatchPlanApi();
     explicit OnboardingWatchPlanApi(std::shared_ptr<OnboardingTransport> transport);
 
     // GET /onboarding/watch-plan, the reply's `data`. A reply without a
@@ -33,6 +37,8 @@ private:
 
 class OnboardingTrackingPlanApi {
 public:
+    // On the transport the one table gives its kind, read now.
+    OnboardingTrackingPlanApi();
     explicit OnboardingTrackingPlanApi(std::shared_ptr<OnboardingTransport> transport);
 
     // GET /onboarding/tracking-plan: `data`, else the body; the empty plan
@@ -48,6 +54,8 @@ private:
 
 class OnboardingRulesPlanApi {
 public:
+    // On the transport the one table gives its kind, read now.
+    OnboardingRulesPlanApi();
     explicit OnboardingRulesPlanApi(std::shared_ptr<OnboardingTransport> transport);
 
     // GET /onboarding/rules-plan, the reply's `data`; without it "Unexpected
@@ -66,6 +74,8 @@ private:
 
 class OnboardingDecisionsPlanApi {
 public:
+    // On the transport the one table gives its kind, read now.
+    OnboardingDecisionsPlanApi();
     explicit OnboardingDecisionsPlanApi(std::shared_ptr<OnboardingTransport> transport);
 
     // GET /onboarding/decisions-plan: `data`, else the body; the empty plan
@@ -85,6 +95,8 @@ private:
 
 class OnboardingConnectionPlanApi {
 public:
+    // On the transport the one table gives its kind, read now.
+    OnboardingConnectionPlanApi();
     explicit OnboardingConnectionPlanApi(std::shared_ptr<OnboardingTransport> transport);
 
     // GET /onboarding/connection-plan, the reply's `data`; the empty plan
@@ -103,6 +115,8 @@ private:
 
 class OnboardingPlanSheetApi {
 public:
+    // On the transport the one table gives its kind, read now.
+    OnboardingPlanSheetApi();
     explicit OnboardingPlanSheetApi(std::shared_ptr<OnboardingTransport> transport);
 
     // GET /onboarding/plan-sheets. Refusals below 500 are answers (they
@@ -123,6 +137,8 @@ private:
 
 class OnboardingReviewPlanApi {
 public:
+    // On the transport the one table gives its kind, read now.
+    OnboardingReviewPlanApi();
     explicit OnboardingReviewPlanApi(std::shared_ptr<OnboardingTransport> transport);
 
     // GET /onboarding/review-plan: `data`, else the body; a body that is
@@ -144,6 +160,8 @@ private:
 
 class OnboardingRowPatchApi {
 public:
+    // On the transport the one table gives its kind, read now.
+    OnboardingRowPatchApi();
     explicit OnboardingRowPatchApi(std::shared_ptr<OnboardingTransport> transport);
 
     // POST /onboarding/patch-row, the reply's `data`. 400 and 404: a
@@ -157,6 +175,8 @@ private:
 
 class OnboardingStrategizeApi {
 public:
+    // On the transport the one table gives its kind, read now.
+    OnboardingStrategizeApi();
     explicit OnboardingStrategizeApi(std::shared_ptr<OnboardingTransport> transport);
 
     // GET /onboarding/strategize/state: the body's `goals`.
@@ -175,6 +195,8 @@ private:
 
 class OnboardingBrandKitAckApi {
 public:
+    // On the transport the one table gives its kind, read now.
+    OnboardingBrandKitAckApi();
     explicit OnboardingBrandKitAckApi(std::shared_ptr<OnboardingTransport> transport);
 
     // POST /onboarding/brand-kit/ack with `skipped` and `brandKitId` when

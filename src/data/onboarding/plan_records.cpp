@@ -208,6 +208,37 @@ TrackingSectionDto TrackingSectionDto::fromJson(const Json& json)
     return s;
 }
 
+bool TrackingSectionDto::connectionNeedUnmet() const
+{
+    if (!mode || providers.isEmpty())
+        return false;
+    int connected = 0;
+    for (const TrackingConnectProvider& provider : providers)
+        connected += provider.connected ? 1 : 0;
+    return *mode == u"choice" ? connected == 0 : connected < providers.size();
+}
+
+Json TrackingSectionDto::commitEntry(const QList<Json>& added) const
+{
+    Json rowList = Json::array();
+    for (const TrackingRow& row : rows) {
+        Json entry { { "rowId", json::toStd(row.rowId) }, { "ticked", row.ticked } };
+        if (!isDates() && row.cadenceMinutes)
+            entry["cadenceMinutes"] = *row.cadenceMinutes;
+        rowList.push_back(std::move(entry));
+    }
+    Json addedList = Json::array();
+    for (const Json& row : added)
+        addedList.push_back(row);
+    Json out = Json::object();
+    out["key"] = json::toStd(key);
+    out["rows"] = std::move(rowList);
+    out["added"] = std::move(addedList);
+    if (connectionNeedUnmet())
+        out["connectSkipped"] = true;
+    return out;
+}
+
 TrackingCatalogEntry TrackingCatalogEntry::fromJson(const Json& json)
 {
     const json::Reader r(json);
@@ -378,6 +409,14 @@ ConnectionPlanRow ConnectionPlanRow::fromJson(const Json& json)
     return row;
 }
 
+QString ConnectionPlanRow::assistedRequestCategory() const
+{
+    if (assistedCategory)
+        return *assistedCategory;
+    const QLatin1String prefix("assisted:");
+    return provider.startsWith(prefix) ? provider.mid(prefix.size()) : provider;
+}
+
 NoConnectionNeededEntry NoConnectionNeededEntry::fromJson(const Json& json)
 {
     const json::Reader r(json);
@@ -397,6 +436,23 @@ ConnectionPlanResponse ConnectionPlanResponse::fromJson(const Json& json)
     plan.derivedAt = r.string("derivedAt");
     plan.degraded = r.exactTrue("degraded");
     return plan;
+}
+
+ConnectionPlanAck ConnectionPlanResponse::acknowledgement(const std::optional<QString>& billingProvider) const
+{
+    QStringList connectedProviders;
+    for (const ConnectionPlanRow& row : connected)
+        connectedProviders << row.provider;
+    ConnectionPlanAck ack;
+    for (const QList<ConnectionPlanRow>* bucket : { &needed, &optional }) {
+        for (const ConnectionPlanRow& row : *bucket) {
+            if (!connectedProviders.contains(row.provider))
+                ack.skippedProviders << row.provider;
+        }
+    }
+    if (billingProvider)
+        ack.choices.insert(QStringLiteral("billing"), *billingProvider);
+    return ack;
 }
 
 Json ConnectionPlanAck::toJson() const

@@ -136,6 +136,15 @@ struct TrackingSectionDto {
     QList<TrackingRow> rows;
 
     bool isDates() const { return key == u"dates"; }
+    // The section asks for connections it does not have: in mode "choice"
+    // none of its providers is connected, in any other mode not all are. A
+    // section without a mode or providers asks for none.
+    bool connectionNeedUnmet() const;
+    // What the commit sends for this section: its key, its rows as
+    // {rowId, ticked, cadenceMinutes} (no cadence in the dates section, and
+    // none for a row without one), the rows the leader added, and
+    // "connectSkipped": true only when the connection need is unmet.
+    Json commitEntry(const QList<Json>& added = {}) const;
     static TrackingSectionDto fromJson(const Json& json);
 };
 
@@ -251,6 +260,10 @@ struct ConnectionPlanRow {
     bool assisted = false;
     std::optional<QString> assistedCategory;
     bool requested = false; // an assisted connection was asked for already
+
+    // The category an assisted connection is asked for with: the row's
+    // own, else its provider after a leading "assisted:".
+    QString assistedRequestCategory() const;
     static ConnectionPlanRow fromJson(const Json& json);
 };
 
@@ -259,6 +272,8 @@ struct NoConnectionNeededEntry {
     QString note;
     static NoConnectionNeededEntry fromJson(const Json& json);
 };
+
+struct ConnectionPlanAck;
 
 // The buckets and entries are lenient: a value of another kind reads as
 // none.
@@ -269,6 +284,11 @@ struct ConnectionPlanResponse {
     QList<NoConnectionNeededEntry> noConnectionNeeded;
     QString derivedAt;
     bool degraded = false;
+
+    // What the leader's review acknowledges: the needed, then the optional
+    // providers that are not among the connected ones, and the billing
+    // provider picked, when one was.
+    ConnectionPlanAck acknowledgement(const std::optional<QString>& billingProvider = std::nullopt) const;
     static ConnectionPlanResponse fromJson(const Json& json);
 };
 

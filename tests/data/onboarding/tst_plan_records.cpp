@@ -137,6 +137,70 @@ private Q_SLOTS:
         QVERIFY(TrackingPlanResponse::fromJson(parse(R"({"warming": true})")).warming);
     }
 
+    void trackingSectionsTellAnUnmetConnectionNeed_data()
+    {
+        QTest::addColumn<QByteArray>("connect");
+        QTest::addColumn<bool>("unmet");
+        QTest::newRow("no connect") << QByteArray("null") << false;
+        QTest::newRow("no providers") << QByteArray(R"({"mode": "all"})") << false;
+        QTest::newRow("no mode") << QByteArray(R"({"providers": [{"provider": "x"}]})") << false;
+        QTest::newRow("choice, none connected")
+            << QByteArray(R"({"mode": "choice", "providers": [{"provider": "x"}, {"provider": "y"}]})")
+            << true;
+        QTest::newRow("choice, one connected") << QByteArray(
+            R"({"mode": "choice", "providers": [{"provider": "x", "connected": true}, {"provider": "y"}]})")
+                                               << false;
+        QTest::newRow("all, one missing") << QByteArray(
+            R"({"mode": "all", "providers": [{"provider": "x", "connected": true}, {"provider": "y"}]})")
+                                          << true;
+        QTest::newRow("all connected")
+            << QByteArray(R"({"mode": "all", "providers": [{"provider": "x", "connected": true}]})") << false;
+    }
+    void trackingSectionsTellAnUnmetConnectionNeed()
+    {
+        QFETCH(QByteArray, connect);
+        QFETCH(bool, unmet);
+        Json section = parse(
+            R"({"key": "press", "rows": [{"rowId": "r1", "cadenceMinutes": 60}, {"rowId": "r2", "ticked": false}]})");
+        section["connect"] = Json::parse(connect.toStdString());
+        const TrackingSectionDto dto = TrackingSectionDto::fromJson(section);
+        QCOMPARE(dto.connectionNeedUnmet(), unmet);
+        const Json entry = dto.commitEntry({ Json { { "source", "Blog" } } });
+        QCOMPARE(entry.contains("connectSkipped"), unmet);
+        QVERIFY(entry.at("rows")
+            == Json::parse(
+                R"([{"rowId": "r1", "ticked": true, "cadenceMinutes": 60}, {"rowId": "r2", "ticked": false}])"));
+        QVERIFY(entry.at("added") == Json::parse(R"([{"source": "Blog"}])"));
+    }
+
+    void theDatesSectionCommitsNoCadence()
+    {
+        const TrackingSectionDto dates = TrackingSectionDto::fromJson(
+            parse(R"({"key": "dates", "rows": [{"rowId": "d1", "title": "Launch", "cadenceMinutes": 60}]})"));
+        QCOMPARE(json::dump(dates.commitEntry()),
+            QByteArray(R"({"key":"dates","rows":[{"rowId":"d1","ticked":true}],"added":[]})"));
+    }
+
+    void connectionPlanAcknowledgesWhatIsNotConnected()
+    {
+        const ConnectionPlanResponse plan = ConnectionPlanResponse::fromJson(parse(R"({"buckets": {
+            "connected": [{"provider": "gmail"}],
+            "needed": [{"provider": "stripe"}, {"provider": "gmail"}],
+            "optional": [{"provider": "slack"}, {"provider": "assisted:bookkeeping"}]}})"));
+        QCOMPARE(json::dump(plan.acknowledgement().toJson()),
+            QByteArray(R"({"skippedProviders":["stripe","slack","assisted:bookkeeping"]})"));
+        QCOMPARE(json::dump(plan.acknowledgement(u"stripe"_qs).toJson()),
+            QByteArray(
+                R"({"skippedProviders":["stripe","slack","assisted:bookkeeping"],"choices":{"billing":"stripe"}})"));
+        QCOMPARE(plan.optional.at(1).assistedRequestCategory(), u"bookkeeping"_qs);
+        ConnectionPlanRow own = plan.optional.at(1);
+        own.assistedCategory = u"payroll"_qs;
+        QCOMPARE(own.assistedRequestCategory(), u"payroll"_qs);
+        const ConnectionPlanResponse allConnected = ConnectionPlanResponse::fromJson(
+            parse(R"({"buckets": {"connected": [{"provider": "x"}], "needed": [{"provider": "x"}]}})"));
+        QVERIFY(allConnected.acknowledgement().toJson() == Json::object());
+    }
+
     void rulesPlanReadsItsDefaultsAndCommitsEveryKey()
     {
         const RulesPlanData plan = RulesPlanData::fromJson(parse(R"({
