@@ -12,6 +12,7 @@ void registerStandInRoutes(StandInBackend& backend)
     registerUpdateRoutes(backend);
     registerInsightsRoutes(backend);
     registerPlanningRoutes(backend);
+    registerOnboardingRoutes(backend);
     registerDashboardRoutes(backend);
     registerVoiceRoutes(backend);
     registerUploadRoutes(backend);

@@ -20,6 +20,8 @@ void registerPlanningRoutes(StandInBackend& backend);
 // OAuth connections, their fake provider consent, health issues and the
 // notification, voice and AI-consent preferences.
 void registerConnectionRoutes(StandInBackend& backend);
+// The onboarding of a leader who has not finished it, scripted beat by beat.
+void registerOnboardingRoutes(StandInBackend& backend);
 void registerDashboardRoutes(StandInBackend& backend);
 // The assistant host's voice sockets: live dictation and the voice conversation.
 void registerVoiceRoutes(StandInBackend& backend);

@@ -2,13 +2,46 @@
 
 #include "platform/preferences_store.h"
 
+void VerticalSelections::insert(const QString& stepId, const QString& optionId)
+{
+    for (auto& [step, option] : _entries) {
+        if (step == stepId) {
+            option = optionId;
+            return;
+        }
+    }
+    _entries.append({ stepId, optionId });
+}
+
+void VerticalSelections::remove(const QString& stepId)
+{
+    _entries.removeIf([&stepId](const std::pair<QString, QString>& entry) { return entry.first == stepId; });
+}
+
+std::optional<QString> VerticalSelections::value(const QString& stepId) const
+{
+    for (const auto& [step, option] : _entries) {
+        if (step == stepId)
+            return option;
+    }
+    return std::nullopt;
+}
+
+QStringList VerticalSelections::keys() const
+{
+    QStringList out;
+    for (const auto& entry : _entries)
+        out << entry.first;
+    return out;
+}
+
 const QString VerticalOnboardingService::storageKey = QStringLiteral("vertical_onboarding_state");
 
 Json VerticalOnboardingState::toJson() const
 {
     Json picks = Json::object();
-    for (auto it = selections.cbegin(); it != selections.cend(); ++it)
-        picks[json::toStd(it.key())] = json::toStd(it.value());
+    for (const auto& [step, option] : selections.entries())
+        picks[json::toStd(step)] = json::toStd(option);
     Json out = Json::object();
     out["verticalId"] = json::orNull(verticalId);
     out["selections"] = picks;

@@ -433,6 +433,28 @@ private Q_SLOTS:
         QVERIFY(!store->contains(VerticalOnboardingService::storageKey));
         QVERIFY(service.loadState().isEmpty());
     }
+
+    // The persona pick records role before accountType; a page reading the
+    // selections back meets them in that order, also after a restart.
+    void verticalSelectionsKeepTheOrderTheyWereAnsweredIn()
+    {
+        auto store = std::make_shared<MemoryPreferencesStore>();
+        VerticalOnboardingService service(store.get());
+        VerticalOnboardingState state;
+        state.selections.insert(QStringLiteral("role"), QStringLiteral("party"));
+        state.selections.insert(QStringLiteral("accountType"), QStringLiteral("self"));
+        state.selections.insert(QStringLiteral("module"), QStringLiteral("marketing"));
+        state.selections.insert(QStringLiteral("role"), QStringLiteral("agency"));
+        QCOMPARE(state.selections.keys(), words("role accountType module"));
+        QCOMPARE(state.selections.value(QStringLiteral("role")), QStringLiteral("agency"));
+        service.saveState(state);
+        const Json stored = *json::parse(*store->getString(VerticalOnboardingService::storageKey));
+        QCOMPARE(keysOf(stored["selections"]), words("role accountType module"));
+        QCOMPARE(service.loadState().selections.keys(), words("role accountType module"));
+        store->setString(VerticalOnboardingService::storageKey,
+            QStringLiteral(R"({"selections":{"zeta":"1","alpha":"2","mid":3,"beta":"4"}})"));
+        QCOMPARE(service.loadState().selections.keys(), words("zeta alpha beta"));
+    }
 };
 
 VESK_TEST_MAIN(TstWorkItemRecords)

@@ -1,0 +1,1174 @@
+// The onboarding of a leader who has not finished it (the web sign-in's new
+// account; the owner after POST /onboarding/reset), scripted so that a
+// local build can walk it end to end:
+//  - the walker: GET /onboarding/state moves through the 22 beats as their
+//    commits arrive (the research beat one piece at a time); a research
+//    piece's generation answers 202 first, then its result;
+//  - the side calls of single beats (persona connections, LinkedIn pages,
+//    identity hint, ingestion status going to done, research pieces per
+//    profession type);
+//  - the area cards: warming on the first read, a card commit answers 423
+//    once, then goes through; a second commit of a card answers 409;
+//  - each plan: warming (or generating) on the first read, then ready; a
+//    second commit answers 409; the plans that need goals answer 409 until
+//    the goal-proposal beat is committed; a body holding the word "refuse"
+//    gets the endpoint's refusal of input (400, 422 for a row patch);
+//  - activation: 422 with the open beats as blockers before the review-plan
+//    beat, then 202, then done with one source that failed, then 409;
+//  - the strategize beat lists two goals;
+//  - the older step-based onboarding: a step kicked off is in progress on
+//    the next status read and completed on the one after.
+// Finished onboardings (the seeded owner) read as a walk with nothing left.
+// Everything lives in memory for the life of the backend.
+
+#include "stand_in_backend.h"
+#include "stand_in_routes.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+#include <memory>
+
+namespace {
+
+using Host = StandInBackend::Host;
+
+struct Beat {
+    const char* id;
+    const char* substep; // the substep a generic commit closes it with; null: its own call
+    const char* title;
+};
+
+// The walking order of the scripted leader.
+const Beat kBeats[] = {
+    { "intro", nullptr, "Tell us who you are" },
+    { "connect", "connect", "Connect your accounts" },
+    { "research", nullptr, "What we found about you" },
+    { "module-picker", "picker", "What should the assistant look after?" },
+    { "footprint", "locations", "Where you operate" },
+    { "subjects", "pick", "Who and what to watch" },
+    { "competitors", "confirm", "Your competitors" },
+    { "important-dates", "confirm", "Dates that matter" },
+    { "achievement-proposal", "pick", "What you have achieved" },
+    { "conditional-connect", "pick", "Connections your goals need" },
+    { "goal-proposal", "pick", "Your goals" },
+    { "cards", nullptr, "Your areas" },
+    { "strategize", nullptr, "A strategy per goal" },
+    { "connection-plan", nullptr, "Your connection plan" },
+    { "watch-plan", nullptr, "What the assistant will watch" },
+    { "tracking-plan", nullptr, "What the assistant will track" },
+    { "rules-plan", nullptr, "Standing rules" },
+    { "decisions-plan", nullptr, "Decisions the assistant may take" },
+    { "plan-sheets", nullptr, "Your plans" },
+    { "brand-kit", nullptr, "Your brand kit" },
+    { "team-invites", nullptr, "Your team" },
+    { "review-plan", nullptr, "Review and activate" },
+};
+constexpr int kBeatCount = int(std::size(kBeats));
+
+int beatIndex(const QString& id)
+{
+    for (int i = 0; i < kBeatCount; ++i) {
+        if (id == QLatin1String(kBeats[i].id))
+            return i;
+    }
+    return -1;
+}
+
+// The research pieces of a profession type.
+QStringList researchPieces(const QString& professionType)
+{
+    if (professionType == QLatin1String("restaurant"))
+        return { QStringLiteral("menu-and-reviews"), QStringLiteral("local-competition"),
+            QStringLiteral("delivery-presence") };
+    if (professionType == QLatin1String("public_figure"))
+        return { QStringLiteral("public-record"), QStringLiteral("press-coverage") };
+    return { QStringLiteral("business-profile"), QStringLiteral("online-presence") };
+}
+
+QString pieceTitle(const QString& piece)
+{
+    QString title = piece;
+    title.replace(QLatin1Char('-'), QLatin1Char(' '));
+    title[0] = title[0].toUpper();
+    return title;
+}
+
+QString nowText()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+// The older step-based onboarding's steps.
+struct StepDef {
+    const char* id;
+    const char* title;
+    const char* type;
+    bool requiresInput;
+    bool canSkip;
+};
+const StepDef kSteps[] = {
+    { "introduction", "Introduce yourself", "MANUAL", true, false },
+    { "research", "Research", "AUTOMATED", false, false },
+    { "twitter", "Your X account", "AUTOMATED", false, true },
+    { "goals", "Your goals", "MANUAL", true, true },
+};
+
+struct StepState {
+    QString state = QStringLiteral("PENDING");
+    int readsInProgress = 0; // status reads while in progress
+    QString startedAt;
+    QString completedAt;
+};
+
+// One leader's onboarding.
+struct Walk {
+    bool finished = false; // the seeded, finished onboarding
+    int beat = 0; // index into kBeats; kBeatCount: nothing left
+    bool personaSet = false;
+    QString professionType = QStringLiteral("founder");
+    QStringList pieces = researchPieces(QStringLiteral("founder"));
+    QSet<QString> piecesDone;
+    QSet<QString> piecesGenerating; // answered 202 once
+    QSet<QString> piecesGenerated;
+    bool goalsCommitted = false;
+    int ingestionReads = 0;
+    int cardsReads = 0;
+    bool cardCommitRefused = false;
+    QSet<QString> committedCards;
+    bool cardsDone = false;
+    QHash<QString, int> planReads;
+    QSet<QString> committedPlans;
+    QSet<QString> approvedSheets;
+    enum class Activation { none, running, done } activation = Activation::none;
+    int activatingReads = 0;
+    QString activatedAt;
+    QHash<QString, QString> strategize { { QStringLiteral("sg-growth"), QStringLiteral("not_started") },
+        { QStringLiteral("sg-vigilance"), QStringLiteral("not_started") } };
+    QHash<QString, QString> reviewCrons;
+    // The step-based onboarding.
+    QHash<QString, StepState> steps;
+    bool stepsCompleted = false;
+    QString stepsStartedAt;
+    int qaAnswers = 0;
+    bool completed = false;
+
+    bool atBeat(const char* id) const { return beat < kBeatCount && QLatin1String(kBeats[beat].id) == id; }
+    void advanceFrom(const char* id)
+    {
+        if (atBeat(id))
+            ++beat;
+    }
+};
+
+Json ownerWorkspace(bool complete)
+{
+    return Json { { "onboardingComplete", complete }, { "onboardingStep", complete ? "done" : "persona" } };
+}
+
+bool accountFinished(const StandInAccount& account)
+{
+    const Json* workspace = json::find(account.sessionContext, "ownWorkspace");
+    const Json* complete = workspace ? json::find(*workspace, "onboardingComplete") : nullptr;
+    return !complete || !complete->is_boolean() || complete->get<bool>();
+}
+
+Json substepFor(const Walk& walk, int index)
+{
+    const Beat& beat = kBeats[index];
+    const QString id = QString::fromLatin1(beat.id);
+    if (id == QLatin1String("research")) {
+        QString piece;
+        for (const QString& candidate : walk.pieces) {
+            if (!walk.piecesDone.contains(candidate)) {
+                piece = candidate;
+                break;
+            }
+        }
+        if (piece.isEmpty())
+            piece = walk.pieces.last();
+        return Json { { "moduleId", "research" }, { "substepId", json::toStd(piece) }, { "kind", "research" },
+            { "answerType", "text" }, { "title", json::toStd(pieceTitle(piece)) },
+            { "description", "What the assistant found, for you to confirm." },
+            { "config", { { "professionType", json::toStd(walk.professionType) } } } };
+    }
+    Json config = Json::object();
+    if (id == QLatin1String("conditional-connect")) {
+        config["gaps"] = Json::array({
+            Json { { "provider", "google_analytics" }, { "achievementTypes", Json::array({ "growth" }) },
+                { "rationale", "Your growth goal reads site visits." }, { "mode", "native" },
+                { "displayName", "Google Analytics" } },
+            Json { { "provider", "pos_system" }, { "achievementTypes", Json::array({ "revenue" }) },
+                { "rationale", "Sales come from your till." }, { "mode", "assisted" }, { "category", "pos" },
+                { "requested", false } },
+        });
+    } else if (id == QLatin1String("achievement-proposal")) {
+        config["proposals"] = Json::array({
+            Json { { "title", "Opened a second shop" }, { "type", "milestone" }, { "confidence", 0.8 },
+                { "rationale", "Mentioned in the local paper." } },
+            Json { { "title", "Best bakery award 2025" }, { "type", "award" }, { "confidence", 0.6 },
+                { "rationale", "Listed on the city's site." } },
+        });
+    }
+    return Json { { "moduleId", beat.id }, { "substepId", beat.substep ? beat.substep : beat.id },
+        { "kind", "meta" }, { "title", beat.title }, { "description", nullptr }, { "config", config } };
+}
+
+bool revisitable(const Walk& walk, int index)
+{
+    if (walk.finished)
+        return true;
+    if (QLatin1String(kBeats[index].id) == "research")
+        return !walk.piecesDone.isEmpty();
+    return index < walk.beat;
+}
+
+Json walkerState(const Walk& walk)
+{
+    const bool done = walk.finished || walk.beat >= kBeatCount;
+    Json order = Json::array();
+    Json revisit = Json::array();
+    for (int i = 0; i < kBeatCount; ++i) {
+        order.push_back(kBeats[i].id);
+        if (revisitable(walk, i))
+            revisit.push_back(kBeats[i].id);
+    }
+    Json statuses = Json::object();
+    for (const QString& piece : walk.pieces) {
+        const bool pieceDone = walk.finished || walk.piecesDone.contains(piece);
+        Json status { { "status", pieceDone ? "COMPLETED" : "PENDING" }, { "source", "cached" } };
+        status["content"] = pieceDone ? Json(json::toStd(pieceTitle(piece) + QStringLiteral(": confirmed.")))
+                                      : Json(nullptr);
+        statuses[json::toStd(piece)] = status;
+    }
+    // One unit per beat, one per research piece in place of the research beat.
+    const int total = kBeatCount - 1 + int(walk.pieces.size());
+    int completed = total;
+    if (!done) {
+        completed = walk.beat > beatIndex(QStringLiteral("research"))
+            ? walk.beat - 1 + int(walk.pieces.size())
+            : walk.beat + int(walk.piecesDone.size());
+    }
+    return Json { { "currentSubstep", done ? Json(nullptr) : substepFor(walk, walk.beat) },
+        { "researchStatuses", statuses }, { "progress", { { "completed", completed }, { "total", total } } },
+        { "researchOutcome", "ok" }, { "personaSet", walk.finished || walk.personaSet },
+        { "beatOrder", order }, { "revisitableBeats", revisit } };
+}
+
+bool isTrue(const Json& body, const char* key)
+{
+    const Json* value = json::find(body, key);
+    return value && value->is_boolean() && value->get<bool>();
+}
+
+// Activation has ended: the review-plan beat closes.
+void finishActivation(Walk& walk)
+{
+    walk.activation = Walk::Activation::done;
+    if (walk.activatedAt.isEmpty())
+        walk.activatedAt = nowText();
+    walk.advanceFrom("review-plan");
+}
+
+bool refuses(const StandInRequest& request)
+{
+    return request.body.contains("refuse");
+}
+
+StandInReply ok(const Json& body)
+{
+    return StandInReply::json(200, body);
+}
+
+StandInReply data(const Json& inner)
+{
+    return StandInReply::json(200, Json { { "status", "success" }, { "data", inner } });
+}
+
+StandInReply refusal(int status, const char* message)
+{
+    return StandInReply::json(status, Json { { "status", "error" }, { "message", message } });
+}
+
+// ----- The step-based onboarding.
+
+void startSteps(Walk& walk)
+{
+    walk.steps.clear();
+    for (const StepDef& step : kSteps)
+        walk.steps.insert(QString::fromLatin1(step.id), StepState {});
+    walk.stepsCompleted = false;
+    walk.stepsStartedAt.clear();
+    walk.qaAnswers = 0;
+}
+
+// Moves the steps in progress on: in progress for one read, then completed.
+void advanceSteps(Walk& walk)
+{
+    for (auto it = walk.steps.begin(); it != walk.steps.end(); ++it) {
+        StepState& step = it.value();
+        if (step.state != QLatin1String("IN_PROGRESS"))
+            continue;
+        if (++step.readsInProgress > 1) {
+            step.state = QStringLiteral("COMPLETED");
+            step.completedAt = nowText();
+        }
+    }
+}
+
+bool allStepsSettled(const Walk& walk)
+{
+    for (const StepState& step : walk.steps) {
+        if (step.state != QLatin1String("COMPLETED") && step.state != QLatin1String("SKIPPED"))
+            return false;
+    }
+    return true;
+}
+
+QString overallStatus(const Walk& walk)
+{
+    if (walk.stepsCompleted || allStepsSettled(walk))
+        return QStringLiteral("COMPLETED");
+    for (const StepState& step : walk.steps) {
+        if (step.state != QLatin1String("PENDING"))
+            return QStringLiteral("IN_PROGRESS");
+    }
+    return QStringLiteral("NOT_STARTED");
+}
+
+Json stepStatus(const Walk& walk, const QString& accountId)
+{
+    Json statuses = Json::object();
+    QString current;
+    for (const StepDef& def : kSteps) {
+        const StepState step = walk.steps.value(QString::fromLatin1(def.id));
+        if (current.isEmpty() && step.state != QLatin1String("COMPLETED")
+            && step.state != QLatin1String("SKIPPED"))
+            current = QString::fromLatin1(def.id);
+        statuses[def.id] = Json { { "status", json::toStd(step.state) },
+            { "message", step.state == QLatin1String("COMPLETED") ? Json("Done") : Json(nullptr) },
+            { "error", nullptr },
+            { "startedAt", step.startedAt.isEmpty() ? Json(nullptr) : Json(json::toStd(step.startedAt)) },
+            { "completedAt",
+                step.completedAt.isEmpty() ? Json(nullptr) : Json(json::toStd(step.completedAt)) } };
+    }
+    const QString research = walk.steps.value(QStringLiteral("research")).state;
+    const bool researchDone = research == QLatin1String("COMPLETED");
+    return Json { { "userId", json::toStd(accountId) }, { "overallStatus", json::toStd(overallStatus(walk)) },
+        { "stepStatuses", statuses },
+        { "currentStepId", current.isEmpty() ? Json(nullptr) : Json(json::toStd(current)) },
+        // The older nested substeps of the research step.
+        { "research",
+            { { "web",
+                  { { "status", researchDone ? "COMPLETED" : json::toStd(research) }, { "title", "Web" } } },
+                { "news",
+                    { { "status", researchDone ? "COMPLETED" : json::toStd(research) },
+                        { "title", "News" } } } } } };
+}
+
+StandInReply statusReply(const Walk& walk, const QString& accountId)
+{
+    return StandInReply::json(200, Json { { "status", "ok" }, { "data", stepStatus(walk, accountId) } });
+}
+
+} // namespace
+
+void registerOnboardingRoutes(StandInBackend& backend)
+{
+    auto walks = std::make_shared<QHash<QString, Walk>>();
+    StandInRouter& api = backend.router(Host::api);
+    using Handler = std::function<StandInReply(StandInAccount & account, Walk & walk, const StandInRequest&)>;
+    const auto on
+        = [&api, &backend, walks](const QByteArray& method, const QString& pattern, Handler handler) {
+              api.on(method, pattern, [&backend, walks, handler](const StandInRequest& request) {
+                  StandInBackend::Caller caller = backend.authenticate(request);
+                  if (caller.refusal)
+                      return *caller.refusal;
+                  auto found = walks->find(caller.account->id);
+                  if (found == walks->end()) {
+                      Walk walk;
+                      walk.finished = accountFinished(*caller.account);
+                      startSteps(walk);
+                      if (walk.finished) {
+                          walk.beat = kBeatCount;
+                          walk.stepsCompleted = true;
+                          walk.completed = true;
+                      }
+                      found = walks->insert(caller.account->id, walk);
+                  }
+                  return handler(*caller.account, found.value(), request);
+              });
+          };
+    const auto param = [](const StandInRequest& request, const char* name) {
+        return request.params.value(QString::fromLatin1(name));
+    };
+
+    // ----- The walker.
+    on("GET", QStringLiteral("/onboarding/state"),
+        [](StandInAccount&, Walk& walk, const StandInRequest&) { return ok(walkerState(walk)); });
+    on("GET", QStringLiteral("/onboarding/walker/beat/:beat"),
+        [param](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            const int index = beatIndex(param(request, "beat"));
+            if (index < 0 || !revisitable(walk, index))
+                return refusal(404, "That beat cannot be revisited.");
+            return ok(Json { { "substep", substepFor(walk, index) } });
+        });
+    on("PUT", QStringLiteral("/onboarding/step/introduction"),
+        [](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            const Json body = request.json();
+            const Json* intro = json::find(body, "introduction");
+            const Json* given = intro ? json::find(*intro, "data") : nullptr;
+            const std::optional<QString> type
+                = given ? json::lenientString(*given, "professionType") : std::nullopt;
+            if (type && !type->isEmpty() && walk.atBeat("intro")) {
+                walk.professionType = *type;
+                walk.pieces = researchPieces(*type);
+            }
+            walk.personaSet = true;
+            walk.advanceFrom("intro");
+            return ok(Json { { "status", "success" } });
+        });
+    on("POST", QStringLiteral("/onboarding/substep/:module/:substep/commit"),
+        [param](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            const QString module = param(request, "module");
+            const QString substep = param(request, "substep");
+            if (module == QLatin1String("research")) {
+                if (!walk.pieces.contains(substep))
+                    return refusal(404, "No such research piece.");
+                walk.piecesDone.insert(substep);
+                if (walk.piecesDone.size() == walk.pieces.size())
+                    walk.advanceFrom("research");
+                return ok(Json { { "committed", true } });
+            }
+            const int index = beatIndex(module);
+            if (index < 0)
+                return refusal(404, "No such module.");
+            if (index == walk.beat && kBeats[index].substep
+                && substep == QLatin1String(kBeats[index].substep)) {
+                if (module == QLatin1String("goal-proposal"))
+                    walk.goalsCommitted = true;
+                ++walk.beat;
+            }
+            Json reply { { "committed", true } };
+            if (module == QLatin1String("goal-proposal"))
+                reply["categoryInferences"] = Json::array();
+            return ok(reply);
+        });
+    on("POST", QStringLiteral("/onboarding/substep/module-picker/picker/generate"),
+        [](StandInAccount&, Walk& walk, const StandInRequest&) {
+            const auto area = [](const char* key, const char* title, bool available, bool checked) {
+                return Json { { "key", key }, { "title", title },
+                    { "question", std::string("Should the assistant look after ") + title + "?" },
+                    { "defaultChecked", checked }, { "available", available },
+                    { "connectors",
+                        Json::array({ Json { { "provider", "instagram" }, { "product", nullptr },
+                            { "displayName", "Instagram" }, { "connected", false } } }) },
+                    { "goals",
+                        Json::array({ Json { { "id", "g-reach" }, { "title", "Reach more people" } } }) },
+                    { "moduleIds", Json::array({ key }) }, { "sources", Json::array() } };
+            };
+            return ok(Json { { "professionType", json::toStd(walk.professionType) },
+                { "areas",
+                    Json::array(
+                        { area("marketing", "Marketing", true, true), area("reviews", "Reviews", true, false),
+                            area("finance", "Finance", false, false) }) },
+                { "entries",
+                    Json::array({ Json { { "id", "marketing" }, { "displayName", "Marketing" },
+                        { "userFacingDescription", "Posts and campaigns" }, { "status", "ready" },
+                        { "defaultChecked", true }, { "isUserPickable", true },
+                        { "requiresAssistedSetup", false }, { "professionFit", Json::array({ "founder" }) },
+                        { "requiredConnections", Json::array() },
+                        { "cadenceOptions", Json::array({ "daily" }) } } }) } });
+        });
+    on("POST", QStringLiteral("/onboarding/substep/:module/:substep/generate"),
+        [param](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            const QString module = param(request, "module");
+            const QString substep = param(request, "substep");
+            const Json body = request.json();
+            const bool async = isTrue(body, "async");
+            if (module == QLatin1String("research")) {
+                if (!walk.pieces.contains(substep))
+                    return refusal(404, "No such research piece.");
+                if (async && (isTrue(body, "force") || !walk.piecesGenerating.contains(substep))) {
+                    walk.piecesGenerating.insert(substep);
+                    return StandInReply::json(202, Json { { "status", "generating" } });
+                }
+                walk.piecesGenerated.insert(substep);
+            }
+            return ok(Json {
+                { "candidates",
+                    Json::array({ Json { { "id", "c-1" },
+                                      { "label", json::toStd(pieceTitle(substep)) + " looks right" },
+                                      { "confidence", 0.9 }, { "value", "yes" }, { "source", "web" } },
+                        Json { { "id", "c-2" }, { "label", "Something else" }, { "confidence", 0.2 } } }) },
+                { "pamperingHooks", Json::array({ Json { { "text", "Your reviews are glowing." } } }) },
+                { "summary", "Found on your site and in the local press." },
+                { "operatesCandidates",
+                    { { "cities", Json::array({ "Lyon" }) }, { "countries", Json::array({ "FR" }) } } },
+                { "source", "stand-in" }, { "autoSkipped", false }, { "extractedData", Json::object() } });
+        });
+    on("POST", QStringLiteral("/onboarding/complete"),
+        [](StandInAccount& account, Walk& walk, const StandInRequest&) {
+            if (!walk.finished && walk.beat < kBeatCount)
+                return refusal(409, "Onboarding still has steps left.");
+            walk.completed = true;
+            account.sessionContext["ownWorkspace"] = ownerWorkspace(true);
+            return ok(Json { { "modulesActivated", Json::array({ "marketing", "reviews" }) },
+                { "decisionsCount", 3 }, { "mandatesCount", 3 }, { "subjectsCount", 2 },
+                { "streamsCount", 4 }, { "connectionsCount", 1 },
+                { "firstBriefingAt",
+                    json::toStd(QDateTime::currentDateTimeUtc().addDays(1).toString(Qt::ISODateWithMs)) } });
+        });
+    on("POST", QStringLiteral("/onboarding/reset"),
+        [&backend](StandInAccount& account, Walk& walk, const StandInRequest&) {
+            walk = Walk {};
+            startSteps(walk);
+            account.sessionContext["ownWorkspace"] = ownerWorkspace(false);
+            backend.print(QStringLiteral("[stand-in] Onboarding reset for ") + account.email);
+            return statusReply(walk, account.id);
+        });
+
+    // ----- Side calls of single beats.
+    on("GET", QStringLiteral("/onboarding/persona-connections"),
+        [](StandInAccount&, Walk&, const StandInRequest& request) {
+            const bool restaurant
+                = request.queryValue(QStringLiteral("professionType")) == QLatin1String("restaurant");
+            Json connections = Json::array({
+                Json { { "provider", "instagram" }, { "recommended", true },
+                    { "rationale", "Where your customers see you." }, { "requirement", "required" },
+                    { "displayName", "Instagram" } },
+                Json { { "provider", "gmail" }, { "recommended", true },
+                    { "rationale", "Orders arrive by mail." },
+                    { "requirement", { { "atLeastOneOf", "mail" } } }, { "displayName", "Gmail" } },
+                Json { { "provider", "outlook" }, { "recommended", false },
+                    { "requirement", { { "atLeastOneOf", "mail" } } }, { "displayName", "Outlook" } },
+            });
+            if (restaurant) {
+                connections.push_back(Json { { "provider", "google_business" }, { "recommended", true },
+                    { "rationale", "Your reviews live there." }, { "displayName", "Google Business" } });
+            }
+            return ok(Json { { "connections", connections } });
+        });
+    on("GET", QStringLiteral("/onboarding/linkedin/companies"),
+        [](StandInAccount&, Walk&, const StandInRequest&) {
+            return ok(Json { { "needsSelection", true },
+                { "options",
+                    Json::array({ Json { { "slug", "olivias-bakery" }, { "displayName", "Olivia's Bakery" },
+                                      { "isCompany", true }, { "logoUrl", nullptr } },
+                        Json { { "slug", "olivia-owner" }, { "displayName", "Olivia Owner" },
+                            { "isCompany", false } } }) },
+                { "target", "olivias-bakery" } });
+        });
+    on("POST", QStringLiteral("/onboarding/linkedin/select-company"),
+        [](StandInAccount&, Walk&, const StandInRequest&) {
+            return ok(Json { { "status", "success" } });
+        });
+    on("POST", QStringLiteral("/onboarding/scrape/trigger"),
+        [](StandInAccount&, Walk& walk, const StandInRequest&) {
+            walk.ingestionReads = 0;
+            return StandInReply::json(202, Json { { "status", "queued" } });
+        });
+    on("POST", QStringLiteral("/onboarding/assisted-connect"),
+        [](StandInAccount&, Walk&, const StandInRequest& request) {
+            if (request.json().value("category", std::string()).empty())
+                return refusal(400, "A category is required.");
+            return ok(Json { { "requested", true } });
+        });
+    // Learning from the connected sources: queued, learning, then done.
+    on("GET", QStringLiteral("/onboarding/ingestion-status"),
+        [](StandInAccount&, Walk& walk, const StandInRequest&) {
+            const int reads = walk.ingestionReads++;
+            const char* instagram = reads == 0 ? "queued" : reads == 1 ? "learning" : "done";
+            const char* gmail = reads < 2 ? "learning" : "done";
+            return ok(Json { { "connectors",
+                Json::array({ Json { { "connector", "instagram" }, { "state", instagram },
+                                  { "label", "Reading your posts" }, { "count", reads * 20 } },
+                    Json { { "connector", "gmail" }, { "state", gmail },
+                        { "label", "Reading your mail" } } }) } });
+        });
+    on("GET", QStringLiteral("/onboarding/identity-hint"),
+        [](StandInAccount& account, Walk&, const StandInRequest&) {
+            return ok(Json { { "data",
+                { { "name", json::toStd(account.name) },
+                    { "handles",
+                        Json::array(
+                            { Json { { "platform", "instagram" }, { "handle", "@olivias_bakery" } } }) },
+                    { "website", "https://olivias-bakery.example" }, { "roleLabel", "Owner" } } } });
+        });
+    on("GET", QStringLiteral("/onboarding/config/substeps/research"),
+        [](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            QString type = request.queryValue(QStringLiteral("professionType"));
+            if (type.isEmpty())
+                type = walk.professionType;
+            Json substeps = Json::array();
+            for (const QString& piece : researchPieces(type)) {
+                substeps.push_back(
+                    Json { { "id", json::toStd(piece) }, { "title", json::toStd(pieceTitle(piece)) },
+                        { "description", "Checked against public sources." },
+                        { "isOptional", piece == QLatin1String("online-presence") } });
+            }
+            return ok(Json { { "professionType", json::toStd(type) }, { "substeps", substeps } });
+        });
+    on("PATCH", QStringLiteral("/onboarding/research-context/identity"),
+        [](StandInAccount&, Walk&, const StandInRequest&) {
+            return ok(Json { { "status", "success" } });
+        });
+    on("POST", QStringLiteral("/onboarding/team-invites"),
+        [](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            const Json invites = request.json().value("invites", Json::array());
+            walk.advanceFrom("team-invites");
+            return ok(Json { { "teamInvites", { { "invites", invites } } },
+                { "dispatch",
+                    { { "sent", invites.is_array() ? int(invites.size()) : 0 }, { "failed", 0 },
+                        { "failures", Json::array() } } } });
+        });
+
+    // ----- The area cards.
+    on("GET", QStringLiteral("/onboarding/cards"), [](StandInAccount&, Walk& walk, const StandInRequest&) {
+        const bool warming = walk.cardsReads++ == 0;
+        const auto row = [](const char* id, const char* label, const char* state, bool ticked) {
+            return Json { { "rowId", id }, { "label", label }, { "automatic", false }, { "state", state },
+                { "detail", "" }, { "sectionKey", "sources" }, { "sectionLabel", "Sources" },
+                { "ticked", ticked }, { "why", "" }, { "requiredByGoalIds", Json::array() },
+                { "cadenceMinutes", 60 },
+                { "cadenceOptions", Json::array({ Json { { "label", "Hourly" }, { "value", 60 } } }) } };
+        };
+        Json marketing { { "key", "marketing" }, { "title", "Marketing" },
+            { "question", "What should we watch for your marketing?" },
+            { "rows",
+                Json::array({ row("r-insta", "Your Instagram posts", "watching", true),
+                    row("r-press", "Local press", warming ? "looking" : "found", true) }) },
+            { "goals", Json::array({ Json { { "id", "g-reach" }, { "title", "Reach more people" } } }) },
+            { "decisions",
+                Json::array({ Json { { "id", "rule-1" }, { "description", "Flag a bad review at once" },
+                    { "requiresApproval", false }, { "ticked", true } } }) },
+            { "connect", Json::array() }, { "whatHappens", "The assistant starts watching tonight." },
+            { "warming", warming }, { "thin", false } };
+        Json reviews { { "key", "reviews" }, { "title", "Reviews" }, { "question", "Which reviews matter?" },
+            { "rows", Json::array({ row("r-google", "Google reviews", "watching", true) }) },
+            { "whatHappens", "Drafted replies wait for you." }, { "warming", false }, { "thin", true } };
+        Json envelope { { "areas", Json::array({ marketing, reviews }) },
+            { "pickedAreas", Json::array({ "marketing", "reviews" }) }, { "warming", warming },
+            { "researchPending", warming },
+            { "sharedRules", Json::array({ Json { { "description", "Never post without approval" } } }) } };
+        if (warming) {
+            envelope["researching"] = Json { { "areas", { { "marketing", Json::array({ "press" }) } } },
+                { "health", "running" }, { "since", json::toStd(nowText()) } };
+        }
+        envelope["planNote"] = Json { { "summary", "Two areas, one rule." },
+            { "cadenceNote", "Hourly checks." }, { "weakness", "" } };
+        return data(envelope);
+    });
+    on("POST", QStringLiteral("/onboarding/cards/retry-research"),
+        [](StandInAccount&, Walk&, const StandInRequest&) {
+            return ok(Json { { "status", "success" } });
+        });
+    on("POST", QStringLiteral("/onboarding/cards/done"),
+        [](StandInAccount&, Walk& walk, const StandInRequest&) {
+            if (walk.cardsDone)
+                return refusal(409, "Already committed.");
+            walk.cardsDone = true;
+            walk.advanceFrom("cards");
+            return ok(Json { { "status", "success" } });
+        });
+    on("POST", QStringLiteral("/onboarding/cards/:key/commit"),
+        [param](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            const QString key = param(request, "key");
+            if (!walk.cardCommitRefused) {
+                walk.cardCommitRefused = true;
+                return StandInReply::json(423,
+                    Json { { "status", "error" }, { "code", "STILL_RESEARCHING" },
+                        { "message", "Research is still running for this area." } });
+            }
+            if (walk.committedCards.contains(key))
+                return refusal(409, "Already committed.");
+            walk.committedCards.insert(key);
+            return ok(Json { { "status", "success" } });
+        });
+
+    // ----- The plans.
+    // Reads of a plan so far; the first one reports it still being prepared.
+    const auto firstRead
+        = [](Walk& walk, const char* plan) { return walk.planReads[QLatin1String(plan)]++ == 0; };
+    // A second commit of a plan is refused as already done.
+    const auto committedAgain = [](Walk& walk, const char* plan, const char* beat) {
+        const QString key = QLatin1String(plan);
+        if (walk.committedPlans.contains(key))
+            return true;
+        walk.committedPlans.insert(key);
+        walk.advanceFrom(beat);
+        return false;
+    };
+
+    on("GET", QStringLiteral("/onboarding/watch-plan"),
+        [firstRead](StandInAccount&, Walk& walk, const StandInRequest&) {
+            const Json failures = Json::array(
+                { Json { { "kind", "reddit" }, { "reason", "No matching communities found." } } });
+            if (firstRead(walk, "watch"))
+                return data(Json { { "status", "warming" }, { "failures", failures } });
+            return data(Json { { "status", "ready" },
+                { "sections",
+                    Json::array({ Json { { "key", "news" }, { "title", "In the news" }, { "kind", "news" },
+                        { "rows",
+                            Json::array(
+                                { Json { { "candidateId", "wc-1" }, { "label", "Lyon food press" },
+                                      { "identifier", "lyon food" }, { "rationale", "Local coverage." },
+                                      { "defaultCadenceMinutes", 360 },
+                                      { "cadenceOptions",
+                                          Json::array({ Json { { "label", "Hourly" }, { "value", 60 } },
+                                              Json { { "label", "Daily" }, { "value", 1440 } } }) },
+                                      { "forGoalIds", Json::array({ "sg-growth" }) } },
+                                    Json { { "candidateId", "wc-2" }, { "label", "Competitor openings" },
+                                        { "identifier", "bakery opening lyon" } } }) } } }) },
+                { "automatic",
+                    Json::array(
+                        { Json { { "label", "Your Instagram mentions" }, { "provider", "instagram" } } }) },
+                { "failures", failures }, { "timezone", "Europe/Paris" },
+                { "timezoneRegionLabel", "Paris" } });
+        });
+    on("POST", QStringLiteral("/onboarding/watch-plan/commit"),
+        [committedAgain](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            if (walk.committedPlans.contains(QStringLiteral("watch")))
+                return refusal(409, "Already activated.");
+            if (refuses(request))
+                return refusal(400, "A row's identifier is not something we can watch.");
+            committedAgain(walk, "watch", "watch-plan");
+            return data(Json {
+                { "committedAt", json::toStd(nowText()) }, { "activatedAt", json::toStd(nowText()) } });
+        });
+
+    on("GET", QStringLiteral("/onboarding/tracking-plan"),
+        [firstRead](StandInAccount&, Walk& walk, const StandInRequest&) {
+            if (firstRead(walk, "tracking"))
+                return data(Json { { "warming", true }, { "sections", Json::array() } });
+            return data(Json { { "timezone", { { "label", "Paris" }, { "iana", "Europe/Paris" } } },
+                { "sections",
+                    Json::array(
+                        { Json { { "key", "social" }, { "title", "Social" },
+                              { "helpsWith",
+                                  { { "line", "Reach more people" },
+                                      { "goalIds", Json::array({ "sg-growth" }) } } },
+                              { "connect",
+                                  { { "mode", "choice" },
+                                      { "providers",
+                                          Json::array({ Json { { "provider", "instagram" },
+                                              { "displayName", "Instagram" },
+                                              { "connected", false } } }) } } },
+                              { "rows",
+                                  Json::array({ Json { { "rowId", "t-1" }, { "source", "instagram" },
+                                      { "identifier", "@olivias_bakery" }, { "cadenceMinutes", 60 },
+                                      { "cadenceOptions",
+                                          Json::array({ Json { { "label", "Hourly" }, { "value", 60 } } }) },
+                                      { "why", "Your own posts." } } }) } },
+                            Json { { "key", "dates" }, { "title", "Important dates" },
+                                { "rows",
+                                    Json::array({ Json { { "rowId", "d-1" }, { "title", "Shop anniversary" },
+                                        { "date", "2027-03-14" }, { "recurrence", "yearly" } } }) } } }) },
+                { "catalog",
+                    Json::array({ Json { { "key", "reviews" }, { "title", "Reviews" },
+                        { "line", "What customers say" }, { "mode", "connect" } } }) },
+                { "warming", false } });
+        });
+    on("POST", QStringLiteral("/onboarding/tracking-plan/commit"),
+        [committedAgain](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            if (walk.planReads.value(QStringLiteral("tracking")) < 2)
+                return refusal(425, "The candidate pool is still warming.");
+            if (committedAgain(walk, "tracking", "tracking-plan"))
+                return refusal(409, "Already committed.");
+            const Json sections = request.json().value("sections", Json::array());
+            return data(Json { { "watchRowsCommitted", 1 }, { "datesConfirmed", 1 }, { "datesAdded", 0 },
+                { "subjectsPicked", 0 }, { "subjectsCustom", 0 },
+                { "connectSkipped", Json::array({ "social" }) }, { "committedAt", json::toStd(nowText()) },
+                { "sectionsReceived", sections.size() } });
+        });
+
+    on("GET", QStringLiteral("/onboarding/rules-plan"),
+        [firstRead](StandInAccount&, Walk& walk, const StandInRequest&) {
+            if (!walk.goalsCommitted)
+                return refusal(409, "Commit your goals first.");
+            if (firstRead(walk, "rules"))
+                return data(Json { { "generating", true } });
+            return data(Json { { "floorLabels", Json::array({ "Never reply to a customer without you" }) },
+                { "flag",
+                    Json::array({ Json { { "key", "f-1" }, { "condition", "A one-star review arrives" },
+                        { "matters", "urgent" }, { "streams", Json::array({ "google_reviews" }) },
+                        { "action", "Tell me at once" }, { "selected", true } } }) },
+                { "skip",
+                    Json::array({ Json { { "key", "s-1" }, { "condition", "Spam comments" },
+                        { "streams", Json::array({ "instagram" }) } } }) },
+                { "judge", { { "text", "Anything about opening hours can wait for the morning note." } } },
+                { "committedAt", nullptr }, { "degraded", false }, { "generating", false } });
+        });
+    on("POST", QStringLiteral("/onboarding/rules-plan/commit"),
+        [committedAgain](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            if (walk.committedPlans.contains(QStringLiteral("rules")))
+                return refusal(409, "Already committed.");
+            if (refuses(request))
+                return refusal(400, "A rule needs a condition.");
+            committedAgain(walk, "rules", "rules-plan");
+            return data(
+                Json { { "committedAt", json::toStd(nowText()) }, { "decisionIds", Json::array({ "dec-9" }) },
+                    { "flagMinted", 1 }, { "skipMinted", 1 }, { "judgeMinted", true } });
+        });
+
+    on("GET", QStringLiteral("/onboarding/decisions-plan"),
+        [firstRead](StandInAccount&, Walk& walk, const StandInRequest&) {
+            if (firstRead(walk, "decisions"))
+                return data(Json { { "generating", true } });
+            return data(Json {
+                { "floor", { { "label", "Always" }, { "items", Json::array({ "Keep you in the loop" }) } } },
+                { "groups",
+                    Json::array({ Json { { "key", "customers" }, { "title", "Customers" },
+                        { "rows",
+                            Json::array(
+                                { Json { { "rowKey", "dr-1" },
+                                      { "condition", "A customer asks for a refund" },
+                                      { "severity", "important" }, { "streams", Json::array({ "whatsapp" }) },
+                                      { "actions", Json::array({ "Draft a reply" }) } },
+                                    Json { { "rowKey", "dr-2" }, { "condition", "A regular orders again" },
+                                        { "ticked", false } } }) } } }) },
+                { "judgeText", "Small refunds can be approved on your behalf." }, { "degraded", false },
+                { "generating", false } });
+        });
+    on("POST", QStringLiteral("/onboarding/decisions-plan/commit"),
+        [committedAgain](StandInAccount&, Walk& walk, const StandInRequest&) {
+            if (committedAgain(walk, "decisions", "decisions-plan"))
+                return refusal(409, "Already committed.");
+            return data(Json { { "committedAt", json::toStd(nowText()) },
+                { "decisionIds", Json::array({ "dec-10" }) }, { "minted", 1 }, { "skipped", 1 } });
+        });
+
+    on("GET", QStringLiteral("/onboarding/connection-plan"),
+        [](StandInAccount&, Walk& walk, const StandInRequest&) {
+            if (!walk.goalsCommitted)
+                return refusal(409, "Commit your goals first.");
+            const auto planRow = [](const char* provider, const char* name, bool assisted) {
+                Json row { { "provider", provider }, { "displayName", name },
+                    { "why", "Your goals read it." }, { "forGoalIds", Json::array({ "sg-growth" }) },
+                    { "maturity", "ga" } };
+                if (assisted) {
+                    row["assisted"] = true;
+                    row["assistedCategory"] = "pos";
+                } else {
+                    row["connectVia"] = Json { { "provider", provider }, { "product", "default" } };
+                }
+                return row;
+            };
+            return data(Json {
+                { "buckets",
+                    { { "connected", Json::array({ planRow("gmail", "Gmail", false) }) },
+                        { "needed", Json::array({ planRow("instagram", "Instagram", false) }) },
+                        { "optional", Json::array({ planRow("assisted:pos", "Your till", true) }) } } },
+                { "noConnectionNeeded",
+                    Json::array({ Json {
+                        { "goalId", "sg-vigilance" }, { "note", "Public sources are enough." } } }) },
+                { "derivedAt", json::toStd(nowText()) }, { "degraded", false } });
+        });
+    on("POST", QStringLiteral("/onboarding/connection-plan/ack"),
+        [](StandInAccount&, Walk& walk, const StandInRequest&) {
+            walk.advanceFrom("connection-plan");
+            return data(Json { { "ackedAt", json::toStd(nowText()) } });
+        });
+
+    on("GET", QStringLiteral("/onboarding/plan-sheets"),
+        [firstRead](StandInAccount&, Walk& walk, const StandInRequest&) {
+            if (!walk.goalsCommitted)
+                return refusal(409, "Commit your goals first.");
+            if (firstRead(walk, "sheets"))
+                return data(Json { { "status", "generating" }, { "sheets", Json::array() } });
+            const auto sheet = [&walk](const char* id, const char* templ, const char* title) {
+                const bool approved = walk.approvedSheets.contains(QLatin1String(id));
+                return Json { { "sheetId", id }, { "template", templ }, { "title", title },
+                    { "goalIds", Json::array({ "sg-growth" }) },
+                    { "rows",
+                        Json::array(
+                            { Json { { "key", "cadence" }, { "type", "number" }, { "label", "Posts a week" },
+                                  { "value", 3 }, { "editableKeys", Json::array({ "value" }) } },
+                                Json { { "key", "tone" }, { "type", "text" }, { "label", "Tone" },
+                                    { "value", "warm" }, { "params", { { "maxLength", 40 } } } } }) },
+                    { "questions",
+                        Json::array(
+                            { Json { { "key", "channel" }, { "label", "Where first?" }, { "kind", "choice" },
+                                { "options", Json::array({ "Instagram", "Newsletter" }) } } }) },
+                    { "approved", approved },
+                    { "approvedAt", approved ? Json(json::toStd(nowText())) : Json(nullptr) },
+                    { "strategyId", nullptr } };
+            };
+            return data(Json { { "sheets",
+                                   Json::array({ sheet("sheet-content", "content-plan", "Content plan"),
+                                       sheet("sheet-growth", "generic", "Growth plan") }) },
+                { "generatedAt", json::toStd(nowText()) }, { "degraded", false }, { "status", "ready" } });
+        });
+    on("POST", QStringLiteral("/onboarding/plan-sheets/:id/approve"),
+        [param](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            const QString id = param(request, "id");
+            if (id != QLatin1String("sheet-content") && id != QLatin1String("sheet-growth"))
+                return refusal(404, "No such sheet.");
+            if (walk.approvedSheets.contains(id))
+                return refusal(409, "Already approved.");
+            if (refuses(request))
+                return refusal(400, "Posts a week must be between 1 and 14.");
+            walk.approvedSheets.insert(id);
+            if (walk.approvedSheets.size() == 2)
+                walk.advanceFrom("plan-sheets");
+            return data(Json { { "sheetId", json::toStd(id) }, { "approved", true },
+                { "approvedAt", json::toStd(nowText()) } });
+        });
+    on("POST", QStringLiteral("/onboarding/patch-row"),
+        [](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            const Json body = request.json();
+            const QString sheet = QString::fromStdString(body.value("sheetId", std::string()));
+            if (!sheet.isEmpty() && walk.approvedSheets.contains(sheet))
+                return refusal(409, "That sheet is already approved.");
+            const std::string instruction = body.value("instruction", std::string());
+            if (instruction.empty())
+                return refusal(400, "Tell us what to change.");
+            if (refuses(request))
+                return StandInReply::json(422,
+                    Json { { "status", "error" },
+                        { "data", { { "message", "We could not apply that to this row." } } } });
+            Json previous = body.value("row", Json { { "rowKey", body.value("rowKey", Json()) } });
+            Json patched = previous;
+            patched["label"] = instruction;
+            return data(Json { { "patched", patched }, { "previous", previous },
+                { "summary", "Rewrote the row: " + instruction } });
+        });
+
+    // ----- The strategize beat: two goals.
+    on("GET", QStringLiteral("/onboarding/strategize/state"),
+        [](StandInAccount&, Walk& walk, const StandInRequest&) {
+            const auto goal = [&walk](const char* id, const char* name, const char* category) {
+                const QString status = walk.strategize.value(QLatin1String(id));
+                Json entry { { "goalId", id }, { "goalName", name }, { "category", category },
+                    { "sessionStatus", json::toStd(status) } };
+                if (status != QLatin1String("not_started"))
+                    entry["conversationId"] = std::string("conv-strategize-") + id;
+                return entry;
+            };
+            return ok(Json { { "goals",
+                Json::array({ goal("sg-growth", "Grow weekly orders", "GROWTH"),
+                    goal("sg-vigilance", "Keep an eye on reviews", "VIGILANCE") }) } });
+        });
+    on("POST", QStringLiteral("/onboarding/strategize/commit"),
+        [](StandInAccount&, Walk& walk, const StandInRequest&) {
+            walk.advanceFrom("strategize");
+            return ok(Json { { "status", "success" } });
+        });
+    on("POST", QStringLiteral("/onboarding/strategize/:goal/start-session"),
+        [param](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            const QString goal = param(request, "goal");
+            if (!walk.strategize.contains(goal))
+                return refusal(404, "No such goal.");
+            const bool existing = walk.strategize.value(goal) != QLatin1String("not_started");
+            if (!existing)
+                walk.strategize[goal] = QStringLiteral("in_progress");
+            return ok(Json { { "conversationId", json::toStd(QStringLiteral("conv-strategize-") + goal) },
+                { "strategyId", nullptr }, { "sessionStatus", json::toStd(walk.strategize.value(goal)) },
+                { "existing", existing } });
+        });
+    on("POST", QStringLiteral("/onboarding/strategize/:goal/skip"),
+        [param](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            const QString goal = param(request, "goal");
+            if (!walk.strategize.contains(goal))
+                return refusal(404, "No such goal.");
+            walk.strategize[goal] = QStringLiteral("skipped");
+            return ok(Json { { "status", "success" } });
+        });
+    on("POST", QStringLiteral("/onboarding/strategize/:goal/fallback-proposal"),
+        [param](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            const QString goal = param(request, "goal");
+            if (!walk.strategize.contains(goal))
+                return refusal(404, "No such goal.");
+            walk.strategize[goal] = QStringLiteral("ratified");
+            return ok(Json { { "proposal",
+                { { "title", "Post three times a week" }, { "goalId", json::toStd(goal) },
+                    { "steps", Json::array({ "Plan the week on Monday", "Reply to every comment" }) } } } });
+        });
+
+    on("POST", QStringLiteral("/onboarding/brand-kit/ack"),
+        [](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            if (refuses(request))
+                return refusal(400, "That brand kit could not be found.");
+            const Json body = request.json();
+            walk.advanceFrom("brand-kit");
+            return data(
+                Json { { "submittedAt", json::toStd(nowText()) }, { "skipped", body.value("skipped", false) },
+                    { "brandKitId", body.value("brandKitId", Json()) } });
+        });
+
+    // ----- Review plan and activation.
+    on("GET", QStringLiteral("/onboarding/review-plan"),
+        [](StandInAccount&, Walk& walk, const StandInRequest&) {
+            const bool running = walk.activation == Walk::Activation::running && walk.activatingReads++ == 0;
+            if (walk.activation == Walk::Activation::running && !running)
+                finishActivation(walk);
+            const bool done = walk.finished || walk.activation == Walk::Activation::done;
+            Json blockers = Json::array();
+            for (int i = walk.beat; i < kBeatCount && !walk.finished; ++i) {
+                if (QLatin1String(kBeats[i].id) != "review-plan")
+                    blockers.push_back(std::string("Finish ") + kBeats[i].title);
+            }
+            const auto row = [&walk](const char* goal, const char* name, const char* lane,
+                                 const char* direction) {
+                return Json { { "goalId", goal }, { "goalName", name }, { "lane", lane },
+                    { "direction", direction }, { "line", "A short report every Monday morning." },
+                    { "cron",
+                        json::toStd(
+                            walk.reviewCrons.value(QLatin1String(goal), QStringLiteral("0 8 * * 1"))) } };
+            };
+            return data(Json { { "rows",
+                                   Json::array({ row("sg-growth", "Grow weekly orders", "GROW", "outward"),
+                                       row("sg-vigilance", "Keep an eye on reviews", "WATCH", "inward") }) },
+                { "moments",
+                    { { "morningNote", true },
+                        { "weeklyReview", { { "day", "Monday" }, { "enabled", true }, { "goalCount", 2 } } },
+                        { "monthly", { { "enabled", false }, { "goalCount", 0 } } },
+                        { "contentDrafts", { { "days", Json::array({ "Tuesday", "Friday" }) } } },
+                        { "instantAlerts", true } } },
+                { "blockers", blockers }, { "activated", done },
+                { "activatedAt", done ? Json(json::toStd(walk.activatedAt)) : Json(nullptr) },
+                { "activating", running }, { "activationError", nullptr },
+                { "failed",
+                    done ? Json::array(
+                        { Json { { "kind", "stream" }, { "id", "streams/instagram/olivias_bakery" },
+                            { "reason", "The Instagram token has expired." }, { "label", " " } } })
+                         : Json::array() } });
+        });
+    on("POST", QStringLiteral("/onboarding/review-plan/update"),
+        [](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            const Json body = request.json();
+            const QString goal = QString::fromStdString(body.value("goalId", std::string()));
+            const QString cron = QString::fromStdString(body.value("cron", std::string()));
+            if (goal != QLatin1String("sg-growth") && goal != QLatin1String("sg-vigilance"))
+                return refusal(404, "That goal no longer exists.");
+            if (cron.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() != 5)
+                return refusal(400, "A schedule needs five fields.");
+            walk.reviewCrons.insert(goal, cron);
+            return ok(Json { { "status", "success" } });
+        });
+    on("POST", QStringLiteral("/onboarding/activate"),
+        [](StandInAccount&, Walk& walk, const StandInRequest&) {
+            if (walk.finished || walk.activation == Walk::Activation::done)
+                return refusal(409, "Already activated.");
+            if (!walk.atBeat("review-plan")) {
+                Json blockers = Json::array();
+                for (int i = walk.beat; i < kBeatCount; ++i) {
+                    if (QLatin1String(kBeats[i].id) != "review-plan")
+                        blockers.push_back(std::string("Finish ") + kBeats[i].title);
+                }
+                return StandInReply::json(422, Json { { "status", "error" }, { "blockers", blockers } });
+            }
+            if (walk.activation == Walk::Activation::none) {
+                walk.activation = Walk::Activation::running;
+                walk.activatingReads = 0;
+                return StandInReply::json(202, Json { { "data", { { "state", "working" } } } });
+            }
+            finishActivation(walk);
+            return data(Json { { "state", "done" }, { "activated", true },
+                { "activatedAt", json::toStd(walk.activatedAt) },
+                { "results",
+                    { { "failed",
+                        Json::array(
+                            { Json { { "kind", "stream" }, { "id", "streams/instagram/olivias_bakery" },
+                                { "reason", "The Instagram token has expired." } } }) } } } });
+        });
+
+    // ----- The older step-based onboarding.
+    on("GET", QStringLiteral("/onboarding/config"), [](StandInAccount&, Walk&, const StandInRequest&) {
+        Json steps = Json::array();
+        int order = 0;
+        for (const StepDef& def : kSteps) {
+            Json step { { "id", def.id }, { "order", ++order }, { "title", def.title },
+                { "description", nullptr }, { "type", def.type }, { "requiresUserInput", def.requiresInput },
+                { "canSkip", def.canSkip },
+                { "dependsOn", order > 1 ? Json::array({ "introduction" }) : Json::array() } };
+            if (QLatin1String(def.id) == "research") {
+                step["hasSubsteps"] = true;
+                step["substeps"] = Json::array({ Json { { "id", "web" }, { "parentStepId", "research" },
+                                                     { "order", 1 }, { "title", "Web" } },
+                    Json { { "id", "news" }, { "parentStepId", "research" }, { "order", 2 },
+                        { "title", "News" } } });
+            }
+            steps.push_back(step);
+        }
+        return ok(Json { { "status", "ok" }, { "data", { { "version", "2.1.0" }, { "steps", steps } } } });
+    });
+    // The status arrives wrapped twice, as some servers send it.
+    on("GET", QStringLiteral("/onboarding"), [](StandInAccount& account, Walk& walk, const StandInRequest&) {
+        advanceSteps(walk);
+        return StandInReply::json(
+            200, Json { { "status", "ok" }, { "data", { { "data", stepStatus(walk, account.id) } } } });
+    });
+    on("GET", QStringLiteral("/onboarding/summary"), [](StandInAccount&, Walk& walk, const StandInRequest&) {
+        Json steps = Json::array();
+        for (const StepDef& def : kSteps) {
+            const StepState step = walk.steps.value(QString::fromLatin1(def.id));
+            steps.push_back(Json { { "stepId", def.id }, { "title", def.title },
+                { "status", json::toStd(step.state) }, { "message", nullptr },
+                { "durationMs", step.state == QLatin1String("COMPLETED") ? Json(45000) : Json(nullptr) } });
+        }
+        return data(Json { { "steps", steps }, { "totalDurationMs", 125000 },
+            { "startedAt",
+                walk.stepsStartedAt.isEmpty() ? Json(nullptr) : Json(json::toStd(walk.stepsStartedAt)) },
+            { "completedAt", walk.stepsCompleted ? Json(json::toStd(nowText())) : Json(nullptr) },
+            { "supporterCard",
+                { { "cardId", "card-1" }, { "supportLink", "https://vesk.local/s/olivia" },
+                    { "qrCodeDataUrl", nullptr } } } });
+    });
+    on("PUT", QStringLiteral("/onboarding/kick-off"),
+        [](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            const QString step = QString::fromStdString(request.json().value("step", std::string()));
+            auto found = walk.steps.find(step);
+            if (found == walk.steps.end())
+                return refusal(400, "No such step.");
+            found->state = QStringLiteral("IN_PROGRESS");
+            found->readsInProgress = 0;
+            found->startedAt = nowText();
+            if (walk.stepsStartedAt.isEmpty())
+                walk.stepsStartedAt = found->startedAt;
+            return ok(Json { { "status", "ok" }, { "message", "Step started" } });
+        });
+    on("POST", QStringLiteral("/onboarding/steps/:id/retry"),
+        [param](StandInAccount& account, Walk& walk, const StandInRequest& request) {
+            auto found = walk.steps.find(param(request, "id"));
+            if (found == walk.steps.end())
+                return refusal(404, "No such step.");
+            found->state = QStringLiteral("IN_PROGRESS");
+            found->readsInProgress = 0;
+            return statusReply(walk, account.id);
+        });
+    on("PUT", QStringLiteral("/onboarding/steps/:id/skip"),
+        [param](StandInAccount& account, Walk& walk, const StandInRequest& request) {
+            auto found = walk.steps.find(param(request, "id"));
+            if (found == walk.steps.end())
+                return refusal(404, "No such step.");
+            found->state = QStringLiteral("SKIPPED");
+            return statusReply(walk, account.id);
+        });
+    on("PUT", QStringLiteral("/onboarding/complete"),
+        [](StandInAccount& account, Walk& walk, const StandInRequest&) {
+            walk.stepsCompleted = true;
+            account.sessionContext["ownWorkspace"] = ownerWorkspace(true);
+            return statusReply(walk, account.id);
+        });
+    on("GET", QStringLiteral("/onboarding/qa/next"), [](StandInAccount&, Walk& walk, const StandInRequest&) {
+        if (walk.qaAnswers == 0)
+            return data(Json { { "done", false }, { "question", "Who are your customers?" },
+                { "answerType", "single-select" }, { "options", Json::array({ "Families", "Offices", 3 }) },
+                { "allowFreeText", true }, { "rationale", "Shapes the tone." } });
+        if (walk.qaAnswers == 1)
+            return data(Json { { "done", false }, { "question", "Connect your Instagram so we can read it." },
+                { "answerType", "oauth" }, { "requiredConnection", "instagram" },
+                { "allowFreeText", false } });
+        return data(Json { { "done", true }, { "summary", "Families, mostly on Instagram." },
+            { "extractedData", { { "audience", "families" } } } });
+    });
+    on("POST", QStringLiteral("/onboarding/qa/answer"),
+        [](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            if (!request.json().contains("answer"))
+                return refusal(400, "An answer is required.");
+            return data(Json { { "qaHistoryLength", ++walk.qaAnswers } });
+        });
+}
