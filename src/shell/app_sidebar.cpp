@@ -310,7 +310,7 @@ QCoro::Task<> AppSidebar::_loadConversations(bool force)
     PaginatedResponse<Conversation> page;
     bool failed = false;
     try {
-        page = co_await ConversationService(DioClient::instance()).getConversations(params, search, source);
+        page = co_await ConversationService(&DioClient::instance()).getConversations(params, search, source);
     } catch (...) {
         debugPrint(QStringLiteral("[AppSidebar] Failed to load conversations: ") + errorText());
         failed = true;
@@ -345,7 +345,7 @@ QCoro::Task<> AppSidebar::_loadMoreConversations()
     PaginatedResponse<Conversation> page;
     bool failed = false;
     try {
-        page = co_await ConversationService(DioClient::instance()).getConversations(params, search, source);
+        page = co_await ConversationService(&DioClient::instance()).getConversations(params, search, source);
     } catch (...) {
         debugPrint(QStringLiteral("[AppSidebar] Failed to load more conversations: ") + errorText());
         failed = true;
@@ -655,7 +655,7 @@ QCoro::Task<> AppSidebar::_confirmDeleteConversation(Conversation conversation)
     if (!guard || answer != true)
         co_return;
     const bool deleted
-        = co_await ConversationService(DioClient::instance()).deleteConversation(conversation.id);
+        = co_await ConversationService(&DioClient::instance()).deleteConversation(conversation.id);
     if (!guard)
         co_return;
     if (!deleted) {

@@ -11,10 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -164,7 +164,7 @@ private Q_SLOTS:
         _f = std::make_unique<NetFixture>();
         QVERIFY(_f->start());
         _f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
-        panel().setIOForTesting(ArtifactIO(*_f->client));
+        panel().setIOForTesting(ArtifactIO(_f->client.get()));
         panel().resetForTesting();
     }
     void cleanup()

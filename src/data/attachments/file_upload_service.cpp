@@ -1,6 +1,7 @@
 #include "data/attachments/file_upload_service.h"
 
 #include "base/debug_print.h"
+#include "base/soft_assert.h"
 #include "base/url_utils.h"
 #include "logging/log_redaction.h"
 #include "net/dio_client.h"
@@ -128,13 +129,15 @@ Attachment readReply(const Attachment& attachment, const Json& body)
 
 } // namespace
 
-FileUploadService::FileUploadService(DioClient& client)
-    : _client(&client)
-{ }
+FileUploadService::FileUploadService(DioClient* client)
+    : _client(client)
+{
+    VESK_ASSERT(client, return );
+}
 
 FileUploadService& FileUploadService::instance()
 {
-    static FileUploadService service(DioClient::instance());
+    static FileUploadService service(&DioClient::instance());
     return service;
 }
 

@@ -26,7 +26,7 @@ public:
     static constexpr const char* uploadPath = "/upload/multiple";
 
     // Uploads through `client` (the shared DioClient for the instance).
-    explicit FileUploadService(DioClient& client);
+    explicit FileUploadService(DioClient* client);
 
     static FileUploadService& instance();
 

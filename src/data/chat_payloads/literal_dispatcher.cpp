@@ -114,7 +114,7 @@ std::shared_ptr<ThreadReplySender> LiteralDispatcher::defaultSender()
 {
     std::shared_ptr<ThreadReplySender>& slot = defaultSlot();
     if (!slot)
-        slot = std::make_shared<DioThreadReplySender>(DioClient::instance());
+        slot = std::make_shared<DioThreadReplySender>(&DioClient::instance());
     return slot;
 }
 

@@ -6,6 +6,7 @@
 #include "data/chat_records/bound_artifact.h"
 #include "data/voice/speech_service.h"
 #include "navigation/route_utils.h"
+#include "net/dio_client.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "workspace/app_state.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
@@ -48,7 +49,7 @@ FloatingComposerMetrics& ChatServices::metrics() const
 
 ChatService* ChatServices::newChatService(QObject* parent) const
 {
-    return createChatService ? createChatService(parent) : new ChatService(parent);
+    return createChatService ? createChatService(parent) : new ChatService(&DioClient::instance(), parent);
 }
 
 std::optional<QString> ChatServices::userId() const
