@@ -135,12 +135,6 @@ FileUploadService::FileUploadService(DioClient* client)
     VESK_ASSERT(client, return );
 }
 
-FileUploadService& FileUploadService::instance()
-{
-    static FileUploadService service(&DioClient::instance());
-    return service;
-}
-
 QString FileUploadService::objectStoreBaseUrl()
 {
     if (!objectStoreOverride().isEmpty())

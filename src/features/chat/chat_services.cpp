@@ -65,7 +65,12 @@ std::optional<QString> ChatServices::userId() const
 SpeechService& ChatServices::speech() const
 {
     SpeechService* service = speechService ? speechService() : nullptr;
-    return service ? *service : SpeechService::instance();
+    if (service)
+        return *service;
+    // The application's spoken conversation: one microphone and one
+    // conversation for the run, whichever chat surface opens it.
+    static SpeechService* shared = SpeechService::overDesktopAudio(&DioClient::instance());
+    return *shared;
 }
 
 bool ChatServices::isExpanded(const QWidget* context) const
