@@ -612,6 +612,20 @@ private Q_SLOTS:
             _f->debugLines.filter(QStringLiteral("[SocialMessagingService] sendReply error: ")).size(), 1);
     }
 
+    void literalSendWithoutASenderSendsNothing()
+    {
+        // Nothing installed (the application installs its own at start-up),
+        // and a null sender given: both fail before anything is sent.
+        _f->api.onJson("POST", "*", 200, Json::object());
+        bool called = false;
+        const LiteralSendBinding binding = LiteralSendBinding::whatsappDm(
+            QStringLiteral("555"), QStringLiteral("Bo"), [&](const QString&) { called = true; });
+        QVERIFY(thrownBy<std::logic_error>(LiteralDispatcher::send(binding, QStringLiteral("Hi"))));
+        QVERIFY(thrownBy<std::logic_error>(LiteralDispatcher::send(nullptr, binding, QStringLiteral("Hi"))));
+        QVERIFY(!called);
+        QCOMPARE(_f->api.count(), 0);
+    }
+
     // --- Drafting ----------------------------------------------------------
 
     void draftingBodies_data()
