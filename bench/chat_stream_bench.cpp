@@ -183,7 +183,7 @@ int main(int argc, char** argv)
     // 2. The whole turn through the service: reading, dispatch, transcript.
     int notifications = 0;
     const double turnMs = bestOf(3, [&] {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QObject::connect(&service, &ChatService::changed, &service, [&] { ++notifications; });
         notifications = 0;
         host.onReply("POST", "/conversation/respond", FakeReply::stream(200, { { body, 0 } }));
@@ -224,7 +224,7 @@ int main(int argc, char** argv)
     };
     int changedNotices = 0;
     auto engineRun = [&] {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         changedNotices = 0;
         QObject::connect(&service, &ChatService::messagesChanged, &service,
             [&](const QHash<QString, ChatService::MessageParts>&) { ++changedNotices; });
@@ -267,7 +267,7 @@ int main(int argc, char** argv)
             column->addStretch(1);
             window.show();
             QCoreApplication::processEvents();
-            ChatService service;
+            ChatService service(&DioClient::instance());
             if (withWidget) {
                 QObject::connect(&service, &ChatService::messagesChanged, widget,
                     [&](const QHash<QString, ChatService::MessageParts>& changes) {
@@ -314,7 +314,7 @@ int main(int argc, char** argv)
     host.onReply("GET", "/conversations/:id", FakeReply::text(200, stored, "application/json"));
     host.onJson("GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", false } } } });
     const double loadMs = bestOf(3, [&] {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QCoro::waitFor(service.initializeConversation(QStringLiteral("c")));
     });
     std::printf(

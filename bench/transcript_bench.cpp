@@ -442,7 +442,7 @@ int main(int argc, char** argv)
         for (int run = 0; run < 3; ++run) {
             QElapsedTimer timer;
             timer.start();
-            ChatService service;
+            ChatService service(&DioClient::instance());
             QCoro::waitFor(service.initializeConversation(conversationId));
             best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
         }
@@ -541,7 +541,7 @@ int main(int argc, char** argv)
     };
     double engineCpuPerToken = 0;
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QCoro::waitFor(service.initializeConversation(QStringLiteral("c")));
         host.onReply("POST", "/conversation/respond", FakeReply::stream(200, replySteps(400)));
         const double before = cpuMs();
@@ -675,7 +675,7 @@ int main(int argc, char** argv)
         int rows = 0;
         for (int run = 0; run < 3; ++run) {
             PendingActionsForThreadService pending(
-                QStringLiteral("WHATSAPP"), QStringLiteral("t"), DioClient::instance());
+                QStringLiteral("WHATSAPP"), QStringLiteral("t"), &DioClient::instance());
             QCoro::waitFor(pending.refresh());
             MessagingThreadConversationDataSource source(
                 { QStringLiteral("t"), std::nullopt, QStringLiteral("page"), QStringLiteral("whatsapp") },

@@ -14,6 +14,7 @@
 #include "data/dashboard/dashboard_sse_client.h"
 #include "data/dashboard/scope_service.h"
 #include "data/dashboard/widget_orchestrator.h"
+#include "features/dashboard/dashboard_services.h"
 #include "net/dio_client.h"
 #include "net/shared_flight.h"
 
@@ -66,7 +67,7 @@ void linkToTheApplication(WidgetOrchestrator* orchestrator)
     ModulesState& state = modulesState();
     state.resets << AccountScope::addAsyncReset(
         QStringLiteral("dashboard"), AccountScope::Binding::team, [target]() -> QCoro::Task<> {
-            DashboardConfigViewModel::instance().reset();
+            DashboardServices::applicationConfiguration().reset();
             MenuCountsBus::instance().resetForTeamSwitch();
             if (!target)
                 co_return;

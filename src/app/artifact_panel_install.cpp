@@ -5,9 +5,10 @@
 #include "base/async.h"
 #include "data/artifacts/document_format_detector.h"
 #include "data/artifacts/ffmpeg_service.h"
-#include "data/attachments/file_upload_service.h"
+#include "data/attachments/attachment_intake.h"
 #include "features/chat/chat_services.h"
 #include "navigation/route_utils.h"
+#include "net/dio_client.h"
 #include "shell/artifact_panel_place.h"
 #include "shell/shell_composer_slot.h"
 #include "shell/shell_slots.h"
@@ -54,7 +55,8 @@ ArtifactPanelController& applicationArtifactPanel()
     // The application's one panel, for the whole run: the copies it saves go
     // through the file upload, the edit modes through the local video tools.
     static ArtifactPanelController* panel = new ArtifactPanelController(
-        [](Attachment attachment) { return FileUploadService::instance().uploadFile(std::move(attachment)); },
+        [upload = AttachmentIntake::uploaderFor(&DioClient::instance())](
+            Attachment attachment) { return upload(std::move(attachment), {}); },
         &FfmpegService::instance());
     return *panel;
 }

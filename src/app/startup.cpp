@@ -10,6 +10,9 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "config/env_config.h"
+#include "data/chat_payloads/hitl_draft_cache.h"
+#include "data/chat_payloads/literal_dispatcher.h"
+#include "data/chat_payloads/thread_reply_sender.h"
 #include "data/connections/oauth_connection_service.h"
 #include "logging/console_log_service.h"
 #include "logging/file_logger.h"
@@ -130,6 +133,10 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
     // The same window serves the consent of an outside account's connection.
     OAuthConnectionService::setClient(&DioClient::instance());
     OAuthConnectionService::setWebAuthenticatorFactory(WebAuthWindow::factory());
+    // The composer's literal replies and the approval cards' draft keys go
+    // through the application's client too.
+    LiteralDispatcher::setDefaultSender(std::make_shared<DioThreadReplySender>(&DioClient::instance()));
+    HitlDraftCache::setClient(&DioClient::instance());
     debugPrint(QStringLiteral("[MAIN] About to initialize AuthService..."));
     co_await AuthService::instance().initialize();
     const bool signedIn = AuthService::instance().currentUser().has_value();

@@ -325,7 +325,7 @@ QCoro::Task<> AppSidebar::_loadConversations(bool force)
     PaginatedResponse<Conversation> page;
     bool failed = false;
     try {
-        page = co_await ConversationService(DioClient::instance()).getConversations(params, search, source);
+        page = co_await ConversationService(&DioClient::instance()).getConversations(params, search, source);
     } catch (...) {
         debugPrint(QStringLiteral("[AppSidebar] Failed to load conversations: ") + errorText());
         failed = true;
@@ -360,7 +360,7 @@ QCoro::Task<> AppSidebar::_loadMoreConversations()
     PaginatedResponse<Conversation> page;
     bool failed = false;
     try {
-        page = co_await ConversationService(DioClient::instance()).getConversations(params, search, source);
+        page = co_await ConversationService(&DioClient::instance()).getConversations(params, search, source);
     } catch (...) {
         debugPrint(QStringLiteral("[AppSidebar] Failed to load more conversations: ") + errorText());
         failed = true;
@@ -670,7 +670,7 @@ QCoro::Task<> AppSidebar::_confirmDeleteConversation(Conversation conversation)
     if (!guard || answer != true)
         co_return;
     const bool deleted
-        = co_await ConversationService(DioClient::instance()).deleteConversation(conversation.id);
+        = co_await ConversationService(&DioClient::instance()).deleteConversation(conversation.id);
     if (!guard)
         co_return;
     if (!deleted) {

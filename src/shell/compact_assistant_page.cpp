@@ -5,6 +5,7 @@
 #include "config/brand_config.h"
 #include "data/chat/chat_service.h"
 #include "data/chat/message.h"
+#include "net/dio_client.h"
 #include "platform/window_manager.h"
 #include "shell/compact_mode_controller.h"
 #include "shell/shell_icon_button.h"
@@ -97,7 +98,8 @@ CompactAssistantPage::CompactAssistantPage(Hooks hooks, QWidget* parent)
 {
     setObjectName(QStringLiteral("compactAssistantPage"));
     if (!_hooks.createChatService)
-        _hooks.createChatService = [](QObject* owner) { return new ChatService(owner); };
+        _hooks.createChatService
+            = [](QObject* owner) { return new ChatService(&DioClient::instance(), owner); };
     if (!_hooks.expand)
         _hooks.expand
             = [](QWidget* context) { runDetached(CompactModeController::instance().exit(context)); };

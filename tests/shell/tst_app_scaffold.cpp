@@ -6,6 +6,7 @@
 #include "navigation/route_registry.h"
 #include "navigation/router.h"
 #include "navigation/shell_chrome_state.h"
+#include "net/dio_client.h"
 #include "platform/memory_window_manager.h"
 #include "shell/app_drawer.h"
 #include "shell/app_router.h"
@@ -573,7 +574,7 @@ private slots:
 
     void compactPageBorrowsBoundService()
     {
-        ChatService bound;
+        ChatService bound(&DioClient::instance());
         FloatingComposerSession session;
         session.attach(&bound, QStringLiteral("c-9"));
         CompactAssistantPage::Hooks hooks;

@@ -83,7 +83,7 @@ private Q_SLOTS:
         _f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
         _tools = std::make_unique<FakeVideoToolsScope>();
         testPanel().setVideoTools(&_tools->tools);
-        panel().setIOForTesting(ArtifactIO(*_f->client));
+        panel().setIOForTesting(ArtifactIO(_f->client.get()));
         panel().resetForTesting();
         _f->api.onJson("GET", "/documents/:id", 200, documentReply("v1", Json()));
         _f->foreign.onReply("GET", "/v.mp4", FakeReply::text(200, "source-bytes", "video/mp4"));

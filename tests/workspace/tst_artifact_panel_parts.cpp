@@ -75,7 +75,7 @@ private Q_SLOTS:
         _fakeTools = std::make_unique<FakeVideoTools>();
         _panel = std::make_unique<ArtifactPanelController>(
             ArtifactPanelController::Uploader(), _fakeTools.get());
-        _panel->setIOForTesting(ArtifactIO(*_f->client));
+        _panel->setIOForTesting(ArtifactIO(_f->client.get()));
         _f->api.onJson("GET", "/documents/:id", 404, Json { { "message", "not found" } });
         _f->foreign.onReply("GET", "/clip.mp4", FakeReply::text(200, "video-bytes", "video/mp4"));
         _f->foreign.onReply("GET", "/note.mp3", FakeReply::text(200, "audio-bytes", "audio/mpeg"));

@@ -120,7 +120,7 @@ private Q_SLOTS:
     void attachNotifiesOnlyForAChange()
     {
         FloatingComposerSession s;
-        ChatService chat;
+        ChatService chat(&DioClient::instance());
         QSignalSpy spy(&s, &FloatingComposerSession::changed);
         const FloatingComposerSession::PickFromLibrary pick
             = std::make_shared<const std::function<void()>>([] {});
@@ -141,7 +141,7 @@ private Q_SLOTS:
     void attachLeavesCapabilitiesModeAndDraft()
     {
         FloatingComposerSession s;
-        ChatService chat;
+        ChatService chat(&DioClient::instance());
         const auto caps = ComposerCapabilities::create({ .literalBinding = whatsapp() });
         s.declareCapabilities(caps);
         s.setDraft(QStringLiteral("hello"));
@@ -154,8 +154,8 @@ private Q_SLOTS:
     void aReturningViewDoesNotTakeTheComposerBack()
     {
         FloatingComposerSession s;
-        ChatService first;
-        ChatService second;
+        ChatService first(&DioClient::instance());
+        ChatService second(&DioClient::instance());
         s.attach(&first, QStringLiteral("c1"));
         // Another chat view binds while the first is still around...
         s.attach(&second, QStringLiteral("c2"));
@@ -174,9 +174,9 @@ private Q_SLOTS:
     void detachWithTheDeclaredCapabilities()
     {
         FloatingComposerSession s;
-        ChatService chat;
+        ChatService chat(&DioClient::instance());
         PendingActionsForThreadService thread(
-            QStringLiteral("WHATSAPP"), QStringLiteral("t1"), DioClient::instance());
+            QStringLiteral("WHATSAPP"), QStringLiteral("t1"), &DioClient::instance());
         const auto declared = ComposerCapabilities::create({ .literalBinding = whatsapp() });
         const auto lookalike = ComposerCapabilities::create({ .literalBinding = whatsapp() });
 
@@ -214,7 +214,7 @@ private Q_SLOTS:
     {
         FloatingComposerSession s;
         bool picked = false;
-        auto* chat = new ChatService;
+        auto* chat = new ChatService(&DioClient::instance());
         s.attach(chat, QStringLiteral("c1"),
             std::make_shared<const std::function<void()>>([&] { picked = true; }));
         QSignalSpy spy(&s, &FloatingComposerSession::changed);
@@ -282,9 +282,9 @@ private Q_SLOTS:
     void resetCapabilitiesKeepsChatBindingAndDraft()
     {
         FloatingComposerSession s;
-        ChatService chat;
+        ChatService chat(&DioClient::instance());
         PendingActionsForThreadService thread(
-            QStringLiteral("WHATSAPP"), QStringLiteral("t1"), DioClient::instance());
+            QStringLiteral("WHATSAPP"), QStringLiteral("t1"), &DioClient::instance());
         s.attach(&chat, QStringLiteral("c1"));
         s.setDraft(QStringLiteral("draft"));
         QSignalSpy spy(&s, &FloatingComposerSession::changed);

@@ -2,6 +2,7 @@
 
 #include "base/debug_print.h"
 #include "base/json.h"
+#include "base/soft_assert.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
 
@@ -73,9 +74,11 @@ ArtifactFetchException fetchFailure(const QString& url, const HttpError& error)
 
 } // namespace
 
-ArtifactIO::ArtifactIO(DioClient& client)
-    : _client(&client)
-{ }
+ArtifactIO::ArtifactIO(DioClient* client)
+    : _client(client)
+{
+    VESK_ASSERT(client, return );
+}
 
 bool ArtifactIO::isBackendOwn(const QString& url)
 {

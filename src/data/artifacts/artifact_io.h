@@ -72,7 +72,7 @@ struct WriteLease {
 // logged without their query and fragment; ids enter paths percent-encoded.
 class ArtifactIO {
 public:
-    explicit ArtifactIO(DioClient& client);
+    explicit ArtifactIO(DioClient* client);
 
     // The most bytes a fetch holds: a body declared or found larger is refused.
     static constexpr qint64 maxFetchBytes = 512LL * 1024 * 1024;

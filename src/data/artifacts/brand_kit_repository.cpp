@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "base/soft_assert.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
 #include "net/logged_failure.h"
@@ -194,9 +195,11 @@ BrandKitUploadException::BrandKitUploadException(const QString& message)
     , _message(message)
 { }
 
-BrandKitRepository::BrandKitRepository(DioClient& client)
-    : _client(&client)
-{ }
+BrandKitRepository::BrandKitRepository(DioClient* client)
+    : _client(client)
+{
+    VESK_ASSERT(client, return );
+}
 
 QCoro::Task<QList<BrandKit>> BrandKitRepository::list() const
 {

@@ -26,7 +26,7 @@ private:
 // ...") and thrown on unchanged, except where a call says otherwise.
 class BrandKitRepository {
 public:
-    explicit BrandKitRepository(DioClient& client);
+    explicit BrandKitRepository(DioClient* client);
 
     // GET /brand-kits: every kit in the server's order; an empty list when
     // the reply is no success or holds no list.

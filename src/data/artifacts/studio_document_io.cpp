@@ -311,7 +311,7 @@ QCoro::Task<Json> StudioDocumentIO::fetchMagazineSpec(QString issueId) const
     const std::optional<Document> spec = co_await lookUp(specFileId);
     if (!spec || !spec->documentUrl || spec->documentUrl->isEmpty())
         throw ArtifactIOError(QStringLiteral("Couldn't load this issue's editable content."));
-    const ArtifactIO io(http());
+    const ArtifactIO io(&http());
     const QString url = *spec->documentUrl;
     const QByteArray bytes = co_await io.fetchUrl(url, true, true);
     QStringDecoder decoder(QStringDecoder::Utf8);

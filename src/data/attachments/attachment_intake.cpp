@@ -58,6 +58,14 @@ private:
     bool _first = true;
 };
 
+// The service is a value of the coroutine's own, so it lasts as long as the
+// upload.
+QCoro::Task<Attachment> uploadThrough(
+    FileUploadService service, Attachment attachment, FileUploadService::ProgressCallback onProgress)
+{
+    co_return co_await service.uploadFile(std::move(attachment), std::move(onProgress));
+}
+
 } // namespace
 
 LocalFile LocalFile::fromPath(const QString& path, std::optional<QString> mimeType)
@@ -73,10 +81,11 @@ std::optional<QString> AttachmentIntake::extensionOf(const QString& name)
     return name.mid(dot + 1).toLower();
 }
 
-AttachmentIntake::UploadOperation AttachmentIntake::sharedUploader()
+AttachmentIntake::UploadOperation AttachmentIntake::uploaderFor(DioClient* client)
 {
-    return [](Attachment attachment, FileUploadService::ProgressCallback onProgress) {
-        return FileUploadService::instance().uploadFile(std::move(attachment), std::move(onProgress));
+    return [client](Attachment attachment, FileUploadService::ProgressCallback onProgress) {
+        const FileUploadService service(client);
+        return uploadThrough(service, std::move(attachment), std::move(onProgress));
     };
 }
 

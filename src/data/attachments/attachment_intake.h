@@ -11,6 +11,7 @@
 #include <optional>
 
 class AttachmentStagingController;
+class DioClient;
 
 // A local file handed to the intake.
 struct LocalFile {
@@ -54,8 +55,8 @@ public:
         ErrorReporter onError, WarningReporter onWarning, AttachmentStagingController* staging,
         UploadOperation upload, WriteBackTest canWriteBack = {});
 
-    // FileUploadService::instance().uploadFile as an upload operation.
-    static UploadOperation sharedUploader();
+    // FileUploadService::uploadFile through `client` as an upload operation.
+    static UploadOperation uploaderFor(DioClient* client);
 
     // The text after the last dot in lower case; none for a name without a
     // dot, with only a leading dot, or ending in a dot.

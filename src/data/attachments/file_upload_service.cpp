@@ -1,6 +1,7 @@
 #include "data/attachments/file_upload_service.h"
 
 #include "base/debug_print.h"
+#include "base/soft_assert.h"
 #include "base/url_utils.h"
 #include "logging/log_redaction.h"
 #include "net/dio_client.h"
@@ -128,14 +129,10 @@ Attachment readReply(const Attachment& attachment, const Json& body)
 
 } // namespace
 
-FileUploadService::FileUploadService(DioClient& client)
-    : _client(&client)
-{ }
-
-FileUploadService& FileUploadService::instance()
+FileUploadService::FileUploadService(DioClient* client)
+    : _client(client)
 {
-    static FileUploadService service(DioClient::instance());
-    return service;
+    VESK_ASSERT(client, return );
 }
 
 QString FileUploadService::objectStoreBaseUrl()

@@ -13,9 +13,9 @@ class DioClient;
 // Sends one local file to the server's upload endpoint and reports the
 // outcome in the returned copy of the attachment: uploaded (the server's url
 // and id), refused as a duplicate of a document already on file
-// (`duplicateOf`), or failed (`errorMessage`, for the user). One shared
-// instance serves the whole process; it keeps nothing between calls, so
-// calls may run side by side.
+// (`duplicateOf`), or failed (`errorMessage`, for the user). It keeps
+// nothing between calls, so calls may run side by side, and a copy serves
+// as well as the original.
 class FileUploadService {
 public:
     // Whole percent, 0 to 100.
@@ -25,10 +25,8 @@ public:
     static constexpr qint64 maxFileBytes = 26'214'400;
     static constexpr const char* uploadPath = "/upload/multiple";
 
-    // Uploads through `client` (the shared DioClient for the instance).
-    explicit FileUploadService(DioClient& client);
-
-    static FileUploadService& instance();
+    // Uploads through `client`.
+    explicit FileUploadService(DioClient* client);
 
     // Never fails for a refused or failed upload: the outcome is in the
     // returned record (status success, duplicate or error). The progress

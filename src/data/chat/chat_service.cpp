@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "base/soft_assert.h"
 #include "data/chat/chat_auth_headers.h"
 #include "data/chat/chat_http_client.h"
 #include "data/chat/chat_service_internal.h"
@@ -48,17 +49,13 @@ void ConversationIdNotifier::setValue(std::optional<QString> value)
     Q_EMIT changed();
 }
 
-ChatService::ChatService(QObject* parent)
-    : ChatService(DioClient::instance(), parent)
-{ }
-
-ChatService::ChatService(DioClient& client, QObject* parent)
+ChatService::ChatService(DioClient* client, QObject* parent)
     : QObject(parent)
     , _reader([this](const ChatStreamEvent& event) { processStreamEvent(event, _readerPlaceholderId); },
           [this] { finishStreaming(); })
     , _notifyTimer(new QTimer(this))
     , _reasoningTimer(new QTimer(this))
-    , _client(&client)
+    , _client(client)
     , _conversations(client)
     , _auxClient(new ChatHttpClient(this))
     , _runStatusTimer(new QTimer(this))
@@ -82,6 +79,7 @@ ChatService::ChatService(DioClient& client, QObject* parent)
         }
         runDetached(runStatusTick(_runStatusConversationId, _runStatusGeneration));
     });
+    VESK_ASSERT(client, return );
 }
 
 ChatService::~ChatService()

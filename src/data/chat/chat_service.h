@@ -155,9 +155,7 @@ public:
     static constexpr int reasoningNotifyIntervalMs = 80;
 
     // Reads conversations through `client`.
-    explicit ChatService(DioClient& client, QObject* parent = nullptr);
-    // Reads conversations through the application's client.
-    explicit ChatService(QObject* parent = nullptr);
+    explicit ChatService(DioClient* client, QObject* parent = nullptr);
     ~ChatService() override;
 
     // The id of the conversation the stream last named; the sidebar reloads

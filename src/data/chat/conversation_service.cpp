@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "base/soft_assert.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
 #include "net/logged_failure.h"
@@ -58,9 +59,11 @@ QString TruncateFailedException::toString() const
     return QStringLiteral("TruncateFailedException(") + _message + QLatin1Char(')');
 }
 
-ConversationService::ConversationService(DioClient& client)
-    : _client(&client)
-{ }
+ConversationService::ConversationService(DioClient* client)
+    : _client(client)
+{
+    VESK_ASSERT(client, return );
+}
 
 QCoro::Task<PaginatedResponse<Conversation>> ConversationService::getConversations(
     PaginationParams params, std::optional<QString> search, std::optional<QString> source) const
@@ -231,14 +234,14 @@ QCoro::Task<bool> ConversationService::deleteConversation(QString conversationId
     }
 }
 
-QCoro::Task<QList<BoundArtifact>> ConversationArtifactService::list(QString conversationId, DioClient& client)
+QCoro::Task<QList<BoundArtifact>> ConversationArtifactService::list(QString conversationId, DioClient* client)
 {
     QList<BoundArtifact> out;
     try {
         RequestOptions options;
         options.suppressErrorToast = true;
         const HttpResponse response
-            = co_await client.get(conversationPath(conversationId) + QStringLiteral("/artifacts"), options);
+            = co_await client->get(conversationPath(conversationId) + QStringLiteral("/artifacts"), options);
         const Json& body = response.body();
         const Json* entries = nullptr;
         if (body.is_object() && body.contains("artifacts") && body["artifacts"].is_array())

@@ -64,7 +64,7 @@ class DioClient;
 // given. Ids always travel percent-encoded as one path segment.
 class ConversationService {
 public:
-    explicit ConversationService(DioClient& client);
+    explicit ConversationService(DioClient* client);
 
     // GET /conversations: a paged reply, a bare list (one page) or an empty
     // page. Transport and read failures are logged and thrown.
@@ -88,5 +88,5 @@ class ConversationArtifactService {
 public:
     // GET /conversations/{id}/artifacts through `client` (no error toast);
     // empty on failure.
-    static QCoro::Task<QList<BoundArtifact>> list(QString conversationId, DioClient& client);
+    static QCoro::Task<QList<BoundArtifact>> list(QString conversationId, DioClient* client);
 };

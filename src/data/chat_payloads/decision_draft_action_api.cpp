@@ -1,5 +1,6 @@
 #include "data/chat_payloads/decision_draft_action_api.h"
 
+#include "base/soft_assert.h"
 #include "base/url_utils.h"
 #include "data/chat_records/payload_reader.h"
 #include "net/dio_client.h"
@@ -121,9 +122,11 @@ QString DecisionComposeError::toString() const
         + QLatin1Char(')');
 }
 
-DecisionDraftActionApi::DecisionDraftActionApi(DioClient& client)
-    : _client(&client)
-{ }
+DecisionDraftActionApi::DecisionDraftActionApi(DioClient* client)
+    : _client(client)
+{
+    VESK_ASSERT(client, return );
+}
 
 QString DecisionDraftActionApi::holdUntilText(const QDateTime& until)
 {

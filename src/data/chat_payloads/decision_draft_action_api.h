@@ -66,7 +66,7 @@ private:
 // error body, for instance) pass unchanged.
 class DecisionDraftActionApi {
 public:
-    explicit DecisionDraftActionApi(DioClient& client);
+    explicit DecisionDraftActionApi(DioClient* client);
 
     // POST /pending-actions/{id}/reopen
     QCoro::Task<> reopen(QString actionId) const;

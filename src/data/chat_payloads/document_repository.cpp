@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "base/soft_assert.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
 #include "net/logged_failure.h"
@@ -52,9 +53,11 @@ QCoro::Task<> doSend(DioClient* client, QByteArray method, QString path)
 
 } // namespace
 
-DocumentRepository::DocumentRepository(DioClient& client)
-    : _client(&client)
-{ }
+DocumentRepository::DocumentRepository(DioClient* client)
+    : _client(client)
+{
+    VESK_ASSERT(client, return );
+}
 
 PaginatedResponse<Document> DocumentRepository::pageFromBody(
     const Json& body, const PaginationParams& pagination)

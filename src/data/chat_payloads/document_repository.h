@@ -17,7 +17,7 @@ class DioClient;
 // and thrown on unchanged.
 class DocumentRepository {
 public:
-    explicit DocumentRepository(DioClient& client);
+    explicit DocumentRepository(DioClient* client);
 
     // GET /documents/{id}: the document when the reply is a map whose
     // `status` is "success" (or whose `success` is true) with a `data` map;

@@ -7,9 +7,16 @@
 #include "platform/preferences_store.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QUrl>
 
 namespace {
+
+QPointer<DioClient>& clientSlot()
+{
+    static QPointer<DioClient> client;
+    return client;
+}
 
 std::function<qint64()>& clockSlot()
 {
@@ -34,7 +41,10 @@ void logFailure(const char* operation, const QString& key, const QString& error)
 std::optional<QString> draftOwnerSegment()
 {
     try {
-        const std::shared_ptr<SessionTerminator> session = DioClient::instance().sessionTerminator();
+        DioClient* client = clientSlot();
+        if (!client)
+            return std::nullopt;
+        const std::shared_ptr<SessionTerminator> session = client->sessionTerminator();
         const std::optional<QString> userId = session ? session->sessionUserId() : std::nullopt;
         if (!userId || userId->isEmpty())
             return std::nullopt;
@@ -63,6 +73,11 @@ QString HitlDraftCache::storageKey(const QString& interruptKey)
 QString HitlDraftCache::interruptKeyOf(const std::optional<QString>& interruptId, const QString& messageId)
 {
     return interruptId && !interruptId->isEmpty() ? *interruptId : messageId;
+}
+
+void HitlDraftCache::setClient(DioClient* client)
+{
+    clientSlot() = client;
 }
 
 void HitlDraftCache::setClockForTesting(std::function<qint64()> clock)

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class DioClient;
+
 // The unsent edits of approval cards, one preferences entry per interrupt
 // ("hitl_draft_" followed by the interrupt key, a JSON object text with
 // `note`, `editedPayload` and `savedAt`), kept for 24 hours or until the
@@ -35,6 +37,11 @@ public:
     // message id.
     static QString interruptKeyOf(const std::optional<QString>& interruptId, const QString& messageId);
     static QString storageKey(const QString& interruptKey);
+
+    // The client whose session names the signed-in account (not owned; the
+    // application installs its own at start-up). While none is installed
+    // the keys name no account.
+    static void setClient(DioClient* client);
 
     // Milliseconds since the epoch; the system clock unless replaced.
     static void setClockForTesting(std::function<qint64()> clock);

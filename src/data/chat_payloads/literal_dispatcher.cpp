@@ -2,7 +2,6 @@
 
 #include "base/debug_print.h"
 #include "data/chat_payloads/thread_reply_sender.h"
-#include "net/dio_client.h"
 
 #include <array>
 
@@ -85,6 +84,8 @@ QCoro::Task<> doSend(std::shared_ptr<ThreadReplySender> sender, LiteralSendBindi
         throw UnsupportedLiteralSendError("No literal-send route for kind=" + binding.kind.toStdString()
             + ". Phase 2/3 channel — register a sender in LiteralDispatcher._table.");
     }
+    if (!sender)
+        throw std::logic_error("LiteralDispatcher: no reply sender installed");
     if (attachments && !attachments->isEmpty()) {
         debugPrint(QStringLiteral("[LiteralDispatcher] ") + QString::fromLatin1(entry->logName)
             + QStringLiteral(" ignoring ") + QString::number(attachments->size())
@@ -112,10 +113,7 @@ QCoro::Task<> LiteralDispatcher::send(std::shared_ptr<ThreadReplySender> sender,
 
 std::shared_ptr<ThreadReplySender> LiteralDispatcher::defaultSender()
 {
-    std::shared_ptr<ThreadReplySender>& slot = defaultSlot();
-    if (!slot)
-        slot = std::make_shared<DioThreadReplySender>(DioClient::instance());
-    return slot;
+    return defaultSlot();
 }
 
 void LiteralDispatcher::setDefaultSender(std::shared_ptr<ThreadReplySender> sender)

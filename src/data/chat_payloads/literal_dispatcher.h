@@ -40,8 +40,10 @@ public:
     static QCoro::Task<> send(std::shared_ptr<ThreadReplySender> sender, LiteralSendBinding binding,
         QString text, std::optional<QList<Attachment>> attachments = std::nullopt);
 
-    // The sender send() uses without one given; the messaging endpoints
-    // through the shared HTTP client unless replaced.
+    // The sender send() uses without one given: the one the application
+    // installs (the messaging endpoints through its HTTP client). While none
+    // is installed, send() without a sender fails with std::logic_error and
+    // sends nothing.
     static std::shared_ptr<ThreadReplySender> defaultSender();
     static void setDefaultSender(std::shared_ptr<ThreadReplySender> sender);
 

@@ -1,5 +1,6 @@
 #include "data/chat_payloads/memory_review_api.h"
 
+#include "base/soft_assert.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
 
@@ -13,9 +14,11 @@ QCoro::Task<> doPost(DioClient* client, QString path, Json body)
 
 } // namespace
 
-MemoryReviewApi::MemoryReviewApi(DioClient& client)
-    : _client(&client)
-{ }
+MemoryReviewApi::MemoryReviewApi(DioClient* client)
+    : _client(client)
+{
+    VESK_ASSERT(client, return );
+}
 
 QCoro::Task<> MemoryReviewApi::approve(QString actionId, std::optional<QString> editedText) const
 {

@@ -11,7 +11,7 @@ class DioClient;
 // Stateless; HTTP failures reach the caller as they came.
 class MemoryReviewApi {
 public:
-    explicit MemoryReviewApi(DioClient& client);
+    explicit MemoryReviewApi(DioClient* client);
 
     // POST /pending-actions/{id}/approve with {} or, when `editedText` is not
     // blank, {editedPayload: {captures: [{content: the trimmed text}]}}.

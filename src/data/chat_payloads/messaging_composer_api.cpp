@@ -1,6 +1,7 @@
 #include "data/chat_payloads/messaging_composer_api.h"
 
 #include "base/debug_print.h"
+#include "base/soft_assert.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
 
@@ -64,9 +65,11 @@ QString ColdStartNoSeedError::toString() const
     return _message.value_or(QStringLiteral("cold_start_no_seed: no thread context and no guidance"));
 }
 
-MessagingComposerApi::MessagingComposerApi(DioClient& client)
-    : _client(&client)
-{ }
+MessagingComposerApi::MessagingComposerApi(DioClient* client)
+    : _client(client)
+{
+    VESK_ASSERT(client, return );
+}
 
 QCoro::Task<PendingActionSnapshot> MessagingComposerApi::draftForThread(QString threadId, QString platform,
     std::optional<QString> platformAccountId, std::optional<QString> guidance) const

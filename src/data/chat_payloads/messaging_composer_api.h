@@ -36,7 +36,7 @@ public:
 // the draft comes back as the pending action it was queued as. Stateless.
 class MessagingComposerApi {
 public:
-    explicit MessagingComposerApi(DioClient& client);
+    explicit MessagingComposerApi(DioClient* client);
 
     // POST /pending-actions/threads/{threadId}/draft with {platform,
     // guidance (trimmed, when not blank), platformAccountId (trimmed, when

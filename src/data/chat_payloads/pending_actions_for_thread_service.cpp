@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "base/soft_assert.h"
 #include "base/url_utils.h"
 #include "data/chat_payloads/pending_action_api_error.h"
 #include "net/dio_client.h"
@@ -14,12 +15,14 @@ const char* const statusFilter = "PENDING,APPROVED,REJECTED,EXPIRED,SUPERSEDED";
 }
 
 PendingActionsForThreadService::PendingActionsForThreadService(
-    QString platform, QString threadId, DioClient& client, QObject* parent)
+    QString platform, QString threadId, DioClient* client, QObject* parent)
     : QObject(parent)
-    , _client(&client)
+    , _client(client)
     , _platform(std::move(platform))
     , _threadId(std::move(threadId))
-{ }
+{
+    VESK_ASSERT(client, return );
+}
 
 PendingActionsForThreadService::~PendingActionsForThreadService()
 {

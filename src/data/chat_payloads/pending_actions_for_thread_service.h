@@ -27,7 +27,7 @@ public:
     // `platform` as the server's filter names it: "WHATSAPP", "INSTAGRAM-DM",
     // "FACEBOOK-MESSENGER", or another platform name in upper case.
     PendingActionsForThreadService(
-        QString platform, QString threadId, DioClient& client, QObject* parent = nullptr);
+        QString platform, QString threadId, DioClient* client, QObject* parent = nullptr);
     ~PendingActionsForThreadService() override;
 
     const QString& platform() const { return _platform; }

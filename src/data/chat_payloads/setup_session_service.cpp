@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "base/soft_assert.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
 
@@ -103,9 +104,11 @@ QString SetupSessionException::toString() const
         + (_status ? QString::number(*_status) : QStringLiteral("null")) + QStringLiteral("): ") + _message;
 }
 
-SetupSessionService::SetupSessionService(DioClient& client)
-    : _client(&client)
-{ }
+SetupSessionService::SetupSessionService(DioClient* client)
+    : _client(client)
+{
+    VESK_ASSERT(client, return );
+}
 
 QCoro::Task<SetupSessionHandle> SetupSessionService::openSession(
     Json context, SetupKind kind, SetupOriginHint originHint) const

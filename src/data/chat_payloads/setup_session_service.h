@@ -46,7 +46,7 @@ public:
     static constexpr const char* commitFailedMessage
         = "I couldn't finish setting up this plan. Please try again.";
 
-    explicit SetupSessionService(DioClient& client);
+    explicit SetupSessionService(DioClient* client);
 
     // POST /setup/sessions with {kind, originHint, context (only when not
     // empty)}; the reply's `data` object is the handle. Every failure throws

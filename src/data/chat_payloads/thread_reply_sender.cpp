@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "base/soft_assert.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
 #include "net/logged_failure.h"
@@ -23,9 +24,11 @@ QCoro::Task<> loggedReply(DioClient* client, QString path, Json body, QString lo
 
 } // namespace
 
-DioThreadReplySender::DioThreadReplySender(DioClient& client)
-    : _client(&client)
-{ }
+DioThreadReplySender::DioThreadReplySender(DioClient* client)
+    : _client(client)
+{
+    VESK_ASSERT(client, return );
+}
 
 QCoro::Task<> DioThreadReplySender::sendSocialReply(QString threadId, QString text, QString pageId,
     QString platform, QString recipientId, std::optional<QString> igAccountId)

@@ -29,7 +29,7 @@ public:
 
 class DioThreadReplySender : public ThreadReplySender {
 public:
-    explicit DioThreadReplySender(DioClient& client);
+    explicit DioThreadReplySender(DioClient* client);
 
     QCoro::Task<> sendSocialReply(QString threadId, QString text, QString pageId, QString platform,
         QString recipientId, std::optional<QString> igAccountId) override;

@@ -220,12 +220,6 @@ DashboardConfigViewModel::DashboardConfigViewModel(DioClient* client, QObject* p
     , _service(client)
 { }
 
-DashboardConfigViewModel& DashboardConfigViewModel::instance()
-{
-    static DashboardConfigViewModel* shared = new DashboardConfigViewModel(&DioClient::instance());
-    return *shared;
-}
-
 QList<WidgetCustomization> DashboardConfigViewModel::visibleCustomizations() const
 {
     QList<WidgetCustomization> visible;

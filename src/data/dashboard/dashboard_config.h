@@ -100,8 +100,6 @@ class DashboardConfigViewModel : public QObject {
     Q_OBJECT
 public:
     explicit DashboardConfigViewModel(DioClient* client, QObject* parent = nullptr);
-    // The application-wide instance.
-    static DashboardConfigViewModel& instance();
 
     const QList<WidgetCustomization>& customizations() const { return _customizations; }
     bool canEdit() const { return _canEdit; }

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "base/soft_assert.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
 #include "net/logged_failure.h"
@@ -109,9 +110,11 @@ QCoro::Task<> postWhatsAppReply(
 
 } // namespace
 
-SocialMessagingService::SocialMessagingService(DioClient& client)
-    : _client(&client)
-{ }
+SocialMessagingService::SocialMessagingService(DioClient* client)
+    : _client(client)
+{
+    VESK_ASSERT(client, return );
+}
 
 QCoro::Task<SocialConversationsResponse> SocialMessagingService::getConversations(
     QString platform, QString pageId, std::optional<QString> igAccountId) const
@@ -137,9 +140,11 @@ QCoro::Task<> SocialMessagingService::sendReply(QString conversationId, QString 
     return logged("SocialMessagingService", "sendReply", std::move(task));
 }
 
-WhatsAppMessagingService::WhatsAppMessagingService(DioClient& client)
-    : _client(&client)
-{ }
+WhatsAppMessagingService::WhatsAppMessagingService(DioClient* client)
+    : _client(client)
+{
+    VESK_ASSERT(client, return );
+}
 
 QCoro::Task<SocialConversationsResponse> WhatsAppMessagingService::getConversations() const
 {

@@ -16,7 +16,7 @@ class DioClient;
 // Conversation ids travel percent-encoded as one path segment.
 class SocialMessagingService {
 public:
-    explicit SocialMessagingService(DioClient& client);
+    explicit SocialMessagingService(DioClient* client);
 
     // GET /social-messaging/conversations (platform, pageId, igAccountId when
     // given, limit 25); the conversations are tagged with these values.
@@ -37,7 +37,7 @@ private:
 // The user's WhatsApp conversations, same rules as SocialMessagingService.
 class WhatsAppMessagingService {
 public:
-    explicit WhatsAppMessagingService(DioClient& client);
+    explicit WhatsAppMessagingService(DioClient* client);
 
     // GET /whatsapp/messaging/conversations (limit 25), tagged page "self",
     // platform "whatsapp".

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "base/soft_assert.h"
 #include "data/voice/voice_levels.h"
 #include "data/voice/voice_socket_url.h"
 #include "net/dio_client.h"
@@ -78,15 +79,14 @@ QString stateName(SpeechState state)
     return QStringLiteral("idle");
 }
 
-SpeechService& SpeechService::instance()
+SpeechService* SpeechService::overDesktopAudio(DioClient* client, QObject* parent)
 {
-    static auto* capture = new QtAudioCapture();
-    static auto* player = new MpvClipPlayer();
-    DioClient* const client = &DioClient::instance();
-    static auto* service = new SpeechService(
+    VESK_ASSERT(client, return nullptr);
+    auto* capture = new QtAudioCapture();
+    auto* player = new MpvClipPlayer();
+    return new SpeechService(
         capture, player, [client] { return voice_access::freshAccessToken(client); },
-        voice_access::assistantBaseUrl, Timings {});
-    return *service;
+        voice_access::assistantBaseUrl, Timings {}, parent);
 }
 
 SpeechService::SpeechService(AudioCapture* capture, AudioClipPlayer* player, VoiceTokenSource token,

@@ -17,6 +17,7 @@
 
 class AudioCapture;
 class AudioClipPlayer;
+class DioClient;
 class QTimer;
 class QWebSocket;
 class VoiceTempFolder;
@@ -28,8 +29,8 @@ QString stateName(SpeechState state);
 // of the assistant host: JSON text messages both ways, raw microphone audio
 // up, complete spoken clips down. It detects the leader's utterances itself
 // (an adaptive level threshold), plays each clip and hands the conversation
-// back to the microphone when the clip ends. One shared instance serves the
-// whole process; pages stop conversations, they do not release it.
+// back to the microphone when the clip ends. The application keeps one for
+// the whole run; pages stop conversations, they do not release it.
 class SpeechService : public QObject {
     Q_OBJECT
 public:
@@ -46,7 +47,10 @@ public:
     static constexpr qsizetype maxTranscriptTurns = 2000;
     static constexpr qsizetype maxTranscriptChars = 1000 * 1000;
 
-    static SpeechService& instance();
+    // A service over the desktop's microphone and clip player that asks
+    // `client` for its voice tokens. The microphone and the player it makes
+    // stay for the run; the caller owns the service.
+    static SpeechService* overDesktopAudio(DioClient* client, QObject* parent = nullptr);
 
     // `capture` and `player` must outlive the service.
     SpeechService(AudioCapture* capture, AudioClipPlayer* player, VoiceTokenSource token,

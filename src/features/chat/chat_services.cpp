@@ -6,6 +6,7 @@
 #include "data/chat_records/bound_artifact.h"
 #include "data/voice/speech_service.h"
 #include "navigation/route_utils.h"
+#include "net/dio_client.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "workspace/app_state.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
@@ -48,7 +49,7 @@ FloatingComposerMetrics& ChatServices::metrics() const
 
 ChatService* ChatServices::newChatService(QObject* parent) const
 {
-    return createChatService ? createChatService(parent) : new ChatService(parent);
+    return createChatService ? createChatService(parent) : new ChatService(&DioClient::instance(), parent);
 }
 
 std::optional<QString> ChatServices::userId() const
@@ -64,7 +65,12 @@ std::optional<QString> ChatServices::userId() const
 SpeechService& ChatServices::speech() const
 {
     SpeechService* service = speechService ? speechService() : nullptr;
-    return service ? *service : SpeechService::instance();
+    if (service)
+        return *service;
+    // The application's spoken conversation: one microphone and one
+    // conversation for the run, whichever chat surface opens it.
+    static SpeechService* shared = SpeechService::overDesktopAudio(&DioClient::instance());
+    return *shared;
 }
 
 bool ChatServices::isExpanded(const QWidget* context) const

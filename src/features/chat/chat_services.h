@@ -39,7 +39,8 @@ struct ChatServices {
     // Opens an artifact a reply produced in the side panel; unset: logged once.
     std::function<void(const BoundArtifact& artifact, const std::optional<QString>& conversationId)>
         openArtifact;
-    // The spoken conversation's service; unset: the shared one.
+    // The spoken conversation's service; unset: the application's, one for
+    // the run over its HTTP client.
     std::function<SpeechService*()> speechService;
     // Whether the window is of the expanded width class; unset: measured.
     std::function<bool(const QWidget* context)> windowExpanded;

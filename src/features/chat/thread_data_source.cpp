@@ -16,8 +16,8 @@ QCoro::Task<SocialMessagesResponse> fetchThreadMessages(
     const MessagingThreadConversationDataSource::Inputs& inputs)
 {
     if (inputs.platform == QLatin1String("whatsapp"))
-        co_return co_await WhatsAppMessagingService(DioClient::instance()).getMessages(inputs.threadId);
-    co_return co_await SocialMessagingService(DioClient::instance())
+        co_return co_await WhatsAppMessagingService(&DioClient::instance()).getMessages(inputs.threadId);
+    co_return co_await SocialMessagingService(&DioClient::instance())
         .getMessages(inputs.threadId, inputs.platform, inputs.pageId.value_or(QString()), inputs.igAccountId);
 }
 

@@ -80,25 +80,25 @@ std::optional<QString> composeText(const Json& object, const char* key)
 // request in flight never reads the closure that started it.
 QCoro::Task<Json> liveCompose(DioClient* http, QString id, QString channel)
 {
-    const DecisionDraftActionApi api(*http);
+    const DecisionDraftActionApi api(http);
     co_return co_await api.compose(std::move(id), std::move(channel));
 }
 
 QCoro::Task<> liveSendDrafted(DioClient* http, QString id, QString channel, std::optional<QString> text)
 {
-    const DecisionDraftActionApi api(*http);
+    const DecisionDraftActionApi api(http);
     co_await api.approve(std::move(id), std::move(channel), std::move(text));
 }
 
 QCoro::Task<> liveHold(DioClient* http, QString id, QDateTime until)
 {
-    const DecisionDraftActionApi api(*http);
+    const DecisionDraftActionApi api(http);
     co_await api.hold(std::move(id), std::move(until));
 }
 
 QCoro::Task<> liveReopen(DioClient* http, QString id)
 {
-    const DecisionDraftActionApi api(*http);
+    const DecisionDraftActionApi api(http);
     co_await api.reopen(std::move(id));
 }
 

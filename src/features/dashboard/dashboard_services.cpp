@@ -21,7 +21,13 @@ QCoro::Task<WidgetOrchestrator*> DashboardServices::waitForOrchestrator() const
 
 DashboardConfigViewModel& DashboardServices::configuration() const
 {
-    return config ? *config : DashboardConfigViewModel::instance();
+    return config ? *config : applicationConfiguration();
+}
+
+DashboardConfigViewModel& DashboardServices::applicationConfiguration()
+{
+    static DashboardConfigViewModel* shared = new DashboardConfigViewModel(&DioClient::instance());
+    return *shared;
 }
 
 bool DashboardServices::open(const QString& text) const

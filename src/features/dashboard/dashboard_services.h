@@ -46,6 +46,11 @@ struct DashboardServices {
 
     QCoro::Task<WidgetOrchestrator*> waitForOrchestrator() const;
     DashboardConfigViewModel& configuration() const;
+    // The application's layout configuration, which values without their
+    // own use: one for the run, over the application's HTTP client (every
+    // dashboard page and the catalogue show the same one; the application
+    // resets it when the account scope ends). Created on first use.
+    static DashboardConfigViewModel& applicationConfiguration();
     bool open(const QString& text) const;
     dashboard_links::RouteMatcher matcher() const;
     const ActionQueueDecisions& actionDecisions() const;

@@ -24,13 +24,13 @@ namespace {
 
 QCoro::Task<> approveCapture(DioClient* client, QString id, std::optional<QString> edited)
 {
-    const MemoryReviewApi api = client ? MemoryReviewApi(*client) : MemoryReviewApi(DioClient::instance());
+    const MemoryReviewApi api = client ? MemoryReviewApi(client) : MemoryReviewApi(&DioClient::instance());
     co_await api.approve(std::move(id), std::move(edited));
 }
 
 QCoro::Task<> rejectCapture(DioClient* client, QString id)
 {
-    const MemoryReviewApi api = client ? MemoryReviewApi(*client) : MemoryReviewApi(DioClient::instance());
+    const MemoryReviewApi api = client ? MemoryReviewApi(client) : MemoryReviewApi(&DioClient::instance());
     co_await api.reject(std::move(id));
 }
 

@@ -489,7 +489,7 @@ QCoro::Task<> DecisionDraftDetail::pickChannel(DecisionDraftChannelOption option
             co_await compose(_options.pendingActionId, option.channel);
         } else {
             const DecisionDraftActionApi api(
-                _options.services.client ? *_options.services.client : DioClient::instance());
+                _options.services.client ? _options.services.client : &DioClient::instance());
             co_await api.compose(_options.pendingActionId, option.channel);
         }
     } catch (const DecisionComposeError& error) {

@@ -15,7 +15,7 @@ QCoro::Task<QList<BoundArtifact>> ArtifactPanelServices::versions(QString docume
 {
     if (fetchVersions)
         co_return co_await fetchVersions(std::move(documentId));
-    const ArtifactIO io(DioClient::instance());
+    const ArtifactIO io(&DioClient::instance());
     co_return co_await io.fetchVersions(std::move(documentId));
 }
 
@@ -24,7 +24,7 @@ QCoro::Task<std::optional<Document>> ArtifactPanelServices::document(QString id)
     if (getDocumentById)
         co_return co_await getDocumentById(std::move(id));
     // Only the header's background checks ask: their failures never toast.
-    const DocumentService service { DocumentRepository(DioClient::instance()) };
+    const DocumentService service { DocumentRepository(&DioClient::instance()) };
     co_return co_await service.getDocumentById(std::move(id), true);
 }
 

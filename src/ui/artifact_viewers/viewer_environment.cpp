@@ -58,7 +58,7 @@ void ViewerEnvironment::setCurrent(std::shared_ptr<ViewerEnvironment> environmen
 
 const ArtifactIO& ViewerEnvironment::io() const
 {
-    static const ArtifactIO shared(DioClient::instance());
+    static const ArtifactIO shared(&DioClient::instance());
     return shared;
 }
 

@@ -43,7 +43,7 @@ QCoro::Task<> openBoundArtifact(QString conversationId, BoundArtifact artifact)
             co_await panel.openFromUrl(request);
             co_return;
         }
-        const DocumentService documents { DocumentRepository(DioClient::instance()) };
+        const DocumentService documents { DocumentRepository(&DioClient::instance()) };
         const std::optional<Document> document = co_await documents.getDocumentById(artifact.artifactId);
         if (!document || !document->documentUrl || document->documentUrl->isEmpty()) {
             panel.cancelLoading(QStringLiteral("This document is still processing. Try again in a moment."));

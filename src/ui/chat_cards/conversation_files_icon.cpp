@@ -72,7 +72,7 @@ QCoro::Task<QList<BoundArtifact>> ConversationFilesModel::list(QString conversat
 {
     if (const Lister& lister = installedLister())
         co_return co_await lister(conversationId);
-    co_return co_await ConversationArtifactService::list(conversationId, DioClient::instance());
+    co_return co_await ConversationArtifactService::list(conversationId, &DioClient::instance());
 }
 
 ConversationFilesIcon::ConversationFilesIcon(const QString& conversationId, int popupWidth, QWidget* parent)

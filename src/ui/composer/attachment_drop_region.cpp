@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "data/attachments/attachment_staging_controller.h"
+#include "net/dio_client.h"
 #include "ui/composer/duplicate_upload_prompt.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/overlays/toast.h"
@@ -142,8 +143,9 @@ bool AttachmentDropRegion::handleDrop(const QMimeData* mime)
         if (guard && guard->isVisible())
             showWarning(guard, title, message.value_or(QString()));
     };
-    runDetached(AttachmentIntake::addFiles(files, QStringLiteral("AttachmentDropRegion"), onDuplicate,
-        onError, onWarning, _staging, _upload ? _upload : AttachmentIntake::sharedUploader()));
+    runDetached(
+        AttachmentIntake::addFiles(files, QStringLiteral("AttachmentDropRegion"), onDuplicate, onError,
+            onWarning, _staging, _upload ? _upload : AttachmentIntake::uploaderFor(&DioClient::instance())));
     return true;
 }
 

@@ -506,13 +506,13 @@ QCoro::Task<bool> FloatingComposerHost::dispatchComposerCall(
             if (_services.regenerateDraft)
                 snapshot = co_await _services.regenerateDraft(*activePa, guidance);
             else
-                snapshot = co_await MessagingComposerApi(DioClient::instance())
+                snapshot = co_await MessagingComposerApi(&DioClient::instance())
                                .regenerateDraft(*activePa, guidance);
         } else {
             if (_services.draftForThread)
                 snapshot = co_await _services.draftForThread(*thread, platform, account, guidance);
             else
-                snapshot = co_await MessagingComposerApi(DioClient::instance())
+                snapshot = co_await MessagingComposerApi(&DioClient::instance())
                                .draftForThread(*thread, platform, account, guidance);
         }
         if (!self)
@@ -567,7 +567,7 @@ QCoro::Task<> FloatingComposerHost::handleModeChange(ComposerMode mode)
         if (_services.draftForThread)
             snapshot = co_await _services.draftForThread(*thread, platform, account, std::nullopt);
         else
-            snapshot = co_await MessagingComposerApi(DioClient::instance())
+            snapshot = co_await MessagingComposerApi(&DioClient::instance())
                            .draftForThread(*thread, platform, account, std::nullopt);
         if (!self)
             co_return;

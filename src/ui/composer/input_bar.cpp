@@ -5,6 +5,7 @@
 #include "data/attachments/attachment_staging_controller.h"
 #include "data/attachments/clipboard_paste_service.h"
 #include "data/voice/transcription_service.h"
+#include "net/dio_client.h"
 #include "ui/composer/attachment_strip.h"
 #include "ui/composer/duplicate_upload_prompt.h"
 #include "ui/kit/circular_loader.h"
@@ -681,7 +682,7 @@ QCoro::Task<> InputBar::addLocalFiles(QList<LocalFile> files)
     if (_ownsStaging)
         canWriteBack = [shown] { return shown(); };
     co_await AttachmentIntake::addFiles(std::move(files), logTag(), onDuplicate, onError, onWarning, _staging,
-        _upload ? _upload : AttachmentIntake::sharedUploader(), canWriteBack);
+        _upload ? _upload : AttachmentIntake::uploaderFor(&DioClient::instance()), canWriteBack);
 }
 
 void InputBar::pickFiles()

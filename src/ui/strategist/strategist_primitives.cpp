@@ -499,7 +499,7 @@ QCoro::Task<std::optional<QString>> showRestrategizeDialog(QWidget* page, QStrin
             auto open = seams.openSession;
             conversationId = co_await open(context);
         } else {
-            const AuthoringService authoring { SetupSessionService(DioClient::instance()) };
+            const AuthoringService authoring { SetupSessionService(&DioClient::instance()) };
             conversationId = co_await authoring.openSession(context, QStringLiteral("restrategize"));
         }
         if (conversationId && conversationId->isEmpty())

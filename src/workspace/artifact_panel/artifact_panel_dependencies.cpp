@@ -17,7 +17,7 @@ ArtifactPanelDependencies::ArtifactPanelDependencies(Uploader upload, FfmpegServ
 const ArtifactIO& ArtifactPanelDependencies::io() const
 {
     if (!_io)
-        _io.emplace(DioClient::instance());
+        _io.emplace(&DioClient::instance());
     return *_io;
 }
 

@@ -175,7 +175,7 @@ QCoro::Task<std::optional<QString>> ArtifactConversationBindings::lookUpSignedUr
     const ArtifactIO& io = _services.io();
     if (conversationId && !conversationId->isEmpty()) {
         const QList<BoundArtifact> bound
-            = co_await ConversationArtifactService::list(*conversationId, io.client());
+            = co_await ConversationArtifactService::list(*conversationId, &io.client());
         for (const BoundArtifact& artifact : bound) {
             // The binding's own link, even none: it is the current answer.
             if (artifact.artifactId == backendArtifactId)

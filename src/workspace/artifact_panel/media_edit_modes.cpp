@@ -321,7 +321,7 @@ QCoro::Task<std::optional<MediaEditModes::ReopenSource>> MediaEditModes::resolve
         co_return std::nullopt;
     try {
         const ArtifactIO& io = _services.io();
-        const DocumentService documents { DocumentRepository(io.client()) };
+        const DocumentService documents { DocumentRepository(&io.client()) };
         // Background look-ups: without a recipe the video reopens as it is, so no toast.
         const std::optional<Document> document
             = co_await documents.getDocumentById(*item.backendArtifactId, true);

@@ -36,7 +36,7 @@ private Q_SLOTS:
         _f = std::make_unique<NetFixture>();
         QVERIFY(_f->start());
         _f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
-        _io = std::make_unique<ArtifactIO>(*_f->client);
+        _io = std::make_unique<ArtifactIO>(_f->client.get());
     }
     void cleanup()
     {

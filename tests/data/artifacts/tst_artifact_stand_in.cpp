@@ -44,7 +44,7 @@ private Q_SLOTS:
             { "downloadUrl", json::toStd(base + QStringLiteral("/stand-in/artifacts/art-1")) } };
         const Json produced = standInTurnArtifacts(first);
         QCOMPARE(int(produced.size()), 5);
-        const ArtifactIO io(DioClient::instance());
+        const ArtifactIO io(&DioClient::instance());
         QStringList seen;
         for (const Json& artifact : produced) {
             const QString url = json::toQString(artifact.value("downloadUrl", std::string()));
@@ -75,7 +75,7 @@ private Q_SLOTS:
 
     void derivedVersionsAreBoundAndServed()
     {
-        const ArtifactIO io(DioClient::instance());
+        const ArtifactIO io(&DioClient::instance());
         const ImageDerivedVersionResult image = runTask(io.saveImageDerivedVersion(
             QByteArray("\x89PNG-edited"), QStringLiteral("c1"), QStringLiteral("img-1"),
             QStringLiteral("crop.png"), std::nullopt, QStringLiteral("Cropped")));
@@ -104,7 +104,7 @@ private Q_SLOTS:
 
     void documentsSaveInPlaceUnderTheirLease()
     {
-        const ArtifactIO io(DioClient::instance());
+        const ArtifactIO io(&DioClient::instance());
         const WriteLease lease = runTask(io.acquireWriteLease(QStringLiteral("doc-1")));
         QVERIFY(!lease.leaseToken.isEmpty());
         std::unique_ptr<MarkdownBuffer> buffer(MarkdownBuffer::fromBytes("# Zero"));
@@ -151,7 +151,7 @@ void deckSavesAndBackgroundRemovalOnTheStandIn()
     } catch (const StaleDocumentException& e) {
         QCOMPARE(e.message(), QStringLiteral("Someone saved this presentation after you opened it."));
     }
-    const ArtifactIO io(DioClient::instance());
+    const ArtifactIO io(&DioClient::instance());
     try {
         runTask(io.removeBackgroundBytes(QStringLiteral("aW1n")));
         QFAIL("the stand-in has no background removal");

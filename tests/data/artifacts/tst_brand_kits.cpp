@@ -159,7 +159,7 @@ private Q_SLOTS:
         QFETCH(QString, outcome);
         QFETCH(int, logLines);
         _f->api.onReply("GET", "/brand-kits/default", libraryReply(status, shape, body));
-        const BrandKitRepository repository(*_f->client);
+        const BrandKitRepository repository(_f->client.get());
         QCOMPARE(libraryOutcome<std::optional<BrandKit>>(repository.getDefault(), optionalKitId), outcome);
         QCOMPARE(errorLines("getDefault"), logLines);
     }
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, outcome);
         _f->api.onReply("GET", "/brand-kits", libraryReply(status, shape, body));
-        const BrandKitRepository repository(*_f->client);
+        const BrandKitRepository repository(_f->client.get());
         QCOMPARE(libraryOutcome<QList<BrandKit>>(repository.list(), kitIds), outcome);
         QCOMPARE(errorLines("list"), outcome.startsWith(QLatin1Char('[')) ? 0 : 1);
     }
@@ -208,7 +208,7 @@ private Q_SLOTS:
         _f->api.onJson(
             "POST", "/brand-kits", 201, Json { { "data", { { "id", "k9" }, { "name", "New" } } } });
         _f->api.onJson("PATCH", "/brand-kits/:id", 200, Json { { "id", "k/1" }, { "isDefault", true } });
-        const BrandKitRepository repository(*_f->client);
+        const BrandKitRepository repository(_f->client.get());
 
         BrandKitFields fields;
         fields.fontFileIds = QStringList { QStringLiteral("f1") };
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QFETCH(QString, outcome);
         _f->api.onReply("POST", "/brand-kits", libraryReply(status, shape, body));
         _f->api.onReply("PATCH", "/brand-kits/:id", libraryReply(status, shape, body));
-        const BrandKitRepository repository(*_f->client);
+        const BrandKitRepository repository(_f->client.get());
         const std::function<QString(const BrandKit&)> id = [](const BrandKit& kit) { return kit.id; };
         QCOMPARE(libraryOutcome<BrandKit>(repository.create(QStringLiteral("n")), id), outcome);
         QCOMPARE(libraryOutcome<BrandKit>(repository.update(QStringLiteral("k1"), {}), id), outcome);
@@ -291,7 +291,7 @@ private Q_SLOTS:
         QFETCH(bool, deleted);
         QFETCH(int, logLines);
         _f->api.onReply("DELETE", "/brand-kits/:id", libraryReply(status, shape, body));
-        const BrandKitRepository repository(*_f->client);
+        const BrandKitRepository repository(_f->client.get());
         QCOMPARE(runTask(repository.deleteKit(QStringLiteral("k 1"))), deleted);
         QCOMPARE(_f->api.lastRequest().rawPath, QStringLiteral("/brand-kits/k%201"));
         QCOMPARE(errorLines("delete"), logLines);
@@ -345,7 +345,7 @@ private Q_SLOTS:
         file.write("\x89PNG-bytes");
         file.close();
         _f->api.onReply("POST", "/upload/multiple", libraryReply(status, shape, body));
-        const BrandKitRepository repository(*_f->client);
+        const BrandKitRepository repository(_f->client.get());
 
         QString actual;
         try {
@@ -371,7 +371,7 @@ private Q_SLOTS:
     {
         _f->api.onJson(
             "POST", "/upload/multiple", 200, Json { { "data", Json::array({ { { "id", "f" } } }) } });
-        const BrandKitRepository repository(*_f->client);
+        const BrandKitRepository repository(_f->client.get());
         QTemporaryDir dir;
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
             runTask(repository.uploadFile(QStringLiteral("a.ttf"),

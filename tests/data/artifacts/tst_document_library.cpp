@@ -218,7 +218,7 @@ private Q_SLOTS:
         QVERIFY(f.start());
         f.storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
         f.api.onReply("GET", "/documents/available", libraryReply(status, shape, body));
-        const DocumentRepository repository(*f.client);
+        const DocumentRepository repository(f.client.get());
         QCOMPARE(libraryOutcome<PaginatedResponse<Document>>(
                      repository.getAvailableDocuments(
                          std::nullopt, std::nullopt, PaginationParams { 1, 20 }, std::nullopt, std::nullopt),

@@ -60,7 +60,7 @@ private Q_SLOTS:
         QVERIFY(_f->start());
         _f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
         _studio = std::make_unique<StudioDocumentIO>(_f->client.get());
-        _io = std::make_unique<ArtifactIO>(*_f->client);
+        _io = std::make_unique<ArtifactIO>(_f->client.get());
     }
     void cleanup()
     {

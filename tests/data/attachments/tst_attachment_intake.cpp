@@ -361,7 +361,7 @@ private Q_SLOTS:
                 { { "successful",
                     Json::array(
                         { Json { { "id", "doc-1" }, { "url", "https://cdn/doc-1?sig=s" } } }) } } } });
-        FileUploadService service(*f.client);
+        FileUploadService service(f.client.get());
         AttachmentStagingController staging;
         Reports reports;
         runTask(AttachmentIntake::addFiles(

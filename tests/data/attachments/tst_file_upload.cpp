@@ -37,7 +37,7 @@ private Q_SLOTS:
     {
         _f = std::make_unique<UploadFixture>();
         QVERIFY(_f->start());
-        _service = std::make_unique<FileUploadService>(*_f->client);
+        _service = std::make_unique<FileUploadService>(_f->client.get());
         FileUploadService::setObjectStoreBaseUrl(QStringLiteral("https://store.example/"));
     }
     void cleanup()

@@ -56,7 +56,7 @@ private Q_SLOTS:
 
     void openingAConversation()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->serveConversation(QStringLiteral("c/1"), page(0, 2), 2,
             Json { { "openArtifacts", { { { "artifactId", "a1" } } } },
                 { "metadata", { { "screenSnapshot", { { "route", "/goals" } } } } } });
@@ -121,7 +121,7 @@ private Q_SLOTS:
         }
         expected.swapItemsAt(4, 5); // m4 after m5, which acknowledges it
 
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QCoro::waitFor(service.initializeConversation(QStringLiteral("c")));
         QCOMPARE(ids(service.messages()), expected);
         QCOMPARE(service.messages().at(2).content,
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, error);
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->host.onReply("GET", "/conversations/:id", FakeReply::text(status, body, "application/json"));
         _f->host.onJson(
             "GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", false } } } });
@@ -158,7 +158,7 @@ private Q_SLOTS:
 
     void reloadKeepsTheStreamingReply()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->serveConversation(QStringLiteral("c-k"), page(0, 1), 1);
         _f->host.onJson(
             "GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", false } } } });
@@ -181,7 +181,7 @@ private Q_SLOTS:
 
     void interruptsAreNormalised()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         const QDateTime now = QDateTime::currentDateTimeUtc();
         _f->serveConversation(QStringLiteral("c-n"),
             Json::array({ interruptRecord(
@@ -238,7 +238,7 @@ private Q_SLOTS:
 
     void olderPagesArePrependedWithoutDuplicates()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->host.onJson(
             "GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", false } } } });
         _f->host.on("GET", "/conversations/:id", [](const FakeRequest& request, FakeResponder& r) {
@@ -278,7 +278,7 @@ private Q_SLOTS:
     {
         QFETCH(int, total);
         QFETCH(bool, more);
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->host.onJson(
             "GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", false } } } });
         _f->host.on("GET", "/conversations/:id", [total](const FakeRequest& request, FakeResponder& r) {
@@ -301,7 +301,7 @@ private Q_SLOTS:
 
     void olderPageFailureKeepsThePage()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->host.onJson(
             "GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", false } } } });
         _f->serveConversation(QStringLiteral("c-f"), page(1, 50), 80);
@@ -317,7 +317,7 @@ private Q_SLOTS:
 
     void runningReplyIsFollowedUntilItEnds()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->serveConversation(QStringLiteral("c-run"), page(0, 1), 1);
         _f->host.onSequence("GET", "/conversation/:id/run-status",
             { FakeReply::json(200, Json { { "data", { { "active", true } } } }),
@@ -341,7 +341,7 @@ private Q_SLOTS:
 
     void newChatStopsTheRunStatusPoll()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->serveConversation(QStringLiteral("c-run2"), page(0, 1), 1);
         _f->host.onJson(
             "GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", true } } } });
@@ -355,7 +355,7 @@ private Q_SLOTS:
 
     void stoppingARehydratedRun()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->serveConversation(QStringLiteral("c-run3"), page(0, 1), 1);
         _f->host.onJson(
             "GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", true } } } });
@@ -375,7 +375,7 @@ private Q_SLOTS:
 
     void resultPollingFollowsBroadcastProgress()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         int tick = 0;
         _f->host.on("GET", "/conversations/:id", [&tick](const FakeRequest&, FakeResponder& r) {
             ++tick;
@@ -407,7 +407,7 @@ private Q_SLOTS:
     // shown as soon as the stream has ended, though its text never changes.
     void progressSeenWhileStreamingShowsAfterTheStream()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->host.on("GET", "/conversations/:id", [](const FakeRequest&, FakeResponder& r) {
             Json progress = storedMessage("bp1", "assistant", "Sent 1 of 3", QDateTime::currentDateTimeUtc(),
                 Json { { "broadcastProgress", true } });
@@ -445,7 +445,7 @@ private Q_SLOTS:
 
     void resultPollingGivesUpAfterItsDuration()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->host.onJson("GET", "/conversations/:id", 200,
             Json { { "data", { { "id", "c" }, { "messages", Json::array() } } } });
         _f->serveStream(line(Json { { "metadata",
@@ -464,7 +464,7 @@ private Q_SLOTS:
 
     void pollInstructionWithoutConversationStartsNothing()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->serveStream(
             line(Json { { "metadata", { { "type", "complete" }, { "poll", { { "interval", 20 } } } } } })
             + done());
@@ -485,7 +485,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, content);
         QFETCH(bool, polls);
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->serveConversation(QStringLiteral("c-b"),
             Json::array({ storedMessage("bp", "assistant", content.toUtf8().constData(),
                 QDateTime::currentDateTimeUtc(), Json { { "source", "broadcast_service" } }) }));
@@ -545,7 +545,7 @@ private Q_SLOTS:
         QFETCH(QString, resolutionKind);
         QFETCH(QString, resumeEvent);
 
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->serveConversation(QStringLiteral("c-i"),
             Json::array({ interruptRecord("m-int", "p1", QDateTime::currentDateTimeUtc()) }));
         _f->host.onJson(
@@ -602,7 +602,7 @@ private Q_SLOTS:
 
     void overlayStaysUntilTheServerResolves()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         const QDateTime now = QDateTime::currentDateTimeUtc();
         _f->serveConversation(QStringLiteral("c-o"),
             Json::array({ interruptRecord("m-int", "p1", now, { { "interruptStatus", "PENDING" } }) }));
@@ -630,7 +630,7 @@ private Q_SLOTS:
 
     void answerForAnInterruptNotLoadedAppliesOnReload()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->serveConversation(QStringLiteral("c-l"), page(0, 1), 1);
         _f->host.onJson(
             "GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", false } } } });
@@ -647,7 +647,7 @@ private Q_SLOTS:
 
     void failedReplyStoresNoOverlay()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->serveConversation(QStringLiteral("c-e"),
             Json::array({ interruptRecord("m-int", "p1", QDateTime::currentDateTimeUtc()) }));
         _f->host.onJson(
@@ -667,7 +667,7 @@ private Q_SLOTS:
 
     void replyRefusedWhileStreaming()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->serveStream(token("busy"), FakeStreamEnd::Hold);
         QVERIFY(send(service, QStringLiteral("x")));
         QVERIFY(
@@ -693,7 +693,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, error);
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->serveConversation(QStringLiteral("c-s"),
             Json::array({ interruptRecord("m-int", "p1", QDateTime::currentDateTimeUtc(),
                 { { "payloadKind", "strategy-draft-v2" } }) }));
@@ -722,7 +722,7 @@ private Q_SLOTS:
 
     void finalizeWithoutConversation()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QVERIFY(!QCoro::waitFor(service.finalizeStrategyDraft(QStringLiteral("p1"))));
         QCOMPARE(service.error().value_or(QString()),
             QStringLiteral("No active conversation — cannot finalize strategy."));
@@ -802,7 +802,7 @@ private Q_SLOTS:
         QFETCH(int, totalPages);
         _f->host.onReply("GET", "/conversations", FakeReply::text(200, body, "application/json"));
         const auto page
-            = QCoro::waitFor(ConversationService(DioClient::instance())
+            = QCoro::waitFor(ConversationService(&DioClient::instance())
                                  .getConversations(PaginationParams { 2, 20 }, QStringLiteral("   "),
                                      QStringLiteral("NEW_NEWS,USER_INITIATED")));
         QCOMPARE(page.items.size(), items);
@@ -820,7 +820,7 @@ private Q_SLOTS:
     {
         _f->host.onReply("GET", "/conversations", FakeReply::text(500, "{}", "application/json"));
         const std::exception_ptr error
-            = failureOf(ConversationService(DioClient::instance()).getConversations(PaginationParams {}));
+            = failureOf(ConversationService(&DioClient::instance()).getConversations(PaginationParams {}));
         QVERIFY(error);
         QVERIFY_THROWS_EXCEPTION(HttpError, std::rethrow_exception(error));
         QVERIFY(_f->logged(QStringLiteral("[ConversationService] Failed to fetch conversations: ")));
@@ -841,7 +841,7 @@ private Q_SLOTS:
         QFETCH(QString, id);
         _f->host.onReply("GET", "/conversations/:id", FakeReply::text(200, body, "application/json"));
         const auto conversation = QCoro::waitFor(
-            ConversationService(DioClient::instance()).getConversationById(QStringLiteral("a/b?c")));
+            ConversationService(&DioClient::instance()).getConversationById(QStringLiteral("a/b?c")));
         QCOMPARE(conversation ? conversation->id : QString(), id);
         const FakeRequest request = _f->host.lastRequest("GET", "/conversations/:id");
         QCOMPARE(request.rawTarget, QStringLiteral("/conversations/a%2Fb%3Fc")); // one segment, no query
@@ -873,11 +873,11 @@ private Q_SLOTS:
         ConversationQuery query;
         query.readNewest = readNewest;
         std::optional<Conversation> conversation = QCoro::waitFor(
-            ConversationService(DioClient::instance()).getConversationById(QStringLiteral("c"), query));
+            ConversationService(&DioClient::instance()).getConversationById(QStringLiteral("c"), query));
         QVERIFY(conversation);
         QCOMPARE(conversation->olderUnread.size(), older);
         const std::optional<Conversation> whole = QCoro::waitFor(
-            ConversationService(DioClient::instance()).getConversationById(QStringLiteral("c")));
+            ConversationService(&DioClient::instance()).getConversationById(QStringLiteral("c")));
         QVERIFY(whole && whole->olderUnread.isEmpty());
         _f->reset(); // the response is long gone
         QList<Message> all = conversation->olderUnread.read();
@@ -890,7 +890,7 @@ private Q_SLOTS:
     {
         _f->host.onReply("GET", "/conversations/:id", FakeReply::text(404, "{}", "application/json"));
         const std::exception_ptr error = failureOf(
-            ConversationService(DioClient::instance()).getConversationById(QStringLiteral("gone")));
+            ConversationService(&DioClient::instance()).getConversationById(QStringLiteral("gone")));
         QVERIFY(error);
         try {
             std::rethrow_exception(error);
@@ -901,7 +901,7 @@ private Q_SLOTS:
         }
         _f->host.onReply("GET", "/conversations/:id", FakeReply::text(503, "{}", "application/json"));
         QVERIFY(!QCoro::waitFor(
-            ConversationService(DioClient::instance()).getConversationById(QStringLiteral("busy"))));
+            ConversationService(&DioClient::instance()).getConversationById(QStringLiteral("busy"))));
     }
 
     void deleteConversation_data()
@@ -919,7 +919,7 @@ private Q_SLOTS:
         _f->host.onReply("DELETE", "/conversations/:id",
             FakeReply::text(status, status == 204 ? "" : "{}", "application/json"));
         QCOMPARE(QCoro::waitFor(
-                     ConversationService(DioClient::instance()).deleteConversation(QStringLiteral("c 1"))),
+                     ConversationService(&DioClient::instance()).deleteConversation(QStringLiteral("c 1"))),
             deleted);
         QCOMPARE(_f->host.lastRequest("DELETE", "/conversations/:id").rawPath,
             QStringLiteral("/conversations/c%201"));
@@ -946,7 +946,7 @@ private Q_SLOTS:
             "GET", "/conversations/:id/artifacts", FakeReply::text(status, body, "application/json"));
         QStringList got;
         for (const BoundArtifact& a :
-            QCoro::waitFor(ConversationArtifactService::list(QStringLiteral("c1"), DioClient::instance())))
+            QCoro::waitFor(ConversationArtifactService::list(QStringLiteral("c1"), &DioClient::instance())))
             got << a.artifactId;
         QCOMPARE(got, ids);
     }

@@ -1,4 +1,5 @@
 #include "chat_fixture.h"
+#include "net/dio_client.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -110,7 +111,7 @@ private Q_SLOTS:
     // its reasoning only. Neither copies the list or the reply's metadata.
     void tokensNameOnlyTheReplyAndItsPart()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         NoticeLog log(service);
         serveSteps(
             oneEventPerRead({ meta("c-1"), token("Hel"), token("lo"), reasoningToken("think"), done() }, 40));
@@ -155,7 +156,7 @@ private Q_SLOTS:
     // Steps, suggestions and artifacts name their parts.
     void stepsAndMetadataNameTheirParts()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         NoticeLog log(service);
         const QByteArray exec = line(Json { { "metadata",
             { { "type", "tool_execution" }, { "toolName", "web_search" }, { "toolCallId", "t1" } } } });
@@ -181,7 +182,7 @@ private Q_SLOTS:
     // Many tokens in one read: one notice for that event-loop turn.
     void oneNoticePerTurn()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         NoticeLog log(service);
         QByteArray burst = meta("c-1");
         QString expected;
@@ -207,7 +208,7 @@ private Q_SLOTS:
     // once more per 80 ms window.
     void reasoningIsThrottled()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         NoticeLog log(service);
         QList<QByteArray> events { meta("c-1") };
         for (int i = 0; i < 25; ++i)
@@ -235,7 +236,7 @@ private Q_SLOTS:
     // Messages added, removed, renamed or replaced: the list is read again.
     void listChangesReset()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         NoticeLog log(service);
         // A turn adds the leader's message and the reply.
         serveSteps(oneEventPerRead({ meta("c-1", "u-1"), token("ok"), done() }, 30));
@@ -287,7 +288,7 @@ private Q_SLOTS:
             4);
         _f->host.onJson(
             "GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", false } } } });
-        ChatService service;
+        ChatService service(&DioClient::instance());
         NoticeLog log(service);
         QCoro::waitFor(service.initializeConversation(QStringLiteral("c-1")));
         QVERIFY(fakeWaitFor([&] { return log.resets() > 0; }));

@@ -1,6 +1,7 @@
 #include "chat_fixture.h"
 #include "data/chat/chat_http_client.h"
 #include "data/chat/chat_stream_reader.h"
+#include "net/dio_client.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -93,7 +94,7 @@ private Q_SLOTS:
         QFETCH(QString, content);
         QFETCH(QString, error);
 
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->serveStream(body, end, mode, pieceSize, pieceSize > 0 ? 1 : 0);
         QVERIFY(send(service, QStringLiteral("hi")));
         QVERIFY(waitIdle(service));
@@ -116,7 +117,7 @@ private Q_SLOTS:
 
     void skippedLinesAreLoggedOnce()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         runTurn(service,
             token("a") + "data: {\"broken\n" + line(Json { { "metadata", { { "type", "telemetry" } } } })
                 + line(Json { { "metadata", { { "type", "telemetry" } } } }) + done());
@@ -128,7 +129,7 @@ private Q_SLOTS:
 
     void heldOpenStreamEndsWhenStopped()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->serveStream(meta("c-held") + token("Partial"), FakeStreamEnd::Hold);
         _f->host.onJson("POST", "/conversation/stop", 200, Json { { "ok", true } });
         QVERIFY(send(service, QStringLiteral("hi")));
@@ -149,7 +150,7 @@ private Q_SLOTS:
 
     void stopBeforeAnyTextRemovesThePlaceholder()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->serveStream(reasoningToken("thinking"), FakeStreamEnd::Hold);
         QVERIFY(send(service, QStringLiteral("hi")));
         QVERIFY(fakeWaitFor([&] { return service.messages().last().reasoning.has_value(); }));
@@ -162,7 +163,7 @@ private Q_SLOTS:
 
     void firstTurnRequest()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         Attachment stillUploading = Attachment::fromLocalFile(QStringLiteral("b.png"), QStringLiteral("b"),
             QStringLiteral("/tmp/b.png"), QStringLiteral("image/png"), 3);
         _f->serveStream(done());
@@ -202,7 +203,7 @@ private Q_SLOTS:
     void eachTurnsEndIsAnnouncedOnce()
     {
         QSignalSpy ended(&ChatService::replyNotifier(), &ChatReplyNotifier::replyEnded);
-        ChatService service;
+        ChatService service(&DioClient::instance());
         runTurn(service, meta("conv-9") + token("First answer") + done(), QStringLiteral("one"));
         QTRY_COMPARE(ended.size(), 1);
         QCOMPARE(ended.front().front().toString(), QStringLiteral("conv-9"));
@@ -214,7 +215,7 @@ private Q_SLOTS:
 
     void laterTurnCarriesTheConversation()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         runTurn(
             service, meta("conv-1", "srv-user-1") + token("First answer") + done(), QStringLiteral("one"));
         QCOMPARE(service.conversationId().value_or(QString()), QStringLiteral("conv-1"));
@@ -258,7 +259,7 @@ private Q_SLOTS:
         if (!userId.isEmpty())
             _f->session->userId = userId;
         _f->prefs->setString(QStringLiteral("lastLeaderId"), leaderId);
-        ChatService service;
+        ChatService service(&DioClient::instance());
         runTurn(service, done());
         const FakeRequest request = lastTurnRequest();
         QCOMPARE(request.hasHeader("x-tarvenix-effected-id"), sent);
@@ -272,7 +273,7 @@ private Q_SLOTS:
 
     void refusesEmptyTurn()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QSignalSpy changed(&service, &ChatService::changed);
         QVERIFY(!send(service, QStringLiteral("   ")));
         QVERIFY(service.messages().isEmpty());
@@ -283,7 +284,7 @@ private Q_SLOTS:
 
     void attachmentOnlyTurnIsSent()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         ChatSendOptions options;
         options.attachments = { uploaded("a", "https://files.example/a") };
         _f->serveStream(token("Got it") + done());
@@ -294,7 +295,7 @@ private Q_SLOTS:
 
     void refusesSecondTurnWhileRunning()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->serveStream(token("working"), FakeStreamEnd::Hold);
         QVERIFY(send(service, QStringLiteral("first")));
         QVERIFY(!send(service, QStringLiteral("second")));
@@ -305,7 +306,7 @@ private Q_SLOTS:
 
     void failedSendKeepsTheTurnForRetry()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->host.onReply("POST", "/conversation/respond", FakeReply::text(401, "{\"error\":\"expired\"}"));
         ChatSendOptions options;
         options.attachments = { uploaded("a", "https://files.example/a") };
@@ -332,7 +333,7 @@ private Q_SLOTS:
 
     void unreachableHostIsASendFailure()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         FakeHost elsewhere;
         QVERIFY(elsewhere.start());
         const QString address = elsewhere.url().toString();
@@ -387,7 +388,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, body);
         QFETCH(QString, content);
-        ChatService service;
+        ChatService service(&DioClient::instance());
         runTurn(service, body);
         QCOMPARE(service.messages().last().content, content);
         QVERIFY(!service.error());
@@ -395,7 +396,7 @@ private Q_SLOTS:
 
     void stoppedEventKeepsAnEmptyReply()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         runTurn(service, line(Json { { "type", "stopped" } }) + token("ignored"));
         const Message reply = service.messages().last();
         QCOMPARE(reply.role(), QStringLiteral("assistant"));
@@ -406,7 +407,7 @@ private Q_SLOTS:
 
     void eventErrorEndsTheTurn()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         runTurn(service, token("a") + line(Json { { "error", "quota exceeded" } }) + token("b"));
         QCOMPARE(service.error().value_or(QString()), QStringLiteral("quota exceeded"));
         QCOMPARE(service.messages().last().content, QStringLiteral("a"));
@@ -414,7 +415,7 @@ private Q_SLOTS:
 
     void suggestedPromptsAndProgress()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         runTurn(service,
             token("Done")
                 + line(Json {
@@ -435,7 +436,7 @@ private Q_SLOTS:
 
     void interruptTakesTheReplysPlace()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         runTurn(service,
             meta("c-int") + reasoningToken("weighing") + token("Draft text")
                 + line(Json { { "text", "Approve this goal?" },
@@ -465,7 +466,7 @@ private Q_SLOTS:
 
     void entityChanges()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QSignalSpy spy(&service, &ChatService::entityChanged);
         runTurn(service,
             line(Json {
@@ -484,7 +485,7 @@ private Q_SLOTS:
 
     void interruptCreatedReloadsTheConversation()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->serveConversation(QStringLiteral("c-ic"), Json::array({ storedMessage("m1", "user", "hi") }));
         _f->serveStream(meta("c-ic") + line(Json { { "type", "interrupt_created" }, { "interruptId", "i" } })
                 + token("still streaming"),
@@ -504,7 +505,7 @@ private Q_SLOTS:
     // arrives: one row per interrupt id all the same.
     void interruptCreatedThenInterruptGivesOneRow()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         Json serverRow
             = storedMessage("srv-1", "assistant", "Approve this goal?", QDateTime::currentDateTimeUtc(),
                 Json { { "type", "interrupt" }, { "interruptId", "int-9" }, { "interruptStatus", "PENDING" },
@@ -599,7 +600,7 @@ private Q_SLOTS:
     // A line longer than any reply has ends the turn with an error.
     void overlongStreamLineEndsTheTurn()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->serveStream(meta("c-long") + token("partial") + "data: {\"text\":\""
                 + QByteArray(ChatStreamReader::maxLineBytes + 1024, 'x'),
             FakeStreamEnd::Hold, FakeStreamMode::Chunked, 1024 * 1024);
@@ -613,7 +614,7 @@ private Q_SLOTS:
     // A refusal's error page reaches the error text redacted and cut short.
     void refusalBodyIsCutInTheErrorText()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         const QByteArray page = "<html>\"token\": \"sekret\" " + QByteArray(100 * 1024, 'e') + "</html>";
         _f->host.onReply("POST", "/conversation/respond", FakeReply::html(502, page));
         QVERIFY(!send(service, QStringLiteral("go")));
@@ -643,14 +644,14 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, body);
         QFETCH(QString, reasoning);
-        ChatService service;
+        ChatService service(&DioClient::instance());
         runTurn(service, body + token("answer"));
         QCOMPARE(service.messages().last().reasoning.value_or(QString()), reasoning);
     }
 
     void timelineRounds()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         runTurn(service,
             reasoningToken("one")
                 + line(Json {
@@ -681,7 +682,7 @@ private Q_SLOTS:
 
     void boundaryOnTheFirstChunkOpensRoundOne()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         runTurn(service,
             line(Json {
                 { "text", "x" }, { "metadata", { { "type", "llm_token" }, { "segmentBoundary", true } } } })
@@ -693,7 +694,7 @@ private Q_SLOTS:
 
     void toolSteps()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         auto exec = Json { { "metadata",
             { { "type", "tool_execution" }, { "toolName", "web_search" }, { "toolCallId", "t1" },
                 { "argsDigest", "q=x" } } } };
@@ -742,7 +743,7 @@ private Q_SLOTS:
 
     void artifactsAreStoredAndAnnouncedOnce()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QSignalSpy arrived(&service, &ChatService::artifactsArrived);
         const Json a1 = { { "artifactId", "a1" }, { "kind", "docx" }, { "fileName", "Plan.docx" } };
         const Json a2 = { { "artifactId", "a2" }, { "kind", "csv" }, { "fileName", "Rows.csv" } };
@@ -768,7 +769,7 @@ private Q_SLOTS:
 
     void artifactPreOpen()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QSignalSpy spy(&service, &ChatService::artifactPreOpenRequested);
         auto exec = [](const char* tool, Json data) {
             return line(Json {
@@ -796,7 +797,7 @@ private Q_SLOTS:
 
     void manyTokensGiveBoundedNotifications()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QByteArray body;
         QString expected;
         for (int i = 0; i < 10'000; ++i) {
@@ -818,7 +819,7 @@ private Q_SLOTS:
 
     void newTurnSupersedesOnlyUndecidedInterrupts()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         const Json pending = storedMessage("i-pending", "assistant", "Approve?",
             QDateTime::currentDateTimeUtc(), Json { { "type", "interrupt" }, { "interruptId", "p1" } });
         const Json decided
@@ -849,7 +850,7 @@ private Q_SLOTS:
 
     void editAndResume()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-60);
         _f->serveConversation(QStringLiteral("c-ed"),
             Json::array({ storedMessage("u1", "user", "first", t0),
@@ -875,7 +876,7 @@ private Q_SLOTS:
 
     void editOfAMessageNotLoadedCutsAtTheBoundary()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         const QDateTime t0 = QDateTime::fromString(QStringLiteral("2024-01-01T10:00:00Z"), Qt::ISODate);
         _f->serveConversation(QStringLiteral("c-ed2"),
             Json::array({ storedMessage("u1", "user", "old", t0),
@@ -912,7 +913,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, error);
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->serveConversation(QStringLiteral("c-ef"), Json::array({ storedMessage("u1", "user", "first") }));
         QCoro::waitFor(service.initializeConversation(QStringLiteral("c-ef")));
         _f->host.onReply("POST", "/conversations/:id/messages/:mid/truncate",
@@ -926,7 +927,7 @@ private Q_SLOTS:
 
     void retryWithoutFailureReloads()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QCoro::waitFor(service.retry()); // nothing open: nothing happens
         QCOMPARE(_f->host.count(), 0);
         _f->serveConversation(QStringLiteral("c-r"), Json::array({ storedMessage("u1", "user", "first") }));
@@ -940,7 +941,7 @@ private Q_SLOTS:
 
     void disposedServiceTellsNobody()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         _f->host.on("POST", "/conversation/respond", [](const FakeRequest&, FakeResponder& r) {
             QTimer::singleShot(50, [r]() mutable {
                 r.send(FakeReply::stream(200, { { token("late") + done(), 0 } }));
@@ -958,7 +959,7 @@ private Q_SLOTS:
 
     void destroyedWhileStreaming()
     {
-        auto* service = new ChatService;
+        auto* service = new ChatService(&DioClient::instance());
         _f->serveStream(token("partial"), FakeStreamEnd::Hold);
         QVERIFY(send(*service, QStringLiteral("hi")));
         delete service;
@@ -967,8 +968,8 @@ private Q_SLOTS:
 
     void twoSurfacesAreSeparate()
     {
-        ChatService a;
-        ChatService b;
+        ChatService a(&DioClient::instance());
+        ChatService b(&DioClient::instance());
         _f->serveStream(token("for a"), FakeStreamEnd::Hold);
         QVERIFY(send(a, QStringLiteral("hi")));
         QVERIFY(!b.isStreaming());
@@ -1008,7 +1009,7 @@ private Q_SLOTS:
         _f->serveConversation(QStringLiteral("c-paths"), Json::array({ record }));
         _f->host.onJson(
             "GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", false } } } });
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QCoro::waitFor(service.initializeConversation(QStringLiteral("c-paths")));
         QCOMPARE(service.messages().size(), 1);
         const QString before = service.messages().first().id;
@@ -1100,7 +1101,7 @@ private Q_SLOTS:
 
     void newChatResetsTheSurface()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         runTurn(service, meta("c-new") + token("x") + done());
         service.seedScreenSnapshot(Json { { "route", "/x" } });
         service.initializeNewChat();

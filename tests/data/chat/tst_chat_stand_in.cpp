@@ -36,7 +36,7 @@ private Q_SLOTS:
     // Every row kind of a scripted reply, live and after reopening.
     void conversationRoundTrip()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QVERIFY(QCoro::waitFor(service.sendMessage(QStringLiteral("Plan my week"))));
         QVERIFY(fakeWaitFor([&] { return !service.isStreaming(); }));
         QVERIFY(!service.error());
@@ -64,7 +64,7 @@ private Q_SLOTS:
 
         // A second surface opens the same conversation from the server and
         // shows the same rows.
-        ChatService reopened;
+        ChatService reopened(&DioClient::instance());
         QCoro::waitFor(reopened.initializeConversation(conversationId));
         QCOMPARE(reopened.messages().size(), 2);
         QCOMPARE(reopened.messages().first().content, QStringLiteral("Plan my week"));
@@ -93,7 +93,7 @@ private Q_SLOTS:
 
         // The owner's two seeded conversations and the new one, each with its last message.
         auto list = QCoro::waitFor(
-            ConversationService(DioClient::instance()).getConversations(PaginationParams {}));
+            ConversationService(&DioClient::instance()).getConversations(PaginationParams {}));
         QCOMPARE(list.items.size(), 3);
         const auto created = std::find_if(list.items.begin(), list.items.end(),
             [&](const Conversation& c) { return c.id == conversationId; });
@@ -101,16 +101,16 @@ private Q_SLOTS:
         QVERIFY(created->messages && created->messages->size() == 1);
         QVERIFY(created->messages->first().content.startsWith(QStringLiteral("You said: Plan my month")));
         QVERIFY(
-            QCoro::waitFor(ConversationService(DioClient::instance()).deleteConversation(conversationId)));
+            QCoro::waitFor(ConversationService(&DioClient::instance()).deleteConversation(conversationId)));
         list = QCoro::waitFor(
-            ConversationService(DioClient::instance()).getConversations(PaginationParams {}));
+            ConversationService(&DioClient::instance()).getConversations(PaginationParams {}));
         QCOMPARE(list.items.size(), 2);
     }
 
     // "decide" ends the turn at a question; the answer resolves it on the server.
     void keywordAsksAQuestion()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QVERIFY(QCoro::waitFor(service.sendMessage(QStringLiteral("Help me decide the channel"))));
         QVERIFY(fakeWaitFor([&] { return !service.isStreaming(); }));
         const Message interrupt = service.messages().last();
@@ -121,7 +121,7 @@ private Q_SLOTS:
         const QString interruptId = interrupt.interruptId.value_or(QString());
         QVERIFY(!interruptId.isEmpty());
 
-        ChatService reopened;
+        ChatService reopened(&DioClient::instance());
         QCoro::waitFor(reopened.initializeConversation(service.conversationId().value_or(QString())));
         QCOMPARE(reopened.messages().size(), 2);
         QVERIFY(reopened.messages().last().isPendingInterrupt());
@@ -143,7 +143,7 @@ private Q_SLOTS:
     // "goal" raises a goal proposal; approving it resolves it on the server.
     void keywordRaisesAnApprovalCard()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QVERIFY(QCoro::waitFor(service.sendMessage(QStringLiteral("Set a goal for repeat bookings"))));
         QVERIFY(fakeWaitFor([&] { return !service.isStreaming(); }));
         const Message interrupt = service.messages().last();
@@ -165,7 +165,7 @@ private Q_SLOTS:
     // "fail once" is refused the first time; the retry goes through.
     void failedTurnCanBeRetried()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QVERIFY(!QCoro::waitFor(service.sendMessage(QStringLiteral("fail once, then plan"))));
         QVERIFY(service.error().has_value());
         QVERIFY(service.lastFailedSend().has_value());
@@ -182,7 +182,7 @@ private Q_SLOTS:
     {
         _session->backend->setStreamPaceMs(3);
         const auto unpaced = qScopeGuard([this] { _session->backend->setStreamPaceMs(0); });
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QList<qsizetype> lengths;
         bool reasoningBeforeText = false;
         connect(&service, &ChatService::changed, this, [&] {
@@ -226,7 +226,7 @@ private Q_SLOTS:
         const auto unpaced = qScopeGuard([this] { _session->backend->setStreamPaceMs(0); });
         QString conversationId;
         if (viaStop) {
-            ChatService service;
+            ChatService service(&DioClient::instance());
             QVERIFY(QCoro::waitFor(service.sendMessage(QStringLiteral("Stop me"))));
             QVERIFY(fakeWaitFor([&] {
                 return !service.messages().isEmpty() && service.messages().last().content.size() > 20;
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QVERIFY(!conversationId.isEmpty());
         QVERIFY(fakeWaitFor([&] { return _session->backend->liveStreams() == 0; }));
 
-        ChatService reopened;
+        ChatService reopened(&DioClient::instance());
         QCoro::waitFor(reopened.initializeConversation(conversationId));
         QCOMPARE(reopened.messages().size(), 2);
         const Message stored = reopened.messages().last();
@@ -286,7 +286,7 @@ private Q_SLOTS:
     {
         _session->backend->setStreamPaceMs(10);
         const auto unpaced = qScopeGuard([this] { _session->backend->setStreamPaceMs(0); });
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QVERIFY(QCoro::waitFor(service.sendMessage(QStringLiteral("Keep going"))));
         QVERIFY(
             fakeWaitFor([&] { return _session->backend->liveStreams() == 1 && service.conversationId(); }));
@@ -312,7 +312,7 @@ private Q_SLOTS:
     // and video, each with an address the stand-in serves.
     void mediaTurnBringsTheViewersSamples()
     {
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QVERIFY(QCoro::waitFor(service.sendMessage(QStringLiteral("Show me the media"))));
         QVERIFY(fakeWaitFor([&] { return !service.isStreaming(); }));
         QVERIFY(!service.error());

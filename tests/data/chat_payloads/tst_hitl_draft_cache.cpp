@@ -165,6 +165,7 @@ private Q_SLOTS:
     {
         auto session = std::make_shared<SignedInAs>();
         DioClient::instance().setSessionTerminator(session);
+        HitlDraftCache::setClient(&DioClient::instance());
         const auto as = [&](const char* user, const char* leader) {
             session->userId = user ? std::optional(QString::fromLatin1(user)) : std::nullopt;
             _prefs->setString(QStringLiteral("lastLeaderId"), QString::fromLatin1(leader));
@@ -196,6 +197,7 @@ private Q_SLOTS:
         HitlDraftCache::clear(key);
         as("u/1", "u/1");
         QVERIFY(HitlDraftCache::load(key));
+        HitlDraftCache::setClient(nullptr);
         DioClient::instance().setSessionTerminator(nullptr);
     }
 

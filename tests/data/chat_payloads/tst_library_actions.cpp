@@ -36,7 +36,7 @@ private Q_SLOTS:
     void decisionDraftRequests()
     {
         _f->api.onJson("POST", "*", 200, Json { { "status", "success" } });
-        const DecisionDraftActionApi api(*_f->client);
+        const DecisionDraftActionApi api(_f->client.get());
 
         // 09:00 in a zone two hours east of UTC is 07:00 UTC.
         runTask(api.hold(QStringLiteral("pa/1"), QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone(7200))));
@@ -89,7 +89,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, operatorMessage);
         _f->api.onJson("POST", "*", status, *json::parse(reply));
-        const DecisionDraftActionApi api(*_f->client);
+        const DecisionDraftActionApi api(_f->client.get());
         QCoro::Task<> task = call == 0 ? api.reopen(QStringLiteral("p"))
             : call == 1                ? api.hold(QStringLiteral("p"), QDateTime::currentDateTime())
                         : api.approve(QStringLiteral("p"), QStringLiteral("email"), std::nullopt);
@@ -103,7 +103,7 @@ private Q_SLOTS:
     void approveOutcomeOfTheWrongTypePassesUnchanged()
     {
         _f->api.onJson("POST", "*", 422, Json { { "message", "m" }, { "outcome", 3 } });
-        const DecisionDraftActionApi api(*_f->client);
+        const DecisionDraftActionApi api(_f->client.get());
         QVERIFY(thrownBy<json::TypeError>(
             api.approve(QStringLiteral("p"), QStringLiteral("email"), std::nullopt)));
     }
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         QFETCH(QString, fallback);
         _f->api.onJson("POST", "/pending-actions/:id/compose", status, *json::parse(reply));
-        const DecisionDraftActionApi api(*_f->client);
+        const DecisionDraftActionApi api(_f->client.get());
         if (error.isEmpty()) {
             const Json payload = runTask(api.compose(QStringLiteral("p1"), QStringLiteral("email")));
             QCOMPARE(json::dump(payload), QByteArray(R"({"subject":"Hi","body":"Text"})"));
@@ -163,7 +163,7 @@ private Q_SLOTS:
     void composeWithoutAnswerIsANetworkError()
     {
         _f->api.stop();
-        const DecisionDraftActionApi api(*_f->client);
+        const DecisionDraftActionApi api(_f->client.get());
         const auto thrown
             = thrownBy<DecisionComposeError>(api.compose(QStringLiteral("p1"), QStringLiteral("email")));
         QVERIFY(thrown);
@@ -176,7 +176,7 @@ private Q_SLOTS:
     void memoryReview()
     {
         _f->api.onJson("POST", "*", 200, Json { { "status", "success" } });
-        const MemoryReviewApi api(*_f->client);
+        const MemoryReviewApi api(_f->client.get());
         runTask(api.approve(QStringLiteral("m/1")));
         QCOMPARE(_f->api.lastRequest().rawPath, QStringLiteral("/pending-actions/m%2F1/approve"));
         QCOMPARE(bodyOf(_f->api.lastRequest()), QByteArray("{}"));
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QFETCH(QString, id);
         QFETCH(int, serviceLogLines);
         _f->api.onJson("GET", "/documents/:id", status, *json::parse(reply));
-        const DocumentService service { DocumentRepository(*_f->client) };
+        const DocumentService service { DocumentRepository(_f->client.get()) };
         const std::optional<Document> document = runTask(service.getDocumentById(QStringLiteral("doc 1")));
         QCOMPARE(document ? document->id : QString(), id);
         QCOMPARE(document.has_value(), !id.isEmpty());
@@ -240,7 +240,7 @@ private Q_SLOTS:
     void aQuietLookUpNeverToasts()
     {
         _f->api.onJson("GET", "/documents/:id", 404, Json { { "message", "Not found" } });
-        const DocumentService service { DocumentRepository(*_f->client) };
+        const DocumentService service { DocumentRepository(_f->client.get()) };
         QVERIFY(!runTask(service.getDocumentById(QStringLiteral("d1"), true)));
         QVERIFY(_f->ui->events.filter(QStringLiteral("toast:")).isEmpty());
         QVERIFY(!runTask(service.getDocumentById(QStringLiteral("d1"))));
@@ -268,7 +268,7 @@ private Q_SLOTS:
         QFETCH(QString, target);
         _f->api.onJson(
             "GET", "/documents/available", 200, Json { { "status", "success" }, { "data", Json::object() } });
-        const DocumentService service { DocumentRepository(*_f->client) };
+        const DocumentService service { DocumentRepository(_f->client.get()) };
         const auto formats = withFilters
             ? std::optional<QStringList>(QStringList { QStringLiteral("pdf"), QStringLiteral("docx") })
             : std::optional<QStringList>(QStringList {});
@@ -281,7 +281,7 @@ private Q_SLOTS:
 
     void libraryPages()
     {
-        const DocumentService service { DocumentRepository(*_f->client) };
+        const DocumentService service { DocumentRepository(_f->client.get()) };
 
         _f->api.onJson("GET", "/documents/available", 200,
             Json { { "status", "success" },
@@ -327,7 +327,7 @@ private Q_SLOTS:
 
     void deleteAndReprocess()
     {
-        const DocumentService service { DocumentRepository(*_f->client) };
+        const DocumentService service { DocumentRepository(_f->client.get()) };
         _f->api.onJson("DELETE", "/documents/:id", 200, Json { { "status", "success" } });
         _f->api.onJson("POST", "/documents/:id/reprocess", 200, Json { { "status", "success" } });
         runTask(service.deleteDocument(QStringLiteral("d/1")));

@@ -45,7 +45,7 @@ class TstThreadActions : public QObject {
     {
         _f->api.onJson("GET", "/pending-actions", 200, listReply(items));
         auto service = std::make_unique<PendingActionsForThreadService>(
-            QStringLiteral("WHATSAPP"), QStringLiteral("+15550100"), *_f->client);
+            QStringLiteral("WHATSAPP"), QStringLiteral("+15550100"), _f->client.get());
         runTask(service->refresh());
         _f->api.clearRecord();
         return service;
@@ -90,7 +90,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         _f->api.onJson(
             "POST", "/setup/sessions", 200, Json { { "data", Json { { "conversationId", "conv-1" } } } });
-        const SetupSessionService service(*_f->client);
+        const SetupSessionService service(_f->client.get());
         const SetupSessionHandle handle
             = runTask(service.openSession(*json::parse(context), SetupKind::strategy, SetupOriginHint(hint)));
         QCOMPARE(handle.conversationId, QStringLiteral("conv-1"));
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(int, errorStatus);
         _f->api.onJson("POST", "/setup/sessions", status, *json::parse(reply));
-        const SetupSessionService service(*_f->client);
+        const SetupSessionService service(_f->client.get());
         const auto error = thrownBy<SetupSessionException>(
             service.openSession(Json::object(), SetupKind::strategy, SetupOriginHint::newSession));
         QVERIFY(error);
@@ -131,7 +131,7 @@ private Q_SLOTS:
     {
         _f->api.onJson(
             "POST", "/setup/sessions", 200, Json { { "data", Json { { "conversationId", 123 } } } });
-        AuthoringService authoring { SetupSessionService(*_f->client) };
+        AuthoringService authoring { SetupSessionService(_f->client.get()) };
         QCOMPARE(runTask(authoring.openSession(Json { { "goalId", "g" } }, QStringLiteral("new"))),
             QStringLiteral("123"));
 
@@ -141,7 +141,7 @@ private Q_SLOTS:
 
     void unknownOriginHintFailsBeforeAnyRequest()
     {
-        AuthoringService authoring { SetupSessionService(*_f->client) };
+        AuthoringService authoring { SetupSessionService(_f->client.get()) };
         const auto error = thrownBy<SetupSessionException>(
             authoring.openSession(Json::object(), QStringLiteral("dashboard_typed")));
         QVERIFY(error);
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QFETCH(bool, committed);
         QFETCH(QString, errorMessage);
         _f->api.onJson("POST", "/setup/sessions/:id/commit", status, *json::parse(reply));
-        const SetupSessionService service(*_f->client);
+        const SetupSessionService service(_f->client.get());
         const SetupSessionCommitResult result = runTask(service.commitSession(
             QStringLiteral("c/1"), QStringLiteral("  Growth plan "), QStringLiteral("   ")));
         QCOMPARE(result.committed, committed);
@@ -186,7 +186,7 @@ private Q_SLOTS:
     void commitWithoutServer()
     {
         _f->api.stop();
-        const SetupSessionService service(*_f->client);
+        const SetupSessionService service(_f->client.get());
         const SetupSessionCommitResult result = runTask(service.commitSession(QStringLiteral("c1"), {}, {}));
         QVERIFY(!result.committed);
         QVERIFY(!result.status);
@@ -297,7 +297,7 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/pending-actions", 200,
             listReply(Json::array({ draftRecord("a1", "PENDING"), 5, draftRecord("a2", "EXPIRED") })));
         PendingActionsForThreadService service(
-            QStringLiteral("INSTAGRAM-DM"), QStringLiteral("t 1/2"), *_f->client);
+            QStringLiteral("INSTAGRAM-DM"), QStringLiteral("t 1/2"), _f->client.get());
         QSignalSpy changed(&service, &PendingActionsForThreadService::changed);
         runTask(service.refresh());
 
@@ -342,7 +342,8 @@ private Q_SLOTS:
     {
         QList<FakeResponder> held;
         _f->api.on("GET", "/pending-actions", [&](const FakeRequest&, FakeResponder& r) { held << r; });
-        PendingActionsForThreadService service(QStringLiteral("WHATSAPP"), QStringLiteral("p"), *_f->client);
+        PendingActionsForThreadService service(
+            QStringLiteral("WHATSAPP"), QStringLiteral("p"), _f->client.get());
         auto first = launch(service.refresh());
         auto second = launch(service.refresh());
         QVERIFY(_f->api.waitForRequests("GET", "/pending-actions", 1));
@@ -467,7 +468,8 @@ private Q_SLOTS:
 
     void upsertReplacesOrAppends()
     {
-        PendingActionsForThreadService service(QStringLiteral("WHATSAPP"), QStringLiteral("p"), *_f->client);
+        PendingActionsForThreadService service(
+            QStringLiteral("WHATSAPP"), QStringLiteral("p"), _f->client.get());
         QSignalSpy changed(&service, &PendingActionsForThreadService::changed);
         service.upsertSnapshot(PendingActionSnapshot::fromJson(draftRecord("a1", "PENDING", "one")));
         service.upsertSnapshot(PendingActionSnapshot::fromJson(draftRecord("a2", "PENDING")));
@@ -511,7 +513,7 @@ private Q_SLOTS:
         QList<FakeResponder> held;
         _f->api.on("GET", "/pending-actions", [&](const FakeRequest&, FakeResponder& r) { held << r; });
         auto service = std::make_unique<PendingActionsForThreadService>(
-            QStringLiteral("WHATSAPP"), QStringLiteral("p"), *_f->client);
+            QStringLiteral("WHATSAPP"), QStringLiteral("p"), _f->client.get());
         auto first = launch(service->refresh());
         auto waiting = launch(service->refresh());
         QVERIFY(_f->api.waitForRequests("GET", "/pending-actions", 1));
@@ -555,7 +557,7 @@ private Q_SLOTS:
                            : LiteralSendBinding::igDm(QStringLiteral("c/9"), QStringLiteral("pg"),
                                QStringLiteral("ig1"), QStringLiteral("r1"), QStringLiteral("Ann"), onSent);
         runTask(LiteralDispatcher::send(
-            std::make_shared<DioThreadReplySender>(*_f->client), binding, QStringLiteral("On my way")));
+            std::make_shared<DioThreadReplySender>(_f->client.get()), binding, QStringLiteral("On my way")));
         const FakeRequest request = _f->api.lastRequest();
         QCOMPARE(request.rawPath, path);
         QCOMPARE(bodyOf(request), body);
@@ -565,7 +567,7 @@ private Q_SLOTS:
     void literalSendDropsAttachmentsWithALogLine()
     {
         _f->api.onJson("POST", "*", 200, Json::object());
-        LiteralDispatcher::setDefaultSender(std::make_shared<DioThreadReplySender>(*_f->client));
+        LiteralDispatcher::setDefaultSender(std::make_shared<DioThreadReplySender>(_f->client.get()));
         runTask(LiteralDispatcher::send(
             LiteralSendBinding::whatsappDm(QStringLiteral("555"), QStringLiteral("Bo")), QStringLiteral("Hi"),
             QList<Attachment> { Attachment {}, Attachment {} }));
@@ -579,7 +581,7 @@ private Q_SLOTS:
 
     void literalSendRefusals()
     {
-        auto sender = std::make_shared<DioThreadReplySender>(*_f->client);
+        auto sender = std::make_shared<DioThreadReplySender>(_f->client.get());
         LiteralSendBinding review;
         review.kind = QStringLiteral("pending_action_draft");
         const auto unsupported = thrownBy<UnsupportedLiteralSendError>(
@@ -608,6 +610,20 @@ private Q_SLOTS:
         QVERIFY(!called);
         QCOMPARE(
             _f->debugLines.filter(QStringLiteral("[SocialMessagingService] sendReply error: ")).size(), 1);
+    }
+
+    void literalSendWithoutASenderSendsNothing()
+    {
+        // Nothing installed (the application installs its own at start-up),
+        // and a null sender given: both fail before anything is sent.
+        _f->api.onJson("POST", "*", 200, Json::object());
+        bool called = false;
+        const LiteralSendBinding binding = LiteralSendBinding::whatsappDm(
+            QStringLiteral("555"), QStringLiteral("Bo"), [&](const QString&) { called = true; });
+        QVERIFY(thrownBy<std::logic_error>(LiteralDispatcher::send(binding, QStringLiteral("Hi"))));
+        QVERIFY(thrownBy<std::logic_error>(LiteralDispatcher::send(nullptr, binding, QStringLiteral("Hi"))));
+        QVERIFY(!called);
+        QCOMPARE(_f->api.count(), 0);
     }
 
     // --- Drafting ----------------------------------------------------------
@@ -649,7 +665,7 @@ private Q_SLOTS:
         };
         _f->api.onJson("POST", "*", 200,
             Json { { "status", "success" }, { "data", draftRecord("new", "PENDING", "Draft") } });
-        const MessagingComposerApi api(*_f->client);
+        const MessagingComposerApi api(_f->client.get());
         const PendingActionSnapshot draft = regenerate
             ? runTask(api.regenerateDraft(QStringLiteral("pa/1"), opt(guidance)))
             : runTask(api.draftForThread(
@@ -662,7 +678,7 @@ private Q_SLOTS:
 
     void draftingFailures()
     {
-        const MessagingComposerApi api(*_f->client);
+        const MessagingComposerApi api(_f->client.get());
         _f->api.onJson("POST", "*", 422, Json { { "code", "cold_start_no_seed" } });
         auto cold = thrownBy<ColdStartNoSeedError>(api.regenerateDraft(QStringLiteral("p"), std::nullopt));
         QVERIFY(cold);

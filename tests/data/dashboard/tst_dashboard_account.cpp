@@ -11,6 +11,7 @@
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/dashboard_sse_client.h"
 #include "data/dashboard/task_state_provider.h"
+#include "features/dashboard/dashboard_services.h"
 #include "platform/data_cache.h"
 #include "stand_in_backend.h"
 
@@ -168,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(fakeWaitFor([&] { return !orchestrator.isStreaming(); }));
         runTask(orchestrator.dismissWidget(QStringLiteral("tasks_overdue")));
         runTask(orchestrator.setScope(QStringLiteral("s1")));
-        DashboardConfigViewModel& config = DashboardConfigViewModel::instance();
+        DashboardConfigViewModel& config = DashboardServices::applicationConfiguration();
 
         runTask(AccountScope::end(ScopeEnd::teamSwitch));
         QVERIFY(!orchestrator.getModuleData(QStringLiteral("tasks")));

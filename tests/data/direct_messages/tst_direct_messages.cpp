@@ -128,7 +128,7 @@ private Q_SLOTS:
             Json { { "data",
                 { { "data", messages }, { "paging", { { "cursors", { { "after", "x" } } } } } } } });
         const SocialMessagesResponse page
-            = runTask(WhatsAppMessagingService(DioClient::instance()).getMessages(QStringLiteral("+4915")));
+            = runTask(WhatsAppMessagingService(&DioClient::instance()).getMessages(QStringLiteral("+4915")));
         QCOMPARE(page.data.size(), 2);
         QCOMPARE(page.data.first().message.value_or(QString()), QStringLiteral("newest"));
         const FakeRequest seen = _host.lastRequest();
@@ -138,17 +138,17 @@ private Q_SLOTS:
         // A bare list under "data" is not a page: empty, not an error.
         _host.onJson(
             "GET", "/whatsapp/messaging/conversations/:id/messages", 200, Json { { "data", messages } });
-        QVERIFY(runTask(WhatsAppMessagingService(DioClient::instance()).getMessages(QStringLiteral("+4915")))
+        QVERIFY(runTask(WhatsAppMessagingService(&DioClient::instance()).getMessages(QStringLiteral("+4915")))
                     .data.isEmpty());
         // "data" holding the list itself is no page either.
         _host.onJson("GET", "/whatsapp/messaging/conversations", 200,
             Json { { "data", Json::array({ Json { { "id", "+4915" } } }) } });
         const SocialConversationsResponse wa
-            = runTask(WhatsAppMessagingService(DioClient::instance()).getConversations());
+            = runTask(WhatsAppMessagingService(&DioClient::instance()).getConversations());
         QCOMPARE(wa.data.size(), 0); // the body's "data" is the list itself
         _host.onJson(
             "GET", "/whatsapp/messaging/conversations", 200, Json { { "data", nullptr }, { "extra", 1 } });
-        QVERIFY(runTask(WhatsAppMessagingService(DioClient::instance()).getConversations()).data.isEmpty());
+        QVERIFY(runTask(WhatsAppMessagingService(&DioClient::instance()).getConversations()).data.isEmpty());
     }
 
     void socialConversationsAreTaggedAndQueried()
@@ -162,7 +162,7 @@ private Q_SLOTS:
                                 Json::array({ participant("ig-9", "Us"),
                                     participant("c", "Dana") }) } } } } }) } } } });
         const SocialConversationsResponse page
-            = runTask(SocialMessagingService(DioClient::instance())
+            = runTask(SocialMessagingService(&DioClient::instance())
                           .getConversations(
                               QStringLiteral("instagram"), QStringLiteral("page-1"), QStringLiteral("ig-9")));
         QCOMPARE(page.data.size(), 1);
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(seen.queryValue(QStringLiteral("igAccountId")), QStringLiteral("ig-9"));
         QCOMPARE(seen.queryValue(QStringLiteral("limit")), QStringLiteral("25"));
 
-        runTask(SocialMessagingService(DioClient::instance())
+        runTask(SocialMessagingService(&DioClient::instance())
                     .getConversations(QStringLiteral("facebook"), QStringLiteral("page-1")));
         QVERIFY(!_host.lastRequest().hasQueryItem(QStringLiteral("igAccountId")));
     }
@@ -185,20 +185,20 @@ private Q_SLOTS:
     void repliesCarryTheirBodyInOrder()
     {
         _host.onJson("POST", "/social-messaging/conversations/:id/reply", 200, Json::object());
-        runTask(SocialMessagingService(DioClient::instance())
+        runTask(SocialMessagingService(&DioClient::instance())
                     .sendReply(QStringLiteral("t1"), QStringLiteral("Hi"), QStringLiteral("instagram"),
                         QStringLiteral("page-1"), QStringLiteral("c"), QStringLiteral("ig-9")));
         QCOMPARE(QString::fromUtf8(json::dump(_host.lastRequest().json())),
             QStringLiteral(
                 R"({"platform":"instagram","pageId":"page-1","igAccountId":"ig-9","recipientId":"c","message":"Hi"})"));
-        runTask(SocialMessagingService(DioClient::instance())
+        runTask(SocialMessagingService(&DioClient::instance())
                     .sendReply(QStringLiteral("t1"), QStringLiteral("Hi"), QStringLiteral("facebook"),
                         QStringLiteral("page-1"), QStringLiteral("c")));
         QVERIFY(!_host.lastRequest().json().contains("igAccountId"));
 
         _host.onJson(
             "POST", "/whatsapp/messaging/conversations/:id/reply", 200, Json { { "ignored", true } });
-        runTask(WhatsAppMessagingService(DioClient::instance())
+        runTask(WhatsAppMessagingService(&DioClient::instance())
                     .sendReply(QStringLiteral("+49 15"), QStringLiteral("Yo")));
         QCOMPARE(
             QString::fromUtf8(json::dump(_host.lastRequest().json())), QStringLiteral(R"({"message":"Yo"})"));
@@ -208,7 +208,7 @@ private Q_SLOTS:
     {
         _host.onJson("GET", "*", 200, Json { { "data", { { "data", Json::array() } } } });
         runTask(
-            SocialMessagingService(DioClient::instance())
+            SocialMessagingService(&DioClient::instance())
                 .getMessages(QStringLiteral("../../admin"), QStringLiteral("facebook"), QStringLiteral("p")));
         QCOMPARE(_host.lastRequest().rawPath,
             QStringLiteral("/social-messaging/conversations/..%2F..%2Fadmin/messages"));
@@ -219,14 +219,14 @@ private Q_SLOTS:
         _host.onJson(
             "GET", "/social-messaging/conversations/:id/messages", 500, Json { { "error", "boom" } });
         QVERIFY_THROWS_EXCEPTION(HttpError,
-            runTask(SocialMessagingService(DioClient::instance())
+            runTask(SocialMessagingService(&DioClient::instance())
                         .getMessages(QStringLiteral("t"), QStringLiteral("facebook"), QStringLiteral("p"))));
         QVERIFY(_lines.filter(QStringLiteral("[SocialMessagingService] getMessages error: ")).size() == 1);
 
         _host.onJson("GET", "/whatsapp/messaging/conversations", 200,
             Json { { "data", { { "data", Json::array({ Json { { "unread_count", "3" } } }) } } } });
         QVERIFY_THROWS_EXCEPTION(
-            json::TypeError, runTask(WhatsAppMessagingService(DioClient::instance()).getConversations()));
+            json::TypeError, runTask(WhatsAppMessagingService(&DioClient::instance()).getConversations()));
         QVERIFY(
             _lines.filter(QStringLiteral("[WhatsAppMessagingService] getConversations error: ")).size() == 1);
     }

@@ -184,7 +184,7 @@ private Q_SLOTS:
             Json { { "status", "success" },
                 { "data", draftItem("pa-late", "APPROVED", "2026-01-02T10:00:00Z", "Sure, see you") } });
         PendingActionsForThreadService pending(
-            QStringLiteral("WHATSAPP"), QStringLiteral("+1555"), DioClient::instance());
+            QStringLiteral("WHATSAPP"), QStringLiteral("+1555"), &DioClient::instance());
         Source source({ QStringLiteral("+1555"), {}, QStringLiteral("self"), QStringLiteral("whatsapp") },
             &pending,
             fixed(threadPage({ { "m2", "Tomorrow?", "2026-01-02T10:00:00Z", "c" },
@@ -283,7 +283,7 @@ private Q_SLOTS:
                                        : QStringLiteral("/pending-actions/:id/reject");
         _fx.host.onReply("POST", path, FakeReply::text(status, body, "application/json"));
         PendingActionsForThreadService pending(
-            QStringLiteral("WHATSAPP"), QStringLiteral("+1555"), DioClient::instance());
+            QStringLiteral("WHATSAPP"), QStringLiteral("+1555"), &DioClient::instance());
         Source source({ QStringLiteral("+1555"), {}, QStringLiteral("self"), QStringLiteral("whatsapp") },
             &pending, fixed(threadPage({ { "m1", "Hi", "2026-01-01T10:00:00Z", "c" } })));
         TranscriptView view;
@@ -326,7 +326,7 @@ private Q_SLOTS:
         _fx.host.onJson("GET", "/pending-actions", 200,
             draftList(Json::array({ draftItem("pa-1", "PENDING", "2026-01-02T10:00:00Z", "Hello!") })));
         PendingActionsForThreadService pending(
-            QStringLiteral("WHATSAPP"), QStringLiteral("+1555"), DioClient::instance());
+            QStringLiteral("WHATSAPP"), QStringLiteral("+1555"), &DioClient::instance());
         Source source({ QStringLiteral("+1555"), {}, QStringLiteral("self"), QStringLiteral("whatsapp") },
             &pending, fixed(threadPage({})));
         runTask(source.initialLoad());

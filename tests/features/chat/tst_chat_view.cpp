@@ -13,6 +13,7 @@
 #include "features/chat/reasoning_box.h"
 #include "features/chat/transcript_view.h"
 #include "list_source.h"
+#include "net/dio_client.h"
 #include "test_environment.h"
 #include "ui/chat_cards/chat_card_routing.h"
 #include "ui/chat_cards/context_accordions.h"
@@ -748,7 +749,7 @@ private Q_SLOTS:
         view->hide();
         QCOMPARE(_f->composer.chatService(), nullptr);
         // Another chat takes the composer; the returning view leaves it.
-        ChatService other;
+        ChatService other(&DioClient::instance());
         _f->composer.attach(&other, QStringLiteral("c2"));
         view->show();
         QTest::qWait(20); // a quiet window: nothing happens meanwhile

@@ -6,6 +6,7 @@
 
 #include "base/async.h"
 #include "chat_fixture.h"
+#include "net/dio_client.h"
 #include "ui/approvals/approval_card.h"
 #include "ui/approvals/interrupt_card_factory.h"
 #include "ui/kit/clean_button.h"
@@ -67,7 +68,7 @@ struct Harness {
         f.serveConversation(QStringLiteral("c1"), Json::array({ record }));
         f.host.onJson(
             "GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", false } } } });
-        auto service = std::make_unique<ChatService>();
+        auto service = std::make_unique<ChatService>(&DioClient::instance());
         QCoro::waitFor(service->initializeConversation(QStringLiteral("c1")));
         return service;
     }

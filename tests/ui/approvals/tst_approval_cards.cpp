@@ -7,6 +7,7 @@
 #include "data/chat/chat_resume_event.h"
 #include "data/chat_payloads/hitl_draft_cache.h"
 #include "data/chat_payloads/resume_event_builders.h"
+#include "net/dio_client.h"
 #include "test_environment.h"
 #include "ui/approvals/approval_card.h"
 #include "ui/approvals/batch_proposal_table.h"
@@ -97,7 +98,7 @@ class TstApprovalCards : public QObject {
         _f->serveConversation(QStringLiteral("c1"), Json::array({ record }));
         _f->host.onJson(
             "GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", false } } } });
-        auto service = std::make_unique<ChatService>();
+        auto service = std::make_unique<ChatService>(&DioClient::instance());
         QCoro::waitFor(service->initializeConversation(QStringLiteral("c1")));
         return service;
     }

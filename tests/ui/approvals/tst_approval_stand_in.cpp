@@ -88,7 +88,7 @@ private Q_SLOTS:
         QFETCH(bool, approve);
         QFETCH(QString, answer);
         QFETCH(QString, resolution);
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QVERIFY(QCoro::waitFor(service.sendMessage(text)));
         QVERIFY(fakeWaitFor([&] { return !service.isStreaming() && !service.isSending(); }));
         const Message interrupt = service.messages().last();

@@ -170,7 +170,7 @@ private Q_SLOTS:
         _f = std::make_unique<NetFixture>();
         QVERIFY(_f->start());
         _f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
-        ctrl().setIOForTesting(ArtifactIO(*_f->client));
+        ctrl().setIOForTesting(ArtifactIO(_f->client.get()));
         ctrl().resetForTesting();
         _copied.clear();
         _pushed.clear();

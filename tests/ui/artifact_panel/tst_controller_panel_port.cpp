@@ -31,7 +31,7 @@ private Q_SLOTS:
         _f = std::make_unique<NetFixture>();
         QVERIFY(_f->start());
         _f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
-        panel().setIOForTesting(ArtifactIO(*_f->client));
+        panel().setIOForTesting(ArtifactIO(_f->client.get()));
         panel().resetForTesting();
     }
     void cleanup()

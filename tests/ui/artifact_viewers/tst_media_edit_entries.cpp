@@ -115,7 +115,7 @@ private Q_SLOTS:
         SilentPlayer::made.clear();
         media_players::setFactory(
             [](bool, QObject* parent) -> MediaPlayerController* { return new SilentPlayer(parent); });
-        panel().setIOForTesting(ArtifactIO(*_f->client));
+        panel().setIOForTesting(ArtifactIO(_f->client.get()));
         panel().resetForTesting();
         _f->api.onJson("GET", "/documents/:id", 200,
             Json { { "success", true },

@@ -141,7 +141,7 @@ private Q_SLOTS:
         NetFixture f;
         QVERIFY(f.start());
         ViewerEnvironmentGuard env;
-        env.env->ioOverride.emplace(*f.client);
+        env.env->ioOverride.emplace(f.client.get());
         ArtifactPanelController& controller = testPanel();
         controller.resetForTesting();
         f.foreign.onJson("GET", "/refresh", 200,

@@ -92,10 +92,10 @@ private Q_SLOTS:
         QVERIFY(_f->start());
         _f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
         _env = std::make_unique<ViewerEnvironmentGuard>();
-        _env->env->ioOverride.emplace(*_f->client);
+        _env->env->ioOverride.emplace(_f->client.get());
         _env->env->client = _f->client.get();
         controller().resetForTesting();
-        controller().setIOForTesting(ArtifactIO(*_f->client));
+        controller().setIOForTesting(ArtifactIO(_f->client.get()));
         _window = std::make_unique<ViewerWindow>();
         new QVBoxLayout(_window.get());
     }

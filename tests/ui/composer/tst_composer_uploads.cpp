@@ -3,6 +3,7 @@
 #include "data/attachments/attachment_temp_folder.h"
 #include "data/attachments/clipboard_paste_service.h"
 #include "data/attachments/file_upload_service.h"
+#include "net/dio_client.h"
 #include "platform/platform_folders.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
@@ -67,9 +68,9 @@ private Q_SLOTS:
         QList<Attachment> duplicates;
         auto onDuplicate = [&duplicates](const Attachment& a) { duplicates << a; };
         runTask(AttachmentIntake::addFiles({ LocalFile::fromPath(first) }, QStringLiteral("test"),
-            onDuplicate, {}, {}, &staging, AttachmentIntake::sharedUploader()));
+            onDuplicate, {}, {}, &staging, AttachmentIntake::uploaderFor(&DioClient::instance())));
         runTask(AttachmentIntake::addFiles({ LocalFile::fromPath(second) }, QStringLiteral("test"),
-            onDuplicate, {}, {}, &staging, AttachmentIntake::sharedUploader()));
+            onDuplicate, {}, {}, &staging, AttachmentIntake::uploaderFor(&DioClient::instance())));
         QCOMPARE(duplicates.size(), 1);
         const Attachment duplicate = staging.attachments().at(1);
         QCOMPARE(duplicate.uploadStatus, UploadStatus::duplicate);

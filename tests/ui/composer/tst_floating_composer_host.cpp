@@ -134,7 +134,7 @@ private Q_SLOTS:
     {
         auto host = makeHost();
         PendingActionsForThreadService thread(
-            QStringLiteral("WHATSAPP"), QStringLiteral("+100"), DioClient::instance());
+            QStringLiteral("WHATSAPP"), QStringLiteral("+100"), &DioClient::instance());
         PendingActionSnapshot draft;
         draft.id = QStringLiteral("pa-1");
         thread.upsertSnapshot(draft);

@@ -193,7 +193,7 @@ class TstProposalCards : public QObject {
         _f->serveConversation(QStringLiteral("c1"), Json::array({ record }));
         _f->host.onJson(
             "GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", false } } } });
-        auto service = std::make_unique<ChatService>();
+        auto service = std::make_unique<ChatService>(&DioClient::instance());
         QCoro::waitFor(service->initializeConversation(QStringLiteral("c1")));
         return service;
     }

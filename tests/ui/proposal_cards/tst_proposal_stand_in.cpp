@@ -6,6 +6,7 @@
 #include "data/chat/message.h"
 #include "data/chat_payloads/hitl_draft_cache.h"
 #include "fake_wait.h"
+#include "net/dio_client.h"
 #include "proposal_interrupts.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
@@ -89,7 +90,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, body);
         QFETCH(bool, approve);
-        ChatService service;
+        ChatService service(&DioClient::instance());
         QVERIFY(QCoro::waitFor(service.sendMessage(text)));
         QVERIFY(fakeWaitFor([&] { return !service.isStreaming() && !service.isSending(); }));
         const Message interrupt = service.messages().last();
