@@ -66,7 +66,8 @@ WalkerOnboardingFlow::WalkerOnboardingFlow(Seams seams)
     : _seams(std::move(seams))
 {
     if (!_seams.walkerTransport)
-        _seams.walkerTransport = [] { return onboarding::transportFor(onboarding::ClientKind::walker); };
+        _seams.walkerTransport
+            = [] { return onboarding::transportFor(onboarding::ClientKind::walker, &DioClient::instance()); };
     if (!_seams.sharedTransport)
         _seams.sharedTransport = []() -> std::shared_ptr<OnboardingTransport> {
             return std::make_shared<DioOnboardingTransport>(&DioClient::instance());

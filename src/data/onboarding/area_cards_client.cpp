@@ -241,8 +241,8 @@ CardsEnvelope CardsEnvelope::fromJson(const Json& object)
     return e;
 }
 
-OnboardingCardsApi::OnboardingCardsApi()
-    : OnboardingCardsApi(onboarding::transportFor(onboarding::ClientKind::areaCards))
+OnboardingCardsApi::OnboardingCardsApi(DioClient* client)
+    : OnboardingCardsApi(onboarding::transportFor(onboarding::ClientKind::areaCards, client))
 { }
 
 OnboardingCardsApi::OnboardingCardsApi(std::shared_ptr<OnboardingTransport> transport)

@@ -1,5 +1,7 @@
 #pragma once
 
+class DioClient;
+
 #include "base/json.h"
 #include "data/onboarding/onboarding_transport.h"
 
@@ -178,7 +180,9 @@ struct CardsEnvelope {
 // CardsConflictException; every other failure passes on as it came.
 class OnboardingCardsApi {
 public:
-    OnboardingCardsApi();
+    // Over the onboarding transport its row of the transport table gives,
+    // with `client` as the shared client.
+    explicit OnboardingCardsApi(DioClient* client);
     explicit OnboardingCardsApi(std::shared_ptr<OnboardingTransport> transport);
 
     const std::shared_ptr<OnboardingTransport>& transport() const { return _transport; }

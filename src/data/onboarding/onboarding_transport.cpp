@@ -1,10 +1,14 @@
 #include "data/onboarding/onboarding_transport.h"
 
+#include "base/soft_assert.h"
+
 #include "net/dio_client.h"
 #include "net/http_error.h"
 #include "net/http_response.h"
 
 #include <QPointer>
+
+#include <stdexcept>
 
 OnboardingAnswer OnboardingAnswer::of(const HttpResponse& response)
 {
@@ -56,6 +60,8 @@ DioOnboardingTransport::DioOnboardingTransport(DioClient* client)
 
 QCoro::Task<OnboardingAnswer> DioOnboardingTransport::send(OnboardingRequest request)
 {
+    if (!_client)
+        throw std::logic_error("onboarding transport made without a client");
     RequestOptions options;
     options.query = request.query;
     if (request.timeout) {
@@ -122,7 +128,8 @@ std::shared_ptr<OnboardingTransport> transportFor(ClientKind kind, DioClient* sh
 {
     DioClient* chosen = takesOverride(kind) ? clientOverride() : nullptr;
     if (!chosen)
-        chosen = shared ? shared : &DioClient::instance();
+        chosen = shared;
+    VESK_ASSERT(chosen, );
     return std::make_shared<DioOnboardingTransport>(chosen);
 }
 

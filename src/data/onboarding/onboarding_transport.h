@@ -149,8 +149,8 @@ void clearClientOverride();
 DioClient* clientOverride();
 
 // The transport a client of `kind` is made with, read once: the override
-// when it is set and the client takes it, else `shared` (the shared
-// DioClient instance when none is given).
-std::shared_ptr<OnboardingTransport> transportFor(ClientKind kind, DioClient* shared = nullptr);
+// when it is set and the client takes it, else `shared`, the client the
+// maker hands in (the application's).
+std::shared_ptr<OnboardingTransport> transportFor(ClientKind kind, DioClient* shared);
 
 } // namespace onboarding

@@ -117,8 +117,8 @@ template<typename T> Json toJsonList(const QList<T>& members)
 
 // ---- Watch plan ----
 
-OnboardingWatchPlanApi::OnboardingWatchPlanApi()
-    : OnboardingWatchPlanApi(onboarding::transportFor(onboarding::ClientKind::watchPlan))
+OnboardingWatchPlanApi::OnboardingWatchPlanApi(DioClient* client)
+    : OnboardingWatchPlanApi(onboarding::transportFor(onboarding::ClientKind::watchPlan, client))
 { }
 
 OnboardingWatchPlanApi::OnboardingWatchPlanApi(std::shared_ptr<OnboardingTransport> transport)
@@ -150,8 +150,8 @@ QCoro::Task<WatchPlanCommitResult> OnboardingWatchPlanApi::commitWatchPlan(
 
 // ---- Tracking plan ----
 
-OnboardingTrackingPlanApi::OnboardingTrackingPlanApi()
-    : OnboardingTrackingPlanApi(onboarding::transportFor(onboarding::ClientKind::trackingPlan))
+OnboardingTrackingPlanApi::OnboardingTrackingPlanApi(DioClient* client)
+    : OnboardingTrackingPlanApi(onboarding::transportFor(onboarding::ClientKind::trackingPlan, client))
 { }
 
 OnboardingTrackingPlanApi::OnboardingTrackingPlanApi(std::shared_ptr<OnboardingTransport> transport)
@@ -180,8 +180,8 @@ QCoro::Task<TrackingPlanCommitResult> OnboardingTrackingPlanApi::commitTrackingP
 
 // ---- Rules plan ----
 
-OnboardingRulesPlanApi::OnboardingRulesPlanApi()
-    : OnboardingRulesPlanApi(onboarding::transportFor(onboarding::ClientKind::rulesPlan))
+OnboardingRulesPlanApi::OnboardingRulesPlanApi(DioClient* client)
+    : OnboardingRulesPlanApi(onboarding::transportFor(onboarding::ClientKind::rulesPlan, client))
 { }
 
 OnboardingRulesPlanApi::OnboardingRulesPlanApi(std::shared_ptr<OnboardingTransport> transport)
@@ -218,8 +218,8 @@ QCoro::Task<CommitRulesPlanResult> OnboardingRulesPlanApi::commitRulesPlan(
 
 // ---- Decisions plan ----
 
-OnboardingDecisionsPlanApi::OnboardingDecisionsPlanApi()
-    : OnboardingDecisionsPlanApi(onboarding::transportFor(onboarding::ClientKind::decisionsPlan))
+OnboardingDecisionsPlanApi::OnboardingDecisionsPlanApi(DioClient* client)
+    : OnboardingDecisionsPlanApi(onboarding::transportFor(onboarding::ClientKind::decisionsPlan, client))
 { }
 
 OnboardingDecisionsPlanApi::OnboardingDecisionsPlanApi(std::shared_ptr<OnboardingTransport> transport)
@@ -264,8 +264,8 @@ QList<Json> OnboardingDecisionsPlanApi::commitGroups(const QList<DecisionGroupDt
 
 // ---- Connection plan ----
 
-OnboardingConnectionPlanApi::OnboardingConnectionPlanApi()
-    : OnboardingConnectionPlanApi(onboarding::transportFor(onboarding::ClientKind::connectionPlan))
+OnboardingConnectionPlanApi::OnboardingConnectionPlanApi(DioClient* client)
+    : OnboardingConnectionPlanApi(onboarding::transportFor(onboarding::ClientKind::connectionPlan, client))
 { }
 
 OnboardingConnectionPlanApi::OnboardingConnectionPlanApi(std::shared_ptr<OnboardingTransport> transport)
@@ -305,8 +305,8 @@ QCoro::Task<bool> OnboardingConnectionPlanApi::requestAssisted(QString category)
 
 // ---- Plan sheets ----
 
-OnboardingPlanSheetApi::OnboardingPlanSheetApi()
-    : OnboardingPlanSheetApi(onboarding::transportFor(onboarding::ClientKind::planSheets))
+OnboardingPlanSheetApi::OnboardingPlanSheetApi(DioClient* client)
+    : OnboardingPlanSheetApi(onboarding::transportFor(onboarding::ClientKind::planSheets, client))
 { }
 
 OnboardingPlanSheetApi::OnboardingPlanSheetApi(std::shared_ptr<OnboardingTransport> transport)
@@ -361,8 +361,8 @@ QCoro::Task<PlanSheetApproveResult> OnboardingPlanSheetApi::approvePlanSheet(
 
 // ---- Review plan and activation ----
 
-OnboardingReviewPlanApi::OnboardingReviewPlanApi()
-    : OnboardingReviewPlanApi(onboarding::transportFor(onboarding::ClientKind::reviewPlan))
+OnboardingReviewPlanApi::OnboardingReviewPlanApi(DioClient* client)
+    : OnboardingReviewPlanApi(onboarding::transportFor(onboarding::ClientKind::reviewPlan, client))
 { }
 
 OnboardingReviewPlanApi::OnboardingReviewPlanApi(std::shared_ptr<OnboardingTransport> transport)
@@ -409,8 +409,8 @@ QCoro::Task<std::optional<ActivateResult>> OnboardingReviewPlanApi::activate() c
 
 // ---- Row rewrite ----
 
-OnboardingRowPatchApi::OnboardingRowPatchApi()
-    : OnboardingRowPatchApi(onboarding::transportFor(onboarding::ClientKind::rowPatch))
+OnboardingRowPatchApi::OnboardingRowPatchApi(DioClient* client)
+    : OnboardingRowPatchApi(onboarding::transportFor(onboarding::ClientKind::rowPatch, client))
 { }
 
 OnboardingRowPatchApi::OnboardingRowPatchApi(std::shared_ptr<OnboardingTransport> transport)
@@ -444,8 +444,8 @@ QString strategizeGoalPath(const QString& goalId, const char* action)
 
 } // namespace
 
-OnboardingStrategizeApi::OnboardingStrategizeApi()
-    : OnboardingStrategizeApi(onboarding::transportFor(onboarding::ClientKind::strategize))
+OnboardingStrategizeApi::OnboardingStrategizeApi(DioClient* client)
+    : OnboardingStrategizeApi(onboarding::transportFor(onboarding::ClientKind::strategize, client))
 { }
 
 OnboardingStrategizeApi::OnboardingStrategizeApi(std::shared_ptr<OnboardingTransport> transport)
@@ -498,8 +498,8 @@ QCoro::Task<> OnboardingStrategizeApi::commit() const
 
 // ---- Brand kit ----
 
-OnboardingBrandKitAckApi::OnboardingBrandKitAckApi()
-    : OnboardingBrandKitAckApi(onboarding::transportFor(onboarding::ClientKind::brandKitAck))
+OnboardingBrandKitAckApi::OnboardingBrandKitAckApi(DioClient* client)
+    : OnboardingBrandKitAckApi(onboarding::transportFor(onboarding::ClientKind::brandKitAck, client))
 { }
 
 OnboardingBrandKitAckApi::OnboardingBrandKitAckApi(std::shared_ptr<OnboardingTransport> transport)

@@ -1,5 +1,7 @@
 #pragma once
 
+class DioClient;
+
 #include "data/onboarding/plan_records.h"
 
 #include <QCoro/QCoroTask>
@@ -20,7 +22,9 @@ class OnboardingTransport;
 class OnboardingWatchPlanApi {
 public:
     // On the transport the one table gives its kind, read now.
-    OnboardingWatchPlanApi();
+    // Over the onboarding transport its row of the transport table gives,
+    // with `client` as the shared client.
+    explicit OnboardingWatchPlanApi(DioClient* client);
     explicit OnboardingWatchPlanApi(std::shared_ptr<OnboardingTransport> transport);
 
     // GET /onboarding/watch-plan, the reply's `data`. A reply without a
@@ -38,7 +42,9 @@ private:
 class OnboardingTrackingPlanApi {
 public:
     // On the transport the one table gives its kind, read now.
-    OnboardingTrackingPlanApi();
+    // Over the onboarding transport its row of the transport table gives,
+    // with `client` as the shared client.
+    explicit OnboardingTrackingPlanApi(DioClient* client);
     explicit OnboardingTrackingPlanApi(std::shared_ptr<OnboardingTransport> transport);
 
     // GET /onboarding/tracking-plan: `data`, else the body; the empty plan
@@ -55,7 +61,9 @@ private:
 class OnboardingRulesPlanApi {
 public:
     // On the transport the one table gives its kind, read now.
-    OnboardingRulesPlanApi();
+    // Over the onboarding transport its row of the transport table gives,
+    // with `client` as the shared client.
+    explicit OnboardingRulesPlanApi(DioClient* client);
     explicit OnboardingRulesPlanApi(std::shared_ptr<OnboardingTransport> transport);
 
     // GET /onboarding/rules-plan, the reply's `data`; without it "Unexpected
@@ -75,7 +83,9 @@ private:
 class OnboardingDecisionsPlanApi {
 public:
     // On the transport the one table gives its kind, read now.
-    OnboardingDecisionsPlanApi();
+    // Over the onboarding transport its row of the transport table gives,
+    // with `client` as the shared client.
+    explicit OnboardingDecisionsPlanApi(DioClient* client);
     explicit OnboardingDecisionsPlanApi(std::shared_ptr<OnboardingTransport> transport);
 
     // GET /onboarding/decisions-plan: `data`, else the body; the empty plan
@@ -96,7 +106,9 @@ private:
 class OnboardingConnectionPlanApi {
 public:
     // On the transport the one table gives its kind, read now.
-    OnboardingConnectionPlanApi();
+    // Over the onboarding transport its row of the transport table gives,
+    // with `client` as the shared client.
+    explicit OnboardingConnectionPlanApi(DioClient* client);
     explicit OnboardingConnectionPlanApi(std::shared_ptr<OnboardingTransport> transport);
 
     // GET /onboarding/connection-plan, the reply's `data`; the empty plan
@@ -116,7 +128,9 @@ private:
 class OnboardingPlanSheetApi {
 public:
     // On the transport the one table gives its kind, read now.
-    OnboardingPlanSheetApi();
+    // Over the onboarding transport its row of the transport table gives,
+    // with `client` as the shared client.
+    explicit OnboardingPlanSheetApi(DioClient* client);
     explicit OnboardingPlanSheetApi(std::shared_ptr<OnboardingTransport> transport);
 
     // GET /onboarding/plan-sheets. Refusals below 500 are answers (they
@@ -138,7 +152,9 @@ private:
 class OnboardingReviewPlanApi {
 public:
     // On the transport the one table gives its kind, read now.
-    OnboardingReviewPlanApi();
+    // Over the onboarding transport its row of the transport table gives,
+    // with `client` as the shared client.
+    explicit OnboardingReviewPlanApi(DioClient* client);
     explicit OnboardingReviewPlanApi(std::shared_ptr<OnboardingTransport> transport);
 
     // GET /onboarding/review-plan: `data`, else the body; a body that is
@@ -161,7 +177,9 @@ private:
 class OnboardingRowPatchApi {
 public:
     // On the transport the one table gives its kind, read now.
-    OnboardingRowPatchApi();
+    // Over the onboarding transport its row of the transport table gives,
+    // with `client` as the shared client.
+    explicit OnboardingRowPatchApi(DioClient* client);
     explicit OnboardingRowPatchApi(std::shared_ptr<OnboardingTransport> transport);
 
     // POST /onboarding/patch-row, the reply's `data`. 400 and 404: a
@@ -176,7 +194,9 @@ private:
 class OnboardingStrategizeApi {
 public:
     // On the transport the one table gives its kind, read now.
-    OnboardingStrategizeApi();
+    // Over the onboarding transport its row of the transport table gives,
+    // with `client` as the shared client.
+    explicit OnboardingStrategizeApi(DioClient* client);
     explicit OnboardingStrategizeApi(std::shared_ptr<OnboardingTransport> transport);
 
     // GET /onboarding/strategize/state: the body's `goals`.
@@ -196,7 +216,9 @@ private:
 class OnboardingBrandKitAckApi {
 public:
     // On the transport the one table gives its kind, read now.
-    OnboardingBrandKitAckApi();
+    // Over the onboarding transport its row of the transport table gives,
+    // with `client` as the shared client.
+    explicit OnboardingBrandKitAckApi(DioClient* client);
     explicit OnboardingBrandKitAckApi(std::shared_ptr<OnboardingTransport> transport);
 
     // POST /onboarding/brand-kit/ack with `skipped` and `brandKitId` when

@@ -164,8 +164,8 @@ ModulePickerCatalog ModulePickerCatalog::fromJson(const Json& object)
     return catalog;
 }
 
-OnboardingWalkerApi::OnboardingWalkerApi()
-    : OnboardingWalkerApi(onboarding::transportFor(onboarding::ClientKind::walker))
+OnboardingWalkerApi::OnboardingWalkerApi(DioClient* client)
+    : OnboardingWalkerApi(onboarding::transportFor(onboarding::ClientKind::walker, client))
 { }
 
 OnboardingWalkerApi::OnboardingWalkerApi(std::shared_ptr<OnboardingTransport> transport)

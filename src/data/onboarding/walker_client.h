@@ -1,5 +1,7 @@
 #pragma once
 
+class DioClient;
+
 #include "base/json.h"
 #include "data/onboarding/onboarding_transport.h"
 #include "data/onboarding/walker_side_calls.h"
@@ -135,7 +137,9 @@ struct CommitOptions {
 // one encoded segment each.
 class OnboardingWalkerApi {
 public:
-    OnboardingWalkerApi();
+    // Over the onboarding transport its row of the transport table gives,
+    // with `client` as the shared client.
+    explicit OnboardingWalkerApi(DioClient* client);
     explicit OnboardingWalkerApi(std::shared_ptr<OnboardingTransport> transport);
 
     const std::shared_ptr<OnboardingTransport>& transport() const { return _transport; }

@@ -223,11 +223,12 @@ private Q_SLOTS:
     // Always on the shared client, also during a rehearsal.
     void theCardsNeverTakeTheOverride()
     {
+        DioClient shared;
         DioClient rehearsal;
         onboarding::setClientOverride(&rehearsal);
-        const OnboardingCardsApi during;
+        const OnboardingCardsApi during(&shared);
         onboarding::clearClientOverride();
-        QCOMPARE(static_cast<DioOnboardingTransport&>(*during.transport()).client(), &DioClient::instance());
+        QCOMPARE(static_cast<DioOnboardingTransport&>(*during.transport()).client(), &shared);
     }
     // A reply as the server sends it while one area is still being researched.
     void readsARealisticReply()

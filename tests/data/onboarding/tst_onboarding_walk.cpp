@@ -34,7 +34,7 @@ template<typename E, typename T> bool refusedWith(QCoro::Task<T> task)
 
 std::shared_ptr<OnboardingTransport> transport(onboarding::ClientKind kind)
 {
-    return onboarding::transportFor(kind);
+    return onboarding::transportFor(kind, &DioClient::instance());
 }
 
 QString beatOf(const WalkerState& state)

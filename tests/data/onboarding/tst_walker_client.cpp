@@ -521,9 +521,10 @@ private Q_SLOTS:
     // The walker client is made on the rehearsal override while one is set.
     void theWalkerTakesTheOverride()
     {
+        DioClient shared;
         DioClient rehearsal;
         onboarding::setClientOverride(&rehearsal);
-        const OnboardingWalkerApi during;
+        const OnboardingWalkerApi during(&shared);
         onboarding::clearClientOverride();
         QCOMPARE(static_cast<DioOnboardingTransport&>(*during.transport()).client(), &rehearsal);
     }
