@@ -2,7 +2,10 @@
 // window, started the way startup_bench starts the client. Prints the
 // monotonic time of its first painted frame (the turn of the event loop
 // after the paint), then, after two idle seconds, its resident memory and
-// the shared objects it maps, and quits.
+// the shared objects it maps, and quits. With --share-opengl-contexts it
+// chooses Qt::AA_ShareOpenGLContexts before the application object, as the
+// client did until its web views came from modules: Qt then makes an
+// OpenGL context at start, which startup_bench prices.
 #include "startup_probe.h"
 
 #include <QApplication>
@@ -30,6 +33,10 @@ private:
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--share-opengl-contexts") == 0)
+            QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    }
     QApplication app(argc, argv);
     BareWindow window;
     window.resize(1100, 760);

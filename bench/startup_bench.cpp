@@ -4,7 +4,10 @@
 // paired with a cold start of a bare Qt window (bench/bare_window.cpp), and
 // prints the median and the worst of the runs beside their targets: the
 // times, their paired ratio, the shared objects mapped at the first frame
-// (/proc/self/maps) and the idle memory signed out. VESK_BENCH_RUNS sets the
+// (/proc/self/maps), whether an OpenGL context was made, and the idle memory
+// signed out. Each run also starts the bare window with shared OpenGL
+// contexts chosen before its application object (what setting
+// Qt::AA_ShareOpenGLContexts at start costs). VESK_BENCH_RUNS sets the
 // number of pairs (7); VESK_BENCH_LIST_OBJECTS lists the objects mapped.
 #include "app/startup.h"
 #include "bench_report.h"
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -72,6 +76,7 @@ struct Run {
     double residentMiB = 0;
     double objectsAtFrame = 0;
     double objectsIdle = 0;
+    double openGlContext = 0;
 };
 
 // One cold start of `program` in a fresh temporary HOME; nullopt when it
@@ -102,12 +107,12 @@ std::optional<Run> startOnce(const QString& program, const QStringList& argument
     const QList<QByteArray> parts = lines.value(lines.size() - 1).split(' ');
     bool ok = false;
     const qint64 painted = parts.value(0).toLongLong(&ok);
-    if (!ok || parts.size() < 4) {
+    if (!ok || parts.size() < 5) {
         std::fprintf(stderr, "%s printed no frame\n", qPrintable(program));
         return std::nullopt;
     }
     return Run { (painted - spawned) / 1e6, parts.value(1).toDouble(), parts.value(2).toDouble(),
-        parts.value(3).toDouble() };
+        parts.value(3).toDouble(), parts.value(4).toDouble() };
 }
 
 } // namespace
@@ -126,6 +131,7 @@ int main(int argc, char** argv)
     const QString client = QString::fromLocal8Bit(argv[0]);
     const QString bare = QStringLiteral(VESK_BARE_WINDOW);
     QList<double> frames, bareFrames, ratios, memory, bareMemory, objects, objectsIdle, bareObjects;
+    QList<double> glFrames, glMemory, glObjects, contexts;
     for (int i = 0; i < runs; ++i) {
         std::optional<Run> a, b;
         if (i % 2 == 0) {
@@ -135,8 +141,13 @@ int main(int argc, char** argv)
             b = startOnce(client, { QStringLiteral("--child") });
             a = startOnce(bare, {});
         }
-        if (!a || !b)
+        const std::optional<Run> gl = startOnce(bare, { QStringLiteral("--share-opengl-contexts") });
+        if (!a || !b || !gl)
             return 0;
+        glFrames << gl->frameMs;
+        glMemory << gl->residentMiB;
+        glObjects << gl->objectsAtFrame;
+        contexts << b->openGlContext;
         bareFrames << a->frameMs;
         bareMemory << a->residentMiB;
         bareObjects << a->objectsAtFrame;
@@ -151,6 +162,10 @@ int main(int argc, char** argv)
     std::printf("bare Qt window to its first painted frame, median: %.2f ms, resident %.1f MiB, %.0f shared "
                 "objects\n",
         median(bareFrames), median(bareMemory), median(bareObjects));
+    std::printf("bare Qt window with Qt::AA_ShareOpenGLContexts set at start, median: %.2f ms, resident %.1f "
+                "MiB, %.0f shared objects (+%.2f ms, +%.1f MiB against the bare window)\n",
+        median(glFrames), median(glMemory), median(glObjects), median(glFrames) - median(bareFrames),
+        median(glMemory) - median(bareMemory));
     bench::report("cold start to the sign-in page's first painted frame, median", median(frames), "ms",
         bench::targets::coldStartMs);
     bench::report("cold start to the sign-in page's first painted frame, worst",
@@ -162,6 +177,8 @@ int main(int argc, char** argv)
     bench::report("shared objects mapped at the sign-in page's first frame", median(objects), "",
         bench::targets::startupSharedObjects, bench::Better::lower, 0);
     std::printf("shared objects mapped once idle on the sign-in page: %.0f\n", median(objectsIdle));
+    bench::report("runs in which the client made an OpenGL context by the time it idles on the sign-in page",
+        std::accumulate(contexts.begin(), contexts.end(), 0.0), "", 0, bench::Better::lower, 0);
     bench::report("idle resident memory signed out, median", median(memory), "MiB",
         bench::targets::idleMemorySignedOutMiB, bench::Better::lower, 1);
     bench::report("idle resident memory signed out, worst", *std::max_element(memory.begin(), memory.end()),

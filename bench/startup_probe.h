@@ -2,10 +2,12 @@
 
 // What a started child of startup_bench reports: the moment of its first
 // painted frame, and once idle its resident memory and the shared objects it
-// maps (counted at the frame and again when idle).
+// maps (counted at the frame and again when idle), and whether an OpenGL
+// context shared with the application's exists once idle.
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QOpenGLContext>
 #include <QSet>
 #include <QTimer>
 
@@ -53,8 +55,9 @@ inline QSet<QByteArray> sharedObjects()
     return objects;
 }
 
-// Prints "<frame ns> <resident MiB> <objects at the frame> <objects idle>"
-// after two idle seconds, then quits. With VESK_BENCH_LIST_OBJECTS set, the
+// Prints "<frame ns> <resident MiB> <objects at the frame> <objects idle>
+// <1 when a shared OpenGL context exists, else 0>" after two idle seconds,
+// then quits. With VESK_BENCH_LIST_OBJECTS set, the
 // objects mapped at the frame go to standard error.
 inline void reportFrameAndQuit(qint64 paintedNs)
 {
@@ -65,8 +68,9 @@ inline void reportFrameAndQuit(qint64 paintedNs)
     }
     const qsizetype framed = atFrame.size();
     QTimer::singleShot(2000, qApp, [paintedNs, framed] {
-        std::printf("%lld %.1f %lld %lld\n", static_cast<long long>(paintedNs), residentMiB(),
-            static_cast<long long>(framed), static_cast<long long>(sharedObjects().size()));
+        std::printf("%lld %.1f %lld %lld %d\n", static_cast<long long>(paintedNs), residentMiB(),
+            static_cast<long long>(framed), static_cast<long long>(sharedObjects().size()),
+            QOpenGLContext::globalShareContext() ? 1 : 0);
         std::fflush(stdout);
         QCoreApplication::quit();
     });

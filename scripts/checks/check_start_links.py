@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Fails when a program links a library that only a loadable module may link.
 
-The web engine, libmpv (and through it the media stack) and QtPdf are loaded
-on first use from modules of their own, so that start-up never maps them. A
+The web engine, libmpv (and through it the media stack), QtPdf and Qt
+Multimedia (and through it the sound server's client and its codecs) are
+loaded on first use from modules of their own, so that start-up never maps them. A
 direct link from the program would bring them back at every start; this
 check reads the program's dynamic section and lists what it needs.
 
@@ -18,6 +19,7 @@ MODULE_ONLY = (
     r"libQt6WebEngine",
     r"libmpv\.",
     r"libQt6Pdf",
+    r"libQt6Multimedia",
     r"libav(codec|format|filter|device|util)\.",
     r"libflite",
 )

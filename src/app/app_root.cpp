@@ -119,7 +119,7 @@ void MyApp::build()
         return;
     if (!g_deferredScheduled) {
         g_deferredScheduled = true;
-        _window->afterFirstFrame(this, [this] { runDetached(runDeferredInitialization()); });
+        _window->afterContentFrame(this, [this] { runDetached(runDeferredInitialization()); });
     }
     _window->update();
 }

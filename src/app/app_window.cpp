@@ -36,8 +36,11 @@ void AppWindow::setContent(QWidget* content)
         _content->deleteLater();
     }
     _content = content;
-    if (_content)
+    if (_content) {
         _layout->addWidget(_content);
+        if (!_contentPainted)
+            _content->installEventFilter(this);
+    }
 }
 
 void AppWindow::showWaiting()
@@ -64,6 +67,25 @@ void AppWindow::afterFirstFrame(QObject* context, std::function<void()> fn)
         afterFrame(context, std::move(fn));
     else
         connect(this, &AppWindow::firstFramePainted, context, std::move(fn), Qt::SingleShotConnection);
+}
+
+void AppWindow::afterContentFrame(QObject* context, std::function<void()> fn)
+{
+    if (_contentPainted)
+        afterFrame(context, std::move(fn));
+    else
+        connect(this, &AppWindow::contentFramePainted, context, std::move(fn), Qt::SingleShotConnection);
+}
+
+bool AppWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched == _content && !_contentPainted && !isWaiting()) {
+        _contentPainted = true;
+        _content->removeEventFilter(this);
+        // The frame is on screen once this paint has been flushed.
+        afterFrame(this, [this] { Q_EMIT contentFramePainted(); });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AppWindow::paintEvent(QPaintEvent*)

@@ -26,16 +26,25 @@ public:
     // Runs `fn` once after the first frame: at once (after the current
     // frame) when it has already been painted.
     void afterFirstFrame(QObject* context, std::function<void()> fn);
+    // Runs `fn` once after the first frame that shows content put in with
+    // setContent (not the waiting state): at once (after the current frame)
+    // when that has already been painted. What can wait for the page the
+    // user sees (the deferred start-up work) waits for this one.
+    void afterContentFrame(QObject* context, std::function<void()> fn);
 
 Q_SIGNALS:
     // Once, after the first frame has been painted.
     void firstFramePainted();
+    // Once, after the first frame of content other than the waiting state.
+    void contentFramePainted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* _content = nullptr;
     QStackedLayout* _layout = nullptr;
     bool _painted = false;
+    bool _contentPainted = false;
 };

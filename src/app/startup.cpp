@@ -108,7 +108,6 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
     error_hooks::installAsyncErrorHook();
     AppVersion::initialize();
     CrashWriter::install({ AppVersion::version(), AppVersion::buildNumber() });
-    runDetached(UpdateService::instance().checkForUpdate());
 
     co_await probeKeychainOnColdStart();
 
@@ -151,6 +150,9 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
     if (!window)
         co_return;
     *root = std::make_shared<MyApp>(window.data());
+    // The update check (TLS set-up and the certificate store) waits for the
+    // page to be on screen.
+    window->afterContentFrame(window.data(), [] { runDetached(UpdateService::instance().checkForUpdate()); });
     if (hooks.onFirstFrame)
         window->afterFirstFrame(window.data(), hooks.onFirstFrame);
     debugPrint(QStringLiteral("[MAIN] \U0001F389 App is now running!"));

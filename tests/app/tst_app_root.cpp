@@ -14,6 +14,7 @@
 #include "ui/markdown/markdown_link_handler.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -165,6 +166,31 @@ private Q_SLOTS:
         window.setContent(frame);
         QVERIFY(!window.isWaiting());
         QCOMPARE(window.content(), frame);
+    }
+
+    // What waits for the page (the deferred start-up work) does not run on
+    // the waiting state's frame, only after the first frame of the page.
+    void contentFrameIsNotTheWaitingFrame()
+    {
+        AppWindow window;
+        window.showWaiting();
+        int ran = 0;
+        window.afterContentFrame(&window, [&ran] { ++ran; });
+        QSignalSpy first(&window, &AppWindow::firstFramePainted);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(first.count(), 1);
+        window.repaint();
+        QCoreApplication::processEvents();
+        QCOMPARE(ran, 0);
+        window.setContent(new QWidget);
+        QTRY_COMPARE(ran, 1);
+        // Once painted, a later caller runs after the current frame.
+        window.afterContentFrame(&window, [&ran] { ++ran; });
+        QTRY_COMPARE(ran, 2);
+        window.repaint();
+        QCoreApplication::processEvents();
+        QCOMPARE(ran, 2);
     }
 };
 

@@ -1,9 +1,6 @@
 #include "platform/audio/qt_audio_capture.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSource>
-#include <QMediaDevices>
+#include "platform/audio/media_module_api.h"
 
 QtAudioCapture::QtAudioCapture(QObject* parent)
     : AudioCapture(parent)
@@ -16,7 +13,8 @@ QtAudioCapture::~QtAudioCapture()
 
 bool QtAudioCapture::hasInputDevice() const
 {
-    return !QMediaDevices::audioInputs().isEmpty();
+    const media_module::Api* media = media_module::api();
+    return media && media->hasAudioInput();
 }
 
 bool QtAudioCapture::hasPermission() const
@@ -26,58 +24,24 @@ bool QtAudioCapture::hasPermission() const
 
 std::optional<QString> QtAudioCapture::start()
 {
-    if (_source)
-        return std::nullopt;
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull())
-        return QStringLiteral("No microphone found");
-    QAudioFormat format;
-    format.setSampleRate(16000);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!device.isFormatSupported(format))
-        return QStringLiteral("The microphone does not record 16 kHz mono audio");
-    _source = new QAudioSource(device, format, this);
-    _pending.clear();
-    _device = _source->start();
-    if (!_device || _source->error() != QAudio::NoError) {
-        stop();
-        return QStringLiteral("The microphone could not be opened");
+    if (!_microphone) {
+        const media_module::Api* media = media_module::api();
+        if (!media)
+            return QStringLiteral("The microphone could not be opened");
+        _microphone.reset(media->createMicrophone(chunkBytes));
+        _microphone->onChunk = [this](const QByteArray& pcm) { Q_EMIT chunkCaptured(pcm); };
+        _microphone->onFailed = [this](const QString& error) { Q_EMIT failed(error); };
     }
-    connect(_device, &QIODevice::readyRead, this, &QtAudioCapture::readAvailable);
-    connect(_source, &QAudioSource::stateChanged, this, [this](QAudio::State state) {
-        if (state == QAudio::StoppedState && _source && _source->error() != QAudio::NoError) {
-            stop();
-            Q_EMIT failed(QStringLiteral("The microphone stopped working"));
-        }
-    });
-    return std::nullopt;
+    return _microphone->start();
 }
 
 void QtAudioCapture::stop()
 {
-    if (!_source)
-        return;
-    QAudioSource* source = std::exchange(_source, nullptr);
-    source->disconnect(this);
-    if (_device)
-        _device->disconnect(this);
-    source->stop();
-    source->deleteLater();
-    _device = nullptr;
-    _pending.clear();
+    if (_microphone)
+        _microphone->stop();
 }
 
-void QtAudioCapture::readAvailable()
+bool QtAudioCapture::isRunning() const
 {
-    if (!_device)
-        return;
-    _pending += _device->readAll();
-    while (_pending.size() >= chunkBytes) {
-        const QByteArray chunk = _pending.left(chunkBytes);
-        _pending.remove(0, chunkBytes);
-        Q_EMIT chunkCaptured(chunk);
-        if (!_source)
-            return; // a listener closed the microphone
-    }
+    return _microphone && _microphone->isRunning();
 }

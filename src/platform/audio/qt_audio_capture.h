@@ -2,12 +2,15 @@
 
 #include "platform/audio/audio_capture.h"
 
-#include <QPointer>
+#include <memory>
 
-class QAudioSource;
-class QIODevice;
+namespace media_module {
+class Microphone;
+}
 
 // The default input device through QAudioSource, cut into 100 ms chunks.
+// QAudioSource lives in the multimedia module, loaded when the microphone is
+// first asked about.
 class QtAudioCapture final : public AudioCapture {
     Q_OBJECT
 public:
@@ -20,12 +23,8 @@ public:
     bool hasPermission() const override;
     std::optional<QString> start() override;
     void stop() override;
-    bool isRunning() const override { return _source != nullptr; }
+    bool isRunning() const override;
 
 private:
-    void readAvailable();
-
-    QAudioSource* _source = nullptr;
-    QPointer<QIODevice> _device;
-    QByteArray _pending;
+    std::unique_ptr<media_module::Microphone> _microphone;
 };

@@ -1,67 +1,52 @@
 #include "platform/audio/qt_voice_note_recorder.h"
 
-#include <QAudioInput>
+#include "platform/audio/media_module_api.h"
+
 #include <QFileInfo>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QMediaFormat>
-#include <QMediaRecorder>
-#include <QUrl>
 
 QtVoiceNoteRecorder::QtVoiceNoteRecorder(QObject* parent)
     : VoiceNoteRecorder(parent)
-    , _session(new QMediaCaptureSession(this))
-    , _input(new QAudioInput(this))
-    , _recorder(new QMediaRecorder(this))
-{
-    _session->setAudioInput(_input);
-    _session->setRecorder(_recorder);
-    QMediaFormat format(QMediaFormat::MPEG4);
-    format.setAudioCodec(QMediaFormat::AudioCodec::AAC);
-    _recorder->setMediaFormat(format);
-    _recorder->setAudioBitRate(128000);
-    _recorder->setAudioSampleRate(44100);
-    _recorder->setAudioChannelCount(1);
-    _recorder->setEncodingMode(QMediaRecorder::ConstantBitRateEncoding);
-    connect(
-        _recorder, &QMediaRecorder::recorderStateChanged, this, [this](QMediaRecorder::RecorderState state) {
-            if (state == QMediaRecorder::RecordingState && !_recording) {
-                _recording = true;
-                Q_EMIT started();
-            } else if (state == QMediaRecorder::StoppedState && _recording) {
-                _recording = false;
-                _stopping = false;
-                const QString written = _recorder->actualLocation().toLocalFile();
-                const QString path = written.isEmpty() ? _path : written;
-                Q_EMIT stopped(QFileInfo::exists(path) ? path : QString());
-            }
-        });
-    connect(
-        _recorder, &QMediaRecorder::errorOccurred, this, [this](QMediaRecorder::Error, const QString& text) {
-            _recording = false;
-            _stopping = false;
-            Q_EMIT failed(text.isEmpty() ? QStringLiteral("The recorder failed") : text);
-        });
-}
+{ }
 
-QtVoiceNoteRecorder::~QtVoiceNoteRecorder()
-{
-    _recorder->disconnect(this);
-    if (_recording)
-        _recorder->stop();
-}
+QtVoiceNoteRecorder::~QtVoiceNoteRecorder() = default;
 
 bool QtVoiceNoteRecorder::hasPermission() const
 {
-    return !QMediaDevices::audioInputs().isEmpty();
+    const media_module::Api* media = media_module::api();
+    return media && media->hasAudioInput();
 }
 
 void QtVoiceNoteRecorder::start(const QString& path)
 {
     _path = path;
-    _input->setDevice(QMediaDevices::defaultAudioInput());
-    _recorder->setOutputLocation(QUrl::fromLocalFile(path));
-    _recorder->record();
+    if (!_recorder) {
+        const media_module::Api* media = media_module::api();
+        if (!media) {
+            Q_EMIT failed(QStringLiteral("The recorder failed"));
+            return;
+        }
+        _recorder.reset(media->createNoteRecorder());
+        _recorder->onRecording = [this] {
+            if (_recording)
+                return;
+            _recording = true;
+            Q_EMIT started();
+        };
+        _recorder->onStopped = [this](const QString& written) {
+            if (!_recording)
+                return;
+            _recording = false;
+            _stopping = false;
+            const QString file = written.isEmpty() ? _path : written;
+            Q_EMIT stopped(QFileInfo::exists(file) ? file : QString());
+        };
+        _recorder->onFailed = [this](const QString& text) {
+            _recording = false;
+            _stopping = false;
+            Q_EMIT failed(text.isEmpty() ? QStringLiteral("The recorder failed") : text);
+        };
+    }
+    _recorder->start(path);
 }
 
 void QtVoiceNoteRecorder::stop()

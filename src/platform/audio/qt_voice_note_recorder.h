@@ -2,11 +2,15 @@
 
 #include "platform/audio/voice_note_recorder.h"
 
-class QAudioInput;
-class QMediaCaptureSession;
-class QMediaRecorder;
+#include <memory>
 
-// The default input device through QMediaRecorder.
+namespace media_module {
+class NoteRecorder;
+}
+
+// The default input device through QMediaRecorder, which lives in the
+// multimedia module, loaded when the first note is recorded or the
+// permission is first asked about.
 class QtVoiceNoteRecorder final : public VoiceNoteRecorder {
     Q_OBJECT
 public:
@@ -19,9 +23,7 @@ public:
     bool isRecording() const override { return _recording; }
 
 private:
-    QMediaCaptureSession* _session = nullptr;
-    QAudioInput* _input = nullptr;
-    QMediaRecorder* _recorder = nullptr;
+    std::unique_ptr<media_module::NoteRecorder> _recorder;
     QString _path;
     bool _recording = false;
     bool _stopping = false;

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "data/artifacts/media_artifacts.h"
+#include "platform/audio/media_module_api.h"
 #include "ui/artifact_viewers/media_edit_view.h"
 #include "ui/artifact_viewers/viewer_parts.h"
 #include "ui/kit/kit_label.h"
@@ -9,14 +10,13 @@
 #include "ui/style/app_theme.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
-#include <QAudioOutput>
 #include <QHBoxLayout>
-#include <QMediaMetaData>
-#include <QMediaPlayer>
 #include <QSlider>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <QVideoWidget>
+
+#include <memory>
 
 namespace {
 
@@ -26,64 +26,61 @@ QString clockText(qint64 ms)
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-// QtMultimedia's player behind the artifacts' interface.
+// QtMultimedia's player (from the multimedia module) behind the artifacts'
+// interface. Without the module every open fails.
 class QtMediaPlayerController : public MediaPlayerController {
 public:
     QtMediaPlayerController(bool video, QObject* parent)
         : MediaPlayerController(parent)
         , _video(video)
     {
-        _player = new QMediaPlayer(this);
-        _output = new QAudioOutput(this);
-        _player->setAudioOutput(_output);
-        connect(_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-            if ((status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)
-                && !_announced) {
-                _announced = true;
-                Q_EMIT ready();
-            } else if (status == QMediaPlayer::EndOfMedia) {
-                Q_EMIT completed();
-            } else if (status == QMediaPlayer::InvalidMedia) {
-                Q_EMIT failed(_player->errorString());
-            }
-        });
-        connect(_player, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString& text) { Q_EMIT failed(text); });
-        connect(_player, &QMediaPlayer::positionChanged, this, &MediaPlayerController::progressed);
-        connect(_player, &QMediaPlayer::durationChanged, this, &MediaPlayerController::progressed);
-        connect(_player, &QMediaPlayer::playbackStateChanged, this, &MediaPlayerController::progressed);
+        const media_module::Api* media = media_module::api();
+        if (!media)
+            return;
+        _player.reset(media->createPlayer());
+        _player->onReady = [this] { Q_EMIT ready(); };
+        _player->onFailed = [this](const QString& text) { Q_EMIT failed(text); };
+        _player->onCompleted = [this] { Q_EMIT completed(); };
+        _player->onProgressed = [this] { Q_EMIT progressed(); };
     }
 
     void open(const QString& url) override
     {
-        _announced = false;
-        _player->setSource(QUrl(url));
+        if (_player)
+            _player->open(url);
+        else
+            QTimer::singleShot(
+                0, this, [this] { Q_EMIT failed(QStringLiteral("No media player available")); });
     }
-    void play() override { _player->play(); }
-    void pause() override { _player->pause(); }
-    bool isPlaying() const override { return _player->playbackState() == QMediaPlayer::PlayingState; }
-    qint64 positionMs() const override { return _player->position(); }
-    qint64 durationMs() const override { return _player->duration(); }
-    void seek(qint64 positionMs) override { _player->setPosition(positionMs); }
-    double aspectRatio() const override
+    void play() override
     {
-        const QSize size = _player->metaData().value(QMediaMetaData::Resolution).toSize();
-        return size.isValid() && size.height() > 0 ? double(size.width()) / size.height() : 0.0;
+        if (_player)
+            _player->play();
     }
+    void pause() override
+    {
+        if (_player)
+            _player->pause();
+    }
+    bool isPlaying() const override { return _player && _player->isPlaying(); }
+    qint64 positionMs() const override { return _player ? _player->positionMs() : 0; }
+    qint64 durationMs() const override { return _player ? _player->durationMs() : 0; }
+    void seek(qint64 positionMs) override
+    {
+        if (_player)
+            _player->seek(positionMs);
+    }
+    double aspectRatio() const override { return _player ? _player->aspectRatio() : 0.0; }
     QWidget* createVideoSurface(QWidget* parent) override
     {
-        if (!_video)
+        if (!_video || !_player)
             return nullptr;
-        auto* surface = new QVideoWidget(parent);
-        _player->setVideoOutput(surface);
-        return surface;
+        return _player->createVideoSurface(parent);
     }
 
 private:
     bool _video;
-    bool _announced = false;
-    QMediaPlayer* _player = nullptr;
-    QAudioOutput* _output = nullptr;
+    std::unique_ptr<media_module::Player> _player;
 };
 
 } // namespace

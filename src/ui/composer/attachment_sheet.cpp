@@ -2,6 +2,7 @@
 
 #include "config/brand_config.h"
 #include "data/attachments/attachment_temp_folder.h"
+#include "platform/audio/media_module_api.h"
 #include "ui/chat_cards/card_parts.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
@@ -10,17 +11,14 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 
-#include <QCamera>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
-#include <QImageCapture>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QVideoWidget>
+
+#include <memory>
 
 namespace {
 
@@ -92,28 +90,29 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(16, 16, 16, 16);
         column->setSpacing(12);
-        auto* preview = new QVideoWidget(this);
-        preview->setMinimumSize(320, 240);
-        column->addWidget(preview, 1);
+        const media_module::Api* media = media_module::api();
+        if (media)
+            _camera.reset(media->createCamera(this));
+        if (_camera) {
+            _camera->preview()->setMinimumSize(320, 240);
+            column->addWidget(_camera->preview(), 1);
+        }
         _status = new KitLabel({}, KitText::body, ink(&AppTheme::txtSecondary), this);
         _status->hide();
         column->addWidget(_status);
         _shutter = new TextActionButton(QStringLiteral("Take photo"), this);
         column->addWidget(_shutter, 0, Qt::AlignHCenter);
+        if (!_camera) {
+            fail(QStringLiteral("the camera module could not be loaded"));
+            _shutter->setEnabled(false);
+            return;
+        }
 
-        _camera = new QCamera(QMediaDevices::defaultVideoInput(), this);
-        _capture = new QImageCapture(this);
-        _session.setCamera(_camera);
-        _session.setImageCapture(_capture);
-        _session.setVideoOutput(preview);
-        connect(_camera, &QCamera::errorOccurred, this,
-            [this](QCamera::Error, const QString& message) { fail(message); });
-        connect(_capture, &QImageCapture::errorOccurred, this,
-            [this](int, QImageCapture::Error, const QString& message) { fail(message); });
-        connect(_capture, &QImageCapture::imageSaved, this, [this](int, const QString& path) {
+        _camera->onFailed = [this](const QString& message) { fail(message); };
+        _camera->onSaved = [this](const QString& path) {
             if (_done)
                 std::exchange(_done, {})(path);
-        });
+        };
         connect(_shutter, &TextActionButton::activated, this, [this] {
             const QString folder = attachment_temp::privateFolder();
             if (folder.isEmpty()) {
@@ -121,7 +120,7 @@ public:
                 return;
             }
             _shutter->setEnabled(false);
-            _capture->captureToFile(QDir(folder).filePath(QStringLiteral("photo-")
+            _camera->captureToFile(QDir(folder).filePath(QStringLiteral("photo-")
                 + QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".jpg")));
         });
         _camera->start();
@@ -137,9 +136,7 @@ private:
     }
 
     std::function<void(std::optional<QString>)> _done;
-    QMediaCaptureSession _session;
-    QCamera* _camera = nullptr;
-    QImageCapture* _capture = nullptr;
+    std::unique_ptr<media_module::Camera> _camera;
     KitLabel* _status = nullptr;
     TextActionButton* _shutter = nullptr;
 };
@@ -199,7 +196,8 @@ QWidget* createBody(std::function<void(AttachmentPick)> choose, bool cameraAvail
 
 bool cameraAvailable()
 {
-    return !QMediaDevices::videoInputs().isEmpty();
+    const media_module::Api* media = media_module::api();
+    return media && media->hasVideoInput();
 }
 
 QStringList pickGallery(QWidget* parent)

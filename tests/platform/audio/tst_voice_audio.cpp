@@ -1,5 +1,7 @@
 #include "fake_wait.h"
 #include "platform/audio/mpv_clip_player.h"
+#include "platform/audio/qt_audio_capture.h"
+#include "platform/audio/qt_voice_note_recorder.h"
 #include "platform/audio/voice_temp_folder.h"
 #include "test_environment.h"
 
@@ -42,11 +44,35 @@ QByteArray silentWav(int samples)
     return out;
 }
 
+// Whether Qt Multimedia is mapped into this process.
+bool multimediaMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Multimedia");
+}
+
 } // namespace
 
 class TstVoiceAudio : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Making the microphone and the recorder loads nothing; the first
+    // question about the device loads the multimedia module, and stopping
+    // an idle recorder still answers at once.
+    void multimediaLoadsOnFirstUse()
+    {
+        QtAudioCapture capture;
+        QtVoiceNoteRecorder recorder;
+        QSignalSpy stopped(&recorder, &VoiceNoteRecorder::stopped);
+        recorder.stop();
+        QCOMPARE(stopped.count(), 1);
+        QCOMPARE(stopped.at(0).at(0).toString(), QString());
+        QVERIFY(!capture.isRunning());
+        QVERIFY(!multimediaMapped());
+        QCOMPARE(capture.hasPermission(), capture.hasInputDevice());
+        QVERIFY(multimediaMapped());
+    }
+
     void tempFolderIsPrivateAndCleansUp()
     {
         QString folderPath;
