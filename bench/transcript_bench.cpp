@@ -106,6 +106,19 @@ private:
     }
 };
 
+// A painted widget's class, with its object name or, for a plain widget
+// without one, its parent's class.
+QString paintedName(const QWidget* widget)
+{
+    QString name = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty())
+        return name + QLatin1Char('#') + widget->objectName();
+    if (name == QLatin1String("QWidget") && widget->parentWidget())
+        return name + QStringLiteral(" in ")
+            + QString::fromLatin1(widget->parentWidget()->metaObject()->className());
+    return name;
+}
+
 // Counts, while armed, the paints of the widgets of one window and the area
 // each paint event covers (the sum over every widget painted: a pixel painted
 // by a parent and by its child counts twice). A frame runs from one update
@@ -123,6 +136,7 @@ public:
     double changedArea = 0;
     std::vector<double> ratios; // painted area / changed area, per frame
     QHash<QString, double> byClass;
+    QHash<QString, int> countByClass;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -140,7 +154,8 @@ public:
             ++paints;
             area += a;
             _frameArea += a;
-            byClass[QString::fromLatin1(widget->metaObject()->className())] += a;
+            byClass[paintedName(widget)] += a;
+            ++countByClass[paintedName(widget)];
         }
         return false;
     }
@@ -151,6 +166,7 @@ public:
         area = changedArea = 0;
         ratios.clear();
         byClass.clear();
+        countByClass.clear();
         _frameArea = 0;
         _open = false;
     }
@@ -175,10 +191,11 @@ public:
         std::sort(
             sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         QStringList out;
-        for (qsizetype i = 0; i < std::min<qsizetype>(5, sorted.size()); ++i)
-            out << QStringLiteral("%1 %2 kpx")
+        for (qsizetype i = 0; i < std::min<qsizetype>(8, sorted.size()); ++i)
+            out << QStringLiteral("%1 %2 kpx (%3 paints)")
                        .arg(sorted[i].second)
-                       .arg(sorted[i].first / 1e3 / std::max(1, frames), 0, 'f', 1);
+                       .arg(sorted[i].first / 1e3 / std::max(1, frames), 0, 'f', 1)
+                       .arg(countByClass.value(sorted[i].second));
         return out.join(QStringLiteral(", "));
     }
 

@@ -157,6 +157,9 @@ public:
 
     void setLook(const QString& state, bool active, int side)
     {
+        // Asked on every change of the chat: the same look paints nothing again.
+        if (state == _state && active == _active && size() == QSize(side, side))
+            return;
         _state = state;
         _active = active;
         setFixedSize(side, side);
@@ -331,6 +334,9 @@ InputBar::~InputBar() = default;
 
 void InputBar::setOptions(const InputBarOptions& options)
 {
+    // What paintEvent draws of the card; the parts repaint themselves.
+    const bool cardChanged = options.style != _options.style
+        || options.horizontalPadding != _options.horizontalPadding || options.mode != _options.mode;
     _options = options;
     const bool home = options.style == InputBarStyle::home;
     auto* column = static_cast<QVBoxLayout*>(layout());
@@ -356,6 +362,8 @@ void InputBar::setOptions(const InputBarOptions& options)
     _disclaimer->setVisible(home && options.showDisclaimer && !options.disclaimer.isEmpty());
     _disclaimer->setText(options.disclaimer);
     refresh();
+    if (cardChanged)
+        update();
 }
 
 void InputBar::setVoiceHandler(std::function<void()> onVoice)
@@ -432,7 +440,6 @@ void InputBar::refresh()
         = _options.isStreaming || canSend() || (state == QLatin1String("voice") && _options.enabled);
     _action->setLook(state, active, _options.style == InputBarStyle::home ? 44 : 36);
     _attach->setEnabled(_options.enabled);
-    update();
 }
 
 void InputBar::handleAction()

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +57,31 @@ QStringList toastTitles(const QWidget* widget)
             titles << toast->item().title;
     return titles;
 }
+
+// Counts the paint events of the widgets of one window while armed.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(const QWidget* window)
+        : _window(window)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    QHash<QString, int> byName;
+    int total = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == _window) {
+            ++total;
+            ++byName[watched->objectName()];
+        }
+        return false;
+    }
+
+private:
+    const QWidget* _window;
+};
 
 struct Sent {
     int calls = 0;
@@ -473,6 +499,34 @@ private Q_SLOTS:
 
     // The files bound to the conversation sit above the input, for that
     // conversation only; none bound or no conversation: no strip height.
+    // The composer hands the bar its options on every change of the chat
+    // (each streamed piece): the same options paint nothing again, a change
+    // of the action (send to stop) repaints the action button.
+    void unchangedOptionsPaintNothing()
+    {
+        Sent sent;
+        auto bar = makeBar(InputBarStyle::desktop, sent);
+        QVERIFY(QTest::qWaitForWindowExposed(bar.get()));
+        InputBarOptions options = bar->options();
+        options.isStreaming = true;
+        bar->setOptions(options);
+        QWidget* action = bar->findChild<QWidget*>(QStringLiteral("composerAction"));
+        QVERIFY(action);
+        QCoreApplication::processEvents();
+
+        PaintCounter paints(bar.get());
+        for (int piece = 0; piece < 5; ++piece) {
+            bar->setOptions(options);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(paints.total, 0);
+
+        options.isStreaming = false;
+        bar->setOptions(options);
+        QTRY_VERIFY(paints.byName.value(QStringLiteral("composerAction")) > 0);
+    }
+
     void theBoundFilesStripFollowsTheConversation()
     {
         Composer composer;

@@ -186,10 +186,14 @@ void OverlayHost::updateInputRegion()
         }
     }
     const bool anyToast = _toasts && !_toasts->isEmpty();
-    if (anyEntry)
+    // A new mask repaints the window around it: set only when it changed.
+    if (anyEntry) {
         clearMask();
-    else if (anyToast)
-        setMask(_toasts->inputRegion());
+    } else if (anyToast) {
+        const QRegion input = _toasts->inputRegion();
+        if (input != mask())
+            setMask(input);
+    }
     const bool shown = anyEntry || anyToast;
     if (shown != isVisible()) {
         if (shown) {

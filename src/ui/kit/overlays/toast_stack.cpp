@@ -115,17 +115,22 @@ QRegion ToastStack::inputRegion() const
 {
     QRegion region;
     for (const AnimatedToast* toast : _toasts)
-        region += toast->cardGeometry().translated(pos());
+        region += toast->slot().translated(pos());
     return region;
 }
 
 void ToastStack::updateInput()
 {
     // Only the cards take clicks; their shadows let them through to the page
-    // (and to the composer's buttons under a shadow's reach).
+    // (and to the composer's buttons under a shadow's reach). The region is
+    // where the cards rest, not where a sliding card is drawn this frame: a
+    // new mask repaints everything around it, the page under the stack
+    // included, so it changes only when a card comes, goes or moves place.
     QRegion own;
     for (const AnimatedToast* toast : _toasts)
-        own += toast->cardGeometry();
+        own += toast->slot();
+    if (own == mask())
+        return;
     if (own.isEmpty())
         clearMask();
     else

@@ -8,6 +8,7 @@
 #include "ui/kit/overlays/toast_card.h"
 #include "ui/kit/overlays/toast_stack.h"
 
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -33,6 +34,16 @@ public:
 
 private:
     int _width;
+};
+
+// A page that keeps the bounding rect of every paint it gets.
+class PaintedPage : public QWidget {
+public:
+    using QWidget::QWidget;
+    QList<QRect> painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override { painted << event->region().boundingRect(); }
 };
 
 } // namespace
@@ -106,6 +117,29 @@ private Q_SLOTS:
         QVERIFY(window.childAt(onToast) == toast || toast->isAncestorOf(window.childAt(onToast)));
         pressEscape(window.top());
         QTRY_VERIFY(sheet->done);
+    }
+
+    // A toast sliding in repaints the page only around the toast, never the
+    // page around it (the stack's input region stays where the card rests).
+    void aSlidingToastRepaintsOnlyAroundItself()
+    {
+        TestWindow window(800, 600);
+        auto* page = new PaintedPage(&window);
+        page->setGeometry(window.rect());
+        page->show();
+        QTRY_VERIFY(!page->painted.isEmpty());
+        page->painted.clear();
+        showSuccess(&window, QStringLiteral("Saved"));
+        AnimatedToast* toast = window.host()->toastStack()->toasts().first();
+        QTRY_COMPARE(toast->cardGeometry(), toast->slot());
+        QVERIFY(!page->painted.isEmpty());
+        for (const QRect& r : std::as_const(page->painted))
+            QVERIFY2(r.width() * r.height() <= window.width() * window.height() / 4,
+                qPrintable(QStringLiteral("the page was painted at %1,%2 %3x%4")
+                               .arg(r.x())
+                               .arg(r.y())
+                               .arg(r.width())
+                               .arg(r.height())));
     }
 
     void stackingAndWidths_data()
