@@ -13,26 +13,39 @@ using namespace step_onboarding;
 
 namespace {
 
-// Timers the test fires itself; every one the provider makes is kept.
-struct ManualTimer : OneShotTimer {
+// Timers the test fires itself: the state of every one the provider makes
+// is kept, also after the provider let the timer go (it then reads as
+// stopped), so a test never reaches into a freed timer.
+struct TimerState {
     std::optional<std::chrono::milliseconds> delay; // set while started
     std::function<void()> callback;
     QList<std::chrono::milliseconds> started;
 
-    void start(std::chrono::milliseconds d, std::function<void()> fire) override
-    {
-        delay = d;
-        callback = std::move(fire);
-        started << d;
-    }
-    void stop() override { delay.reset(); }
     bool isActive() const { return delay.has_value(); }
+    void stop() { delay.reset(); }
     void fire()
     {
         QVERIFY(isActive());
         delay.reset();
         callback();
     }
+};
+
+struct ManualTimer : OneShotTimer {
+    std::shared_ptr<TimerState> state = std::make_shared<TimerState>();
+
+    ~ManualTimer() override
+    {
+        state->delay.reset();
+        state->callback = nullptr;
+    }
+    void start(std::chrono::milliseconds d, std::function<void()> fire) override
+    {
+        state->delay = d;
+        state->callback = std::move(fire);
+        state->started << d;
+    }
+    void stop() override { state->stop(); }
 };
 
 // Requests to a held path wait until released.
@@ -96,14 +109,14 @@ class TstOnboardingProvider : public QObject {
     Q_OBJECT
 
     std::shared_ptr<HoldingTransport> _transport;
-    QList<ManualTimer*> _timers;
+    QList<std::shared_ptr<TimerState>> _timers;
     std::unique_ptr<OnboardingProvider> _provider;
     QStringList _lines;
     std::optional<Json> _profile;
     bool _profileFails = false;
 
-    ManualTimer& pollTimer() { return *_timers.first(); }
-    ManualTimer& loadTimer() { return *_timers.last(); }
+    TimerState& pollTimer() { return *_timers.first(); }
+    TimerState& loadTimer() { return *_timers.last(); }
     void reply(const QByteArray& method, const QString& path, const Json& body, int code = 200)
     {
         _transport->fake.on(method, path, FakeOnboardingTransport::json(code, body));
@@ -141,7 +154,7 @@ private Q_SLOTS:
             },
             [this] {
                 auto timer = std::make_unique<ManualTimer>();
-                _timers << timer.get();
+                _timers << timer->state;
                 return timer;
             });
     }
