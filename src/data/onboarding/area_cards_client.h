@@ -180,8 +180,8 @@ struct CardsEnvelope {
 // CardsConflictException; every other failure passes on as it came.
 class OnboardingCardsApi {
 public:
-    // Over the onboarding transport its row of the transport table gives,
-    // with `client` as the shared client.
+    // On the transport the one table gives its kind, read now; `client`
+    // where no override applies.
     explicit OnboardingCardsApi(DioClient* client);
     explicit OnboardingCardsApi(std::shared_ptr<OnboardingTransport> transport);
 

@@ -11,19 +11,18 @@ class DioClient;
 class OnboardingTransport;
 
 // The REST clients of the onboarding plan beats, on the general API host.
-// Each holds only the transport it was made with: made without one, the
+// Each holds only the transport it was made with: made with a client, the
 // transport onboarding::transportFor gives its kind at that moment (the
-// rehearsal override for the plan clients while one is set; always the
-// shared client for the row rewrite and strategize clients) and keeps no other state: no cache, no
-// retry, no time-out of its own. Refusals an operation lists become the
-// typed exceptions written beside it; every other failure (other statuses,
-// no answer, a reply of the wrong kind) reaches the caller as it came.
+// rehearsal override for the plan clients while one is set, else that
+// client; always that client for the row rewrite and strategize clients),
+// and keeps no other state: no cache, no retry, no time-out of its own. Refusals an operation lists become
+// the typed exceptions written beside it; every other failure (other statuses, no answer, a reply of the
+// wrong kind) reaches the caller as it came.
 
 class OnboardingWatchPlanApi {
 public:
-    // On the transport the one table gives its kind, read now.
-    // Over the onboarding transport its row of the transport table gives,
-    // with `client` as the shared client.
+    // On the transport the one table gives its kind, read now; `client`
+    // where no override applies.
     explicit OnboardingWatchPlanApi(DioClient* client);
     explicit OnboardingWatchPlanApi(std::shared_ptr<OnboardingTransport> transport);
 
@@ -41,9 +40,8 @@ private:
 
 class OnboardingTrackingPlanApi {
 public:
-    // On the transport the one table gives its kind, read now.
-    // Over the onboarding transport its row of the transport table gives,
-    // with `client` as the shared client.
+    // On the transport the one table gives its kind, read now; `client`
+    // where no override applies.
     explicit OnboardingTrackingPlanApi(DioClient* client);
     explicit OnboardingTrackingPlanApi(std::shared_ptr<OnboardingTransport> transport);
 
@@ -60,9 +58,8 @@ private:
 
 class OnboardingRulesPlanApi {
 public:
-    // On the transport the one table gives its kind, read now.
-    // Over the onboarding transport its row of the transport table gives,
-    // with `client` as the shared client.
+    // On the transport the one table gives its kind, read now; `client`
+    // where no override applies.
     explicit OnboardingRulesPlanApi(DioClient* client);
     explicit OnboardingRulesPlanApi(std::shared_ptr<OnboardingTransport> transport);
 
@@ -82,9 +79,8 @@ private:
 
 class OnboardingDecisionsPlanApi {
 public:
-    // On the transport the one table gives its kind, read now.
-    // Over the onboarding transport its row of the transport table gives,
-    // with `client` as the shared client.
+    // On the transport the one table gives its kind, read now; `client`
+    // where no override applies.
     explicit OnboardingDecisionsPlanApi(DioClient* client);
     explicit OnboardingDecisionsPlanApi(std::shared_ptr<OnboardingTransport> transport);
 
@@ -105,9 +101,8 @@ private:
 
 class OnboardingConnectionPlanApi {
 public:
-    // On the transport the one table gives its kind, read now.
-    // Over the onboarding transport its row of the transport table gives,
-    // with `client` as the shared client.
+    // On the transport the one table gives its kind, read now; `client`
+    // where no override applies.
     explicit OnboardingConnectionPlanApi(DioClient* client);
     explicit OnboardingConnectionPlanApi(std::shared_ptr<OnboardingTransport> transport);
 
@@ -127,9 +122,8 @@ private:
 
 class OnboardingPlanSheetApi {
 public:
-    // On the transport the one table gives its kind, read now.
-    // Over the onboarding transport its row of the transport table gives,
-    // with `client` as the shared client.
+    // On the transport the one table gives its kind, read now; `client`
+    // where no override applies.
     explicit OnboardingPlanSheetApi(DioClient* client);
     explicit OnboardingPlanSheetApi(std::shared_ptr<OnboardingTransport> transport);
 
@@ -151,9 +145,8 @@ private:
 
 class OnboardingReviewPlanApi {
 public:
-    // On the transport the one table gives its kind, read now.
-    // Over the onboarding transport its row of the transport table gives,
-    // with `client` as the shared client.
+    // On the transport the one table gives its kind, read now; `client`
+    // where no override applies.
     explicit OnboardingReviewPlanApi(DioClient* client);
     explicit OnboardingReviewPlanApi(std::shared_ptr<OnboardingTransport> transport);
 
@@ -176,9 +169,8 @@ private:
 
 class OnboardingRowPatchApi {
 public:
-    // On the transport the one table gives its kind, read now.
-    // Over the onboarding transport its row of the transport table gives,
-    // with `client` as the shared client.
+    // On the transport the one table gives its kind, read now; `client`
+    // where no override applies.
     explicit OnboardingRowPatchApi(DioClient* client);
     explicit OnboardingRowPatchApi(std::shared_ptr<OnboardingTransport> transport);
 
@@ -193,9 +185,8 @@ private:
 
 class OnboardingStrategizeApi {
 public:
-    // On the transport the one table gives its kind, read now.
-    // Over the onboarding transport its row of the transport table gives,
-    // with `client` as the shared client.
+    // On the transport the one table gives its kind, read now; `client`
+    // where no override applies.
     explicit OnboardingStrategizeApi(DioClient* client);
     explicit OnboardingStrategizeApi(std::shared_ptr<OnboardingTransport> transport);
 
@@ -215,9 +206,8 @@ private:
 
 class OnboardingBrandKitAckApi {
 public:
-    // On the transport the one table gives its kind, read now.
-    // Over the onboarding transport its row of the transport table gives,
-    // with `client` as the shared client.
+    // On the transport the one table gives its kind, read now; `client`
+    // where no override applies.
     explicit OnboardingBrandKitAckApi(DioClient* client);
     explicit OnboardingBrandKitAckApi(std::shared_ptr<OnboardingTransport> transport);
 

@@ -137,8 +137,8 @@ struct CommitOptions {
 // one encoded segment each.
 class OnboardingWalkerApi {
 public:
-    // Over the onboarding transport its row of the transport table gives,
-    // with `client` as the shared client.
+    // On the transport the one table gives its kind, read now; `client`
+    // where no override applies.
     explicit OnboardingWalkerApi(DioClient* client);
     explicit OnboardingWalkerApi(std::shared_ptr<OnboardingTransport> transport);
 
