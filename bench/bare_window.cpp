@@ -22,7 +22,7 @@ protected:
         if (_painted)
             return;
         _painted = true;
-        QTimer::singleShot(0, qApp, [] { startup_probe::reportFrameAndQuit(startup_probe::monotonicNs()); });
+        startup_probe::afterThisTurn([] { startup_probe::reportFrameAndQuit(startup_probe::monotonicNs()); });
     }
 
 private:

@@ -49,7 +49,7 @@ public:
             return false;
         _seen = true;
         // Idle for two seconds after the frame, then read the memory.
-        QTimer::singleShot(0, qApp, [] { startup_probe::reportFrameAndQuit(monotonicNs()); });
+        startup_probe::afterThisTurn([] { startup_probe::reportFrameAndQuit(monotonicNs()); });
         return false;
     }
 

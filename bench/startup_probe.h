@@ -6,6 +6,7 @@
 // context shared with the application's exists once idle.
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QOpenGLContext>
 #include <QSet>
@@ -53,6 +54,31 @@ inline QSet<QByteArray> sharedObjects()
             objects.insert(path);
     }
     return objects;
+}
+
+// Runs `fn` once the event loop has finished the current turn (the paint
+// pass that drew the frame, and its flush), before the work that turn queued:
+// what the application starts "after the first frame" comes after this.
+template<typename Fn> void afterThisTurn(Fn fn)
+{
+    class Call : public QObject {
+    public:
+        explicit Call(Fn f)
+            : _fn(std::move(f))
+        { }
+        bool event(QEvent* e) override
+        {
+            if (e->type() != QEvent::User)
+                return QObject::event(e);
+            _fn();
+            deleteLater();
+            return true;
+        }
+
+    private:
+        Fn _fn;
+    };
+    QCoreApplication::postEvent(new Call(std::move(fn)), new QEvent(QEvent::User), Qt::HighEventPriority);
 }
 
 // Prints "<frame ns> <resident MiB> <objects at the frame> <objects idle>
