@@ -64,7 +64,7 @@ QCoro::Task<> DecisionsViewModel::doLoad()
         const std::exception_ptr error = std::current_exception();
         if (!self || generation != _generation)
             co_return;
-        _state.error = friendlyErrorMessage(error);
+        _state.error = translateError(error, QStringLiteral("your decisions"));
         _state.loading = false;
         Q_EMIT changed();
         co_return;

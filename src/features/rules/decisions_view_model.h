@@ -4,6 +4,7 @@
 #include "data/planning/decision.h"
 #include "data/planning/rule_filters.h"
 #include "features/rules/rules_services.h"
+#include "net/error_translator.h"
 #include "ui/composer/contextual_list_view.h"
 
 #include <QCoro/QCoroTask>
@@ -15,7 +16,7 @@
 struct DecisionsState {
     QList<Decision> rules; // the last successful load, in server order
     bool loading = true;
-    std::optional<QString> error; // the friendly message of the last failed load
+    std::optional<FriendlyError> error; // of the last failed load, for "your decisions"
     bool lastLoadHadRules = false;
     bool capped = false; // the load stopped at the most it shows
     std::optional<QString> statusFilter; // sent to the server

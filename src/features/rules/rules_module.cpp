@@ -1,8 +1,24 @@
 #include "features/rules/rules_module.h"
 
+#include "features/rules/decision_detail_page.h"
+#include "features/rules/decisions_page.h"
+#include "navigation/route_registry.h"
+#include "navigation/route_state.h"
+
 FeatureModule rulesModule()
 {
     FeatureModule module;
     module.name = QStringLiteral("rules");
+    module.registerRoutes = [] {
+        RouteRegistry::setPage(QStringLiteral("/decisions"), [](const RouteState& state) -> QWidget* {
+            std::optional<QString> scope = state.queryValue(QStringLiteral("scope"));
+            if (scope && scope->isEmpty())
+                scope.reset();
+            return new DecisionsPage(scope);
+        });
+        RouteRegistry::setPage(QStringLiteral("/decisions/:id"), [](const RouteState& state) -> QWidget* {
+            return new DecisionDetailPage(state.pathParameters.value(QStringLiteral("id")));
+        });
+    };
     return module;
 }
