@@ -87,6 +87,69 @@ Json seedDecisions()
     });
 }
 
+// About 130 more rules for the owner: every kind (acting, watching,
+// filtering), every status, vendor, subject, unknown and mixed-layer tags,
+// some that fired and long conditions.
+void appendGeneratedDecisions(Json& rules)
+{
+    const char* const statuses[] = { "ACTIVE", "ACTIVE", "ACTIVE", "PAUSED", "COMPLETED", "ARCHIVED" };
+    const char* const origins[] = { "MANUAL", "TOLMEN_AUTHORING", "RELEVANCE_PROMPT", "MIGRATION" };
+    const QList<QStringList> scopes {
+        {},
+        { QStringLiteral("pipeline:messaging") },
+        { QStringLiteral("pipeline:messaging"), QStringLiteral("provider:whatsapp") },
+        { QStringLiteral("pipeline:engagement"), QStringLiteral("provider:twitter"),
+            QStringLiteral("provider:linkedin") },
+        { QStringLiteral("news.layer3") },
+        { QStringLiteral("youtube.layer3"), QStringLiteral("reddit.layer3") },
+        { QStringLiteral("twitter.layer2") },
+        { QStringLiteral("twitter.layer2"), QStringLiteral("news.layer3") },
+        { QStringLiteral("content.layer3") },
+        { QStringLiteral("provider:razorpay") },
+        { QStringLiteral("provider:shopify"), QStringLiteral("provider:zoho_books") },
+        { QStringLiteral("subject:subj-rival"), QStringLiteral("subject:subj-self") },
+        { QStringLiteral("tag:vip"), QStringLiteral("foo.layer3") },
+        { QStringLiteral("pipeline:messaging"), QStringLiteral("meta-ads.layer3"),
+            QStringLiteral("subject:subj-rival") },
+    };
+    const char* const topics[] = { "a customer asks about delivery times", "a supplier raises prices",
+        "a review mentions the sourdough", "someone asks for a custom cake quote",
+        "a competitor posts a discount", "an invoice is overdue by a week", "a news story names our street",
+        "a payment fails twice", "a wholesale buyer gets in touch", "a post about gluten-free bread trends" };
+    for (int i = 0; i < 130; ++i) {
+        const QStringList& scope = scopes[i % scopes.size()];
+        Json boundTo = Json::array();
+        for (const QString& tag : scope)
+            boundTo.push_back(tag.toStdString());
+        Json actions = Json::array();
+        const int actionCount = (i % 5 == 0) ? 0 : (i % 3) + 1;
+        for (int a = 0; a < actionCount; ++a) {
+            Json action { { "id", QStringLiteral("gen-%1-a%2").arg(i).arg(a).toStdString() },
+                { "prose", QStringLiteral("Step %1: draft a short, friendly note").arg(a + 1).toStdString() },
+                { "relevanceScore", 3 + (i + a) % 8 }, { "sortOrder", a } };
+            if ((i + a) % 4 != 3)
+                action["requiresApproval"] = (i + a) % 3 != 0;
+            actions.push_back(action);
+        }
+        QString condition = QStringLiteral("When %1").arg(QString::fromLatin1(topics[i % 10]));
+        if (i % 17 == 0)
+            condition
+                += QStringLiteral(", and it comes from someone we have worked with before, and it arrives "
+                                  "outside opening hours, tell me before anyone else replies");
+        const bool fired = i % 4 == 1;
+        rules.push_back(
+            Json { { "id", QStringLiteral("gen-%1").arg(i).toStdString() }, { "userId", kPlanningOwnerId },
+                { "condition", condition.toStdString() }, { "action", "" }, { "description", "" },
+                { "status", statuses[i % 6] }, { "priority", i % 7 == 0 ? "URGENT" : "MEDIUM" },
+                { "relevanceScore", i % 13 }, { "triggerCount", fired ? 1 + i % 9 : 0 },
+                { "lastTriggeredAt", fired ? Json(planningDaysAgo(i % 40).toStdString()) : Json(nullptr) },
+                { "createdAt", planningDaysAgo(10 + i % 50).toStdString() },
+                { "updatedAt", planningDaysAgo(i % 10).toStdString() }, { "deletedAt", nullptr },
+                { "actions", actions }, { "alertsOperator", i % 3 != 0 }, { "origin", origins[i % 4] },
+                { "boundTo", boundTo } });
+    }
+}
+
 Json seedStreams()
 {
     return Json::array({
@@ -289,6 +352,26 @@ StandInReply notFound()
     return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("Not found"));
 }
 
+// A member acting for the owner (the acting-for header naming the owner, a
+// membership of the owner's team) is answered with the owner's items.
+void actAsOwnerWhenActingForThem(
+    StandInBackend& backend, StandInBackend::Caller& caller, const StandInRequest& request)
+{
+    if (!caller.account || caller.account->id == QLatin1String(kPlanningOwnerId)
+        || request.header("X-Tarvenix-Effected-Id") != QByteArray(kPlanningOwnerId))
+        return;
+    const Json* memberships = json::find(caller.account->sessionContext, "teamMemberships");
+    if (!memberships || !memberships->is_array())
+        return;
+    for (const Json& membership : *memberships) {
+        if (membership.value("leaderId", std::string()) == kPlanningOwnerId) {
+            if (StandInAccount* owner = backend.accounts().byId(QString::fromLatin1(kPlanningOwnerId)))
+                caller.account = owner;
+            return;
+        }
+    }
+}
+
 using PlanningHandler = std::function<StandInReply(StandInBackend::Caller&, const StandInRequest&)>;
 
 } // namespace
@@ -297,6 +380,7 @@ void registerPlanningRoutes(StandInBackend& backend)
 {
     auto store = std::make_shared<PlanningStore>();
     store->list(QStringLiteral("decisions")) = seedDecisions();
+    appendGeneratedDecisions(store->list(QStringLiteral("decisions")));
     store->list(QStringLiteral("streams")) = seedStreams();
     store->list(QStringLiteral("goals")) = seedGoals();
     store->list(QStringLiteral("strategies")) = seedStrategies();
@@ -314,6 +398,7 @@ void registerPlanningRoutes(StandInBackend& backend)
                   StandInBackend::Caller caller = backend.authenticate(request);
                   if (caller.refusal)
                       return *caller.refusal;
+                  actAsOwnerWhenActingForThem(backend, caller, request);
                   return handler(caller, request);
               });
           };
@@ -339,7 +424,12 @@ void registerPlanningRoutes(StandInBackend& backend)
             return success(Json { { "items",
                 Json::array(
                     { Json { { "id", "ex-1" }, { "type", "DRAFT" }, { "summary", "Drafted a refund reply" },
-                        { "status", "approved" }, { "createdAt", planningDaysAgo(1).toStdString() } } }) } });
+                          { "status", "approved" }, { "createdAt", planningDaysAgo(1).toStdString() } },
+                        Json { { "id", "ex-2" }, { "type", "CONVERSATION" }, { "summary", "" },
+                            { "status", "" }, { "createdAt", planningNow().toStdString() } },
+                        Json { { "id", "ex-3" }, { "type", "CONVERSATION" },
+                            { "summary", "Told you about a late delivery" }, { "status", "sent" },
+                            { "createdAt", planningDaysAgo(9).toStdString() } } }) } });
         });
     on("GET", QStringLiteral("/decisions/:id"), [owned](auto& caller, const StandInRequest& request) {
         const Json* rule
@@ -351,6 +441,11 @@ void registerPlanningRoutes(StandInBackend& backend)
         if (!rule)
             return notFound();
         const Json changes = request.json();
+        // A condition with the word "refuse" in it is refused, to show a failed save.
+        if (QString::fromStdString(changes.value("condition", std::string()))
+                .contains(u"refuse", Qt::CaseInsensitive))
+            return StandInReply::json(
+                422, Json { { "status", "error" }, { "message", "This rule can't be saved." } });
         for (const auto& [key, value] : changes.items())
             (*rule)[key] = value;
         (*rule)["updatedAt"] = planningNow().toStdString();

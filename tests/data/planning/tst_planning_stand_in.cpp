@@ -48,17 +48,19 @@ private Q_SLOTS:
         signIn(QStringLiteral("owner@vesk.local"));
         const PaginatedResponse<Decision> rules
             = runTask(DecisionRepository(&DioClient::instance()).getDecisions({ 1, 100 }));
-        QCOMPARE(rules.items.size(), 3);
+        // The three hand-written rules and 130 generated ones: a full first page.
+        QCOMPARE(rules.items.size(), 100);
+        QCOMPARE(rules.pagination.total, 133);
         QCOMPARE(rules.items.first().actions.size(), 2);
         QCOMPARE(
             runTask(
                 DecisionRepository(&DioClient::instance()).getDecisions({ 1, 100 }, QStringLiteral("PAUSED")))
                 .items.size(),
-            1);
+            23);
         QCOMPARE(
             runTask(DecisionRepository(&DioClient::instance()).getDecisionExecutions(QStringLiteral("dec-1")))
                 .size(),
-            1);
+            3);
 
         const InputStreamListResult streams
             = runTask(InputStreamRepository(&DioClient::instance())
@@ -159,6 +161,36 @@ private Q_SLOTS:
         QVERIFY(runTask(GoalService(&DioClient::instance()).listGoals()).isEmpty());
         QVERIFY(!runTask(GoalService(&DioClient::instance()).getGoal(QStringLiteral("goal-1"))));
         QVERIFY(runTask(SubjectRepository(&DioClient::instance()).listSubjects()).isEmpty());
+    }
+
+    // Acting for the owner (the acting-for header the client adds), the
+    // member is answered with the owner's items; acting for someone whose
+    // team they are not in changes nothing. A rule whose new condition holds
+    // "refuse" is refused.
+    void aMemberActingForTheOwnerSeesTheirItems()
+    {
+        signIn(QStringLiteral("member@vesk.local"));
+        const auto countFor = [](const QByteArray& leader) {
+            RequestOptions options;
+            options.headers << qMakePair(QByteArray("X-Tarvenix-Effected-Id"), leader);
+            options.query = { { QStringLiteral("page"), QStringLiteral("1") },
+                { QStringLiteral("limit"), QStringLiteral("100") } };
+            const HttpResponse response
+                = runTask(DioClient::instance().get(QStringLiteral("/decisions"), options));
+            return response.body()["data"]["items"].size();
+        };
+        QCOMPARE(countFor("user-owner"), 100u);
+        QCOMPARE(countFor("user-stranger"), 0u);
+
+        signIn(QStringLiteral("owner@vesk.local"));
+        const DecisionRepository rules(&DioClient::instance());
+        DecisionUpdate refused;
+        refused.condition = QStringLiteral("Please refuse this");
+        QVERIFY(!runTask(rules.updateDecision(QStringLiteral("gen-1"), refused)));
+        DecisionUpdate accepted;
+        accepted.condition = QStringLiteral("A kinder wording");
+        QCOMPARE(runTask(rules.updateDecision(QStringLiteral("gen-1"), accepted))->condition,
+            QStringLiteral("A kinder wording"));
     }
 };
 
