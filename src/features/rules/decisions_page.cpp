@@ -16,6 +16,7 @@
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/handoff_sheets.h"
 #include "ui/kit/primary_button.h"
+#include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -89,6 +90,33 @@ private:
     }
 };
 
+// Holds the deck and the lines above the list in line with the list's rows:
+// 96 pixels to the sides on expanded windows, 16 otherwise.
+class RowAlignedBox : public QWidget {
+public:
+    RowAlignedBox()
+    {
+        _layout = new QVBoxLayout(this);
+        fit();
+    }
+    QVBoxLayout* column() const { return _layout; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        const int inset = ZoomScope::px(this, layout_breakpoint::isExpanded(this) ? 96 : 16);
+        _layout->setContentsMargins(inset, ZoomScope::px(this, 8), inset, 0);
+    }
+    QVBoxLayout* _layout;
+};
+
 } // namespace
 
 DecisionsPage::DecisionsPage(std::optional<QString> scope, RulesServices services, QWidget* parent)
@@ -99,9 +127,13 @@ DecisionsPage::DecisionsPage(std::optional<QString> scope, RulesServices service
     _vm = new DecisionsViewModel(std::move(scope), std::move(services), this);
 
     auto* content = new QWidget;
-    _column = new QVBoxLayout(content);
-    _column->setContentsMargins(0, 0, 0, 0);
+    auto* outerColumn = new QVBoxLayout(content);
+    outerColumn->setContentsMargins(0, 0, 0, 0);
+    outerColumn->setSpacing(0);
+    auto* top = new RowAlignedBox;
+    _column = top->column();
     _column->setSpacing(ZoomScope::px(this, 12));
+    outerColumn->addWidget(top);
 
     _cap = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary));
     _noMatch = new KitLabel({}, KitText::body, ink(&AppTheme::txtSecondary));
@@ -110,18 +142,20 @@ DecisionsPage::DecisionsPage(std::optional<QString> scope, RulesServices service
     _column->addWidget(_noMatch);
 
     _stack = new QStackedWidget;
-    auto* skeletonList = new QWidget;
-    auto* skeletonLayout = new QVBoxLayout(skeletonList);
+    auto* skeletonList = new RowAlignedBox;
+    QVBoxLayout* skeletonLayout = skeletonList->column();
     for (int i = 0; i < kSkeletonRows; ++i)
         skeletonLayout->addWidget(new ElegantRowSkeleton(2));
     skeletonLayout->addStretch();
     _skeleton = skeletonList;
-    _errorHolder = new QWidget;
-    new QVBoxLayout(_errorHolder);
-    _emptyHolder = new QWidget;
-    new QVBoxLayout(_emptyHolder);
+    auto* errorBox = new RowAlignedBox;
+    errorBox->column()->addStretch();
+    _errorHolder = errorBox;
+    auto* emptyBox = new RowAlignedBox;
+    emptyBox->column()->addStretch();
+    _emptyHolder = emptyBox;
     _navigator = new CenteredListView;
-    _navigator->setPadding(KitInsets { 0, 0, 0, 0 });
+    _navigator->setPadding(KitInsets { 16, 16, 16, 16 });
     _navigator->setBottomClearance(16 + 96);
     _stack->addWidget(_skeleton);
     _stack->addWidget(_errorHolder);
@@ -129,10 +163,11 @@ DecisionsPage::DecisionsPage(std::optional<QString> scope, RulesServices service
     _stack->addWidget(_navigator);
 
     _context = new ContextualListView(_stack, _vm->snapshotContent());
-    _column->addWidget(_context, 1);
+    outerColumn->addWidget(_context, 1);
 
     AppScaffoldOptions options;
     options.showBack = true;
+    options.fullBleed = true;
     options.introCard = decisionsIntro();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -261,7 +296,7 @@ void DecisionsPage::render()
             _error->deleteLater();
         auto* view = new FriendlyErrorView(errorContent(*s.error));
         connect(view, &FriendlyErrorView::retryRequested, _vm, &DecisionsViewModel::load);
-        _errorHolder->layout()->addWidget(view);
+        static_cast<QVBoxLayout*>(_errorHolder->layout())->insertWidget(0, view);
         _error = view;
         _stack->setCurrentWidget(_errorHolder);
         return;
@@ -286,7 +321,7 @@ void DecisionsPage::render()
             _empty = new ElegantEmptyState(
                 ElegantEmptyState::Content { _vm->emptyTitle(), _vm->emptyText(), KitIcon::workflow, {} },
                 action);
-            _emptyHolder->layout()->addWidget(_empty);
+            static_cast<QVBoxLayout*>(_emptyHolder->layout())->insertWidget(0, _empty);
         }
         _stack->setCurrentWidget(_emptyHolder);
         return;
