@@ -166,6 +166,48 @@ Json seedStreams()
     });
 }
 
+// Sources of every kind and status, and 110 YouTube channels (more than the
+// list's first 100).
+void appendGeneratedStreams(Json& streams)
+{
+    const auto add = [&streams](Json stream) {
+        if (!stream.contains("tags"))
+            stream["tags"] = Json::array();
+        if (!stream.contains("boundDecisions"))
+            stream["boundDecisions"] = Json::array();
+        streams.push_back(std::move(stream));
+    };
+    add(Json { { "id", "str-reddit" }, { "name", "Baking subreddit" }, { "provider", "reddit" },
+        { "source", "Breadit" }, { "kind", "POLL" }, { "status", "ACTIVE" }, { "cadenceMinutes", 1440 },
+        { "lastSampledAt", planningDaysAgo(2).toStdString() }, { "trackingBehavior", true },
+        { "boundDecisions", Json::array({ Json { { "id", "gen-4" }, { "summary", "Trend posts" } } }) } });
+    add(Json { { "id", "str-failed" }, { "name", "Supplier price feed" }, { "provider", "webhook_generic" },
+        { "source", "" }, { "kind", "WEBHOOK" }, { "status", "FAILED" },
+        { "lastError", "The sender stopped signing its messages." },
+        { "config", { { "webhookMode", "REALTIME" } } }, { "subjectId", "subj-rival" },
+        { "subjectName", "Crumb & Co" } });
+    add(Json { { "id", "str-clock" }, { "name", "Morning digest" }, { "provider", "news" }, { "source", "" },
+        { "kind", "CLOCK" }, { "status", "ACTIVE" },
+        { "description", "A short digest of the local news at 7." } });
+    add(Json { { "id", "str-push" }, { "name", "Shop camera" }, { "provider", "rtsp_camera" },
+        { "source", "front door" }, { "kind", "PUSH" }, { "status", "PAUSED" } });
+    add(Json { { "id", "str-manual" }, { "name", "Price list" }, { "provider", "manual_csv" },
+        { "source", "" }, { "kind", "MANUAL" }, { "status", "ACTIVE" },
+        { "tags", Json::array({ "prices", "suppliers" }) } });
+    add(Json { { "id", "str-archived" }, { "name", "Old blog" }, { "provider", "news" },
+        { "source", "old blog" }, { "kind", "POLL" }, { "status", "ARCHIVED" }, { "cadenceMinutes", 60 } });
+    add(Json { { "id", "str-stuck" }, { "name", "Locked feed" }, { "provider", "twitter" },
+        { "source", "@locked" }, { "kind", "POLL" }, { "status", "ACTIVE" }, { "cadenceMinutes", 45 } });
+    for (int i = 0; i < 110; ++i) {
+        add(Json { { "id", QStringLiteral("yt-%1").arg(i).toStdString() },
+            { "name", QStringLiteral("Baking channel %1").arg(i + 1).toStdString() },
+            { "provider", "youtube" }, { "source", QStringLiteral("channel-%1").arg(i + 1).toStdString() },
+            { "kind", "POLL" }, { "status", i % 9 == 4 ? "PAUSED" : "ACTIVE" },
+            { "cadenceMinutes", i % 2 ? 360 : 60 }, { "trackingBehavior", true },
+            { "lastSampledAt", i % 3 ? Json(planningDaysAgo(i % 12).toStdString()) : Json(nullptr) } });
+    }
+}
+
 Json seedGoals()
 {
     return Json::array({
@@ -382,6 +424,7 @@ void registerPlanningRoutes(StandInBackend& backend)
     store->list(QStringLiteral("decisions")) = seedDecisions();
     appendGeneratedDecisions(store->list(QStringLiteral("decisions")));
     store->list(QStringLiteral("streams")) = seedStreams();
+    appendGeneratedStreams(store->list(QStringLiteral("streams")));
     store->list(QStringLiteral("goals")) = seedGoals();
     store->list(QStringLiteral("strategies")) = seedStrategies();
     store->list(QStringLiteral("projects")) = seedProjects();
@@ -472,8 +515,13 @@ void registerPlanningRoutes(StandInBackend& backend)
                 continue;
             items.push_back(item);
         }
+        // The first `limit` of them (100 by default), with the whole count.
+        const int limit = queryInt(request, "limit", 100);
+        Json page = Json::array();
+        for (std::size_t i = 0; i < items.size() && i < std::size_t(limit); ++i)
+            page.push_back(items[i]);
         return StandInReply::json(
-            200, Json { { "status", "ok" }, { "data", { { "items", items }, { "total", items.size() } } } });
+            200, Json { { "status", "ok" }, { "data", { { "items", page }, { "total", items.size() } } } });
     });
     on("PATCH", QStringLiteral("/bios/input-streams/:id"),
         [owned](auto& caller, const StandInRequest& request) {
@@ -481,6 +529,10 @@ void registerPlanningRoutes(StandInBackend& backend)
                 = owned(caller, QStringLiteral("streams"), request.params.value(QStringLiteral("id")));
             if (!stream)
                 return notFound();
+            // One stream refuses every change, to show a failed pause or re-time.
+            if (request.params.value(QStringLiteral("id")) == u"str-stuck")
+                return StandInReply::json(
+                    500, Json { { "status", "error" }, { "message", "Stream is locked." } });
             const Json changes = request.json();
             for (const auto& [key, value] : changes.items())
                 (*stream)[key] = value;

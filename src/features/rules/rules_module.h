@@ -2,5 +2,6 @@
 
 #include "account_state/feature_module.h"
 
-// The standing rules pages: "/decisions" and "/decisions/:id".
+// The standing rules pages ("/decisions", "/decisions/:id") and the sources
+// page ("/input-streams").
 FeatureModule rulesModule();

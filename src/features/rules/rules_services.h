@@ -3,12 +3,15 @@
 #include "auth/navigation_context.h"
 #include "ui/kit/overlays/feature_presenter.h"
 
+#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class DioClient;
+class EntityRefreshBus;
 class QWidget;
 
 // The rules feature's seam. A default-constructed value uses the
@@ -27,6 +30,11 @@ struct RulesServices {
     std::function<void(QString seed)> seedComposer;
     // The current time; unset: the clock.
     std::function<QDateTime()> clock;
+    // The entity change counters; null: the application's.
+    EntityRefreshBus* refreshBus = nullptr;
+    // Asks how often to check a source, marking `current`; none when
+    // dismissed. Unset: nothing is chosen.
+    std::function<QCoro::Task<std::optional<int>>(int current)> chooseCadence;
 
     DioClient* http() const;
     void open(const QString& location) const;
@@ -34,4 +42,5 @@ struct RulesServices {
     bool may(const QString& key) const;
     void seed(const QString& text) const;
     QDateTime now() const;
+    EntityRefreshBus& bus() const;
 };

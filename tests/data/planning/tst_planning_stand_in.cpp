@@ -65,7 +65,10 @@ private Q_SLOTS:
         const InputStreamListResult streams
             = runTask(InputStreamRepository(&DioClient::instance())
                           .listStreams(std::nullopt, QStringLiteral("ACTIVE,PAUSED")));
-        QCOMPARE(streams.total, 2);
+        // Two hand-written sources, five more of other kinds and 110 channels;
+        // the first 100 travel.
+        QCOMPARE(streams.total, 117);
+        QCOMPARE(streams.items.size(), 100);
         QCOMPARE(streams.items.at(1).name, QStringLiteral("instagram: @olivias_bakery"));
         QCOMPARE(streams.items.at(1).aggregationWindowMinutes, 15);
         QVERIFY(runTask(InputStreamRepository(&DioClient::instance()).pauseStream(QStringLiteral("str-1"))));
