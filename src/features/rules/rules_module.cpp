@@ -3,6 +3,7 @@
 #include "features/rules/decision_detail_page.h"
 #include "features/rules/decisions_page.h"
 #include "features/rules/sources_page.h"
+#include "features/rules/subjects_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
 
@@ -20,6 +21,8 @@ FeatureModule rulesModule()
         RouteRegistry::setPage(QStringLiteral("/decisions/:id"), [](const RouteState& state) -> QWidget* {
             return new DecisionDetailPage(state.pathParameters.value(QStringLiteral("id")));
         });
+        RouteRegistry::setPage(
+            QStringLiteral("/subjects"), [](const RouteState&) -> QWidget* { return new SubjectsPage; });
         RouteRegistry::setPage(QStringLiteral("/input-streams"), [](const RouteState& state) -> QWidget* {
             return new SourcesPage(
                 state.queryValue(QStringLiteral("provider")), state.queryValue(QStringLiteral("health")));

@@ -111,7 +111,8 @@ private Q_SLOTS:
         QCOMPARE(runTask(NoteRepository(&DioClient::instance()).getNotes({ 1, 20 })).items.size(), 2);
         QCOMPARE(runTask(NoteRepository(&DioClient::instance()).listPlaybookLibrary()).size(), 1);
 
-        QCOMPARE(runTask(SubjectRepository(&DioClient::instance()).listSubjects()).size(), 2);
+        QCOMPARE(runTask(SubjectRepository(&DioClient::instance()).listSubjects()).size(),
+            12); // one of each category
     }
 
     void theOwnerAddsFromTheLibrariesAndChangesItems()
@@ -154,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(runTask(GoalService(&DioClient::instance()).listGoals()).size(), 1);
         QVERIFY(runTask(DecisionRepository(&DioClient::instance()).deleteDecision(QStringLiteral("dec-3"))));
         QVERIFY(runTask(SubjectRepository(&DioClient::instance()).stopWatching(QStringLiteral("subj-2"))));
-        QCOMPARE(runTask(SubjectRepository(&DioClient::instance()).listSubjects()).size(), 1);
+        QCOMPARE(runTask(SubjectRepository(&DioClient::instance()).listSubjects()).size(), 11);
     }
 
     void anotherAccountSeesNone()
