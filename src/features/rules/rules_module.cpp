@@ -4,6 +4,7 @@
 #include "features/rules/decisions_page.h"
 #include "features/rules/sources_page.h"
 #include "features/rules/subjects_page.h"
+#include "features/rules/world_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
 
@@ -21,6 +22,8 @@ FeatureModule rulesModule()
         RouteRegistry::setPage(QStringLiteral("/decisions/:id"), [](const RouteState& state) -> QWidget* {
             return new DecisionDetailPage(state.pathParameters.value(QStringLiteral("id")));
         });
+        RouteRegistry::setPage(QStringLiteral("/rest-of-the-world"),
+            [](const RouteState&) -> QWidget* { return new WorldPage; });
         RouteRegistry::setPage(
             QStringLiteral("/subjects"), [](const RouteState&) -> QWidget* { return new SubjectsPage; });
         RouteRegistry::setPage(QStringLiteral("/input-streams"), [](const RouteState& state) -> QWidget* {
