@@ -186,31 +186,23 @@ DecisionsPage::DecisionsPage(std::optional<QString> scope, RulesServices service
     _vm->load();
 }
 
-void DecisionsPage::rebuildDeck()
+QList<DeckStat> DecisionsPage::deckStats() const
+{
+    const DecisionsViewModel::Counts counts = _vm->counts();
+    QList<DeckStat> stats;
+    stats << DeckStat { QString::number(counts.actForYou), QStringLiteral("act for you"),
+        AppTheme::successClr(this), {} };
+    stats << DeckStat { QString::number(counts.keepWatch), QStringLiteral("keep watch"), {}, {} };
+    stats << DeckStat { QString::number(counts.filterOut), QStringLiteral("filter out noise"), {}, {} };
+    if (counts.paused > 0)
+        stats << DeckStat { QString::number(counts.paused), QStringLiteral("paused"),
+            AppTheme::warningClr(this), {} };
+    return stats;
+}
+
+QList<ListControlsDropdown> DecisionsPage::deckFilters() const
 {
     const DecisionsState& s = _vm->state();
-    const DecisionsViewModel::Counts counts = _vm->counts();
-    const QString key = QStringList { QString::number(counts.actForYou), QString::number(counts.keepWatch),
-        QString::number(counts.filterOut), QString::number(counts.paused), s.statusFilter.value_or(QString()),
-        s.scopeFilter.value_or(QString()), QString::number(s.autoSendOnly), QString::number(s.mayManage) }
-                            .join(u'|');
-    if (_deck && key == _deckKey)
-        return;
-    _deckKey = key;
-
-    ElegantCommandDeck::Settings settings;
-    settings.stats << DeckStat { QString::number(counts.actForYou), QStringLiteral("act for you"),
-        AppTheme::successClr(this), {} };
-    settings.stats << DeckStat { QString::number(counts.keepWatch), QStringLiteral("keep watch"), {}, {} };
-    settings.stats << DeckStat { QString::number(counts.filterOut), QStringLiteral("filter out noise"), {},
-        {} };
-    if (counts.paused > 0)
-        settings.stats << DeckStat { QString::number(counts.paused), QStringLiteral("paused"),
-            AppTheme::warningClr(this), {} };
-    settings.searchController = _search;
-    settings.searchHint = QStringLiteral("Search your rules");
-    settings.inlineSearch = true;
-
     QPointer<DecisionsViewModel> vm(_vm);
     ListControlsDropdown status;
     status.label = rule_filters::statusFilterLabel(s.statusFilter);
@@ -249,7 +241,45 @@ void DecisionsPage::rebuildDeck()
         if (vm)
             vm->setAutoSendOnly(value.toBool());
     };
-    settings.filters << status << place << autoSend;
+    return { status, place, autoSend };
+}
+
+void DecisionsPage::rebuildDeck()
+{
+    const DecisionsState& s = _vm->state();
+    // Counts and filters change in place; the deck is built again only when
+    // its buttons or the window's layout change.
+    const QString key = QString::number(s.mayManage) + QString::number(layout_breakpoint::isExpanded(this));
+    const QList<DeckStat> stats = deckStats();
+    QStringList statKey;
+    for (const DeckStat& stat : stats)
+        statKey << stat.value;
+    QStringList filterKey;
+    for (const ListControlsDropdown& filter : deckFilters())
+        filterKey << filter.label;
+    if (_deck && key == _deckKey) {
+        if (statKey != _statKey) {
+            _statKey = statKey;
+            _deck->setStats(stats);
+        }
+        if (filterKey != _filterKey) {
+            _filterKey = filterKey;
+            if (ElegantListControls* panel = _deck->filterPanel())
+                panel->setFilters(deckFilters());
+        }
+        _deck->setFiltersActive(_vm->filterSet());
+        return;
+    }
+    _deckKey = key;
+    _statKey = statKey;
+    _filterKey = filterKey;
+
+    ElegantCommandDeck::Settings settings;
+    settings.stats = stats;
+    settings.searchController = _search;
+    settings.searchHint = QStringLiteral("Search your rules");
+    settings.inlineSearch = true;
+    settings.filters = deckFilters();
     settings.filtersActive = _vm->filterSet();
     QPointer<DecisionsPage> self(this);
     settings.actions << DeckIconAction { KitIcon::shield, QStringLiteral("What I'll never send on my own"),
@@ -271,6 +301,15 @@ void DecisionsPage::rebuildDeck()
         _column->insertWidget(0, deck);
     }
     _deck = deck;
+}
+
+void DecisionsPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (_deck
+        && _deckKey
+            != QString::number(_vm->state().mayManage) + QString::number(layout_breakpoint::isExpanded(this)))
+        render();
 }
 
 void DecisionsPage::render()

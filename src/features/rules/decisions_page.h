@@ -10,6 +10,7 @@
 class CenteredListView;
 class ContextualListView;
 #include "ui/kit/elegant_command_deck.h"
+#include "ui/kit/elegant_list_controls.h"
 class KitLabel;
 class KitTextController;
 class QStackedWidget;
@@ -42,9 +43,14 @@ public:
     };
     const QList<Entry>& entries() const { return _entries; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void render();
     void rebuildDeck();
+    QList<DeckStat> deckStats() const;
+    QList<ListControlsDropdown> deckFilters() const;
     QWidget* buildEntry(int index);
 
     KitTextController* _search;
@@ -52,6 +58,8 @@ private:
     QVBoxLayout* _column = nullptr;
     QPointer<ElegantCommandDeck> _deck;
     QString _deckKey;
+    QStringList _statKey;
+    QStringList _filterKey;
     KitLabel* _cap = nullptr;
     KitLabel* _noMatch = nullptr;
     QStackedWidget* _stack = nullptr;
