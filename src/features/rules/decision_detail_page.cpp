@@ -178,7 +178,8 @@ void DecisionDetailPage::build()
 
     heroLayout->addWidget(new ElegantDivider);
     auto* scopeHeader = new QHBoxLayout;
-    scopeHeader->addWidget(new ElegantSectionLabel(QStringLiteral("Where this applies")), 1);
+    scopeHeader->addWidget(
+        new ElegantSectionLabel(QStringLiteral("Where this applies")), 1, Qt::AlignVCenter);
     _scopeEdit = new CleanButton(QStringLiteral("Edit"), CleanButtonVariant::ghost);
     _scopeEdit->setIcon(KitIcon::pencil);
     connect(_scopeEdit, &CleanButton::activated, this, &DecisionDetailPage::openScopePicker);
@@ -359,7 +360,7 @@ void DecisionDetailPage::renderActions(const Decision& rule)
         return;
     }
     auto* header = new QHBoxLayout;
-    header->addWidget(new ElegantSectionLabel(QStringLiteral("What I'll do")), 1);
+    header->addWidget(new ElegantSectionLabel(QStringLiteral("What I'll do")), 1, Qt::AlignVCenter);
     if (manage && !rule.actions.isEmpty()) {
         auto* add = new CleanButton(QStringLiteral("Add another"), CleanButtonVariant::ghost);
         add->setIcon(KitIcon::plus);
@@ -455,6 +456,7 @@ void DecisionDetailPage::renderExecutions()
         if (i > 0)
             _executions->addWidget(new ElegantDivider);
         auto* row = new QHBoxLayout;
+        row->setSpacing(ZoomScope::px(this, 10));
         row->addWidget(new KitLabel(e.type == DecisionExecutionType::draft ? QStringLiteral("\u270D")
                                                                            : QStringLiteral("\u2709"),
                            KitText::body, ink(&AppTheme::txtSecondary)),

@@ -16,6 +16,7 @@
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/handoff_sheets.h"
 #include "ui/kit/primary_button.h"
+#include "ui/style/follow_theme.h"
 #include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
@@ -182,6 +183,12 @@ DecisionsPage::DecisionsPage(std::optional<QString> scope, RulesServices service
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, _vm, &DecisionsViewModel::load);
     }
+    // The deck takes its colours when it is built: build it again with the theme.
+    followTheme(this, [this] {
+        _deckKey.clear();
+        if (_deck)
+            render();
+    });
     render();
     _vm->load();
 }

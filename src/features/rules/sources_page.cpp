@@ -76,6 +76,7 @@ SourcesPage::SourcesPage(std::optional<QString> provider, std::optional<QString>
     ElegantListControls::Settings bar;
     bar.searchController = _search;
     bar.searchHint = QStringLiteral("Search what I watch");
+    bar.wideBreakpoint = 480;
     auto* watch = new PrimaryButton(QStringLiteral("Watch a new source"));
     connect(watch, &PrimaryButton::activated, _vm, &SourcesViewModel::addSource);
     bar.primaryAction = watch;
@@ -210,18 +211,20 @@ QWidget* SourcesPage::buildRow(int index)
     card->setTappable(true);
     card->setAccessibleName(source_wording::rowTitle(row, _vm->hasProvider()));
     auto* line = new QHBoxLayout;
-    line->addWidget(new ElegantToneChip(
-        source_wording::statusLabel(row.status), sourceTone(source_wording::statusTone(row.status))));
+    line->setSpacing(ZoomScope::px(this, 10));
+    line->addWidget(new ElegantToneChip(source_wording::statusLabel(row.status),
+                        sourceTone(source_wording::statusTone(row.status))),
+        0, Qt::AlignVCenter);
     auto* title = new KitLabel(source_wording::rowTitle(row, _vm->hasProvider()), KitText::subtitle);
     title->setMaxLines(1);
     if (row.status == InputStreamRowStatus::paused)
         title->setInk(ink(&AppTheme::txtPrimary, 0.55));
-    line->addWidget(title, 2);
+    line->addWidget(title, 2, Qt::AlignVCenter);
     if (wide) {
         auto* meta
             = new KitLabel(source_wording::metaLine(row, now), KitText::small, ink(&AppTheme::txtSecondary));
         meta->setMaxLines(1);
-        line->addWidget(meta, 2);
+        line->addWidget(meta, 2, Qt::AlignVCenter);
     }
     auto* manage = new ElegantIconButton(KitIcon::ellipsis, QStringLiteral("Manage"));
     QPointer<ElegantIconButton> anchor(manage);
