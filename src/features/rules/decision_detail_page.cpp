@@ -55,6 +55,18 @@ ElegantCard* card()
 
 enum class RowMenu { edit, moveUp, moveDown, remove };
 
+// The status and scope buttons: 32 pixels high, a 14-pixel spinner.
+CleanButtonStyle compactButton()
+{
+    CleanButtonStyle style;
+    style.padding = KitInsets::symmetric(12, 7);
+    style.label = TextSpec { 13, 600, 0.2, 1.2 };
+    style.iconSize = 14;
+    style.iconGap = 6;
+    style.spinnerSize = 14;
+    return style;
+}
+
 } // namespace
 
 DecisionDetailPage::DecisionDetailPage(QString ruleId, RulesServices services, QWidget* parent)
@@ -136,7 +148,8 @@ void DecisionDetailPage::build()
     _statusChip = new ElegantToneChip(QStringLiteral("Active"), ElegantTone::success);
     statusRow->addWidget(_statusChip);
     statusRow->addStretch();
-    _statusButton = new CleanButton(QStringLiteral("Pause"), CleanButtonVariant::outline);
+    _statusButton
+        = new CleanButton(QStringLiteral("Pause"), CleanButtonVariant::outline, nullptr, compactButton());
     connect(_statusButton, &CleanButton::activated, _editor, &RuleEditor::toggleStatus);
     statusRow->addWidget(_statusButton);
     heroLayout->addLayout(statusRow);
@@ -180,7 +193,7 @@ void DecisionDetailPage::build()
     auto* scopeHeader = new QHBoxLayout;
     scopeHeader->addWidget(
         new ElegantSectionLabel(QStringLiteral("Where this applies")), 1, Qt::AlignVCenter);
-    _scopeEdit = new CleanButton(QStringLiteral("Edit"), CleanButtonVariant::ghost);
+    _scopeEdit = new CleanButton(QStringLiteral("Edit"), CleanButtonVariant::ghost, nullptr, compactButton());
     _scopeEdit->setIcon(KitIcon::pencil);
     connect(_scopeEdit, &CleanButton::activated, this, &DecisionDetailPage::openScopePicker);
     scopeHeader->addWidget(_scopeEdit);
