@@ -64,9 +64,13 @@ QCoro::Task<> ClientInterceptor::onRequest(HttpRequest& request)
     if (!request.repeatedAfterRefresh)
         request.sessionEpoch = _client.tokenRefresh().sessionEpoch();
 
-    co_await FileLogger::log(QStringLiteral("[REQUEST] ") + QString::fromLatin1(request.method)
-        + QLatin1Char(' ') + request_log::address(request.url, serviceHost)
-        + request_log::bodyPart(request.body));
+    // The families that carry the leader's own words log no body (GCC 12:
+    // the line is built before the await, without a conditional in it).
+    QString requestLine = QStringLiteral("[REQUEST] ") + QString::fromLatin1(request.method)
+        + QLatin1Char(' ') + request_log::address(request.url, serviceHost);
+    if (!request_log::keepsBodiesOut(request.path))
+        requestLine += request_log::bodyPart(request.body);
+    co_await FileLogger::log(requestLine);
 
     // Tokens and acting-for headers go only to the service hosts.
     if (!request.options.skipAuthInterceptor && serviceHost) {
@@ -135,16 +139,28 @@ QCoro::Task<std::optional<HttpResponse>> ClientInterceptor::onError(
     QPointer<DioClient> client(&_client);
     const bool serviceHost = DioClient::isServiceHost(request.url);
     const QString status = statusText(error);
-    // Without an answer the failure's own text says what happened.
-    const QString body = error.response() ? request_log::responseBody(&*error.response())
-        : error.detail().isEmpty()        ? QStringLiteral("null")
-                                          : error.detail();
+    // Without an answer the failure's own text says what happened; the
+    // families that carry the leader's own words log none.
+    QString body;
+    if (!request_log::keepsBodiesOut(request.path)) {
+        if (error.response())
+            body = request_log::responseBody(&*error.response());
+        else if (error.detail().isEmpty())
+            body = QStringLiteral("null");
+        else
+            body = error.detail();
+    }
     const QString method = QString::fromLatin1(request.method);
-    debugPrint(QStringLiteral("[DioClient] ERROR ") + status + QLatin1Char(' ') + method + QLatin1Char(' ')
-        + request_log::path(request.path, serviceHost) + QStringLiteral(": ") + body);
-    co_await FileLogger::log(QStringLiteral("[ERROR] ") + method + QLatin1Char(' ')
-        + request_log::address(request.url, serviceHost) + QStringLiteral(": ") + status + QLatin1Char(' ')
-        + body);
+    QString debugLine = QStringLiteral("[DioClient] ERROR ") + status + QLatin1Char(' ') + method
+        + QLatin1Char(' ') + request_log::path(request.path, serviceHost);
+    QString fileLine = QStringLiteral("[ERROR] ") + method + QLatin1Char(' ')
+        + request_log::address(request.url, serviceHost) + QStringLiteral(": ") + status;
+    if (!body.isEmpty()) {
+        debugLine += QStringLiteral(": ") + body;
+        fileLine += QLatin1Char(' ') + body;
+    }
+    debugPrint(debugLine);
+    co_await FileLogger::log(fileLine);
     if (!client)
         co_return std::nullopt;
 

@@ -31,6 +31,18 @@ bool isTextual(const QByteArray& contentType)
 
 namespace request_log {
 
+bool keepsBodiesOut(const QString& path)
+{
+    static const QLatin1String prefixes[] = { QLatin1String("/decisions"), QLatin1String("/sequences") };
+    const QString p = path.startsWith(u'/') ? path : QUrl(path).path();
+    for (const QLatin1String& prefix : prefixes) {
+        if (p.startsWith(prefix)
+            && (p.size() == prefix.size() || p.at(prefix.size()) == u'/' || p.at(prefix.size()) == u'?'))
+            return true;
+    }
+    return false;
+}
+
 QString address(const QUrl& url, bool serviceHost)
 {
     if (!serviceHost)

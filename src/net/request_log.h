@@ -22,6 +22,13 @@ QString address(const QUrl& url, bool serviceHost);
 // A path as the caller passed it (relative or absolute), written the same way.
 QString path(const QString& path, bool serviceHost);
 
+// Whether a request's and its answer's bodies stay out of the logs: the
+// families whose bodies carry the leader's own words (standing rules'
+// conditions, follow-up plans' drafts), by path prefix ("/decisions",
+// "/sequences"); their lines carry the method, the path and the status only.
+// `path` is relative or absolute.
+bool keepsBodiesOut(const QString& path);
+
 // " [Data: <redacted body>]", cut to maxBodyChars with "..." after the cut;
 // empty for a request without a body.
 QString bodyPart(const RequestBody& body);

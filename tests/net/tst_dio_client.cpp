@@ -1,6 +1,7 @@
 #include "config/brand_config.h"
 #include "logging/log_redaction.h"
 #include "net/http_stream.h"
+#include "net/request_log.h"
 #include "net_fixture.h"
 #include "test_environment.h"
 
@@ -328,6 +329,41 @@ private Q_SLOTS:
         const QString expected = cut ? QStringLiteral(" [Data: ") + a200 + QStringLiteral("...]")
                                      : QStringLiteral(" [Data: ") + a200 + QStringLiteral("]");
         QVERIFY2(log.contains(QStringLiteral("/notes") + expected), qPrintable(log));
+    }
+
+    // Rule conditions and plan drafts stay out of the logs: their lines
+    // keep the method, the path and the status.
+    void leadersWordsStayOutOfTheLog()
+    {
+        const QString words = QStringLiteral("When my ex-partner writes, tell me");
+        _f->api.onJson(
+            "PUT", "/decisions/r1", 200, Json { { "data", { { "condition", json::toStd(words) } } } });
+        _f->api.onJson("POST", "/sequences/s1/steps", 422, Json { { "message", json::toStd(words) } });
+        _f->api.onJson("POST", "/decisionsx", 200, Json::object());
+        runTask(
+            _f->client->put(QStringLiteral("/decisions/r1"), Json { { "condition", json::toStd(words) } }));
+        QVERIFY(failureOf(_f->client->post(
+            QStringLiteral("/sequences/s1/steps"), Json { { "brief", json::toStd(words) } })));
+        runTask(_f->client->post(QStringLiteral("/decisionsx"), Json { { "note", "kept" } }));
+        const QString log = NetFixture::fileLog();
+        const QString debug = _f->debugLines.join(QLatin1Char('\n'));
+        QVERIFY2(!log.contains(words), qPrintable(log));
+        QVERIFY2(!debug.contains(words), qPrintable(debug));
+        const QString base = _f->api.url().toString();
+        QVERIFY2(log.contains(QStringLiteral("[REQUEST] PUT ") + base + QStringLiteral("/decisions/r1")),
+            qPrintable(log));
+        QVERIFY2(
+            log.contains(QStringLiteral("[RESPONSE] PUT ") + base + QStringLiteral("/decisions/r1 - 200")),
+            qPrintable(log));
+        QVERIFY2(
+            log.contains(QStringLiteral("[ERROR] POST ") + base + QStringLiteral("/sequences/s1/steps: 422")),
+            qPrintable(log));
+        // A path that only starts with the same letters keeps its body.
+        QVERIFY2(log.contains(QStringLiteral("/decisionsx [Data: ")), qPrintable(log));
+        QVERIFY(request_log::keepsBodiesOut(QStringLiteral("/decisions")));
+        QVERIFY(request_log::keepsBodiesOut(QStringLiteral("/decisions?page=1")));
+        QVERIFY(request_log::keepsBodiesOut(base + QStringLiteral("/sequences/library/t/import")));
+        QVERIFY(!request_log::keepsBodiesOut(QStringLiteral("/notes/decisions")));
     }
 
     void responseAndErrorAreLogged()

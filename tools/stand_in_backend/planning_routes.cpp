@@ -87,6 +87,69 @@ Json seedDecisions()
     });
 }
 
+// About 130 more rules for the owner: every kind (acting, watching,
+// filtering), every status, vendor, subject, unknown and mixed-layer tags,
+// some that fired and long conditions.
+void appendGeneratedDecisions(Json& rules)
+{
+    const char* const statuses[] = { "ACTIVE", "ACTIVE", "ACTIVE", "PAUSED", "COMPLETED", "ARCHIVED" };
+    const char* const origins[] = { "MANUAL", "TOLMEN_AUTHORING", "RELEVANCE_PROMPT", "MIGRATION" };
+    const QList<QStringList> scopes {
+        {},
+        { QStringLiteral("pipeline:messaging") },
+        { QStringLiteral("pipeline:messaging"), QStringLiteral("provider:whatsapp") },
+        { QStringLiteral("pipeline:engagement"), QStringLiteral("provider:twitter"),
+            QStringLiteral("provider:linkedin") },
+        { QStringLiteral("news.layer3") },
+        { QStringLiteral("youtube.layer3"), QStringLiteral("reddit.layer3") },
+        { QStringLiteral("twitter.layer2") },
+        { QStringLiteral("twitter.layer2"), QStringLiteral("news.layer3") },
+        { QStringLiteral("content.layer3") },
+        { QStringLiteral("provider:razorpay") },
+        { QStringLiteral("provider:shopify"), QStringLiteral("provider:zoho_books") },
+        { QStringLiteral("subject:subj-rival"), QStringLiteral("subject:subj-self") },
+        { QStringLiteral("tag:vip"), QStringLiteral("foo.layer3") },
+        { QStringLiteral("pipeline:messaging"), QStringLiteral("meta-ads.layer3"),
+            QStringLiteral("subject:subj-rival") },
+    };
+    const char* const topics[] = { "a customer asks about delivery times", "a supplier raises prices",
+        "a review mentions the sourdough", "someone asks for a custom cake quote",
+        "a competitor posts a discount", "an invoice is overdue by a week", "a news story names our street",
+        "a payment fails twice", "a wholesale buyer gets in touch", "a post about gluten-free bread trends" };
+    for (int i = 0; i < 130; ++i) {
+        const QStringList& scope = scopes[i % scopes.size()];
+        Json boundTo = Json::array();
+        for (const QString& tag : scope)
+            boundTo.push_back(tag.toStdString());
+        Json actions = Json::array();
+        const int actionCount = (i % 5 == 0) ? 0 : (i % 3) + 1;
+        for (int a = 0; a < actionCount; ++a) {
+            Json action { { "id", QStringLiteral("gen-%1-a%2").arg(i).arg(a).toStdString() },
+                { "prose", QStringLiteral("Step %1: draft a short, friendly note").arg(a + 1).toStdString() },
+                { "relevanceScore", 3 + (i + a) % 8 }, { "sortOrder", a } };
+            if ((i + a) % 4 != 3)
+                action["requiresApproval"] = (i + a) % 3 != 0;
+            actions.push_back(action);
+        }
+        QString condition = QStringLiteral("When %1").arg(QString::fromLatin1(topics[i % 10]));
+        if (i % 17 == 0)
+            condition
+                += QStringLiteral(", and it comes from someone we have worked with before, and it arrives "
+                                  "outside opening hours, tell me before anyone else replies");
+        const bool fired = i % 4 == 1;
+        rules.push_back(
+            Json { { "id", QStringLiteral("gen-%1").arg(i).toStdString() }, { "userId", kPlanningOwnerId },
+                { "condition", condition.toStdString() }, { "action", "" }, { "description", "" },
+                { "status", statuses[i % 6] }, { "priority", i % 7 == 0 ? "URGENT" : "MEDIUM" },
+                { "relevanceScore", i % 13 }, { "triggerCount", fired ? 1 + i % 9 : 0 },
+                { "lastTriggeredAt", fired ? Json(planningDaysAgo(i % 40).toStdString()) : Json(nullptr) },
+                { "createdAt", planningDaysAgo(10 + i % 50).toStdString() },
+                { "updatedAt", planningDaysAgo(i % 10).toStdString() }, { "deletedAt", nullptr },
+                { "actions", actions }, { "alertsOperator", i % 3 != 0 }, { "origin", origins[i % 4] },
+                { "boundTo", boundTo } });
+    }
+}
+
 Json seedStreams()
 {
     return Json::array({
@@ -101,6 +164,48 @@ Json seedStreams()
             { "config", { { "webhookMode", "AGGREGATED" }, { "aggregationWindowMinutes", 15 } } },
             { "tags", Json::array({ "social" }) }, { "boundDecisions", Json::array() } },
     });
+}
+
+// Sources of every kind and status, and 110 YouTube channels (more than the
+// list's first 100).
+void appendGeneratedStreams(Json& streams)
+{
+    const auto add = [&streams](Json stream) {
+        if (!stream.contains("tags"))
+            stream["tags"] = Json::array();
+        if (!stream.contains("boundDecisions"))
+            stream["boundDecisions"] = Json::array();
+        streams.push_back(std::move(stream));
+    };
+    add(Json { { "id", "str-reddit" }, { "name", "Baking subreddit" }, { "provider", "reddit" },
+        { "source", "Breadit" }, { "kind", "POLL" }, { "status", "ACTIVE" }, { "cadenceMinutes", 1440 },
+        { "lastSampledAt", planningDaysAgo(2).toStdString() }, { "trackingBehavior", true },
+        { "boundDecisions", Json::array({ Json { { "id", "gen-4" }, { "summary", "Trend posts" } } }) } });
+    add(Json { { "id", "str-failed" }, { "name", "Supplier price feed" }, { "provider", "webhook_generic" },
+        { "source", "" }, { "kind", "WEBHOOK" }, { "status", "FAILED" },
+        { "lastError", "The sender stopped signing its messages." },
+        { "config", { { "webhookMode", "REALTIME" } } }, { "subjectId", "subj-rival" },
+        { "subjectName", "Crumb & Co" } });
+    add(Json { { "id", "str-clock" }, { "name", "Morning digest" }, { "provider", "news" }, { "source", "" },
+        { "kind", "CLOCK" }, { "status", "ACTIVE" },
+        { "description", "A short digest of the local news at 7." } });
+    add(Json { { "id", "str-push" }, { "name", "Shop camera" }, { "provider", "rtsp_camera" },
+        { "source", "front door" }, { "kind", "PUSH" }, { "status", "PAUSED" } });
+    add(Json { { "id", "str-manual" }, { "name", "Price list" }, { "provider", "manual_csv" },
+        { "source", "" }, { "kind", "MANUAL" }, { "status", "ACTIVE" },
+        { "tags", Json::array({ "prices", "suppliers" }) } });
+    add(Json { { "id", "str-archived" }, { "name", "Old blog" }, { "provider", "news" },
+        { "source", "old blog" }, { "kind", "POLL" }, { "status", "ARCHIVED" }, { "cadenceMinutes", 60 } });
+    add(Json { { "id", "str-stuck" }, { "name", "Locked feed" }, { "provider", "twitter" },
+        { "source", "@locked" }, { "kind", "POLL" }, { "status", "ACTIVE" }, { "cadenceMinutes", 45 } });
+    for (int i = 0; i < 110; ++i) {
+        add(Json { { "id", QStringLiteral("yt-%1").arg(i).toStdString() },
+            { "name", QStringLiteral("Baking channel %1").arg(i + 1).toStdString() },
+            { "provider", "youtube" }, { "source", QStringLiteral("channel-%1").arg(i + 1).toStdString() },
+            { "kind", "POLL" }, { "status", i % 9 == 4 ? "PAUSED" : "ACTIVE" },
+            { "cadenceMinutes", i % 2 ? 360 : 60 }, { "trackingBehavior", true },
+            { "lastSampledAt", i % 3 ? Json(planningDaysAgo(i % 12).toStdString()) : Json(nullptr) } });
+    }
 }
 
 Json seedGoals()
@@ -231,6 +336,31 @@ Json seedSubjects()
             { "aliases", Json::array({ "the bakery" }) } },
         Json { { "id", "subj-2" }, { "name", "Crumb & Co" }, { "category", "ORGANIZATION" },
             { "aliases", Json::array() } },
+        Json { { "id", "subj-person" }, { "name", "Maya Chen" }, { "category", "PERSON" },
+            { "aliases", Json::array({ "Maya", "M. Chen", "the food critic at the Evening Post" }) },
+            { "canonicalId", "wiki:Q-maya-chen" },
+            { "metadata", { { "role", "Food critic" }, { "city", "Leeds" } } } },
+        Json { { "id", "subj-phenomenon" }, { "name", "Flour shortage" }, { "category", "PHENOMENON" },
+            { "aliases",
+                Json::array({ "wheat supply crunch", "the 2026 flour squeeze", "rising grain prices",
+                    "bread flour rationing at wholesalers" }) } },
+        Json { { "id", "subj-event" }, { "name", "Leeds Food Festival" }, { "category", "EVENT" },
+            { "aliases", Json::array() },
+            { "metadata", { { "when", "June" }, { "blank", " " }, { "none", nullptr } } } },
+        Json { { "id", "subj-region" }, { "name", "Kirkgate" }, { "category", "REGION" },
+            { "aliases", Json::array() } },
+        Json { { "id", "subj-topic" }, { "name", "sourdough" }, { "category", "TOPIC" },
+            { "aliases", Json::array() } },
+        Json { { "id", "subj-outlet" }, { "name", "Evening Post" }, { "category", "media_outlet" },
+            { "aliases", Json::array({ "the Post" }) } },
+        Json { { "id", "subj-workflow" }, { "name", "Wholesale orders" }, { "category", "WORKFLOW" },
+            { "aliases", Json::array() } },
+        Json { { "id", "subj-cohort" }, { "name", "Weekend regulars" }, { "category", "COHORT" },
+            { "aliases", Json::array() } },
+        Json { { "id", "subj-area" }, { "name", "Catering" }, { "category", "AREA" },
+            { "aliases", Json::array() } },
+        Json { { "id", "subj-other" }, { "name", "" }, { "category", "SOMETHING_NEW" },
+            { "aliases", Json::array() } },
     });
 }
 
@@ -289,6 +419,26 @@ StandInReply notFound()
     return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("Not found"));
 }
 
+// A member acting for the owner (the acting-for header naming the owner, a
+// membership of the owner's team) is answered with the owner's items.
+void actAsOwnerWhenActingForThem(
+    StandInBackend& backend, StandInBackend::Caller& caller, const StandInRequest& request)
+{
+    if (!caller.account || caller.account->id == QLatin1String(kPlanningOwnerId)
+        || request.header("X-Tarvenix-Effected-Id") != QByteArray(kPlanningOwnerId))
+        return;
+    const Json* memberships = json::find(caller.account->sessionContext, "teamMemberships");
+    if (!memberships || !memberships->is_array())
+        return;
+    for (const Json& membership : *memberships) {
+        if (membership.value("leaderId", std::string()) == kPlanningOwnerId) {
+            if (StandInAccount* owner = backend.accounts().byId(QString::fromLatin1(kPlanningOwnerId)))
+                caller.account = owner;
+            return;
+        }
+    }
+}
+
 using PlanningHandler = std::function<StandInReply(StandInBackend::Caller&, const StandInRequest&)>;
 
 } // namespace
@@ -297,7 +447,9 @@ void registerPlanningRoutes(StandInBackend& backend)
 {
     auto store = std::make_shared<PlanningStore>();
     store->list(QStringLiteral("decisions")) = seedDecisions();
+    appendGeneratedDecisions(store->list(QStringLiteral("decisions")));
     store->list(QStringLiteral("streams")) = seedStreams();
+    appendGeneratedStreams(store->list(QStringLiteral("streams")));
     store->list(QStringLiteral("goals")) = seedGoals();
     store->list(QStringLiteral("strategies")) = seedStrategies();
     store->list(QStringLiteral("projects")) = seedProjects();
@@ -314,6 +466,7 @@ void registerPlanningRoutes(StandInBackend& backend)
                   StandInBackend::Caller caller = backend.authenticate(request);
                   if (caller.refusal)
                       return *caller.refusal;
+                  actAsOwnerWhenActingForThem(backend, caller, request);
                   return handler(caller, request);
               });
           };
@@ -339,7 +492,12 @@ void registerPlanningRoutes(StandInBackend& backend)
             return success(Json { { "items",
                 Json::array(
                     { Json { { "id", "ex-1" }, { "type", "DRAFT" }, { "summary", "Drafted a refund reply" },
-                        { "status", "approved" }, { "createdAt", planningDaysAgo(1).toStdString() } } }) } });
+                          { "status", "approved" }, { "createdAt", planningDaysAgo(1).toStdString() } },
+                        Json { { "id", "ex-2" }, { "type", "CONVERSATION" }, { "summary", "" },
+                            { "status", "" }, { "createdAt", planningNow().toStdString() } },
+                        Json { { "id", "ex-3" }, { "type", "CONVERSATION" },
+                            { "summary", "Told you about a late delivery" }, { "status", "sent" },
+                            { "createdAt", planningDaysAgo(9).toStdString() } } }) } });
         });
     on("GET", QStringLiteral("/decisions/:id"), [owned](auto& caller, const StandInRequest& request) {
         const Json* rule
@@ -351,6 +509,11 @@ void registerPlanningRoutes(StandInBackend& backend)
         if (!rule)
             return notFound();
         const Json changes = request.json();
+        // A condition with the word "refuse" in it is refused, to show a failed save.
+        if (QString::fromStdString(changes.value("condition", std::string()))
+                .contains(u"refuse", Qt::CaseInsensitive))
+            return StandInReply::json(
+                422, Json { { "status", "error" }, { "message", "This rule can't be saved." } });
         for (const auto& [key, value] : changes.items())
             (*rule)[key] = value;
         (*rule)["updatedAt"] = planningNow().toStdString();
@@ -377,8 +540,13 @@ void registerPlanningRoutes(StandInBackend& backend)
                 continue;
             items.push_back(item);
         }
+        // The first `limit` of them (100 by default), with the whole count.
+        const int limit = queryInt(request, "limit", 100);
+        Json page = Json::array();
+        for (std::size_t i = 0; i < items.size() && i < std::size_t(limit); ++i)
+            page.push_back(items[i]);
         return StandInReply::json(
-            200, Json { { "status", "ok" }, { "data", { { "items", items }, { "total", items.size() } } } });
+            200, Json { { "status", "ok" }, { "data", { { "items", page }, { "total", items.size() } } } });
     });
     on("PATCH", QStringLiteral("/bios/input-streams/:id"),
         [owned](auto& caller, const StandInRequest& request) {
@@ -386,6 +554,10 @@ void registerPlanningRoutes(StandInBackend& backend)
                 = owned(caller, QStringLiteral("streams"), request.params.value(QStringLiteral("id")));
             if (!stream)
                 return notFound();
+            // One stream refuses every change, to show a failed pause or re-time.
+            if (request.params.value(QStringLiteral("id")) == u"str-stuck")
+                return StandInReply::json(
+                    500, Json { { "status", "error" }, { "message", "Stream is locked." } });
             const Json changes = request.json();
             for (const auto& [key, value] : changes.items())
                 (*stream)[key] = value;

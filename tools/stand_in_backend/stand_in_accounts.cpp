@@ -79,8 +79,8 @@ void StandInAccounts::seed()
         { "teamMemberships",
             Json::array({ membership("user-owner", "Olivia Owner", "owner@vesk.local", "ADMIN", true,
                               permissions({ "ai_chat", "task_view", "task_management", "calendar_view",
-                                  "team_view", "goals_view", "contacts_view", "notes_management",
-                                  "content_management", "files_management" })),
+                                  "team_view", "goals_view", "mandates_view", "contacts_view",
+                                  "notes_management", "content_management", "files_management" })),
                 membership("leader-noor", "Noor Haddad", "noor@vesk.local", "VIEWER", false,
                     permissions({ "ai_chat", "task_view", "calendar_view" })) }) },
         { "isDemoAccount", false }, { "personaLayoutId", nullptr }, { "aiConsent", consentGranted() } };

@@ -48,22 +48,27 @@ private Q_SLOTS:
         signIn(QStringLiteral("owner@vesk.local"));
         const PaginatedResponse<Decision> rules
             = runTask(DecisionRepository(&DioClient::instance()).getDecisions({ 1, 100 }));
-        QCOMPARE(rules.items.size(), 3);
+        // The three hand-written rules and 130 generated ones: a full first page.
+        QCOMPARE(rules.items.size(), 100);
+        QCOMPARE(rules.pagination.total, 133);
         QCOMPARE(rules.items.first().actions.size(), 2);
         QCOMPARE(
             runTask(
                 DecisionRepository(&DioClient::instance()).getDecisions({ 1, 100 }, QStringLiteral("PAUSED")))
                 .items.size(),
-            1);
+            23);
         QCOMPARE(
             runTask(DecisionRepository(&DioClient::instance()).getDecisionExecutions(QStringLiteral("dec-1")))
                 .size(),
-            1);
+            3);
 
         const InputStreamListResult streams
             = runTask(InputStreamRepository(&DioClient::instance())
                           .listStreams(std::nullopt, QStringLiteral("ACTIVE,PAUSED")));
-        QCOMPARE(streams.total, 2);
+        // Two hand-written sources, five more of other kinds and 110 channels;
+        // the first 100 travel.
+        QCOMPARE(streams.total, 117);
+        QCOMPARE(streams.items.size(), 100);
         QCOMPARE(streams.items.at(1).name, QStringLiteral("instagram: @olivias_bakery"));
         QCOMPARE(streams.items.at(1).aggregationWindowMinutes, 15);
         QVERIFY(runTask(InputStreamRepository(&DioClient::instance()).pauseStream(QStringLiteral("str-1"))));
@@ -106,7 +111,8 @@ private Q_SLOTS:
         QCOMPARE(runTask(NoteRepository(&DioClient::instance()).getNotes({ 1, 20 })).items.size(), 2);
         QCOMPARE(runTask(NoteRepository(&DioClient::instance()).listPlaybookLibrary()).size(), 1);
 
-        QCOMPARE(runTask(SubjectRepository(&DioClient::instance()).listSubjects()).size(), 2);
+        QCOMPARE(runTask(SubjectRepository(&DioClient::instance()).listSubjects()).size(),
+            12); // one of each category
     }
 
     void theOwnerAddsFromTheLibrariesAndChangesItems()
@@ -149,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(runTask(GoalService(&DioClient::instance()).listGoals()).size(), 1);
         QVERIFY(runTask(DecisionRepository(&DioClient::instance()).deleteDecision(QStringLiteral("dec-3"))));
         QVERIFY(runTask(SubjectRepository(&DioClient::instance()).stopWatching(QStringLiteral("subj-2"))));
-        QCOMPARE(runTask(SubjectRepository(&DioClient::instance()).listSubjects()).size(), 1);
+        QCOMPARE(runTask(SubjectRepository(&DioClient::instance()).listSubjects()).size(), 11);
     }
 
     void anotherAccountSeesNone()
@@ -159,6 +165,36 @@ private Q_SLOTS:
         QVERIFY(runTask(GoalService(&DioClient::instance()).listGoals()).isEmpty());
         QVERIFY(!runTask(GoalService(&DioClient::instance()).getGoal(QStringLiteral("goal-1"))));
         QVERIFY(runTask(SubjectRepository(&DioClient::instance()).listSubjects()).isEmpty());
+    }
+
+    // Acting for the owner (the acting-for header the client adds), the
+    // member is answered with the owner's items; acting for someone whose
+    // team they are not in changes nothing. A rule whose new condition holds
+    // "refuse" is refused.
+    void aMemberActingForTheOwnerSeesTheirItems()
+    {
+        signIn(QStringLiteral("member@vesk.local"));
+        const auto countFor = [](const QByteArray& leader) {
+            RequestOptions options;
+            options.headers << qMakePair(QByteArray("X-Tarvenix-Effected-Id"), leader);
+            options.query = { { QStringLiteral("page"), QStringLiteral("1") },
+                { QStringLiteral("limit"), QStringLiteral("100") } };
+            const HttpResponse response
+                = runTask(DioClient::instance().get(QStringLiteral("/decisions"), options));
+            return response.body()["data"]["items"].size();
+        };
+        QCOMPARE(countFor("user-owner"), 100u);
+        QCOMPARE(countFor("user-stranger"), 0u);
+
+        signIn(QStringLiteral("owner@vesk.local"));
+        const DecisionRepository rules(&DioClient::instance());
+        DecisionUpdate refused;
+        refused.condition = QStringLiteral("Please refuse this");
+        QVERIFY(!runTask(rules.updateDecision(QStringLiteral("gen-1"), refused)));
+        DecisionUpdate accepted;
+        accepted.condition = QStringLiteral("A kinder wording");
+        QCOMPARE(runTask(rules.updateDecision(QStringLiteral("gen-1"), accepted))->condition,
+            QStringLiteral("A kinder wording"));
     }
 };
 

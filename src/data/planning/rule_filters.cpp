@@ -1,0 +1,101 @@
+#include "data/planning/rule_filters.h"
+
+#include "data/planning/scope_tags.h"
+
+namespace rule_filters {
+
+const QList<ScopeFilter>& scopeFilters()
+{
+    static const QList<ScopeFilter> list = [] {
+        QList<ScopeFilter> out;
+        out << ScopeFilter { {}, QStringLiteral("All places"), {}, {} };
+        for (const scope_tags::VocabularyEntry& channel : scope_tags::messageChannels()) {
+            const QString slug = channel.slug;
+            out << ScopeFilter { QStringLiteral("msg:") + slug, channel.displayName,
+                QStringLiteral("Messages"), [slug](const QStringList& tags) {
+                    return scope_tags::decisionMatchesMessagingChannel(tags, slug);
+                } };
+        }
+        for (const scope_tags::VocabularyEntry& platform : scope_tags::replyPlatforms()) {
+            const QString slug = platform.slug;
+            out << ScopeFilter { QStringLiteral("engage:") + slug, platform.displayName,
+                QStringLiteral("Comments & replies"), [slug](const QStringList& tags) {
+                    return scope_tags::decisionMatchesEngagementPlatform(tags, slug);
+                } };
+        }
+        for (const QString& pipeline : scope_tags::trackingPipelines()) {
+            out << ScopeFilter { QStringLiteral("watch:") + pipeline,
+                scope_tags::pipelineDisplayName(pipeline), QStringLiteral("Watching"),
+                [pipeline](const QStringList& tags) {
+                    return scope_tags::decisionMatchesTrackingPipeline(tags, pipeline);
+                } };
+        }
+        out << ScopeFilter { QStringLiteral("watch:everything"), QStringLiteral("Everything I watch"),
+            QStringLiteral("Watching"), &scope_tags::decisionMatchesTrackingEverything };
+        out << ScopeFilter { QStringLiteral("business"), QStringLiteral("Business tools"),
+            QStringLiteral("Anything else"), [](const QStringList& tags) {
+                return scope_tags::decisionMatchesBusinessTools(tags, scope_tags::businessVendorSlugs());
+            } };
+        out << ScopeFilter { QStringLiteral("subject"), QStringLiteral("A person or topic"),
+            QStringLiteral("Anything else"), &scope_tags::decisionMatchesPersonOrTopic };
+        out << ScopeFilter { QStringLiteral("everywhere"), QStringLiteral("Everywhere"),
+            QStringLiteral("Anything else"), &scope_tags::decisionMatchesEverywhere };
+        return out;
+    }();
+    return list;
+}
+
+const ScopeFilter* findScopeFilter(const QString& key)
+{
+    for (const ScopeFilter& option : scopeFilters()) {
+        if (!option.key.isEmpty() && option.key == key)
+            return &option;
+    }
+    return nullptr;
+}
+
+QString scopeLabel(const std::optional<QString>& key)
+{
+    const ScopeFilter* option = key ? findScopeFilter(*key) : nullptr;
+    return option ? option->label : QStringLiteral("All places");
+}
+
+const QList<StatusOption>& statusOptions()
+{
+    static const QList<StatusOption> list { { std::nullopt, QStringLiteral("All") },
+        { QStringLiteral("ACTIVE"), QStringLiteral("Active") },
+        { QStringLiteral("PAUSED"), QStringLiteral("Paused") },
+        { QStringLiteral("ARCHIVED"), QStringLiteral("Archived") } };
+    return list;
+}
+
+QString statusFilterLabel(const std::optional<QString>& value)
+{
+    for (const StatusOption& option : statusOptions()) {
+        if (option.value == value)
+            return option.label;
+    }
+    return QStringLiteral("All");
+}
+
+QString autoSendLabel(bool on)
+{
+    return on ? QStringLiteral("Can send on their own") : QStringLiteral("All rules");
+}
+
+bool matches(const Decision& rule, const Filters& filters)
+{
+    const QString search = filters.search.trimmed().toLower();
+    if (!search.isEmpty() && !rule.condition.toLower().contains(search))
+        return false;
+    if (filters.scopeKey) {
+        const ScopeFilter* option = findScopeFilter(*filters.scopeKey);
+        if (option && option->test && !option->test(rule.boundTo))
+            return false;
+    }
+    if (filters.autoSendOnly && !scope_tags::decisionCanSendOnItsOwn(rule.actions))
+        return false;
+    return true;
+}
+
+} // namespace rule_filters

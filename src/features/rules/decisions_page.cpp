@@ -1,0 +1,411 @@
+#include "features/rules/decisions_page.h"
+
+#include "account_state/team_context_view_model.h"
+#include "data/planning/rule_wording.h"
+#include "features/rules/rule_parts.h"
+#include "shell/app_scaffold.h"
+#include "ui/composer/contextual_list_view.h"
+#include "ui/kit/centered_list_view.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_command_deck.h"
+#include "ui/kit/elegant_empty_state.h"
+#include "ui/kit/elegant_list_controls.h"
+#include "ui/kit/elegant_row_skeleton.h"
+#include "ui/kit/friendly_error_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_text_controller.h"
+#include "ui/kit/overlays/handoff_sheets.h"
+#include "ui/kit/primary_button.h"
+#include "ui/style/follow_theme.h"
+#include "ui/style/layout_breakpoint.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSkeletonRows = 6;
+
+PageIntroContent decisionsIntro()
+{
+    return PageIntroContent { QStringLiteral("decisions"), QStringLiteral("I do when"),
+        QStringLiteral("Standing rules I follow without asking. \u201cWhenever X happens, do Y.\u201d"),
+        QStringLiteral("What would"),
+        QStringLiteral("\u201cIf a competitor lowers prices below ours, alert me within an hour\u201d or "
+                       "\u201cAuto-reply to vendor delivery confirmations.\u201d") };
+}
+
+FriendlyErrorContent errorContent(const FriendlyError& error)
+{
+    FriendlyErrorContent content { error.title, error.message, FriendlyErrorAction::retry };
+    switch (error.action) {
+    case FriendlyErrorCta::signIn:
+        content.action = FriendlyErrorAction::signIn;
+        break;
+    case FriendlyErrorCta::reconnect:
+        content.action = FriendlyErrorAction::reconnect;
+        break;
+    case FriendlyErrorCta::none:
+        content.action = FriendlyErrorAction::none;
+        break;
+    default:
+        break;
+    }
+    return content;
+}
+
+// One rule of the navigator: the condition on two lines (dimmed when not
+// active) over its chips; a tap opens it.
+class RuleRow : public ElegantCard {
+public:
+    RuleRow(const Decision& rule, const QDateTime& now)
+        : ElegantCard(rowStyle())
+    {
+        auto* layout = bodyLayout();
+        layout->setSpacing(ZoomScope::px(this, 6));
+        auto* top = new QHBoxLayout;
+        auto* condition = new KitLabel(rule.condition, KitText::subtitle);
+        condition->setMaxLines(2);
+        if (rule.status != DecisionStatus::ACTIVE)
+            condition->setInk(ink(&AppTheme::txtPrimary, 0.5));
+        top->addWidget(condition, 1);
+        top->addWidget(new KitLabel(QStringLiteral("\u203A"), KitText::title, ink(&AppTheme::txtTertiary)));
+        layout->addLayout(top);
+        if (QWidget* chips = rule_parts::chipWrap(rule_wording::metaChips(rule, now)))
+            layout->addWidget(chips);
+        setTappable(true);
+        setAccessibleName(rule.condition);
+    }
+
+private:
+    static CardStyle rowStyle()
+    {
+        CardStyle style;
+        style.padding = KitInsets::all(14);
+        style.elevation = ElegantElevation::flat;
+        return style;
+    }
+};
+
+// Holds the deck and the lines above the list in line with the list's rows:
+// 96 pixels to the sides on expanded windows, 16 otherwise.
+class RowAlignedBox : public QWidget {
+public:
+    RowAlignedBox()
+    {
+        _layout = new QVBoxLayout(this);
+        fit();
+    }
+    QVBoxLayout* column() const { return _layout; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        const int inset = ZoomScope::px(this, layout_breakpoint::isExpanded(this) ? 96 : 16);
+        _layout->setContentsMargins(inset, ZoomScope::px(this, 8), inset, 0);
+    }
+    QVBoxLayout* _layout;
+};
+
+} // namespace
+
+DecisionsPage::DecisionsPage(std::optional<QString> scope, RulesServices services, QWidget* parent)
+    : QWidget(parent)
+    , _search(new KitTextController(this))
+{
+    services.presenter = services.presenter.orKitOver(this);
+    _vm = new DecisionsViewModel(std::move(scope), std::move(services), this);
+
+    auto* content = new QWidget;
+    auto* outerColumn = new QVBoxLayout(content);
+    outerColumn->setContentsMargins(0, 0, 0, 0);
+    outerColumn->setSpacing(0);
+    auto* top = new RowAlignedBox;
+    _column = top->column();
+    _column->setSpacing(ZoomScope::px(this, 12));
+    outerColumn->addWidget(top);
+
+    _cap = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary));
+    _noMatch = new KitLabel({}, KitText::body, ink(&AppTheme::txtSecondary));
+    _noMatch->setAlignment(Qt::AlignHCenter);
+    _column->addWidget(_cap);
+    _column->addWidget(_noMatch);
+
+    _stack = new QStackedWidget;
+    auto* skeletonList = new RowAlignedBox;
+    QVBoxLayout* skeletonLayout = skeletonList->column();
+    for (int i = 0; i < kSkeletonRows; ++i)
+        skeletonLayout->addWidget(new ElegantRowSkeleton(2));
+    skeletonLayout->addStretch();
+    _skeleton = skeletonList;
+    auto* errorBox = new RowAlignedBox;
+    errorBox->column()->addStretch();
+    _errorHolder = errorBox;
+    auto* emptyBox = new RowAlignedBox;
+    emptyBox->column()->addStretch();
+    _emptyHolder = emptyBox;
+    _navigator = new CenteredListView;
+    _navigator->setPadding(KitInsets { 16, 16, 16, 16 });
+    _navigator->setBottomClearance(16 + 96);
+    _stack->addWidget(_skeleton);
+    _stack->addWidget(_errorHolder);
+    _stack->addWidget(_emptyHolder);
+    _stack->addWidget(_navigator);
+
+    _context = new ContextualListView(_stack, _vm->snapshotContent());
+    outerColumn->addWidget(_context, 1);
+
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.fullBleed = true;
+    options.introCard = decisionsIntro();
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AppScaffold(QStringLiteral("Decisions"), content, options));
+
+    connect(_search, &KitTextController::textChanged, _vm, &DecisionsViewModel::setSearch);
+    connect(_vm, &ViewModel::changed, this, &DecisionsPage::render);
+    connect(&TeamContextViewModel::instance(), &TeamContextViewModel::changed, _vm,
+        &DecisionsViewModel::refreshPermissions);
+    for (const QKeySequence& key : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, _vm, &DecisionsViewModel::load);
+    }
+    // The deck takes its colours when it is built: build it again with the theme.
+    followTheme(this, [this] {
+        _deckKey.clear();
+        if (_deck)
+            render();
+    });
+    render();
+    _vm->load();
+}
+
+QList<DeckStat> DecisionsPage::deckStats() const
+{
+    const DecisionsViewModel::Counts counts = _vm->counts();
+    QList<DeckStat> stats;
+    stats << DeckStat { QString::number(counts.actForYou), QStringLiteral("act for you"),
+        AppTheme::successClr(this), {} };
+    stats << DeckStat { QString::number(counts.keepWatch), QStringLiteral("keep watch"), {}, {} };
+    stats << DeckStat { QString::number(counts.filterOut), QStringLiteral("filter out noise"), {}, {} };
+    if (counts.paused > 0)
+        stats << DeckStat { QString::number(counts.paused), QStringLiteral("paused"),
+            AppTheme::warningClr(this), {} };
+    return stats;
+}
+
+QList<ListControlsDropdown> DecisionsPage::deckFilters() const
+{
+    const DecisionsState& s = _vm->state();
+    QPointer<DecisionsViewModel> vm(_vm);
+    ListControlsDropdown status;
+    status.label = rule_filters::statusFilterLabel(s.statusFilter);
+    status.icon = KitIcon::filter;
+    for (const rule_filters::StatusOption& option : rule_filters::statusOptions()) {
+        status.options << ListControlsOption { option.value.value_or(QString()), option.label, KitIcon::none,
+            option.value == s.statusFilter, true };
+    }
+    status.onSelected = [vm](const QVariant& value) {
+        const QString text = value.toString();
+        if (vm)
+            vm->setStatusFilter(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
+    };
+    ListControlsDropdown place;
+    place.label = rule_filters::scopeLabel(s.scopeFilter);
+    QString group;
+    for (const rule_filters::ScopeFilter& option : rule_filters::scopeFilters()) {
+        if (option.group != group && !option.group.isEmpty())
+            place.options << ListControlsOption { QStringLiteral("\x1fgroup"), option.group, KitIcon::none,
+                false, false };
+        group = option.group;
+        place.options << ListControlsOption { option.key, option.label, KitIcon::none,
+            option.key.isEmpty() ? !s.scopeFilter : s.scopeFilter == option.key, true };
+    }
+    place.onSelected = [vm](const QVariant& value) {
+        const QString key = value.toString();
+        if (vm && !key.startsWith(u'\x1f'))
+            vm->setScopeFilter(key.isEmpty() ? std::nullopt : std::optional<QString>(key));
+    };
+    ListControlsDropdown autoSend;
+    autoSend.label = rule_filters::autoSendLabel(s.autoSendOnly);
+    autoSend.options << ListControlsOption {
+        false, rule_filters::autoSendLabel(false), KitIcon::none, !s.autoSendOnly, true
+    } << ListControlsOption { true, rule_filters::autoSendLabel(true), KitIcon::none, s.autoSendOnly, true };
+    autoSend.onSelected = [vm](const QVariant& value) {
+        if (vm)
+            vm->setAutoSendOnly(value.toBool());
+    };
+    return { status, place, autoSend };
+}
+
+void DecisionsPage::rebuildDeck()
+{
+    const DecisionsState& s = _vm->state();
+    // Counts and filters change in place; the deck is built again only when
+    // its buttons or the window's layout change.
+    const QString key = QString::number(s.mayManage) + QString::number(layout_breakpoint::isExpanded(this));
+    const QList<DeckStat> stats = deckStats();
+    QStringList statKey;
+    for (const DeckStat& stat : stats)
+        statKey << stat.value;
+    QStringList filterKey;
+    for (const ListControlsDropdown& filter : deckFilters())
+        filterKey << filter.label;
+    if (_deck && key == _deckKey) {
+        if (statKey != _statKey) {
+            _statKey = statKey;
+            _deck->setStats(stats);
+        }
+        if (filterKey != _filterKey) {
+            _filterKey = filterKey;
+            if (ElegantListControls* panel = _deck->filterPanel())
+                panel->setFilters(deckFilters());
+        }
+        _deck->setFiltersActive(_vm->filterSet());
+        return;
+    }
+    _deckKey = key;
+    _statKey = statKey;
+    _filterKey = filterKey;
+
+    ElegantCommandDeck::Settings settings;
+    settings.stats = stats;
+    settings.searchController = _search;
+    settings.searchHint = QStringLiteral("Search your rules");
+    settings.inlineSearch = true;
+    settings.filters = deckFilters();
+    settings.filtersActive = _vm->filterSet();
+    QPointer<DecisionsPage> self(this);
+    settings.actions << DeckIconAction { KitIcon::shield, QStringLiteral("What I'll never send on my own"),
+        [self] {
+            if (self)
+                showNeverSendSheet(self);
+        },
+        false };
+    if (s.mayManage) {
+        auto* add = new PrimaryButton(QStringLiteral("Add a rule"));
+        connect(add, &PrimaryButton::activated, _vm, &DecisionsViewModel::addRule);
+        settings.primaryAction = add;
+    }
+    auto* deck = new ElegantCommandDeck(std::move(settings));
+    if (_deck) {
+        delete _column->replaceWidget(_deck, deck);
+        _deck->deleteLater();
+    } else {
+        _column->insertWidget(0, deck);
+    }
+    _deck = deck;
+}
+
+void DecisionsPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (_deck
+        && _deckKey
+            != QString::number(_vm->state().mayManage) + QString::number(layout_breakpoint::isExpanded(this)))
+        render();
+}
+
+void DecisionsPage::render()
+{
+    const DecisionsState& s = _vm->state();
+    rebuildDeck();
+    _deck->setVisible(_vm->controlsVisible());
+    const QString cap = _vm->capNotice();
+    _cap->setText(cap);
+    _cap->setVisible(!cap.isEmpty() && !s.loading && !s.error);
+    const QString noMatch = _vm->noMatchText();
+    _noMatch->setText(noMatch);
+    _noMatch->setVisible(!noMatch.isEmpty());
+    _stack->setVisible(noMatch.isEmpty());
+    _context->setContent(_vm->snapshotContent());
+
+    if (s.loading) {
+        _stack->setCurrentWidget(_skeleton);
+        return;
+    }
+    if (s.error) {
+        if (_error)
+            _error->deleteLater();
+        auto* view = new FriendlyErrorView(errorContent(*s.error));
+        connect(view, &FriendlyErrorView::retryRequested, _vm, &DecisionsViewModel::load);
+        static_cast<QVBoxLayout*>(_errorHolder->layout())->insertWidget(0, view);
+        _error = view;
+        _stack->setCurrentWidget(_errorHolder);
+        return;
+    }
+    if (s.rules.isEmpty()) {
+        const QString key = _vm->emptyTitle() + QString::number(_vm->emptyOffersAdd());
+        if (!_empty || key != _emptyKey) {
+            _emptyKey = key;
+            if (_empty)
+                _empty->deleteLater();
+            PrimaryButton* action = nullptr;
+            if (_vm->filterSet()) {
+                action = new PrimaryButton(QStringLiteral("Show all rules"));
+                connect(action, &PrimaryButton::activated, _vm, [this] {
+                    _search->clear();
+                    _vm->clearFilters();
+                });
+            } else if (_vm->emptyOffersAdd()) {
+                action = new PrimaryButton(QStringLiteral("Add a rule"));
+                connect(action, &PrimaryButton::activated, _vm, &DecisionsViewModel::addRule);
+            }
+            _empty = new ElegantEmptyState(
+                ElegantEmptyState::Content { _vm->emptyTitle(), _vm->emptyText(), KitIcon::workflow, {} },
+                action);
+            static_cast<QVBoxLayout*>(_emptyHolder->layout())->insertWidget(0, _empty);
+        }
+        _stack->setCurrentWidget(_emptyHolder);
+        return;
+    }
+
+    _entries.clear();
+    for (const DecisionsViewModel::Group& group : _vm->groups()) {
+        _entries << Entry { group.rank, int(group.rules.size()), std::nullopt, false };
+        for (int i = 0; i < group.rules.size(); ++i)
+            _entries << Entry { group.rank, 0, group.rules[i], i == group.rules.size() - 1 };
+    }
+    _navigator->setItems(int(_entries.size()), [this](int index) { return buildEntry(index); });
+    _stack->setCurrentWidget(_navigator);
+}
+
+QWidget* DecisionsPage::buildEntry(int index)
+{
+    const Entry& entry = _entries.at(index);
+    if (!entry.rule) {
+        auto* heading = new QWidget;
+        auto* row = new QHBoxLayout(heading);
+        row->setContentsMargins(4, index == 0 ? 0 : ZoomScope::px(this, 16), 4, ZoomScope::px(this, 6));
+        row->addWidget(new KitLabel(rule_wording::kindName(entry.rank), KitText::captionSemiBold,
+                           ink(&AppTheme::txtSecondary)),
+            1);
+        row->addWidget(new KitLabel(
+            QString::number(entry.count), KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+        return heading;
+    }
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, entry.lastInGroup ? 0 : ZoomScope::px(this, 6));
+    auto* row = new RuleRow(*entry.rule, _vm->services().now());
+    const QString id = entry.rule->id;
+    connect(row, &ElegantCard::activated, _vm, [vm = QPointer<DecisionsViewModel>(_vm), id] {
+        if (vm)
+            vm->openRule(id);
+    });
+    layout->addWidget(row);
+    return holder;
+}

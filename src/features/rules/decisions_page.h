@@ -1,0 +1,75 @@
+#pragma once
+
+#include "features/rules/decisions_view_model.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class CenteredListView;
+class ContextualListView;
+#include "ui/kit/elegant_command_deck.h"
+#include "ui/kit/elegant_list_controls.h"
+class KitLabel;
+class KitTextController;
+class QStackedWidget;
+class QVBoxLayout;
+
+// "/decisions": the standing rules grouped by kind, with counts, search and
+// the status, place and auto-send filters. F5 and Ctrl+R reload.
+class DecisionsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit DecisionsPage(
+        std::optional<QString> scope, RulesServices services = {}, QWidget* parent = nullptr);
+
+    DecisionsViewModel* viewModel() const { return _vm; }
+    ElegantCommandDeck* deck() const { return _deck; }
+    KitLabel* noMatchLabel() const { return _noMatch; }
+    KitLabel* capLabel() const { return _cap; }
+    QStackedWidget* body() const { return _stack; }
+    CenteredListView* navigator() const { return _navigator; }
+    QWidget* emptyView() const { return _empty; }
+    QWidget* errorView() const { return _error; }
+    KitTextController* search() const { return _search; }
+
+    // One row of the navigator: a kind's heading or one rule.
+    struct Entry {
+        int rank = 0;
+        int count = 0; // headings
+        std::optional<Decision> rule;
+        bool lastInGroup = false;
+    };
+    const QList<Entry>& entries() const { return _entries; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void render();
+    void rebuildDeck();
+    QList<DeckStat> deckStats() const;
+    QList<ListControlsDropdown> deckFilters() const;
+    QWidget* buildEntry(int index);
+
+    KitTextController* _search;
+    DecisionsViewModel* _vm = nullptr;
+    QVBoxLayout* _column = nullptr;
+    QPointer<ElegantCommandDeck> _deck;
+    QString _deckKey;
+    QStringList _statKey;
+    QStringList _filterKey;
+    KitLabel* _cap = nullptr;
+    KitLabel* _noMatch = nullptr;
+    QStackedWidget* _stack = nullptr;
+    QWidget* _skeleton = nullptr;
+    QWidget* _errorHolder = nullptr;
+    QPointer<QWidget> _error;
+    QWidget* _emptyHolder = nullptr;
+    QPointer<QWidget> _empty;
+    QString _emptyKey;
+    CenteredListView* _navigator = nullptr;
+    ContextualListView* _context = nullptr;
+    QList<Entry> _entries;
+};

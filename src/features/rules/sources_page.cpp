@@ -1,0 +1,334 @@
+#include "features/rules/sources_page.h"
+
+#include "data/planning/source_wording.h"
+#include "features/rules/rule_parts.h"
+#include "shell/app_scaffold.h"
+#include "ui/composer/contextual_list_view.h"
+#include "ui/kit/centered_list_view.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_empty_state.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_list_controls.h"
+#include "ui/kit/elegant_row_skeleton.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_text_controller.h"
+#include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/kit/primary_button.h"
+#include "ui/style/layout_breakpoint.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+ElegantTone sourceTone(source_wording::Tone tone)
+{
+    switch (tone) {
+    case source_wording::Tone::critical:
+        return ElegantTone::critical;
+    case source_wording::Tone::warning:
+        return ElegantTone::warning;
+    case source_wording::Tone::success:
+        break;
+    }
+    return ElegantTone::success;
+}
+
+CardStyle flatCard(qreal padding)
+{
+    CardStyle style;
+    style.padding = KitInsets::all(padding);
+    style.elevation = ElegantElevation::flat;
+    return style;
+}
+
+} // namespace
+
+SourcesPage::SourcesPage(std::optional<QString> provider, std::optional<QString> health, bool embedded,
+    RulesServices services, QWidget* parent)
+    : QWidget(parent)
+    , _search(new KitTextController(this))
+    , _embedded(embedded)
+{
+    services.presenter = services.presenter.orKitOver(this);
+    if (!services.chooseCadence) {
+        QPointer<SourcesPage> self(this);
+        services.chooseCadence = [self](int current) -> QCoro::Task<std::optional<int>> {
+            if (!self)
+                co_return std::nullopt;
+            co_return co_await rule_sheets::chooseCadence(self, current);
+        };
+    }
+    _vm = new SourcesViewModel(std::move(provider), std::move(health), std::move(services), this);
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(ZoomScope::px(this, 12));
+
+    ElegantListControls::Settings bar;
+    bar.searchController = _search;
+    bar.searchHint = QStringLiteral("Search what I watch");
+    bar.wideBreakpoint = 480;
+    auto* watch = new PrimaryButton(QStringLiteral("Watch a new source"));
+    connect(watch, &PrimaryButton::activated, _vm, &SourcesViewModel::addSource);
+    bar.primaryAction = watch;
+    auto* controls = new ElegantListControls(std::move(bar));
+    controls->setMaximumWidth(ZoomScope::px(this, 640));
+    column->addWidget(controls);
+
+    _cap = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary));
+    column->addWidget(_cap);
+
+    _rulesRow = new ElegantCard(flatCard(14));
+    _rulesRow->setTappable(true);
+    auto* rulesLine = new QHBoxLayout;
+    rulesLine->addWidget(
+        new KitLabel(QStringLiteral("\u2699"), KitText::title, ink(&AppTheme::txtSecondary)));
+    rulesLine->addWidget(new KitLabel(QStringLiteral("Rules I follow here"), KitText::subtitle), 1);
+    _rulesCount = new KitLabel({}, KitText::captionSemiBold, ink(&AppTheme::txtSecondary));
+    rulesLine->addWidget(_rulesCount);
+    rulesLine->addWidget(new KitLabel(QStringLiteral("\u203A"), KitText::title, ink(&AppTheme::txtTertiary)));
+    _rulesRow->bodyLayout()->addLayout(rulesLine);
+    connect(_rulesRow, &ElegantCard::activated, _vm, &SourcesViewModel::openRules);
+    column->addWidget(_rulesRow);
+
+    _noMatch = new KitLabel(
+        QStringLiteral("Nothing matches your search."), KitText::body, ink(&AppTheme::txtSecondary));
+    column->addWidget(_noMatch);
+
+    _stack = new QStackedWidget;
+    _skeleton = new QWidget;
+    auto* skeleton = new QVBoxLayout(_skeleton);
+    for (int i = 0; i < 5; ++i)
+        skeleton->addWidget(new ElegantRowSkeleton(2));
+    skeleton->addStretch();
+    _stack->addWidget(_skeleton);
+
+    _errorView = new QWidget;
+    auto* error = new QVBoxLayout(_errorView);
+    error->addStretch();
+    auto* errorTitle = new KitLabel(QStringLiteral("I couldn't load your sources"), KitText::title);
+    errorTitle->setAlignment(Qt::AlignHCenter);
+    error->addWidget(errorTitle);
+    _errorText = new KitLabel({}, KitText::body, ink(&AppTheme::txtSecondary));
+    _errorText->setAlignment(Qt::AlignHCenter);
+    error->addWidget(_errorText);
+    auto* retry = new PrimaryButton(QStringLiteral("Try again"));
+    connect(retry, &PrimaryButton::activated, _vm, &SourcesViewModel::load);
+    error->addWidget(retry, 0, Qt::AlignHCenter);
+    error->addStretch();
+    _stack->addWidget(_errorView);
+
+    auto* emptyWatch = new PrimaryButton(QStringLiteral("Watch a new source"));
+    connect(emptyWatch, &PrimaryButton::activated, _vm, &SourcesViewModel::addSource);
+    _emptyView
+        = new ElegantEmptyState(ElegantEmptyState::Content { QStringLiteral("Not watching anything yet"),
+                                    QStringLiteral("Type below to connect a Twitter feed, news topic, or "
+                                                   "YouTube channel."),
+                                    KitIcon::globe, {} },
+            emptyWatch);
+    _stack->addWidget(_emptyView);
+
+    _list = new CenteredListView;
+    _list->setMaxContentWidth(1280);
+    _list->setBottomClearance(96);
+    _stack->addWidget(_list);
+    _context = new ContextualListView(_stack, _vm->snapshotContent());
+    column->addWidget(_context, 1);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    if (_embedded) {
+        outer->addWidget(content);
+    } else {
+        AppScaffoldOptions options;
+        options.showBack = true;
+        outer->addWidget(new AppScaffold(_vm->title(), content, options));
+    }
+
+    connect(_search, &KitTextController::textChanged, _vm, &SourcesViewModel::setSearch);
+    connect(_vm, &ViewModel::changed, this, &SourcesPage::render);
+    for (const QKeySequence& key : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, _vm, &SourcesViewModel::load);
+    }
+    render();
+    _vm->load();
+}
+
+void SourcesPage::render()
+{
+    const SourcesState& s = _vm->state();
+    _context->setContent(_vm->snapshotContent());
+    const QString cap = _vm->capNotice();
+    _cap->setText(cap);
+    _cap->setVisible(!cap.isEmpty() && !s.loading && !s.error);
+    const int rules = _vm->rulesLinkCount();
+    _rulesCount->setText(QString::number(rules));
+    _rulesRow->setVisible(!_embedded && rules > 0 && !s.loading && !s.error);
+    if (s.loading) {
+        _noMatch->hide();
+        _stack->setCurrentWidget(_skeleton);
+        return;
+    }
+    if (s.error) {
+        _noMatch->hide();
+        _errorText->setText(s.error->isEmpty() ? QStringLiteral("Something went wrong.") : *s.error);
+        _stack->setCurrentWidget(_errorView);
+        return;
+    }
+    if (s.rows.isEmpty()) {
+        _noMatch->hide();
+        _stack->setCurrentWidget(_emptyView);
+        return;
+    }
+    _shown = _vm->displayed();
+    _noMatch->setVisible(_shown.isEmpty());
+    _stack->setVisible(!_shown.isEmpty());
+    _list->setItems(int(_shown.size()), [this](int index) { return buildRow(index); });
+    _stack->setCurrentWidget(_list);
+}
+
+QWidget* SourcesPage::buildRow(int index)
+{
+    const InputStreamRow row = _shown.at(index);
+    const bool expanded = _vm->state().expanded.contains(row.id);
+    const bool wide = layout_breakpoint::isExpanded(this);
+    const QDateTime now = _vm->services().now();
+    auto* holder = new QWidget;
+    auto* outer = new QVBoxLayout(holder);
+    outer->setContentsMargins(0, 0, 0, ZoomScope::px(this, 6));
+    auto* card = new ElegantCard(flatCard(12));
+    card->setTappable(true);
+    card->setAccessibleName(source_wording::rowTitle(row, _vm->hasProvider()));
+    auto* line = new QHBoxLayout;
+    line->setSpacing(ZoomScope::px(this, 10));
+    line->addWidget(new ElegantToneChip(source_wording::statusLabel(row.status),
+                        sourceTone(source_wording::statusTone(row.status))),
+        0, Qt::AlignVCenter);
+    auto* title = new KitLabel(source_wording::rowTitle(row, _vm->hasProvider()), KitText::subtitle);
+    title->setMaxLines(1);
+    if (row.status == InputStreamRowStatus::paused)
+        title->setInk(ink(&AppTheme::txtPrimary, 0.55));
+    line->addWidget(title, 2, Qt::AlignVCenter);
+    if (wide) {
+        auto* meta
+            = new KitLabel(source_wording::metaLine(row, now), KitText::small, ink(&AppTheme::txtSecondary));
+        meta->setMaxLines(1);
+        line->addWidget(meta, 2, Qt::AlignVCenter);
+    }
+    auto* manage = new ElegantIconButton(KitIcon::ellipsis, QStringLiteral("Manage"));
+    QPointer<ElegantIconButton> anchor(manage);
+    connect(manage, &ElegantIconButton::activated, this, [this, anchor, row] {
+        if (anchor)
+            openMenu(anchor, row);
+    });
+    line->addWidget(manage);
+    card->bodyLayout()->addLayout(line);
+    if (expanded) {
+        auto* details = card->bodyLayout();
+        if (!wide)
+            details->addWidget(new KitLabel(
+                source_wording::metaLine(row, now), KitText::small, ink(&AppTheme::txtSecondary)));
+        if (row.description && !row.description->isEmpty()) {
+            auto* description = new KitLabel(*row.description, KitText::small);
+            description->setMaxLines(3);
+            details->addWidget(description);
+        }
+        if (row.subjectId)
+            details->addWidget(rule_parts::chipWrap(QStringList { source_wording::anchorChip(row) }));
+        if (row.status == InputStreamRowStatus::failed && row.lastError && !row.lastError->isEmpty()) {
+            auto* lastError = new KitLabel(
+                QStringLiteral("Last error: ") + *row.lastError, KitText::small, ink(&AppTheme::warningClr));
+            lastError->setMaxLines(2);
+            details->addWidget(lastError);
+        }
+        for (const auto& [label, value] : source_wording::detailRows(row)) {
+            auto* gridRow = new QHBoxLayout;
+            auto* name = new KitLabel(label, KitText::small, ink(&AppTheme::txtSecondary));
+            name->setFixedWidth(ZoomScope::px(this, 96));
+            gridRow->addWidget(name);
+            gridRow->addWidget(new KitLabel(value, KitText::small), 1);
+            details->addLayout(gridRow);
+        }
+    }
+    const QString id = row.id;
+    connect(card, &ElegantCard::activated, _vm, [vm = QPointer<SourcesViewModel>(_vm), id] {
+        if (vm)
+            vm->toggleExpanded(id);
+    });
+    outer->addWidget(card);
+    return holder;
+}
+
+void SourcesPage::openMenu(QWidget* anchor, const InputStreamRow& row)
+{
+    const QList<source_wording::RowAction> actions = source_wording::rowActions(row);
+    if (actions.isEmpty())
+        return;
+    QList<ElegantPopupItem<int>> items;
+    for (source_wording::RowAction action : actions) {
+        ElegantPopupItem<int> item { int(action), source_wording::actionLabel(action) };
+        item.destructive = action == source_wording::RowAction::stop;
+        items << item;
+    }
+    ElegantPopupOptions options;
+    options.align = PopupAlign::end;
+    QPointer<SourcesViewModel> vm(_vm);
+    showElegantPopup<int>(
+        anchor, items,
+        [vm, row](const int& value) {
+            if (!vm)
+                return;
+            switch (source_wording::RowAction(value)) {
+            case source_wording::RowAction::pause:
+                vm->pause(row);
+                break;
+            case source_wording::RowAction::resume:
+                vm->resume(row);
+                break;
+            case source_wording::RowAction::changeCadence:
+                vm->changeCadence(row);
+                break;
+            case source_wording::RowAction::stop:
+                vm->stop(row);
+                break;
+            }
+        },
+        options);
+}
+
+namespace rule_sheets {
+
+QCoro::Task<std::optional<int>> chooseCadence(const QWidget* context, int current)
+{
+    const OverlayContent<int> content = [current](const OverlayCloser<int>& closer) {
+        auto* box = new QWidget;
+        auto* layout = new QVBoxLayout(box);
+        for (const source_wording::CadenceOption& option : source_wording::cadenceOptions()) {
+            const bool marked = option.minutes == current;
+            auto* choice = new CleanButton(
+                (marked ? QStringLiteral("\u2713  ") : QStringLiteral("\u25CB  ")) + option.label,
+                marked ? CleanButtonVariant::secondary : CleanButtonVariant::ghost);
+            const int minutes = option.minutes;
+            QObject::connect(
+                choice, &CleanButton::activated, box, [closer, minutes] { closer.close(minutes); });
+            layout->addWidget(choice);
+        }
+        return box;
+    };
+    ElegantSheetOptions options;
+    options.title = QStringLiteral("How often should I check this?");
+    co_return co_await showElegantSheet<int>(context, content, options);
+}
+
+} // namespace rule_sheets

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "features/rules/sources_view_model.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class CenteredListView;
+class ContextualListView;
+class ElegantCard;
+class KitLabel;
+class KitTextController;
+class QStackedWidget;
+class QVBoxLayout;
+
+// "/input-streams": the sources the assistant watches, searched, opened for
+// details and paused, resumed, re-timed or stopped from a row's menu. F5 and
+// Ctrl+R reload. `embedded` leaves out the page frame and the rules row.
+class SourcesPage : public QWidget {
+    Q_OBJECT
+public:
+    SourcesPage(std::optional<QString> provider, std::optional<QString> health, bool embedded = false,
+        RulesServices services = {}, QWidget* parent = nullptr);
+
+    SourcesViewModel* viewModel() const { return _vm; }
+    QStackedWidget* body() const { return _stack; }
+    CenteredListView* list() const { return _list; }
+    KitLabel* noMatchLabel() const { return _noMatch; }
+    KitLabel* capLabel() const { return _cap; }
+    ElegantCard* rulesRow() const { return _rulesRow; }
+    KitTextController* search() const { return _search; }
+    QWidget* errorView() const { return _errorView; }
+
+private:
+    void render();
+    QWidget* buildRow(int index);
+    void openMenu(QWidget* anchor, const InputStreamRow& row);
+
+    KitTextController* _search;
+    SourcesViewModel* _vm = nullptr;
+    bool _embedded = false;
+    KitLabel* _cap = nullptr;
+    ElegantCard* _rulesRow = nullptr;
+    KitLabel* _rulesCount = nullptr;
+    KitLabel* _noMatch = nullptr;
+    QStackedWidget* _stack = nullptr;
+    QWidget* _skeleton = nullptr;
+    QWidget* _errorView = nullptr;
+    KitLabel* _errorText = nullptr;
+    QWidget* _emptyView = nullptr;
+    CenteredListView* _list = nullptr;
+    ContextualListView* _context = nullptr;
+    QList<InputStreamRow> _shown;
+};
+
+namespace rule_sheets {
+// The "How often should I check this?" choice, `current` marked.
+QCoro::Task<std::optional<int>> chooseCadence(const QWidget* context, int current);
+} // namespace rule_sheets

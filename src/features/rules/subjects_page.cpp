@@ -1,0 +1,236 @@
+#include "features/rules/subjects_page.h"
+
+#include "account_state/team_context_view_model.h"
+#include "data/planning/subject_wording.h"
+#include "shell/app_scaffold.h"
+#include "ui/composer/contextual_list_view.h"
+#include "ui/kit/centered_list_view.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_divider.h"
+#include "ui/kit/elegant_empty_state.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_row_skeleton.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/primary_button.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+ElegantTone subjectTone(subject_wording::Tone tone)
+{
+    switch (tone) {
+    case subject_wording::Tone::info:
+        return ElegantTone::info;
+    case subject_wording::Tone::success:
+        return ElegantTone::success;
+    case subject_wording::Tone::neutral:
+        break;
+    }
+    return ElegantTone::neutral;
+}
+
+// A subject's card; right-click stands for the long press that stops it.
+class SubjectCard : public ElegantCard {
+public:
+    SubjectCard(std::function<void()> onLongPress)
+        : ElegantCard([] {
+            CardStyle style;
+            style.padding = KitInsets::all(14);
+            style.elevation = ElegantElevation::flat;
+            return style;
+        }())
+        , _onLongPress(std::move(onLongPress))
+    { }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        if (_onLongPress)
+            _onLongPress();
+        event->accept();
+    }
+
+private:
+    std::function<void()> _onLongPress;
+};
+
+} // namespace
+
+SubjectsPage::SubjectsPage(RulesServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    services.presenter = services.presenter.orKitOver(this);
+    _vm = new SubjectsViewModel(std::move(services), this);
+
+    _stack = new QStackedWidget;
+    _skeleton = new QWidget;
+    auto* skeleton = new QVBoxLayout(_skeleton);
+    for (int i = 0; i < 4; ++i)
+        skeleton->addWidget(new ElegantRowSkeleton(2));
+    skeleton->addStretch();
+    _stack->addWidget(_skeleton);
+
+    _errorView = new QWidget;
+    auto* errorColumn = new QVBoxLayout(_errorView);
+    auto* errorCard = new ElegantCard;
+    errorCard->setAccentColour(AppTheme::warningClr(this));
+    errorCard->bodyLayout()->addWidget(
+        new KitLabel(QStringLiteral("I had trouble loading what you're watching"), KitText::captionSemiBold));
+    _errorText = new KitLabel({}, KitText::small, ink(&AppTheme::txtSecondary));
+    errorCard->bodyLayout()->addWidget(_errorText);
+    auto* retry = new PrimaryButton(QStringLiteral("Retry"));
+    connect(retry, &PrimaryButton::activated, _vm, &SubjectsViewModel::load);
+    errorCard->bodyLayout()->addWidget(retry, 0, Qt::AlignRight);
+    errorColumn->addWidget(errorCard);
+    errorColumn->addStretch();
+    _stack->addWidget(_errorView);
+
+    auto* start = new PrimaryButton(QStringLiteral("Start watching"));
+    connect(start, &PrimaryButton::activated, _vm, &SubjectsViewModel::startWatching);
+    _emptyAction = start;
+    _empty = new ElegantEmptyState(ElegantEmptyState::Content { QStringLiteral("Nothing tracked yet"),
+                                       QStringLiteral("Type below to start watching a person, organisation, "
+                                                      "region, or topic."),
+                                       KitIcon::target, {} },
+        start);
+    _stack->addWidget(_empty);
+
+    _list = new CenteredListView;
+    _list->setMaxContentWidth(1280);
+    _list->setBottomClearance(96);
+    _stack->addWidget(_list);
+    _context = new ContextualListView(_stack, _vm->snapshotContent());
+
+    _add = new ElegantIconButton(KitIcon::plus, QStringLiteral("Watch something new"));
+    connect(_add, &ElegantIconButton::activated, _vm, &SubjectsViewModel::startWatching);
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.actions << _add.data();
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AppScaffold(QStringLiteral("Things I’m watching"), _context, options));
+
+    connect(_vm, &ViewModel::changed, this, &SubjectsPage::render);
+    connect(&TeamContextViewModel::instance(), &TeamContextViewModel::changed, _vm,
+        &SubjectsViewModel::refreshPermissions);
+    for (const QKeySequence& key : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, _vm, &SubjectsViewModel::load);
+    }
+    render();
+    _vm->load();
+}
+
+QWidget* SubjectsPage::addButton() const
+{
+    return _add;
+}
+
+void SubjectsPage::render()
+{
+    const SubjectsState& s = _vm->state();
+    if (_add)
+        _add->setVisible(s.mayManage);
+    _emptyAction->setVisible(s.mayManage);
+    _context->setContent(_vm->snapshotContent());
+    if (s.loading) {
+        _stack->setCurrentWidget(_skeleton);
+    } else if (s.error) {
+        _errorText->setText(*s.error);
+        _stack->setCurrentWidget(_errorView);
+    } else if (s.subjects.isEmpty()) {
+        _stack->setCurrentWidget(_empty);
+    } else {
+        _list->setItems(int(s.subjects.size()), [this](int index) { return buildRow(index); });
+        _stack->setCurrentWidget(_list);
+    }
+}
+
+QWidget* SubjectsPage::buildRow(int index)
+{
+    const Subject subject = _vm->state().subjects.at(index);
+    const bool manage = _vm->state().mayManage;
+    QPointer<SubjectsViewModel> vm(_vm);
+    auto* holder = new QWidget;
+    auto* outer = new QVBoxLayout(holder);
+    outer->setContentsMargins(0, 0, 0, ZoomScope::px(this, 8));
+    auto* card = new SubjectCard(manage ? std::function<void()>([vm, subject] {
+        if (vm)
+            vm->stopWatching(subject);
+    })
+                                        : std::function<void()>());
+    card->setAccessibleName(subject.name);
+    auto* line = new QHBoxLayout;
+    line->addWidget(
+        new KitLabel(subject.name.isEmpty() ? QStringLiteral("(Untitled)") : subject.name, KitText::subtitle),
+        1);
+    line->addWidget(new ElegantToneChip(
+        subject_wording::categoryLabel(subject), subjectTone(subject_wording::categoryTone(subject))));
+    if (manage) {
+        auto* more = new ElegantIconButton(KitIcon::ellipsis, QStringLiteral("More"));
+        more->setFixedSize(ZoomScope::px(this, 32), ZoomScope::px(this, 32));
+        QPointer<ElegantIconButton> anchor(more);
+        connect(more, &ElegantIconButton::activated, this, [this, anchor, subject] {
+            if (anchor)
+                openMenu(anchor, subject);
+        });
+        line->addWidget(more);
+    }
+    card->bodyLayout()->addLayout(line);
+    const QString aliases = subject_wording::aliasLine(subject);
+    if (!aliases.isEmpty()) {
+        auto* label = new KitLabel(aliases, KitText::small, ink(&AppTheme::txtSecondary));
+        label->setMaxLines(2);
+        card->bodyLayout()->addWidget(label);
+    }
+    if (subject_wording::canExpand(subject)) {
+        card->setTappable(true);
+        const QString id = subject.id;
+        connect(card, &ElegantCard::activated, _vm, [vm, id] {
+            if (vm)
+                vm->toggleExpanded(id);
+        });
+        if (_vm->state().expanded.contains(subject.id)) {
+            card->bodyLayout()->addWidget(new ElegantDivider);
+            for (const auto& [label, value] : subject_wording::detailRows(subject)) {
+                auto* row = new QHBoxLayout;
+                auto* name = new KitLabel(label, KitText::small, ink(&AppTheme::txtSecondary));
+                name->setFixedWidth(ZoomScope::px(this, 96));
+                row->addWidget(name);
+                row->addWidget(new KitLabel(value, KitText::small), 1);
+                card->bodyLayout()->addLayout(row);
+            }
+        }
+    }
+    outer->addWidget(card);
+    return holder;
+}
+
+void SubjectsPage::openMenu(QWidget* anchor, const Subject& subject)
+{
+    QList<ElegantPopupItem<int>> items;
+    ElegantPopupItem<int> stop { 0, QStringLiteral("Stop watching") };
+    stop.destructive = true;
+    items << stop;
+    ElegantPopupOptions options;
+    options.align = PopupAlign::end;
+    options.menuWidth = 200;
+    QPointer<SubjectsViewModel> vm(_vm);
+    showElegantPopup<int>(
+        anchor, items,
+        [vm, subject](const int&) {
+            if (vm)
+                vm->stopWatching(subject);
+        },
+        options);
+}

@@ -1,0 +1,136 @@
+#include "features/rules/subjects_view_model.h"
+
+#include "base/async.h"
+#include "buses/entity_refresh_bus.h"
+#include "data/planning/planning_client.h"
+#include "data/planning/subject_repository.h"
+#include "data/planning/subject_wording.h"
+
+#include <QPointer>
+
+SubjectsViewModel::SubjectsViewModel(RulesServices services, QObject* parent)
+    : StateViewModel<SubjectsState>(parent)
+    , _services(std::move(services))
+{
+    _state.mayManage = _services.may(QStringLiteral("subjects_management"));
+    _seenVersion = _services.bus().subjectsVersion();
+    connect(&_services.bus(), &EntityRefreshBus::changed, this, &SubjectsViewModel::busChanged);
+}
+
+void SubjectsViewModel::busChanged()
+{
+    const int version = _services.bus().subjectsVersion();
+    if (version == _seenVersion)
+        return;
+    _seenVersion = version;
+    load();
+}
+
+void SubjectsViewModel::refreshPermissions()
+{
+    update(&SubjectsState::mayManage, _services.may(QStringLiteral("subjects_management")));
+}
+
+void SubjectsViewModel::load()
+{
+    runDetached(doLoad());
+}
+
+QCoro::Task<> SubjectsViewModel::reload()
+{
+    co_await doLoad();
+}
+
+QCoro::Task<> SubjectsViewModel::doLoad()
+{
+    const int generation = ++_generation;
+    _state.loading = true;
+    _state.error.reset();
+    Q_EMIT changed();
+    QPointer<SubjectsViewModel> self(this);
+    const SubjectRepository repository(_services.http());
+    try {
+        QList<Subject> subjects = co_await repository.listSubjects();
+        if (!self || generation != _generation)
+            co_return;
+        _state.subjects = subject_wording::sorted(std::move(subjects));
+    } catch (...) {
+        const QString text = failureText(std::current_exception());
+        if (!self || generation != _generation)
+            co_return;
+        _state.error = text;
+    }
+    _state.loading = false;
+    Q_EMIT changed();
+}
+
+void SubjectsViewModel::toggleExpanded(const QString& id)
+{
+    if (!_state.expanded.remove(id))
+        _state.expanded.insert(id);
+    Q_EMIT changed();
+}
+
+void SubjectsViewModel::startWatching()
+{
+    if (_state.mayManage)
+        _services.seed(QStringLiteral("I'd like to start watching "));
+}
+
+void SubjectsViewModel::stopWatching(const Subject& subject)
+{
+    if (_state.mayManage)
+        runDetached(doStop(subject));
+}
+
+QCoro::Task<> SubjectsViewModel::doStop(Subject subject)
+{
+    QPointer<SubjectsViewModel> self(this);
+    FeaturePresenter::Confirm request;
+    request.title = QStringLiteral("Stop watching \"") + subject.name + QStringLiteral("\"?");
+    request.body = QStringLiteral(
+        "I'll stop bringing this up in your briefs. You can always start watching again later.");
+    request.confirmLabel = QStringLiteral("Stop watching");
+    const std::optional<bool> answer = co_await _services.presenter.ask(request);
+    if (!self || answer != true)
+        co_return;
+    const SubjectRepository repository(_services.http());
+    const QString id = subject.id;
+    const bool ok = co_await repository.stopWatching(id);
+    if (!self)
+        co_return;
+    if (!ok) {
+        _services.presenter.error(QStringLiteral("I couldn't stop watching ") + subject.name + u'.');
+        co_return;
+    }
+    _state.subjects.removeIf([&id](const Subject& s) { return s.id == id; });
+    Q_EMIT changed();
+    load();
+}
+
+ContextualListContent SubjectsViewModel::snapshotContent() const
+{
+    ContextualListContent content;
+    content.source = QStringLiteral("subjects.list");
+    content.moduleId = QStringLiteral("subjects.list");
+    content.title = QStringLiteral("Things I watch");
+    content.envelopeKey = QStringLiteral("subjects");
+    content.emptySummary = QStringLiteral("Not watching anything yet.");
+    const std::function<Json(const Subject&)> toJson = [](const Subject& s) {
+        Json item { { "id", s.id.toStdString() }, { "name", s.name.toStdString() },
+            { "category", subject_wording::categoryLabel(s).toStdString() } };
+        if (!s.aliases.isEmpty()) {
+            Json aliases = Json::array();
+            for (const QString& a : s.aliases)
+                aliases.push_back(a.toStdString());
+            item["aliases"] = aliases;
+        }
+        return item;
+    };
+    const std::function<std::optional<QString>(const QList<Subject>&)> summarize
+        = [](const QList<Subject>& list) -> std::optional<QString> {
+        return subject_wording::summary(list.size());
+    };
+    content.setItems(_state.subjects, toJson, summarize);
+    return content;
+}

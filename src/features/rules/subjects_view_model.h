@@ -1,0 +1,47 @@
+#pragma once
+
+#include "base/view_model.h"
+#include "data/core/subject.h"
+#include "features/rules/rules_services.h"
+#include "ui/composer/contextual_list_view.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+struct SubjectsState {
+    QList<Subject> subjects; // by name
+    bool loading = true;
+    std::optional<QString> error;
+    QSet<QString> expanded;
+    bool mayManage = false; // "subjects_management"
+};
+
+// The watched subjects ("/subjects"), by name. It reloads when the
+// subjects counter of the refresh bus moved and after a subject was stopped.
+class SubjectsViewModel : public StateViewModel<SubjectsState> {
+    Q_OBJECT
+public:
+    explicit SubjectsViewModel(RulesServices services, QObject* parent = nullptr);
+
+    const RulesServices& services() const { return _services; }
+    void load();
+    QCoro::Task<> reload();
+    void refreshPermissions();
+    void toggleExpanded(const QString& id);
+    void startWatching(); // seeds the composer
+    void stopWatching(const Subject& subject);
+    ContextualListContent snapshotContent() const;
+
+private:
+    QCoro::Task<> doLoad();
+    QCoro::Task<> doStop(Subject subject);
+    void busChanged();
+
+    RulesServices _services;
+    int _seenVersion = 0;
+    int _generation = 0;
+};

@@ -1,0 +1,338 @@
+#include "features/rules/world_page.h"
+
+#include "base/async.h"
+#include "base/url_utils.h"
+#include "features/rules/rule_parts.h"
+#include "features/rules/sources_page.h"
+#include "navigation/router.h"
+#include "shell/app_scaffold.h"
+#include "ui/kit/centered_list_view.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_list_controls.h"
+#include "ui/kit/elegant_segmented_control.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_flow_layout.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_text_controller.h"
+#include "ui/kit/provider_icons.h"
+#include "ui/kit/setup_list_page.h"
+#include "ui/style/layout_breakpoint.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The platform cards, two to a line on expanded windows.
+class PlatformGrid : public QWidget {
+public:
+    explicit PlatformGrid(QList<QWidget*> cards)
+        : _cards(std::move(cards))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(ZoomScope::px(this, 20));
+        for (QWidget* card : _cards)
+            card->setParent(this);
+        arrange();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        const bool wide = layout_breakpoint::isExpanded(this);
+        if (wide != _wide)
+            arrange();
+    }
+
+private:
+    void arrange()
+    {
+        _wide = layout_breakpoint::isExpanded(this);
+        auto* layout = static_cast<QVBoxLayout*>(this->layout());
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            if (QLayout* inner = item->layout()) {
+                while (QLayoutItem* child = inner->takeAt(0))
+                    delete child;
+            }
+            delete item;
+        }
+        const int perLine = _wide ? 2 : 1;
+        for (int i = 0; i < _cards.size(); i += perLine) {
+            auto* line = new QHBoxLayout;
+            line->setSpacing(ZoomScope::px(this, 20));
+            for (int j = i; j < i + perLine; ++j) {
+                if (j < _cards.size())
+                    line->addWidget(_cards[j], 1);
+                else
+                    line->addStretch(1);
+            }
+            layout->addLayout(line);
+        }
+    }
+
+    QList<QWidget*> _cards;
+    bool _wide = false;
+};
+
+QCoro::Task<> pushDetail(QPointer<WorldPage> page, WorldPlatformCard card, RulesServices services)
+{
+    Router* router = Router::of(page);
+    if (!router)
+        router = appRouter();
+    if (!router)
+        co_return;
+    auto* detail = new WorldPlatformDetailPage(card, services);
+    co_await router->pushPage(detail);
+    if (page)
+        page->viewModel()->load(true);
+}
+
+} // namespace
+
+WorldPage::WorldPage(RulesServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    services.presenter = services.presenter.orKitOver(this);
+    _vm = new WorldViewModel(std::move(services), this);
+    _page = new SetupListPage(QStringLiteral("The world outside"),
+        PageIntroContent { QStringLiteral("tracking.rest-of-the-world"), QStringLiteral("The world outside"),
+            QStringLiteral(
+                "Places I can keep an eye on for you. Turn on the ones that matter, and tell me what to "
+                "watch for."),
+            {}, QStringLiteral("\"Watch X for anyone talking about our new launch.\"") });
+    _page->setSkeletonCount(4);
+    connect(_page, &SetupListPage::refreshRequested, _vm, [this] { _vm->load(); });
+    AppScaffoldOptions options;
+    options.showBack = true;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AppScaffold(QStringLiteral("The world outside"), _page, options));
+    connect(_vm, &ViewModel::changed, this, &WorldPage::render);
+    render();
+    _vm->load();
+}
+
+void WorldPage::render()
+{
+    const WorldState& s = _vm->state();
+    _page->setLoading(s.loading);
+    _page->setErrorMessage(s.error);
+    if (s.loading || s.error)
+        return;
+    _page->setItems(1, [this](int) { return buildGrid(); });
+}
+
+QWidget* WorldPage::buildGrid()
+{
+    const WorldState& s = _vm->state();
+    if (s.cards.isEmpty()) {
+        auto* empty = new ElegantCard;
+        empty->bodyLayout()->addWidget(
+            new KitLabel(QStringLiteral("I couldn't find anything to show here yet."), KitText::body,
+                ink(&AppTheme::txtSecondary)));
+        return empty;
+    }
+    QList<QWidget*> cards;
+    for (const WorldPlatformCard& card : s.cards)
+        cards << buildCard(card);
+    return new PlatformGrid(cards);
+}
+
+QWidget* WorldPage::buildCard(const WorldPlatformCard& card)
+{
+    auto* widget = new ElegantCard;
+    auto* row = new QHBoxLayout;
+    auto* icon
+        = new KitLabel(ProviderIcons::monogram(card.platform), KitText::title, ink(&AppTheme::txtSecondary));
+    icon->setFixedSize(ZoomScope::px(this, 44), ZoomScope::px(this, 44));
+    icon->setAlignment(Qt::AlignCenter);
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    auto* title = new KitLabel(WorldViewModel::title(card), KitText::subtitle);
+    title->setMaxLines(1);
+    column->addWidget(title);
+    column->addWidget(
+        new KitLabel(WorldViewModel::statusLine(card), KitText::small, ink(&AppTheme::txtSecondary)));
+    QPointer<WorldPage> self(this);
+    if (card.streamCount > 0) {
+        auto* see = new CleanButton(QStringLiteral("See what I'm watching"), CleanButtonVariant::ghost);
+        connect(see, &CleanButton::activated, this, [self, card] {
+            if (self)
+                self->openDetail(card);
+        });
+        column->addWidget(see, 0, Qt::AlignLeft);
+    }
+    row->addLayout(column, 1);
+    const QList<WorldViewModel::Action> actions = _vm->actions(card);
+    if (actions.isEmpty()) {
+        row->addWidget(new CircularLoader, 0, Qt::AlignTop);
+    }
+    for (WorldViewModel::Action action : actions) {
+        const KitIcon glyph = action == WorldViewModel::Action::pause ? KitIcon::circle
+            : action == WorldViewModel::Action::resume                ? KitIcon::play
+            : action == WorldViewModel::Action::setUp                 ? KitIcon::plus
+                                                                      : KitIcon::settings;
+        auto* button = new ElegantIconButton(glyph, WorldViewModel::tooltip(action));
+        connect(button, &ElegantIconButton::activated, this, [self, card, action] {
+            if (!self)
+                return;
+            if (action == WorldViewModel::Action::pause || action == WorldViewModel::Action::resume)
+                self->_vm->toggle(card);
+            else
+                self->openDetail(card);
+        });
+        row->addWidget(button, 0, Qt::AlignTop);
+    }
+    widget->bodyLayout()->addLayout(row);
+    return widget;
+}
+
+void WorldPage::openDetail(const WorldPlatformCard& card)
+{
+    runDetached(pushDetail(this, card, _vm->services()));
+}
+
+WorldPlatformDetailPage::WorldPlatformDetailPage(
+    WorldPlatformCard card, RulesServices services, QWidget* parent)
+    : QWidget(parent)
+    , _card(std::move(card))
+    , _services(std::move(services))
+    , _search(new KitTextController(this))
+{
+    auto* content = new QWidget;
+    _body = new QVBoxLayout(content);
+    _body->setContentsMargins(0, 0, 0, 0);
+    auto* tabs = new ElegantSegmentedControl(
+        { { 0, QStringLiteral("What I'm watching") }, { 1, QStringLiteral("Rules") } });
+    tabs->setSelectedValue(0);
+    tabs->setMaximumWidth(ZoomScope::px(this, 420));
+    connect(tabs, &ElegantSegmentedControl::valueChosen, this, [this, tabs](const QVariant& value) {
+        tabs->setSelectedValue(value);
+        showTab(value.toInt());
+    });
+    _body->addWidget(tabs);
+    connect(_search, &KitTextController::textChanged, this, [this] {
+        if (_tab == 1)
+            rebuild();
+    });
+    AppScaffoldOptions options;
+    options.showBack = true;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AppScaffold(_card.label, content, options));
+    rebuild();
+}
+
+void WorldPlatformDetailPage::showTab(int tab)
+{
+    if (tab == _tab)
+        return;
+    _tab = tab;
+    rebuild();
+}
+
+void WorldPlatformDetailPage::setRuleFilter(WorldViewModel::RuleFilter filter)
+{
+    if (filter == _filter)
+        return;
+    _filter = filter;
+    rebuild();
+}
+
+QList<BoundDecisionSummary> WorldPlatformDetailPage::shownRules() const
+{
+    return WorldViewModel::displayedRules(_card.detail.rules, _filter, _search->text());
+}
+
+void WorldPlatformDetailPage::rebuild()
+{
+    if (_tab == 0 && _current && _current->inherits("SourcesPage"))
+        return;
+    if (_current) {
+        _body->removeWidget(_current);
+        _current->deleteLater();
+    }
+    if (_tab == 0)
+        _current = new SourcesPage(_card.platform, std::nullopt, true, _services);
+    else
+        _current = buildRules();
+    _body->addWidget(_current, 1);
+}
+
+QWidget* WorldPlatformDetailPage::buildRules()
+{
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    if (!_card.detail.rules.isEmpty()) {
+        ElegantListControls::Settings bar;
+        bar.searchController = _search;
+        bar.searchHint = QStringLiteral("Search these rules");
+        ListControlsDropdown filter;
+        filter.label = WorldViewModel::filterLabel(_filter);
+        for (auto option : { WorldViewModel::RuleFilter::all, WorldViewModel::RuleFilter::filtersOut,
+                 WorldViewModel::RuleFilter::acts }) {
+            filter.options << ListControlsOption { int(option), WorldViewModel::filterLabel(option),
+                KitIcon::none, option == _filter, true };
+        }
+        QPointer<WorldPlatformDetailPage> self(this);
+        filter.onSelected = [self](const QVariant& value) {
+            if (self)
+                self->setRuleFilter(WorldViewModel::RuleFilter(value.toInt()));
+        };
+        bar.filters << filter;
+        auto* controls = new ElegantListControls(std::move(bar));
+        controls->setMaximumWidth(ZoomScope::px(this, 640));
+        layout->addWidget(controls);
+    }
+    const QList<BoundDecisionSummary> rules = shownRules();
+    if (_card.detail.rules.isEmpty()) {
+        layout->addWidget(new KitLabel(QStringLiteral("No rules yet. Ask me in chat to create one for this."),
+            KitText::body, ink(&AppTheme::txtSecondary)));
+    } else if (rules.isEmpty()) {
+        layout->addWidget(
+            new KitLabel(QStringLiteral("Nothing matches."), KitText::body, ink(&AppTheme::txtSecondary)));
+    } else {
+        for (const BoundDecisionSummary& rule : rules) {
+            CardStyle style;
+            style.padding = KitInsets::all(12);
+            style.elevation = ElegantElevation::flat;
+            auto* row = new ElegantCard(style);
+            row->setTappable(true);
+            auto* line = new QHBoxLayout;
+            if (rule.filtersOut) {
+                auto* kind = new ElegantToneChip(
+                    *rule.filtersOut ? QStringLiteral("Filters out") : QStringLiteral("Decides & acts"),
+                    *rule.filtersOut ? ElegantTone::neutral : ElegantTone::success);
+                kind->setFixedWidth(ZoomScope::px(this, 110));
+                line->addWidget(kind);
+            }
+            auto* summary = new KitLabel(rule.summary, KitText::body);
+            summary->setMaxLines(2);
+            line->addWidget(summary, 1);
+            line->addWidget(new ElegantToneChip(rule.scope, ElegantTone::neutral));
+            line->addWidget(
+                new KitLabel(QStringLiteral("\u203A"), KitText::title, ink(&AppTheme::txtTertiary)));
+            row->bodyLayout()->addLayout(line);
+            const QString id = rule.id;
+            const RulesServices services = _services;
+            connect(row, &ElegantCard::activated, this, [services, id] {
+                services.open(QStringLiteral("/decisions/") + url_utils::pathSegment(id));
+            });
+            layout->addWidget(row);
+        }
+    }
+    auto* every = new CleanButton(QStringLiteral("See every rule I follow"), CleanButtonVariant::ghost);
+    const RulesServices services = _services;
+    connect(
+        every, &CleanButton::activated, this, [services] { services.open(QStringLiteral("/decisions")); });
+    layout->addWidget(every, 0, Qt::AlignLeft);
+    layout->addStretch();
+    return box;
+}

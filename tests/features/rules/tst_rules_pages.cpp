@@ -1,0 +1,187 @@
+#include "features/rules/decision_detail_page.h"
+#include "features/rules/decisions_page.h"
+#include "features/rules/rule_sheets.h"
+#include "rules_fixture.h"
+#include "test_environment.h"
+#include "ui/kit/centered_list_view.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_switch.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_text_controller.h"
+#include "ui/kit/primary_button.h"
+
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+Json page(const QList<Json>& rules)
+{
+    Json items = Json::array();
+    for (const Json& r : rules)
+        items.push_back(r);
+    return RulesFixture::success(Json { { "items", items } });
+}
+
+} // namespace
+
+// The rule pages bound to their view models: what shows for each state and
+// what a control sends.
+class TstRulesPages : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(f.start()); }
+    void init() { f.reset(); }
+
+    void theListShowsKindsAndTheNoMatchLine()
+    {
+        f.host.onJson("GET", QStringLiteral("/decisions"), 200,
+            page({ RulesFixture::rule("a", "Refund asked", { "pipeline:messaging" }, "ACTIVE", 1),
+                RulesFixture::rule("b", "Bot posts", { "twitter.layer2" }, "PAUSED") }));
+        DecisionsPage p(std::nullopt, f.services());
+        p.resize(1000, 700);
+        p.show();
+        QTRY_COMPARE(p.body()->currentWidget(), static_cast<QWidget*>(p.navigator()));
+        QVERIFY(p.deck()->isVisibleTo(&p));
+        QCOMPARE(p.entries().size(), 4); // two headings, two rules
+        QCOMPARE(p.entries()[0].rank, 0);
+        QCOMPARE(p.entries()[2].rank, 2);
+
+        p.search()->setText(QStringLiteral("nothing like it"));
+        QVERIFY(p.noMatchLabel()->isVisibleTo(&p));
+        QCOMPARE(p.noMatchLabel()->text(), QStringLiteral("Nothing matches your search."));
+        QVERIFY(!p.body()->isVisibleTo(&p));
+        p.search()->clear();
+        QVERIFY(p.body()->isVisibleTo(&p));
+
+        QTRY_VERIFY(p.navigator()->rowWidget(1));
+        auto* row = p.navigator()->rowWidget(1)->findChild<ElegantCard*>();
+        QVERIFY(row);
+        QTest::mouseClick(row, Qt::LeftButton);
+        QCOMPARE(f.opened, QStringList { QStringLiteral("/decisions/a") });
+    }
+
+    void anEmptyListOffersAddOnlyToManagers()
+    {
+        f.host.onJson("GET", QStringLiteral("/decisions"), 200, page({}));
+        f.refused << QStringLiteral("mandates_management");
+        DecisionsPage viewer(std::nullopt, f.services());
+        QTRY_COMPARE(viewer.body()->currentWidget()->findChild<QWidget*>() != nullptr, true);
+        QTRY_VERIFY(viewer.emptyView());
+        QVERIFY(!viewer.deck()->isVisibleTo(&viewer));
+        QVERIFY(!viewer.emptyView()->findChild<PrimaryButton*>());
+
+        f.refused.clear();
+        DecisionsPage manager(std::nullopt, f.services());
+        QTRY_VERIFY(manager.emptyView());
+        auto* add = manager.emptyView()->findChild<PrimaryButton*>();
+        QVERIFY(add);
+        QCOMPARE(add->text(), QStringLiteral("Add a rule"));
+    }
+
+    void aViewerSeesTheRuleWithoutControls()
+    {
+        serveRule(RulesFixture::rule("r1", "Watch it", { "news.layer3" }, "ACTIVE", 2));
+        f.refused << QStringLiteral("mandates_management");
+        DecisionDetailPage p(QStringLiteral("r1"), f.services());
+        p.resize(1000, 800);
+        p.show();
+        QTRY_VERIFY(p.editor()->state().rule);
+        QVERIFY(!p.statusButton()->isVisibleTo(&p));
+        QVERIFY(!p.scopeEditButton()->isVisibleTo(&p));
+        QVERIFY(!p.menuButton()->isVisibleTo(&p));
+        QVERIFY(!p.floorSlider()->isEnabled());
+        QVERIFY(!p.reachMeSwitch()->isEnabled());
+        QVERIFY(p.actionsBox()->findChildren<ElegantIconButton*>().isEmpty());
+        QTest::mouseClick(p.conditionDisplay(), Qt::LeftButton);
+        QVERIFY(!p.editor()->state().editingCondition);
+    }
+
+    void dialsFollowTheTagsAndCommitKeys()
+    {
+        serveRule(RulesFixture::rule("r1", "Watch it", { "news.layer3" }, "ACTIVE", 0));
+        f.host.onJson("PUT", QStringLiteral("/decisions/r1"), 200,
+            RulesFixture::success(RulesFixture::rule("r1", "Watch it", { "news.layer3" })));
+        DecisionDetailPage p(QStringLiteral("r1"), f.services());
+        p.resize(1000, 800);
+        p.show();
+        QTRY_VERIFY(p.editor()->state().rule);
+        QVERIFY(p.dialsCard()->isVisibleTo(&p));
+        QVERIFY(p.reachMeSwitch()->isVisibleTo(&p));
+        QCOMPARE(p.statusButton()->text(), QStringLiteral("Pause"));
+        QCOMPARE(p.floorNumber()->text(), QStringLiteral("5"));
+        // A key step commits at once.
+        p.floorSlider()->setFocus();
+        QTest::keyClick(p.floorSlider(), Qt::Key_Right);
+        QTRY_COMPARE(f.host.count("PUT", QStringLiteral("/decisions/r1")), 1);
+        QVERIFY(f.host.requests("PUT", QStringLiteral("/decisions/r1")).first().json()
+            == (Json { { "relevanceScore", 6 } }));
+    }
+
+    void aFilterRuleHasNoFloorAndOnlyTheFilterSentence()
+    {
+        serveRule(RulesFixture::rule("r2", "Bots", { "twitter.layer2" }, "PAUSED", 1));
+        DecisionDetailPage p(QStringLiteral("r2"), f.services());
+        p.resize(1000, 800);
+        p.show();
+        QTRY_VERIFY(p.editor()->state().rule);
+        QVERIFY(!p.dialsCard()->isVisibleTo(&p));
+        QCOMPARE(p.statusButton()->text(), QStringLiteral("Activate"));
+        bool sentence = false;
+        for (KitLabel* label : p.actionsBox()->findChildren<KitLabel*>())
+            sentence |= label->text().startsWith(QStringLiteral("I'll filter it out."));
+        QVERIFY(sentence);
+        QVERIFY(p.actionsBox()->findChildren<ElegantIconButton*>().isEmpty());
+    }
+
+    void anUnknownRuleShowsTheMissingState()
+    {
+        f.host.onJson("GET", QStringLiteral("/decisions/nope"), 404, Json::object());
+        f.host.onJson("GET", QStringLiteral("/decisions/nope/executions"), 404, Json::object());
+        DecisionDetailPage p(QStringLiteral("nope"), f.services());
+        QTRY_VERIFY(!p.editor()->state().loading);
+        QVERIFY(p.stack()->currentWidget()->findChild<PrimaryButton*>());
+        QCOMPARE(p.stack()->currentWidget()->findChild<PrimaryButton*>()->text(),
+            QStringLiteral("Back to your rules"));
+    }
+
+    void theScopeFormWarnsAndSavesOnlyAChange()
+    {
+        ScopePickerForm form({ QStringLiteral("pipeline:messaging"), QStringLiteral("news.layer3") });
+        form.setSubjects({});
+        QCOMPARE(form.warning()->text(), QStringLiteral("Saving will remove: News."));
+        QStringList saved;
+        int cancelled = 0;
+        connect(&form, &ScopePickerForm::saved, &form, [&saved](const QStringList& t) { saved = t; });
+        connect(&form, &ScopePickerForm::cancelled, &form, [&cancelled] { ++cancelled; });
+        QTest::mouseClick(form.saveButton(), Qt::LeftButton);
+        QCOMPARE(saved, QStringList { QStringLiteral("pipeline:messaging") });
+
+        ScopePickerForm same({ QStringLiteral("twitter.layer2"), QStringLiteral("news.layer3") });
+        connect(&same, &ScopePickerForm::cancelled, &same, [&cancelled] { ++cancelled; });
+        QTest::mouseClick(same.saveButton(), Qt::LeftButton);
+        QCOMPARE(cancelled, 1); // unchanged: nothing to save
+
+        ScopePickerForm business({ QStringLiteral("provider:razorpay") });
+        business.choice().toggle(scope_choice::ScopeMode::business, QStringLiteral("razorpay"));
+        business.render();
+        QVERIFY(!business.saveButton()->isEnabled());
+    }
+
+private:
+    void serveRule(const Json& rule)
+    {
+        const QString id = QString::fromStdString(rule["id"].get<std::string>());
+        f.host.onJson("GET", QStringLiteral("/decisions/") + id, 200, RulesFixture::success(rule));
+        f.host.onJson("GET", QStringLiteral("/decisions/") + id + QStringLiteral("/executions"), 200,
+            RulesFixture::success(Json { { "items", Json::array() } }));
+    }
+
+    RulesFixture f;
+};
+
+VESK_TEST_MAIN(TstRulesPages)
+#include "tst_rules_pages.moc"

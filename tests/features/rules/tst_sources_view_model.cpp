@@ -1,0 +1,205 @@
+#include "buses/entity_refresh_bus.h"
+#include "features/rules/sources_page.h"
+#include "features/rules/sources_view_model.h"
+#include "rules_fixture.h"
+#include "test_environment.h"
+#include "ui/kit/centered_list_view.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_text_controller.h"
+
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+Json stream(const char* id, const char* provider, const char* status, const char* kind = "POLL",
+    Json bound = Json::array(), bool tracking = false)
+{
+    return Json { { "id", id }, { "name", std::string("feed ") + id }, { "provider", provider },
+        { "source", "olivia" }, { "kind", kind }, { "status", status }, { "cadenceMinutes", 120 },
+        { "tags", Json::array() }, { "trackingBehavior", tracking }, { "boundDecisions", bound } };
+}
+
+Json listOf(const QList<Json>& items, qint64 total = -1)
+{
+    Json list = Json::array();
+    for (const Json& item : items)
+        list.push_back(item);
+    return Json { { "status", "ok" },
+        { "data", { { "items", list }, { "total", total < 0 ? qint64(items.size()) : total } } } };
+}
+
+} // namespace
+
+// The sources list against a loopback host: what it asks for, the cap, the
+// rules row, and changes that reload only through the refresh bus.
+class TstSourcesViewModel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(f.start()); }
+    void init() { f.reset(); }
+
+    void whatItAsksFor_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("health");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("sendsProvider");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("everything") << ""
+                                    << ""
+                                    << "ACTIVE,PAUSED" << false << "Sources I'm watching";
+        QTest::newRow("alerts keep the provider") << "youtube"
+                                                  << "needs-attention"
+                                                  << "FAILED,PAUSED" << true << "System alerts";
+        QTest::newRow("one provider") << "news"
+                                      << ""
+                                      << "ACTIVE,PAUSED" << true << "News — what I'm watching";
+    }
+    void whatItAsksFor()
+    {
+        QFETCH(QString, provider);
+        QFETCH(QString, health);
+        QFETCH(QString, status);
+        QFETCH(bool, sendsProvider);
+        QFETCH(QString, title);
+        f.host.onJson("GET", QStringLiteral("/bios/input-streams"), 200, listOf({}));
+        SourcesViewModel vm(
+            provider, health.isEmpty() ? std::nullopt : std::optional<QString>(health), f.services());
+        runTask(vm.reload());
+        const FakeRequest request = f.host.requests("GET", QStringLiteral("/bios/input-streams")).first();
+        QCOMPARE(request.queryValue(QStringLiteral("status")), status);
+        QCOMPARE(request.hasQueryItem(QStringLiteral("provider")), sendsProvider);
+        QCOMPARE(vm.title(), title);
+    }
+
+    void capSearchAndRulesRow()
+    {
+        const Json shared = Json::array({ Json { { "id", "dec-1" }, { "summary", "s" } } });
+        f.host.onJson("GET", QStringLiteral("/bios/input-streams"), 200,
+            listOf({ stream("a", "youtube", "ACTIVE", "POLL", shared, true),
+                       stream("b", "reddit", "PAUSED", "POLL", shared) },
+                130));
+        SourcesViewModel vm(QStringLiteral("youtube"), std::nullopt, f.services());
+        runTask(vm.reload());
+        QCOMPARE(vm.capNotice(), QStringLiteral("Showing 2 of 130"));
+        QCOMPARE(vm.rulesLinkCount(), 1); // one rule bound to both
+        vm.openRules();
+        QCOMPARE(f.opened, QStringList { QStringLiteral("/decisions?scope=watch%3Ayoutube") });
+        vm.setSearch(QStringLiteral("  R/OLI "));
+        QCOMPARE(vm.displayed().size(), 1);
+        QCOMPARE(vm.displayed().first().id, QStringLiteral("b"));
+        const ContextualListContent content = vm.snapshotContent();
+        QCOMPARE(content.items.size(), 2);
+        QCOMPARE(content.summary.value(), QStringLiteral("1 active, 1 paused"));
+    }
+
+    // A change raises the bus counter; the list reloads through it.
+    void changesReloadThroughTheBus()
+    {
+        f.host.onJson(
+            "GET", QStringLiteral("/bios/input-streams"), 200, listOf({ stream("a", "news", "ACTIVE") }));
+        f.host.onSequence("PATCH", QStringLiteral("/bios/input-streams/a"),
+            { FakeReply::json(200, Json { { "status", "ok" } }), FakeReply::json(500, Json::object()) });
+        SourcesViewModel vm(std::nullopt, std::nullopt, f.services());
+        runTask(vm.reload());
+        const int before = EntityRefreshBus::instance().sourceAdaptersVersion();
+        vm.pause(vm.state().rows.first());
+        QTRY_COMPARE(f.host.count("GET", QStringLiteral("/bios/input-streams")), 2);
+        QCOMPARE(EntityRefreshBus::instance().sourceAdaptersVersion(), before + 1);
+        QCOMPARE(f.toasts.last(), QStringLiteral("info|Paused — I'll stop checking until you resume.|"));
+        QVERIFY(f.host.requests("PATCH", QStringLiteral("/bios/input-streams/a")).first().json()
+            == (Json { { "status", "PAUSED" } }));
+
+        vm.resume(vm.state().rows.first());
+        QTRY_COMPARE(f.toasts.size(), 2);
+        QCOMPARE(f.toasts.last(), QStringLiteral("error|I couldn't resume that one — please try again.|"));
+        QTest::qWait(30);
+        QCOMPARE(f.host.count("GET", QStringLiteral("/bios/input-streams")), 2); // nothing reloaded
+
+        // A change made elsewhere reloads too.
+        EntityRefreshBus::instance().notifySourceAdaptersChanged();
+        QTRY_COMPARE(f.host.count("GET", QStringLiteral("/bios/input-streams")), 3);
+    }
+
+    void stoppingAsksFirst()
+    {
+        f.host.onJson(
+            "GET", QStringLiteral("/bios/input-streams"), 200, listOf({ stream("a", "news", "ACTIVE") }));
+        f.host.onJson("PATCH", QStringLiteral("/bios/input-streams/a"), 200, Json { { "status", "ok" } });
+        SourcesViewModel vm(std::nullopt, std::nullopt, f.services());
+        runTask(vm.reload());
+        vm.stop(vm.state().rows.first()); // dismissed
+        QTRY_COMPARE(f.dialogs.size(), 1);
+        QCOMPARE(f.dialogs.first(), QStringLiteral("Stop watching feed a?"));
+        QTest::qWait(30);
+        QCOMPARE(f.host.count("PATCH", QStringLiteral("/bios/input-streams/a")), 0);
+        f.confirmAnswers = { true };
+        vm.stop(vm.state().rows.first());
+        QTRY_COMPARE(f.toasts.size(), 1);
+        QCOMPARE(f.toasts.first(), QStringLiteral("info|Stopped watching feed a.|"));
+        QVERIFY(f.host.requests("PATCH", QStringLiteral("/bios/input-streams/a")).first().json()
+            == (Json { { "status", "ARCHIVED" } }));
+    }
+
+    void cadenceChoices()
+    {
+        Json noCadence = stream("a", "news", "ACTIVE");
+        noCadence.erase("cadenceMinutes");
+        f.host.onJson("GET", QStringLiteral("/bios/input-streams"), 200, listOf({ noCadence }));
+        f.host.onJson("PATCH", QStringLiteral("/bios/input-streams/a"), 200, Json { { "status", "ok" } });
+        QList<int> offered;
+        std::optional<int> answer = 60;
+        RulesServices services = f.services();
+        services.chooseCadence = [&offered, &answer](int current) -> QCoro::Task<std::optional<int>> {
+            offered << current;
+            co_return answer;
+        };
+        SourcesViewModel vm(std::nullopt, std::nullopt, services);
+        runTask(vm.reload());
+        vm.changeCadence(vm.state().rows.first()); // the marked hour again: nothing
+        QTRY_COMPARE(offered.size(), 1);
+        QCOMPARE(offered.first(), 60);
+        QTest::qWait(30);
+        QCOMPARE(f.host.count("PATCH", QStringLiteral("/bios/input-streams/a")), 0);
+        answer = 15;
+        vm.changeCadence(vm.state().rows.first());
+        QTRY_COMPARE(f.toasts.size(), 1);
+        QCOMPARE(f.toasts.first(), QStringLiteral("info|I'll check this one every 15 min.|"));
+        QVERIFY(f.host.requests("PATCH", QStringLiteral("/bios/input-streams/a")).first().json()
+            == (Json { { "cadenceMinutes", 15 } }));
+    }
+
+    void thePageShowsStatesAndTheRulesRow()
+    {
+        f.host.onSequence("GET", QStringLiteral("/bios/input-streams"),
+            { FakeReply::json(500, Json { { "message", "down" } }),
+                FakeReply::json(200,
+                    listOf({ stream("a", "news", "ACTIVE", "POLL",
+                        Json::array({ Json { { "id", "dec-1" }, { "summary", "s" } } }), true) })) });
+        SourcesPage page(std::nullopt, std::nullopt, false, f.services());
+        page.resize(1000, 700);
+        page.show();
+        QTRY_COMPARE(page.body()->currentWidget(), page.errorView());
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        page.setFocus();
+        QTest::keyClick(&page, Qt::Key_F5);
+        QTRY_COMPARE(page.body()->currentWidget(), static_cast<QWidget*>(page.list()));
+        QVERIFY(page.rulesRow()->isVisibleTo(&page));
+        page.search()->setText(QStringLiteral("zzz"));
+        QVERIFY(page.noMatchLabel()->isVisibleTo(&page));
+
+        SourcesPage embedded(QStringLiteral("news"), std::nullopt, true, f.services());
+        QTRY_VERIFY(!embedded.viewModel()->state().loading);
+        QVERIFY(!embedded.rulesRow()->isVisibleTo(&embedded));
+    }
+
+private:
+    RulesFixture f;
+};
+
+VESK_TEST_MAIN(TstSourcesViewModel)
+#include "tst_sources_view_model.moc"
