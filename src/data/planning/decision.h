@@ -44,6 +44,8 @@ struct DecisionAction {
     Json toJson() const;
     bool operator==(const DecisionAction&) const = default;
 };
+// Its members move as bytes, so lists shift actions without moving each one.
+Q_DECLARE_TYPEINFO(DecisionAction, Q_RELOCATABLE_TYPE);
 
 // One past firing of a rule. Read only.
 struct DecisionExecution {

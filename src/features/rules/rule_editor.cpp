@@ -308,7 +308,8 @@ void RuleEditor::moveAction(const QList<DecisionAction>& shownActions, int from,
     if (from == to || from < 0 || from >= shownActions.size() || to < 0 || to >= shownActions.size())
         return;
     QList<DecisionAction> next = shownActions;
-    next.move(from, to);
+    DecisionAction moved = next.takeAt(from);
+    next.insert(to, std::move(moved));
     Change change;
     change.kind = Kind::actions;
     change.actions = action_editor::resequence(next);

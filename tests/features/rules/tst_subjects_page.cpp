@@ -85,7 +85,7 @@ private Q_SLOTS:
         QWidget* row = page.list()->rowWidget(0);
         QVERIFY(row->findChildren<ElegantIconButton*>().isEmpty());
         auto* card = row->findChild<ElegantCard*>();
-        QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5));
+        QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5), card->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(card, &press);
         QTest::qWait(20);
         QVERIFY(f.dialogs.isEmpty());
@@ -107,7 +107,7 @@ private Q_SLOTS:
         page.show();
         QTRY_VERIFY(page.list()->rowWidget(0));
         auto* card = page.list()->rowWidget(0)->findChild<ElegantCard*>();
-        QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5));
+        QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5), card->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(card, &press);
         QTRY_COMPARE(f.dialogs.size(), 1);
         page.viewModel()->startWatching();
