@@ -29,6 +29,7 @@ public:
         QObject* parent = nullptr);
 
     const QString& date() const { return _date; }
+    const ReportsServices& services() const { return _services; }
     // The day as "EEEE, d MMMM" (the report's date, else the route's), else
     // "Report".
     QString title() const;

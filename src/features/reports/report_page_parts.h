@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_style.h"
+
+#include <QString>
+
+#include <functional>
+
+class QVBoxLayout;
+class QWidget;
+
+// The widgets several report pages share.
+namespace report_parts {
+
+KitLabel* label(
+    const QString& text, const TextSpec& spec, ThemeColor role = &AppTheme::txtPrimary, int maxLines = 0);
+// `count` shimmering cards of `lines` bars.
+QWidget* skeletonCards(int count, int lines = 3);
+// A centred card at most 480 px wide: a title, a text and, when `action`
+// is set, a text button running it.
+QWidget* messageCard(const QString& title, const QString& text, const QString& actionLabel = {},
+    std::function<void()> action = {});
+// Replaces what `layout` holds with `widget`.
+void setContent(QVBoxLayout* layout, QWidget* widget);
+// A column host with no margins.
+QWidget* columnHost(QVBoxLayout** column, int spacing);
+
+} // namespace report_parts
