@@ -24,7 +24,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using namespace report_parts;
@@ -296,6 +296,7 @@ QWidget* buildAuditOverview(const Json& analysis)
         }
         c->addWidget(expandable(body, QStringLiteral("Competitive Analysis")));
     }
+    c->addStretch(1);
     return host;
 }
 
@@ -715,14 +716,26 @@ void AuditReportPage::render()
         inner->addStretch(1);
         c->addWidget(scrolled(all), 1);
     } else {
-        auto* tabs = new QTabWidget;
-        tabs->setDocumentMode(true);
+        // One tab per audited user after the overview: the kit's segmented
+        // control over a stack of the tab views.
+        auto* stack = new QStackedWidget;
+        QList<ElegantSegmentedOption> options;
         const QStringList labels = _viewModel->tabLabels();
-        tabs->addTab(scrolled(buildAuditOverview(analysis)), labels.value(0));
+        stack->addWidget(scrolled(buildAuditOverview(analysis)));
+        options.append({ 0, labels.value(0) });
         const QStringList ids = _viewModel->perUserIds();
-        for (int i = 0; i < ids.size(); ++i)
-            tabs->addTab(scrolled(buildAuditPerUser(analysis, ids[i])), labels.value(i + 1));
-        c->addWidget(tabs, 1);
+        for (int i = 0; i < ids.size(); ++i) {
+            stack->addWidget(scrolled(buildAuditPerUser(analysis, ids[i])));
+            options.append({ i + 1, labels.value(i + 1) });
+        }
+        auto* tabs = new ElegantSegmentedControl(options);
+        tabs->setSelectedValue(0);
+        connect(tabs, &ElegantSegmentedControl::valueChosen, stack, [stack, tabs](const QVariant& value) {
+            tabs->setSelectedValue(value);
+            stack->setCurrentIndex(value.toInt());
+        });
+        c->addWidget(tabs, 0, Qt::AlignLeft);
+        c->addWidget(stack, 1);
     }
     setContent(_column, host);
 }

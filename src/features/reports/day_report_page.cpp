@@ -202,7 +202,7 @@ void DayReportPage::render()
             if (s.railCollapsed != _shownCollapsed)
                 buildLayout();
             else
-                buildRail();
+                markActiveTile();
         }
         return;
     }
@@ -406,6 +406,22 @@ void DayReportPage::buildRail()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(host);
     setContent(layout, scroll);
+}
+
+void DayReportPage::markActiveTile()
+{
+    // Only the two tiles whose state changes are restyled.
+    const int active = _viewModel->state().activeChapter;
+    for (int i : { _shownActive, active }) {
+        if (i < 0 || i >= _tiles.size() || !_tiles[i])
+            continue;
+        auto* tile = static_cast<ElegantCard*>(_tiles[i].data());
+        const bool on = i == active;
+        tile->setAccentColour(on ? std::optional(QColor(AppTheme::accent)) : std::nullopt);
+        if (auto* title = tile->findChild<KitLabel*>())
+            title->setInk(on ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtPrimary));
+    }
+    _shownActive = active;
 }
 
 void DayReportPage::measureOffsets()

@@ -39,6 +39,7 @@ private:
     void buildContent();
     void buildLayout();
     void buildRail();
+    void markActiveTile();
     void measureOffsets();
     void measured(int width);
 
