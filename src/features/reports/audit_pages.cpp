@@ -325,7 +325,7 @@ AuditPage::AuditPage(ReportsServices services, QWidget* parent)
     if (!services.presenter.toast)
         services.presenter = services.presenter.orKitOver(this);
     _viewModel = new AuditViewModel(std::move(services), this);
-    QWidget* body = columnHost(&_column, 0);
+    QWidget* body = pageBody(&_column);
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
@@ -580,7 +580,7 @@ AuditReportPage::AuditReportPage(QString reportId, ReportsServices services, QWi
     if (!services.presenter.toast)
         services.presenter = services.presenter.orKitOver(this);
     _viewModel = new AuditReportViewModel(std::move(reportId), std::move(services), this);
-    QWidget* body = columnHost(&_column, 0);
+    QWidget* body = pageBody(&_column);
     AppScaffoldOptions options;
     options.showBack = true;
     options.maxContentWidth = 960;

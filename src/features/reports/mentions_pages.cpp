@@ -40,7 +40,7 @@ MentionsCurrentPage::MentionsCurrentPage(ReportsServices services, QWidget* pare
     if (!services.presenter.toast)
         services.presenter = services.presenter.orKitOver(this);
     _viewModel = new MentionsCurrentViewModel(std::move(services), this);
-    QWidget* body = columnHost(&_column, 0);
+    QWidget* body = pageBody(&_column);
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
@@ -94,7 +94,7 @@ DossierReportPage::DossierReportPage(QString reportId, ReportsServices services,
     if (!services.presenter.toast)
         services.presenter = services.presenter.orKitOver(this);
     _viewModel = new DossierReportViewModel(std::move(reportId), std::move(services), this);
-    QWidget* body = columnHost(&_column, 0);
+    QWidget* body = pageBody(&_column);
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
@@ -195,7 +195,8 @@ DossierRequestPage::DossierRequestPage(ReportsServices services, QWidget* parent
     options.scrollable = true;
     options.maxContentWidth = 820;
     QVBoxLayout* c = nullptr;
-    QWidget* body = columnHost(&c, 12);
+    QWidget* body = pageBody(&c);
+    c->setSpacing(12);
     if (!_viewModel->isAdmin()) {
         c->addSpacing(48);
         c->addWidget(new KitIconView(KitIcon::lock, 36, ink(&AppTheme::txtTertiary)), 0, Qt::AlignHCenter);

@@ -15,7 +15,7 @@ ReportDetailPage::ReportDetailPage(QString reportId, ReportsServices services, Q
     if (!services.presenter.toast)
         services.presenter = services.presenter.orKitOver(this);
     _viewModel = new ReportDetailViewModel(std::move(reportId), std::move(services), this);
-    QWidget* body = columnHost(&_column, 0);
+    QWidget* body = pageBody(&_column);
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;

@@ -27,6 +27,13 @@ QWidget* columnHost(QVBoxLayout** column, int spacing)
     return host;
 }
 
+QWidget* pageBody(QVBoxLayout** column)
+{
+    QWidget* host = columnHost(column, 0);
+    (*column)->setContentsMargins(16, 12, 16, 24);
+    return host;
+}
+
 QWidget* skeletonCards(int count, int lines)
 {
     QVBoxLayout* c = nullptr;

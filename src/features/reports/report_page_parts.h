@@ -23,6 +23,9 @@ QWidget* messageCard(const QString& title, const QString& text, const QString& a
     std::function<void()> action = {});
 // Replaces what `layout` holds with `widget`.
 void setContent(QVBoxLayout* layout, QWidget* widget);
+// The body column of a page: 16 px at the sides (the narrow frame has
+// none of its own), 12 above and 24 below.
+QWidget* pageBody(QVBoxLayout** column);
 // A column host with no margins.
 QWidget* columnHost(QVBoxLayout** column, int spacing);
 

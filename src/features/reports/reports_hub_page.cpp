@@ -76,7 +76,7 @@ ReportsHubPage::ReportsHubPage(ReportsKind kind, ReportsServices services, QWidg
     if (!services.presenter.toast)
         services.presenter = services.presenter.orKitOver(this);
     _viewModel = new ReportsHubViewModel(kind, std::move(services), this);
-    QWidget* body = columnHost(&_column, 0);
+    QWidget* body = pageBody(&_column);
     const ReportsHubTexts& t = _viewModel->texts();
     AppScaffoldOptions options;
     options.scrollable = true;
