@@ -48,6 +48,19 @@ private:
     QColor _colour;
 };
 
+// A thin horizontal rule in the theme's neutral border colour.
+class QuietRule : public QWidget {
+public:
+    QuietRule() { setFixedHeight(9); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(QRectF(0, height() / 2.0, width(), 1), AppTheme::bdrNeutral(this));
+    }
+};
+
 QWidget* highlightRow(const QList<ReportHighlight>& highlights)
 {
     auto* host = new QWidget;
@@ -195,9 +208,9 @@ QWidget* ReportsHubPage::daysBody()
             auto* line = new QWidget;
             auto* r = new QHBoxLayout(line);
             r->setContentsMargins(0, 0, 0, 0);
-            r->addWidget(new ElegantDivider(0.12), 1);
+            r->addWidget(new QuietRule, 1);
             r->addWidget(label(entry.quietText, KitText::captionLight, &AppTheme::txtTertiary));
-            r->addWidget(new ElegantDivider(0.12), 1);
+            r->addWidget(new QuietRule, 1);
             c->addWidget(line);
             continue;
         }
