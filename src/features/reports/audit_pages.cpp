@@ -737,5 +737,5 @@ void AuditReportPage::render()
         c->addWidget(tabs, 0, Qt::AlignLeft);
         c->addWidget(stack, 1);
     }
-    setContent(_column, host);
+    setContent(_column, host, false);
 }

@@ -344,7 +344,7 @@ void DayReportPage::buildLayout()
         }
         column->addWidget(_scroll, 1);
     }
-    setContent(_bodyColumn, root);
+    setContent(_bodyColumn, root, false);
     _shownCollapsed = _viewModel->state().railCollapsed;
     buildRail();
 }
@@ -405,7 +405,7 @@ void DayReportPage::buildRail()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(host);
-    setContent(layout, scroll);
+    setContent(layout, scroll, false);
 }
 
 void DayReportPage::markActiveTile()

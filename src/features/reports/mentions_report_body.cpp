@@ -176,7 +176,7 @@ MentionsReportBody::MentionsReportBody(const MentionsReportViewModel& report,
         label(totalWord(report.totalMentions), KitText::body, &AppTheme::txtSecondary), 0, Qt::AlignBaseline);
     fr->addStretch(1);
     if (!report.dateLabel.isEmpty())
-        fr->addWidget(label(report.dateLabel, KitText::small, &AppTheme::txtTertiary));
+        fr->addWidget(label(report.dateLabel, KitText::small, &AppTheme::txtTertiary), 0, Qt::AlignVCenter);
     h->addWidget(first);
     if (report.synthesis && report.synthesis->counters)
         h->addWidget(countersStrip(*report.synthesis->counters));

@@ -84,7 +84,7 @@ QWidget* messageCard(
     return outer;
 }
 
-void setContent(QVBoxLayout* layout, QWidget* widget)
+void setContent(QVBoxLayout* layout, QWidget* widget, bool topAligned)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget())
@@ -93,6 +93,8 @@ void setContent(QVBoxLayout* layout, QWidget* widget)
     }
     if (widget)
         layout->addWidget(widget);
+    if (topAligned)
+        layout->addStretch(1); // extra height stays below the content
 }
 
 } // namespace report_parts

@@ -21,8 +21,9 @@ QWidget* skeletonCards(int count, int lines = 3);
 // is set, a text button running it.
 QWidget* messageCard(const QString& title, const QString& text, const QString& actionLabel = {},
     std::function<void()> action = {});
-// Replaces what `layout` holds with `widget`.
-void setContent(QVBoxLayout* layout, QWidget* widget);
+// Replaces what `layout` holds with `widget`, kept at the top unless it is
+// to fill the height (`topAligned` false).
+void setContent(QVBoxLayout* layout, QWidget* widget, bool topAligned = true);
 // The body column of a page: 16 px at the sides (the narrow frame has
 // none of its own), 12 above and 24 below.
 QWidget* pageBody(QVBoxLayout** column);
