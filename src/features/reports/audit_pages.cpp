@@ -492,10 +492,7 @@ QWidget* AuditPage::heroCard()
             c->addWidget(box);
         }
     }
-    auto* start = new PrimaryButton(
-        s.starting ? QStringLiteral("Starting…") : QStringLiteral("Generate Intelligence Audit"));
-    start->setFillWidth(true);
-    start->setEnabled(!s.starting);
+    PrimaryButton* start = busyButton(QStringLiteral("Generate Intelligence Audit"), s.starting);
     connect(start, &PrimaryButton::activated, this, [vm] {
         if (vm)
             vm->triggerAudit();

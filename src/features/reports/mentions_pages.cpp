@@ -285,6 +285,12 @@ DossierRequestPage::DossierRequestPage(ReportsServices services, QWidget* parent
         f->addWidget(chips);
         _submit = new PrimaryButton(QStringLiteral("Request dossier"));
         _submit->setFillWidth(true);
+        static constexpr CircularLoaderStyle white { 18, 2, AppTheme::inkOnFill, 1200 };
+        _spinner = new CircularLoader(_submit, white);
+        auto* centre = new QHBoxLayout(_submit);
+        centre->setContentsMargins(0, 0, 0, 0);
+        centre->addWidget(_spinner, 0, Qt::AlignCenter);
+        _spinner->hide();
         connect(_submit, &PrimaryButton::activated, this, [this] { _viewModel->submit(); });
         f->addWidget(_submit);
         card->setChild(form);
@@ -316,6 +322,7 @@ void DossierRequestPage::render()
                 : std::nullopt);
     if (_submit) {
         _submit->setEnabled(!s.submitting);
-        _submit->setText(s.submitting ? QStringLiteral("Requesting…") : QStringLiteral("Request dossier"));
+        _submit->setText(s.submitting ? QString() : QStringLiteral("Request dossier"));
+        _spinner->setVisible(s.submitting);
     }
 }

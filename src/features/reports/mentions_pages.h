@@ -56,5 +56,6 @@ private:
     DossierRequestViewModel* _viewModel;
     QList<QPair<ElegantTextField*, QString DossierRequestState::*>> _fields;
     class PrimaryButton* _submit = nullptr;
+    class CircularLoader* _spinner = nullptr;
     QList<class ElegantCard*> _periodChips;
 };

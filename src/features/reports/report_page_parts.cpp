@@ -1,9 +1,13 @@
 #include "features/reports/report_page_parts.h"
 
+#include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/fixed_colours.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace report_parts {
@@ -25,6 +29,21 @@ QWidget* columnHost(QVBoxLayout** column, int spacing)
     c->setSpacing(spacing);
     *column = c;
     return host;
+}
+
+PrimaryButton* busyButton(const QString& label, bool busy)
+{
+    auto* button = new PrimaryButton(busy ? QString() : label);
+    button->setFillWidth(true);
+    button->setEnabled(!busy);
+    if (busy) {
+        static constexpr CircularLoaderStyle white { 18, 2, AppTheme::inkOnFill, 1200 };
+        auto* spinner = new CircularLoader(button, white);
+        auto* centre = new QHBoxLayout(button);
+        centre->setContentsMargins(0, 0, 0, 0);
+        centre->addWidget(spinner, 0, Qt::AlignCenter);
+    }
+    return button;
 }
 
 QWidget* pageBody(QVBoxLayout** column)

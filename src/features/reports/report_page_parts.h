@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class PrimaryButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -24,6 +25,10 @@ QWidget* messageCard(const QString& title, const QString& text, const QString& a
 // Replaces what `layout` holds with `widget`, kept at the top unless it is
 // to fill the height (`topAligned` false).
 void setContent(QVBoxLayout* layout, QWidget* widget, bool topAligned = true);
+// A primary button that, while `busy`, shows a small white spinner in
+// place of its label and ignores presses.
+PrimaryButton* busyButton(const QString& label, bool busy);
+
 // The body column of a page: 16 px at the sides (the narrow frame has
 // none of its own), 12 above and 24 below.
 QWidget* pageBody(QVBoxLayout** column);
