@@ -35,9 +35,7 @@ QWidget* dayHighlights(const QList<ReportHighlight>& highlights)
     auto* host = new QWidget;
     auto* flow = new KitFlowLayout(host, 8, 8);
     for (const ReportHighlight& h : highlights) {
-        auto* chip = new ElegantCard(CardStyles::flat);
-        chip->setPadding(KitInsets::symmetric(8, 4));
-        chip->setRadius(4);
+        auto* chip = new ElegantCard(softBox);
         auto* line = new QWidget;
         auto* r = new QHBoxLayout(line);
         r->setContentsMargins(0, 0, 0, 0);
@@ -93,8 +91,9 @@ QWidget* goalsCallout(const QList<DayReportGoal>& goals)
     QWidget* host = columnHost(&c, 8);
     c->addWidget(new ElegantSectionLabel(QStringLiteral("Where you stand")));
     const auto box = [](QWidget* child, std::optional<QColor> border) {
-        auto* card = new ElegantCard(CardStyles::flat);
+        auto* card = new ElegantCard(softBox);
         card->setPadding(KitInsets::all(12));
+        card->setRadius(6);
         card->setAccentColour(border);
         card->setChild(child);
         return card;

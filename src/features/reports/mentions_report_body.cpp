@@ -80,7 +80,7 @@ private:
 
 QWidget* counterPill(const QString& text, qint64 count, const KitInk& colour, bool highlighted)
 {
-    auto* pill = new ElegantCard(CardStyles::flat);
+    auto* pill = new ElegantCard(softBox);
     pill->setPadding(KitInsets::symmetric(10, 4));
     pill->setRadius(12);
     if (highlighted)
@@ -99,27 +99,43 @@ QWidget* counterPill(const QString& text, qint64 count, const KitInk& colour, bo
 
 QWidget* countersStrip(const MentionsCounters& counters)
 {
+    // The kinds on one line, the sentiments and urgency on the next, so the
+    // seven pills never depend on how a flow wraps inside a scrolled page.
     auto* host = new QWidget;
-    auto* flow = new KitFlowLayout(host, 6, 6);
+    auto* lines = new QVBoxLayout(host);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(6);
+    const auto line = [&] {
+        auto* row = new QWidget;
+        auto* r = new QHBoxLayout(row);
+        r->setContentsMargins(0, 0, 0, 0);
+        r->setSpacing(6);
+        lines->addWidget(row);
+        return r;
+    };
     const auto type
         = [&](const char* key) { return mentionCount(counters.byType, QString::fromLatin1(key)); };
     const auto feeling
         = [&](const char* key) { return mentionCount(counters.bySentiment, QString::fromLatin1(key)); };
-    flow->addWidget(
+    QHBoxLayout* kinds = line();
+    kinds->addWidget(
         counterPill(QStringLiteral("Casual"), type("casual"), ink(&AppTheme::txtTertiary), false));
-    flow->addWidget(
+    kinds->addWidget(
         counterPill(QStringLiteral("Quoted"), type("quoted"), ink(&AppTheme::txtSecondary), false));
-    flow->addWidget(
+    kinds->addWidget(
         counterPill(QStringLiteral("Featured"), type("featured"), ink(&AppTheme::txtSecondary), false));
-    flow->addWidget(counterPill(
+    kinds->addWidget(counterPill(
         QStringLiteral("Development"), type("developmental"), ink(&AppTheme::txtSecondary), false));
-    flow->addWidget(
+    kinds->addStretch(1);
+    QHBoxLayout* tone = line();
+    tone->addWidget(
         counterPill(QStringLiteral("Positive"), feeling("positive"), fixedInk(AppTheme::checkGreen), false));
-    flow->addWidget(
+    tone->addWidget(
         counterPill(QStringLiteral("Negative"), feeling("negative"), fixedInk(AppTheme::errorRed), false));
     const bool urgent = counters.urgent > 0;
-    flow->addWidget(counterPill(QStringLiteral("Urgent"), counters.urgent,
+    tone->addWidget(counterPill(QStringLiteral("Urgent"), counters.urgent,
         urgent ? fixedInk(AppTheme::errorRed) : ink(&AppTheme::txtTertiary), urgent));
+    tone->addStretch(1);
     return host;
 }
 
@@ -184,7 +200,7 @@ MentionsReportBody::MentionsReportBody(const MentionsReportViewModel& report,
         auto* chips = new QWidget;
         auto* flow = new KitFlowLayout(chips, 6, 6);
         for (const auto& [key, count] : sortedPlatforms(report.platformCounts)) {
-            auto* chip = new ElegantCard(CardStyles::flat);
+            auto* chip = new ElegantCard(softBox);
             chip->setPadding(KitInsets::symmetric(8, 3));
             chip->setRadius(10);
             chip->setChild(

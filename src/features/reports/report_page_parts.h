@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/elegant_card.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
 
@@ -13,6 +14,11 @@ class QWidget;
 
 // The widgets several report pages share.
 namespace report_parts {
+
+// A small box on the theme's secondary background: highlight and platform
+// chips, counter pills, the goals callout.
+inline constexpr CardStyle softBox { KitInsets::symmetric(8, 4), 4, ElegantElevation::flat,
+    ink(&AppTheme::bgSecondary) };
 
 KitLabel* label(
     const QString& text, const TextSpec& spec, ThemeColor role = &AppTheme::txtPrimary, int maxLines = 0);

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -277,6 +278,24 @@ PlacesBarChart::PlacesBarChart(QList<NumbersPlace> places, QWidget* parent)
     setFixedHeight(px(160));
 }
 
+void PlacesBarChart::showEvent(QShowEvent* event)
+{
+    KitWidget::showEvent(event);
+    if (_started)
+        return;
+    _started = true;
+    auto* grow = new QVariantAnimation(this);
+    grow->setDuration(150);
+    grow->setStartValue(0.0);
+    grow->setEndValue(1.0);
+    grow->setEasingCurve(QEasingCurve::Linear);
+    connect(grow, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        _grown = value.toReal();
+        update();
+    });
+    grow->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 QSize PlacesBarChart::sizeHint() const
 {
     return { px(40 + 36 * qMax<qsizetype>(1, _places.size())), px(160) };
@@ -314,7 +333,7 @@ void PlacesBarChart::paintEvent(QPaintEvent*)
     for (int i = 0; i < _places.size(); ++i) {
         const NumbersPlace& place = _places[i];
         const qreal x = plot.left() + slot * i + (slot - barWidth) / 2;
-        const qreal h = _axisMax > 0 ? plot.height() * qMax(0.0, place.value) / _axisMax : 0;
+        const qreal h = _axisMax > 0 ? _grown * plot.height() * qMax(0.0, place.value) / _axisMax : 0;
         const QRectF bar(x, plot.bottom() - h, barWidth, h);
         QPainterPath path;
         const qreal r = qMin(pxf(4), h / 2);

@@ -20,10 +20,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QList<NumbersPlace> _places;
     double _axisMax;
+    qreal _grown = 0; // the bars grow in over 150 ms, linearly, when first shown
+    bool _started = false;
 };
 
 // The column of a report body's sections, built once per loaded report:

@@ -66,9 +66,7 @@ QWidget* highlightRow(const QList<ReportHighlight>& highlights)
     auto* host = new QWidget;
     auto* flow = new KitFlowLayout(host, 8, 8);
     for (const ReportHighlight& h : highlights) {
-        auto* chip = new ElegantCard(CardStyles::flat);
-        chip->setPadding(KitInsets::symmetric(8, 4));
-        chip->setRadius(4);
+        auto* chip = new ElegantCard(softBox);
         auto* line = new QWidget;
         auto* r = new QHBoxLayout(line);
         r->setContentsMargins(0, 0, 0, 0);
