@@ -59,6 +59,11 @@ QString BrandConfig::supportWhatsAppNumber()
     return QStringLiteral(VESK_SUPPORT_WHATSAPP);
 }
 
+QString BrandConfig::dossierCopyAddress()
+{
+    return QStringLiteral("dossiers@") + QStringLiteral(VESK_SERVICE_DOMAIN);
+}
+
 void BrandConfig::resetForTesting()
 {
     g_brandKey = kDefaultBrand;

@@ -16,6 +16,9 @@ public:
     static QString assetPath();
     static QString asset(const QString& fileName);
     static QString supportWhatsAppNumber();
+    // The operator's address the server copies on every manual mentions
+    // dossier ("dossiers@" and the service domain); shown, never sent.
+    static QString dossierCopyAddress();
 
     // Tests only: back to the default brand.
     static void resetForTesting();

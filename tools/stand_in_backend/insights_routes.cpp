@@ -168,22 +168,50 @@ void registerInsightsRoutes(StandInBackend& backend)
                     Json::array({ Json { { "competitorUserId", "cp-1" }, { "name", "City Beans" },
                         { "accounts",
                             Json::array({ Json { { "id", "cpa-1" }, { "platform", "instagram" },
-                                { "platformHandle", "citybeans" } } }) } } }) } } } });
+                                              { "platformHandle", "citybeans" } },
+                                Json { { "id", "cpa-2" }, { "platform", "youtube" },
+                                    { "platformHandle", "citybeanstv" } } }) } } }) } } } });
     seed(backend, Host::api, "GET", QStringLiteral("/sm-audit/reports"),
         Json { { "status", "success" },
             { "data",
                 Json::array({ Json { { "id", "au-1" }, { "status", "COMPLETED" },
-                    { "startDate", isoDaysAgo(30) }, { "endDate", isoDaysAgo(0) },
-                    { "platforms", Json::array({ "INSTAGRAM", "FACEBOOK" }) },
-                    { "dashboardTeaser", "Instagram reach grew 12 % while Facebook held steady." },
-                    { "createdAt", isoDaysAgo(0) } } }) } });
+                                  { "startDate", isoDaysAgo(30) }, { "endDate", isoDaysAgo(0) },
+                                  { "platforms", Json::array({ "INSTAGRAM", "FACEBOOK" }) },
+                                  { "dashboardTeaser",
+                                      "Instagram reach grew 12 % while Facebook held steady." },
+                                  { "createdAt", isoDaysAgo(0) } },
+                    Json { { "id", "au-pending" }, { "status", "PENDING" }, { "startDate", isoDaysAgo(14) },
+                        { "endDate", isoDaysAgo(0) }, { "platforms", Json::array({ "INSTAGRAM" }) },
+                        { "includeCompetitors", true }, { "userCount", 3 }, { "createdAt", isoDaysAgo(0) } },
+                    Json { { "id", "au-failed" }, { "status", "FAILED" }, { "startDate", isoDaysAgo(60) },
+                        { "endDate", isoDaysAgo(30) }, { "createdAt", isoDaysAgo(30) } } }) } });
     seed(backend, Host::api, "GET", QStringLiteral("/sm-audit/latest"),
         Json { { "status", "success" },
             { "data",
                 { { "id", "au-1" }, { "status", "COMPLETED" }, { "startDate", isoDaysAgo(30) },
                     { "endDate", isoDaysAgo(0) }, { "createdAt", isoDaysAgo(0) } } } });
     seed(backend, Host::api, "GET", QStringLiteral("/dossier/mentions/current"),
-        Json { { "success", true }, { "data", { { "mentions", Json::array() }, { "period", "week" } } } });
+        Json { { "success", true },
+            { "data",
+                { { "subjectName", "Olivia Owner" }, { "windowStart", isoDaysAgo(0) }, { "totalMentions", 4 },
+                    { "byPlatform",
+                        { { "news", 2 }, { "twitter", 1 }, { "reddit", 1 }, { "instagram", 0 } } },
+                    { "synthesis", { { "executiveSummary", nullptr } } },
+                    { "mentions",
+                        Json::array({ Json { { "id", "conv-m1" }, { "platform", "news" },
+                                          { "title", "Northwind Coffee expands to a second site" },
+                                          { "snippet", "The owner said the new shop opens in spring." },
+                                          { "sentiment", "positive" },
+                                          { "sourceUrl", "https://news.example/northwind" },
+                                          { "createdAt", isoDaysAgo(0) } },
+                            Json { { "platform", "twitter" }, { "title", "Queue out the door again" },
+                                { "sentiment", "neutral" }, { "sourceUrl", "https://x.example/post/1" },
+                                { "createdAt", isoDaysAgo(0) } },
+                            Json { { "id", "conv-m3" }, { "platform", "reddit" },
+                                { "title", "Is Northwind overpriced?" }, { "sentiment", "negative" },
+                                { "createdAt", isoDaysAgo(1) } },
+                            Json { { "platform", "news" }, { "title", "  " },
+                                { "snippet", "A short mention in a list." } } }) } } } });
     seed(backend, Host::api, "GET", QStringLiteral("/bios/world-tracking"),
         Json { { "status", "ok" },
             { "data",
@@ -198,12 +226,66 @@ void registerInsightsRoutes(StandInBackend& backend)
                                       { "rules", Json::array() } } } },
                             Json { { "platform", "youtube" }, { "label", "YouTube" }, { "streamCount", 0 },
                                 { "state", "off" } } }) } } } });
+    // The daily view ("view=days"), paged by "before" over more than one
+    // page with gaps between days; the grouped list otherwise.
+    backend.router(Host::api).on(
+        "GET", QStringLiteral("/reports"), [&backend](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            if (request.queryValue(QStringLiteral("view")) != QLatin1String("days"))
+                return StandInReply::passOn();
+            static const int kDayAges[] = { 1, 2, 5, 6, 7, 12, 13, 20, 21, 22, 40, 41 };
+            const QString before = request.queryValue(QStringLiteral("before"));
+            Json days = Json::array();
+            int older = 0;
+            for (int age : kDayAges) {
+                const QString date = QDate::currentDate().addDays(-age).toString(Qt::ISODate);
+                if (!before.isEmpty() && date >= before)
+                    continue;
+                if (days.size() >= 5) {
+                    ++older;
+                    continue;
+                }
+                days.push_back(Json { { "date", json::toStd(date) },
+                    { "reportId", "day-" + json::toStd(date) },
+                    { "generatedAt", json::toStd(date) + "T06:30:00Z" },
+                    { "summary",
+                        age % 2 ? "Sales held steady; two reviews need a reply."
+                                : "A busy weekend lifted revenue." },
+                    { "highlights",
+                        Json::array({ Json {
+                                          { "label", "Revenue" }, { "value", age % 2 ? "$1.2K" : "$2.4K" } },
+                            Json { { "label", "Reviews" }, { "value", std::to_string(age % 5 + 1) } } }) } });
+            }
+            return StandInReply::json(200, Json { { "days", days }, { "older", { { "count", older } } } });
+        });
+    auto slot = [](const char* id, const char* label, const char* summary, int age) {
+        return Json { { "id", id }, { "periodLabel", label }, { "summary", summary },
+            { "generatedAt", isoDaysAgo(age) } };
+    };
     seed(backend, Host::api, "GET", QStringLiteral("/reports"),
         Json { { "data",
-            { { "subjectGroups",
-                Json::array({ Json { { "subjectId", "subj-1" }, { "subjectName", "Northwind Coffee" },
-                    { "reports",
-                        Json::array({ Json { { "id", "rep-1" }, { "period", "weekly" }, { "kind", "subject" },
-                            { "summary", "A steady week with stronger weekend sales." },
-                            { "generatedAt", isoDaysAgo(1) } } }) } } }) } } } });
+            { { "goals",
+                  Json::array(
+                      { Json { { "goalId", "goal-1" }, { "goalName", "Grow weekend revenue 20 %" },
+                            { "anchorSubjectId", "subj-1" }, { "anchorSubjectName", "Northwind Coffee" },
+                            { "yesterday",
+                                slot("rep-goal", "Yesterday", "Saturday beat the target by 8 %.", 1) },
+                            { "lastWeek",
+                                slot("rep-goal", "Last week", "On pace: three of four weekends up.", 3) },
+                            { "lastMonth", slot("rep-empty", "Last month", "A quiet month.", 20) },
+                            { "olderCount", 4 } },
+                          Json { { "goalId", "goal-2" }, { "goalName", "Hire two baristas" },
+                              { "anchorSubjectName", "" },
+                              { "lastWeek", slot("rep-bad", "Last week", "One offer out.", 4) },
+                              { "olderCount", 1 } },
+                          Json { { "goalId", "goal-3" }, { "goalName", "Open the second site" } } }) },
+                { "subjectGroups",
+                    Json::array({ Json { { "subjectId", "subj-1" }, { "subjectName", "Northwind Coffee" },
+                        { "reports",
+                            Json::array(
+                                { Json { { "id", "rep-1" }, { "period", "weekly" }, { "kind", "subject" },
+                                    { "summary", "A steady week with stronger weekend sales." },
+                                    { "generatedAt", isoDaysAgo(1) } } }) } } }) } } } });
 }

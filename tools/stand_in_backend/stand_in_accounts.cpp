@@ -98,6 +98,15 @@ void StandInAccounts::seed()
               { "personaLayoutId", nullptr }, { "aiConsent", consentGranted() } };
     _accounts << supporter;
 
+    // An administrator: may request mentions dossiers on any subject.
+    StandInAccount admin = owner;
+    admin.id = QStringLiteral("user-admin");
+    admin.email = QStringLiteral("admin@vesk.local");
+    admin.name = QStringLiteral("Ada Admin");
+    admin.role = QStringLiteral("ADMIN");
+    admin.sessionContext["userId"] = "user-admin";
+    _accounts << admin;
+
     StandInAccount nuvoro = owner;
     nuvoro.id = QStringLiteral("user-nuvoro-owner");
     nuvoro.email = QStringLiteral("nuvoro-owner@vesk.local");

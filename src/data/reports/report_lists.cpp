@@ -80,7 +80,11 @@ ReportListItem ReportListItem::fromJson(const Json& object)
     if (const Json* kind = json::find(object, "kind"); kind && kind->is_string())
         item.kind = report_enums::parseKind(json::toQString(kind->get<std::string>()));
     item.goalId = optText(object, "goalId");
-    item.period = report_enums::parsePeriod(json::find(object, "period"));
+    // An optional text: a number, list or object fails the reply.
+    if (const std::optional<QString> period = optText(object, "period")) {
+        const Json wire = json::toStd(*period);
+        item.period = report_enums::parsePeriod(&wire);
+    }
     item.periodLabel = optText(object, "periodLabel");
     item.summary = text(object, "summary");
     item.generatedAt = timeOrNow(object);

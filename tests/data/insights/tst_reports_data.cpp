@@ -67,6 +67,15 @@ private Q_SLOTS:
         QCOMPARE(list.groups().size(), 2);
         QCOMPARE(list.groups().first().reports.first().itemName, QStringLiteral("Untitled"));
         QCOMPARE(list.goals.first().olderCount, 0);
+        // A report item's period is an optional text: read case-blind, and
+        // another JSON type fails the whole reply.
+        const auto itemWith = [](const Json& period) {
+            return Json { { "groups",
+                Json::array({ Json { { "reports", Json::array({ Json { { "period", period } } }) } } }) } };
+        };
+        QCOMPARE(ReportsListResponse::fromJson(itemWith("Weekly")).groups().first().reports.first().period,
+            ReportPeriod::weekly);
+        QVERIFY_THROWS_EXCEPTION(json::TypeError, ReportsListResponse::fromJson(itemWith(3)));
         QVERIFY(list.goals.first().lastWeek->generatedAt.isValid());
 
         QCOMPARE(ReportDaysResponse::fromJson(Json { { "older", { { "count", 3.7 } } } }).olderCount, 3);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "features/reports/mentions_view_models.h"
+#include "shell/screen_context_registrar.h"
+
+#include <QWidget>
+
+class QVBoxLayout;
+class ReportsFrame;
+class ElegantTextField;
+
+// "/mentions/current": the current mentions window; "Try again" after a
+// failure reloads (every reload shows the skeleton).
+class MentionsCurrentPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit MentionsCurrentPage(ReportsServices services = {}, QWidget* parent = nullptr);
+    MentionsCurrentViewModel* viewModel() const { return _viewModel; }
+
+private:
+    void render();
+    MentionsCurrentViewModel* _viewModel;
+    QVBoxLayout* _column;
+};
+
+// "/mentions/reports/:reportId": one stored dossier.
+class DossierReportPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit DossierReportPage(QString reportId, ReportsServices services = {}, QWidget* parent = nullptr);
+    DossierReportViewModel* viewModel() const { return _viewModel; }
+    ReportsFrame* frame() const { return _frame; }
+
+private:
+    void render();
+    DossierReportViewModel* _viewModel;
+    ReportsFrame* _frame;
+    QVBoxLayout* _column;
+};
+
+// "/mentions": the administrators' dossier request; a notice for others.
+class DossierRequestPage : public QWidget, public ScreenContextRegistrar {
+    Q_OBJECT
+public:
+    explicit DossierRequestPage(ReportsServices services = {}, QWidget* parent = nullptr);
+    DossierRequestViewModel* viewModel() const { return _viewModel; }
+
+protected:
+    std::optional<ScreenSnapshot> buildScreenSnapshot() const override
+    {
+        return _viewModel->screenSnapshot();
+    }
+
+private:
+    void render();
+    DossierRequestViewModel* _viewModel;
+    QList<QPair<ElegantTextField*, QString DossierRequestState::*>> _fields;
+    class PrimaryButton* _submit = nullptr;
+    class CircularLoader* _spinner = nullptr;
+    QList<class ElegantCard*> _periodChips;
+};

@@ -1,0 +1,89 @@
+#include "features/reports/report_detail_page.h"
+
+#include "features/reports/report_page_parts.h"
+#include "features/reports/report_sections.h"
+#include "features/reports/reports_frame.h"
+#include "ui/kit/elegant_card.h"
+
+#include <QVBoxLayout>
+
+using namespace report_parts;
+
+ReportDetailPage::ReportDetailPage(QString reportId, ReportsServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    if (!services.presenter.toast)
+        services.presenter = services.presenter.orKitOver(this);
+    _viewModel = new ReportDetailViewModel(std::move(reportId), std::move(services), this);
+    QWidget* body = pageBody(&_column);
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.scrollable = true;
+    _frame = new ReportsFrame(body, options, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_frame);
+    connect(_viewModel, &ViewModel::changed, this, &ReportDetailPage::render);
+    installScreenContext(this);
+    render();
+    _viewModel->load();
+}
+
+const ReportDetail* ReportDetailPage::entity() const
+{
+    const auto& report = _viewModel->state().report;
+    return report && _viewModel->body() == ReportDetailViewModel::Body::report ? &*report : nullptr;
+}
+
+void ReportDetailPage::render()
+{
+    _frame->setChrome(_viewModel->title(), 0, {});
+    const ReportDetailViewModel::Body body = _viewModel->body();
+    // The sections are built once per loaded report.
+    if (_shownBody == body
+        && (body != ReportDetailViewModel::Body::report || _shownLoad == _viewModel->loadNumber()))
+        return;
+    _shownBody = body;
+    _shownLoad = _viewModel->loadNumber();
+    switch (body) {
+    case ReportDetailViewModel::Body::loading:
+        _shown = skeletonCards(3, 4);
+        break;
+    case ReportDetailViewModel::Body::error: {
+        QPointer<ReportDetailViewModel> vm(_viewModel);
+        _shown = messageCard(QStringLiteral("I couldn't load this report."),
+            QStringLiteral("Try again in a moment, or check your connection."), QStringLiteral("Try again"),
+            [vm] {
+                if (vm)
+                    vm->load();
+            });
+        break;
+    }
+    case ReportDetailViewModel::Body::report: {
+        const ReportDetail& report = *_viewModel->state().report;
+        QVBoxLayout* c = nullptr;
+        _shown = columnHost(&c, 24);
+        if (report.report) {
+            c->addWidget(
+                buildReportSections(report.period, *report.report, report.kind, _viewModel->services()));
+        } else {
+            auto* card = new ElegantCard(CardStyles::standard);
+            QVBoxLayout* inner = nullptr;
+            QWidget* cardBody = columnHost(&inner, 6);
+            inner->addWidget(label(QStringLiteral("I couldn't read this report's body."), KitText::title));
+            inner->addWidget(
+                label(QStringLiteral("The metadata is here but the saved content didn't parse. The next "
+                                     "scheduled run will fix this — nothing for you to do."),
+                    KitText::small, &AppTheme::txtSecondary));
+            card->setChild(cardBody);
+            c->addWidget(card);
+        }
+        KitLabel* footer = label(_viewModel->generatedText(), KitText::captionLight, &AppTheme::txtTertiary);
+        footer->setAlignment(Qt::AlignHCenter);
+        c->addWidget(footer);
+        c->addStretch(1);
+        break;
+    }
+    }
+    setContent(_column, _shown);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "data/reports/subject_report.h"
+#include "features/reports/page_load.h"
+#include "features/reports/reports_services.h"
+
+#include <QCoro/QCoroTask>
+
+struct ReportDetailState {
+    bool loading = true;
+    std::optional<QString> error;
+    std::optional<ReportDetail> report;
+};
+
+// One goal or subject report: loads it, names the page and says how long
+// ago it was written.
+class ReportDetailViewModel : public PageLoadViewModel<ReportDetailState> {
+    Q_OBJECT
+public:
+    ReportDetailViewModel(QString reportId, ReportsServices services = {}, QObject* parent = nullptr);
+
+    const QString& reportId() const { return _reportId; }
+    const ReportsServices& services() const { return _services; }
+    // The report's title, "Report" while there is none or it is empty.
+    QString title() const;
+    // "Generated " and the time since the report was written.
+    QString generatedText() const;
+    // What the page shows: the skeleton, the report or the error card.
+    enum class Body { loading, report, error };
+    Body body() const;
+
+    void load(bool silent = false);
+
+    // The assistant's view of a report: id, title, kind, period, the
+    // period label and anchor subject when not blank, generatedAt.
+    static Json serialize(const ReportDetail& report);
+
+private:
+    QCoro::Task<> doLoad(quint64 load);
+
+    QString _reportId;
+    ReportsServices _services;
+};

@@ -1,0 +1,119 @@
+#include "features/reports/report_page_parts.h"
+
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/shimmer_loader.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/fixed_colours.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace report_parts {
+
+KitLabel* label(const QString& text, const TextSpec& spec, ThemeColor role, int maxLines)
+{
+    auto* l = new KitLabel(text, spec);
+    l->setInk(ink(role));
+    if (maxLines > 0)
+        l->setMaxLines(maxLines);
+    return l;
+}
+
+QWidget* columnHost(QVBoxLayout** column, int spacing)
+{
+    auto* host = new QWidget;
+    auto* c = new QVBoxLayout(host);
+    c->setContentsMargins(0, 0, 0, 0);
+    c->setSpacing(spacing);
+    *column = c;
+    return host;
+}
+
+PrimaryButton* busyButton(const QString& label, bool busy)
+{
+    auto* button = new PrimaryButton(busy ? QString() : label);
+    button->setFillWidth(true);
+    button->setEnabled(!busy);
+    if (busy) {
+        static constexpr CircularLoaderStyle white { 18, 2, AppTheme::inkOnFill, 1200 };
+        auto* spinner = new CircularLoader(button, white);
+        auto* centre = new QHBoxLayout(button);
+        centre->setContentsMargins(0, 0, 0, 0);
+        centre->addWidget(spinner, 0, Qt::AlignCenter);
+    }
+    return button;
+}
+
+QWidget* pageBody(QVBoxLayout** column)
+{
+    QWidget* host = columnHost(column, 0);
+    (*column)->setContentsMargins(16, 12, 16, 24);
+    return host;
+}
+
+QWidget* skeletonCards(int count, int lines)
+{
+    QVBoxLayout* c = nullptr;
+    QWidget* host = columnHost(&c, 20);
+    static const qreal widths[] = { 0.4, 0.75, 0.55, 0.9 };
+    for (int i = 0; i < count; ++i) {
+        auto* card = new ElegantCard(CardStyles::standard);
+        QVBoxLayout* inner = nullptr;
+        QWidget* body = columnHost(&inner, 10);
+        for (int line = 0; line < lines; ++line) {
+            auto* bar = new ShimmerLoader(line == 0 ? 16 : 12);
+            bar->setBorderRadius(4);
+            bar->setBlockWidth(widths[line % 4] * 560);
+            inner->addWidget(bar);
+        }
+        card->setChild(body);
+        c->addWidget(card);
+    }
+    c->addStretch(1);
+    return host;
+}
+
+QWidget* messageCard(
+    const QString& title, const QString& text, const QString& actionLabel, std::function<void()> action)
+{
+    auto* outer = new QWidget;
+    auto* centre = new QHBoxLayout(outer);
+    centre->setContentsMargins(0, 24, 0, 0);
+    auto* card = new ElegantCard(CardStyles::standard);
+    card->setMaximumWidth(480);
+    QVBoxLayout* inner = nullptr;
+    QWidget* body = columnHost(&inner, 8);
+    if (!title.isEmpty())
+        inner->addWidget(label(title, KitText::title));
+    if (!text.isEmpty()) {
+        KitLabel* message = label(text, KitText::small, &AppTheme::txtSecondary);
+        inner->addWidget(message);
+    }
+    if (action) {
+        auto* button = new TextActionButton(actionLabel);
+        QObject::connect(button, &TextActionButton::activated, button, action);
+        inner->addWidget(button, 0, Qt::AlignLeft);
+    }
+    card->setChild(body);
+    centre->addStretch(1);
+    centre->addWidget(card, 10);
+    centre->addStretch(1);
+    return outer;
+}
+
+void setContent(QVBoxLayout* layout, QWidget* widget, bool topAligned)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    if (widget)
+        layout->addWidget(widget);
+    if (topAligned)
+        layout->addStretch(1); // extra height stays below the content
+}
+
+} // namespace report_parts

@@ -1,0 +1,191 @@
+#include "features/reports/audit_analysis.h"
+#include "features/reports/day_report_page.h"
+#include "features/reports/mentions_report_body.h"
+#include "features/reports/report_detail_page.h"
+#include "features/reports/reports_hub_page.h"
+#include "reports_fixture.h"
+#include "test_environment.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
+
+#include <QTest>
+
+namespace {
+
+QStringList texts(const QWidget* root)
+{
+    QStringList out;
+    for (const KitLabel* label : root->findChildren<KitLabel*>())
+        out << label->text();
+    return out;
+}
+
+} // namespace
+
+class TstReportsPages : public QObject {
+    Q_OBJECT
+    std::unique_ptr<NetFixture> _f;
+    ReportsRecorder _r;
+
+private Q_SLOTS:
+    void init()
+    {
+        _f = std::make_unique<NetFixture>();
+        QVERIFY(_f->start());
+        _f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
+        _r = {};
+    }
+    void cleanup() { _f.reset(); }
+
+    void sentimentBar_data()
+    {
+        QTest::addColumn<QVariantList>("values"); // positive, neutral, negative
+        QTest::addColumn<QVariantList>("weights");
+        QTest::addColumn<QVariantList>("percents");
+        QTest::newRow("60 30 10") << QVariantList { 60, 30, 10 } << QVariantList { 60, 30, 10 }
+                                  << QVariantList { 60, 30, 10 };
+        // Labels show the values, the bar their shares.
+        QTest::newRow("3 1 0") << QVariantList { 3, 1, 0 } << QVariantList { 75, 25, 0 }
+                               << QVariantList { 3, 1, 0 };
+        QTest::newRow("halves away from zero")
+            << QVariantList { 1, 1, 2 } << QVariantList { 25, 25, 50 } << QVariantList { 1, 1, 2 };
+        QTest::newRow("none") << QVariantList { 0, 0, 0 } << QVariantList {} << QVariantList {};
+    }
+    void sentimentBar()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(QVariantList, weights);
+        QFETCH(QVariantList, percents);
+        const Json breakdown = { { "positive", values[0].toInt() }, { "neutral", values[1].toInt() },
+            { "negative", values[2].toInt() } };
+        const auto bar = audit_analysis::sentimentBar(breakdown);
+        QCOMPARE(bar.has_value(), !weights.isEmpty());
+        for (int i = 0; bar && i < 3; ++i) {
+            QCOMPARE(bar->weights[i], weights[i].toInt());
+            QCOMPARE(bar->percents[i], percents[i].toInt());
+        }
+    }
+
+    void analysisReadings()
+    {
+        const std::string hundred(100, 'a');
+        QCOMPARE(audit_analysis::postText(Json { { "content", hundred } }).size(), 100);
+        QCOMPARE(audit_analysis::postText(Json { { "content", hundred + "b" } }),
+            QString::fromStdString(hundred) + QStringLiteral("..."));
+        QCOMPARE(audit_analysis::postText(Json { { "content", 42 } }), QStringLiteral("42"));
+        QCOMPARE(audit_analysis::postReason(Json { { "whyItFailed", "Late" } }), QStringLiteral("Late"));
+        QCOMPARE(audit_analysis::opportunityDetail(
+                     Json { { "reason", "No channel" }, { "suggestedAction", "x" } }),
+            QStringLiteral("No channel"));
+        QVERIFY(!audit_analysis::priorityColour(QStringLiteral("Critical"))); // lower case only
+        QVERIFY(audit_analysis::priorityColour(QStringLiteral("high")));
+        QVERIFY(audit_analysis::trendColour(QStringLiteral("rising")));
+        const Json analysis
+            = { { "narratives", { { "u1", Json::array() } } }, { "opportunities", Json::array() } };
+        QVERIFY(audit_analysis::hasUserData(analysis, "narratives", QStringLiteral("u1")));
+        QVERIFY(!audit_analysis::hasUserData(analysis, "narratives", QStringLiteral("u2")));
+        QVERIFY(!audit_analysis::hasUserData(analysis, "opportunities", QStringLiteral("u1")));
+    }
+
+    void mentionsOrdering()
+    {
+        const auto dossier = [](const char* sentiment) {
+            Json row = { { "author", "A" } };
+            if (sentiment)
+                row["mentionCharacter"] = { { "sentiment", sentiment } };
+            return MentionRowItem::fromReportJson(row);
+        };
+        const QList<MentionRowItem> rich = MentionsReportBody::richOrder(
+            { dossier(nullptr), dossier("neutral"), dossier("positive"), dossier("NEGATIVE") });
+        QCOMPARE(rich[0].sentiment, std::optional<QString>("negative"));
+        QCOMPARE(rich[1].sentiment, std::optional<QString>("positive"));
+        QCOMPARE(rich[2].sentiment, std::optional<QString>("neutral"));
+        QVERIFY(!rich[3].sentiment);
+        QVERIFY(MentionsReportBody::usesRichList({ dossier("positive") }));
+        const MentionRowItem titled = MentionRowItem::fromLiveJson(Json { { "title", "T" } });
+        QVERIFY(!MentionsReportBody::usesRichList({ dossier("positive"), titled }));
+        const MentionCounts sorted = MentionsReportBody::sortedPlatforms(
+            { { QStringLiteral("news"), 2 }, { QStringLiteral("twitter"), 5 }, { QStringLiteral("x"), 2 } });
+        QCOMPARE(sorted[0].first, QStringLiteral("twitter"));
+        QCOMPARE(sorted[1].first, QStringLiteral("news")); // equal counts keep their order
+        QCOMPARE(MentionsReportBody::totalWord(1), QStringLiteral("mention"));
+        QCOMPARE(MentionsReportBody::totalWord(0), QStringLiteral("mentions"));
+    }
+
+    void mentionsBodyStates()
+    {
+        MentionsReportViewModel report;
+        report.totalMentions = 2;
+        report.pendingHint = QStringLiteral("Summary is being prepared.");
+        MentionsReportBody body(
+            report, [] { return new KitLabel(QStringLiteral("Nothing here yet")); }, ReportsServices {});
+        const QStringList shown = texts(&body);
+        QVERIFY(shown.contains(QStringLiteral("Summary is being prepared.")));
+        QVERIFY(shown.contains(QStringLiteral("Nothing here yet")));
+        QVERIFY(shown.contains(QStringLiteral("mentions")));
+        QVERIFY(!shown.contains(QStringLiteral("What I am seeing")));
+    }
+
+    void reportSectionsAreBuiltOncePerReport()
+    {
+        _f->api.onJson("GET", QStringLiteral("/reports/:id"), 200,
+            Json { { "id", "r" }, { "title", "Weekly" },
+                { "report", { { "whatIdDoNextWeek", Json::object() } } } });
+        ReportDetailPage page(QStringLiteral("r"), reportsServices(*_f, _r));
+        page.resize(1000, 700);
+        page.show();
+        QTRY_COMPARE(page.viewModel()->body(), ReportDetailViewModel::Body::report);
+        QWidget* built = page.content();
+        QVERIFY(texts(built).contains(QStringLiteral("What I'd do next period")));
+        QVERIFY(texts(built).contains(
+            QStringLiteral("I don't have specific suggestions for the next period — the briefing is calm.")));
+        page.resize(700, 600);
+        QCoreApplication::processEvents();
+        QCOMPARE(page.content(), built); // a resize relayouts, never rebuilds
+    }
+
+    void hubEmptyStates()
+    {
+        _f->api.onJson("GET", QStringLiteral("/reports/special"), 200, Json { { "rows", Json::array() } });
+        ReportsHubPage mentions(ReportsKind::mentions, reportsServices(*_f, _r));
+        QTRY_VERIFY(!mentions.viewModel()->state().loading);
+        QCOMPARE(mentions.content()->findChildren<PrimaryButton*>().size(), 1);
+        ReportsHubPage social(ReportsKind::socialMedia, reportsServices(*_f, _r));
+        QTRY_VERIFY(!social.viewModel()->state().loading);
+        QCOMPARE(social.content()->findChildren<PrimaryButton*>().size(), 0);
+        // Subject rows without goal rows: the goals kind is empty.
+        _f->api.onJson("GET", QStringLiteral("/reports"), 200,
+            Json { { "data", { { "subjects", Json::array({ Json::object() }) } } } });
+        ReportsHubPage goals(ReportsKind::goals, reportsServices(*_f, _r));
+        QTRY_VERIFY(!goals.viewModel()->state().loading);
+        QVERIFY(texts(goals.content()).contains(ReportsHubViewModel::textsFor(ReportsKind::goals).emptyText));
+    }
+
+    void dayPageRailFollowsItsWidth()
+    {
+        Json chapters = Json::array();
+        for (int i = 0; i < 4; ++i)
+            chapters.push_back({ { "key", "c" }, { "title", "Chapter " + std::to_string(i) } });
+        _f->api.onJson(
+            "GET", QStringLiteral("/reports/:id"), 200, Json { { "id", "d" }, { "chapters", chapters } });
+        DayReportSummary summary;
+        summary.reportId = QStringLiteral("d");
+        DayReportPage page(QStringLiteral("2026-03-05"), summary, reportsServices(*_f, _r));
+        page.resize(700, 600);
+        page.show();
+        QTRY_VERIFY(page.scrollArea());
+        QVERIFY(!page.isWide());
+        QVERIFY(!page.rail());
+        page.resize(1400, 700);
+        QTRY_VERIFY(page.isWide());
+        QTRY_VERIFY(page.rail());
+        QTRY_COMPARE(page.chapterOffsets().size(), 4);
+        page.viewModel()->setRailCollapsed(true);
+        QTRY_VERIFY(page.rail() && page.rail()->width() < 100);
+        page.viewModel()->setRailCollapsed(false);
+        QTRY_COMPARE(page.rail()->width(), 260);
+    }
+};
+
+VESK_TEST_MAIN(TstReportsPages)
+#include "tst_reports_pages.moc"

@@ -1,0 +1,365 @@
+// The reports, mentions and audits of the reports pages: special reports of
+// both capabilities, goal, subject and day reports with a served PDF, stored
+// dossiers, the self and administrators' dossier requests, audit starts and
+// an audit that stays pending for its first reads.
+
+#include "stand_in_backend.h"
+#include "stand_in_routes.h"
+
+#include <QDate>
+
+#include <memory>
+
+namespace {
+
+using Host = StandInBackend::Host;
+
+std::string reportsDaysAgo(int days)
+{
+    return QDate::currentDate().addDays(-days).toString(Qt::ISODate).toStdString() + "T07:00:00Z";
+}
+
+// Runs `answer` for a signed-in caller.
+template<typename Answer>
+void reportsRoute(StandInBackend& backend, const char* method, const QString& path, Answer answer)
+{
+    backend.router(Host::api).on(method, path, [&backend, answer](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        return answer(request);
+    });
+}
+
+Json goalReport()
+{
+    const Json places = Json::array({ Json { { "label", "Downtown" }, { "value", 18400 } },
+        Json { { "label", "Harbour" }, { "value", 12100 } },
+        Json { { "label", "Airport kiosk" }, { "value", 6300 } },
+        Json { { "label", "Other" }, { "value", 2100 }, { "isUnattributed", true } },
+        Json { { "label", "Closed site" }, { "value", 0 } } });
+    return Json { { "id", "rep-goal" }, { "title", "Grow weekend revenue 20 %" }, { "kind", "goal" },
+        { "period", "weekly" }, { "periodLabel", "Last week" }, { "anchorSubjectName", "Northwind Coffee" },
+        { "generatedAt", reportsDaysAgo(1) },
+        { "report",
+            { { "whatImSeeing",
+                  { { "headline", "Weekend sales are carrying the week." },
+                      { "bullets",
+                          Json::array({ "Saturday revenue beat the target by 8 %.",
+                              "Two new reviews mention the slow queue at Downtown." }) } } },
+                { "whereYouStand",
+                    { { "goals",
+                        Json::array({ Json { { "goalId", "goal-1" }, { "name", "Grow weekend revenue 20 %" },
+                                          { "metricName", "Weekend revenue" }, { "targetValue", 1500 },
+                                          { "metricUnit", "USD" }, { "status", "on_pace" },
+                                          { "statusLabel", "On pace" }, { "daysToHorizon", 12 } },
+                            Json { { "goalId", "goal-2" }, { "name", "Hire two baristas" },
+                                { "metricName", "Hires" }, { "targetDescription", "two by spring" },
+                                { "status", "off_pace" }, { "statusLabel", "Off pace" },
+                                { "horizonEnd",
+                                    QDate::currentDate()
+                                        .addDays(-3)
+                                        .toString(Qt::ISODate)
+                                        .toStdString() } } }) } } },
+                { "whatMoved",
+                    { { "notes",
+                          Json::array({ Json { { "id", "note-1" }, { "title", "Supplier call" },
+                              { "snippet", "Milk prices go up 4 % next month." } } }) },
+                        { "mentions",
+                            Json::array(
+                                { Json { { "conversationId", "conv-1" }, { "title", "Local blog review" },
+                                    {
+                                        "snippet",
+                                        "Best flat white in town.",
+                                    },
+                                    { "sentiment", "positive" } } }) },
+                        { "pendingActionsResolved", 1 }, { "tasksCompleted", 3 } } },
+                { "whoElseMoved",
+                    { { "framing", "who-else-moved" },
+                        { "touchedSubjects",
+                            Json::array({ Json { { "subjectName", "City Beans" }, { "relationship", "rival" },
+                                { "briefHeadline", "Opened a second shop downtown." },
+                                { "briefBullets", Json::array({ "Launch discount of 20 % all week." }) },
+                                { "untracked", true } } }) } } },
+                { "whatTheNumbersSay",
+                    { { "metrics",
+                        Json::array({ Json { { "label", "Revenue" }, { "unit", "$" },
+                                          { "format", "currency" }, { "directionOfGood", "up" },
+                                          { "subjectValue", 38900 }, { "businessValue", 52300 },
+                                          { "changePercent", 12.34 }, { "daysCovered", 7 },
+                                          { "places", places } },
+                            Json { { "label", "Wait time" }, { "unit", "min" }, { "directionOfGood", "band" },
+                                { "targetBand", { { "min", 2 }, { "max", 4.5 } } }, { "subjectValue", 5.2 },
+                                { "businessValue", 4.1 }, { "changePercent", -3.4 },
+                                { "daysCovered", 1 } } }) } } },
+                { "whatIdDoNextWeek",
+                    { { "actions",
+                        Json::array({ Json { { "title", "Add a second register on Saturdays" },
+                                          { "rationale", "The queue is what reviews complain about." },
+                                          { "tone", "critical" } },
+                            Json { { "title", "Answer the two new reviews" },
+                                { "tone", "info" } } }) } } } } } };
+}
+
+Json dayReport(const QString& date)
+{
+    Json chapters = Json::array();
+    const char* titles[] = { "Sales", "Northwind Coffee", "City Beans", "Reviews", "Staffing", "Suppliers" };
+    for (int i = 0; i < 6; ++i) {
+        Json chapter = {
+            { "key", i == 1 || i == 2 ? "subject:subj-" + std::to_string(i) : "topic-" + std::to_string(i) },
+            { "title", titles[i] },
+            { "summary",
+                "What moved in " + std::string(titles[i])
+                    + " today. Revenue and visits held close to last week; "
+                      "the afternoon was quieter than usual and the evening made up for it." },
+            { "highlights",
+                Json::array({ Json { { "label", "Change" }, { "value", i % 2 ? "+4 %" : "-2 %" } } }) }
+        };
+        if (i == 1)
+            chapter["subjectReportId"] = "rep-1";
+        chapters.push_back(chapter);
+    }
+    return Json { { "id", "day-" + json::toStd(date) },
+        { "report",
+            { { "date", json::toStd(date) }, { "generatedAt", json::toStd(date) + "T06:30:00Z" },
+                { "summary", "A steady day: weekend momentum held and two reviews need a reply." },
+                { "highlights",
+                    Json::array({ Json { { "label", "Revenue" }, { "value", "$2.4K" } },
+                        Json { { "label", "Visits" }, { "value", "312" } } }) },
+                { "goals",
+                    Json::array({ Json { { "goalId", "goal-1" }, { "name", "Grow weekend revenue 20 %" },
+                                      { "verdict", "advanced" }, { "note", "Saturday beat the target." } },
+                        Json { { "goalId", "goal-2" }, { "name", "Hire two baristas" },
+                            { "verdict", "setback" }, { "note", "The second candidate declined." } } }) },
+                { "chapters", chapters } } } };
+}
+
+Json auditAnalysis(const Json& users)
+{
+    Json narratives = Json::object(), opportunities = Json::object(), recommendations = Json::object(),
+         audience = Json::object(), content = Json::object();
+    for (auto it = users.begin(); it != users.end(); ++it) {
+        narratives[it.key()] = Json::array({ Json { { "narrative", "Craft and care" },
+            { "engagementTrend", "rising" }, { "description", "Behind-the-bar videos lead engagement." },
+            { "recommendation", "Post two of them a week." } } });
+        opportunities[it.key()] = {
+            { "captured",
+                Json::array({ Json { { "topic", "Latte art" }, { "details", "Reels reached 12K." } } }) },
+            { "missed", Json::array({ Json { { "topic", "YouTube" }, { "reason", "No channel yet." } } }) }
+        };
+        content[it.key()] = {
+            { "bestPerformingPosts",
+                Json::array({ Json { { "content", "Our spring menu is here — come taste it this weekend!" },
+                    { "whyItWorked", "A clear offer and a date." } } }) },
+            { "contentMix", { { "recommendation", "More video, fewer stills." } } }
+        };
+        audience[it.key()] = { { "audienceProfile", "Mostly locals aged 25 to 40." },
+            { "sentimentBreakdown", { { "positive", 60 }, { "neutral", 30 }, { "negative", 10 } } },
+            { "riskSignals", Json::array({ "Complaints about queue length" }) } };
+        recommendations[it.key()]
+            = Json::array({ Json { { "priority", "critical" }, { "action", "Reply to reviews within a day" },
+                { "rationale", "Unanswered reviews drag ratings." } } });
+    }
+    return Json { { "dashboardTeaser", "Instagram reach grew 12 % while Facebook held steady." },
+        { "executiveBriefing", "Your accounts grew on Instagram; City Beans posts four times as often." },
+        { "competitiveAnalysis",
+            { { "headToHeadVerdict", "City Beans wins on frequency, you win on engagement." },
+                { "narrativeOverlap",
+                    Json::array({ Json {
+                        { "topic", "Seasonal menus" }, { "insight", "Both lean on spring." } } }) } } },
+        { "narratives", narratives }, { "opportunities", opportunities }, { "contentEffectiveness", content },
+        { "audienceIntelligence", audience }, { "recommendations", recommendations } };
+}
+
+// A one-page PDF the signed links point to.
+QByteArray smallPdf()
+{
+    return QByteArrayLiteral("%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                             "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+                             "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 100]>>endobj\n"
+                             "trailer<</Root 1 0 R>>\n%%EOF\n");
+}
+
+} // namespace
+
+void registerReportsRoutes(StandInBackend& backend)
+{
+    const QString pdfUrl
+        = backend.baseUrl(Host::api).toString() + QStringLiteral("/files/report.pdf?sig=local");
+
+    reportsRoute(backend, "GET", QStringLiteral("/reports/special"), [](const StandInRequest& request) {
+        Json rows = Json::array();
+        if (request.queryValue(QStringLiteral("capability")) == QLatin1String("sm_audit")) {
+            rows.push_back({ { "id", "au-1" }, { "capability", "sm_audit" },
+                { "capabilityLabel", "Social audit" }, { "title", "Social audit · last 30 days" },
+                { "subtitle", "Instagram and Facebook" }, { "status", "COMPLETED" },
+                { "generatedAt", reportsDaysAgo(0) }, { "detailRoute", "/audit/au-1" } });
+            rows.push_back(
+                { { "id", "au-pending" }, { "capability", "sm_audit" }, { "capabilityLabel", "Social audit" },
+                    { "title", "Social audit · last 14 days" }, { "status", "RUNNING" },
+                    { "generatedAt", reportsDaysAgo(0) }, { "detailRoute", "/audit/au-pending" } });
+        } else {
+            rows.push_back({ { "id", "dos-1" }, { "capability", "mentions_dossier" },
+                { "capabilityLabel", "Mentions dossier" }, { "title", "Mentions of Olivia Owner · 7 days" },
+                { "subtitle", "12 mentions across news and social" }, { "status", "COMPLETED" },
+                { "generatedAt", reportsDaysAgo(2) }, { "detailRoute", "/mentions/reports/dos-1" } });
+            rows.push_back({ { "id", "dos-2" }, { "capability", "mentions_dossier" },
+                { "capabilityLabel", "Mentions dossier" }, { "title", "Mentions of Olivia Owner · 24 hours" },
+                { "status", "PROCESSING" }, { "generatedAt", reportsDaysAgo(0) },
+                { "detailRoute", "/mentions/reports/dos-2" } });
+            rows.push_back({ { "id", "dos-old" }, { "capability", "mentions_dossier" },
+                { "capabilityLabel", "Mentions dossier" }, { "title", "An archived dossier" },
+                { "status", "done" }, { "generatedAt", reportsDaysAgo(90) },
+                { "detailRoute", "/legacy/dossiers/dos-old" } });
+        }
+        return StandInReply::json(200, Json { { "rows", rows } });
+    });
+
+    reportsRoute(backend, "GET", QStringLiteral("/reports/:id/pdf"), [pdfUrl](const StandInRequest&) {
+        return StandInReply::json(200, Json { { "data", { { "signedUrl", json::toStd(pdfUrl) } } } });
+    });
+    reportsRoute(backend, "GET", QStringLiteral("/reports/:id"), [](const StandInRequest& request) {
+        const QString id = request.params.value(QStringLiteral("id"));
+        if (id == QLatin1String("rep-goal"))
+            return StandInReply::json(200, goalReport());
+        if (id == QLatin1String("rep-1"))
+            return StandInReply::json(200,
+                Json { { "id", "rep-1" }, { "title", "Northwind Coffee · weekly" }, { "kind", "subject" },
+                    { "period", "weekly" }, { "generatedAt", reportsDaysAgo(1) },
+                    { "report",
+                        { { "whatImSeeing",
+                              { { "headline", "A steady week with stronger weekend sales." },
+                                  { "bullets", Json::array({ "Weekend visits up 9 %." }) } } },
+                            { "whatIdDoNextWeek", Json::object() } } } });
+        if (id == QLatin1String("rep-bad"))
+            return StandInReply::json(200,
+                Json { { "id", "rep-bad" }, { "title", "Hiring · last week" }, { "kind", "goal" },
+                    { "period", "weekly" }, { "generatedAt", reportsDaysAgo(4) },
+                    { "report", "{truncated" } });
+        if (id == QLatin1String("rep-empty"))
+            return StandInReply::json(200,
+                Json { { "id", "rep-empty" }, { "title", "" }, { "kind", "goal" }, { "period", "monthly" },
+                    { "generatedAt", reportsDaysAgo(20) },
+                    { "report",
+                        { { "whatImSeeing", { { "bullets", Json::array() } } },
+                            { "whereYouStand", Json::object() }, { "whatMoved", { { "tasksCompleted", 0 } } },
+                            { "whoElseMoved", Json::object() },
+                            { "whatTheNumbersSay", Json::object() } } } });
+        if (id.startsWith(QLatin1String("day-")))
+            return StandInReply::json(200, dayReport(id.mid(4)));
+        return StandInReply::error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("Report not found"));
+    });
+    backend.router(Host::api).on("GET", QStringLiteral("/files/report.pdf"), [](const StandInRequest&) {
+        StandInReply reply;
+        reply.contentType = "application/pdf";
+        reply.body = smallPdf();
+        return reply;
+    });
+
+    reportsRoute(backend, "GET", QStringLiteral("/dossier/mentions/reports/:id/pdf"),
+        [pdfUrl](const StandInRequest& request) {
+            if (request.params.value(QStringLiteral("id")) != QLatin1String("dos-1"))
+                return StandInReply::json(200, Json { { "status", "success" }, { "data", Json::object() } });
+            return StandInReply::json(
+                200, Json { { "status", "success" }, { "data", { { "signedUrl", json::toStd(pdfUrl) } } } });
+        });
+    reportsRoute(
+        backend, "GET", QStringLiteral("/dossier/mentions/reports/:id"), [](const StandInRequest& request) {
+            const QString id = request.params.value(QStringLiteral("id"));
+            if (id == QLatin1String("dos-2"))
+                return StandInReply::json(200,
+                    Json { { "status", "success" },
+                        { "data", { { "status", "processing" }, { "subjectName", "Olivia Owner" } } } });
+            if (id != QLatin1String("dos-1"))
+                return StandInReply::json(
+                    404, Json { { "status", "error" }, { "message", "Dossier not found" } });
+            const auto mention = [](const char* platform, const char* author, const char* content,
+                                     const char* sentiment, int score) {
+                return Json { { "platform", platform }, { "author", author }, { "content", content },
+                    { "url", "https://news.example/" + std::string(author) },
+                    { "mentionCharacter",
+                        { { "sentiment", sentiment }, { "type", "featured" }, { "relevanceScore", score },
+                            { "rationale", "Names you and the new site directly." } } } };
+            };
+            return StandInReply::json(200,
+                Json { { "status", "success" },
+                    { "data",
+                        { { "status", "COMPLETED" }, { "subjectName", "Olivia Owner" },
+                            { "pdfFileName", "dos-1.pdf" }, { "completedAt", reportsDaysAgo(2) },
+                            { "totalMentions", 12 },
+                            { "byPlatform", { { "news", 7 }, { "twitter", 4 }, { "linkedin", 1 } } },
+                            { "aiAnalysis",
+                                { { "executiveSummary",
+                                      "Coverage was mostly positive; one thread questions prices." },
+                                    { "counters",
+                                        { { "byType",
+                                              { { "casual", 5 }, { "quoted", 3 }, { "featured", 3 },
+                                                  { "developmental", 1 } } },
+                                            { "bySentiment", { { "positive", 8 }, { "negative", 2 } } },
+                                            { "urgent", 1 } } } } },
+                            { "enrichedMentions",
+                                Json::array({ mention("news", "City Herald",
+                                                  "Northwind opens a second site in spring.", "positive", 8),
+                                    mention(
+                                        "twitter", "@latteloverz", "Prices went up again?", "NEGATIVE", 6),
+                                    mention("linkedin", "Priya Raman", "Great to see local coffee growing.",
+                                        "neutral", 4) }) } } } });
+        });
+    reportsRoute(backend, "POST", QStringLiteral("/dossier/mentions/self"), [](const StandInRequest&) {
+        return StandInReply::json(200,
+            Json { { "status", "success" }, { "message", "I'm on it — your dossier will land here shortly." },
+                { "data", { { "dispatched", true }, { "reportId", "dos-2" } } } });
+    });
+    reportsRoute(backend, "POST", QStringLiteral("/dossier/mentions"), [](const StandInRequest& request) {
+        const QString subject = json::printedAt(request.json(), "subjectName").value_or(QString());
+        if (subject.contains(QLatin1String("blocked"), Qt::CaseInsensitive))
+            return StandInReply::json(
+                200, Json { { "status", "error" }, { "message", "This keyword is not allowed." } });
+        return StandInReply::json(200, Json { { "status", "success" } });
+    });
+
+    reportsRoute(backend, "POST", QStringLiteral("/sm-audit"), [](const StandInRequest&) {
+        return StandInReply::json(
+            200, Json { { "status", "success" }, { "data", { { "id", "au-pending" } } } });
+    });
+    reportsRoute(
+        backend, "GET", QStringLiteral("/sm-audit/reports/:id/pdf"), [pdfUrl](const StandInRequest& request) {
+            if (request.params.value(QStringLiteral("id")) == QLatin1String("au-failed"))
+                return StandInReply::json(200, Json { { "status", "success" }, { "data", Json::object() } });
+            return StandInReply::json(
+                200, Json { { "status", "success" }, { "data", { { "signedUrl", json::toStd(pdfUrl) } } } });
+        });
+    auto pendingReads = std::make_shared<int>(0);
+    reportsRoute(backend, "GET", QStringLiteral("/sm-audit/reports/:id"),
+        [pendingReads](const StandInRequest& request) {
+            const QString id = request.params.value(QStringLiteral("id"));
+            Json report = { { "id", json::toStd(id) }, { "startDate", reportsDaysAgo(30) },
+                { "endDate", reportsDaysAgo(0) }, { "platforms", Json::array({ "INSTAGRAM", "FACEBOOK" }) },
+                { "createdAt", reportsDaysAgo(0) } };
+            if (id == QLatin1String("au-failed")) {
+                report["status"] = "FAILED";
+                report["errorMessage"] = "No connected accounts had posts in the period.";
+            } else if (id == QLatin1String("au-pending")) {
+                // Pending for its first two reads, then completed with two competitors.
+                report["status"] = ++*pendingReads <= 2 ? "PENDING" : "COMPLETED";
+                if (*pendingReads > 2) {
+                    const Json users
+                        = { { "user-owner", "Olivia Owner" }, { "cp-1", "City Beans" }, { "cp-2", nullptr } };
+                    report["auditedUserIds"] = Json::array({ "user-owner", "cp-1", "cp-2" });
+                    report["auditedUsers"] = { { "user-owner", "Olivia Owner" }, { "cp-1", "City Beans" } };
+                    report["userCount"] = 3;
+                    report["includeCompetitors"] = true;
+                    report["aiAnalysis"] = auditAnalysis(users);
+                }
+            } else if (id == QLatin1String("au-1")) {
+                report["status"] = "COMPLETED";
+                report["auditedUserIds"] = Json::array({ "user-owner" });
+                report["aiAnalysis"] = auditAnalysis(Json { { "user-owner", "Olivia Owner" } });
+            } else {
+                return StandInReply::json(
+                    404, Json { { "status", "error" }, { "message", "Report not found" } });
+            }
+            return StandInReply::json(200, Json { { "status", "success" }, { "data", report } });
+        });
+}
