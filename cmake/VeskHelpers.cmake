@@ -17,9 +17,13 @@ if(VESK_UNITY_BUILD)
   target_compile_options(vesk_build_flags INTERFACE -Wno-subobject-linkage)
 endif()
 # A new warning fails the build; the sanitizers' instrumentation makes GCC
-# report false uninitialised reads, so their build only shows them.
+# report false uninitialised reads, so their build only shows them. GCC 12
+# also reports false uninitialised reads of std::optional<QString> moved by
+# the standard algorithms, depending on what it inlines, which changes with
+# the batches of the unity build: those are shown and mended where they
+# appear (base/stable_order.h), but do not fail a build.
 if(VESK_WERROR AND NOT VESK_SANITIZE)
-  target_compile_options(vesk_build_flags INTERFACE -Werror)
+  target_compile_options(vesk_build_flags INTERFACE -Werror -Wno-error=maybe-uninitialized)
 endif()
 
 # --- The precompiled header ----------------------------------------------------

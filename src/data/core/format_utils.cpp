@@ -4,33 +4,46 @@
 
 namespace format_utils {
 
+namespace {
+
+// The age text of `elapsedMs` milliseconds; whole units truncated toward
+// zero (milliseconds are the finest QDateTime keeps, and truncating whole
+// units from them gives the figures microseconds would).
+QString ageText(qint64 elapsedMs)
+{
+    const qint64 seconds = elapsedMs / 1000;
+    if (seconds < 60)
+        return QString::number(seconds) + QStringLiteral("s ago");
+    const qint64 minutes = seconds / 60;
+    if (minutes < 60)
+        return QString::number(minutes) + QStringLiteral("m ago");
+    const qint64 hours = minutes / 60;
+    if (hours < 24)
+        return QString::number(hours) + QStringLiteral("h ago");
+    const qint64 days = hours / 24;
+    if (days < 30)
+        return QString::number(days) + QStringLiteral("d ago");
+    if (days < 365)
+        return QString::number(days / 30) + QStringLiteral("mo ago");
+    return QString::number(days / 365) + QStringLiteral("y ago");
+}
+
+} // namespace
+
 QString formatRelativeTime(const std::optional<QDateTime>& time)
 {
-    return formatRelativeTime(time, QDateTime::currentDateTime());
+    if (!time || !time->isValid())
+        return QStringLiteral("Never");
+    // Measured on the epoch clock: the same span as local time minus the
+    // given time, without converting the current time to the local zone.
+    return ageText(QDateTime::currentMSecsSinceEpoch() - time->toMSecsSinceEpoch());
 }
 
 QString formatRelativeTime(const std::optional<QDateTime>& time, const QDateTime& now)
 {
     if (!time || !time->isValid())
         return QStringLiteral("Never");
-    // Milliseconds are the finest QDateTime keeps; truncating whole units from
-    // them gives the same figures as microseconds would.
-    const qint64 elapsedMs = time->msecsTo(now);
-    const qint64 seconds = elapsedMs / 1000;
-    if (seconds < 60)
-        return QStringLiteral("%1s ago").arg(seconds);
-    const qint64 minutes = seconds / 60;
-    if (minutes < 60)
-        return QStringLiteral("%1m ago").arg(minutes);
-    const qint64 hours = minutes / 60;
-    if (hours < 24)
-        return QStringLiteral("%1h ago").arg(hours);
-    const qint64 days = hours / 24;
-    if (days < 30)
-        return QStringLiteral("%1d ago").arg(days);
-    if (days < 365)
-        return QStringLiteral("%1mo ago").arg(days / 30);
-    return QStringLiteral("%1y ago").arg(days / 365);
+    return ageText(time->msecsTo(now));
 }
 
 namespace {

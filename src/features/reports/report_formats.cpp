@@ -1,6 +1,7 @@
 #include "features/reports/report_formats.h"
 
 #include "base/json.h"
+#include "base/stable_order.h"
 #include "base/url_utils.h"
 #include "navigation/router.h"
 
@@ -299,9 +300,8 @@ QList<NumbersPlace> chartPlaces(const NumbersMetric& metric)
     }
     if (places.size() < 2)
         return {};
-    std::stable_sort(places.begin(), places.end(),
-        [](const NumbersPlace& a, const NumbersPlace& b) { return a.value > b.value; });
-    return places;
+    return stablyOrdered(
+        places, [](const NumbersPlace& a, const NumbersPlace& b) { return a.value > b.value; });
 }
 
 double chartAxisMax(const QList<NumbersPlace>& places)

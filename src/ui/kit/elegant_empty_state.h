@@ -17,7 +17,7 @@ public:
         QString title;
         QString body;
         KitIcon icon = KitIcon::none;
-        QString svgAsset;
+        QString svgAsset {};
     };
 
     explicit ElegantEmptyState(const Content& content, QWidget* action = nullptr, QWidget* parent = nullptr);
