@@ -1,6 +1,6 @@
 #include "contacts_fixture.h"
 #include "features/contacts/contact_detail_view_model.h"
-#include "features/contacts/contact_form_view_model.h"
+#include "features/contacts/contact_editor_view_model.h"
 #include "features/contacts/contact_list_view_model.h"
 #include "features/contacts/contacts_page_view_model.h"
 #include "features/contacts/member_picker_view_model.h"
@@ -179,7 +179,7 @@ private Q_SLOTS:
 
     void newFormCountsAnyTextAsUnsaved()
     {
-        ContactFormViewModel vm(QString(), _f->services());
+        ContactEditorViewModel vm(QString(), _f->services());
         QCOMPARE(vm.pageTitle(), QStringLiteral("New Contact"));
         QVERIFY(!vm.hasUnsavedChanges());
         vm.setPrivate(true); // the switch alone does not count
@@ -201,7 +201,7 @@ private Q_SLOTS:
     void newFormSavesWhatWasTyped()
     {
         api().onJson("POST", "/contacts", 201, Json { { "data", contactItem("c9", "Ada") } });
-        ContactFormViewModel vm(QString(), _f->services());
+        ContactEditorViewModel vm(QString(), _f->services());
         vm.setName(QStringLiteral(" Ada "));
         vm.setDescription(QStringLiteral("Math"));
         vm.setEmail(QStringLiteral("   "));
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QFETCH(int, edit);
         QFETCH(bool, changed);
         api().onJson("GET", "/contacts/:id", 200, Json { { "data", storedContact() } });
-        ContactFormViewModel vm(QStringLiteral("c1"), _f->services());
+        ContactEditorViewModel vm(QStringLiteral("c1"), _f->services());
         QVERIFY(!vm.hasUnsavedChanges()); // before the contact is loaded
         vm.start();
         QTRY_VERIFY(!vm.state().loading);
@@ -285,7 +285,7 @@ private Q_SLOTS:
     {
         api().onJson("GET", "/contacts/:id", 200, Json { { "data", storedContact() } });
         api().onJson("PUT", "/contacts/:id", 200, Json { { "data", storedContact() } });
-        ContactFormViewModel vm(QStringLiteral("c1"), _f->services());
+        ContactEditorViewModel vm(QStringLiteral("c1"), _f->services());
         vm.start();
         QTRY_VERIFY(!vm.state().loading);
         vm.setEmail(QString()); // had a value: sent empty so the server clears it
@@ -308,7 +308,7 @@ private Q_SLOTS:
         api().onJson("GET", "/contacts/:id", 200, Json { { "data", storedContact() } });
         api().onJson("PUT", "/contacts/:id", 400, Json { { "message", "Phone is invalid" } });
         _f->unsavedAnswer = UnsavedChangesChoice::save;
-        ContactFormViewModel vm(QStringLiteral("c1"), _f->services());
+        ContactEditorViewModel vm(QStringLiteral("c1"), _f->services());
         vm.start();
         QTRY_VERIFY(!vm.state().loading);
         vm.setPhone(QStringLiteral("x"));
@@ -327,7 +327,7 @@ private Q_SLOTS:
     {
         api().onJson("GET", "/contacts/:id", 404, Json { { "message", "gone" } });
         _f->canPop = false;
-        ContactFormViewModel vm(QStringLiteral("c1"), _f->services());
+        ContactEditorViewModel vm(QStringLiteral("c1"), _f->services());
         vm.start();
         QTRY_VERIFY(!vm.state().loading);
         QVERIFY(vm.state().loadError);

@@ -7,7 +7,7 @@
 #include <optional>
 
 // What the form holds, as typed.
-struct ContactFormFields {
+struct ContactEditorFields {
     QString name;
     QString description;
     QString email;
@@ -18,31 +18,31 @@ struct ContactFormFields {
     bool isPrivate = false;
     QList<SpecialDay> specialDays;
 
-    friend bool operator==(const ContactFormFields&, const ContactFormFields&) = default;
+    friend bool operator==(const ContactEditorFields&, const ContactEditorFields&) = default;
 };
 
-struct ContactFormState {
+struct ContactEditorState {
     bool editing = false;
     bool loading = false; // editing: the contact is loading
     std::optional<QString> loadError;
     bool saving = false;
     bool fieldFocused = false;
-    ContactFormFields fields;
+    ContactEditorFields fields;
     QString nameError;
     QString descriptionError;
     QString emailError;
 
-    friend bool operator==(const ContactFormState&, const ContactFormState&) = default;
+    friend bool operator==(const ContactEditorState&, const ContactEditorState&) = default;
 };
 
 // The one contact form: "/contacts/new" (no id) creates a contact,
 // "/contacts/:id/edit" loads one and saves its changes. Leaving with
 // unsaved entries asks Save, Discard or Cancel.
-class ContactFormViewModel : public StateViewModel<ContactFormState> {
+class ContactEditorViewModel : public StateViewModel<ContactEditorState> {
     Q_OBJECT
 public:
     // An empty id: the new-contact form.
-    ContactFormViewModel(QString contactId, ContactsServices services, QObject* parent = nullptr);
+    ContactEditorViewModel(QString contactId, ContactsServices services, QObject* parent = nullptr);
 
     bool isEditing() const { return _state.editing; }
     QString pageTitle() const;
@@ -51,13 +51,13 @@ public:
     // Editing: loads the contact and fills the form.
     void start();
 
-    void setName(const QString& text) { setField(&ContactFormFields::name, text); }
-    void setDescription(const QString& text) { setField(&ContactFormFields::description, text); }
-    void setEmail(const QString& text) { setField(&ContactFormFields::email, text); }
-    void setPhone(const QString& text) { setField(&ContactFormFields::phone, text); }
-    void setOrganization(const QString& text) { setField(&ContactFormFields::organization, text); }
-    void setTitle(const QString& text) { setField(&ContactFormFields::title, text); }
-    void setTags(const QString& text) { setField(&ContactFormFields::tags, text); }
+    void setName(const QString& text) { setField(&ContactEditorFields::name, text); }
+    void setDescription(const QString& text) { setField(&ContactEditorFields::description, text); }
+    void setEmail(const QString& text) { setField(&ContactEditorFields::email, text); }
+    void setPhone(const QString& text) { setField(&ContactEditorFields::phone, text); }
+    void setOrganization(const QString& text) { setField(&ContactEditorFields::organization, text); }
+    void setTitle(const QString& text) { setField(&ContactEditorFields::title, text); }
+    void setTags(const QString& text) { setField(&ContactEditorFields::tags, text); }
     void setPrivate(bool on);
     void addSpecialDay(const SpecialDay& day);
     void removeSpecialDay(int index);
@@ -78,7 +78,7 @@ public:
     void requestBack();
 
 private:
-    void setField(QString ContactFormFields::*field, const QString& text);
+    void setField(QString ContactEditorFields::*field, const QString& text);
     QCoro::Task<> load();
     void leave(bool saved);
 

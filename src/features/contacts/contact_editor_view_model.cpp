@@ -1,4 +1,4 @@
-#include "features/contacts/contact_form_view_model.h"
+#include "features/contacts/contact_editor_view_model.h"
 
 #include "base/async.h"
 #include "net/error_translator.h"
@@ -27,7 +27,7 @@ std::optional<QString> editedValue(const QString& text, const std::optional<QStr
 
 } // namespace
 
-ContactFormViewModel::ContactFormViewModel(QString contactId, ContactsServices services, QObject* parent)
+ContactEditorViewModel::ContactEditorViewModel(QString contactId, ContactsServices services, QObject* parent)
     : StateViewModel(parent)
     , _contactId(std::move(contactId))
     , _services(std::move(services))
@@ -36,27 +36,27 @@ ContactFormViewModel::ContactFormViewModel(QString contactId, ContactsServices s
     _state.loading = _state.editing;
 }
 
-QString ContactFormViewModel::pageTitle() const
+QString ContactEditorViewModel::pageTitle() const
 {
     return _state.editing ? QStringLiteral("Edit Contact") : QStringLiteral("New Contact");
 }
 
-QString ContactFormViewModel::saveLabel() const
+QString ContactEditorViewModel::saveLabel() const
 {
     if (_state.saving)
         return QStringLiteral("Saving...");
     return _state.editing ? QStringLiteral("Save Changes") : QStringLiteral("Save Contact");
 }
 
-void ContactFormViewModel::start()
+void ContactEditorViewModel::start()
 {
     if (_state.editing)
         runDetached(load());
 }
 
-QCoro::Task<> ContactFormViewModel::load()
+QCoro::Task<> ContactEditorViewModel::load()
 {
-    QPointer<ContactFormViewModel> self(this);
+    QPointer<ContactEditorViewModel> self(this);
     std::exception_ptr failure;
     std::optional<Contact> contact;
     try {
@@ -75,7 +75,7 @@ QCoro::Task<> ContactFormViewModel::load()
         co_return;
     }
     _loaded = contact;
-    ContactFormFields& f = _state.fields;
+    ContactEditorFields& f = _state.fields;
     f.name = contact->name;
     f.description = contact->description;
     f.email = contact->email.value_or(QString());
@@ -88,7 +88,7 @@ QCoro::Task<> ContactFormViewModel::load()
     Q_EMIT changed();
 }
 
-void ContactFormViewModel::setField(QString ContactFormFields::*field, const QString& text)
+void ContactEditorViewModel::setField(QString ContactEditorFields::*field, const QString& text)
 {
     if (_state.fields.*field == text)
         return;
@@ -96,7 +96,7 @@ void ContactFormViewModel::setField(QString ContactFormFields::*field, const QSt
     Q_EMIT changed();
 }
 
-void ContactFormViewModel::setPrivate(bool on)
+void ContactEditorViewModel::setPrivate(bool on)
 {
     if (_state.fields.isPrivate == on)
         return;
@@ -104,13 +104,13 @@ void ContactFormViewModel::setPrivate(bool on)
     Q_EMIT changed();
 }
 
-void ContactFormViewModel::addSpecialDay(const SpecialDay& day)
+void ContactEditorViewModel::addSpecialDay(const SpecialDay& day)
 {
     _state.fields.specialDays.append(day);
     Q_EMIT changed();
 }
 
-void ContactFormViewModel::removeSpecialDay(int index)
+void ContactEditorViewModel::removeSpecialDay(int index)
 {
     if (index < 0 || index >= _state.fields.specialDays.size())
         return;
@@ -118,14 +118,14 @@ void ContactFormViewModel::removeSpecialDay(int index)
     Q_EMIT changed();
 }
 
-void ContactFormViewModel::setFieldFocused(bool focused)
+void ContactEditorViewModel::setFieldFocused(bool focused)
 {
-    update(&ContactFormState::fieldFocused, focused);
+    update(&ContactEditorState::fieldFocused, focused);
 }
 
-bool ContactFormViewModel::hasUnsavedChanges() const
+bool ContactEditorViewModel::hasUnsavedChanges() const
 {
-    const ContactFormFields& f = _state.fields;
+    const ContactEditorFields& f = _state.fields;
     if (!_state.editing) {
         return !f.name.isEmpty() || !f.description.isEmpty() || !f.email.isEmpty() || !f.phone.isEmpty()
             || !f.organization.isEmpty() || !f.title.isEmpty() || !f.tags.isEmpty()
@@ -140,9 +140,9 @@ bool ContactFormViewModel::hasUnsavedChanges() const
         || f.isPrivate != (c.type == ContactType::PRIVATE) || f.specialDays != c.specialDays;
 }
 
-bool ContactFormViewModel::validate()
+bool ContactEditorViewModel::validate()
 {
-    const ContactFormFields& f = _state.fields;
+    const ContactEditorFields& f = _state.fields;
     _state.nameError = f.name.trimmed().isEmpty() ? QStringLiteral("Name is required") : QString();
     _state.descriptionError
         = f.description.trimmed().isEmpty() ? QStringLiteral("Description is required") : QString();
@@ -153,7 +153,7 @@ bool ContactFormViewModel::validate()
     return _state.nameError.isEmpty() && _state.descriptionError.isEmpty() && _state.emailError.isEmpty();
 }
 
-QCoro::Task<bool> ContactFormViewModel::save()
+QCoro::Task<bool> ContactEditorViewModel::save()
 {
     if (_state.saving || _state.loading || _state.loadError)
         co_return false;
@@ -161,8 +161,8 @@ QCoro::Task<bool> ContactFormViewModel::save()
         co_return false;
     _state.saving = true;
     Q_EMIT changed();
-    QPointer<ContactFormViewModel> self(this);
-    const ContactFormFields f = _state.fields;
+    QPointer<ContactEditorViewModel> self(this);
+    const ContactEditorFields f = _state.fields;
     const ContactType type = f.isPrivate ? ContactType::PRIVATE : ContactType::PUBLIC;
     std::exception_ptr failure;
     try {
@@ -212,7 +212,7 @@ QCoro::Task<bool> ContactFormViewModel::save()
     co_return true;
 }
 
-void ContactFormViewModel::leave(bool saved)
+void ContactEditorViewModel::leave(bool saved)
 {
     if (_state.editing)
         _services.leave(std::any(saved), QStringLiteral("/contacts"));
@@ -220,7 +220,7 @@ void ContactFormViewModel::leave(bool saved)
         _services.leave(std::any(), QStringLiteral("/contacts"));
 }
 
-QCoro::Task<> ContactFormViewModel::back()
+QCoro::Task<> ContactEditorViewModel::back()
 {
     setFieldFocused(false);
     // The loading and load-failure views are not guarded.
@@ -228,7 +228,7 @@ QCoro::Task<> ContactFormViewModel::back()
         leave(false);
         co_return;
     }
-    QPointer<ContactFormViewModel> self(this);
+    QPointer<ContactEditorViewModel> self(this);
     const QString title = QStringLiteral("Unsaved Changes");
     const QString message = _state.editing
         ? QStringLiteral("Do you want to save your changes before leaving?")
@@ -242,12 +242,12 @@ QCoro::Task<> ContactFormViewModel::back()
         leave(false);
 }
 
-void ContactFormViewModel::requestSave()
+void ContactEditorViewModel::requestSave()
 {
     runDetached(save());
 }
 
-void ContactFormViewModel::requestBack()
+void ContactEditorViewModel::requestBack()
 {
     runDetached(back());
 }
