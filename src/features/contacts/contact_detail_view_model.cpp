@@ -1,4 +1,5 @@
 #include "features/contacts/contact_detail_view_model.h"
+#include "features/contacts/contacts_colours.h"
 
 #include "base/async.h"
 #include "net/error_translator.h"
@@ -15,20 +16,22 @@ QList<InfoRow> infoRows(const Contact& contact)
               if (value && !value->isEmpty())
                   rows.append({ kind, label, *value, QColor::fromRgba(rgb) });
           };
-    add(InfoRow::Kind::email, QStringLiteral("Email"), contact.email, 0xFF0078D4);
-    add(InfoRow::Kind::phone, QStringLiteral("Phone"), contact.phone, 0xFF0F7B0F);
-    add(InfoRow::Kind::whatsapp, QStringLiteral("WhatsApp"), contact.fullWhatsapp(), 0xFF25D366);
-    add(InfoRow::Kind::organization, QStringLiteral("Organization"), contact.organization, 0xFF3D4A94);
-    add(InfoRow::Kind::title, QStringLiteral("Title"), contact.title, 0xFF8B7BB8);
+    add(InfoRow::Kind::email, QStringLiteral("Email"), contact.email, contacts_colours::blue);
+    add(InfoRow::Kind::phone, QStringLiteral("Phone"), contact.phone, contacts_colours::green);
+    add(InfoRow::Kind::whatsapp, QStringLiteral("WhatsApp"), contact.fullWhatsapp(),
+        contacts_colours::whatsapp);
+    add(InfoRow::Kind::organization, QStringLiteral("Organization"), contact.organization,
+        contacts_colours::accent);
+    add(InfoRow::Kind::title, QStringLiteral("Title"), contact.title, contacts_colours::violet);
     for (const Json& phone : contact.additionalPhones()) {
         const json::Reader r(phone);
         rows.append({ InfoRow::Kind::phone, r.string("label", QStringLiteral("Phone")), r.string("number"),
-            QColor::fromRgba(0xFF0F7B0F) });
+            QColor::fromRgba(contacts_colours::green) });
     }
     for (const Json& email : contact.additionalEmails()) {
         const json::Reader r(email);
         rows.append({ InfoRow::Kind::email, r.string("label", QStringLiteral("Email")), r.string("address"),
-            QColor::fromRgba(0xFF0078D4) });
+            QColor::fromRgba(contacts_colours::blue) });
     }
     return rows;
 }
@@ -62,9 +65,10 @@ SocialNetwork socialNetwork(const QString& label)
             || key.contains(QLatin1String("x.com"))))
         network.glyphKey = QStringLiteral("x");
 
-    static const std::pair<const char*, QRgb> colours[] = { { "twitter", 0xFF1DA1F2 }, { "x", 0xFF1DA1F2 },
-        { "linkedin", 0xFF0A66C2 }, { "facebook", 0xFF1877F2 }, { "instagram", 0xFFE4405F },
-        { "github", 0xFF333333 }, { "youtube", 0xFFFF0000 } };
+    static const std::pair<const char*, QRgb> colours[] = { { "twitter", contacts_colours::twitter },
+        { "x", contacts_colours::twitter }, { "linkedin", contacts_colours::linkedin },
+        { "facebook", contacts_colours::facebook }, { "instagram", contacts_colours::instagram },
+        { "github", contacts_colours::github }, { "youtube", contacts_colours::youtube } };
     for (const auto& [word, rgb] : colours) {
         if (key.contains(QLatin1String(word))) {
             network.colour = QColor::fromRgba(rgb);
@@ -94,15 +98,15 @@ QColor specialDayColour(SpecialDayType type)
 {
     switch (type) {
     case SpecialDayType::BIRTHDAY:
-        return QColor::fromRgba(0xFFD97548);
+        return QColor::fromRgba(contacts_colours::orange);
     case SpecialDayType::WORK_ANNIVERSARY:
-        return QColor::fromRgba(0xFF0078D4);
+        return QColor::fromRgba(contacts_colours::blue);
     case SpecialDayType::WEDDING_ANNIVERSARY:
-        return QColor::fromRgba(0xFFE91E63);
+        return QColor::fromRgba(contacts_colours::pink);
     case SpecialDayType::OTHER:
         break;
     }
-    return QColor::fromRgba(0xFF8B7BB8);
+    return QColor::fromRgba(contacts_colours::violet);
 }
 
 } // namespace contact_detail

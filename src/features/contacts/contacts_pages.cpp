@@ -1,4 +1,5 @@
 #include "features/contacts/contacts_pages.h"
+#include "features/contacts/contacts_colours.h"
 
 #include "base/provider_icon_assets.h"
 #include "features/contacts/contact_detail_view_model.h"
@@ -41,6 +42,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -481,7 +483,8 @@ ContactEditorPage::ContactEditorPage(QString contactId, ContactsServices service
     auto* failed = new QWidget;
     QVBoxLayout* failedBox = column(failed, px(this, 8));
     failedBox->addStretch();
-    failedBox->addWidget(new KitIconView(KitIcon::alertCircle, 40, fixedInk(0xFFE53E3E)), 0, Qt::AlignCenter);
+    failedBox->addWidget(
+        new KitIconView(KitIcon::alertCircle, 40, fixedInk(contacts_colours::danger)), 0, Qt::AlignCenter);
     failedBox->addWidget(
         new KitLabel(QStringLiteral("Failed to load contact"), KitText::title), 0, Qt::AlignCenter);
     _loadError = new KitLabel(QString(), KitText::body, ink(&AppTheme::txtSecondary));
@@ -497,8 +500,8 @@ ContactEditorPage::ContactEditorPage(QString contactId, ContactsServices service
     typeLine->setContentsMargins(0, 0, 0, 0);
     _private = new ElegantSwitch(false);
     _privateLabel = new KitLabel(QStringLiteral("Public Contact"), KitText::subtitle);
-    typeLine->addWidget(_private);
-    typeLine->addWidget(_privateLabel, 1);
+    typeLine->addWidget(_private, 0, Qt::AlignVCenter);
+    typeLine->addWidget(_privateLabel, 1, Qt::AlignVCenter);
     box->addWidget(typeRow);
     const struct {
         const char* label;
@@ -787,7 +790,7 @@ void ContactListPage::render()
             if (!s.selecting) {
                 auto* removeButton
                     = new ElegantIconButton(KitIcon::close, QStringLiteral("Remove from list"));
-                removeButton->setActiveColour(QColor::fromRgba(0xFFE53E3E));
+                removeButton->setActiveColour(QColor::fromRgba(contacts_colours::danger));
                 removeButton->setActive(true);
                 const QString id = m.contactId;
                 connect(
@@ -915,4 +918,34 @@ void NewListPage::render()
     _savingSpinner->setVisible(s.saving);
     _save->setText(s.saving ? QStringLiteral("Saving...") : QStringLiteral("Save List"));
     _save->setEnabled(!s.saving);
+}
+
+void ContactsPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QMetaObject::invokeMethod(this, &ContactsPage::render, Qt::QueuedConnection);
+}
+
+void ContactDetailPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QMetaObject::invokeMethod(this, &ContactDetailPage::render, Qt::QueuedConnection);
+}
+
+void ContactEditorPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QMetaObject::invokeMethod(this, &ContactEditorPage::render, Qt::QueuedConnection);
+}
+
+void ContactListPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QMetaObject::invokeMethod(this, &ContactListPage::render, Qt::QueuedConnection);
+}
+
+void NewListPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QMetaObject::invokeMethod(this, &NewListPage::render, Qt::QueuedConnection);
 }

@@ -41,6 +41,10 @@ public:
     void showFilterSheet();
     void showCreateSheet();
 
+protected:
+    // The top bar shows its actions when placed; bring them in line again.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void render();
 
@@ -76,6 +80,10 @@ protected:
     const Contact* entity() const override;
     Json serialize(const Contact& contact) const override;
 
+protected:
+    // The top bar shows its actions when placed; bring them in line again.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void render();
 
@@ -96,6 +104,10 @@ public:
     ContactEditorViewModel* viewModel() const { return _vm; }
     ElegantTextField* field(int index) const { return _fields.value(index); }
     void addSpecialDay();
+
+protected:
+    // The top bar shows its actions when placed; bring them in line again.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void render();
@@ -128,6 +140,10 @@ protected:
     const ContactList* entity() const override;
     Json serialize(const ContactList& list) const override;
 
+protected:
+    // The top bar shows its actions when placed; bring them in line again.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void render();
     void back();
@@ -155,6 +171,10 @@ class NewListPage : public QWidget {
 public:
     explicit NewListPage(ContactsServices services = {}, QWidget* parent = nullptr);
     NewListViewModel* viewModel() const { return _vm; }
+
+protected:
+    // The top bar shows its actions when placed; bring them in line again.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void render();

@@ -1,4 +1,5 @@
 #include "features/contacts/contacts_table.h"
+#include "features/contacts/contacts_colours.h"
 
 #include "ui/kit/elegant_page_table.h"
 #include "ui/kit/kit_label.h"
@@ -156,8 +157,8 @@ void InitialBadge::paintEvent(QPaintEvent*)
     QColor accent = QColor::fromRgba(kContactsAccent);
     if (_gradient) {
         QLinearGradient fill(box.topLeft(), box.bottomRight());
-        fill.setColorAt(0, QColor::fromRgba(0xFF4F46E5));
-        fill.setColorAt(1, QColor::fromRgba(0xFF7C3AED));
+        fill.setColorAt(0, QColor::fromRgba(contacts_colours::avatarFrom));
+        fill.setColorAt(1, QColor::fromRgba(contacts_colours::avatarTo));
         p.setBrush(fill);
     } else {
         QColor tint = accent;
@@ -168,7 +169,7 @@ void InitialBadge::paintEvent(QPaintEvent*)
     p.drawEllipse(box);
     const TextSpec spec = (_gradient ? KitText::heading : KitText::captionSemiBold).withWeight(QFont::Bold);
     p.setFont(KitPaint::font(this, spec.withSize(_size * (_gradient ? 0.36 : 0.42))));
-    p.setPen(_gradient ? QColor(Qt::white)
+    p.setPen(_gradient ? QColor::fromRgba(contacts_colours::onAvatar)
                        : (AppTheme::txtPrimary(this).lightness() > 128 ? accent.lighter(170) : accent));
     p.drawText(box, Qt::AlignCenter, _text);
 }

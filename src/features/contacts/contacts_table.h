@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/contacts/contacts_colours.h"
 #include "ui/kit/kit_widget.h"
 
 #include <QList>
@@ -84,4 +85,4 @@ private:
 };
 
 // The address book's accent (the list page and the list chips).
-inline constexpr QRgb kContactsAccent = 0xFF3D4A94;
+inline constexpr QRgb kContactsAccent = contacts_colours::accent;

@@ -1,4 +1,5 @@
 #include "features/contacts/contacts_widgets.h"
+#include "features/contacts/contacts_colours.h"
 
 #include "base/async.h"
 #include "base/provider_icon_assets.h"
@@ -210,7 +211,8 @@ QWidget* errorView(
     auto* view = new QWidget;
     auto* layout = column(view, px(10));
     layout->addSpacing(px(48));
-    layout->addWidget(new KitIconView(KitIcon::alertCircle, 40, fixedInk(0xFFE53E3E)), 0, Qt::AlignCenter);
+    layout->addWidget(
+        new KitIconView(KitIcon::alertCircle, 40, fixedInk(contacts_colours::danger)), 0, Qt::AlignCenter);
     layout->addWidget(text(title, KitText::title), 0, Qt::AlignCenter);
     auto* detail = text(message, KitText::body, ink(&AppTheme::txtSecondary));
     detail->setAlignment(Qt::AlignCenter);
@@ -283,7 +285,8 @@ QList<QWidget*> detailCards(const Contact& contact, const QDate& today, const De
     if (!contact.description.isEmpty()) {
         auto* about = new QWidget;
         auto* box = column(about, px(10));
-        box->addWidget(cardHeading(QStringLiteral("About"), std::pair { KitIcon::info, QRgb(0xFF3D4A94) }));
+        box->addWidget(
+            cardHeading(QStringLiteral("About"), std::pair { KitIcon::info, contacts_colours::accent }));
         auto* body = text(contact.description, KitText::body);
         body->setMaxLines(0);
         box->addWidget(body);
@@ -322,7 +325,7 @@ QList<QWidget*> detailCards(const Contact& contact, const QDate& today, const De
         auto* a = new QWidget;
         auto* box = column(a, px(10));
         box->addWidget(
-            cardHeading(QStringLiteral("Addresses"), std::pair { KitIcon::home, QRgb(0xFF8B7BB8) }));
+            cardHeading(QStringLiteral("Addresses"), std::pair { KitIcon::home, contacts_colours::violet }));
         for (int i = 0; i < addresses.size(); ++i) {
             const json::Reader r(addresses.at(i));
             box->addWidget(text(r.string("label", QStringLiteral("Address")), KitText::captionLight,
@@ -341,18 +344,18 @@ QList<QWidget*> detailCards(const Contact& contact, const QDate& today, const De
     if (!websites.isEmpty() || !profiles.isEmpty()) {
         auto* w = new QWidget;
         auto* box = column(w, px(10));
-        box->addWidget(
-            cardHeading(QStringLiteral("Web & Social"), std::pair { KitIcon::globe, QRgb(0xFF0078D4) }));
+        box->addWidget(cardHeading(
+            QStringLiteral("Web & Social"), std::pair { KitIcon::globe, contacts_colours::blue }));
         for (const Json& site : websites) {
             const json::Reader r(site);
             auto* line = new QWidget;
             auto* lineBox = row(line, px(12));
-            lineBox->addWidget(iconTile(KitIcon::globe, 0xFF0078D4, 36, 18));
+            lineBox->addWidget(iconTile(KitIcon::globe, contacts_colours::blue, 36, 18));
             auto* words = new QWidget;
             auto* wordsBox = column(words, px(2));
             wordsBox->addWidget(text(r.string("label", QStringLiteral("Website")), KitText::captionLight,
                 ink(&AppTheme::txtTertiary)));
-            auto* url = text(r.string("url"), KitText::body, fixedInk(0xFF0078D4));
+            auto* url = text(r.string("url"), KitText::body, fixedInk(contacts_colours::blue));
             url->setMaxLines(1);
             wordsBox->addWidget(url);
             lineBox->addWidget(words, 1);
@@ -386,8 +389,8 @@ QList<QWidget*> detailCards(const Contact& contact, const QDate& today, const De
     if (!contact.specialDays.isEmpty()) {
         auto* d = new QWidget;
         auto* box = column(d, px(10));
-        box->addWidget(
-            cardHeading(QStringLiteral("Special Days"), std::pair { KitIcon::calendar, QRgb(0xFFD97548) }));
+        box->addWidget(cardHeading(
+            QStringLiteral("Special Days"), std::pair { KitIcon::calendar, contacts_colours::orange }));
         for (int i = 0; i < contact.specialDays.size(); ++i) {
             const SpecialDay& day = contact.specialDays.at(i);
             auto* line = new QWidget;
@@ -402,12 +405,14 @@ QList<QWidget*> detailCards(const Contact& contact, const QDate& today, const De
                 KitText::small, ink(&AppTheme::txtSecondary)));
             lineBox->addWidget(words, 1);
             if (const auto badge = contact_detail::countdownBadge(day, today)) {
-                auto* b = text(
-                    badge->text, KitText::captionSemiBold, fixedInk(badge->soon ? 0xFFCA5D00 : 0xFF0F7B0F));
+                auto* b = text(badge->text, KitText::captionSemiBold,
+                    fixedInk(badge->soon ? contacts_colours::soonText : contacts_colours::green));
                 b->setContentsMargins(px(8), px(3), px(8), px(3));
                 b->setAutoFillBackground(true);
                 QPalette palette = b->palette();
-                palette.setColor(QPalette::Window, QColor::fromRgba(badge->soon ? 0x0AD85548 : 0x0A2D8B3D));
+                palette.setColor(QPalette::Window,
+                    QColor::fromRgba(
+                        badge->soon ? contacts_colours::soonGround : contacts_colours::laterGround));
                 b->setPalette(palette);
                 b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
                 lineBox->addWidget(b, 0, Qt::AlignVCenter);
@@ -666,6 +671,8 @@ public:
         _scroll->setWidgetResizable(true);
         _scroll->setFrameShape(QFrame::NoFrame);
         _scroll->setWidget(rows);
+        _scroll->viewport()->setAutoFillBackground(false);
+        rows->setAutoFillBackground(false);
         _scroll->setMinimumHeight(px(240));
         layout->addWidget(_scroll, 1);
         _add = new PrimaryButton(QStringLiteral("Add"));
