@@ -275,7 +275,8 @@ void ContactsPage::render()
     const auto& contacts = _vm->contacts();
     face(_peopleFaces, contacts.isLoading(), contacts.items().isEmpty(), ContactsPageState::people,
         _peopleEmptyBox);
-    if (!contacts.isLoading()) {
+    if (!contacts.isLoading() && _shownContacts != contacts.items()) {
+        _shownContacts = contacts.items();
         _people->clear();
         for (const Contact& c : contacts.items()) {
             ContactsTableRow* row = _people->addRow(new InitialBadge(contact_text::firstInitial(c.name), 28),
@@ -286,9 +287,12 @@ void ContactsPage::render()
         }
         _peopleFooter->setPages(contacts.page(), contacts.totalPages());
     }
+    if (!contacts.isLoading())
+        _peopleFooter->setPages(contacts.page(), contacts.totalPages());
     const auto& lists = _vm->lists();
     face(_listFaces, lists.isLoading(), lists.items().isEmpty(), ContactsPageState::lists, _listsEmptyBox);
-    if (!lists.isLoading()) {
+    if (!lists.isLoading() && _shownLists != lists.items()) {
+        _shownLists = lists.items();
         _listsTable->clear();
         for (const ContactList& l : lists.items()) {
             auto* badge = new InitialBadge(QString(), 28);
@@ -303,6 +307,8 @@ void ContactsPage::render()
         }
         _listsFooter->setPages(lists.page(), lists.totalPages());
     }
+    if (!lists.isLoading())
+        _listsFooter->setPages(lists.page(), lists.totalPages());
 }
 
 void ContactsPage::showFilterSheet()

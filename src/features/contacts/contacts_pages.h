@@ -65,6 +65,9 @@ private:
     QWidget* _listsEmpty;
     QVBoxLayout* _peopleEmptyBox;
     QVBoxLayout* _listsEmptyBox;
+    // The rows on screen; the tables are built again only when they change.
+    std::optional<QList<Contact>> _shownContacts;
+    std::optional<QList<ContactList>> _shownLists;
 };
 
 // "/contacts/:id".

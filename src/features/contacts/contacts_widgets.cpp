@@ -686,8 +686,12 @@ public:
         });
         connect(_search, &KitTextController::textChanged, _vm, &MemberPickerViewModel::setSearchText);
         connect(field, &PageSearchField::cleared, _vm, &MemberPickerViewModel::clearSearch);
-        connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &MemberPicker::scrolled);
-        connect(_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &MemberPicker::scrolled);
+        // Queued: a range that changes while rows are rebuilt must not start a
+        // load (and a render) inside that render.
+        connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &MemberPicker::scrolled,
+            Qt::QueuedConnection);
+        connect(_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &MemberPicker::scrolled,
+            Qt::QueuedConnection);
         connect(_vm, &ViewModel::changed, this, &MemberPicker::render);
         render();
         _vm->start();
@@ -706,8 +710,9 @@ private:
         _add->setEnabled(_vm->canAdd());
         const auto& contacts = _vm->contacts();
         // Rows already shown stay; only new ones are added (a next page appends).
-        const bool replaced
-            = contacts.isLoading() || contacts.items().size() < _shown || !_vm->state().error.isEmpty();
+        // The first page replaces whatever line stood there ("Loading…").
+        const bool replaced = contacts.isLoading() || _shown == 0 || contacts.items().size() < _shown
+            || !_vm->state().error.isEmpty();
         if (replaced || contacts.items().isEmpty()) {
             while (QLayoutItem* item = _rows->takeAt(0)) {
                 delete item->widget();

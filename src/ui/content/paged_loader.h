@@ -61,10 +61,10 @@ public:
     // Loads the first page again (growing mode).
     void loadFirst() { runDetached(run(1, false)); }
     // Loads the next page (growing mode) unless one is loading, page 1 is
-    // loading, or no further page exists.
+    // loading or not loaded yet, or no further page exists.
     void loadMore()
     {
-        if (!_hasMore || _loading || _loadingMore)
+        if (!_loaded || !_hasMore || _loading || _loadingMore)
             return;
         runDetached(run(_page + 1, true));
     }
@@ -73,7 +73,7 @@ public:
     // at once) while more pages exist and nothing loads.
     bool shouldLoadMore(int offset, int maximum) const
     {
-        return _hasMore && !_loading && !_loadingMore && offset >= kLoadMoreAt * qMax(0, maximum);
+        return _loaded && _hasMore && !_loading && !_loadingMore && offset >= kLoadMoreAt * qMax(0, maximum);
     }
     // Replaces the rows (a page that removed some itself).
     void setItems(QList<T> items)

@@ -4,12 +4,15 @@
 #include "features/contacts/contacts_page_view_model.h"
 #include "features/contacts/contacts_pages.h"
 #include "features/contacts/contacts_table.h"
+#include "features/contacts/contacts_widgets.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_page_table.h"
 #include "ui/kit/elegant_text_field.h"
 
 #include <QApplication>
 #include <QFloat16>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 class TstContactsPages : public QObject {
@@ -89,6 +92,29 @@ private Q_SLOTS:
         QTest::keyClick(&page, Qt::Key_Escape);
         QTRY_COMPARE(_f->shown.filter(QStringLiteral("unsaved:")).size(), 1);
         QVERIFY(_f->popped.isEmpty());
+    }
+
+    void pickerLoadsPagesAsItScrolls()
+    {
+        api().on("GET", "/contacts/combined", [](const FakeRequest& request, FakeResponder& r) {
+            const int n = qMax(1, request.queryValue(QStringLiteral("page")).toInt());
+            Json rows = Json::array();
+            for (int i = 0; i < 25; ++i)
+                rows.push_back(contactItem(QStringLiteral("c%1-%2").arg(n).arg(i), QStringLiteral("Name")));
+            r.json(200, page(rows, n, 3, n < 3));
+        });
+        QStringList chosen { QStringLiteral("unset") };
+        std::unique_ptr<QWidget> picker(
+            contacts_widgets::memberPicker(_f->services(), [&chosen](QStringList ids) { chosen = ids; }));
+        picker->resize(560, 600);
+        picker->show();
+        auto* scroll = picker->findChild<QScrollArea*>();
+        QTRY_COMPARE(scroll->widget()->layout()->count(), 25);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QTRY_COMPARE(scroll->widget()->layout()->count(), 50);
+        QCOMPARE(api().lastRequest("GET", "/contacts/combined").queryValue(QStringLiteral("page")),
+            QStringLiteral("2"));
     }
 };
 

@@ -139,6 +139,10 @@ private Q_SLOTS:
         Requests requests;
         PagedLoader<int> loader(requests.fetch());
         QSignalSpy failed(&loader, &PagedLoaderSignals::failed);
+        // Before the first page nothing is "next", however the view is scrolled.
+        QVERIFY(!loader.shouldLoadMore(0, 0));
+        loader.loadMore();
+        QCOMPARE(requests.gates.size(), 0);
         loader.loadFirst();
         QVERIFY(!loader.shouldLoadMore(1000, 1000)); // page 1 loads
         loader.loadMore();
