@@ -1,8 +1,9 @@
 // Prints what the address book's pages cost on the UI thread, against a fake
 // host: a page of 25 contacts brought on screen once its data is in, a
-// switch between People and Lists, one keystroke in the search box, and a
-// contact with 20 special days, 15 lists and 10 profiles brought on screen.
-// (The add-members picker with 1,000 contacts is not measured yet.) Median and worst of each, against its
+// switch between People and Lists, one keystroke in the search box, a check
+// and a page of 25 appended in the add-members picker holding 1,000
+// contacts, and a contact with 20 special days, 15 lists and 10 profiles
+// brought on screen. Median and worst of each, against its
 // target. Figures to watch; not a test.
 
 #include "bench_loop.h"
@@ -12,6 +13,7 @@
 #include "features/contacts/contacts_page_view_model.h"
 #include "features/contacts/contacts_pages.h"
 #include "features/contacts/contacts_table.h"
+#include "features/contacts/contacts_widgets.h"
 #include "net/dio_client.h"
 #include "signed_in_session.h"
 #include "ui/kit/kit_text_controller.h"
@@ -20,6 +22,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cstdio>
@@ -151,6 +156,49 @@ int main(int argc, char** argv)
     print("contacts page: tab switch", tabs, 50);
     print("contacts page: one keystroke in the search", keys, 4);
     page.hide();
+
+    // The picker holding 1,000 contacts: each page of 25 appended on the
+    // way there (from the scroll to the rows painted, the loopback request
+    // included), then a check.
+    QWidget* picker = contacts_widgets::memberPicker(services, [](QStringList) {});
+    picker->resize(560, 680);
+    picker->show();
+    auto* scroll = picker->findChild<QScrollArea*>();
+    const auto rowCount = [scroll] { return scroll->widget()->layout()->count(); };
+    bench::settleUntil([&] { return rowCount() >= 25; }, 5000, 1);
+    Figures appends;
+    while (rowCount() < 1000) {
+        const int before = rowCount();
+        QScrollBar* bar = scroll->verticalScrollBar();
+        bench::settleUntil([bar] { return bar->maximum() > 0; }, 2000, 1);
+        QElapsedTimer clock;
+        clock.start();
+        bar->setValue(bar->maximum());
+        if (!bench::settleUntil([&] { return rowCount() >= before + 25; }, 5000, 1))
+            break;
+        picker->repaint();
+        appends.add(double(clock.nsecsElapsed()) / 1e6);
+    }
+    if (rowCount() < 1000) {
+        std::printf("picker: only %d rows loaded; its figures are not taken\n", rowCount());
+    } else {
+        Figures toggles;
+        for (int i = 0; i < rounds; ++i) {
+            QLayoutItem* item = scroll->widget()->layout()->itemAt(1 + i);
+            QWidget* entry = item ? item->widget() : nullptr;
+            if (!entry)
+                break;
+            toggles.add(timed([entry, picker] {
+                QMouseEvent release(QEvent::MouseButtonRelease, QPointF(4, 4),
+                    entry->mapToGlobal(QPointF(4, 4)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(entry, &release);
+                picker->repaint();
+            }));
+        }
+        print("picker with 1,000 contacts: a check", toggles, 16);
+        print("picker: a page of 25 appended (with its loopback request)", appends, 16);
+    }
+    delete picker;
 
     // A contact with 20 special days, 15 lists and 10 profiles.
     ContactDetailPage detail(QStringLiteral("c1"), services);
