@@ -123,7 +123,7 @@ int main(int argc, char** argv)
                 { "data",
                     { { "items", items }, { "pagination", { { "page", 1 }, { "totalPages", 3 } } } } } });
     });
-    host.onJson("GET", "/contacts/:id", 200, Json { { "data", contact(1, true) } });
+    host.onJson("GET", "/contacts/c1", 200, Json { { "data", contact(1, true) } });
     SignedInSession session;
     session.start(host.url());
     ContactsServices services;
@@ -134,6 +134,7 @@ int main(int argc, char** argv)
     page.resize(1280, 800);
     page.show();
     bench::settleUntil([&page] { return page.peopleTable()->rowCount() == 25; }, 5000);
+    std::printf("contacts page: %d rows loaded\n", page.peopleTable()->rowCount());
     Figures rows, tabs, keys;
     for (int i = 0; i < rounds; ++i) {
         rows.add(timed([&page] {
@@ -165,16 +166,17 @@ int main(int argc, char** argv)
     picker->show();
     auto* scroll = picker->findChild<QScrollArea*>();
     const auto rowCount = [scroll] { return scroll->widget()->layout()->count(); };
-    bench::settleUntil([&] { return rowCount() >= 25; }, 5000, 1);
+    bench::settleUntil([&] { return rowCount() >= 25; }, 5000);
     Figures appends;
     while (rowCount() < 1000) {
         const int before = rowCount();
         QScrollBar* bar = scroll->verticalScrollBar();
-        bench::settleUntil([bar] { return bar->maximum() > 0; }, 2000, 1);
+        bench::settleUntil([bar] { return bar->maximum() > 0; }, 2000);
         QElapsedTimer clock;
         clock.start();
+        bar->setValue(0); // the move to the end must be a move
         bar->setValue(bar->maximum());
-        if (!bench::settleUntil([&] { return rowCount() >= before + 25; }, 5000, 1))
+        if (!bench::settleUntil([&] { return rowCount() >= before + 25; }, 5000, 2))
             break;
         picker->repaint();
         appends.add(double(clock.nsecsElapsed()) / 1e6);
