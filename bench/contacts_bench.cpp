@@ -171,10 +171,9 @@ int main(int argc, char** argv)
     while (rowCount() < 1000) {
         const int before = rowCount();
         QScrollBar* bar = scroll->verticalScrollBar();
-        bench::settleUntil([bar] { return bar->maximum() > 0; }, 2000);
+        bench::settleUntil([bar] { return bar->maximum() > bar->value(); }, 2000); // the new rows laid out
         QElapsedTimer clock;
         clock.start();
-        bar->setValue(0); // the move to the end must be a move
         bar->setValue(bar->maximum());
         if (!bench::settleUntil([&] { return rowCount() >= before + 25; }, 5000, 2))
             break;

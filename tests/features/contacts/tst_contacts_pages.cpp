@@ -101,7 +101,7 @@ private Q_SLOTS:
             Json rows = Json::array();
             for (int i = 0; i < 25; ++i)
                 rows.push_back(contactItem(QStringLiteral("c%1-%2").arg(n).arg(i), QStringLiteral("Name")));
-            r.json(200, page(rows, n, 3, n < 3));
+            r.json(200, page(rows, n, 9, n < 9));
         });
         QStringList chosen { QStringLiteral("unset") };
         std::unique_ptr<QWidget> picker(
