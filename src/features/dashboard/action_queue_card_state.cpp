@@ -3,7 +3,7 @@
 #include "base/debug_print.h"
 #include "base/url_utils.h"
 #include "data/chat_payloads/decision_draft_action_api.h"
-#include "data/core/contact_service.h"
+#include "data/contacts/contact_service.h"
 #include "data/core/contact_validators.h"
 #include "features/dashboard/action_queue_decisions.h"
 #include "net/dio_client.h"

@@ -3,7 +3,7 @@
 #include "base/async.h"
 #include "base/url_utils.h"
 #include "data/chat_payloads/decision_draft_action_api.h"
-#include "data/core/contact_service.h"
+#include "data/contacts/contact_service.h"
 #include "features/pending_actions/review_parts.h"
 #include "net/dio_client.h"
 #include "net/http_error.h"
@@ -534,7 +534,9 @@ QCoro::Task<> DecisionDraftDetail::supplyRecipient(
             auto update = _options.updateContact;
             co_await update(_options.view.recipientContactId, email, phone, adoptedFrom);
         } else {
-            ContactUpdate update { email, phone, std::nullopt };
+            ContactUpdate update;
+            update.email = email;
+            update.phone = phone;
             if (adoptedFrom) {
                 Json metadata = Json::object();
                 metadata["adoptedFrom"] = json::toStd(*adoptedFrom);

@@ -1,0 +1,218 @@
+// Prints what the address book's pages cost on the UI thread, against a fake
+// host: a page of 25 contacts brought on screen once its data is in, a
+// switch between People and Lists, one keystroke in the search box, a check
+// and a page of 25 appended in the add-members picker holding 1,000
+// contacts, and a contact with 20 special days, 15 lists and 10 profiles
+// brought on screen. Median and worst of each, against its
+// target. Figures to watch; not a test.
+
+#include "bench_loop.h"
+#include "bench_report.h"
+#include "fake_host.h"
+#include "features/contacts/contact_detail_view_model.h"
+#include "features/contacts/contacts_page_view_model.h"
+#include "features/contacts/contacts_pages.h"
+#include "features/contacts/contacts_table.h"
+#include "features/contacts/contacts_widgets.h"
+#include "net/dio_client.h"
+#include "signed_in_session.h"
+#include "ui/kit/kit_text_controller.h"
+#include "ui/kit/page_search_field.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int rounds = 30;
+
+Json contact(int i, bool rich)
+{
+    Json c { { "id", "c" + std::to_string(i) }, { "name", "Person " + std::to_string(i) + " Example" },
+        { "description", "Met at the ward meeting." }, { "email", "p" + std::to_string(i) + "@example.org" },
+        { "phone", "+91 98765 " + std::to_string(10000 + i) }, { "organization", "Ward Office" },
+        { "title", "President" }, { "type", i % 2 ? "PUBLIC" : "PRIVATE" } };
+    if (rich) {
+        Json days = Json::array();
+        for (int d = 0; d < 20; ++d)
+            days.push_back({ { "label", d % 3 ? "Birthday" : "Graduation" },
+                { "date", "1990-0" + std::to_string(1 + d % 9) + "-1" + std::to_string(d % 9) } });
+        Json lists = Json::array();
+        for (int l = 0; l < 15; ++l)
+            lists.push_back({ { "id", "l" + std::to_string(l) }, { "name", "List " + std::to_string(l) } });
+        Json profiles = Json::array();
+        const char* networks[] = { "Twitter", "LinkedIn", "Facebook", "Instagram", "GitHub", "YouTube",
+            "TikTok", "Reddit", "My X", "Mastodon" };
+        for (const char* n : networks)
+            profiles.push_back({ { "label", n }, { "userName", "@person" } });
+        c["specialDays"] = days;
+        c["lists"] = lists;
+        c["tags"] = Json::array({ "vip", "donor", "ward-12" });
+        c["metadata"] = { { "socialProfiles", profiles } };
+    }
+    return c;
+}
+
+Json pageReply(int page, int pages)
+{
+    Json items = Json::array();
+    for (int i = 0; i < 25; ++i)
+        items.push_back(contact((page - 1) * 25 + i, false));
+    return { { "status", "success" },
+        { "data",
+            { { "items", items },
+                { "pagination",
+                    { { "page", page }, { "limit", 25 }, { "totalPages", pages },
+                        { "hasMore", page < pages } } } } } };
+}
+
+struct Figures {
+    std::vector<double> ms;
+    void add(double v) { ms.push_back(v); }
+    double median()
+    {
+        std::sort(ms.begin(), ms.end());
+        return ms.empty() ? 0 : ms[ms.size() / 2];
+    }
+    double worst() { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
+template<typename F> double timed(F&& f)
+{
+    QElapsedTimer clock;
+    clock.start();
+    f();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+void print(const char* what, Figures& f, double target)
+{
+    char line[200];
+    std::snprintf(line, sizeof line, "%s, median", what);
+    bench::report(line, f.median(), "ms", target);
+    std::snprintf(line, sizeof line, "%s, worst", what);
+    bench::report(line, f.worst(), "ms", target);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    FakeHost host;
+    if (!host.start())
+        return 0;
+    host.on("GET", "/contacts/combined", [](const FakeRequest& request, FakeResponder& r) {
+        r.json(200, pageReply(qMax(1, request.queryValue(QStringLiteral("page")).toInt()), 40));
+    });
+    host.on("GET", "/contact-lists/combined", [](const FakeRequest&, FakeResponder& r) {
+        Json items = Json::array();
+        for (int i = 0; i < 25; ++i)
+            items.push_back({ { "id", "l" + std::to_string(i) }, { "name", "List " + std::to_string(i) },
+                { "memberCount", i } });
+        r.json(200,
+            { { "status", "success" },
+                { "data",
+                    { { "items", items }, { "pagination", { { "page", 1 }, { "totalPages", 3 } } } } } });
+    });
+    host.onJson("GET", "/contacts/c1", 200, Json { { "data", contact(1, true) } });
+    SignedInSession session;
+    session.start(host.url());
+    ContactsServices services;
+    services.client = &DioClient::instance();
+
+    // The contacts page: a page of 25 rows on screen, and the tab switch.
+    ContactsPage page(services);
+    page.resize(1280, 800);
+    page.show();
+    bench::settleUntil([&page] { return page.peopleTable()->rowCount() == 25; }, 5000);
+    std::printf("contacts page: %d rows loaded\n", page.peopleTable()->rowCount());
+    Figures rows, tabs, keys;
+    for (int i = 0; i < rounds; ++i) {
+        rows.add(timed([&page] {
+            Q_EMIT page.viewModel()->changed();
+            page.repaint();
+        }));
+        tabs.add(timed([&page, i] {
+            page.viewModel()->setTab(i % 2 ? 0 : 1);
+            page.repaint();
+        }));
+    }
+    page.viewModel()->setTab(0);
+    for (int i = 0; i < rounds; ++i) {
+        keys.add(timed([&page] {
+            page.searchField()->editor()->insert(QStringLiteral("a"));
+            page.searchField()->repaint();
+        }));
+    }
+    print("contacts page: 25 rows on screen", rows, 50);
+    print("contacts page: tab switch", tabs, 50);
+    print("contacts page: one keystroke in the search", keys, 4);
+    page.hide();
+
+    // The picker holding 1,000 contacts: each page of 25 appended on the
+    // way there (from the scroll to the rows painted, the loopback request
+    // included), then a check.
+    QWidget* picker = contacts_widgets::memberPicker(services, [](QStringList) {});
+    picker->resize(560, 680);
+    picker->show();
+    auto* scroll = picker->findChild<QScrollArea*>();
+    const auto rowCount = [scroll] { return scroll->widget()->layout()->count(); };
+    bench::settleUntil([&] { return rowCount() >= 25; }, 5000);
+    Figures appends;
+    while (rowCount() < 1000) {
+        const int before = rowCount();
+        QScrollBar* bar = scroll->verticalScrollBar();
+        bench::settleUntil([bar] { return bar->maximum() > bar->value(); }, 2000); // the new rows laid out
+        QElapsedTimer clock;
+        clock.start();
+        bar->setValue(bar->maximum());
+        if (!bench::settleUntil([&] { return rowCount() >= before + 25; }, 5000, 2))
+            break;
+        picker->repaint();
+        appends.add(double(clock.nsecsElapsed()) / 1e6);
+    }
+    if (rowCount() < 1000) {
+        std::printf("picker: only %d rows loaded; its figures are not taken\n", rowCount());
+    } else {
+        Figures toggles;
+        for (int i = 0; i < rounds; ++i) {
+            QLayoutItem* item = scroll->widget()->layout()->itemAt(1 + i);
+            QWidget* entry = item ? item->widget() : nullptr;
+            if (!entry)
+                break;
+            toggles.add(timed([entry, picker] {
+                QMouseEvent release(QEvent::MouseButtonRelease, QPointF(4, 4),
+                    entry->mapToGlobal(QPointF(4, 4)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(entry, &release);
+                picker->repaint();
+            }));
+        }
+        print("picker with 1,000 contacts: a check", toggles, 16);
+        print("picker: a page of 25 appended (with its loopback request)", appends, 16);
+    }
+    delete picker;
+
+    // A contact with 20 special days, 15 lists and 10 profiles.
+    ContactDetailPage detail(QStringLiteral("c1"), services);
+    detail.resize(1280, 800);
+    detail.show();
+    bench::settleUntil([&detail] { return detail.viewModel()->state().contact.has_value(); }, 5000);
+    Figures contactPaint;
+    for (int i = 0; i < rounds; ++i) {
+        contactPaint.add(timed([&detail] {
+            Q_EMIT detail.viewModel()->changed();
+            detail.repaint();
+        }));
+    }
+    print("contact with 20 days, 15 lists, 10 profiles on screen", contactPaint, 50);
+    return 0;
+}

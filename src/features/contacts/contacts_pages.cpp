@@ -1,0 +1,957 @@
+#include "features/contacts/contacts_pages.h"
+#include "features/contacts/contacts_colours.h"
+
+#include "base/provider_icon_assets.h"
+#include "features/contacts/contact_detail_view_model.h"
+#include "features/contacts/contact_editor_view_model.h"
+#include "features/contacts/contact_list_view_model.h"
+#include "features/contacts/contacts_page_view_model.h"
+#include "features/contacts/contacts_table.h"
+#include "features/contacts/contacts_widgets.h"
+#include "features/contacts/new_list_view_model.h"
+#include "shell/app_scaffold.h"
+#include "shell/page_scaffold.h"
+#include "ui/content/pagination_footer.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_divider.h"
+#include "ui/kit/elegant_empty_state.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_segmented_control.h"
+#include "ui/kit/elegant_switch.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_flow_layout.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_text_controller.h"
+#include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/kit/page_search_field.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/shimmer_loader.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+int px(const QWidget* w, qreal v)
+{
+    return ZoomScope::px(w, v);
+}
+
+QVBoxLayout* column(QWidget* owner, int spacing = 0, int margin = 0)
+{
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QWidget* fill(QWidget* page, QWidget* child)
+{
+    column(page)->addWidget(child);
+    return child;
+}
+
+QScrollArea* scrolling(QWidget* content)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return scroll;
+}
+
+QWidget* spinner(QWidget* parent)
+{
+    auto* ring = new CircularLoader(parent);
+    ring->setFixedSize(px(parent, 20), px(parent, 20));
+    return ring;
+}
+
+KitIcon visibilityIcon(bool isPublic)
+{
+    return isPublic ? KitIcon::globe : KitIcon::lock;
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        else if (QLayout* inner = item->layout())
+            clearLayout(inner);
+        delete item;
+    }
+}
+
+// A field's focus, for the "Hide keyboard" action.
+bool focusWithin(const QList<ElegantTextField*>& fields)
+{
+    const QWidget* focused = QApplication::focusWidget();
+    for (const ElegantTextField* field : fields) {
+        if (focused && field->isAncestorOf(focused))
+            return true;
+    }
+    return false;
+}
+
+class BackStepFilter : public QObject {
+public:
+    BackStepFilter(QObject* parent, std::function<void()> back)
+        : QObject(parent)
+        , _back(std::move(back))
+    { }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) {
+            _back();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> _back;
+};
+
+KitLabel* heading(const QString& text, QWidget* parent = nullptr)
+{
+    auto* label = new KitLabel(text, KitText::captionSemiBold, ink(&AppTheme::txtSecondary), parent);
+    return label;
+}
+
+} // namespace
+
+void installBackStep(QWidget* page, std::function<void()> back)
+{
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), page);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(esc, &QShortcut::activated, page, back);
+    auto* altLeft = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), page);
+    altLeft->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(altLeft, &QShortcut::activated, page, back);
+    qApp->installEventFilter(new BackStepFilter(page, [page, back] {
+        if (page->isVisible() && page->window()->isActiveWindow())
+            back();
+    }));
+}
+
+// ---------------------------------------------------------------- ContactsPage
+
+ContactsPage::ContactsPage(ContactsServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services).forPage(this))
+    , _vm(new ContactsPageViewModel(_services, this))
+    , _search(new KitTextController(this))
+{
+    auto* body = new QWidget;
+    QVBoxLayout* layout = column(body, 0);
+    layout->setContentsMargins(px(this, 24), px(this, 8), px(this, 24), 0);
+
+    _tabs = new ElegantSegmentedControl({}, body);
+    _tabs->setOptions({ { 0, QStringLiteral("People") }, { 1, QStringLiteral("Lists") } });
+    _tabs->setSelectedValue(0);
+    _tabs->setMaximumWidth(px(this, 360));
+    layout->addWidget(_tabs, 0, Qt::AlignLeft);
+    layout->addSpacing(px(this, 12));
+    _searchField = new PageSearchField(_search, QStringLiteral("Search contacts..."), body);
+    layout->addWidget(_searchField);
+    layout->addSpacing(px(this, 16));
+
+    const auto makeFaces
+        = [this](ContactsTable* table, PaginationFooter* footer, QWidget*& empty, QVBoxLayout*& emptyBox) {
+              auto* faces = new QStackedWidget;
+              auto* skeleton = new QWidget;
+              QVBoxLayout* rows = column(skeleton, px(this, 6));
+              for (int i = 0; i < 8; ++i)
+                  rows->addWidget(contacts_widgets::skeletonRow(i % 2 == 1));
+              rows->addStretch();
+              faces->addWidget(skeleton);
+              empty = new QWidget;
+              emptyBox = column(empty);
+              faces->addWidget(empty);
+              auto* content = new QWidget;
+              QVBoxLayout* contentBox = column(content, px(this, 12));
+              contentBox->addWidget(table);
+              contentBox->addWidget(footer, 0, Qt::AlignHCenter);
+              contentBox->addStretch();
+              faces->addWidget(scrolling(content));
+              return faces;
+          };
+    _people = new ContactsTable({ QStringLiteral("Name"), QStringLiteral("Title / Organization"),
+                                    QStringLiteral("Email"), QStringLiteral("Phone") },
+        { 3, 3, 3, 2 });
+    _listsTable = new ContactsTable(
+        { QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("Members") }, { 3, 5, 2 });
+    _peopleFooter = new PaginationFooter(1, 1);
+    _listsFooter = new PaginationFooter(1, 1);
+    _peopleFaces = makeFaces(_people, _peopleFooter, _peopleEmpty, _peopleEmptyBox);
+    _listFaces = makeFaces(_listsTable, _listsFooter, _listsEmpty, _listsEmptyBox);
+    _tabStack = new QStackedWidget(body);
+    _tabStack->addWidget(_peopleFaces);
+    _tabStack->addWidget(_listFaces);
+    layout->addWidget(_tabStack, 1);
+
+    AppScaffoldOptions options;
+    options.introCard = PageIntroContent { QStringLiteral("contacts"), QStringLiteral("Contacts"),
+        QStringLiteral("Phone numbers, emails, addresses — anyone you've ever wanted to reach out to."),
+        QStringLiteral("Who are your"),
+        QStringLiteral("the 320 ward presidents in your constituency, organized by area.") };
+    options.showBack = true;
+    options.fullBleed = true;
+    _hideKeyboard = new ElegantIconButton(KitIcon::chevronDown, QStringLiteral("Hide keyboard"));
+    auto* filter = new ElegantIconButton(KitIcon::slidersHorizontal, QStringLiteral("Filter"));
+    auto* add = new ElegantIconButton(KitIcon::plus, QStringLiteral("Add new"));
+    options.actions = { _hideKeyboard, filter, add };
+    fill(this, new AppScaffold(QStringLiteral("Contacts"), body, options, this));
+
+    connect(_tabs, &ElegantSegmentedControl::valueChosen, this,
+        [this](const QVariant& v) { _vm->setTab(v.toInt()); });
+    connect(_search, &KitTextController::textChanged, _vm, &ContactsPageViewModel::setSearchText);
+    connect(_searchField, &PageSearchField::cleared, _vm, &ContactsPageViewModel::clearSearch);
+    connect(_hideKeyboard, &ElegantIconButton::activated, this, [this] {
+        if (QWidget* f = QApplication::focusWidget())
+            f->clearFocus();
+    });
+    connect(filter, &ElegantIconButton::activated, this, &ContactsPage::showFilterSheet);
+    connect(add, &ElegantIconButton::activated, this, &ContactsPage::showCreateSheet);
+    connect(qApp, &QApplication::focusChanged, this,
+        [this](QWidget*, QWidget* now) { _vm->setSearchFocused(now && _searchField->isAncestorOf(now)); });
+    connect(_peopleFooter, &PaginationFooter::pageSelected, _vm, &ContactsPageViewModel::loadContacts);
+    connect(_listsFooter, &PaginationFooter::pageSelected, _vm, &ContactsPageViewModel::loadLists);
+    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
+    connect(refresh, &QShortcut::activated, _vm, &ContactsPageViewModel::refresh);
+    connect(_vm, &ViewModel::changed, this, &ContactsPage::render);
+    render();
+    _vm->start();
+}
+
+void ContactsPage::render()
+{
+    const ContactsPageState& s = _vm->state();
+    _hideKeyboard->setVisible(s.searchFocused);
+    _tabs->setSelectedValue(s.tab);
+    _tabStack->setCurrentIndex(s.tab);
+    _searchField->editor()->setPlaceholderText(_vm->searchHint());
+
+    const auto face
+        = [this](QStackedWidget* faces, bool loading, bool empty, int tab, QVBoxLayout* emptyBox) {
+              if (loading) {
+                  faces->setCurrentIndex(0);
+              } else if (empty) {
+                  clearLayout(emptyBox);
+                  ElegantEmptyState::Content content;
+                  content.title = _vm->emptyTitle(tab);
+                  content.body = _vm->emptyMessage(tab);
+                  content.icon = KitIcon::bookUser;
+                  emptyBox->addWidget(new ElegantEmptyState(content));
+                  emptyBox->addStretch();
+                  faces->setCurrentIndex(1);
+              } else {
+                  faces->setCurrentIndex(2);
+              }
+          };
+    const auto& contacts = _vm->contacts();
+    face(_peopleFaces, contacts.isLoading(), contacts.items().isEmpty(), ContactsPageState::people,
+        _peopleEmptyBox);
+    if (!contacts.isLoading() && _shownContacts != contacts.items()) {
+        _shownContacts = contacts.items();
+        _people->clear();
+        for (const Contact& c : contacts.items()) {
+            ContactsTableRow* row = _people->addRow(new InitialBadge(contact_text::firstInitial(c.name), 28),
+                { c.name, c.displayTitle(), c.email.value_or(QString()), c.phone.value_or(QString()) },
+                contacts_widgets::trailingIcons(visibilityIcon(c.type == ContactType::PUBLIC)));
+            const Contact copy = c;
+            connect(row, &ContactsTableRow::tapped, _vm, [this, copy] { _vm->openContact(copy); });
+        }
+        _peopleFooter->setPages(contacts.page(), contacts.totalPages());
+    }
+    if (!contacts.isLoading())
+        _peopleFooter->setPages(contacts.page(), contacts.totalPages());
+    const auto& lists = _vm->lists();
+    face(_listFaces, lists.isLoading(), lists.items().isEmpty(), ContactsPageState::lists, _listsEmptyBox);
+    if (!lists.isLoading() && _shownLists != lists.items()) {
+        _shownLists = lists.items();
+        _listsTable->clear();
+        for (const ContactList& l : lists.items()) {
+            auto* badge = new InitialBadge(QString(), 28);
+            auto* icon = new KitIconView(KitIcon::users, 14, fixedInk(kContactsAccent), badge);
+            icon->move((badge->width() - icon->sizeHint().width()) / 2,
+                (badge->height() - icon->sizeHint().height()) / 2);
+            ContactsTableRow* row = _listsTable->addRow(badge,
+                { l.name, l.description.value_or(QString()), l.memberCountText() },
+                contacts_widgets::trailingIcons(visibilityIcon(l.type == ContactListType::PUBLIC)));
+            const ContactList copy = l;
+            connect(row, &ContactsTableRow::tapped, _vm, [this, copy] { _vm->openList(copy); });
+        }
+        _listsFooter->setPages(lists.page(), lists.totalPages());
+    }
+    if (!lists.isLoading())
+        _listsFooter->setPages(lists.page(), lists.totalPages());
+}
+
+void ContactsPage::showFilterSheet()
+{
+    if (!_vm->beginSheet())
+        return;
+    const QPointer<ContactsPage> self(this);
+    const OverlayContent<int> content = [](const OverlayCloser<int>& close) {
+        return contacts_widgets::choiceSheet(QStringLiteral("Filter Options"),
+            { { KitIcon::globe, QStringLiteral("Public Only"), QString() },
+                { KitIcon::lock, QStringLiteral("Private Only"), QString() },
+                { KitIcon::close, QStringLiteral("Clear Filter"), QString() } },
+            [close](int index) { close.close(index); });
+    };
+    ElegantRawSheetOptions options;
+    options.backgroundColor = AppTheme::bg(this);
+    options.topCornerRadius = 20;
+    runDetached([](QPointer<ContactsPage> page, OverlayContent<int> body,
+                    ElegantRawSheetOptions how) -> QCoro::Task<> {
+        const std::optional<int> choice = co_await showElegantRawSheet<int>(page, body, how);
+        if (!page)
+            co_return;
+        page->_vm->endSheet();
+        if (!choice)
+            co_return;
+        if (*choice == 2)
+            page->_vm->clearFilter();
+        else
+            page->_vm->applyFilter(*choice == 0);
+    }(self, content, options));
+}
+
+void ContactsPage::showCreateSheet()
+{
+    if (!_vm->beginSheet())
+        return;
+    const QPointer<ContactsPage> self(this);
+    const OverlayContent<int> content = [](const OverlayCloser<int>& close) {
+        return contacts_widgets::choiceSheet(QString(),
+            { { KitIcon::user, QStringLiteral("New Contact"),
+                  QStringLiteral("Add a person to your contacts") },
+                { KitIcon::users, QStringLiteral("New Contact List"),
+                    QStringLiteral("Create a group of contacts") },
+                { KitIcon::download, QStringLiteral("Import from Phone"),
+                    QStringLiteral("Sync contacts from your device") } },
+            [close](int index) { close.close(index); });
+    };
+    ElegantRawSheetOptions options;
+    options.backgroundColor = AppTheme::bgCard(this);
+    options.topCornerRadius = 20;
+    options.showDragHandle = true;
+    runDetached([](QPointer<ContactsPage> page, OverlayContent<int> body,
+                    ElegantRawSheetOptions how) -> QCoro::Task<> {
+        const std::optional<int> choice = co_await showElegantRawSheet<int>(page, body, how);
+        if (!page)
+            co_return;
+        page->_vm->endSheet();
+        if (choice)
+            page->_vm->create(ContactsPageViewModel::CreateChoice(*choice));
+    }(self, content, options));
+}
+
+// ----------------------------------------------------------- ContactDetailPage
+
+ContactDetailPage::ContactDetailPage(QString contactId, ContactsServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services).forPage(this))
+    , _vm(new ContactDetailViewModel(std::move(contactId), _services, this))
+{
+    auto* body = new QWidget;
+    _content = column(body, px(this, 16));
+    _content->setContentsMargins(px(this, 16), px(this, 16), px(this, 16), px(this, 112));
+    AppScaffoldOptions options;
+    options.showBack = true;
+    _spinner = spinner(nullptr);
+    auto* edit = new ElegantIconButton(KitIcon::pencil, QStringLiteral("Edit"));
+    auto* addToList = new ElegantIconButton(KitIcon::plus, QStringLiteral("Add to list"));
+    auto* remove = new ElegantIconButton(KitIcon::trash, QStringLiteral("Delete"));
+    _actions = { edit, addToList, remove };
+    options.actions = { _spinner, edit, addToList, remove };
+    fill(this, new AppScaffold(QStringLiteral("Contact"), scrolling(body), options, this));
+    connect(edit, &ElegantIconButton::activated, _vm, &ContactDetailViewModel::edit);
+    connect(addToList, &ElegantIconButton::activated, this, &ContactDetailPage::openAddToLists);
+    connect(remove, &ElegantIconButton::activated, _vm, &ContactDetailViewModel::confirmDelete);
+    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
+    connect(refresh, &QShortcut::activated, _vm, &ContactDetailViewModel::load);
+    connect(_vm, &ViewModel::changed, this, &ContactDetailPage::render);
+    installScreenContext(this);
+    render();
+    _vm->load();
+}
+
+const Contact* ContactDetailPage::entity() const
+{
+    return _vm->state().contact ? &*_vm->state().contact : nullptr;
+}
+
+Json ContactDetailPage::serialize(const Contact& contact) const
+{
+    return ContactDetailViewModel::serialize(contact);
+}
+
+void ContactDetailPage::render()
+{
+    const ContactDetailState& s = _vm->state();
+    _spinner->setVisible(s.loading);
+    for (ElegantIconButton* action : _actions)
+        action->setVisible(_vm->showsActions());
+    clearLayout(_content);
+    if (s.loading) {
+        _content->addWidget(contacts_widgets::detailSkeleton());
+    } else if (s.error) {
+        const QPointer<ContactDetailViewModel> vm(_vm);
+        _content->addWidget(contacts_widgets::errorView(
+            QStringLiteral("Failed to load contact"), *s.error, QStringLiteral("Retry"), [vm] {
+                if (vm)
+                    vm->load();
+            }));
+    } else if (s.contact) {
+        const QPointer<ContactDetailPage> self(this);
+        contacts_widgets::DetailActions actions;
+        actions.addToLists = [self] {
+            if (self)
+                self->openAddToLists();
+        };
+        actions.removeFromList = [self](const QString& id, const QString& name) {
+            if (self)
+                self->_vm->removeFromList(id, name);
+        };
+        for (QWidget* card : contacts_widgets::detailCards(*s.contact, _vm->today(), actions))
+            _content->addWidget(card);
+    }
+    _content->addStretch();
+}
+
+void ContactDetailPage::openAddToLists()
+{
+    runDetached([](QPointer<ContactDetailPage> page) -> QCoro::Task<> {
+        if (!page)
+            co_return;
+        const std::optional<QList<ContactList>> lists = co_await page->_vm->listsForSheet();
+        if (!page || !lists || !page->_vm->state().contact)
+            co_return;
+        QStringList already;
+        for (const ContactListInfo& info : page->_vm->state().contact->lists)
+            already << info.id;
+        const QList<ContactList> offered = *lists;
+        const OverlayContent<QList<ContactList>> content
+            = [offered, already](const OverlayCloser<QList<ContactList>>& close) {
+                  return contacts_widgets::addToListsSheet(
+                      offered, already, [close](QList<ContactList> chosen) { close.close(chosen); });
+              };
+        ElegantDraggableSheetOptions options;
+        options.initialSize = 0.85;
+        options.maxSize = 0.95;
+        const std::optional<QList<ContactList>> chosen
+            = co_await showElegantDraggableSheet<QList<ContactList>>(page, content, options);
+        if (!page || !chosen)
+            co_return;
+        co_await page->_vm->addToLists(*chosen);
+    }(QPointer<ContactDetailPage>(this)));
+}
+
+// ------------------------------------------------------------- ContactEditorPage
+
+ContactEditorPage::ContactEditorPage(QString contactId, ContactsServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services).forPage(this))
+    , _vm(new ContactEditorViewModel(std::move(contactId), _services, this))
+{
+    _faces = new QStackedWidget;
+    auto* loading = new QWidget;
+    QVBoxLayout* loadingBox = column(loading);
+    loadingBox->addStretch();
+    loadingBox->addWidget(spinner(loading), 0, Qt::AlignCenter);
+    loadingBox->addStretch();
+    _faces->addWidget(loading);
+    auto* failed = new QWidget;
+    QVBoxLayout* failedBox = column(failed, px(this, 8));
+    failedBox->addStretch();
+    failedBox->addWidget(
+        new KitIconView(KitIcon::alertCircle, 40, fixedInk(contacts_colours::danger)), 0, Qt::AlignCenter);
+    failedBox->addWidget(
+        new KitLabel(QStringLiteral("Failed to load contact"), KitText::title), 0, Qt::AlignCenter);
+    _loadError = new KitLabel(QString(), KitText::body, ink(&AppTheme::txtSecondary));
+    failedBox->addWidget(_loadError, 0, Qt::AlignCenter);
+    failedBox->addStretch();
+    _faces->addWidget(failed);
+
+    auto* form = new QWidget;
+    QVBoxLayout* box = column(form, px(this, 14));
+    box->setContentsMargins(px(this, 24), px(this, 16), px(this, 24), px(this, 32));
+    auto* typeRow = new QWidget;
+    auto* typeLine = new QHBoxLayout(typeRow);
+    typeLine->setContentsMargins(0, 0, 0, 0);
+    _private = new ElegantSwitch(false);
+    _privateLabel = new KitLabel(QStringLiteral("Public Contact"), KitText::subtitle);
+    typeLine->addWidget(_private, 0, Qt::AlignVCenter);
+    typeLine->addWidget(_privateLabel, 1, Qt::AlignVCenter);
+    box->addWidget(typeRow);
+    const struct {
+        const char* label;
+        const char* hint;
+        ElegantTextField::Keyboard keyboard;
+        int lines;
+    } specs[] = { { "Name *", "Enter contact name", ElegantTextField::Keyboard::text, 1 },
+        { "Description *", "Enter contact description", ElegantTextField::Keyboard::multiline, 3 },
+        { "Email", "Enter email address", ElegantTextField::Keyboard::email, 1 },
+        { "Phone", "Enter phone number", ElegantTextField::Keyboard::phone, 1 },
+        { "Organization", "Enter organization name", ElegantTextField::Keyboard::text, 1 },
+        { "Title", "Enter job title", ElegantTextField::Keyboard::text, 1 },
+        { "Tags (comma separated)", "work, client, important", ElegantTextField::Keyboard::text, 1 } };
+    for (const auto& spec : specs) {
+        auto* field = new ElegantTextField;
+        field->setLabel(QString::fromUtf8(spec.label));
+        field->setHint(QString::fromUtf8(spec.hint));
+        field->setKeyboard(spec.keyboard);
+        if (spec.lines > 1)
+            field->setLines(spec.lines, spec.lines);
+        box->addWidget(field);
+        _fields << field;
+    }
+    auto* daysHeader = new QWidget;
+    auto* daysLine = new QHBoxLayout(daysHeader);
+    daysLine->setContentsMargins(0, px(this, 8), 0, 0);
+    daysLine->addWidget(new KitLabel(QStringLiteral("Special Days"), KitText::subtitle), 1);
+    auto* addDay = new TextActionButton(QStringLiteral("Add"));
+    addDay->setIcon(KitIcon::plus);
+    daysLine->addWidget(addDay);
+    box->addWidget(daysHeader);
+    auto* days = new QWidget;
+    _days = column(days, px(this, 8));
+    box->addWidget(days);
+    _save = new PrimaryButton(QStringLiteral("Save Contact"));
+    _save->setFillWidth(true);
+    box->addSpacing(px(this, 8));
+    box->addWidget(_save);
+    box->addStretch();
+    _faces->addWidget(scrolling(form));
+
+    AppScaffoldOptions options;
+    options.showBack = true;
+    const QPointer<ContactEditorViewModel> vm(_vm);
+    options.onBack = [vm] {
+        if (vm)
+            vm->requestBack();
+    };
+    _hideKeyboard = new ElegantIconButton(KitIcon::chevronDown, QStringLiteral("Hide keyboard"));
+    _saveAction = new ElegantIconButton(KitIcon::check, QStringLiteral("Save contact"));
+    _savingSpinner = spinner(nullptr);
+    options.actions = { _hideKeyboard, _savingSpinner, _saveAction };
+    fill(this, new AppScaffold(_vm->pageTitle(), _faces, options, this));
+    installBackStep(this, [vm] {
+        if (vm)
+            vm->requestBack();
+    });
+
+    const QList<void (ContactEditorViewModel::*)(const QString&)> setters { &ContactEditorViewModel::setName,
+        &ContactEditorViewModel::setDescription, &ContactEditorViewModel::setEmail,
+        &ContactEditorViewModel::setPhone, &ContactEditorViewModel::setOrganization,
+        &ContactEditorViewModel::setTitle, &ContactEditorViewModel::setTags };
+    for (int i = 0; i < _fields.size(); ++i)
+        connect(_fields.at(i), &ElegantTextField::textChanged, _vm, setters.at(i));
+    connect(_private, &ElegantSwitch::toggled, _vm, &ContactEditorViewModel::setPrivate);
+    connect(addDay, &TextActionButton::activated, this, &ContactEditorPage::addSpecialDay);
+    connect(_save, &PrimaryButton::activated, _vm, &ContactEditorViewModel::requestSave);
+    connect(_saveAction, &ElegantIconButton::activated, _vm, &ContactEditorViewModel::requestSave);
+    connect(_hideKeyboard, &ElegantIconButton::activated, this, [this] {
+        if (QWidget* f = QApplication::focusWidget())
+            f->clearFocus();
+        _vm->setFieldFocused(false);
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this] { _vm->setFieldFocused(focusWithin(_fields)); });
+    connect(_vm, &ViewModel::changed, this, &ContactEditorPage::render);
+    render();
+    _vm->start();
+}
+
+void ContactEditorPage::render()
+{
+    const ContactEditorState& s = _vm->state();
+    _faces->setCurrentIndex(s.loading ? 0 : s.loadError ? 1 : 2);
+    if (s.loadError)
+        _loadError->setText(*s.loadError);
+    const bool editable = !s.loading && !s.loadError;
+    _hideKeyboard->setVisible(editable && s.fieldFocused);
+    _saveAction->setVisible(editable && !s.saving);
+    _savingSpinner->setVisible(editable && s.saving);
+    const ContactEditorFields& f = s.fields;
+    const QStringList texts { f.name, f.description, f.email, f.phone, f.organization, f.title, f.tags };
+    for (int i = 0; i < _fields.size(); ++i) {
+        if (_fields.at(i)->text() != texts.at(i))
+            _fields.at(i)->setText(texts.at(i));
+    }
+    _fields.at(0)->setErrorText(s.nameError);
+    _fields.at(1)->setErrorText(s.descriptionError);
+    _fields.at(2)->setErrorText(s.emailError);
+    _private->setValue(f.isPrivate);
+    _privateLabel->setText(
+        f.isPrivate ? QStringLiteral("Private Contact") : QStringLiteral("Public Contact"));
+    clearLayout(_days);
+    if (f.specialDays.isEmpty()) {
+        _days->addWidget(new KitLabel(
+            QStringLiteral("No special days added"), KitText::small, ink(&AppTheme::txtTertiary)));
+    }
+    for (int i = 0; i < f.specialDays.size(); ++i) {
+        const QPointer<ContactEditorViewModel> vm(_vm);
+        _days->addWidget(contacts_widgets::specialDayCard(f.specialDays.at(i), [vm, i] {
+            if (vm)
+                vm->removeSpecialDay(i);
+        }));
+    }
+    _save->setText(_vm->saveLabel());
+    _save->setEnabled(!s.saving);
+}
+
+void ContactEditorPage::addSpecialDay()
+{
+    runDetached([](QPointer<ContactEditorPage> page) -> QCoro::Task<> {
+        if (!page)
+            co_return;
+        const QDate today = page->_services.currentDate();
+        const QPointer<QWidget> host(page);
+        const OverlayContent<SpecialDay> content = [today, host](const OverlayCloser<SpecialDay>& close) {
+            return contacts_widgets::addSpecialDaySheet(
+                today, host, [close](SpecialDay day) { close.close(day); });
+        };
+        ElegantSheetOptions options;
+        options.scrollable = true;
+        const std::optional<SpecialDay> day = co_await showElegantSheet<SpecialDay>(page, content, options);
+        if (page && day)
+            page->_vm->addSpecialDay(*day);
+    }(QPointer<ContactEditorPage>(this)));
+}
+
+// ------------------------------------------------------------- ContactListPage
+
+ContactListPage::ContactListPage(QString listId, ContactsServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services).forPage(this))
+    , _vm(new ContactListViewModel(std::move(listId), _services, this))
+    , _search(new KitTextController(this))
+{
+    _faces = new QStackedWidget;
+    auto* loading = new QWidget;
+    QVBoxLayout* loadingBox = column(loading);
+    loadingBox->addStretch();
+    loadingBox->addWidget(spinner(loading), 0, Qt::AlignCenter);
+    loadingBox->addStretch();
+    _faces->addWidget(loading);
+    auto* failed = new QWidget;
+    QVBoxLayout* failedBox = column(failed, px(this, 8));
+    failedBox->addStretch();
+    failedBox->addWidget(
+        new KitIconView(KitIcon::alertCircle, 40, fixedInk(kContactsAccent)), 0, Qt::AlignCenter);
+    failedBox->addWidget(
+        new KitLabel(QStringLiteral("Failed to load list"), KitText::title), 0, Qt::AlignCenter);
+    _error = new KitLabel(QString(), KitText::body, ink(&AppTheme::txtSecondary));
+    failedBox->addWidget(_error, 0, Qt::AlignCenter);
+    failedBox->addStretch();
+    _faces->addWidget(failed);
+
+    auto* shown = new QWidget;
+    QVBoxLayout* shownBox = column(shown, px(this, 12));
+    shownBox->setContentsMargins(px(this, 24), px(this, 8), px(this, 24), px(this, 8));
+    auto* searchField = new PageSearchField(_search, QStringLiteral("Search members…"), shown);
+    shownBox->addWidget(searchField);
+    auto* content = new QWidget;
+    QVBoxLayout* contentBox = column(content, px(this, 12));
+    _header = new QWidget;
+    _headerBox = column(_header, px(this, 8));
+    contentBox->addWidget(_header);
+    _table = new ContactsTable({ QStringLiteral("Name"), QStringLiteral("Title / Organization"),
+                                   QStringLiteral("Email"), QStringLiteral("Phone") },
+        { 3, 3, 3, 2 });
+    contentBox->addWidget(_table);
+    _tableNote = new KitLabel(QString(), KitText::body, ink(&AppTheme::txtSecondary));
+    contentBox->addWidget(_tableNote, 0, Qt::AlignHCenter);
+    contentBox->addStretch();
+    shownBox->addWidget(scrolling(content), 1);
+    _footer = new PaginationFooter(1, 1);
+    shownBox->addWidget(_footer, 0, Qt::AlignHCenter);
+    _faces->addWidget(shown);
+
+    AppScaffoldOptions options;
+    options.showBack = true;
+    auto* reload = new ElegantIconButton(KitIcon::refresh, QStringLiteral("Reload"));
+    auto* remove = new ElegantIconButton(KitIcon::trash, QStringLiteral("Delete list"));
+    auto* selectAll = new ElegantIconButton(KitIcon::listChecks, QStringLiteral("Select all"));
+    auto* clear = new ElegantIconButton(KitIcon::close, QStringLiteral("Clear selection"));
+    auto* removeSelected = new ElegantIconButton(KitIcon::trash, QStringLiteral("Remove selected"));
+    _normalActions = { reload, remove };
+    _selectionActions = { selectAll, clear, removeSelected };
+    _removingSpinner = spinner(nullptr);
+    options.actions = { reload, remove, selectAll, clear, removeSelected, _removingSpinner };
+    _add = new PrimaryButton(QString());
+    _add->setIcon(KitIcon::plus);
+    options.floatingActionButton = _add;
+    const QPointer<ContactListPage> self(this);
+    options.onBack = [self] {
+        if (self)
+            self->back();
+    };
+    _scaffold = new AppScaffold(QStringLiteral("List"), _faces, options, this);
+    fill(this, _scaffold);
+    installBackStep(this, [self] {
+        if (self)
+            self->back();
+    });
+
+    connect(_search, &KitTextController::textChanged, _vm, &ContactListViewModel::setSearchText);
+    connect(searchField, &PageSearchField::cleared, _vm, &ContactListViewModel::clearSearch);
+    connect(_footer, &PaginationFooter::pageSelected, _vm, &ContactListViewModel::loadMembers);
+    connect(reload, &ElegantIconButton::activated, _vm, &ContactListViewModel::load);
+    connect(remove, &ElegantIconButton::activated, _vm, &ContactListViewModel::deleteList);
+    connect(selectAll, &ElegantIconButton::activated, _vm, &ContactListViewModel::selectAllOnPage);
+    connect(clear, &ElegantIconButton::activated, _vm, &ContactListViewModel::exitSelection);
+    connect(removeSelected, &ElegantIconButton::activated, _vm, &ContactListViewModel::removeSelected);
+    connect(_add, &PrimaryButton::activated, this, &ContactListPage::openPicker);
+    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
+    connect(refresh, &QShortcut::activated, this, [this] { _vm->loadMembers(_vm->members().page()); });
+    connect(_vm, &ViewModel::changed, this, &ContactListPage::render);
+    installScreenContext(this);
+    render();
+    _vm->load();
+}
+
+const ContactList* ContactListPage::entity() const
+{
+    return _vm->state().list ? &*_vm->state().list : nullptr;
+}
+
+Json ContactListPage::serialize(const ContactList& list) const
+{
+    return ContactListViewModel::serialize(list);
+}
+
+void ContactListPage::back()
+{
+    // In selection mode the back step only leaves the selection.
+    if (_vm->interceptBack())
+        return;
+    _services.leave(std::any(), QStringLiteral("/contacts"));
+}
+
+void ContactListPage::render()
+{
+    const ContactListPageState& s = _vm->state();
+    _faces->setCurrentIndex(s.loading ? 0 : s.error ? 1 : 2);
+    if (s.error)
+        _error->setText(*s.error);
+    if (PageScaffold* chrome = _scaffold->pageScaffold())
+        chrome->setTitle(_vm->title());
+    for (ElegantIconButton* action : _normalActions) {
+        action->setVisible(!s.selecting);
+        action->setEnabled(!s.loading);
+    }
+    for (ElegantIconButton* action : _selectionActions)
+        action->setVisible(s.selecting && !s.removing);
+    _removingSpinner->setVisible(s.selecting && s.removing);
+    _add->setVisible(!s.selecting);
+    _add->setEnabled(!s.loading);
+
+    clearLayout(_headerBox);
+    if (s.list)
+        _headerBox->addWidget(contacts_widgets::listHeader(*s.list));
+
+    _table->clear();
+    const auto& members = _vm->members();
+    if (members.isLoading()) {
+        _tableNote->setVisible(true);
+        _tableNote->setText(QStringLiteral("Loading…"));
+    } else {
+        const QList<ContactListMember> shown = _vm->visibleMembers();
+        _tableNote->setVisible(shown.isEmpty());
+        _tableNote->setText(_vm->emptyText());
+        for (const ContactListMember& m : shown) {
+            const QString name = m.displayName();
+            QWidget* leading = s.selecting
+                ? static_cast<QWidget*>(new KitIconView(
+                    _vm->isSelected(m.contactId) ? KitIcon::checkCircleFilled : KitIcon::circle, 20,
+                    _vm->isSelected(m.contactId) ? fixedInk(kContactsAccent) : ink(&AppTheme::txtSecondary)))
+                : new InitialBadge(contact_text::firstInitial(name), 28);
+            QWidget* trailing = nullptr;
+            if (!s.selecting) {
+                auto* removeButton
+                    = new ElegantIconButton(KitIcon::close, QStringLiteral("Remove from list"));
+                removeButton->setActiveColour(QColor::fromRgba(contacts_colours::danger));
+                removeButton->setActive(true);
+                const QString id = m.contactId;
+                connect(
+                    removeButton, &ElegantIconButton::activated, _vm, [this, id] { _vm->removeMember(id); });
+                trailing = removeButton;
+            } else {
+                trailing = contacts_widgets::trailingIcons(KitIcon::lock, true);
+            }
+            const Contact* c = m.contact ? &*m.contact : nullptr;
+            ContactsTableRow* row = _table->addRow(leading,
+                { name, c ? c->displayTitle() : QString(), c ? c->email.value_or(QString()) : QString(),
+                    c ? c->phone.value_or(QString()) : QString() },
+                trailing);
+            const ContactListMember copy = m;
+            connect(row, &ContactsTableRow::tapped, _vm, [this, copy] {
+                if (_vm->state().selecting)
+                    _vm->toggleSelection(copy.contactId);
+                else
+                    _vm->openMember(copy);
+            });
+            connect(row, &ContactsTableRow::longPressed, _vm,
+                [this, copy] { _vm->startSelection(copy.contactId); });
+        }
+    }
+    _footer->setPages(members.page(), members.totalPages());
+}
+
+void ContactListPage::openPicker()
+{
+    runDetached([](QPointer<ContactListPage> page) -> QCoro::Task<> {
+        if (!page)
+            co_return;
+        const ContactsServices services = page->_services;
+        const OverlayContent<QStringList> content = [services](const OverlayCloser<QStringList>& close) {
+            return contacts_widgets::memberPicker(services, [close](QStringList ids) { close.close(ids); });
+        };
+        ElegantDraggableSheetOptions options;
+        options.initialSize = 0.85;
+        options.maxSize = 0.95;
+        const std::optional<QStringList> ids
+            = co_await showElegantDraggableSheet<QStringList>(page, content, options);
+        if (page && ids && !ids->isEmpty())
+            page->_vm->addMembers(*ids);
+    }(QPointer<ContactListPage>(this)));
+}
+
+// ----------------------------------------------------------------- NewListPage
+
+NewListPage::NewListPage(ContactsServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services).forPage(this))
+    , _vm(new NewListViewModel(_services, this))
+{
+    auto* form = new QWidget;
+    QVBoxLayout* box = column(form, px(this, 14));
+    box->setContentsMargins(px(this, 24), px(this, 16), px(this, 24), px(this, 32));
+    box->addWidget(heading(QStringLiteral("Visibility")));
+    _type = new ElegantSegmentedControl;
+    _type->setOptions({ { int(ContactListType::PRIVATE), QStringLiteral("Private") },
+        { int(ContactListType::PUBLIC), QStringLiteral("Public") } });
+    _type->setMaximumWidth(px(this, 280));
+    box->addWidget(_type, 0, Qt::AlignLeft);
+    _name = new ElegantTextField;
+    _name->setLabel(QStringLiteral("List name *"));
+    _name->setHint(QStringLiteral("Enter list name"));
+    auto* description = new ElegantTextField;
+    description->setLabel(QStringLiteral("Description"));
+    description->setHint(QStringLiteral("What is this list for?"));
+    description->setKeyboard(ElegantTextField::Keyboard::multiline);
+    description->setLines(3, 3);
+    auto* tags = new ElegantTextField;
+    tags->setLabel(QStringLiteral("Tags (comma separated)"));
+    tags->setHint(QStringLiteral("supporter, region, segment"));
+    box->addWidget(_name);
+    box->addWidget(description);
+    box->addWidget(tags);
+    _save = new PrimaryButton(QStringLiteral("Save List"));
+    _save->setFillWidth(true);
+    box->addSpacing(px(this, 8));
+    box->addWidget(_save);
+    box->addStretch();
+
+    AppScaffoldOptions options;
+    options.showBack = true;
+    const QPointer<NewListViewModel> vm(_vm);
+    options.onBack = [vm] {
+        if (vm)
+            vm->requestBack();
+    };
+    _hideKeyboard = new ElegantIconButton(KitIcon::chevronDown, QStringLiteral("Hide keyboard"));
+    _saveAction = new ElegantIconButton(KitIcon::check, QStringLiteral("Save list"));
+    _savingSpinner = spinner(nullptr);
+    options.actions = { _hideKeyboard, _savingSpinner, _saveAction };
+    fill(this, new AppScaffold(QStringLiteral("New List"), scrolling(form), options, this));
+    installBackStep(this, [vm] {
+        if (vm)
+            vm->requestBack();
+    });
+    const QList<ElegantTextField*> fields { _name, description, tags };
+    connect(_name, &ElegantTextField::textChanged, _vm, &NewListViewModel::setName);
+    connect(description, &ElegantTextField::textChanged, _vm, &NewListViewModel::setDescription);
+    connect(tags, &ElegantTextField::textChanged, _vm, &NewListViewModel::setTags);
+    connect(_type, &ElegantSegmentedControl::valueChosen, this,
+        [this](const QVariant& v) { _vm->setType(ContactListType(v.toInt())); });
+    connect(_save, &PrimaryButton::activated, _vm, &NewListViewModel::requestSave);
+    connect(_saveAction, &ElegantIconButton::activated, _vm, &NewListViewModel::requestSave);
+    connect(_hideKeyboard, &ElegantIconButton::activated, this, [this] {
+        if (QWidget* f = QApplication::focusWidget())
+            f->clearFocus();
+        _vm->setFieldFocused(false);
+    });
+    connect(qApp, &QApplication::focusChanged, this,
+        [this, fields] { _vm->setFieldFocused(focusWithin(fields)); });
+    connect(_vm, &ViewModel::changed, this, &NewListPage::render);
+    render();
+}
+
+void NewListPage::render()
+{
+    const NewListState& s = _vm->state();
+    _type->setSelectedValue(int(s.type));
+    _name->setErrorText(s.nameError);
+    _hideKeyboard->setVisible(s.fieldFocused);
+    _saveAction->setVisible(!s.saving);
+    _savingSpinner->setVisible(s.saving);
+    _save->setText(s.saving ? QStringLiteral("Saving...") : QStringLiteral("Save List"));
+    _save->setEnabled(!s.saving);
+}
+
+void ContactsPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QMetaObject::invokeMethod(this, &ContactsPage::render, Qt::QueuedConnection);
+}
+
+void ContactDetailPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QMetaObject::invokeMethod(this, &ContactDetailPage::render, Qt::QueuedConnection);
+}
+
+void ContactEditorPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QMetaObject::invokeMethod(this, &ContactEditorPage::render, Qt::QueuedConnection);
+}
+
+void ContactListPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QMetaObject::invokeMethod(this, &ContactListPage::render, Qt::QueuedConnection);
+}
+
+void NewListPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QMetaObject::invokeMethod(this, &NewListPage::render, Qt::QueuedConnection);
+}

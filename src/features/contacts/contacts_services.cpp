@@ -1,0 +1,134 @@
+#include "features/contacts/contacts_services.h"
+
+#include "base/url_utils.h"
+#include "navigation/router.h"
+#include "net/dio_client.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+Router* routerOf(const QPointer<QWidget>& page)
+{
+    if (page) {
+        if (Router* router = Router::of(page))
+            return router;
+    }
+    return appRouter();
+}
+
+} // namespace
+
+ContactService ContactsServices::contacts() const
+{
+    ContactService service(client ? client : &DioClient::instance());
+    if (clearCache)
+        service.setCacheClearer(clearCache);
+    return service;
+}
+
+ContactListService ContactsServices::lists() const
+{
+    return ContactListService(client ? client : &DioClient::instance());
+}
+
+QDate ContactsServices::currentDate() const
+{
+    return today ? today() : QDate::currentDate();
+}
+
+QCoro::Task<std::optional<UnsavedChangesChoice>> ContactsServices::askUnsaved(
+    QString title, QString message) const
+{
+    if (!unsavedChanges)
+        co_return std::nullopt;
+    auto ask = unsavedChanges;
+    co_return co_await ask(std::move(title), std::move(message));
+}
+
+QCoro::Task<> ContactsServices::loading(QString message, std::function<QCoro::Task<>()> action) const
+{
+    if (withLoading) {
+        auto run = withLoading;
+        co_await run(std::move(message), std::move(action));
+        co_return;
+    }
+    co_await action();
+}
+
+QCoro::Task<std::any> ContactsServices::open(QString location) const
+{
+    if (!push)
+        co_return std::any();
+    auto run = push;
+    co_return co_await run(std::move(location));
+}
+
+void ContactsServices::replaceWith(const QString& location) const
+{
+    if (go)
+        go(location);
+}
+
+void ContactsServices::leave(std::any result, const QString& fallback) const
+{
+    if (canPop && canPop() && pop)
+        pop(std::move(result));
+    else
+        replaceWith(fallback);
+}
+
+ContactsServices ContactsServices::forPage(QWidget* page) const
+{
+    ContactsServices s = *this;
+    s.presenter = presenter.orKitOver(page);
+    const QPointer<QWidget> guard(page);
+    if (!s.unsavedChanges) {
+        s.unsavedChanges = [guard](QString title, QString message) {
+            return showElegantUnsavedChanges(guard, message, title);
+        };
+    }
+    if (!s.withLoading) {
+        s.withLoading = [guard](QString message, std::function<QCoro::Task<>()> action) {
+            return withElegantLoading<void>(guard, std::move(message), std::move(action));
+        };
+    }
+    if (!s.push) {
+        s.push = [guard](QString location) -> QCoro::Task<std::any> {
+            Router* router = routerOf(guard);
+            if (!router)
+                co_return std::any();
+            co_return co_await router->push(location);
+        };
+    }
+    if (!s.go) {
+        s.go = [guard](QString location) {
+            if (Router* router = routerOf(guard))
+                router->go(location);
+        };
+    }
+    if (!s.pop) {
+        s.pop = [guard](std::any result) {
+            if (Router* router = routerOf(guard))
+                router->pop(std::move(result));
+        };
+    }
+    if (!s.canPop) {
+        s.canPop = [guard] {
+            Router* router = routerOf(guard);
+            return router && router->canPop();
+        };
+    }
+    return s;
+}
+
+QString contactLocation(const QString& id)
+{
+    return QStringLiteral("/contacts/") + url_utils::pathSegment(id);
+}
+
+QString contactListLocation(const QString& id)
+{
+    return QStringLiteral("/contact-lists/") + url_utils::pathSegment(id);
+}

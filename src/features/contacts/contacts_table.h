@@ -1,0 +1,88 @@
+#pragma once
+
+#include "features/contacts/contacts_colours.h"
+#include "ui/kit/kit_widget.h"
+
+#include <QList>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+class ElegantPageTable;
+class QHBoxLayout;
+
+// One row of the address book's tables: taps and long presses of its own
+// (the table's rows are not tappable, so a long press never also opens).
+class ContactsTableRow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kLongPressMs = 500;
+    explicit ContactsTableRow(QWidget* parent = nullptr);
+    QHBoxLayout* cells() const { return _cells; }
+
+Q_SIGNALS:
+    void tapped();
+    void longPressed();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QHBoxLayout* _cells;
+    QTimer _press;
+    bool _fired = false;
+};
+
+// The one striped table of People, Lists and Members: a header row, then at
+// most a page of rows (every second one shaded, a rule between rows and
+// none under the last), columns by relative width and a trailing column of
+// 56 pixels.
+class ContactsTable : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTrailingWidth = 56;
+
+    ContactsTable(const QStringList& headers, const QList<int>& flex, QWidget* parent = nullptr);
+
+    void clear();
+    // Adds a row: `leading` (may be null) before the first cell's text,
+    // `texts` one per column (an empty one shows "—"), `trailing` in the
+    // 56-pixel column (may be null).
+    ContactsTableRow* addRow(QWidget* leading, const QStringList& texts, QWidget* trailing);
+    int rowCount() const;
+    ContactsTableRow* row(int index) const { return _rows.value(index); }
+    ElegantPageTable* table() const { return _table; }
+
+private:
+    QList<int> _flex;
+    ElegantPageTable* _table;
+    QList<ContactsTableRow*> _rows;
+};
+
+// A round badge holding one or two letters (initials), in the indigo of the
+// address book at 10 %, or an icon.
+class InitialBadge : public KitWidget {
+    Q_OBJECT
+public:
+    InitialBadge(const QString& text, qreal logicalSize, QWidget* parent = nullptr);
+    void setText(const QString& text);
+    void setGradient(bool on)
+    {
+        _gradient = on;
+        update();
+    }
+    QString text() const { return _text; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString _text;
+    qreal _size;
+    bool _gradient = false;
+};
+
+// The address book's accent (the list page and the list chips).
+inline constexpr QRgb kContactsAccent = contacts_colours::accent;

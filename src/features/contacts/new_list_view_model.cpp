@@ -1,0 +1,82 @@
+#include "features/contacts/new_list_view_model.h"
+
+#include "base/async.h"
+#include "net/error_translator.h"
+
+#include <QPointer>
+
+NewListViewModel::NewListViewModel(ContactsServices services, QObject* parent)
+    : StateViewModel(parent)
+    , _services(std::move(services))
+{ }
+
+bool NewListViewModel::hasUnsavedChanges() const
+{
+    return !_state.name.isEmpty() || !_state.description.isEmpty() || !_state.tags.isEmpty();
+}
+
+bool NewListViewModel::validate()
+{
+    update(&NewListState::nameError,
+        _state.name.trimmed().isEmpty() ? QStringLiteral("Name is required") : QString());
+    return _state.nameError.isEmpty();
+}
+
+QCoro::Task<bool> NewListViewModel::save()
+{
+    if (_state.saving || !validate())
+        co_return false;
+    update(&NewListState::saving, true);
+    QPointer<NewListViewModel> self(this);
+    NewContactList list;
+    list.name = _state.name.trimmed();
+    const QString description = _state.description.trimmed();
+    if (!description.isEmpty())
+        list.description = description;
+    list.tags = contact_text::splitTags(_state.tags);
+    list.type = _state.type;
+    std::exception_ptr failure;
+    try {
+        const ContactListService service = _services.lists();
+        co_await service.createContactList(list);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    if (failure)
+        _services.presenter.error(QStringLiteral("Failed to create list"), friendlyErrorMessage(failure));
+    else
+        _services.replaceWith(QStringLiteral("/contacts"));
+    update(&NewListState::saving, false);
+    co_return !failure;
+}
+
+QCoro::Task<> NewListViewModel::back()
+{
+    setFieldFocused(false);
+    if (!hasUnsavedChanges()) {
+        _services.leave(std::any(), QStringLiteral("/contacts"));
+        co_return;
+    }
+    QPointer<NewListViewModel> self(this);
+    const QString title = QStringLiteral("Unsaved Changes");
+    const QString message = QStringLiteral("Do you want to save your list before leaving?");
+    const std::optional<UnsavedChangesChoice> choice = co_await _services.askUnsaved(title, message);
+    if (!self || !choice)
+        co_return;
+    if (*choice == UnsavedChangesChoice::save)
+        co_await save();
+    else if (*choice == UnsavedChangesChoice::discard)
+        _services.leave(std::any(), QStringLiteral("/contacts"));
+}
+
+void NewListViewModel::requestSave()
+{
+    runDetached(save());
+}
+
+void NewListViewModel::requestBack()
+{
+    runDetached(back());
+}

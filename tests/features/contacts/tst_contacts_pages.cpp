@@ -1,0 +1,122 @@
+#include "contacts_fixture.h"
+#include "features/contacts/contact_editor_view_model.h"
+#include "features/contacts/contact_list_view_model.h"
+#include "features/contacts/contacts_page_view_model.h"
+#include "features/contacts/contacts_pages.h"
+#include "features/contacts/contacts_table.h"
+#include "features/contacts/contacts_widgets.h"
+#include "test_environment.h"
+#include "ui/kit/elegant_page_table.h"
+#include "ui/kit/elegant_text_field.h"
+
+#include <QApplication>
+#include <QFloat16>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+class TstContactsPages : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ContactsFixture> _f;
+    FakeHost& api() { return _f->net.api; }
+
+private Q_SLOTS:
+    void init()
+    {
+        _f = std::make_unique<ContactsFixture>();
+        QVERIFY(_f->start());
+    }
+    void cleanup() { _f.reset(); }
+
+    void contactsPageShowsAPageOfRows()
+    {
+        Json rows = Json::array();
+        for (int i = 0; i < 25; ++i)
+            rows.push_back(contactItem(
+                QStringLiteral("c%1").arg(i), i == 3 ? QString() : QStringLiteral("Name %1").arg(i)));
+        api().onJson("GET", "/contacts/combined", 200, page(rows, 1, 3));
+        api().onJson("GET", "/contact-lists/combined", 200, page(Json::array()));
+        ContactsPage page(_f->services());
+        page.resize(1280, 800);
+        page.show();
+        QTRY_COMPARE(page.peopleTable()->rowCount(), 25);
+        QVERIFY(page.peopleTable()->table()->isShaded(1));
+        QVERIFY(!page.peopleTable()->table()->isShaded(2));
+        const auto* badge = page.peopleTable()->row(3)->findChild<InitialBadge*>();
+        QVERIFY(badge);
+        QCOMPARE(badge->text(), QStringLiteral("?"));
+        QTest::mouseClick(page.peopleTable()->row(0), Qt::LeftButton);
+        QTRY_COMPARE(_f->pushed, QStringList({ "/contacts/c0" }));
+    }
+
+    void listRowsLongPressIntoSelectionAndBackLeavesIt()
+    {
+        api().onJson("GET", "/contact-lists/:id", 200, Json { { "id", "l1" }, { "name", "Ward" } });
+        api().onJson("GET", "/contact-lists/:id/members", 200,
+            page(Json::array({ Json { { "id", "m1" }, { "contactId", "c1" } },
+                Json { { "id", "m2" }, { "contactId", "c2" } } })));
+        ContactListPage page(QStringLiteral("l1"), _f->services());
+        page.resize(1280, 800);
+        page.show();
+        QTRY_COMPARE(page.membersTable()->rowCount(), 2);
+        QPointer<QWidget> row = page.membersTable()->row(1);
+        QTest::mousePress(row, Qt::LeftButton);
+        QTRY_VERIFY(page.viewModel()->state().selecting);
+        if (row) // the rows are built again for the selection mode
+            QTest::mouseRelease(row, Qt::LeftButton);
+        QTRY_COMPARE(page.membersTable()->rowCount(), 2);
+        QTest::mouseClick(page.membersTable()->row(0), Qt::LeftButton); // a tap toggles in selection mode
+        QTRY_COMPARE(page.viewModel()->state().selected, QStringList({ "c2", "c1" }));
+        QTRY_COMPARE(page.membersTable()->rowCount(), 2);
+        QTest::mouseClick(page.membersTable()->row(0), Qt::LeftButton);
+        QTRY_COMPARE(page.viewModel()->state().selected, QStringList({ "c2" }));
+        QCOMPARE(page.viewModel()->state().selected, QStringList({ "c2" }));
+        QVERIFY(_f->pushed.isEmpty()); // the long press did not also open the contact
+        QTest::keyClick(&page, Qt::Key_Escape);
+        QVERIFY(!page.viewModel()->state().selecting);
+        QVERIFY(_f->popped.isEmpty());
+        QTest::keyClick(&page, Qt::Key_Escape);
+        QCOMPARE(_f->popped.size(), 1);
+    }
+
+    void formFieldsBindAndEscAsksFirst()
+    {
+        ContactEditorPage page(QString(), _f->services());
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        page.field(0)->setText(QStringLiteral("Ada"));
+        page.field(0)->editor()->setFocus();
+        QCOMPARE(page.viewModel()->state().fields.name, QStringLiteral("Ada"));
+        _f->unsavedAnswer = UnsavedChangesChoice::cancel;
+        QTest::keyClick(&page, Qt::Key_Escape);
+        QTRY_COMPARE(_f->shown.filter(QStringLiteral("unsaved:")).size(), 1);
+        QVERIFY(_f->popped.isEmpty());
+    }
+
+    void pickerLoadsPagesAsItScrolls()
+    {
+        api().on("GET", "/contacts/combined", [](const FakeRequest& request, FakeResponder& r) {
+            const int n = qMax(1, request.queryValue(QStringLiteral("page")).toInt());
+            Json rows = Json::array();
+            for (int i = 0; i < 25; ++i)
+                rows.push_back(contactItem(QStringLiteral("c%1-%2").arg(n).arg(i), QStringLiteral("Name")));
+            r.json(200, page(rows, n, 9, n < 9));
+        });
+        QStringList chosen { QStringLiteral("unset") };
+        std::unique_ptr<QWidget> picker(
+            contacts_widgets::memberPicker(_f->services(), [&chosen](QStringList ids) { chosen = ids; }));
+        picker->resize(560, 600);
+        picker->show();
+        auto* scroll = picker->findChild<QScrollArea*>();
+        QTRY_COMPARE(scroll->widget()->layout()->count(), 25);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QTRY_COMPARE(scroll->widget()->layout()->count(), 50);
+        QCOMPARE(api().lastRequest("GET", "/contacts/combined").queryValue(QStringLiteral("page")),
+            QStringLiteral("2"));
+    }
+};
+
+VESK_TEST_MAIN(TstContactsPages)
+#include "tst_contacts_pages.moc"
