@@ -87,9 +87,9 @@ QCoro::Task<BookingsData> BookingsService::loadBookings()
     if (!response.body().is_object())
         co_return BookingsData {};
     BookingsData data = BookingsData::fromJson(response.body());
-    debugPrint(QStringLiteral("[BookingsService] source=") + business::text(json::Reader(response.body()), "source")
-        + QStringLiteral(" days=") + QString::number(data.days.size()) + QStringLiteral(" stats=")
-        + QString::number(data.stats.size()));
+    debugPrint(QStringLiteral("[BookingsService] source=")
+        + business::text(json::Reader(response.body()), "source") + QStringLiteral(" days=")
+        + QString::number(data.days.size()) + QStringLiteral(" stats=") + QString::number(data.stats.size()));
     co_return data;
 }
 
@@ -245,7 +245,7 @@ InvoiceRow InvoiceRow::fromJson(const Json& object)
     i.amountLabel = business::text(r, "amountLabel");
     i.dueAt = business::date(r, "dueAt");
     i.state = business::text(r, "state") == QLatin1String("overdue") ? InvoiceState::overdue
-                                                                       : InvoiceState::upcoming;
+                                                                     : InvoiceState::upcoming;
     i.daysOverdue = r.truncatedInteger("daysOverdue");
     i.provider = business::text(r, "provider");
     i.number = r.optString("number");
@@ -306,7 +306,8 @@ QCoro::Task<InvoicesData> InvoicesService::loadInvoices(std::optional<InvoiceSta
 CashLevels CashLevels::fromJson(const Json& object)
 {
     const json::Reader r(object);
-    return { r.optNumber("balance"), r.optNumber("receivables"), r.optNumber("payables"), r.optNumber("net") };
+    return { r.optNumber("balance"), r.optNumber("receivables"), r.optNumber("payables"),
+        r.optNumber("net") };
 }
 
 CashDayPoint CashDayPoint::fromJson(const Json& object)

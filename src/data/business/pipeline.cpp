@@ -161,7 +161,8 @@ QCoro::Task<PipelineData> PipelineService::loadPipeline()
 {
     RequestOptions options;
     options.query = { { QStringLiteral("limit"), QStringLiteral("100") } };
-    const HttpResponse response = co_await _client->get(QStringLiteral("/dashboard/pipeline/resolved"), options);
+    const HttpResponse response
+        = co_await _client->get(QStringLiteral("/dashboard/pipeline/resolved"), options);
     if (!response.body().is_object())
         co_return PipelineData {};
     PipelineData data = PipelineData::fromJson(response.body());
@@ -296,11 +297,13 @@ QString PipelineWriteResult::message() const
         return QStringLiteral("I can't change that field from here.");
     case PipelineWriteFailure::vendorRejected:
         return vendorWord()
-            + (hasDetail ? QStringLiteral(" refused the change: ") + *detail : QStringLiteral(" refused the change."));
+            + (hasDetail ? QStringLiteral(" refused the change: ") + *detail
+                         : QStringLiteral(" refused the change."));
     case PipelineWriteFailure::unreachable:
         break;
     }
-    return QStringLiteral("I couldn't reach ") + vendorWord() + QStringLiteral(" just now. Try again in a moment.");
+    return QStringLiteral("I couldn't reach ") + vendorWord()
+        + QStringLiteral(" just now. Try again in a moment.");
 }
 
 PipelineRowService::PipelineRowService(DioClient* client)
@@ -322,7 +325,8 @@ QCoro::Task<QList<PipelineStageOption>> PipelineRowService::loadStageOptions(
             co_return {};
         co_return business::list(json::Reader(response.body()), "options", &PipelineStageOption::fromJson);
     } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("[PipelineRowService] stage options unavailable: ") + QString::fromUtf8(e.what()));
+        debugPrint(
+            QStringLiteral("[PipelineRowService] stage options unavailable: ") + QString::fromUtf8(e.what()));
     }
     co_return {};
 }

@@ -162,7 +162,13 @@ struct PipelineRowDetail {
     static PipelineRowDetail fromJson(const Json& object);
 };
 
-enum class PipelineWriteFailure { needsReconsent, noSuchStore, fieldNotWritable, vendorRejected, unreachable };
+enum class PipelineWriteFailure {
+    needsReconsent,
+    noSuchStore,
+    fieldNotWritable,
+    vendorRejected,
+    unreachable
+};
 QString textForm(PipelineWriteFailure failure); // "PipelineWriteFailure.needsReconsent"
 
 // The one CRM vendor the write sentences name.

@@ -39,7 +39,8 @@ QCoro::Task<> LeadService::submitContact(QString email, QString message, QString
     try {
         co_await _client->post(QStringLiteral("/lead/submit"), std::move(body));
     } catch (const HttpError& e) {
-        debugPrint(QStringLiteral("[LeadService] submit (") + kind + QStringLiteral(") failed: ") + QString::fromUtf8(e.what()));
+        debugPrint(QStringLiteral("[LeadService] submit (") + kind + QStringLiteral(") failed: ")
+            + QString::fromUtf8(e.what()));
         throw;
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("[LeadService] submit (") + kind + QStringLiteral(") unexpected error: ")

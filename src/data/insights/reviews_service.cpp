@@ -15,7 +15,8 @@ ReviewsPage ReviewsPage::fromJson(const Json& body)
                 page.items.append(Review::fromJson(item));
         }
     }
-    if (const std::optional<QString> cursor = json::printedAt(body, "nextCursor"); cursor && !cursor->isEmpty())
+    if (const std::optional<QString> cursor = json::printedAt(body, "nextCursor");
+        cursor && !cursor->isEmpty())
         page.nextCursor = cursor;
     const Json* total = json::find(body, "totalApprox");
     bool parsed = false;

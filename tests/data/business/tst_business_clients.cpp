@@ -27,12 +27,14 @@ private Q_SLOTS:
     void pipelineLoadsAndLogs()
     {
         _f->api.onJson("GET", "/dashboard/pipeline/resolved", 200,
-            Json::parse(R"({"stores": [{"label": "CRM"}], "rows": [{}, {}], "counts": {"totalInFunnel": 9}})"));
+            Json::parse(
+                R"({"stores": [{"label": "CRM"}], "rows": [{}, {}], "counts": {"totalInFunnel": 9}})"));
         PipelineService service(client());
         const PipelineData d = runTask(service.loadPipeline());
         QCOMPARE(d.rows.size(), 2);
         QCOMPARE(_f->api.lastRequest().queryValue(QStringLiteral("limit")), QStringLiteral("100"));
-        QVERIFY(_f->debugLines.contains(QStringLiteral("[PipelineService] 2 lead(s) across 1 store(s), total=9")));
+        QVERIFY(_f->debugLines.contains(
+            QStringLiteral("[PipelineService] 2 lead(s) across 1 store(s), total=9")));
 
         _f->api.onJson("GET", "/dashboard/pipeline/resolved", 200, Json::array());
         QVERIFY(!runTask(service.loadPipeline()).hasSource());
@@ -57,17 +59,20 @@ private Q_SLOTS:
         QCOMPARE(request.rawPath, QStringLiteral("/dashboard/pipeline/stage-options/zoho%2Fmain"));
         QCOMPARE(request.queryValue(QStringLiteral("kind")), QStringLiteral("deal"));
 
-        for (const FakeReply& reply : { FakeReply::json(500, Json::object()), FakeReply::json(200, Json::object()),
-                 FakeReply::json(200, Json { { "options", "x" } }) }) {
+        for (const FakeReply& reply : { FakeReply::json(500, Json::object()),
+                 FakeReply::json(200, Json::object()), FakeReply::json(200, Json { { "options", "x" } }) }) {
             _f->api.onReply("GET", "/dashboard/pipeline/stage-options/:store", reply);
-            QVERIFY(runTask(service.loadStageOptions(QStringLiteral("lead"), QStringLiteral("s1"))).isEmpty());
+            QVERIFY(
+                runTask(service.loadStageOptions(QStringLiteral("lead"), QStringLiteral("s1"))).isEmpty());
         }
-        QVERIFY(_f->debugLines.last().startsWith(QStringLiteral("[PipelineRowService] stage options unavailable: ")));
+        QVERIFY(_f->debugLines.last().startsWith(
+            QStringLiteral("[PipelineRowService] stage options unavailable: ")));
     }
 
     void detailPaths()
     {
-        _f->api.onJson("GET", "/dashboard/pipeline/row/:store/:record", 200, Json::parse(R"({"name": "Asha"})"));
+        _f->api.onJson(
+            "GET", "/dashboard/pipeline/row/:store/:record", 200, Json::parse(R"({"name": "Asha"})"));
         PipelineRowService service(client());
         runTask(service.loadDetail(
             QStringLiteral("lead"), QStringLiteral("Asha"), std::nullopt, std::nullopt, std::nullopt));
@@ -83,14 +88,14 @@ private Q_SLOTS:
         QCOMPARE(request.queryValue(QStringLiteral("contactId")), QStringLiteral("c1"));
 
         _f->api.onJson("GET", "/dashboard/pipeline/row/:store/:record", 200, Json::array());
-        const PipelineRowDetail bare = runTask(service.loadDetail(
-            QStringLiteral("lead"), QStringLiteral("Given"), std::nullopt, QStringLiteral("s"), QStringLiteral("r")));
+        const PipelineRowDetail bare = runTask(service.loadDetail(QStringLiteral("lead"),
+            QStringLiteral("Given"), std::nullopt, QStringLiteral("s"), QStringLiteral("r")));
         QCOMPARE(bare.name, QStringLiteral("Given"));
         QVERIFY(!bare.storeId && bare.fields.isEmpty() && bare.vesk.isEmpty());
 
         _f->api.onJson("GET", "/dashboard/pipeline/row/:store/:record", 500, Json::object());
-        QVERIFY(failureOf(service.loadDetail(
-            QStringLiteral("lead"), QStringLiteral("x"), std::nullopt, QStringLiteral("s"), QStringLiteral("r"))));
+        QVERIFY(failureOf(service.loadDetail(QStringLiteral("lead"), QStringLiteral("x"), std::nullopt,
+            QStringLiteral("s"), QStringLiteral("r"))));
     }
 
     void stageWrite()
@@ -98,14 +103,16 @@ private Q_SLOTS:
         _f->api.onJson("PATCH", "/dashboard/pipeline/row/:store/:record", 200, Json { { "ok", true } });
         PipelineRowService service(client());
         const QMap<QString, QString> changes { { QStringLiteral("Stage"), QStringLiteral("Won") } };
-        QVERIFY(runTask(service.write(QStringLiteral("s 1"), QStringLiteral("r/1"), QStringLiteral("deal"), changes)).ok);
+        QVERIFY(runTask(
+            service.write(QStringLiteral("s 1"), QStringLiteral("r/1"), QStringLiteral("deal"), changes))
+                    .ok);
         const FakeRequest request = _f->api.lastRequest();
         QCOMPARE(request.rawPath, QStringLiteral("/dashboard/pipeline/row/s%201/r%2F1"));
         QVERIFY(request.json() == Json::parse(R"({"kind": "deal", "changes": {"Stage": "Won"}})"));
 
         _f->api.onReply("PATCH", "/dashboard/pipeline/row/:store/:record", FakeReply::empty(200));
-        const PipelineWriteResult refused
-            = runTask(service.write(QStringLiteral("s"), QStringLiteral("r"), QStringLiteral("lead"), changes));
+        const PipelineWriteResult refused = runTask(
+            service.write(QStringLiteral("s"), QStringLiteral("r"), QStringLiteral("lead"), changes));
         QVERIFY(!refused.ok);
         QCOMPARE(refused.failure, PipelineWriteFailure::unreachable);
         QCOMPARE(refused.message(), QStringLiteral("I couldn't reach Zoho just now. Try again in a moment."));
@@ -137,7 +144,8 @@ private Q_SLOTS:
     void reviewsQuery()
     {
         _f->api.onJson("GET", "/reviews", 200,
-            Json::parse(R"({"items": [{"reviewId": "r1"}, 3, {"reviewId": "r2"}], "nextCursor": 42, "totalApprox": "12"})"));
+            Json::parse(
+                R"({"items": [{"reviewId": "r1"}, 3, {"reviewId": "r2"}], "nextCursor": 42, "totalApprox": "12"})"));
         ReviewsService service(client());
         ReviewsQuery query;
         query.provider = QString();
@@ -160,11 +168,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasCursor");
         QTest::addColumn<int>("total");
         QTest::newRow("list body") << QByteArray("[1]") << 0 << false << 0;
-        QTest::newRow("empty cursor, no total") << QByteArray(R"({"items": [{}, {}, {}], "nextCursor": ""})") << 3
-                                                << false << 3;
-        QTest::newRow("total without digits") << QByteArray(R"({"items": [{}], "totalApprox": "many"})") << 1
-                                              << false << 1;
-        QTest::newRow("items not a list") << QByteArray(R"({"items": {}, "totalApprox": 7})") << 0 << false << 7;
+        QTest::newRow("empty cursor, no total")
+            << QByteArray(R"({"items": [{}, {}, {}], "nextCursor": ""})") << 3 << false << 3;
+        QTest::newRow("total without digits")
+            << QByteArray(R"({"items": [{}], "totalApprox": "many"})") << 1 << false << 1;
+        QTest::newRow("items not a list")
+            << QByteArray(R"({"items": {}, "totalApprox": 7})") << 0 << false << 7;
     }
     void reviewsPageReading()
     {
@@ -195,8 +204,8 @@ private Q_SLOTS:
         QVERIFY(review);
         QCOMPARE(_f->api.lastRequest().rawPath, QStringLiteral("/reviews/google_play_console/a%2Fb%20c"));
 
-        for (const FakeReply& reply : { FakeReply::json(200, Json::array()), FakeReply::text(200, "null", "application/json"),
-                 FakeReply::json(404, Json::object()) }) {
+        for (const FakeReply& reply : { FakeReply::json(200, Json::array()),
+                 FakeReply::text(200, "null", "application/json"), FakeReply::json(404, Json::object()) }) {
             _f->api.onReply("GET", "/reviews/:provider/:id", reply);
             QVERIFY(!runTask(service.getReview(QStringLiteral("p"), QStringLiteral("r"))));
         }
@@ -209,11 +218,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("signedIn"); // "-": nobody signed in
         QTest::addColumn<QString>("sent"); // "-": no name member
-        QTest::newRow("given wins, trimmed") << " Bo " << "Ann" << "Bo";
-        QTest::newRow("empty takes the profile") << "" << "Ann " << "Ann ";
-        QTest::newRow("blank takes the profile") << "   " << "Ann" << "Ann";
-        QTest::newRow("signed out") << "" << "-" << "-";
-        QTest::newRow("blank profile") << "" << "  " << "-";
+        QTest::newRow("given wins, trimmed") << " Bo "
+                                             << "Ann"
+                                             << "Bo";
+        QTest::newRow("empty takes the profile") << ""
+                                                 << "Ann "
+                                                 << "Ann ";
+        QTest::newRow("blank takes the profile") << "   "
+                                                 << "Ann"
+                                                 << "Ann";
+        QTest::newRow("signed out") << ""
+                                    << "-"
+                                    << "-";
+        QTest::newRow("blank profile") << ""
+                                       << "  "
+                                       << "-";
     }
     void leadNameRule()
     {
@@ -229,15 +248,16 @@ private Q_SLOTS:
         Json payload { { "email", "a@b.co" } };
         if (sent != QLatin1String("-"))
             payload["name"] = json::toStd(sent);
-        QCOMPARE(QString::fromUtf8(json::dump(body)), QString::fromUtf8(json::dump(Json { { "kind", "CONTACT" }, { "payload", payload } })));
+        QCOMPARE(QString::fromUtf8(json::dump(body)),
+            QString::fromUtf8(json::dump(Json { { "kind", "CONTACT" }, { "payload", payload } })));
     }
 
     void leadFailurePassesThrough()
     {
         _f->api.onJson("POST", "/lead/submit", 429, Json { { "message", "Slow down" } });
         LeadService leads(client());
-        const std::optional<HttpError> error = failureOf(
-            leads.submitContact(QStringLiteral("a@b.co"), QStringLiteral("hi"), QStringLiteral("Bo"), QString()));
+        const std::optional<HttpError> error = failureOf(leads.submitContact(
+            QStringLiteral("a@b.co"), QStringLiteral("hi"), QStringLiteral("Bo"), QString()));
         QVERIFY(error);
         QCOMPARE(error->status(), 429);
         QVERIFY(_f->debugLines.last().startsWith(QStringLiteral("[LeadService] submit (CONTACT) failed: ")));

@@ -67,7 +67,8 @@ private Q_SLOTS:
         QTest::newRow("out-of-funnel text") << QByteArray(R"({"outOfFunnelCount": "2"})");
         QTest::newRow("rows object") << QByteArray(R"({"rows": {}})");
         QTest::newRow("store id number") << QByteArray(R"({"rows": [{"storeId": 5}]})");
-        QTest::newRow("probability text") << QByteArray(R"({"rows": [{"chase": {"leadMeta": {"closeProbability": "x"}}}]})");
+        QTest::newRow("probability text")
+            << QByteArray(R"({"rows": [{"chase": {"leadMeta": {"closeProbability": "x"}}}]})");
         QTest::newRow("count text") << QByteArray(R"({"counts": {"stalledCount": "1"}})");
     }
     void strictKeysFailTheLoad()
@@ -91,8 +92,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("nextHoursAhead"); // nan: no follow-up
         QTest::addColumn<QString>("expected");
         const double none = std::nan("");
-        QTest::newRow("stalled beats touch") << true << true << 1.0 << none
-                                             << "stalled \u00B7 past its own follow-up window";
+        QTest::newRow("stalled beats touch")
+            << true << true << 1.0 << none << "stalled \u00B7 past its own follow-up window";
         QTest::newRow("touched 23h") << false << true << 23.0 << none << "touched today";
         QTest::newRow("touched 36h") << false << true << 36.0 << none << "last touched yesterday";
         QTest::newRow("touched 5d") << false << true << 120.0 << none << "last touched 5 days ago";
@@ -149,22 +150,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("reconsent") << QByteArray(R"({"ok": false, "reason": "needs-reconsent"})")
                                    << "Zoho needs reconnecting before I can make changes for you.";
-        QTest::newRow("no store, detail") << QByteArray(R"({"reason": "no-such-store", "detail": "Gone."})")
-                                          << "Gone.";
+        QTest::newRow("no store, detail")
+            << QByteArray(R"({"reason": "no-such-store", "detail": "Gone."})") << "Gone.";
         QTest::newRow("no store") << QByteArray(R"({"reason": "no-such-store"})")
                                   << "This one isn't in a CRM you connected.";
-        QTest::newRow("not writable") << QByteArray(R"({"reason": "field-not-writable"})")
-                                      << "I can't change that field from here.";
-        QTest::newRow("rejected, empty detail") << QByteArray(R"({"reason": "vendor-rejected", "detail": ""})")
-                                                << "Zoho refused the change.";
+        QTest::newRow("not writable")
+            << QByteArray(R"({"reason": "field-not-writable"})") << "I can't change that field from here.";
+        QTest::newRow("rejected, empty detail")
+            << QByteArray(R"({"reason": "vendor-rejected", "detail": ""})") << "Zoho refused the change.";
         QTest::newRow("rejected, detail")
             << QByteArray(R"({"reason": "vendor-rejected", "detail": "Locked record"})")
             << "Zoho refused the change: Locked record";
         QTest::newRow("unreachable") << QByteArray(R"({"reason": "unreachable"})")
                                      << "I couldn't reach Zoho just now. Try again in a moment.";
         // A refusal without a known reason is no success.
-        QTest::newRow("unknown reason, detail") << QByteArray(R"({"ok": false, "reason": "x", "detail": "Quota hit"})")
-                                                << "Quota hit";
+        QTest::newRow("unknown reason, detail")
+            << QByteArray(R"({"ok": false, "reason": "x", "detail": "Quota hit"})") << "Quota hit";
         QTest::newRow("unknown reason") << QByteArray(R"({"ok": false})") << "I couldn't save that change.";
         QTest::newRow("ok") << QByteArray(R"({"ok": true})") << "Saved.";
     }
@@ -185,9 +186,12 @@ private Q_SLOTS:
         QCOMPARE(d.stats[0].value, QStringLiteral("--"));
         QCOMPARE(d.days[0].noShows, 6);
         QCOMPARE(d.days[0].avgTicket, 12.5);
-        QCOMPARE(BookingsData::fromJson(parsed(R"({"source": "LIVE"})")).source, BookingsSource::notConnected);
-        QVERIFY_THROWS_EXCEPTION(json::TypeError, BookingsData::fromJson(parsed(R"({"stats": [{"delta": 12}]})")));
-        QVERIFY_THROWS_EXCEPTION(json::TypeError, BookingsData::fromJson(parsed(R"({"days": [{"avgTicket": "1"}]})")));
+        QCOMPARE(
+            BookingsData::fromJson(parsed(R"({"source": "LIVE"})")).source, BookingsSource::notConnected);
+        QVERIFY_THROWS_EXCEPTION(
+            json::TypeError, BookingsData::fromJson(parsed(R"({"stats": [{"delta": 12}]})")));
+        QVERIFY_THROWS_EXCEPTION(
+            json::TypeError, BookingsData::fromJson(parsed(R"({"days": [{"avgTicket": "1"}]})")));
     }
 
     void customersRead()
@@ -203,7 +207,8 @@ private Q_SLOTS:
         QCOMPARE(d.rows[2].status, CustomerStatus::inactive);
         QCOMPARE(d.counts.atRisk, 3);
         QCOMPARE(d.trueCount, 500);
-        QVERIFY_THROWS_EXCEPTION(json::TypeError, CustomersData::fromJson(parsed(R"({"rows": [{"churnRisk": 2}]})")));
+        QVERIFY_THROWS_EXCEPTION(
+            json::TypeError, CustomersData::fromJson(parsed(R"({"rows": [{"churnRisk": 2}]})")));
         QVERIFY_THROWS_EXCEPTION(
             json::TypeError, CustomersData::fromJson(parsed(R"({"rows": [{"daysToRenewal": "3"}]})")));
     }
@@ -233,7 +238,8 @@ private Q_SLOTS:
         QCOMPARE(d.upcoming, 4);
         QCOMPARE(invoiceProviderName(QStringLiteral("razorpay")), QStringLiteral("Razorpay"));
         QCOMPARE(invoiceProviderName(QStringLiteral("other_books")), QStringLiteral("other_books"));
-        for (const char* broken : { R"({"rows": [{"amount": "5"}]})", R"({"rows": [{"number": 7}]})", R"({"stores": {}})" })
+        for (const char* broken :
+            { R"({"rows": [{"amount": "5"}]})", R"({"rows": [{"number": 7}]})", R"({"stores": {}})" })
             QVERIFY_THROWS_EXCEPTION(json::TypeError, InvoicesData::fromJson(parsed(broken)));
     }
 
@@ -260,11 +266,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("label");
-        QTest::newRow("date") << "2025-03-07" << "7 Mar";
-        QTest::newRow("utc late") << "2025-12-31T23:30:00Z" << "31 Dec";
-        QTest::newRow("offset east") << "2025-01-01T02:00:00+05:30" << "31 Dec";
-        QTest::newRow("not a date") << "yesterday" << "yesterday";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("date") << "2025-03-07"
+                              << "7 Mar";
+        QTest::newRow("utc late") << "2025-12-31T23:30:00Z"
+                                  << "31 Dec";
+        QTest::newRow("offset east") << "2025-01-01T02:00:00+05:30"
+                                     << "31 Dec";
+        QTest::newRow("not a date") << "yesterday"
+                                    << "yesterday";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void dayLabels()
     {
@@ -321,16 +332,26 @@ private Q_SLOTS:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("currency");
         QTest::addColumn<QString>("text");
-        QTest::newRow("inr lakhs") << 1234567.6 << "INR" << "\u20B912,34,568";
-        QTest::newRow("inr lower case") << 100000.0 << "inr" << "\u20B91,00,000";
-        QTest::newRow("inr 23 lakh") << 2345678.0 << "INR" << "\u20B923,45,678";
-        QTest::newRow("inr small") << 999.0 << "INR" << "\u20B9999";
-        QTest::newRow("usd") << 1234567.6 << "USD" << "$1,234,568";
-        QTest::newRow("unknown code") << 1234567.6 << "XYZ" << "XYZ1,234,568";
-        QTest::newRow("negative") << -2500.0 << "INR" << "\u2212\u20B92,500";
-        QTest::newRow("small negative") << -0.4 << "INR" << "\u2212\u20B90";
-        QTest::newRow("half") << 2.5 << "USD" << "$3";
-        QTest::newRow("zero") << 0.0 << "USD" << "$0";
+        QTest::newRow("inr lakhs") << 1234567.6 << "INR"
+                                   << "\u20B912,34,568";
+        QTest::newRow("inr lower case") << 100000.0 << "inr"
+                                        << "\u20B91,00,000";
+        QTest::newRow("inr 23 lakh") << 2345678.0 << "INR"
+                                     << "\u20B923,45,678";
+        QTest::newRow("inr small") << 999.0 << "INR"
+                                   << "\u20B9999";
+        QTest::newRow("usd") << 1234567.6 << "USD"
+                             << "$1,234,568";
+        QTest::newRow("unknown code") << 1234567.6 << "XYZ"
+                                      << "XYZ1,234,568";
+        QTest::newRow("negative") << -2500.0 << "INR"
+                                  << "\u2212\u20B92,500";
+        QTest::newRow("small negative") << -0.4 << "INR"
+                                        << "\u2212\u20B90";
+        QTest::newRow("half") << 2.5 << "USD"
+                              << "$3";
+        QTest::newRow("zero") << 0.0 << "USD"
+                              << "$0";
     }
     void money()
     {
@@ -340,20 +361,31 @@ private Q_SLOTS:
         QCOMPARE(business::moneyLabel(value, currency), text);
     }
 
-    void noMoneyIsADash() { QCOMPARE(business::moneyLabel(std::nullopt, QStringLiteral("INR")), QStringLiteral("\u2014")); }
+    void noMoneyIsADash()
+    {
+        QCOMPARE(business::moneyLabel(std::nullopt, QStringLiteral("INR")), QStringLiteral("\u2014"));
+    }
 
     void currencySymbols_data()
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("symbol");
-        QTest::newRow("inr lower") << "inr" << "\u20B9";
-        QTest::newRow("eur mixed") << "Eur" << "\u20AC";
-        QTest::newRow("mxn shares the dollar") << "MXN" << "$";
-        QTest::newRow("cny shares the yen") << "CNY" << "\u00A5";
-        QTest::newRow("aed three characters") << "AED" << "\u062F.\u0625";
-        QTest::newRow("sar") << "SAR" << "\uFDFC";
-        QTest::newRow("unknown upper-cased") << "nok" << "NOK";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("inr lower") << "inr"
+                                   << "\u20B9";
+        QTest::newRow("eur mixed") << "Eur"
+                                   << "\u20AC";
+        QTest::newRow("mxn shares the dollar") << "MXN"
+                                               << "$";
+        QTest::newRow("cny shares the yen") << "CNY"
+                                            << "\u00A5";
+        QTest::newRow("aed three characters") << "AED"
+                                              << "\u062F.\u0625";
+        QTest::newRow("sar") << "SAR"
+                             << "\uFDFC";
+        QTest::newRow("unknown upper-cased") << "nok"
+                                             << "NOK";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void currencySymbols()
     {
