@@ -4,9 +4,9 @@
 #include "base/url_utils.h"
 #include "net/dio_client.h"
 
-ReviewsPage ReviewsPage::fromJson(const Json& body)
+ReviewsListPage ReviewsListPage::fromJson(const Json& body)
 {
-    ReviewsPage page;
+    ReviewsListPage page;
     if (!body.is_object())
         return page;
     if (const Json* items = json::find(body, "items"); items && items->is_array()) {
@@ -35,7 +35,7 @@ ReviewsService::ReviewsService(DioClient* client)
     : _client(client)
 { }
 
-QCoro::Task<ReviewsPage> ReviewsService::listReviews(ReviewsQuery query)
+QCoro::Task<ReviewsListPage> ReviewsService::listReviews(ReviewsQuery query)
 {
     RequestOptions options;
     options.query = { { QStringLiteral("state"), query.state },
@@ -50,7 +50,7 @@ QCoro::Task<ReviewsPage> ReviewsService::listReviews(ReviewsQuery query)
         options.query.append({ QStringLiteral("cursor"), *query.cursor });
     try {
         const HttpResponse response = co_await _client->get(QStringLiteral("/reviews"), options);
-        co_return ReviewsPage::fromJson(response.body());
+        co_return ReviewsListPage::fromJson(response.body());
     } catch (const HttpError& e) {
         debugPrint(QStringLiteral("[ReviewsService] listReviews failed: ") + QString::fromUtf8(e.what()));
         throw;

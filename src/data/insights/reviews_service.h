@@ -10,7 +10,7 @@
 class DioClient;
 
 // One page of reviews ("/reviews"), in the order of the reply.
-struct ReviewsPage {
+struct ReviewsListPage {
     QList<Review> items;
     std::optional<QString> nextCursor; // nothing: the last page
     qint64 totalApprox = 0;
@@ -18,7 +18,7 @@ struct ReviewsPage {
     // A body that is no object is the empty page; elements of "items" that
     // are no objects are skipped; "totalApprox" as a number or a decimal
     // text, else the number of items read.
-    static ReviewsPage fromJson(const Json& body);
+    static ReviewsListPage fromJson(const Json& body);
 };
 
 // What a list request asks for.
@@ -42,7 +42,7 @@ public:
     explicit ReviewsService(DioClient* client);
 
     // GET "/reviews" with state, limit 20 and the set filters, in that order.
-    QCoro::Task<ReviewsPage> listReviews(ReviewsQuery query);
+    QCoro::Task<ReviewsListPage> listReviews(ReviewsQuery query);
     // GET "/reviews/{provider}/{id}", both encoded as one segment each.
     // Nothing for a 404 or a body that is no object; other failures throw.
     QCoro::Task<std::optional<Review>> getReview(QString provider, QString reviewId);

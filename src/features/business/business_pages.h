@@ -3,6 +3,7 @@
 #include "features/business/business_page_model.h"
 #include "features/business/business_page_wording.h"
 #include "features/business/business_services.h"
+#include "ui/kit/page_intro_card.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -53,8 +54,8 @@ private:
 class CustomersPage : public BusinessPageBase {
     Q_OBJECT
 public:
-    explicit CustomersPage(
-        std::optional<QString> bucket = std::nullopt, BusinessServices services = {}, QWidget* parent = nullptr);
+    explicit CustomersPage(std::optional<QString> bucket = std::nullopt, BusinessServices services = {},
+        QWidget* parent = nullptr);
     using Model = BusinessPageModel<CustomersData, std::optional<CustomerBucket>>;
     Model* model() const { return _model; }
     void chooseBucket(const QString& value);

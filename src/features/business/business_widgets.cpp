@@ -17,6 +17,14 @@
 
 namespace business_ui {
 
+QWidget* fill(QWidget* page, QWidget* child)
+{
+    auto column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(child);
+    return child;
+}
+
 KitLabel* label(const QString& text, const TextSpec& spec, const KitInk& colour, int maxLines)
 {
     auto l = new KitLabel(text, spec, colour);
@@ -65,7 +73,8 @@ BusinessStatTile::BusinessStatTile(const BusinessTile& tile, QWidget* parent)
     layout->addWidget(_value);
     layout->addWidget(business_ui::label(tile.label, KitText::small, ink(&AppTheme::txtTertiary), 2));
     if (tile.delta)
-        layout->addWidget(business_ui::label(*tile.delta, KitText::captionLight, ink(&AppTheme::txtTertiary, 0.75), 1));
+        layout->addWidget(
+            business_ui::label(*tile.delta, KitText::captionLight, ink(&AppTheme::txtTertiary, 0.75), 1));
     layout->addStretch(1);
 }
 

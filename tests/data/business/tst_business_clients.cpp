@@ -152,7 +152,7 @@ private Q_SLOTS:
         query.subjectId = QStringLiteral("sub 1");
         query.rating = 0;
         query.cursor = QString();
-        const ReviewsPage page = runTask(service.listReviews(query));
+        const ReviewsListPage page = runTask(service.listReviews(query));
         QCOMPARE(page.items.size(), 2);
         QCOMPARE(page.nextCursor, QStringLiteral("42"));
         QCOMPARE(page.totalApprox, 12);
@@ -181,7 +181,7 @@ private Q_SLOTS:
         QFETCH(int, items);
         QFETCH(bool, hasCursor);
         QFETCH(int, total);
-        const ReviewsPage page = ReviewsPage::fromJson(Json::parse(body.toStdString()));
+        const ReviewsListPage page = ReviewsListPage::fromJson(Json::parse(body.toStdString()));
         QCOMPARE(page.items.size(), items);
         QCOMPARE(page.nextCursor.has_value(), hasCursor);
         QCOMPARE(page.totalApprox, total);
