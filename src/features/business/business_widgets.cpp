@@ -176,6 +176,13 @@ void BusinessPageFrame::showCentred(QWidget* widget)
 
 void BusinessPageFrame::showContent(const QList<std::function<QWidget*()>>& items)
 {
-    _list->setItems(int(items.size()), [items](int index) { return items[index](); });
+    // Each item with the gap below it (the list has no spacing of its own).
+    _list->setItems(int(items.size()), [items](int index) {
+        auto holder = new QWidget;
+        auto layout = new QVBoxLayout(holder);
+        Zoom::setMargins(holder, layout, 0, 0, 0, 8);
+        layout->addWidget(items[index]());
+        return holder;
+    });
     place(_list, BusinessBody::content);
 }

@@ -182,8 +182,9 @@ PipelineRowPanel::PipelineRowPanel(
     Zoom::setMargins(this, column, 4, 4, 4, 4);
     Zoom::setSpacing(this, column, 12);
     _body = new QWidget;
-    new QVBoxLayout(_body);
-    _body->layout()->setContentsMargins(0, 0, 0, 0);
+    auto bodyLayout = new QVBoxLayout(_body);
+    Zoom::setMargins(_body, bodyLayout, 0, 0, 0, 0);
+    Zoom::setSpacing(_body, bodyLayout, 10);
     column->addWidget(_body);
     connect(_model, &ViewModel::changed, this, &PipelineRowPanel::render);
     render();
@@ -263,7 +264,8 @@ void PipelineRowPanel::render()
                     _model->writeStage(chosen.toString(), current);
                 });
                 _selects << select;
-                value = select;
+                value = business_ui::row({ select });
+                static_cast<QHBoxLayout*>(value->layout())->addStretch(1);
             } else {
                 value = business_ui::label(line.shown, KitText::small,
                     line.dim ? ink(&AppTheme::txtTertiary) : ink(&AppTheme::txtPrimary), 2);

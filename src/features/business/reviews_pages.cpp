@@ -24,6 +24,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -87,7 +88,8 @@ QWidget* buildReviewRow(const Review& review, const QDateTime& now)
     return card;
 }
 
-// The row widgets the list paints, one per review, made on first paint.
+// The rows the list paints: one card widget per review, made on first
+// paint, kept off screen, and its picture at the row's width.
 class ReviewRowCache {
 public:
     explicit ReviewRowCache(QDateTime now)
@@ -95,22 +97,41 @@ public:
     { }
     QWidget* rowFor(const Review& review, int index, int width)
     {
-        auto& row = _rows[index];
-        if (!row) {
-            row.reset(buildReviewRow(review, _now));
-            row->setAttribute(Qt::WA_DontShowOnScreen);
-            row->ensurePolished();
+        Row& row = _rows[index];
+        if (!row.widget) {
+            row.widget.reset(buildReviewRow(review, _now));
+            // Shown off screen so that its layout runs.
+            row.widget->setAttribute(Qt::WA_DontShowOnScreen);
+            row.widget->show();
         }
         const int inner = std::max(0, width - 32);
-        if (row->width() != inner)
-            row->resize(inner,
-                row->heightForWidth(inner) > 0 ? row->heightForWidth(inner) : row->sizeHint().height());
-        return row.get();
+        if (row.widget->width() != inner) {
+            const int height = row.widget->heightForWidth(inner);
+            row.widget->resize(inner, height > 0 ? height : row.widget->sizeHint().height());
+            row.picture = QPixmap();
+        }
+        return row.widget.get();
+    }
+    const QPixmap& pictureFor(const Review& review, int index, int width, qreal ratio)
+    {
+        QWidget* widget = rowFor(review, index, width);
+        Row& row = _rows[index];
+        if (row.picture.isNull() || row.picture.devicePixelRatio() != ratio) {
+            row.picture = QPixmap(widget->size() * ratio);
+            row.picture.setDevicePixelRatio(ratio);
+            row.picture.fill(Qt::transparent);
+            widget->render(&row.picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        }
+        return row.picture;
     }
 
 private:
+    struct Row {
+        std::unique_ptr<QWidget> widget;
+        QPixmap picture;
+    };
     QDateTime _now;
-    std::unordered_map<int, std::unique_ptr<QWidget>> _rows;
+    std::unordered_map<int, Row> _rows;
 };
 
 ReviewsPage::ReviewsPage(BusinessServices services, QWidget* parent)
@@ -253,11 +274,11 @@ void ReviewsPage::reload()
     };
     auto rows = std::make_unique<ReviewRowCache>(_services.now());
     ReviewRowCache* cache = rows.get();
-    auto paint
-        = [cache](QPainter& p, const QRect& rect, const Review& item, int index, const PagedRowState&) {
-              QWidget* row = cache->rowFor(item, index, rect.width());
-              row->render(&p, rect.topLeft() + QPoint(16, 4), QRegion(), QWidget::DrawChildren);
-          };
+    auto paint = [cache](
+                     QPainter& p, const QRect& rect, const Review& item, int index, const PagedRowState&) {
+        const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        p.drawPixmap(rect.topLeft() + QPoint(16, 4), cache->pictureFor(item, index, rect.width(), ratio));
+    };
     auto height = [cache](const Review& item, int index, int width) {
         return cache->rowFor(item, index, width)->height() + 8;
     };
