@@ -272,8 +272,8 @@ void ReviewsPage::reload()
         const ReviewsListPage page = co_await service.listReviews(asked);
         co_return CursorPage<Review> { page.items, page.nextCursor };
     };
-    auto rows = std::make_unique<ReviewRowCache>(_services.now());
-    ReviewRowCache* cache = rows.get();
+    // The rows live as long as the list that paints them.
+    auto cache = std::make_shared<ReviewRowCache>(_services.now());
     auto paint = [cache](
                      QPainter& p, const QRect& rect, const Review& item, int index, const PagedRowState&) {
         const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
@@ -310,7 +310,6 @@ void ReviewsPage::reload()
         _column->addWidget(list, 1);
     }
     _list = list;
-    _rows = std::move(rows);
     itemsLoaded({});
 }
 

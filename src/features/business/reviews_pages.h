@@ -13,7 +13,6 @@
 class ContextualListView;
 class ElegantCard;
 class QVBoxLayout;
-class ReviewRowCache;
 
 // "/reviews": the reviews of the focused subject by reply state, provider
 // and rating, 20 at a time by cursor as the list nears its end (200 pixels
@@ -45,7 +44,6 @@ private:
     QWidget* _filters = nullptr;
     ContextualListView* _context = nullptr;
     PaginatedListView<Review>* _list = nullptr;
-    std::unique_ptr<ReviewRowCache> _rows;
 };
 
 // A review's row card, as the list paints it.
