@@ -1,5 +1,7 @@
 #include "data/core/format_utils.h"
+#include "test_environment.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <limits>
@@ -83,5 +85,5 @@ void TestFormatUtils::count()
     QCOMPARE(formatCount(n), expected);
 }
 
-QTEST_APPLESS_MAIN(TestFormatUtils)
+VESK_TEST_MAIN(TestFormatUtils)
 #include "tst_format_utils.moc"
