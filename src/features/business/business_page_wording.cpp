@@ -201,10 +201,12 @@ QList<BusinessTile> tiles(const InvoicesData& data)
         ? QStringLiteral("Overdue")
         : QStringLiteral("Overdue \u00B7 ") + QString::number(t.overdueCount)
             + (t.overdueCount == 1 ? QStringLiteral(" invoice") : QStringLiteral(" invoices"));
-    return { { t.labels.invoiced, QStringLiteral("Invoiced this month"), ElegantTone::info },
-        { t.labels.realized, QStringLiteral("Realized this month"), ElegantTone::success },
-        { t.labels.due, QStringLiteral("Due next 30d"), ElegantTone::neutral },
-        { t.labels.overdue, overdueLabel, ElegantTone::critical } };
+    return { { t.labels.invoiced, QStringLiteral("Invoiced this month"), ElegantTone::info, false,
+                 std::nullopt },
+        { t.labels.realized, QStringLiteral("Realized this month"), ElegantTone::success, false,
+            std::nullopt },
+        { t.labels.due, QStringLiteral("Due next 30d"), ElegantTone::neutral, false, std::nullopt },
+        { t.labels.overdue, overdueLabel, ElegantTone::critical, false, std::nullopt } };
 }
 
 QString filterLabel(std::optional<InvoiceState> filter, const InvoicesData& data)
@@ -236,9 +238,8 @@ std::optional<InvoiceState> filterFrom(const QString& value)
 
 QString filteredEmptyLine(std::optional<InvoiceState> filter)
 {
-    return QStringLiteral("Nothing ")
-        + (filter == InvoiceState::overdue ? QStringLiteral("overdue") : QStringLiteral("coming due"))
-        + QStringLiteral(" right now.");
+    return filter == InvoiceState::overdue ? QStringLiteral("Nothing overdue right now.")
+                                           : QStringLiteral("Nothing coming due right now.");
 }
 
 Row row(const InvoiceRow& invoice, const QDate& today)

@@ -177,7 +177,7 @@ void BookingsPage::render()
             { QStringLiteral("No booking system connected"),
                 QStringLiteral("Connect the system your customers book through and I will keep your "
                                "day book here \u2014 who came, who did not, and how full you ran."),
-                KitIcon::calendar },
+                KitIcon::calendar, {} },
             QStringLiteral("Connect your booking system"));
         return;
     case BusinessBody::content:
@@ -262,7 +262,7 @@ void CustomersPage::render()
         _frame->showEmpty({ QStringLiteral("No customers yet"),
                               QStringLiteral("Mark a contact as a customer and I will track their lifecycle, "
                                              "renewals and churn risk here."),
-                              KitIcon::users },
+                              KitIcon::users, {} },
             QStringLiteral("Open contacts"));
         return;
     case BusinessBody::content:
@@ -356,12 +356,12 @@ void InvoicesPage::render()
             _frame->showEmpty({ QStringLiteral("Nothing outstanding"),
                 QStringLiteral(
                     "Nobody owes you money right now. New invoices show up here as they are raised."),
-                KitIcon::checkCircle });
+                KitIcon::checkCircle, {} });
         } else {
             _frame->showEmpty(
                 { QStringLiteral("No books connected yet"),
                     QStringLiteral("Connect Zoho Books or Razorpay and I will track what you are owed here."),
-                    KitIcon::fileText },
+                    KitIcon::fileText, {} },
                 QStringLiteral("Connect your books"));
         }
         return;
@@ -457,12 +457,12 @@ void CashPositionPage::render()
                 QStringLiteral(
                     "You're connected. I'm pulling your latest cash position now and it will show here "
                     "shortly."),
-                KitIcon::refresh });
+                KitIcon::refresh, {} });
         } else {
             _frame->showEmpty(
                 { QStringLiteral("No books connected yet"),
                     QStringLiteral("Connect Razorpay or Zoho Books and I'll start tracking cash for you."),
-                    KitIcon::barChart },
+                    KitIcon::barChart, {} },
                 QStringLiteral("Connect your books"));
         }
         return;

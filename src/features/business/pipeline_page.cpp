@@ -86,14 +86,14 @@ void PipelinePage::render()
                 QStringLiteral(
                     "I'm reading your pipeline sources and nobody is mid-deal today. New leads will show "
                     "up here as they land."),
-                KitIcon::trendingUp });
+                KitIcon::trendingUp, {} });
             return;
         case pipeline_view::EmptyKind::noPipeline:
             _frame->showEmpty(
                 { QStringLiteral("No pipeline yet"),
                     QStringLiteral("Connect your CRM, or tell me about a prospect in chat and I will "
                                    "start tracking it here."),
-                    KitIcon::trendingUp },
+                    KitIcon::trendingUp, {} },
                 QStringLiteral("Connect a CRM"));
             return;
         }

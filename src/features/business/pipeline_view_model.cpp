@@ -286,7 +286,8 @@ QList<PipelineRowPanelModel::SideLine> PipelineRowPanelModel::sideLines() const
             if (part)
                 parts << *part;
         }
-        SideLine line { SideLine::Kind::contact, *side.contactName, parts.join(QStringLiteral(" \u00B7 ")) };
+        SideLine line { SideLine::Kind::contact, *side.contactName, parts.join(QStringLiteral(" \u00B7 ")),
+            std::nullopt };
         if (side.contactId)
             line.route = QStringLiteral("/contacts/") + url_utils::pathSegment(*side.contactId);
         lines.append(line);
@@ -301,7 +302,7 @@ QList<PipelineRowPanelModel::SideLine> PipelineRowPanelModel::sideLines() const
             parts << QStringLiteral("last touched ") + business::ageLabel(*side.chase->lastTouchAt, now);
         lines.append(
             { SideLine::Kind::chase, side.chase->sequenceName.value_or(QStringLiteral("Being chased")),
-                parts.join(QStringLiteral(" \u00B7 ")) });
+                parts.join(QStringLiteral(" \u00B7 ")), std::nullopt });
     }
     for (const PipelineNoteRef& note : side.recentNotes) {
         lines.append(

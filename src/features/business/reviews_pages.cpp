@@ -291,8 +291,8 @@ void ReviewsPage::reload()
     auto list = new PaginatedListView<Review>(fetch, paint, height, settings);
     list->setSkeletonBuilder([] { return new ElegantRowSkeleton(2); });
     const reviews_view::EmptyText empty = reviews_view::emptyText(query.state);
-    list->setEmptyState(
-        new CenteredOnDesktop(new ElegantEmptyState({ empty.title, empty.body, KitIcon::messageSquare })));
+    list->setEmptyState(new CenteredOnDesktop(
+        new ElegantEmptyState({ empty.title, empty.body, KitIcon::messageSquare, {} })));
     QPointer<ReviewsPage> self(this);
     list->setOnItemsLoaded([self](const QList<Review>& items) {
         if (self)
