@@ -163,7 +163,7 @@ struct ReviewStore {
             if (i % 3 == 2) {
                 r["responseText"] = "Thank you for the kind words — see you soon!";
                 r["vendorUpdatedAt"] = isoIn(-i * 5);
-            } else if (i % 2 == 0) {
+            } else if (i % 5 != 1) {
                 r["draft"] = { { "pendingActionId", "pa-review-" + std::to_string(i) },
                     { "draftReplyText",
                         "Thank you for telling us — we are sorry about the wait and have spoken to the "
