@@ -216,6 +216,35 @@ private slots:
         QVERIFY(asked.contains(QStringLiteral("/tasks")));
     }
 
+    // The business pages need their permission: contacts for the pipeline
+    // and customers, analytics for bookings, invoices and cash position.
+    void businessPagesAreGuarded_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("guard");
+        QTest::newRow("pipeline") << "/pipeline"
+                                  << "/contacts";
+        QTest::newRow("customers") << "/customers"
+                                   << "/contacts";
+        QTest::newRow("bookings") << "/bookings"
+                                  << "/analytics";
+        QTest::newRow("invoices") << "/invoices"
+                                  << "/analytics";
+        QTest::newRow("cash position") << "/cash-position"
+                                       << "/analytics";
+    }
+    void businessPagesAreGuarded()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, guard);
+        registerAll();
+        auto router = routerFor(true, [guard](const QString& guardPath) -> std::optional<QString> {
+            return guardPath == guard ? std::optional<QString>(QStringLiteral("/dashboard")) : std::nullopt;
+        });
+        router->go(location);
+        QCOMPARE(router->currentLocation(), QStringLiteral("/dashboard"));
+    }
+
     void unregisteredPagesAreNotRoutes()
     {
         RouteRegistry::clearForTesting();

@@ -1,6 +1,7 @@
 #include "data/insights/ads_records.h"
 
 #include "base/lenient_json.h"
+#include "data/core/currency_symbols.h"
 
 #include <array>
 #include <cmath>
@@ -345,33 +346,6 @@ AdsForAccount AdsForAccount::fromJson(const Json& object, const QString& platfor
 
 namespace ads_format {
 
-std::optional<QString> currencySymbol(const QString& code)
-{
-    static const std::array<std::pair<const char*, const char*>, 16> symbols { {
-        { "USD", "$" },
-        { "CAD", "C$" },
-        { "AUD", "A$" },
-        { "EUR", "€" },
-        { "GBP", "£" },
-        { "INR", "₹" },
-        { "JPY", "¥" },
-        { "CNY", "¥" },
-        { "KRW", "₩" },
-        { "BRL", "R$" },
-        { "MXN", "$" },
-        { "CHF", "CHF" },
-        { "SGD", "S$" },
-        { "HKD", "HK$" },
-        { "AED", "د.إ" },
-        { "SAR", "﷼" },
-    } };
-    for (const auto& [iso, symbol] : symbols) {
-        if (code == QLatin1String(iso))
-            return QString::fromUtf8(symbol);
-    }
-    return std::nullopt;
-}
-
 QString compactNumber(double amount)
 {
     const double magnitude = std::fabs(amount);
@@ -390,7 +364,7 @@ QString formatMoney(double amount, const std::optional<QString>& currency, bool 
     if (!currency || currency->trimmed().isEmpty())
         return QLatin1Char('$') + number;
     const QString code = currency->trimmed().toUpper();
-    if (const std::optional<QString> symbol = currencySymbol(code))
+    if (const std::optional<QString> symbol = currency::knownSymbol(code))
         return symbol->size() <= 3 ? QString(*symbol + number) : QString(*symbol + QLatin1Char(' ') + number);
     return code + QLatin1Char(' ') + number;
 }

@@ -166,11 +166,10 @@ struct AdsForAccount {
 namespace ads_format {
 // The money text of every ads page: "—" (compact) or "0" for zero, else the
 // currency's symbol and the compact or two-decimal number ("$1.5K",
-// "CHF2.5M", "NZD 12.50"); no currency reads as dollars.
+// "CHF2.5M", "NZD 12.50"); no currency reads as dollars. The symbols are
+// the application's one table (data/core/currency_symbols.h).
 QString formatMoney(
     double amount, const std::optional<QString>& currency = std::nullopt, bool compact = true);
 // "2.5M", "1.5K", "999" (the sign stays with the amount).
 QString compactNumber(double amount);
-// The symbol of an upper-cased ISO code, or nothing when the table lacks it.
-std::optional<QString> currencySymbol(const QString& code);
 } // namespace ads_format

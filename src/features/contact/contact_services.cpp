@@ -21,7 +21,11 @@ QCoro::Task<> ContactServices::submitContact(
         co_await send(std::move(email), std::move(message), std::move(name), std::move(phone));
         co_return;
     }
-    LeadService leads(&DioClient::instance());
+    // The application's one lead client, made when first used.
+    static LeadService leads(&DioClient::instance(), [] {
+        const std::optional<User> user = AuthService::instance().currentUser();
+        return user ? user->name : std::nullopt;
+    });
     co_await leads.submitContact(std::move(email), std::move(message), std::move(name), std::move(phone));
 }
 

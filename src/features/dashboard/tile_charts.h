@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dashboard/widget_preview.h"
+#include "ui/content/mini_chart.h"
 
 #include <QColor>
 #include <QList>
@@ -14,15 +15,10 @@ class QWidget;
 // The small charts of a rich tile, drawn with QPainter from their inputs.
 namespace tile_charts {
 
-struct Range {
-    double min = 0;
-    double max = 0;
-    friend bool operator==(const Range&, const Range&) = default;
-};
-
-// The sparkline's y range: padded by a tenth of the spread, or by the larger
-// of 5 % of the value and 1 for a flat line.
-Range miniChartRange(const QList<double>& values);
+// The sparkline lives in ui/content (mini_chart), shared with other pages.
+using mini_chart::miniChartRange;
+using mini_chart::paintMiniChart;
+using Range = mini_chart::Range;
 
 struct NormalizedSeries {
     QString label;
@@ -77,7 +73,6 @@ const QList<QRgb>& barPalette(bool dark);
 QList<BarColumn> barColumns(const QStringList& labels, const QList<double>& series,
     const QList<HomeWidgetMultiSeries>& multiSeries, const std::optional<QStringList>& valueLabels);
 
-void paintMiniChart(QPainter& painter, const QRectF& rect, const QList<double>& values, const QColor& colour);
 // The trend and bar charts take their lengths and faces from the zoom at `context`.
 void paintTrendChart(QPainter& painter, const QRectF& rect, const QList<HomeWidgetMultiSeries>& series,
     const QStringList& xLabels, const QWidget* context);

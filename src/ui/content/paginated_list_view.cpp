@@ -5,6 +5,7 @@
 #include "ui/kit/friendly_error_view.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QListView>
@@ -26,7 +27,7 @@ public:
     void refresh()
     {
         beginResetModel();
-        _count = _list->itemCount() + (_list->isLoadingMore() ? 1 : 0);
+        _count = _list->itemCount() + (_list->isLoadingMore() || _list->hasMoreFailed() ? 1 : 0);
         endResetModel();
     }
 
@@ -44,6 +45,13 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const QRect band = _list->bandRect(option.rect);
+        if (index.row() >= _list->itemCount() && _list->hasMoreFailed()) {
+            painter->save();
+            painter->setPen(AppTheme::txtSecondary(_list));
+            painter->drawText(band, Qt::AlignCenter, PaginatedListBase::moreFailedText());
+            painter->restore();
+            return;
+        }
         if (index.row() >= _list->itemCount()) {
             const QRect spinner(band.center().x() - 16, band.center().y() - 16, 32, 32);
             LoadingIndicator::paint(*painter, spinner, _list);
@@ -98,6 +106,8 @@ PaginatedListBase::PaginatedListBase(const PaginatedListSettings& settings, QWid
     connect(_list, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.row() < itemCount())
             Q_EMIT rowActivated(index.row());
+        else if (_moreFailed)
+            retryMore();
     });
     for (const QKeySequence& keys : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
         auto shortcut = new QShortcut(keys, this);
@@ -184,6 +194,7 @@ void PaginatedListBase::setLoading()
     _error = nullptr;
     // A next page still on its way belongs to the list being replaced.
     _loadingMore = false;
+    _moreFailed = false;
     showFace();
 }
 
@@ -213,6 +224,26 @@ void PaginatedListBase::setLoadingMore(bool on)
     Q_EMIT stateChanged();
 }
 
+void PaginatedListBase::setMoreFailed()
+{
+    if (!_settings.retryRowAfterFailure) {
+        setLoadingMore(false);
+        return;
+    }
+    _loadingMore = false;
+    _moreFailed = true;
+    rowsChanged();
+    Q_EMIT stateChanged();
+}
+
+void PaginatedListBase::retryMore()
+{
+    if (!_moreFailed)
+        return;
+    _moreFailed = false;
+    startNextPage();
+}
+
 void PaginatedListBase::setNextLoaded(const PaginationMeta& meta)
 {
     _pagination = meta;
@@ -232,9 +263,14 @@ void PaginatedListBase::rowsChanged()
 
 void PaginatedListBase::onScroll(int value)
 {
-    if (_loadingMore || _reachedEnd || _state != PaginationState::loaded)
+    if (_loadingMore || _moreFailed || _reachedEnd || _state != PaginationState::loaded)
         return;
     const int extent = _list->verticalScrollBar()->maximum();
+    if (_settings.loadMoreWithinPixels >= 0) {
+        if (extent - value < ZoomScope::px(this, _settings.loadMoreWithinPixels))
+            startNextPage();
+        return;
+    }
     if (value >= extent * _settings.loadMoreThreshold)
         startNextPage();
 }

@@ -27,6 +27,13 @@ struct PagedRowState {
 struct PaginatedListSettings {
     int pageSize = 25; // limit of the page-1 request
     double loadMoreThreshold = 0.85; // fraction of the scroll extent that asks for the next page
+    // When 0 or more: the next page is asked for once the scroll position
+    // is less than this many logical pixels from the end (in place of the
+    // fraction).
+    int loadMoreWithinPixels = -1;
+    // A failed further page: false, scrolling asks for it again; true, a
+    // last row offers to try it again (retryMore()) and scrolling waits.
+    bool retryRowAfterFailure = false;
     int skeletonCount = 5; // placeholder rows while page 1 loads
     QMargins listInsets { 0, 8, 0, 8 };
 };
@@ -46,6 +53,11 @@ public:
 
     PaginationState state() const { return _state; }
     bool isLoadingMore() const { return _loadingMore; }
+    // A further page failed: the rows stay, and a last row offers to try
+    // that page again (retryMore(), also a click on that row).
+    bool hasMoreFailed() const { return _moreFailed; }
+    void retryMore();
+    static QString moreFailedText() { return QStringLiteral("I couldn't load more. Click to try again."); }
     bool hasReachedEnd() const { return _reachedEnd; }
     std::exception_ptr error() const { return _error; }
     const std::optional<PaginationMeta>& pagination() const { return _pagination; }
@@ -86,6 +98,7 @@ protected:
     void setFailed(std::exception_ptr error);
     void setLoadingMore(bool on);
     void setNextLoaded(const PaginationMeta& meta);
+    void setMoreFailed();
     void rowsChanged();
     quint64 generation() const { return _generation; }
     quint64 bumpGeneration() { return ++_generation; }
@@ -106,6 +119,7 @@ private:
     std::optional<PaginationMeta> _pagination;
     std::exception_ptr _error;
     bool _loadingMore = false;
+    bool _moreFailed = false;
     bool _reachedEnd = false;
     quint64 _generation = 0;
     int _bottomClearance = 0;
@@ -131,9 +145,19 @@ private:
 // fresh list (another query or filter) creates a new list. Answers of a load
 // that a reload superseded, or that arrive after the list is gone, are
 // dropped.
+// One page of a list paged by an opaque cursor: the items and the cursor of
+// the next page (none: the last page).
+template<typename T> struct CursorPage {
+    QList<T> items;
+    std::optional<QString> nextCursor;
+};
+
 template<typename T> class PaginatedListView : public PaginatedListBase {
 public:
     using Fetch = std::function<QCoro::Task<PaginatedResponse<T>>(int page, int limit)>;
+    // A list paged by cursor: the first page is asked for without one, each
+    // next page with the cursor the last page gave.
+    using CursorFetch = std::function<QCoro::Task<CursorPage<T>>(std::optional<QString> cursor, int limit)>;
     using RowPainter = std::function<void(
         QPainter& painter, const QRect& rect, const T& item, int index, const PagedRowState& state)>;
     using RowHeight = std::function<int(const T& item, int index, int width)>;
@@ -142,6 +166,16 @@ public:
         const PaginatedListSettings& settings = {}, QWidget* parent = nullptr)
         : PaginatedListBase(settings, parent)
         , _fetch(std::move(fetch))
+        , _paintRow(std::move(paintRow))
+        , _rowHeight(std::move(rowHeight))
+        , _settings(settings)
+    {
+        reload();
+    }
+    PaginatedListView(CursorFetch fetch, RowPainter paintRow, RowHeight rowHeight,
+        const PaginatedListSettings& settings = {}, QWidget* parent = nullptr)
+        : PaginatedListBase(settings, parent)
+        , _cursorFetch(std::move(fetch))
         , _paintRow(std::move(paintRow))
         , _rowHeight(std::move(rowHeight))
         , _settings(settings)
@@ -182,6 +216,27 @@ protected:
         runDetached(doLoadNext(generation(), int(pagination()->page + 1), int(pagination()->limit)));
     }
 
+    // The fetch of either kind as one page; the cursor kind reports the
+    // cursor through `_cursor` and "more" through hasNext.
+    QCoro::Task<PaginatedResponse<T>> fetchPage(int pageNumber, int limit)
+    {
+        if (!_cursorFetch) {
+            auto task = _fetch(pageNumber, limit);
+            co_return co_await std::move(task);
+        }
+        const std::optional<QString> cursor = pageNumber == 1 ? std::nullopt : _cursor;
+        auto task = _cursorFetch(cursor, limit);
+        CursorPage<T> page = co_await std::move(task);
+        PaginatedResponse<T> response;
+        response.items = std::move(page.items);
+        response.pagination.page = pageNumber;
+        response.pagination.limit = limit;
+        response.pagination.hasNext = page.nextCursor.has_value();
+        response.pagination.hasPrevious = pageNumber > 1;
+        _pendingCursor = page.nextCursor;
+        co_return response;
+    }
+
 private:
     QCoro::Task<> doLoadFirst(quint64 gen, int limit)
     {
@@ -189,7 +244,7 @@ private:
         std::optional<PaginatedResponse<T>> page;
         std::exception_ptr failure;
         try {
-            auto task = _fetch(1, limit);
+            auto task = fetchPage(1, limit);
             page = co_await std::move(task);
         } catch (...) {
             failure = std::current_exception();
@@ -205,6 +260,7 @@ private:
                        .arg(page->pagination.hasNext ? QStringLiteral("true") : QStringLiteral("false"))
                        .arg(page->pagination.total));
         _items = std::move(page->items);
+        _cursor = _pendingCursor;
         setLoaded(page->pagination);
         if (_onItemsLoaded)
             _onItemsLoaded(_items);
@@ -216,7 +272,7 @@ private:
         std::optional<PaginatedResponse<T>> page;
         bool failed = false;
         try {
-            auto task = _fetch(pageNumber, limit);
+            auto task = fetchPage(pageNumber, limit);
             page = co_await std::move(task);
         } catch (...) {
             failed = true;
@@ -224,16 +280,20 @@ private:
         if (!self || gen != generation())
             co_return;
         if (failed) {
-            setLoadingMore(false);
+            setMoreFailed();
             co_return;
         }
         _items.append(page->items);
+        _cursor = _pendingCursor;
         setNextLoaded(page->pagination);
         if (_onItemsLoaded)
             _onItemsLoaded(_items);
     }
 
     Fetch _fetch;
+    CursorFetch _cursorFetch;
+    std::optional<QString> _cursor; // the next page's, in the cursor kind
+    std::optional<QString> _pendingCursor;
     RowPainter _paintRow;
     RowHeight _rowHeight;
     PaginatedListSettings _settings;

@@ -193,6 +193,78 @@ private slots:
         QCOMPARE(server.last()->page, 2);
     }
 
+    // Paged by cursor: the first page without one, each next page with the
+    // cursor the last page gave; a page without a cursor ends the list. The
+    // next page is asked for within the pixel distance of the end, not by
+    // the fraction.
+    void cursorPagingWithAPixelThreshold()
+    {
+        QList<std::optional<QString>> asked;
+        auto fetch = [&asked](std::optional<QString> cursor, int limit) -> QCoro::Task<CursorPage<int>> {
+            asked << cursor;
+            const int from = cursor ? cursor->toInt() : 0;
+            CursorPage<int> page;
+            for (int i = from; i < from + limit; ++i)
+                page.items << i;
+            if (from + limit < 60)
+                page.nextCursor = QString::number(from + limit);
+            co_return page;
+        };
+        PaginatedListSettings settings;
+        settings.pageSize = 20;
+        settings.loadMoreWithinPixels = 200;
+        PaginatedListView<int> list(
+            fetch, [](QPainter&, const QRect&, const int&, int, const PagedRowState&) {},
+            [](const int&, int, int) { return kRowHeight; }, settings);
+        list.resize(400, 300);
+        list.show();
+        QTRY_COMPARE(list.items().size(), 20);
+        QCOMPARE(asked, (QList<std::optional<QString>> { std::nullopt }));
+        QScrollBar* scroll = list.listView()->verticalScrollBar();
+        QTRY_VERIFY(scroll->maximum() > 230);
+        scroll->setValue(scroll->maximum() - 230); // farther than 200 from the end: nothing
+        QTest::qWait(20);
+        QCOMPARE(asked.size(), 1);
+        const int firstExtent = scroll->maximum();
+        scroll->setValue(scroll->maximum() - 150);
+        QTRY_COMPARE(list.items().size(), 40);
+        QCOMPARE(asked.last(), QStringLiteral("20"));
+        QTRY_VERIFY(scroll->maximum() > firstExtent); // the rows are laid out
+        scroll->setValue(scroll->maximum());
+        QTRY_COMPARE(list.items().size(), 60);
+        QCOMPARE(asked.last(), QStringLiteral("40"));
+        QVERIFY(list.hasReachedEnd());
+        scroll->setValue(scroll->maximum());
+        QTest::qWait(20);
+        QCOMPARE(asked.size(), 3);
+    }
+
+    // With the retry row, a failed further page keeps the rows, shows one
+    // more row and waits for it (or retryMore) instead of scrolling.
+    void failedLaterPageOffersARetryRow()
+    {
+        FakeServer server;
+        PaginatedListSettings settings;
+        settings.retryRowAfterFailure = true;
+        auto list = makeList(server, settings);
+        server.last()->respond(25, true, 25);
+        QTRY_VERIFY(bar(*list)->maximum() > 0);
+        bar(*list)->setValue(bar(*list)->maximum());
+        server.last()->fail(QStringLiteral("boom"));
+        QTRY_VERIFY(list->hasMoreFailed());
+        QCOMPARE(list->items().size(), 25);
+        QCOMPARE(list->listView()->model()->rowCount(), 26);
+        bar(*list)->setValue(0);
+        bar(*list)->setValue(bar(*list)->maximum());
+        QCOMPARE(server.requests.size(), 2); // scrolling does not ask again
+        list->retryMore();
+        QCOMPARE(server.requests.size(), 3);
+        QCOMPARE(server.last()->page, 2);
+        server.last()->respond(25, false, 25, 25);
+        QTRY_COMPARE(list->items().size(), 50);
+        QVERIFY(!list->hasMoreFailed());
+    }
+
     void firstPageFailureShowsErrorAndRetryRunsOnce()
     {
         FakeServer server;

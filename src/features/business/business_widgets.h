@@ -1,0 +1,97 @@
+#pragma once
+
+#include "features/business/business_page_wording.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_empty_state.h"
+#include "ui/kit/kit_style.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class CenteredListView;
+class KitLabel;
+class QStackedLayout;
+
+// The pieces every business page is built from.
+namespace business_ui {
+
+// A plain line of outside text (never read as rich text).
+// Puts `child` as the whole of `page`.
+QWidget* fill(QWidget* page, QWidget* child);
+KitLabel* label(const QString& text, const TextSpec& spec, const KitInk& colour, int maxLines = 0);
+KitInk toneInk(ElegantTone tone);
+// Widgets side by side (stretch: equal widths), 8 pixels apart.
+QWidget* row(const QList<QWidget*>& widgets, bool equalWidths = false);
+// A vertical stack, `gap` pixels apart.
+QWidget* column(const QList<QWidget*>& widgets, int gap = 6);
+
+} // namespace business_ui
+
+// A headline figure on a card: the value in bold (in its tone's colour, the
+// primary colour without a tone, the tertiary colour when dim) above the
+// label in small tertiary text of at most two lines, and the optional delta.
+class BusinessStatTile : public ElegantCard {
+    Q_OBJECT
+public:
+    explicit BusinessStatTile(const BusinessTile& tile, QWidget* parent = nullptr);
+    KitLabel* valueLabel() const { return _value; }
+
+private:
+    KitLabel* _value;
+};
+
+// The tiles in one row of equal widths.
+QWidget* businessTilesRow(const QList<BusinessTile>& tiles);
+
+// A notice: a card with an accent border, a tone chip and a headline, an
+// explanation and a text button (activated()).
+class BusinessNoticeCard : public ElegantCard {
+    Q_OBJECT
+public:
+    struct Content {
+        QColor accent;
+        QString chip;
+        ElegantTone chipTone = ElegantTone::info;
+        QString headline;
+        QString explanation;
+        QString button; // empty: none
+    };
+    explicit BusinessNoticeCard(const Content& content, QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void activated();
+};
+
+// The body of a business page: the skeleton, the error card with "Try
+// again", an empty state or the content list (built lazily, centred at most
+// 1,280 wide). F5 and the page's refresh action ask for a reload.
+class BusinessPageFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit BusinessPageFrame(QWidget* parent = nullptr);
+
+    void showSkeleton(int rows);
+    void showError(const QString& title, const QString& message);
+    // The empty state, with a primary button when `action` is not empty.
+    void showEmpty(const ElegantEmptyState::Content& content, const QString& action = {});
+    // A widget of its own in place of the empty state (centred like it).
+    void showCentred(QWidget* widget);
+    void showContent(const QList<std::function<QWidget*()>>& items);
+
+    BusinessBody face() const { return _face; }
+    CenteredListView* list() const { return _list; }
+    QWidget* current() const { return _current; }
+
+Q_SIGNALS:
+    void reloadRequested();
+    void emptyActionRequested();
+
+private:
+    void place(QWidget* widget, BusinessBody face);
+
+    QStackedLayout* _stack;
+    CenteredListView* _list;
+    QWidget* _current = nullptr;
+    BusinessBody _face = BusinessBody::skeleton;
+};
