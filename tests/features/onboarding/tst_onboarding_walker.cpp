@@ -1,0 +1,510 @@
+#include "base/async.h"
+#include "features/onboarding/category_review_panel.h"
+#include "features/onboarding/choice_cards.h"
+#include "features/onboarding/keyed_slot.h"
+#include "features/onboarding/substep_registry.h"
+#include "features/onboarding/walker_decisions.h"
+#include "features/onboarding/walker_page.h"
+#include "features/onboarding/walker_view_model.h"
+#include "test_environment.h"
+#include "ui/content/question_card.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
+#include "ui/onboarding/onboarding_progress_strip.h"
+#include "walker_fixture.h"
+
+#include <QApplication>
+#include <QCoro/QCoroTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+WalkerCurrentSubstep substep(const Json& json)
+{
+    return WalkerCurrentSubstep::fromJson(json);
+}
+
+Json meta(const char* beat)
+{
+    return Json { { "moduleId", beat }, { "substepId", beat }, { "kind", "meta" } };
+}
+
+// Replies that wait a little, so that a test can act while a call runs.
+struct SlowReply {
+    static QCoro::Task<> pause()
+    {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(20);
+        co_await timer;
+    }
+};
+
+// Hands requests to the fake after a short pause.
+struct Delayed : OnboardingTransport {
+    std::shared_ptr<FakeOnboardingTransport> inner;
+    QCoro::Task<OnboardingAnswer> send(OnboardingRequest request) override
+    {
+        auto target = inner;
+        co_await SlowReply::pause();
+        co_return co_await target->send(std::move(request));
+    }
+};
+
+} // namespace
+
+class TestOnboardingWalker : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readDecisions_data()
+    {
+        QTest::addColumn<QByteArray>("state");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("route");
+        const auto dump = [](const Json& json) { return json::dump(json); };
+        QTest::newRow("nothing left")
+            << dump(Json::object()) << int(walker::NextStep::complete) << u"/onboarding/complete"_qs;
+        QTest::newRow("persona not set wins over a module")
+            << dump(stateWith(moduleSubstep("text"), false)) << int(walker::NextStep::personaPick)
+            << u"/onboarding/persona-pick"_qs;
+        QTest::newRow("research piece") << dump(
+            stateWith(Json { { "moduleId", "research" }, { "substepId", "press" }, { "kind", "research" } }))
+                                        << int(walker::NextStep::handOver) << u"/onboarding/research"_qs;
+        QTest::newRow("goal beat") << dump(stateWith(meta("goal-proposal")))
+                                   << int(walker::NextStep::handOver) << u"/onboarding/goals"_qs;
+        QTest::newRow("intro beat") << dump(stateWith(meta("intro"))) << int(walker::NextStep::handOver)
+                                    << u"/onboarding/persona-pick"_qs;
+        QTest::newRow("unknown beat stays")
+            << dump(stateWith(meta("brand-new"))) << int(walker::NextStep::show) << QString();
+        QTest::newRow("module card stays")
+            << dump(stateWith(moduleSubstep("text"))) << int(walker::NextStep::show) << QString();
+    }
+
+    void readDecisions()
+    {
+        QFETCH(QByteArray, state);
+        QFETCH(int, step);
+        QFETCH(QString, route);
+        const walker::ReadDecision decision
+            = walker::afterRead(WalkerState::fromJson(json::parseOrThrow(state)));
+        QCOMPARE(int(decision.step), step);
+        QCOMPARE(decision.route.value_or(QString()), route);
+    }
+
+    void renderDecisions_data()
+    {
+        QTest::addColumn<QByteArray>("substep");
+        QTest::addColumn<bool>("reviews");
+        QTest::addColumn<int>("rendering");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("debugLine");
+        const auto dump = [](const Json& json) { return json::dump(json); };
+        QTest::newRow("reviews first")
+            << dump(moduleSubstep("text")) << true << int(walker::Rendering::categoryReview)
+            << u"category-review-panel"_qs << QString();
+        QTest::newRow("research") << dump(
+            Json { { "moduleId", "research" }, { "substepId", "press" }, { "kind", "research" } })
+                                  << false << int(walker::Rendering::research)
+                                  << u"research-research-press"_qs << QString();
+        QTest::newRow("intro") << dump(meta("intro")) << false << int(walker::Rendering::introExplainer)
+                               << u"intro-explainer"_qs << QString();
+        QTest::newRow("routed beat") << dump(meta("watch-plan")) << false << int(walker::Rendering::skeleton)
+                                     << u"hand-over"_qs << QString();
+        QTest::newRow("unrouted beat")
+            << dump(Json { { "moduleId", "quiz" }, { "substepId", "one" }, { "kind", "meta" } }) << false
+            << int(walker::Rendering::unknownBanner) << u"unknown-quiz/one"_qs
+            << u"[OnboardingWalker] Unrouted meta substep \"quiz/one\". The server is serving a beat this "
+               u"build has "
+               "no page for. Add it to _routeForOffloadSubstep + app_router."_qs;
+        QTest::newRow("unknown answer type")
+            << dump(moduleSubstep("Single-Select")) << false << int(walker::Rendering::unknownBanner)
+            << u"unknown-brand/tone"_qs
+            << u"[OnboardingWalker] Unknown answerType \"Single-Select\" (module=brand, substep=tone). Add "
+               u"it to "
+               "SubstepAnswerType + SubstepRendererRegistry."_qs;
+        QTest::newRow("text card") << dump(moduleSubstep("text")) << false
+                                   << int(walker::Rendering::moduleCard) << u"text-edit-tone"_qs << QString();
+        QTest::newRow("inner answer type")
+            << dump(moduleSubstep("text", Json { { "config", { { "answerType", "single-select" } } } }))
+            << false << int(walker::Rendering::moduleCard) << u"card-single-select-brand/tone"_qs
+            << QString();
+    }
+
+    void renderDecisions()
+    {
+        QFETCH(QByteArray, substep);
+        QFETCH(bool, reviews);
+        QFETCH(int, rendering);
+        QFETCH(QString, key);
+        QFETCH(QString, debugLine);
+        const walker::RenderDecision decision
+            = walker::renderFor(::substep(json::parseOrThrow(substep)), reviews);
+        QCOMPARE(int(decision.rendering), rendering);
+        QCOMPARE(decision.key, key);
+        QCOMPARE(decision.debugLine, debugLine);
+    }
+
+    void moduleConfigurationResolves()
+    {
+        const Json inner { { "answerType", "single-select" }, { "options", Json::array({ "a" }) } };
+        walker::ResolvedModule resolved
+            = walker::resolveModule(substep(moduleSubstep("text", Json { { "config", inner }, { "x", 1 } })));
+        QCOMPARE(resolved.answerType, u"single-select"_qs);
+        QVERIFY(resolved.config == inner);
+        // An empty inner type keeps the outer one but the inner configuration.
+        const Json emptyType { { "answerType", "" }, { "question", "q" } };
+        resolved
+            = walker::resolveModule(substep(moduleSubstep("multi-select", Json { { "config", emptyType } })));
+        QCOMPARE(resolved.answerType, u"multi-select"_qs);
+        QVERIFY(resolved.config == emptyType);
+        // An inner value that is no object is ignored.
+        resolved = walker::resolveModule(substep(moduleSubstep("text", Json { { "config", "x" } })));
+        QVERIFY(resolved.config == (Json { { "config", "x" } }));
+    }
+
+    void pendingReviewsFromTheCommitReply()
+    {
+        const Json reply = Json::parse(R"({"categoryInferences": [
+            {"goalId": "g1", "goalName": "  ", "category": "growth", "needsConfirmation": true, "confidence": 0.42},
+            {"goalId": "g2", "category": "INTEL", "needsConfirmation": false},
+            {"goalId": "g3", "category": "INTEL", "needsConfirmation": "true"},
+            {"category": "INTEL", "needsConfirmation": true},
+            {"goalId": "g4", "category": 7, "needsConfirmation": true},
+            "noise",
+            {"goalId": "g5", "goalName": "Reach", "category": "odd", "needsConfirmation": true, "reasoning": "why"}
+        ]})");
+        const QList<PendingCategoryReview> reviews = walker::pendingCategoryReviews(reply);
+        QCOMPARE(reviews.size(), 2);
+        QCOMPARE(reviews[0].goalId, u"g1"_qs);
+        QCOMPARE(reviews[0].goalName, u"this Goal"_qs);
+        QCOMPARE(reviews[0].category, u"GROWTH"_qs);
+        QCOMPARE(category_review::rationale(reviews[0]),
+            u"Confidence on my pick was 42%. Pick the category that matches what this Goal is really about."_qs);
+        QCOMPARE(category_review::defaultIndex(reviews[1]), 0);
+        QCOMPARE(category_review::label(u"ODD"_qs), u"ODD"_qs);
+        QCOMPARE(category_review::question(reviews[1]), u"Got the category right for \"Reach\"?"_qs);
+        QVERIFY(walker::pendingCategoryReviews(Json::array()).isEmpty());
+        QVERIFY(walker::pendingCategoryReviews(Json { { "categoryInferences", "x" } }).isEmpty());
+    }
+
+    void answerTypesFromTheWire()
+    {
+        for (SubstepAnswerType type : substep_answer_type::all) {
+            QCOMPARE(substep_answer_type::fromWire(substep_answer_type::wireName(type)), type);
+            QVERIFY(SubstepRendererRegistry::instance().hasBuilder(type) || type > SubstepAnswerType::text);
+        }
+        for (const char* wrong : { "SINGLE-SELECT", "single_select", "" }) {
+            try {
+                substep_answer_type::fromWire(QString::fromLatin1(wrong));
+                QFAIL("accepted");
+            } catch (const std::invalid_argument& error) {
+                QCOMPARE(QString::fromStdString(error.what()),
+                    u"Unknown answerType \""_qs + QString::fromLatin1(wrong)
+                        + u"\" — extend `SubstepAnswerType` and update `SubstepRendererRegistry`."_qs);
+            }
+        }
+    }
+
+    void registryTakesLateBuildersAndFailsVisiblyWithout()
+    {
+        SubstepRendererRegistry registry;
+        const SubstepDescriptor descriptor { u"m"_qs, u"s"_qs, SubstepAnswerType::oauth, Json::object() };
+        QCOMPARE(SubstepRendererRegistry::missingRendererMessage(descriptor),
+            u"No renderer registered for answerType=oauth (substep=s)."_qs);
+        QStringList reported;
+        setAsyncErrorHook(
+            [&reported](const QString& error, const QString&, std::exception_ptr) { reported << error; });
+        QWidget host;
+        std::unique_ptr<QWidget> placeholder(registry.build(&host, descriptor, {}));
+        host.show();
+        placeholder->show();
+        QCOMPARE(reported, QStringList { SubstepRendererRegistry::missingRendererMessage(descriptor) });
+        setAsyncErrorHook({});
+        registry.registerBuilder(SubstepAnswerType::oauth,
+            [](QWidget* parent, const SubstepDescriptor&, SubstepCommit) -> QWidget* {
+                auto* card = new QWidget(parent);
+                card->setObjectName(u"late"_qs);
+                return card;
+            });
+        std::unique_ptr<QWidget> card(registry.build(&host, descriptor, {}));
+        QCOMPARE(card->objectName(), u"late"_qs);
+    }
+
+    void choiceCardsCommitTheirBodies()
+    {
+        QList<Json> commits;
+        const SubstepCommit record
+            = [&commits](const SubstepResult& result) { commits << result.editedOutputs; };
+        const Json options { { "options", Json::array({ "Warm", "Crisp", 3 }) }, { "question", "Tone?" } };
+
+        Json single = options;
+        single["default"] = "Bold"; // not an option: nothing preselected
+        SingleSelectCard none(
+            SubstepDescriptor { u"m"_qs, u"s"_qs, SubstepAnswerType::singleSelect, single }, record);
+        QVERIFY(!none.question()->selected());
+        single["default"] = "Crisp";
+        SingleSelectCard card(
+            SubstepDescriptor { u"m"_qs, u"s"_qs, SubstepAnswerType::singleSelect, single }, record);
+        QCOMPARE(card.question()->selected().value_or(QString()), u"Crisp"_qs);
+        card.submit(QuestionResponse {});
+        QCOMPARE(commits.size(), 0);
+        card.submit(QuestionResponse { { u"Crisp"_qs }, std::nullopt, std::nullopt });
+        QCOMPARE(json::dump(commits.takeFirst()), QByteArray(R"({"picked":"Crisp"})"));
+
+        MultiSelectCard multi(SubstepDescriptor { u"m"_qs, u"s"_qs, SubstepAnswerType::multiSelect,
+                                  Json { { "options", Json::array({ "A", "B" }) }, { "minSelections", 2 } } },
+            record);
+        multi.submit(QuestionResponse { { u"B"_qs }, std::nullopt, std::nullopt });
+        QCOMPARE(json::dump(commits.takeFirst()), QByteArray(R"({"picked":["B"]})"));
+        QVERIFY(!multi.question()->canSubmit()); // the limit was passed on
+
+        TextEditCard text(SubstepDescriptor { u"m"_qs, u"s"_qs, SubstepAnswerType::text,
+                              Json { { "maxLines", 4.9 }, { "draft", "hello" } } },
+            record);
+        QCOMPARE(text.objectName(), u"text-edit-s"_qs);
+        QCOMPARE(text.question()->field()->text(), u"hello"_qs);
+        text.submit(QuestionResponse { {}, u"  \n "_qs, std::nullopt });
+        QCOMPARE(commits.size(), 0);
+        text.submit(QuestionResponse { {}, u"  yes \n"_qs, std::nullopt });
+        QCOMPARE(json::dump(commits.takeFirst()), QByteArray(R"({"text":"yes"})"));
+        QCOMPARE(
+            choice_cards::optionalLimit(Json { { "maxLines", 4.9 } }, "maxLines"), std::optional<int>(4));
+    }
+
+    void keyedSlotKeepsItsChildWhileTheKeyStays()
+    {
+        KeyedSlot slot;
+        int made = 0;
+        auto make = [&made](QWidget* parent) {
+            ++made;
+            return new QWidget(parent);
+        };
+        QWidget* first = slot.show(u"a"_qs, make);
+        QCOMPARE(slot.show(u"a"_qs, make), first);
+        QVERIFY(slot.show(u"b"_qs, make) != first);
+        QCOMPARE(made, 2);
+    }
+
+    void walkerShowsTheCardAndCommitsThenReadsAgain()
+    {
+        OnboardingFixture fixture;
+        const Json first = stateWith(moduleSubstep("single-select",
+            Json { { "config",
+                { { "answerType", "single-select" }, { "options", Json::array({ "x", "y" }) } } } }));
+        fixture.transport->onSequence("GET", u"/onboarding/state"_qs,
+            { FakeOnboardingTransport::json(200, first),
+                FakeOnboardingTransport::json(200, Json::object()) });
+        fixture.transport->on("POST", u"/onboarding/substep/brand/tone/commit"_qs,
+            FakeOnboardingTransport::json(200, Json { { "ok", true } }));
+        fixture.transport->on("POST", u"/onboarding/complete"_qs,
+            FakeOnboardingTransport::json(200, Json { { "subjectsCount", 3 } }));
+        WalkerViewModel model(fixture.context(), fixture.services());
+        model.start();
+        QTRY_COMPARE(int(model.view()), int(WalkerView::substep));
+        QCOMPARE(model.rendering()->descriptor->answerType, SubstepAnswerType::singleSelect);
+        SubstepResult result;
+        result.editedOutputs = Json { { "picked", "y" } };
+        model.commit(result);
+        QTRY_COMPARE(fixture.navigations, QStringList { u"/onboarding/complete"_qs });
+        const OnboardingRequest* commit
+            = fixture.transport->last("POST", u"/onboarding/substep/brand/tone/commit"_qs);
+        QVERIFY(commit);
+        QCOMPARE(json::dump(commit->body), QByteArray(R"({"editedOutputs":{"picked":"y"}})"));
+        QCOMPARE(fixture.extras.first().get<WalkerCompletion>()->subjectsCount, 3);
+    }
+
+    void failedCompletionStaysWithRetry()
+    {
+        OnboardingFixture fixture;
+        fixture.transport->on(
+            "GET", u"/onboarding/state"_qs, FakeOnboardingTransport::json(200, Json::object()));
+        fixture.transport->onSequence("POST", u"/onboarding/complete"_qs,
+            { FakeOnboardingTransport::json(500, Json::object()),
+                FakeOnboardingTransport::json(200, Json::object()) });
+        WalkerViewModel model(fixture.context(), fixture.services());
+        model.start();
+        QTRY_COMPARE(int(model.view()), int(WalkerView::error));
+        QCOMPARE(*model.state().error, WalkerViewModel::completionFailedText);
+        QVERIFY(fixture.navigations.isEmpty());
+        model.retry();
+        QTRY_COMPARE(fixture.navigations, QStringList { u"/onboarding/complete"_qs });
+    }
+
+    void failedCommitShowsTheErrorAndRetryReadsWithoutResending()
+    {
+        OnboardingFixture fixture;
+        fixture.transport->on("GET", u"/onboarding/state"_qs,
+            FakeOnboardingTransport::json(200, stateWith(moduleSubstep("text"))));
+        fixture.transport->on("POST", u"/onboarding/substep/brand/tone/commit"_qs,
+            FakeOnboardingTransport::json(500, Json::object()));
+        OnboardingWalkerPage page(fixture.services());
+        QTRY_COMPARE(page.currentView(), page.substepView());
+        auto* card = qobject_cast<TextEditCard*>(page.slot()->child());
+        QVERIFY(card);
+        card->question()->field()->setText(u"My own words"_qs);
+        card->submit(QuestionResponse { {}, u"My own words"_qs, std::nullopt });
+        QTRY_COMPARE(page.currentView(), page.errorView());
+        QCOMPARE(page.errorText()->text(), u"Could not save your changes. Tap Retry to try again."_qs);
+        const int commits
+            = int(std::count_if(fixture.transport->requests.cbegin(), fixture.transport->requests.cend(),
+                [](const OnboardingRequest& r) { return r.method == "POST"; }));
+        page.viewModel()->retry();
+        QTRY_COMPARE(page.currentView(), page.substepView());
+        QCOMPARE(std::count_if(fixture.transport->requests.cbegin(), fixture.transport->requests.cend(),
+                     [](const OnboardingRequest& r) { return r.method == "POST"; }),
+            commits);
+        // The leader's text is still there.
+        QCOMPARE(page.slot()->child(), card);
+        QCOMPARE(card->question()->field()->text(), u"My own words"_qs);
+        QCOMPARE(page.progressStrip()->stepLabel()->text(), u"Step 3 of 10"_qs);
+    }
+
+    void reviewsHoldTheReadUntilResolved()
+    {
+        OnboardingFixture fixture;
+        fixture.transport->on("GET", u"/onboarding/state"_qs,
+            FakeOnboardingTransport::json(200, stateWith(moduleSubstep("text"))));
+        fixture.transport->on("POST", u"/onboarding/substep/brand/tone/commit"_qs,
+            FakeOnboardingTransport::json(200,
+                Json::parse(
+                    R"({"categoryInferences":[{"goalId":"g","category":"INTEL","needsConfirmation":true},
+                    {"goalId":"h","category":"INTEL","needsConfirmation":false}]})")));
+        WalkerViewModel model(fixture.context(), fixture.services());
+        model.start();
+        QTRY_COMPARE(int(model.view()), int(WalkerView::substep));
+        const int reads = int(fixture.transport->requests.size());
+        SubstepResult result;
+        result.editedOutputs = Json { { "text", "x" } };
+        model.commit(result);
+        QTRY_COMPARE(model.state().reviews.size(), 1);
+        QCOMPARE(int(model.rendering()->rendering), int(walker::Rendering::categoryReview));
+        QCOMPARE(int(fixture.transport->requests.size()), reads + 1); // the commit only
+        model.reviewsResolved();
+        QTRY_VERIFY(model.state().reviews.isEmpty() && int(fixture.transport->requests.size()) == reads + 2);
+    }
+
+    void unknownSubstepSkipsAndBackSteps()
+    {
+        OnboardingFixture fixture;
+        const Json unknown { { "moduleId", "quiz" }, { "substepId", "one" }, { "kind", "meta" } };
+        Json state = stateWith(unknown);
+        state["beatOrder"] = Json::array({ "intro", "connect", "quiz" });
+        fixture.transport->on("GET", u"/onboarding/state"_qs, FakeOnboardingTransport::json(200, state));
+        fixture.transport->on("POST", u"/onboarding/substep/quiz/one/commit"_qs,
+            FakeOnboardingTransport::json(200, Json::object()));
+        auto delayed = std::make_shared<Delayed>();
+        delayed->inner = fixture.transport;
+        OnboardingServices services = fixture.services();
+        services.walkerApi = [delayed] {
+            return OnboardingWalkerApi(std::static_pointer_cast<OnboardingTransport>(delayed));
+        };
+        WalkerViewModel model(fixture.context(), services);
+        model.start();
+        QTRY_COMPARE(int(model.view()), int(WalkerView::substep));
+        QCOMPARE(fixture.debugLines.size(), 1);
+        model.back();
+        QCOMPARE(fixture.navigations, QStringList { u"/onboarding/connect"_qs });
+        model.skipUnknown();
+        model.back(); // busy: ignored
+        QCOMPARE(fixture.navigations.size(), 1);
+        QTRY_VERIFY(fixture.transport->last("POST", u"/onboarding/substep/quiz/one/commit"_qs));
+        QCOMPARE(json::dump(fixture.transport->last("POST", u"/onboarding/substep/quiz/one/commit"_qs)->body),
+            QByteArray(R"({"editedOutputs":{"skipped":true}})"));
+    }
+
+    void backOnTheFirstBeatHidesBackUntilTheNextRead()
+    {
+        OnboardingFixture fixture;
+        Json state = stateWith(moduleSubstep("text"));
+        state["beatOrder"] = Json::array({ "brand" });
+        fixture.transport->on("GET", u"/onboarding/state"_qs, FakeOnboardingTransport::json(200, state));
+        WalkerViewModel model(fixture.context(), fixture.services());
+        model.start();
+        QTRY_COMPARE(int(model.view()), int(WalkerView::substep));
+        model.back();
+        QVERIFY(!model.state().backAvailable);
+        QVERIFY(fixture.navigations.isEmpty());
+        model.retry();
+        QTRY_VERIFY(model.state().backAvailable);
+    }
+
+    void handOverAndPersonaPick_data()
+    {
+        QTest::addColumn<QByteArray>("state");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("persona") << json::dump(stateWith(meta("watch-plan"), false))
+                                 << u"/onboarding/persona-pick"_qs;
+        QTest::newRow("beat") << json::dump(stateWith(meta("watch-plan"))) << u"/onboarding/watch-plan"_qs;
+    }
+
+    void handOverAndPersonaPick()
+    {
+        QFETCH(QByteArray, state);
+        QFETCH(QString, route);
+        OnboardingFixture fixture;
+        fixture.transport->on("GET", u"/onboarding/state"_qs, FakeOnboardingTransport::text(200, state));
+        WalkerViewModel model(fixture.context(), fixture.services());
+        model.start();
+        QTRY_COMPARE(fixture.navigations, QStringList { route });
+    }
+
+    void pageDeletedMidReadChangesNothing()
+    {
+        OnboardingFixture fixture;
+        auto delayed = std::make_shared<Delayed>();
+        delayed->inner = fixture.transport;
+        fixture.transport->on(
+            "GET", u"/onboarding/state"_qs, FakeOnboardingTransport::json(200, Json::object()));
+        OnboardingServices services = fixture.services();
+        services.walkerApi = [delayed] {
+            return OnboardingWalkerApi(std::static_pointer_cast<OnboardingTransport>(delayed));
+        };
+        auto* page = new OnboardingWalkerPage(services);
+        delete page;
+        QTest::qWait(60);
+        QVERIFY(fixture.navigations.isEmpty());
+        // The read went out; nothing followed it (no completion call).
+        QVERIFY(fixture.transport->last("GET", u"/onboarding/state"_qs));
+        QVERIFY(!fixture.transport->last("POST", u"/onboarding/complete"_qs));
+    }
+
+    void categoryPanelSavesOnlyChangesAndMovesOn()
+    {
+        QList<QPair<QString, QString>> saved;
+        bool failNext = false;
+        CategoryReviewModel::UpdateGoal update
+            = [&saved, &failNext](QString id, QString category) -> QCoro::Task<> {
+            if (failNext) {
+                failNext = false;
+                throw std::runtime_error("offline");
+            }
+            saved << qMakePair(id, category);
+            co_return;
+        };
+        int done = 0;
+        const QList<PendingCategoryReview> reviews {
+            *PendingCategoryReview::fromJson(Json { { "goalId", "a" }, { "category", "growth" } }),
+            *PendingCategoryReview::fromJson(Json { { "goalId", "b" }, { "category", "odd" } }),
+        };
+        CategoryReviewModel model(reviews, update, [&done] { ++done; });
+        QCOMPARE(model.progressLabel().value_or(QString()), u"Review 1 of 2"_qs);
+        model.choose(0); // same category: nothing sent
+        QTRY_COMPARE(model.state().index, 1);
+        QVERIFY(saved.isEmpty());
+        failNext = true;
+        model.choose(0);
+        QTRY_VERIFY(model.state().error.has_value());
+        QCOMPARE(model.state().index, 1);
+        model.choose(0);
+        QTRY_COMPARE(done, 1);
+        QCOMPARE(saved, (QList<QPair<QString, QString>> { { u"b"_qs, u"GROWTH"_qs } }));
+        QVERIFY(!model.state().error);
+        CategoryReviewModel single({ reviews.first() }, update, [] {});
+        QVERIFY(!single.progressLabel());
+    }
+};
+
+VESK_TEST_MAIN(TestOnboardingWalker)
+#include "tst_onboarding_walker.moc"
