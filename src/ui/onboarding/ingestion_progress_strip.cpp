@@ -7,6 +7,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/provider_icons.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QEvent>
@@ -263,9 +264,9 @@ bool IngestionProgressStrip::eventFilter(QObject* watched, QEvent* event)
             const qreal at = _shimmer->currentValue().toDouble();
             const qreal width = box.width();
             QLinearGradient band(box.left() + (at - 0.3) * width, 0, box.left() + (at + 0.3) * width, 0);
-            band.setColorAt(0, QColor(255, 255, 255, 0));
-            band.setColorAt(0.5, QColor(255, 255, 255, 102));
-            band.setColorAt(1, QColor(255, 255, 255, 0));
+            band.setColorAt(0, AppTheme::veil(0));
+            band.setColorAt(0.5, AppTheme::veil(102));
+            band.setColorAt(1, AppTheme::veil(0));
             painter.setPen(Qt::NoPen);
             painter.setBrush(band);
             painter.drawRoundedRect(box, radius, radius);
