@@ -1,10 +1,12 @@
 #include "test_environment.h"
+#include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/onboarding/ingestion_progress_strip.h"
 #include "ui/onboarding/onboarding_card_frame.h"
 #include "ui/onboarding/onboarding_flavor_strip.h"
+#include "ui/onboarding/onboarding_input_field.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
 #include "ui/onboarding/onboarding_skeleton.h"
 #include "ui/onboarding/onboarding_timers.h"
@@ -277,6 +279,32 @@ private Q_SLOTS:
         QCOMPARE(strip.currentLine(), u"3"_qs);
         strip.setPersona(FlavorPersona { u"b"_qs, { u"x"_qs, u"y"_qs } });
         QCOMPARE(strip.currentLine(), u"x"_qs);
+    }
+
+    void inputFieldSubmitRule()
+    {
+        QStringList answers;
+        OnboardingInputField::Options options;
+        options.label = u"Your story"_qs;
+        options.initialText = u"   "_qs;
+        options.maxLines = 3;
+        OnboardingInputField field(options, [&answers](const QString& answer) { answers << answer; });
+        QVERIFY(!field.submitEnabled());
+        field.field()->setText(u"  line one\nline two  "_qs);
+        QVERIFY(field.submitEnabled());
+        const int redraws = field.redraws();
+        field.field()->setText(u"  line one\nline two, more  "_qs);
+        QCOMPARE(field.redraws(), redraws); // the flag did not change
+        field.setLoading(true);
+        QVERIFY(!field.submitEnabled());
+        field.submit();
+        QVERIFY(answers.isEmpty());
+        field.setLoading(false);
+        field.submit();
+        QCOMPARE(answers, QStringList { u"line one\nline two, more"_qs });
+        QCOMPARE(field.field()->text(), u"  line one\nline two, more  "_qs); // not cleared
+        field.setCanSubmit(false);
+        QVERIFY(!field.submitEnabled());
     }
 
     void pamperingHooksFilterAndCap()
