@@ -39,7 +39,10 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppTheme::bdrLight(this), 1));
+        if (_radius > 0)
+            painter.setPen(QPen(AppTheme::bdrLight(this), 1));
+        else
+            painter.setPen(Qt::NoPen);
         painter.setBrush(fill.value_or(AppTheme::bgCard(this)));
         const qreal radius = ZoomScope::px(this, _radius);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
@@ -94,7 +97,8 @@ OnboardingCompletePage::OnboardingCompletePage(
 
     auto* summary = new CardSurface(content);
     auto* rows = new QVBoxLayout(summary);
-    rows->setContentsMargins(0, 0, 0, 0);
+    // The rows stay inside the card's rounded corners.
+    Zoom::setMargins(summary, rows, 1, 12, 1, 12);
     rows->setSpacing(0);
     const QList<completion_wording::SummaryRow> summaryRows = completion_wording::summaryRows(completion);
     for (int i = 0; i < summaryRows.size(); ++i) {

@@ -59,7 +59,7 @@ OnboardingProgressStrip::OnboardingProgressStrip(Options options, QWidget* paren
 {
     setObjectName(QStringLiteral("onboarding-progress-strip"));
     auto* column = new QVBoxLayout(this);
-    Zoom::setMargins(this, column, 0, 0, 0, 0);
+    Zoom::setMargins(this, column, 24, 12, 24, 8);
     Zoom::setSpacing(this, column, 6);
     _greeting = new KitLabel(QString(), KitText::subtitle, ink(&AppTheme::txtPrimary), this);
     _greeting->setAlignment(Qt::AlignHCenter);
@@ -151,7 +151,10 @@ void OnboardingProgressStrip::render()
     _step->setVisible(show);
     _bar->setVisible(show);
     _step->setText(progress_strip::stepText(resolvedCompleted(), resolvedTotal()));
-    setMaximumHeight(show ? QWIDGETSIZE_MAX : 0);
+    // Nothing to show takes no space; a strip not yet placed in its frame is
+    // only ever hidden here (showing it would open a window of its own).
+    if (!show || parentWidget())
+        setVisible(show);
     const qreal target = targetFraction();
     if (!qFuzzyCompare(1.0 + _fill->endValue().toDouble(), 1.0 + target)) {
         const qreal from = _fill->currentValue().toDouble();

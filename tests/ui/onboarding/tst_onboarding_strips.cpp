@@ -196,7 +196,7 @@ private Q_SLOTS:
         options.progress = WalkerProgress { 0, 0 };
         OnboardingProgressStrip empty(options);
         QVERIFY(!empty.shown());
-        QCOMPARE(empty.maximumHeight(), 0);
+        QVERIFY(empty.isHidden());
     }
 
     void skeletonChipsAndWindowBar()
