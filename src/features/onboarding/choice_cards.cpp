@@ -31,20 +31,12 @@ std::optional<int> optionalLimit(const Json& config, const char* key)
 
 } // namespace choice_cards
 
-namespace {
+namespace choice_cards {
 
-QString configText(const Json& config, const char* key, const QString& fallback = {})
+QString configText(const Json& config, const char* key, const QString& fallback)
 {
     const Json* value = json::find(config, key);
     return value && value->is_string() ? json::toQString(value->get<std::string>()) : fallback;
-}
-
-QList<QuestionCardOption> questionOptions(const Json& config)
-{
-    QList<QuestionCardOption> options;
-    for (const QString& option : choice_cards::textOptions(config))
-        options << QuestionCardOption { option, option };
-    return options;
 }
 
 QVBoxLayout* bareColumn(QWidget* owner)
@@ -52,6 +44,21 @@ QVBoxLayout* bareColumn(QWidget* owner)
     auto* column = new QVBoxLayout(owner);
     column->setContentsMargins(0, 0, 0, 0);
     return column;
+}
+
+} // namespace choice_cards
+
+namespace {
+
+using choice_cards::bareColumn;
+using choice_cards::configText;
+
+QList<QuestionCardOption> questionOptions(const Json& config)
+{
+    QList<QuestionCardOption> options;
+    for (const QString& option : choice_cards::textOptions(config))
+        options << QuestionCardOption { option, option };
+    return options;
 }
 
 } // namespace

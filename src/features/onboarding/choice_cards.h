@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class MultiSelectQuestion;
+class QVBoxLayout;
 class ProseQuestion;
 class RadioQuestion;
 struct QuestionResponse;
@@ -64,4 +65,8 @@ namespace choice_cards {
 // The texts of a list; elements of another kind are left out.
 QStringList textOptions(const Json& config);
 std::optional<int> optionalLimit(const Json& config, const char* key);
+// A text of the configuration, or `fallback` when absent or of another kind.
+QString configText(const Json& config, const char* key, const QString& fallback = {});
+// A margin-free column on `owner`.
+QVBoxLayout* bareColumn(QWidget* owner);
 } // namespace choice_cards

@@ -1,6 +1,8 @@
 #include "features/onboarding/onboarding_module.h"
 
+#include "features/onboarding/key_and_file_cards.h"
 #include "features/onboarding/onboarding_pages.h"
+#include "features/onboarding/substep_registry.h"
 #include "features/onboarding/walker_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
@@ -16,6 +18,7 @@ FeatureModule onboardingModule()
     module.name = QStringLiteral("onboarding");
     module.registerRoutes = [] {
         OnboardingFlow::setInstance(std::make_shared<WalkerOnboardingFlow>());
+        registerKeyAndFileCards(SubstepRendererRegistry::instance());
         OnboardingChromeShell::setDefaultProgressStripFactory([]() -> QWidget* {
             OnboardingProgressStrip::Options options;
             options.userName = OnboardingServices().currentUserName();

@@ -1,6 +1,7 @@
 #include "base/async.h"
 #include "features/onboarding/category_review_panel.h"
 #include "features/onboarding/choice_cards.h"
+#include "features/onboarding/key_and_file_cards.h"
 #include "features/onboarding/keyed_slot.h"
 #include "features/onboarding/substep_registry.h"
 #include "features/onboarding/walker_decisions.h"
@@ -10,8 +11,11 @@
 #include "ui/content/question_card.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
+#include "ui/onboarding/onboarding_card_frame.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
 #include "walker_fixture.h"
+#include <QLineEdit>
 
 #include <QApplication>
 #include <QCoro/QCoroTimer>
@@ -271,6 +275,84 @@ private Q_SLOTS:
         QCOMPARE(json::dump(commits.takeFirst()), QByteArray(R"({"text":"yes"})"));
         QCOMPARE(
             choice_cards::optionalLimit(Json { { "maxLines", 4.9 } }, "maxLines"), std::optional<int>(4));
+    }
+
+    void apiKeyCardMasksTrimsAndCommitsTheKey()
+    {
+        QList<Json> commits;
+        const SubstepCommit record
+            = [&commits](const SubstepResult& result) { commits << result.editedOutputs; };
+        QCOMPARE(ApiKeyPasteCard::headingFor(Json { { "providerLabel", "Stripe" } }), u"Connect Stripe"_qs);
+        QCOMPARE(ApiKeyPasteCard::headingFor(Json { { "question", "Q?" }, { "providerLabel", "Stripe" } }),
+            u"Q?"_qs);
+        QCOMPARE(ApiKeyPasteCard::headingFor(Json::object()), QString());
+        auto card = std::make_unique<ApiKeyPasteCard>(
+            SubstepDescriptor { u"m"_qs, u"s"_qs, SubstepAnswerType::apiKeyPaste, Json::object() }, record);
+        auto* line = card->field()->findChild<QLineEdit*>();
+        QVERIFY(line);
+        QCOMPARE(line->echoMode(), QLineEdit::Password);
+        QVERIFY(line->inputMethodHints() & Qt::ImhNoPredictiveText);
+        QVERIFY(!card->frame()->primaryButton()->isEnabled());
+        card->pasteText(u"   \n"_qs); // blank: nothing changes
+        QCOMPARE(card->field()->text(), QString());
+        card->pasteText(u"  sk_live_123\n"_qs);
+        QCOMPARE(card->field()->text(), u"sk_live_123"_qs);
+        card->toggleReveal();
+        QCOMPARE(line->echoMode(), QLineEdit::Normal);
+        QVERIFY(line->inputMethodHints() & Qt::ImhNoPredictiveText); // still no suggestions
+        QCOMPARE(card->field()->text(), u"sk_live_123"_qs);
+        card->field()->setText(u"  sk_live_123  "_qs);
+        card->save();
+        QCOMPARE(json::dump(commits.takeFirst()), QByteArray(R"({"apiKey":"sk_live_123"})"));
+        card->field()->setText(u"   "_qs);
+        QVERIFY(!card->frame()->primaryButton()->isEnabled());
+        card->save();
+        QVERIFY(commits.isEmpty());
+    }
+
+    void fileCardSendsNameAndSizeOnly()
+    {
+        QCOMPARE(FileUploadCard::humanSize(1023), u"1023 B"_qs);
+        QCOMPARE(FileUploadCard::humanSize(1024), u"1.0 KB"_qs);
+        QCOMPARE(FileUploadCard::humanSize(1536), u"1.5 KB"_qs);
+        QCOMPARE(FileUploadCard::humanSize(1048575), u"1024.0 KB"_qs);
+        QCOMPARE(FileUploadCard::humanSize(1048576), u"1.0 MB"_qs);
+
+        QList<Json> commits;
+        QList<std::optional<PickedFileHandle>> answers { PickedFileHandle { u"menu.pdf"_qs, 2048 },
+            std::nullopt };
+        bool fail = false;
+        QStringList formatsSeen;
+        FileUploadCard::Picker picker
+            = [&answers, &fail, &formatsSeen](
+                  QStringList formats) -> QCoro::Task<std::optional<PickedFileHandle>> {
+            formatsSeen = formats;
+            if (fail)
+                throw std::runtime_error("no portal");
+            co_return answers.takeFirst();
+        };
+        FileUploadCard card(
+            SubstepDescriptor { u"m"_qs, u"s"_qs, SubstepAnswerType::fileUpload,
+                Json { { "acceptedFormats", Json::array({ "pdf", "docx" }) } } },
+            [&commits](const SubstepResult& result) { commits << result.editedOutputs; }, picker);
+        card.proceed();
+        QVERIFY(commits.isEmpty());
+        card.pick();
+        QTRY_VERIFY(card.chosen().has_value());
+        QCOMPARE(formatsSeen, (QStringList { u"pdf"_qs, u"docx"_qs }));
+        card.proceed();
+        QCOMPARE(json::dump(commits.takeFirst()), QByteArray(R"({"fileName":"menu.pdf","size":2048})"));
+        fail = true;
+        card.pick();
+        QTRY_VERIFY(!card.picking());
+        QVERIFY(card.chosen().has_value()); // a failed dialog keeps the earlier choice
+        QCOMPARE(card.frame()->error(), u"Could not open the file picker. Try again."_qs);
+        fail = false;
+        card.pick();
+        QTRY_VERIFY(!card.picking());
+        QVERIFY(!card.chosen()); // a cancel drops it
+        QVERIFY(card.frame()->error().isEmpty());
+        QVERIFY(!card.frame()->primaryButton()->isEnabled());
     }
 
     void keyedSlotKeepsItsChildWhileTheKeyStays()
