@@ -21,8 +21,10 @@
 // Finished onboardings (the seeded owner) read as a walk with nothing left.
 // The seeded new leader walks the walker's own substeps instead (a
 // single-select, a multi-select behind an inner configuration whose commit
-// asks to confirm a goal category, a text question and one answer type the
-// client does not know), then the team invites, then completes; an Admin
+// asks to confirm a goal category, a text question, a pasted key (refused
+// unless it starts with "sk_"), a file (refused without a name) and one
+// answer type the client does not know), then the team invites, then
+// completes; an Admin
 // invitation from an account without a workspace of its own is refused.
 // Everything lives in memory for the life of the backend.
 
@@ -250,6 +252,17 @@ QList<Json> walkerOwnSubsteps()
                 { { "question", "In a sentence or two, what does your business do?" },
                     { "placeholder", "We bake sourdough for the neighbourhood…" }, { "minLines", 3 },
                     { "maxLines", 5 } } } },
+        Json { { "moduleId", "payments" }, { "substepId", "stripe-key" }, { "kind", "module" },
+            { "answerType", "api-key-paste" }, { "title", "Your payments" },
+            { "config",
+                { { "providerLabel", "Stripe" },
+                    { "rationale",
+                        "A restricted key that starts with sk_ lets the assistant read your sales." } } } },
+        Json { { "moduleId", "menu" }, { "substepId", "upload" }, { "kind", "module" },
+            { "answerType", "file-upload" }, { "title", "Your menu" },
+            { "config",
+                { { "question", "Share your current menu" },
+                    { "acceptedFormats", Json::array({ "pdf", "docx", "png" }) } } } },
         Json { { "moduleId", "quiz" }, { "substepId", "pace" }, { "kind", "module" },
             { "answerType", "slider" }, { "title", "How fast do you want to go?" },
             { "config", Json::object() } },
@@ -499,6 +512,14 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 const Json* outputs = json::find(body, "editedOutputs");
                 if (!outputs || !outputs->is_object() || outputs->empty())
                     return refusal(422, "editedOutputs must be a non-empty object.");
+                // A pasted key the stand-in does not take, and a file answer
+                // that names no file, are refused: the client only claims them.
+                if (module == QLatin1String("payments")
+                    && !json::lenientString(*outputs, "apiKey").value_or(QString()).startsWith(u"sk_"))
+                    return refusal(422, "That key was not accepted.");
+                if (module == QLatin1String("menu")
+                    && json::lenientString(*outputs, "fileName").value_or(QString()).isEmpty())
+                    return refusal(422, "No file was named.");
                 walk.ownSubsteps.removeFirst();
                 Json reply { { "committed", true } };
                 if (module == QLatin1String("focus"))

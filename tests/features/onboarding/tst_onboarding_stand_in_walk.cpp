@@ -70,7 +70,7 @@ private Q_SLOTS:
         model->start();
         QTRY_COMPARE(int(model->view()), int(WalkerView::substep));
         QCOMPARE(model->rendering()->descriptor->answerType, SubstepAnswerType::singleSelect);
-        QCOMPARE(model->state().walker->progress.total, 5);
+        QCOMPARE(model->state().walker->progress.total, 7);
 
         model->commit(outputs(Json { { "picked", "Playful" } }));
         QTRY_VERIFY(model->currentSubstep()->moduleId == u"focus" && !model->state().busy);
@@ -83,6 +83,16 @@ private Q_SLOTS:
         QTRY_VERIFY(model->currentSubstep()->moduleId == u"story" && !model->state().busy);
 
         model->commit(outputs(Json { { "text", "We bake bread." } }));
+        QTRY_VERIFY(model->currentSubstep()->moduleId == u"payments" && !model->state().busy);
+        QCOMPARE(model->rendering()->descriptor->answerType, SubstepAnswerType::apiKeyPaste);
+        // A key the server does not take is refused; the walker says so.
+        model->commit(outputs(Json { { "apiKey", "pk_wrong" } }));
+        QTRY_COMPARE(model->state().error.value_or(QString()), WalkerViewModel::commitFailedText);
+        model->retry();
+        QTRY_VERIFY(model->view() == WalkerView::substep);
+        model->commit(outputs(Json { { "apiKey", "sk_test_1" } }));
+        QTRY_VERIFY(model->currentSubstep()->moduleId == u"menu" && !model->state().busy);
+        model->commit(outputs(Json { { "fileName", "menu.pdf" }, { "size", 2048 } }));
         QTRY_VERIFY(model->currentSubstep()->moduleId == u"quiz" && !model->state().busy);
         QCOMPARE(int(model->rendering()->rendering), int(walker::Rendering::unknownBanner));
 
