@@ -1,6 +1,7 @@
 #include "features/onboarding/onboarding_module.h"
 
 #include "features/onboarding/key_and_file_cards.h"
+#include "features/onboarding/oauth_substep_card.h"
 #include "features/onboarding/onboarding_pages.h"
 #include "features/onboarding/substep_registry.h"
 #include "features/onboarding/walker_page.h"
@@ -19,6 +20,7 @@ FeatureModule onboardingModule()
     module.registerRoutes = [] {
         OnboardingFlow::setInstance(std::make_shared<WalkerOnboardingFlow>());
         registerKeyAndFileCards(SubstepRendererRegistry::instance());
+        registerOauthCard(SubstepRendererRegistry::instance());
         OnboardingChromeShell::setDefaultProgressStripFactory([]() -> QWidget* {
             OnboardingProgressStrip::Options options;
             options.userName = OnboardingServices().currentUserName();

@@ -3,6 +3,7 @@
 #include "features/onboarding/choice_cards.h"
 #include "features/onboarding/key_and_file_cards.h"
 #include "features/onboarding/keyed_slot.h"
+#include "features/onboarding/oauth_substep_card.h"
 #include "features/onboarding/substep_registry.h"
 #include "features/onboarding/walker_decisions.h"
 #include "features/onboarding/walker_page.h"
@@ -353,6 +354,90 @@ private Q_SLOTS:
         QVERIFY(!card.chosen()); // a cancel drops it
         QVERIFY(card.frame()->error().isEmpty());
         QVERIFY(!card.frame()->primaryButton()->isEnabled());
+    }
+
+    void oauthProvidersAndTheUnsupportedBox_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<bool>("supported");
+        QTest::newRow("Twitter, any case") << u"Twitter"_qs << true;
+        QTest::newRow("meta") << u"meta"_qs << true;
+        QTest::newRow("padded") << u" linkedin"_qs << false;
+        QTest::newRow("facebook") << u"facebook"_qs << false;
+        QTest::newRow("missing") << QString() << false;
+    }
+
+    void oauthProvidersAndTheUnsupportedBox()
+    {
+        QFETCH(QString, provider);
+        QFETCH(bool, supported);
+        Json config = Json::object();
+        if (!provider.isNull())
+            config["provider"] = json::toStd(provider);
+        OauthSubstepCard card(SubstepDescriptor { u"m"_qs, u"s"_qs, SubstepAnswerType::oauth, config }, {});
+        QCOMPARE(card.supported(), supported);
+        if (!supported)
+            QCOMPARE(card.findChild<KitLabel*>(u"oauth-unsupported"_qs)->text(),
+                u"Unsupported provider: "_qs + provider);
+    }
+
+    void oauthCardCommitsByEitherRoad()
+    {
+        QList<Json> commits;
+        InPlaceConnectResult answer = InPlaceConnectResult::cancelled;
+        QList<OAuthConnection> listed;
+        QStringList picked;
+        int connects = 0;
+        OAuthCardServices services;
+        services.connect = [&answer, &connects](const QWidget*, OAuthConnectTarget target,
+                               std::function<void()>) -> QCoro::Task<InPlaceConnectResult> {
+            ++connects;
+            [[maybe_unused]] const OAuthConnectTarget kept = target;
+            const InPlaceConnectResult result = answer;
+            co_await SlowReply::pause();
+            co_return result;
+        };
+        services.connections = [&listed]() -> QCoro::Task<QList<OAuthConnection>> {
+            const QList<OAuthConnection> copy = listed; // co_return of a capture would move from it
+            co_return copy;
+        };
+        services.pickAssets = [&picked](const QWidget*, QString provider) -> QCoro::Task<> {
+            picked << provider;
+            co_return;
+        };
+        services.brandName = [] { return u"Brandname"_qs; };
+        auto card = std::make_unique<OauthSubstepCard>(
+            SubstepDescriptor { u"m"_qs, u"s"_qs, SubstepAnswerType::oauth, Json { { "provider", "Meta" } } },
+            [&commits](const SubstepResult& result) { commits << result.editedOutputs; }, services);
+        QCOMPARE(card->hintLine()->text(), u"Opens Meta in your browser to authorize Brandname."_qs);
+        card->launch();
+        card->launch(); // connecting: ignored
+        QCOMPARE(connects, 1);
+        QTRY_VERIFY(card->launched());
+        QVERIFY(card->frame()->error().isEmpty()); // cancelled: no message
+        QCOMPARE(card->launchButton()->text(), u"Open again"_qs);
+
+        // A facebook connection listed as not connected is not found.
+        OAuthConnection connection;
+        connection.provider = u"facebook"_qs;
+        listed.append(connection);
+        card->confirm();
+        QTRY_VERIFY(!card->checking());
+        QCOMPARE(card->frame()->info(),
+            u"We could not find a connected Meta account yet. Finish the connection first, or tap Connect."_qs);
+        listed[0].connected = true;
+        listed[0].pendingSelection = true;
+        card->confirm();
+        QTRY_COMPARE(commits.size(), 1);
+        QCOMPARE(picked, QStringList { u"facebook"_qs });
+        QCOMPARE(json::dump(commits.first()), QByteArray(R"({"provider":"Meta","connected":true})"));
+
+        // The card goes while the connect runs: nothing afterwards.
+        answer = InPlaceConnectResult::success;
+        card->launch();
+        card.reset();
+        QTest::qWait(40);
+        QCOMPARE(commits.size(), 1);
     }
 
     void keyedSlotKeepsItsChildWhileTheKeyStays()
