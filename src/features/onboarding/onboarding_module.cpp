@@ -3,6 +3,7 @@
 #include "features/onboarding/key_and_file_cards.h"
 #include "features/onboarding/oauth_substep_card.h"
 #include "features/onboarding/onboarding_pages.h"
+#include "features/onboarding/proposal_substep_cards.h"
 #include "features/onboarding/substep_registry.h"
 #include "features/onboarding/walker_page.h"
 #include "navigation/route_registry.h"
@@ -21,6 +22,7 @@ FeatureModule onboardingModule()
         OnboardingFlow::setInstance(std::make_shared<WalkerOnboardingFlow>());
         registerKeyAndFileCards(SubstepRendererRegistry::instance());
         registerOauthCard(SubstepRendererRegistry::instance());
+        registerProposalCards(SubstepRendererRegistry::instance());
         OnboardingChromeShell::setDefaultProgressStripFactory([]() -> QWidget* {
             OnboardingProgressStrip::Options options;
             options.userName = OnboardingServices().currentUserName();

@@ -4,6 +4,7 @@
 #include "features/onboarding/key_and_file_cards.h"
 #include "features/onboarding/keyed_slot.h"
 #include "features/onboarding/oauth_substep_card.h"
+#include "features/onboarding/proposal_substep_cards.h"
 #include "features/onboarding/substep_registry.h"
 #include "features/onboarding/walker_decisions.h"
 #include "features/onboarding/walker_page.h"
@@ -438,6 +439,108 @@ private Q_SLOTS:
         card.reset();
         QTest::qWait(40);
         QCOMPARE(commits.size(), 1);
+    }
+
+    void strategyProposalsRead()
+    {
+        const Json config = Json::parse(R"({"strategyProposals": [
+            {"strategyId": 42, "name": "Grow", "overlapAdvisory": 3, "aggregationWindowMinutes": 90.7,
+             "subjectNames": ["Shop", 1], "competitionWarnings": [{"strategyId": "s9", "reason": "Shares a goal"}, 1]},
+            {"strategyId": "second"}, "noise"]})");
+        const QList<OnboardingStrategyProposal> proposals
+            = OnboardingStrategyProposal::listFromConfig(config);
+        QCOMPARE(proposals.size(), 2);
+        QCOMPARE(proposals[0].strategyId, u"42"_qs);
+        QVERIFY(!proposals[0].overlapAdvisory);
+        QCOMPARE(proposals[0].aggregationWindowMinutes, std::optional<qint64>(90));
+        QCOMPARE(proposals[0].subjectNames, QStringList { u"Shop"_qs });
+        QCOMPARE(proposals[0].competitionWarnings.size(), 1);
+        QVERIFY(OnboardingStrategyProposal::listFromConfig(Json { { "strategyProposals", "x" } }).isEmpty());
+    }
+
+    void strategyCardLocksInOnceAndSkipsWithoutTheServer()
+    {
+        QList<Json> commits;
+        QStringList activations;
+        bool activationGivesStrategy = true;
+        QList<Json> sessions;
+        QStringList pushed;
+        StrategyCardServices services;
+        services.activate = [&activations, &activationGivesStrategy](QString id) -> QCoro::Task<bool> {
+            activations << id;
+            const bool answer = activationGivesStrategy;
+            co_await SlowReply::pause();
+            co_return answer;
+        };
+        services.openSession = [&sessions](Json context) -> QCoro::Task<QString> {
+            sessions << context;
+            co_return QStringLiteral("conv-7");
+        };
+        services.push = [&pushed](const QString& location) { pushed << location; };
+        const Json config = Json::parse(R"({"strategyProposals": [{"strategyId": "s1", "name": "Grow"},
+            {"strategyId": "s2"}, {"strategyId": "s3"}]})");
+        StrategyProposalSubstepCard card(
+            SubstepDescriptor { u"m"_qs, u"s"_qs, SubstepAnswerType::strategyProposal, config },
+            [&commits](const SubstepResult& result) { commits << result.editedOutputs; }, services);
+        card.lockIn();
+        card.lockIn(); // busy: one activation only
+        QCOMPARE(activations, QStringList { u"s1"_qs });
+        QTRY_COMPARE(commits.size(), 1);
+        QCOMPARE(
+            json::dump(commits.takeFirst()), QByteArray(R"({"acceptedStrategyIds":["s1"],"skipped":false})"));
+
+        QStringList errors;
+        setAsyncErrorHook(
+            [&errors](const QString& error, const QString&, std::exception_ptr) { errors << error; });
+        activationGivesStrategy = false;
+        card.lockIn();
+        QTRY_VERIFY(!card.lockingIn());
+        QCOMPARE(card.error(), u"Couldn't start this plan. Give it another try?"_qs);
+        QTRY_COMPARE(errors.size(), 1);
+        QVERIFY(errors.first().contains(u"strategy activation returned null"_qs));
+        setAsyncErrorHook({});
+        QVERIFY(commits.isEmpty());
+
+        card.refine();
+        QTRY_COMPARE(pushed, QStringList { u"/conversation/conv-7"_qs });
+        QCOMPARE(json::dump(sessions.first()), QByteArray(R"({"existingStrategyId":"s1"})"));
+
+        const int before = int(activations.size());
+        card.skip();
+        QCOMPARE(json::dump(commits.takeFirst()), QByteArray(R"({"acceptedStrategyIds":[],"skipped":true})"));
+        QCOMPARE(int(activations.size()), before);
+
+        StrategyProposalSubstepCard empty(
+            SubstepDescriptor { u"m"_qs, u"s"_qs, SubstepAnswerType::strategyProposal, Json::object() },
+            [&commits](const SubstepResult& result) { commits << result.editedOutputs; }, services);
+        QVERIFY(empty.findChild<QWidget*>(u"strategy-no-plan"_qs));
+    }
+
+    void goalProposalCardCommitsTheEditedGoal()
+    {
+        QList<Json> commits;
+        const Json config = Json::parse(R"({"proposal": {"name": "Grow sales", "metricName": "Revenue",
+            "targetKind": "numeric", "targetValue": 10}, "tree_id": "t-1"})");
+        GoalProposalSubstepCard card(
+            SubstepDescriptor { u"m"_qs, u"s"_qs, SubstepAnswerType::goalProposal, config },
+            [&commits](const SubstepResult& result) { commits << result.editedOutputs; });
+        QCOMPARE(*card.nameText(), u"Grow sales"_qs);
+        QCOMPARE(*card.targetValueText(), u"10.0"_qs);
+        *card.nameText() = u"  Grow online sales "_qs;
+        *card.targetValueText() = u"not a number"_qs;
+        card.commit(false);
+        const Json outputs = commits.takeFirst();
+        QCOMPARE(outputs.value("accepted", true), false);
+        QCOMPARE(outputs.value("treeId", std::string()), std::string("t-1"));
+        QCOMPARE(outputs["goalSpec"].value("name", std::string()), std::string("Grow online sales"));
+        QCOMPARE(outputs["goalSpec"].value("targetValue", 0.0), 10.0);
+
+        GoalProposalSubstepCard bare(
+            SubstepDescriptor { u"m"_qs, u"s"_qs, SubstepAnswerType::goalProposal, Json::object() },
+            [&commits](const SubstepResult& result) { commits << result.editedOutputs; });
+        bare.commit(true);
+        QVERIFY(!commits.first().contains("treeId"));
+        QCOMPARE(commits.first().value("accepted", false), true);
     }
 
     void keyedSlotKeepsItsChildWhileTheKeyStays()
