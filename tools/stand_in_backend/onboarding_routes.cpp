@@ -23,8 +23,9 @@
 // single-select, a multi-select behind an inner configuration whose commit
 // asks to confirm a goal category, a text question, a pasted key (refused
 // unless it starts with "sk_"), a file (refused without a name) and one
-// answer type the client does not know), then the team invites, then
-// completes; an Admin
+// answer type the client does not know; the words "goal", "strategy" and
+// "oauth" in the story bring a goal proposal, a strategy proposal and a
+// LinkedIn connect), then the team invites, then completes; an Admin
 // invitation from an account without a workspace of its own is refused.
 // Everything lives in memory for the life of the backend.
 
@@ -521,6 +522,42 @@ void registerOnboardingRoutes(StandInBackend& backend)
                     && json::lenientString(*outputs, "fileName").value_or(QString()).isEmpty())
                     return refusal(422, "No file was named.");
                 walk.ownSubsteps.removeFirst();
+                if (module == QLatin1String("story")) {
+                    // Words in the story bring the substeps that need a server
+                    // of their own to show: a goal, a strategy, a connect.
+                    const QString story = json::lenientString(*outputs, "text").value_or(QString()).toLower();
+                    const int before = int(walk.ownSubsteps.size());
+                    if (story.contains(u"oauth"))
+                        walk.ownSubsteps.prepend(Json { { "moduleId", "reach" }, { "substepId", "linkedin" },
+                            { "kind", "module" }, { "answerType", "oauth" }, { "title", "Your LinkedIn" },
+                            { "config",
+                                { { "provider", "linkedin" }, { "question", "Connect your LinkedIn page" },
+                                    { "rationale", "Your posts there reach most of your customers." } } } });
+                    if (story.contains(u"strategy"))
+                        walk.ownSubsteps.prepend(Json { { "moduleId", "plan" },
+                            { "substepId", "first-strategy" }, { "kind", "module" },
+                            { "answerType", "strategy-proposal" }, { "title", "Your first plan" },
+                            { "config",
+                                { { "strategyProposals",
+                                    Json::array({ Json { { "strategyId", "st-draft-1" },
+                                        { "goalId", "g-newsletter" }, { "name", "Newsletter growth" },
+                                        { "narrative", "Two posts a week pointing at the sign-up page." },
+                                        { "subjectNames", Json::array({ "Your newsletter" }) },
+                                        { "routineDescriptions",
+                                            Json::array({ "Draft a post every Monday" }) },
+                                        { "aggregationWindowMinutes", 1440 } } }) } } } });
+                    if (story.contains(u"goal"))
+                        walk.ownSubsteps.prepend(Json { { "moduleId", "goals" },
+                            { "substepId", "first-goal" }, { "kind", "module" },
+                            { "answerType", "goal-proposal" }, { "title", "Your first goal" },
+                            { "config",
+                                { { "proposal",
+                                      { { "name", "Grow the newsletter" }, { "metricName", "Subscribers" },
+                                          { "targetKind", "numeric" }, { "targetValue", 500 } } },
+                                    { "reasoning", "Your story mentions the newsletter first." },
+                                    { "tree_id", "tree-1" } } } });
+                    walk.ownTotal += int(walk.ownSubsteps.size()) - before;
+                }
                 Json reply { { "committed", true } };
                 if (module == QLatin1String("focus"))
                     reply["categoryInferences"] = Json::array({

@@ -82,7 +82,12 @@ private Q_SLOTS:
         model->reviewsResolved();
         QTRY_VERIFY(model->currentSubstep()->moduleId == u"story" && !model->state().busy);
 
-        model->commit(outputs(Json { { "text", "We bake bread." } }));
+        // "goal" in the story brings a goal proposal before the rest.
+        model->commit(outputs(Json { { "text", "We bake bread; our goal is a newsletter." } }));
+        QTRY_VERIFY(model->currentSubstep()->moduleId == u"goals" && !model->state().busy);
+        QCOMPARE(model->rendering()->descriptor->answerType, SubstepAnswerType::goalProposal);
+        QCOMPARE(model->state().walker->progress.total, 8);
+        model->commit(outputs(Json { { "goalSpec", { { "name", "Grow" } } }, { "accepted", true } }));
         QTRY_VERIFY(model->currentSubstep()->moduleId == u"payments" && !model->state().busy);
         QCOMPARE(model->rendering()->descriptor->answerType, SubstepAnswerType::apiKeyPaste);
         // A key the server does not take is refused; the walker says so.
