@@ -133,6 +133,16 @@ QWidget* OnboardingWalkerPage::currentView() const
     return _stack->currentWidget();
 }
 
+void OnboardingWalkerPage::showView(QWidget* view)
+{
+    // Only the view shown counts for the scroll height (a stacked layout
+    // otherwise takes the tallest, the skeleton).
+    for (QWidget* each : { _loading, _substep, _errorView })
+        each->setSizePolicy(
+            QSizePolicy::Preferred, each == view ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    _stack->setCurrentWidget(view);
+}
+
 void OnboardingWalkerPage::render()
 {
     const WalkerPageState& state = _viewModel->state();
@@ -141,11 +151,11 @@ void OnboardingWalkerPage::render()
         _progress->setProgress(state.walker->progress);
     switch (_viewModel->view()) {
     case WalkerView::loading:
-        _stack->setCurrentWidget(_loading);
+        showView(_loading);
         return;
     case WalkerView::error:
         _errorText->setText(state.error.value_or(QString()));
-        _stack->setCurrentWidget(_errorView);
+        showView(_errorView);
         return;
     case WalkerView::substep:
         break;
@@ -162,7 +172,7 @@ void OnboardingWalkerPage::render()
     if (decision->rendering == walker::Rendering::moduleCard && !key.startsWith(u"text-edit-"))
         key += QLatin1Char('#') + QString::number(state.commits);
     _slot->show(key, [this](QWidget* parent) { return makeRendering(parent); });
-    _stack->setCurrentWidget(_substep);
+    showView(_substep);
 }
 
 QWidget* OnboardingWalkerPage::makeRendering(QWidget* parent)

@@ -40,6 +40,7 @@ protected:
 
 private:
     void render();
+    void showView(QWidget* view);
     QWidget* makeRendering(QWidget* parent);
 
     OnboardingServices _services;

@@ -303,6 +303,10 @@ void IngestionProgressStrip::render()
     _card->setVisible(showing);
     _close->setVisible(showing && _docked && _model->settled());
     _card->setMaximumWidth(_docked ? ZoomScope::px(this, kDockWidth) : QWIDGETSIZE_MAX);
+    // In the page column the strip keeps the column's inset; floating, the
+    // frame places it.
+    const int inset = _docked ? 0 : ZoomScope::px(this, 24);
+    _column->setContentsMargins(inset, showing && !_docked ? ZoomScope::px(this, 8) : 0, inset, 0);
     if (showing) {
         const QList<IngestionConnectorStatus>& connectors = _model->connectors();
         for (int i = 0; i < connectors.size(); ++i) {
