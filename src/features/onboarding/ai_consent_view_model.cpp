@@ -80,7 +80,8 @@ QCoro::Task<> AiConsentViewModel::doNotNow()
     QPointer<AiConsentViewModel> guard(this);
     const OnboardingServices services = _services;
     try {
-        co_await services.runSignOut(QStringLiteral("ai_consent_gate_sign_out"));
+        const QString reason = QStringLiteral("ai_consent_gate_sign_out");
+        co_await services.runSignOut(reason);
     } catch (...) { }
     if (!guard)
         co_return;

@@ -1,6 +1,7 @@
 #include "features/onboarding/onboarding_module.h"
 
 #include "features/onboarding/key_and_file_cards.h"
+#include "features/onboarding/module_picker_page.h"
 #include "features/onboarding/oauth_substep_card.h"
 #include "features/onboarding/onboarding_pages.h"
 #include "features/onboarding/proposal_substep_cards.h"
@@ -37,6 +38,8 @@ FeatureModule onboardingModule()
                     completion = *given;
                 return new OnboardingCompletePage(completion);
             });
+        RouteRegistry::setPage(QStringLiteral("/onboarding/module-picker"),
+            [](const RouteState&) -> QWidget* { return new ModulePickerPage; });
         RouteRegistry::setPage(QStringLiteral("/onboarding/team-invites"),
             [](const RouteState&) -> QWidget* { return new TeamInvitesPage; });
         RouteRegistry::setPage(QStringLiteral("/onboarding/ai-consent"),

@@ -57,7 +57,8 @@ QCoro::Task<bool> activateOnServer(QString strategyId)
 QCoro::Task<QString> openAuthoring(Json context)
 {
     const AuthoringService authoring { SetupSessionService(&DioClient::instance()) };
-    co_return co_await authoring.openSession(context, QStringLiteral("restrategize"));
+    const QString origin = QStringLiteral("restrategize");
+    co_return co_await authoring.openSession(context, origin);
 }
 
 // A softly accent-tinted box for the card's error line.

@@ -1,6 +1,8 @@
 #include "data/account/ai_consent_status.h"
 #include "features/onboarding/ai_consent_view_model.h"
+#include "features/onboarding/areas_picker.h"
 #include "features/onboarding/completion_wording.h"
+#include "features/onboarding/module_picker_page.h"
 #include "features/onboarding/onboarding_pages.h"
 #include "features/onboarding/team_invites.h"
 #include "test_environment.h"
@@ -307,6 +309,112 @@ private Q_SLOTS:
         model.openPrivacyPolicy();
         QCOMPARE(opened.size(), address.scheme() == u"https" ? 1 : 0);
         QCOMPARE(toasts, toast ? QStringList { u"Could not open link"_qs } : QStringList {});
+    }
+
+    void areasPickerChoicesAndOutputs()
+    {
+        const Json reply = Json::parse(R"({"areas": [
+            {"key": "social", "title": "Social", "available": true, "defaultChecked": true,
+             "connectors": [{"provider": "linkedin", "displayName": "LinkedIn"}, {"provider": "x", "displayName": "X"}],
+             "goals": [{"id": "g1", "title": "Reach", "selected": true}, {"id": "g2", "title": "Leads"}]},
+            {"key": "hidden", "title": "Hidden", "available": true, "defaultChecked": true, "placement": "absent"},
+            {"key": "reviews", "title": "Reviews", "available": false, "defaultChecked": true, "placement": "section"},
+            {"key": "press", "title": "Press", "available": true,
+             "goals": [{"id": "g3", "title": "Coverage", "selected": true}]}]})");
+        int generations = 0;
+        AreasPickerModel::Generate generate = [&reply, &generations]() -> QCoro::Task<ModulePickerCatalog> {
+            ++generations;
+            const ModulePickerCatalog catalog = ModulePickerCatalog::fromJson(reply);
+            co_return catalog;
+        };
+        QStringList connects;
+        AreasPickerModel::Connect connect
+            = [&connects](const AreaConnector& connector) -> QCoro::Task<ConnectOutcome> {
+            connects << connector.provider;
+            co_await shortPause();
+            co_return ConnectOutcome::connected;
+        };
+        AreasPickerModel model(generate, connect, FeaturePresenter {});
+        model.load();
+        QTRY_VERIFY(!model.state().loading);
+        QCOMPARE(model.state().checked, (QStringList { u"social"_qs, u"reviews"_qs }));
+        QCOMPARE(model.state().selectedGoals, (QStringList { u"g1"_qs, u"g3"_qs }));
+        model.toggleArea(u"hidden"_qs); // absent: ignored
+        model.toggleGoal(u"g1"_qs); // deselected in a checked area: not sent
+        model.toggleGoal(u"g2"_qs);
+        model.toggleArea(u"social"_qs);
+        model.toggleArea(u"social"_qs); // rechecked: moves to the end
+        QCOMPARE(json::dump(model.editedOutputs()),
+            QByteArray(R"({"areas":["reviews","social"],"goalIds":["g2","g3"]})"));
+
+        const AreaConnector linkedin = model.state().areas.first().connectors.first();
+        const AreaConnector x = model.state().areas.first().connectors.last();
+        model.connectConnector(linkedin);
+        model.connectConnector(x); // one connect at a time
+        QTRY_VERIFY(!model.state().connecting);
+        QCOMPARE(connects, QStringList { u"linkedin"_qs });
+        QVERIFY(model.connected(linkedin));
+        QCOMPARE(generations, 2); // the connect states were read again
+        QCOMPARE(model.state().checked, (QStringList { u"reviews"_qs, u"social"_qs })); // choices kept
+
+        model.toggleArea(u"reviews"_qs);
+        model.toggleArea(u"social"_qs);
+        QVERIFY(!model.canContinue());
+    }
+
+    void areasPickerErrorCases()
+    {
+        const Json onlyAbsent
+            = Json::parse(R"({"areas": [{"key": "a", "available": true, "placement": "absent"}]})");
+        AreasPickerModel absent(
+            [&onlyAbsent]() -> QCoro::Task<ModulePickerCatalog> {
+                const ModulePickerCatalog catalog = ModulePickerCatalog::fromJson(onlyAbsent);
+                co_return catalog;
+            },
+            {}, FeaturePresenter {});
+        absent.load();
+        QTRY_VERIFY(!absent.state().loading);
+        QVERIFY(absent.showsError());
+        const Json noGoals
+            = Json::parse(R"({"areas": [{"key": "a", "available": true, "defaultChecked": true}]})");
+        AreasPickerModel plain(
+            [&noGoals]() -> QCoro::Task<ModulePickerCatalog> {
+                const ModulePickerCatalog catalog = ModulePickerCatalog::fromJson(noGoals);
+                co_return catalog;
+            },
+            {}, FeaturePresenter {});
+        plain.load();
+        QTRY_VERIFY(!plain.state().loading);
+        QCOMPARE(json::dump(plain.editedOutputs()), QByteArray(R"({"areas":["a"]})"));
+    }
+
+    void modulePickerPageCommitsOnceThroughTheSharedClient()
+    {
+        OnboardingFixture fixture;
+        fixture.transport->on("POST", u"/onboarding/substep/module-picker/picker/generate"_qs,
+            FakeOnboardingTransport::json(
+                200, Json::parse(R"({"areas": [{"key": "a", "available": true}]})")));
+        auto commitTransport = std::make_shared<FakeOnboardingTransport>();
+        commitTransport->onSequence("POST", u"/onboarding/substep/module-picker/picker/commit"_qs,
+            { FakeOnboardingTransport::json(500, Json::object()),
+                FakeOnboardingTransport::json(200, Json::object()) });
+        QStringList toasts;
+        OnboardingServices services = fixture.services();
+        services.presenter.toast
+            = [&toasts](ToastVariant, const QString& title, const QString&) { toasts << title; };
+        ModulePickerPage page(services, commitTransport);
+        SubstepResult result;
+        result.editedOutputs = Json { { "areas", Json::array({ "a" }) } };
+        page.commit(result);
+        QTRY_VERIFY(!page.busy());
+        QCOMPARE(toasts, QStringList { u"Couldn't save your selections. Please try again."_qs });
+        QVERIFY(fixture.navigations.isEmpty());
+        page.commit(result);
+        page.commit(result); // busy: ignored
+        QTRY_COMPARE(fixture.navigations, QStringList { u"/onboarding/walker"_qs });
+        QCOMPARE(commitTransport->requests.size(), qsizetype(2));
+        QCOMPARE(json::dump(commitTransport->requests.last().body),
+            QByteArray(R"({"editedOutputs":{"areas":["a"]}})"));
     }
 
     void consentPageOutsideTheGateHasNoDecisionRow()
