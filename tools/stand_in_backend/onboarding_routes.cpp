@@ -25,7 +25,8 @@
 // unless it starts with "sk_"), a file (refused without a name) and one
 // answer type the client does not know; the words "goal", "strategy" and
 // "oauth" in the story bring a goal proposal, a strategy proposal and a
-// LinkedIn connect), then the team invites, then completes; an Admin
+// LinkedIn connect), then the areas of the module picker, then the team
+// invites, then completes; an Admin
 // invitation from an account without a workspace of its own is refused.
 // Everything lives in memory for the life of the backend.
 
@@ -308,8 +309,10 @@ Json walkerState(const Walk& walk)
             : walk.beat + int(walk.piecesDone.size());
     }
     if (walk.walkerOnly) {
-        total = walk.ownTotal + 1; // the own substeps and the team invites
-        completed = walk.ownTotal - int(walk.ownSubsteps.size()) + (done ? 1 : 0);
+        total = walk.ownTotal + 2; // the own substeps, the areas and the team invites
+        const int team = beatIndex(QStringLiteral("team-invites"));
+        completed
+            = walk.ownTotal - int(walk.ownSubsteps.size()) + (walk.beat >= team ? 1 : 0) + (done ? 1 : 0);
     }
     Json current = done ? Json(nullptr) : substepFor(walk, walk.beat);
     if (!walk.ownSubsteps.isEmpty())
@@ -459,7 +462,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
                           walk.personaSet = true;
                           walk.ownSubsteps = walkerOwnSubsteps();
                           walk.ownTotal = int(walk.ownSubsteps.size());
-                          walk.beat = beatIndex(QStringLiteral("team-invites"));
+                          walk.beat = beatIndex(QStringLiteral("module-picker"));
                       }
                       if (walk.finished) {
                           walk.beat = kBeatCount;
@@ -580,6 +583,11 @@ void registerOnboardingRoutes(StandInBackend& backend)
             const int index = beatIndex(module);
             if (index < 0)
                 return refusal(404, "No such module.");
+            if (walk.walkerOnly && index == walk.beat && module == QLatin1String("module-picker")) {
+                // The new leader's walk goes from the areas straight to the team.
+                walk.beat = beatIndex(QStringLiteral("team-invites"));
+                return ok(Json { { "committed", true } });
+            }
             if (index == walk.beat && kBeats[index].substep
                 && substep == QLatin1String(kBeats[index].substep)) {
                 if (module == QLatin1String("goal-proposal"))

@@ -1,3 +1,5 @@
+#include "features/onboarding/areas_picker.h"
+#include "features/onboarding/module_picker_page.h"
 #include "features/onboarding/team_invites.h"
 #include "features/onboarding/walker_view_model.h"
 #include "net/dio_client.h"
@@ -70,7 +72,7 @@ private Q_SLOTS:
         model->start();
         QTRY_COMPARE(int(model->view()), int(WalkerView::substep));
         QCOMPARE(model->rendering()->descriptor->answerType, SubstepAnswerType::singleSelect);
-        QCOMPARE(model->state().walker->progress.total, 7);
+        QCOMPARE(model->state().walker->progress.total, 8);
 
         model->commit(outputs(Json { { "picked", "Playful" } }));
         QTRY_VERIFY(model->currentSubstep()->moduleId == u"focus" && !model->state().busy);
@@ -86,7 +88,7 @@ private Q_SLOTS:
         model->commit(outputs(Json { { "text", "We bake bread; our goal is a newsletter." } }));
         QTRY_VERIFY(model->currentSubstep()->moduleId == u"goals" && !model->state().busy);
         QCOMPARE(model->rendering()->descriptor->answerType, SubstepAnswerType::goalProposal);
-        QCOMPARE(model->state().walker->progress.total, 8);
+        QCOMPARE(model->state().walker->progress.total, 9);
         model->commit(outputs(Json { { "goalSpec", { { "name", "Grow" } } }, { "accepted", true } }));
         QTRY_VERIFY(model->currentSubstep()->moduleId == u"payments" && !model->state().busy);
         QCOMPARE(model->rendering()->descriptor->answerType, SubstepAnswerType::apiKeyPaste);
@@ -102,7 +104,32 @@ private Q_SLOTS:
         QCOMPARE(int(model->rendering()->rendering), int(walker::Rendering::unknownBanner));
 
         model->skipUnknown();
-        QTRY_COMPARE(recorder.navigations, QStringList { u"/onboarding/team-invites"_qs });
+        QTRY_COMPARE(recorder.navigations, QStringList { u"/onboarding/module-picker"_qs });
+
+        // The areas, from the stand-in's catalogue, committed as the page does.
+        AreasPickerModel areas(
+            [] {
+                return []() -> QCoro::Task<ModulePickerCatalog> {
+                    const OnboardingWalkerApi api(&DioClient::instance());
+                    co_return co_await api.generateModulePicker();
+                }();
+            },
+            {}, FeaturePresenter {});
+        areas.load();
+        QTRY_VERIFY(!areas.state().loading);
+        QCOMPARE(areas.state().checked, QStringList { u"marketing"_qs });
+        const Json picked = areas.editedOutputs();
+        QCOMPARE(json::dump(picked), QByteArray(R"({"areas":["marketing"],"goalIds":[]})"));
+        ModulePickerPage picker(recorder.services());
+        SubstepResult chosen;
+        chosen.editedOutputs = picked;
+        picker.commit(chosen);
+        QTRY_COMPARE(recorder.navigations.size(), 2);
+        QCOMPARE(recorder.navigations.last(), u"/onboarding/walker"_qs);
+        model = std::make_unique<WalkerViewModel>(recorder.context(), recorder.services());
+        model->start();
+        QTRY_COMPARE(recorder.navigations.size(), 3);
+        QCOMPARE(recorder.navigations.last(), u"/onboarding/team-invites"_qs);
 
         int saved = 0;
         TeamInvitesViewModel invites(OnboardingTeamInvitesApi(onboarding::transportFor(
@@ -115,7 +142,7 @@ private Q_SLOTS:
 
         model = std::make_unique<WalkerViewModel>(recorder.context(), recorder.services());
         model->start();
-        QTRY_COMPARE(recorder.navigations.size(), 2);
+        QTRY_COMPARE(recorder.navigations.size(), 4);
         QCOMPARE(recorder.navigations.last(), u"/onboarding/complete"_qs);
         const WalkerCompletion* completion = recorder.extras.last().get<WalkerCompletion>();
         QVERIFY(completion);
