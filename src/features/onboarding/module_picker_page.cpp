@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "features/onboarding/areas_picker.h"
+#include "features/onboarding/back_keys.h"
 #include "features/onboarding/walker_decisions.h"
 #include "net/dio_client.h"
 #include "shell/onboarding_chrome_shell.h"
@@ -44,7 +45,9 @@ ModulePickerPage::ModulePickerPage(
     auto* scroll = new CenteredScrollView(_card, 720, KitInsets::symmetric(32, 40));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new OnboardingChromeShell(scroll, frame, this));
+    auto* chrome = new OnboardingChromeShell(scroll, frame, this);
+    column->addWidget(chrome);
+    BackKeys::install(this, [chrome] { chrome->walkerGoBack(); });
 }
 
 void ModulePickerPage::commit(const SubstepResult& result)

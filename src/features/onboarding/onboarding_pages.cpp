@@ -1,6 +1,7 @@
 #include "features/onboarding/onboarding_pages.h"
 
 #include "features/onboarding/ai_consent_view_model.h"
+#include "features/onboarding/back_keys.h"
 #include "features/onboarding/completion_wording.h"
 #include "features/onboarding/team_invites.h"
 #include "features/onboarding/walker_decisions.h"
@@ -314,7 +315,8 @@ TeamInvitesPage::TeamInvitesPage(OnboardingServices services, QWidget* parent)
     frame.showBack = true;
     frame.beatId = QStringLiteral("team-invites");
     frame.showSkipAction = true;
-    framed(this, _card, 640, 24, frame);
+    auto* chrome = static_cast<OnboardingChromeShell*>(framed(this, _card, 640, 24, frame));
+    BackKeys::install(this, [chrome] { chrome->walkerGoBack(); });
 }
 
 // ---------------------------------------------------------------- consent
@@ -427,7 +429,9 @@ AiConsentPage::AiConsentPage(bool isGate, bool showChrome, OnboardingServices se
     if (showChrome) {
         OnboardingChromeShell::Options frame;
         frame.showBack = !isGate;
-        framed(this, content, 560, 0, frame);
+        auto* chrome = static_cast<OnboardingChromeShell*>(framed(this, content, 560, 0, frame));
+        if (!isGate)
+            BackKeys::install(this, [chrome] { chrome->walkerGoBack(); });
     } else {
         auto* scroll = new CenteredScrollView(content, 560, KitInsets {});
         auto* outer = new QVBoxLayout(this);

@@ -684,6 +684,21 @@ private Q_SLOTS:
             QByteArray(R"({"editedOutputs":{"skipped":true}})"));
     }
 
+    void backKeysStepBackOneBeat()
+    {
+        OnboardingFixture fixture;
+        fixture.transport->on("GET", u"/onboarding/state"_qs,
+            FakeOnboardingTransport::json(200, stateWith(moduleSubstep("text"))));
+        OnboardingWalkerPage page(fixture.services());
+        QTRY_COMPARE(page.currentView(), page.substepView());
+        QTest::keyClick(&page, Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(fixture.navigations, QStringList { u"/onboarding/connect"_qs });
+        QTest::mousePress(&page, Qt::BackButton);
+        QCOMPARE(fixture.navigations.size(), 2);
+        QTest::keyClick(&page, Qt::Key_Left); // a plain arrow is no back
+        QCOMPARE(fixture.navigations.size(), 2);
+    }
+
     void backOnTheFirstBeatHidesBackUntilTheNextRead()
     {
         OnboardingFixture fixture;
