@@ -23,13 +23,13 @@ std::optional<OAuthProviderMeta> oauthProviderMeta(const QString& provider)
 {
     const QString key = provider.toLower();
     if (key == u"twitter" || key == u"x")
-        return OAuthProviderMeta { QStringLiteral("X"), AppTheme::shadowInk,
+        return OAuthProviderMeta { QStringLiteral("X"), fixedInk(AppTheme::shadowInk),
             QStringLiteral("assets/icons/x.svg") };
     if (key == u"linkedin")
-        return OAuthProviderMeta { QStringLiteral("LinkedIn"), 0xFF0A66C2,
+        return OAuthProviderMeta { QStringLiteral("LinkedIn"), ink(&AppTheme::brandLinkedIn),
             QStringLiteral("assets/icons/linkedin.svg") };
     if (key == u"meta")
-        return OAuthProviderMeta { QStringLiteral("Meta"), 0xFF0866FF,
+        return OAuthProviderMeta { QStringLiteral("Meta"), ink(&AppTheme::brandFacebook),
             QStringLiteral("assets/icons/facebook.svg") };
     return std::nullopt;
 }
@@ -52,7 +52,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(_meta.badge));
+        painter.setBrush(_meta.badge.resolve(this));
         const qreal radius = ZoomScope::px(this, 10);
         painter.drawRoundedRect(QRectF(rect()), radius, radius);
         const qreal side = width() * 0.5;

@@ -3,6 +3,7 @@
 #include "data/connections/connection_records.h"
 #include "data/connections/oauth_connect_target.h"
 #include "features/onboarding/substep_registry.h"
+#include "ui/kit/kit_style.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -30,7 +31,7 @@ struct OAuthCardServices {
 // looked up lower-cased and untrimmed.
 struct OAuthProviderMeta {
     QString label;
-    QRgb badge;
+    KitInk badge; // the brand's colour, through the theme
     QString iconAsset;
 };
 std::optional<OAuthProviderMeta> oauthProviderMeta(const QString& provider);
