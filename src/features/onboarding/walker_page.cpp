@@ -4,6 +4,7 @@
 #include "data/planning/goal_service.h"
 #include "features/onboarding/category_review_panel.h"
 #include "features/onboarding/keyed_slot.h"
+#include "features/onboarding/research_confirm_card.h"
 #include "features/onboarding/walker_view_model.h"
 #include "net/dio_client.h"
 #include "shell/onboarding_chrome_shell.h"
@@ -189,7 +190,19 @@ QWidget* OnboardingWalkerPage::makeRendering(QWidget* parent)
                         model.data(), &WalkerViewModel::reviewsResolved, Qt::QueuedConnection);
             },
             parent);
-    case walker::Rendering::research:
+    case walker::Rendering::research: {
+        // Shown until the hand-over to the research page; it still asks
+        // for its generation once.
+        const WalkerCurrentSubstep* substep = _viewModel->currentSubstep();
+        return new ResearchConfirmCard(
+            _services.makeWalkerApi(), substep->moduleId, substep->substepId, decision->title,
+            substep->description, _services.persona(),
+            [model] {
+                if (model)
+                    QMetaObject::invokeMethod(model.data(), &WalkerViewModel::retry, Qt::QueuedConnection);
+            },
+            parent);
+    }
     case walker::Rendering::skeleton:
         // Handed over to its page once this frame is drawn.
         return new OnboardingSkeleton(parent);

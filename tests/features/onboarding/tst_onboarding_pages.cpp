@@ -4,6 +4,7 @@
 #include "features/onboarding/completion_wording.h"
 #include "features/onboarding/module_picker_page.h"
 #include "features/onboarding/onboarding_pages.h"
+#include "features/onboarding/research_confirm_card.h"
 #include "features/onboarding/team_invites.h"
 #include "test_environment.h"
 #include "ui/kit/kit_label.h"
@@ -415,6 +416,48 @@ private Q_SLOTS:
         QCOMPARE(commitTransport->requests.size(), qsizetype(2));
         QCOMPARE(json::dump(commitTransport->requests.last().body),
             QByteArray(R"({"editedOutputs":{"areas":["a"]}})"));
+    }
+
+    void researchCardKeepsConfidentChipsAndCommitsLabels()
+    {
+        const Json reply = Json::parse(R"({"candidates": [
+            {"id": "a", "label": "Baker", "confidence": 0.6}, {"id": "b", "label": "Lyon", "confidence": 0.59},
+            {"id": "c", "label": "Baker", "confidence": 0.9}], "summary": "NO SIGNAL on the basics"})");
+        QList<Json> commits;
+        bool failCommit = true;
+        int done = 0;
+        ResearchConfirmModel model(
+            [&reply]() -> QCoro::Task<SubstepGenerateResult> {
+                const SubstepGenerateResult result = SubstepGenerateResult::fromJson(reply);
+                co_return result;
+            },
+            [&commits, &failCommit](Json outputs) -> QCoro::Task<> {
+                commits << outputs;
+                if (failCommit)
+                    throw std::runtime_error("HTTP 500");
+                co_return;
+            },
+            [&done] { ++done; });
+        model.fetch();
+        QTRY_VERIFY(!model.state().loading);
+        QCOMPARE(model.state().picked, (QStringList { u"a"_qs, u"c"_qs }));
+        QVERIFY(model.noSignal());
+        QCOMPARE(json::dump(model.editedOutputs(u"   "_qs)),
+            QByteArray(R"({"pickedCandidates":["Baker","Baker"]})"));
+        model.toggle(u"a"_qs);
+        model.toggle(u"b"_qs);
+        model.commit(u" We also cater. "_qs);
+        QTRY_VERIFY(!model.state().committing);
+        QCOMPARE(json::dump(commits.first()),
+            QByteArray(R"({"pickedCandidates":["Lyon","Baker"],"freeText":"We also cater."})"));
+        QCOMPARE(model.state().error.value_or(QString()), u"HTTP 500"_qs);
+        model.fetch(); // Retry: the suggestions again
+        QTRY_VERIFY(!model.state().loading);
+        QCOMPARE(model.state().picked, (QStringList { u"a"_qs, u"c"_qs }));
+        failCommit = false;
+        model.commit(QString());
+        QTRY_COMPARE(done, 1);
+        QVERIFY(model.state().committing);
     }
 
     void consentPageOutsideTheGateHasNoDecisionRow()

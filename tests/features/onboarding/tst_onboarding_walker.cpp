@@ -5,6 +5,7 @@
 #include "features/onboarding/keyed_slot.h"
 #include "features/onboarding/oauth_substep_card.h"
 #include "features/onboarding/proposal_substep_cards.h"
+#include "features/onboarding/research_confirm_card.h"
 #include "features/onboarding/substep_registry.h"
 #include "features/onboarding/walker_decisions.h"
 #include "features/onboarding/walker_page.h"
@@ -682,6 +683,23 @@ private Q_SLOTS:
         QTRY_VERIFY(fixture.transport->last("POST", u"/onboarding/substep/quiz/one/commit"_qs));
         QCOMPARE(json::dump(fixture.transport->last("POST", u"/onboarding/substep/quiz/one/commit"_qs)->body),
             QByteArray(R"({"editedOutputs":{"skipped":true}})"));
+    }
+
+    void researchPieceShowsItsCardUntilTheHandOver()
+    {
+        OnboardingFixture fixture;
+        fixture.transport->on("GET", u"/onboarding/state"_qs,
+            FakeOnboardingTransport::json(200,
+                stateWith(
+                    Json { { "moduleId", "research" }, { "substepId", "press" }, { "kind", "research" } })));
+        fixture.transport->on("POST", u"/onboarding/substep/research/press/generate"_qs,
+            FakeOnboardingTransport::json(200, Json { { "candidates", Json::array() } }));
+        OnboardingWalkerPage page(fixture.services());
+        QTRY_COMPARE(fixture.navigations, QStringList { u"/onboarding/research"_qs });
+        QVERIFY(qobject_cast<ResearchConfirmCard*>(page.slot()->child()));
+        QCOMPARE(page.slot()->key(), u"research-research-press"_qs);
+        // Its one generation is sent even though the page hands over.
+        QTRY_VERIFY(fixture.transport->last("POST", u"/onboarding/substep/research/press/generate"_qs));
     }
 
     void backKeysStepBackOneBeat()
