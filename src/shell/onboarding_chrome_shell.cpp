@@ -11,6 +11,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 
+#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -62,8 +63,11 @@ OnboardingChromeShell::OnboardingChromeShell(QWidget* child, Options options, QW
         _column->addWidget(_strip);
 
     _ingestion = _options.ingestionStrip;
-    if (_ingestion)
+    if (_ingestion) {
         _ingestion->setParent(this);
+        // A floating strip is placed again when its content changes size.
+        _ingestion->installEventFilter(this);
+    }
 
     if (_child)
         _column->addWidget(_child, 1);
@@ -182,6 +186,13 @@ void OnboardingChromeShell::paintEvent(QPaintEvent* event)
         AppTheme::withAlpha(
             QColor(AppTheme::shadowInk), AppTheme::opacity(this, ThemeOpacities::onboardingShade)));
     p.fillRect(rect(), gradient);
+}
+
+bool OnboardingChromeShell::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _ingestion && event->type() == QEvent::LayoutRequest && _ingestionFloats)
+        placeIngestionStrip();
+    return QWidget::eventFilter(watched, event);
 }
 
 void OnboardingChromeShell::resizeEvent(QResizeEvent* event)

@@ -19,6 +19,15 @@
 //  - the older step-based onboarding: a step kicked off is in progress on
 //    the next status read and completed on the one after.
 // Finished onboardings (the seeded owner) read as a walk with nothing left.
+// The seeded new leader walks the walker's own substeps instead (a
+// single-select, a multi-select behind an inner configuration whose commit
+// asks to confirm a goal category, a text question, a pasted key (refused
+// unless it starts with "sk_"), a file (refused without a name) and one
+// answer type the client does not know; the words "goal", "strategy" and
+// "oauth" in the story bring a goal proposal, a strategy proposal and a
+// LinkedIn connect), then the areas of the module picker, then the team
+// invites, then completes; an Admin
+// invitation from an account without a workspace of its own is refused.
 // Everything lives in memory for the life of the backend.
 
 #include "stand_in_backend.h"
@@ -126,6 +135,9 @@ struct StepState {
 // One leader's onboarding.
 struct Walk {
     bool finished = false; // the seeded, finished onboarding
+    bool walkerOnly = false; // the seeded new leader: the walker's own substeps, team invites, done
+    QList<Json> ownSubsteps; // the module substeps still to answer, in order
+    int ownTotal = 0;
     int beat = 0; // index into kBeats; kBeatCount: nothing left
     bool personaSet = false;
     QString professionType = QStringLiteral("founder");
@@ -216,8 +228,53 @@ Json substepFor(const Walk& walk, int index)
         { "kind", "meta" }, { "title", beat.title }, { "description", nullptr }, { "config", config } };
 }
 
+// The module substeps the walker page shows itself.
+QList<Json> walkerOwnSubsteps()
+{
+    return {
+        Json { { "moduleId", "brand" }, { "substepId", "tone" }, { "kind", "module" },
+            { "answerType", "single-select" }, { "title", "How should your posts sound?" },
+            { "description", "Pick the voice the assistant writes in." },
+            { "config",
+                { { "question", "Which voice fits you best?" },
+                    { "options", Json::array({ "Warm and personal", "Crisp and professional", "Playful" }) },
+                    { "rationale", "Your site reads friendly; the local press reads you as formal." },
+                    { "default", "Warm and personal" } } } },
+        Json { { "moduleId", "focus" }, { "substepId", "channels" }, { "kind", "module" },
+            { "answerType", "text" }, { "title", "Where should the assistant start?" },
+            { "description", nullptr },
+            { "config",
+                { { "config",
+                    { { "answerType", "multi-select" }, { "question", "Pick one or two to begin with." },
+                        { "options", Json::array({ "Newsletter", "Instagram", "Reviews", "Local press" }) },
+                        { "minSelections", 1 }, { "maxSelections", 2 } } } } } },
+        Json { { "moduleId", "story" }, { "substepId", "origin" }, { "kind", "module" },
+            { "answerType", "text" }, { "title", "Your story" },
+            { "config",
+                { { "question", "In a sentence or two, what does your business do?" },
+                    { "placeholder", "We bake sourdough for the neighbourhood…" }, { "minLines", 3 },
+                    { "maxLines", 5 } } } },
+        Json { { "moduleId", "payments" }, { "substepId", "stripe-key" }, { "kind", "module" },
+            { "answerType", "api-key-paste" }, { "title", "Your payments" },
+            { "config",
+                { { "providerLabel", "Stripe" },
+                    { "rationale",
+                        "A restricted key that starts with sk_ lets the assistant read your sales." } } } },
+        Json { { "moduleId", "menu" }, { "substepId", "upload" }, { "kind", "module" },
+            { "answerType", "file-upload" }, { "title", "Your menu" },
+            { "config",
+                { { "question", "Share your current menu" },
+                    { "acceptedFormats", Json::array({ "pdf", "docx", "png" }) } } } },
+        Json { { "moduleId", "quiz" }, { "substepId", "pace" }, { "kind", "module" },
+            { "answerType", "slider" }, { "title", "How fast do you want to go?" },
+            { "config", Json::object() } },
+    };
+}
+
 bool revisitable(const Walk& walk, int index)
 {
+    if (walk.walkerOnly)
+        return false;
     if (walk.finished)
         return true;
     if (QLatin1String(kBeats[index].id) == "research")
@@ -244,17 +301,26 @@ Json walkerState(const Walk& walk)
         statuses[json::toStd(piece)] = status;
     }
     // One unit per beat, one per research piece in place of the research beat.
-    const int total = kBeatCount - 1 + int(walk.pieces.size());
+    int total = kBeatCount - 1 + int(walk.pieces.size());
     int completed = total;
     if (!done) {
         completed = walk.beat > beatIndex(QStringLiteral("research"))
             ? walk.beat - 1 + int(walk.pieces.size())
             : walk.beat + int(walk.piecesDone.size());
     }
-    return Json { { "currentSubstep", done ? Json(nullptr) : substepFor(walk, walk.beat) },
-        { "researchStatuses", statuses }, { "progress", { { "completed", completed }, { "total", total } } },
-        { "researchOutcome", "ok" }, { "personaSet", walk.finished || walk.personaSet },
-        { "beatOrder", order }, { "revisitableBeats", revisit } };
+    if (walk.walkerOnly) {
+        total = walk.ownTotal + 2; // the own substeps, the areas and the team invites
+        const int team = beatIndex(QStringLiteral("team-invites"));
+        completed
+            = walk.ownTotal - int(walk.ownSubsteps.size()) + (walk.beat >= team ? 1 : 0) + (done ? 1 : 0);
+    }
+    Json current = done ? Json(nullptr) : substepFor(walk, walk.beat);
+    if (!walk.ownSubsteps.isEmpty())
+        current = walk.ownSubsteps.first();
+    return Json { { "currentSubstep", current }, { "researchStatuses", statuses },
+        { "progress", { { "completed", completed }, { "total", total } } }, { "researchOutcome", "ok" },
+        { "personaSet", walk.finished || walk.personaSet }, { "beatOrder", order },
+        { "revisitableBeats", revisit } };
 }
 
 bool isTrue(const Json& body, const char* key)
@@ -391,6 +457,13 @@ void registerOnboardingRoutes(StandInBackend& backend)
                       Walk walk;
                       walk.finished = accountFinished(*caller.account);
                       startSteps(walk);
+                      if (!walk.finished && caller.account->id == QLatin1String("user-new-leader")) {
+                          walk.walkerOnly = true;
+                          walk.personaSet = true;
+                          walk.ownSubsteps = walkerOwnSubsteps();
+                          walk.ownTotal = int(walk.ownSubsteps.size());
+                          walk.beat = beatIndex(QStringLiteral("module-picker"));
+                      }
                       if (walk.finished) {
                           walk.beat = kBeatCount;
                           walk.stepsCompleted = true;
@@ -434,6 +507,71 @@ void registerOnboardingRoutes(StandInBackend& backend)
         [param](StandInAccount&, Walk& walk, const StandInRequest& request) {
             const QString module = param(request, "module");
             const QString substep = param(request, "substep");
+            if (!walk.ownSubsteps.isEmpty()) {
+                const Json& current = walk.ownSubsteps.first();
+                if (json::lenientString(current, "moduleId") != module
+                    || json::lenientString(current, "substepId") != substep)
+                    return refusal(409, "That is not the current substep.");
+                const Json body = request.json();
+                const Json* outputs = json::find(body, "editedOutputs");
+                if (!outputs || !outputs->is_object() || outputs->empty())
+                    return refusal(422, "editedOutputs must be a non-empty object.");
+                // A pasted key the stand-in does not take, and a file answer
+                // that names no file, are refused: the client only claims them.
+                if (module == QLatin1String("payments")
+                    && !json::lenientString(*outputs, "apiKey").value_or(QString()).startsWith(u"sk_"))
+                    return refusal(422, "That key was not accepted.");
+                if (module == QLatin1String("menu")
+                    && json::lenientString(*outputs, "fileName").value_or(QString()).isEmpty())
+                    return refusal(422, "No file was named.");
+                walk.ownSubsteps.removeFirst();
+                if (module == QLatin1String("story")) {
+                    // Words in the story bring the substeps that need a server
+                    // of their own to show: a goal, a strategy, a connect.
+                    const QString story = json::lenientString(*outputs, "text").value_or(QString()).toLower();
+                    const int before = int(walk.ownSubsteps.size());
+                    if (story.contains(u"oauth"))
+                        walk.ownSubsteps.prepend(Json { { "moduleId", "reach" }, { "substepId", "linkedin" },
+                            { "kind", "module" }, { "answerType", "oauth" }, { "title", "Your LinkedIn" },
+                            { "config",
+                                { { "provider", "linkedin" }, { "question", "Connect your LinkedIn page" },
+                                    { "rationale", "Your posts there reach most of your customers." } } } });
+                    if (story.contains(u"strategy"))
+                        walk.ownSubsteps.prepend(Json { { "moduleId", "plan" },
+                            { "substepId", "first-strategy" }, { "kind", "module" },
+                            { "answerType", "strategy-proposal" }, { "title", "Your first plan" },
+                            { "config",
+                                { { "strategyProposals",
+                                    Json::array({ Json { { "strategyId", "st-draft-1" },
+                                        { "goalId", "g-newsletter" }, { "name", "Newsletter growth" },
+                                        { "narrative", "Two posts a week pointing at the sign-up page." },
+                                        { "subjectNames", Json::array({ "Your newsletter" }) },
+                                        { "routineDescriptions",
+                                            Json::array({ "Draft a post every Monday" }) },
+                                        { "aggregationWindowMinutes", 1440 } } }) } } } });
+                    if (story.contains(u"goal"))
+                        walk.ownSubsteps.prepend(Json { { "moduleId", "goals" },
+                            { "substepId", "first-goal" }, { "kind", "module" },
+                            { "answerType", "goal-proposal" }, { "title", "Your first goal" },
+                            { "config",
+                                { { "proposal",
+                                      { { "name", "Grow the newsletter" }, { "metricName", "Subscribers" },
+                                          { "targetKind", "numeric" }, { "targetValue", 500 } } },
+                                    { "reasoning", "Your story mentions the newsletter first." },
+                                    { "tree_id", "tree-1" } } } });
+                    walk.ownTotal += int(walk.ownSubsteps.size()) - before;
+                }
+                Json reply { { "committed", true } };
+                if (module == QLatin1String("focus"))
+                    reply["categoryInferences"] = Json::array({
+                        Json { { "goalId", "g-newsletter" }, { "goalName", "Grow the newsletter" },
+                            { "category", "GROWTH" }, { "confidence", 0.58 }, { "needsConfirmation", true } },
+                        Json { { "goalId", "g-reviews" }, { "goalName", "Answer every review" },
+                            { "category", "RESPONSE" }, { "confidence", 0.93 },
+                            { "needsConfirmation", false } },
+                    });
+                return ok(reply);
+            }
             if (module == QLatin1String("research")) {
                 if (!walk.pieces.contains(substep))
                     return refusal(404, "No such research piece.");
@@ -445,6 +583,11 @@ void registerOnboardingRoutes(StandInBackend& backend)
             const int index = beatIndex(module);
             if (index < 0)
                 return refusal(404, "No such module.");
+            if (walk.walkerOnly && index == walk.beat && module == QLatin1String("module-picker")) {
+                // The new leader's walk goes from the areas straight to the team.
+                walk.beat = beatIndex(QStringLiteral("team-invites"));
+                return ok(Json { { "committed", true } });
+            }
             if (index == walk.beat && kBeats[index].substep
                 && substep == QLatin1String(kBeats[index].substep)) {
                 if (module == QLatin1String("goal-proposal"))
@@ -616,9 +759,24 @@ void registerOnboardingRoutes(StandInBackend& backend)
             return ok(Json { { "status", "success" } });
         });
     on("POST", QStringLiteral("/onboarding/team-invites"),
-        [](StandInAccount&, Walk& walk, const StandInRequest& request) {
+        [](StandInAccount& account, Walk& walk, const StandInRequest& request) {
             const Json invites = request.json().value("invites", Json::array());
+            if (!invites.is_array())
+                return refusal(422, "invites must be a list.");
+            const Json* own = json::find(account.sessionContext, "hasOwnWorkspace");
+            const bool owner = own && own->is_boolean() && own->get<bool>();
+            for (const Json& invite : invites) {
+                const QString email = invite.is_object()
+                    ? json::lenientString(invite, "email").value_or(QString())
+                    : QString();
+                if (!email.contains(QLatin1Char('@')))
+                    return refusal(422, "Every invitation needs an e-mail address.");
+                if (!owner && json::lenientString(invite, "role") == QLatin1String("ADMIN"))
+                    return refusal(403, "Only a workspace owner can invite an Admin.");
+            }
             walk.advanceFrom("team-invites");
+            if (walk.walkerOnly && walk.ownSubsteps.isEmpty())
+                walk.beat = kBeatCount;
             return ok(Json { { "teamInvites", { { "invites", invites } } },
                 { "dispatch",
                     { { "sent", invites.is_array() ? int(invites.size()) : 0 }, { "failed", 0 },

@@ -106,6 +106,19 @@ void StandInAccounts::seed()
     admin.role = QStringLiteral("ADMIN");
     admin.sessionContext["userId"] = "user-admin";
     _accounts << admin;
+    StandInAccount fresh;
+    fresh.id = QStringLiteral("user-new-leader");
+    fresh.email = QStringLiteral("newleader@vesk.local");
+    fresh.name = QStringLiteral("Nell Newcomer");
+    fresh.password = _password;
+    fresh.sessionContext = Json { { "userId", "user-new-leader" }, { "hasOwnWorkspace", true },
+        { "ownWorkspace", { { "onboardingComplete", false }, { "onboardingStep", "persona" } } },
+        { "supporterOf", Json::array() }, { "teamMemberships", Json::array() }, { "isDemoAccount", false },
+        { "personaLayoutId", nullptr },
+        { "aiConsent",
+            { { "granted", false }, { "requiresConsent", true }, { "version", 1 },
+                { "grantedAt", nullptr } } } };
+    _accounts << fresh;
 
     StandInAccount nuvoro = owner;
     nuvoro.id = QStringLiteral("user-nuvoro-owner");

@@ -1,0 +1,385 @@
+#include "features/onboarding/areas_picker.h"
+
+#include "base/async.h"
+#include "net/dio_client.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/onboarding/onboarding_card_frame.h"
+#include "ui/onboarding/onboarding_skeleton.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+AreasPickerModel::AreasPickerModel(
+    Generate generate, Connect connect, FeaturePresenter presenter, QObject* parent)
+    : StateViewModel(parent)
+    , _generate(std::move(generate))
+    , _connect(std::move(connect))
+    , _presenter(std::move(presenter))
+{ }
+
+void AreasPickerModel::load()
+{
+    _state.loading = true;
+    _state.error.reset();
+    Q_EMIT changed();
+    runDetached(doLoad());
+}
+
+QCoro::Task<> AreasPickerModel::doLoad()
+{
+    QPointer<AreasPickerModel> guard(this);
+    const Generate generate = _generate;
+    std::optional<ModulePickerCatalog> catalog;
+    QString failure;
+    try {
+        catalog = co_await generate();
+    } catch (...) {
+        failure = describeException(std::current_exception());
+    }
+    if (!guard)
+        co_return;
+    _state.loading = false;
+    if (!catalog) {
+        _state.error = failure;
+        Q_EMIT changed();
+        co_return;
+    }
+    _state.areas = catalog->areas;
+    _state.checked.clear();
+    _state.selectedGoals.clear();
+    for (const OperationalAreaOption& area : std::as_const(_state.areas)) {
+        if (area.defaultChecked && visible(area))
+            _state.checked << area.key;
+        for (const AreaPickGoal& goal : area.goals) {
+            if (goal.selected && !_state.selectedGoals.contains(goal.id))
+                _state.selectedGoals << goal.id;
+        }
+    }
+    Q_EMIT changed();
+}
+
+bool AreasPickerModel::showsError() const
+{
+    if (_state.loading)
+        return false;
+    if (_state.error)
+        return true;
+    return std::none_of(_state.areas.cbegin(), _state.areas.cend(), &AreasPickerModel::visible);
+}
+
+void AreasPickerModel::toggleArea(const QString& key)
+{
+    for (const OperationalAreaOption& area : std::as_const(_state.areas)) {
+        if (area.key != key)
+            continue;
+        if (!visible(area))
+            return;
+        if (!_state.checked.removeOne(key))
+            _state.checked << key;
+        Q_EMIT changed();
+        return;
+    }
+}
+
+void AreasPickerModel::toggleGoal(const QString& id)
+{
+    if (!_state.selectedGoals.removeOne(id))
+        _state.selectedGoals << id;
+    Q_EMIT changed();
+}
+
+bool AreasPickerModel::connected(const AreaConnector& connector) const
+{
+    return connector.connected || _state.connectedHere.contains(connector.provider);
+}
+
+void AreasPickerModel::connectConnector(const AreaConnector& connector)
+{
+    if (_state.connecting || connector.connected)
+        return;
+    _state.connecting = connector.provider;
+    Q_EMIT changed();
+    runDetached(doConnect(connector));
+}
+
+QCoro::Task<> AreasPickerModel::doConnect(AreaConnector connector)
+{
+    QPointer<AreasPickerModel> guard(this);
+    const Connect connect = _connect;
+    const Generate generate = _generate;
+    try {
+        const ConnectOutcome outcome = co_await connect(connector);
+        if (!guard)
+            co_return;
+        try {
+            const ModulePickerCatalog refreshed = co_await generate();
+            if (guard)
+                _state.areas = refreshed.areas; // the choices stay
+        } catch (...) {
+            // A refresh that fails keeps the areas as they were.
+        }
+        if (!guard)
+            co_return;
+        if (outcome == ConnectOutcome::connected)
+            _state.connectedHere.insert(connector.provider);
+        else if (outcome == ConnectOutcome::accessDeniedOnX)
+            _presenter.info(QStringLiteral("X sign-in was cancelled. Tap the chip to try again."));
+    } catch (...) {
+        if (guard)
+            _presenter.error(QStringLiteral("Failed to connect"));
+    }
+    if (!guard)
+        co_return;
+    _state.connecting.reset();
+    Q_EMIT changed();
+}
+
+Json AreasPickerModel::editedOutputs() const
+{
+    Json areas = Json::array();
+    for (const QString& key : _state.checked)
+        areas.push_back(json::toStd(key));
+    Json outputs { { "areas", areas } };
+    const bool anyGoals = std::any_of(_state.areas.cbegin(), _state.areas.cend(),
+        [](const OperationalAreaOption& area) { return !area.goals.isEmpty(); });
+    if (!anyGoals)
+        return outputs;
+    auto inS = [this](const OperationalAreaOption& area) {
+        return _state.checked.contains(area.key) && visible(area) && !area.goals.isEmpty();
+    };
+    Json goalIds = Json::array();
+    for (const OperationalAreaOption& area : _state.areas) {
+        if (!inS(area))
+            continue;
+        for (const AreaPickGoal& goal : area.goals) {
+            if (_state.selectedGoals.contains(goal.id))
+                goalIds.push_back(json::toStd(goal.id));
+        }
+    }
+    for (const OperationalAreaOption& area : _state.areas) {
+        if (inS(area))
+            continue;
+        for (const AreaPickGoal& goal : area.goals) {
+            if (goal.selected)
+                goalIds.push_back(json::toStd(goal.id));
+        }
+    }
+    outputs["goalIds"] = goalIds;
+    return outputs;
+}
+
+namespace {
+
+QCoro::Task<ModulePickerCatalog> generateOn(OnboardingWalkerApi api)
+{
+    co_return co_await api.generateModulePicker();
+}
+
+// A tappable row or chip.
+class Tappable : public QWidget {
+public:
+    Tappable(std::function<void()> onTap, QColor fill, QColor border, QWidget* parent, qreal radius = 10)
+        : QWidget(parent)
+        , _onTap(std::move(onTap))
+        , _fill(fill)
+        , _border(border)
+        , _radius(radius)
+    {
+        if (_onTap)
+            setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap) {
+            auto tap = _onTap; // the tap may remake this widget
+            QMetaObject::invokeMethod(
+                parentWidget(), [tap] { tap(); }, Qt::QueuedConnection);
+        }
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(_border, 1));
+        painter.setBrush(_fill);
+        const qreal radius = ZoomScope::px(this, _radius);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    }
+
+private:
+    std::function<void()> _onTap;
+    QColor _fill;
+    QColor _border;
+    qreal _radius;
+};
+
+QWidget* chip(
+    QWidget* parent, const QString& text, KitIcon icon, bool highlighted, std::function<void()> onTap)
+{
+    const QColor accent = QColor::fromRgba(AppTheme::accent);
+    auto* box = new Tappable(std::move(onTap),
+        highlighted ? AppTheme::withAlpha(accent, 0.12) : AppTheme::bgCard(parent),
+        highlighted ? AppTheme::withAlpha(accent, 0.6) : AppTheme::bdrLight(parent), parent, 16);
+    auto* line = new QHBoxLayout(box);
+    Zoom::setMargins(box, line, 10, 5, 12, 5);
+    Zoom::setSpacing(box, line, 6);
+    line->addWidget(new KitLabel(icon == KitIcon::check ? QStringLiteral("✓")
+            : icon == KitIcon::refresh                  ? QStringLiteral("…")
+                                                        : QStringLiteral("+"),
+        KitText::small, highlighted ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtSecondary), box));
+    line->addWidget(new KitLabel(text, KitText::small, ink(&AppTheme::txtPrimary), box));
+    return box;
+}
+
+} // namespace
+
+AreasPickerCard::AreasPickerCard(SubstepCommit onCommit, AreasPickerModel::Generate generate,
+    AreasPickerModel::Connect connect, QWidget* parent)
+    : QWidget(parent)
+    , _onCommit(std::move(onCommit))
+{
+    setObjectName(QStringLiteral("areas-picker-card"));
+    if (!generate) {
+        const OnboardingWalkerApi api(&DioClient::instance());
+        generate = [api] { return generateOn(api); };
+    }
+    if (!connect) {
+        QPointer<AreasPickerCard> self(this);
+        connect = [self](const AreaConnector& connector) {
+            return ConnectorConnectFlow::run(
+                self, connector.product, connector.provider, []() -> QCoro::Task<> { co_return; },
+                connector.displayName);
+        };
+    }
+    _model = new AreasPickerModel(
+        std::move(generate), std::move(connect), FeaturePresenter::kitOver(this), this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    QObject::connect(_model, &AreasPickerModel::changed, this, &AreasPickerCard::render);
+    _model->load();
+    render();
+}
+
+void AreasPickerCard::proceed()
+{
+    if (!_model->canContinue() || !_onCommit)
+        return;
+    SubstepResult result;
+    result.editedOutputs = _model->editedOutputs();
+    _onCommit(result);
+}
+
+void AreasPickerCard::render()
+{
+    delete _body;
+    const AreasPickerState& state = _model->state();
+    if (state.loading) {
+        _body = new OnboardingSkeleton(this);
+    } else if (_model->showsError()) {
+        OnboardingCardFrame::Options options;
+        options.heading = QStringLiteral("I couldn't load your options just now.");
+        options.objectName = QStringLiteral("areas-picker-error");
+        auto* frame = new OnboardingCardFrame(options, this);
+        auto* retry = new TextActionButton(QStringLiteral("Retry"), frame);
+        QObject::connect(retry, &TextActionButton::activated, _model, &AreasPickerModel::load);
+        frame->setContent(retry);
+        _body = frame;
+    } else {
+        OnboardingCardFrame::Options options;
+        options.heading = QStringLiteral("What do you want me to track for you?");
+        options.rationale = QStringLiteral("Pick as many as you like. You can change this later.");
+        options.primaryText = QStringLiteral("Continue");
+        auto* frame = new OnboardingCardFrame(options, this);
+        frame->setPrimaryEnabled(_model->canContinue());
+        QObject::connect(frame, &OnboardingCardFrame::primaryActivated, this, &AreasPickerCard::proceed);
+        QPointer<AreasPickerModel> model(_model);
+        int row = 0;
+        for (const OperationalAreaOption& area : state.areas) {
+            if (!AreasPickerModel::visible(area))
+                continue;
+            const bool checked = state.checked.contains(area.key);
+            const QColor accent = QColor::fromRgba(AppTheme::accent);
+            const QColor fill = checked ? AppTheme::withAlpha(accent, 0.08)
+                                        : (row++ % 2 ? AppTheme::bgSecondary(this) : AppTheme::bgCard(this));
+            const QString key = area.key;
+            std::function<void()> tap;
+            if (area.available)
+                tap = [model, key] {
+                    if (model)
+                        model->toggleArea(key);
+                };
+            auto* box = new Tappable(
+                tap, fill, checked ? AppTheme::withAlpha(accent, 0.5) : AppTheme::bdrLight(this), frame);
+            box->setObjectName(QStringLiteral("area-row-") + area.key);
+            auto* lines = new QVBoxLayout(box);
+            Zoom::setMargins(box, lines, 14, 10, 14, 10);
+            Zoom::setSpacing(box, lines, 6);
+            auto* head = new QHBoxLayout;
+            head->addWidget(
+                new KitLabel(checked ? QStringLiteral("☑") : QStringLiteral("☐"), KitText::subtitle,
+                    area.available ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtTertiary), box));
+            head->addWidget(
+                new KitLabel(area.title, checked ? KitText::subtitle.withWeight(600) : KitText::subtitle,
+                    area.available ? ink(&AppTheme::txtPrimary) : ink(&AppTheme::txtTertiary), box),
+                1);
+            lines->addLayout(head);
+            lines->addWidget(new KitLabel(area.available
+                    ? area.question
+                    : QStringLiteral("I don't have anything to watch here for you yet."),
+                KitText::small, ink(&AppTheme::txtSecondary), box));
+            if (checked && !area.connectors.isEmpty()) {
+                auto* chips = new QHBoxLayout;
+                for (const AreaConnector& connector : area.connectors) {
+                    const bool done = _model->connected(connector);
+                    const bool busy = state.connecting == connector.provider;
+                    std::function<void()> connectTap;
+                    if (!done && !busy)
+                        connectTap = [model, connector] {
+                            if (model)
+                                model->connectConnector(connector);
+                        };
+                    chips->addWidget(chip(box, connector.displayName,
+                        done       ? KitIcon::check
+                            : busy ? KitIcon::refresh
+                                   : KitIcon::plus,
+                        done, connectTap));
+                }
+                chips->addStretch(1);
+                lines->addLayout(chips);
+                lines->addWidget(new KitLabel(
+                    QStringLiteral("Don't use any of these? Keep it checked — I'll work from what "
+                                   "I can see, and you can bring a spreadsheet on the next step."),
+                    KitText::captionLight, ink(&AppTheme::txtSecondary), box));
+            }
+            if (checked && !area.goals.isEmpty()) {
+                lines->addWidget(new KitLabel(QStringLiteral("Anything you want to track here?"),
+                    KitText::captionSemiBold, ink(&AppTheme::txtSecondary), box));
+                auto* goals = new QHBoxLayout;
+                for (const AreaPickGoal& goal : area.goals) {
+                    const bool picked = state.selectedGoals.contains(goal.id);
+                    const QString id = goal.id;
+                    goals->addWidget(
+                        chip(box, goal.title, picked ? KitIcon::check : KitIcon::plus, picked, [model, id] {
+                            if (model)
+                                model->toggleGoal(id);
+                        }));
+                }
+                goals->addStretch(1);
+                lines->addLayout(goals);
+            }
+            frame->setContent(box);
+        }
+        _body = frame;
+    }
+    layout()->addWidget(_body);
+}

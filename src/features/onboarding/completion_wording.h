@@ -1,0 +1,34 @@
+#pragma once
+
+#include "data/onboarding/walker_client.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The completion page's texts as pure functions.
+namespace completion_wording {
+
+// "7:30 AM", "12:05 PM" (no leading zero on the hour).
+QString timeText(const QTime& time);
+// The first briefing's wording relative to `now`, by local calendar days:
+// "today at ...", "tomorrow at ..." (the next calendar day, whatever its
+// length), "<Weekday> at ..." within the coming week, "<Weekday>, <day>
+// <Month> at ..." further out. None when `iso` does not parse or names a
+// time before `now`.
+std::optional<QString> briefingWording(const QString& iso, const QDateTime& now);
+// The hero's line, by the first rule that applies.
+QString heroLine(const std::optional<WalkerCompletion>& completion, const QDateTime& now);
+// content-calendar -> Content Calendar, social_media -> Social Media.
+QString humanModule(const QString& moduleId);
+
+struct SummaryRow {
+    QString label;
+    QString value;
+    QString caption;
+};
+QList<SummaryRow> summaryRows(const std::optional<WalkerCompletion>& completion);
+
+} // namespace completion_wording

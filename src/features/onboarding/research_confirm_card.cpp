@@ -1,0 +1,313 @@
+#include "features/onboarding/research_confirm_card.h"
+
+#include "base/async.h"
+#include "data/voice/transcription_service.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/feature_presenter.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/onboarding/onboarding_card_frame.h"
+#include "ui/onboarding/onboarding_flavor_strip.h"
+#include "ui/onboarding/onboarding_skeleton.h"
+#include "ui/onboarding/pampering_hook_strip.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
+#include "ui/voice/voice_dictation_control.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+ResearchConfirmModel::ResearchConfirmModel(
+    Generate generate, Commit commit, std::function<void()> onDone, QObject* parent)
+    : StateViewModel(parent)
+    , _generate(std::move(generate))
+    , _commit(std::move(commit))
+    , _onDone(std::move(onDone))
+{ }
+
+void ResearchConfirmModel::fetch()
+{
+    _state.loading = true;
+    _state.error.reset();
+    Q_EMIT changed();
+    runDetached(doFetch());
+}
+
+QCoro::Task<> ResearchConfirmModel::doFetch()
+{
+    QPointer<ResearchConfirmModel> guard(this);
+    const Generate generate = _generate;
+    std::optional<SubstepGenerateResult> result;
+    QString failure;
+    try {
+        result = co_await generate();
+    } catch (...) {
+        failure = describeException(std::current_exception());
+    }
+    if (!guard)
+        co_return;
+    _state.loading = false;
+    if (!result) {
+        _state.error = failure;
+        Q_EMIT changed();
+        co_return;
+    }
+    _state.result = result;
+    _state.picked.clear();
+    for (const SubstepCandidate& candidate : result->candidates) {
+        if (candidate.confidence >= keptFrom)
+            _state.picked << candidate.id;
+    }
+    Q_EMIT changed();
+}
+
+void ResearchConfirmModel::toggle(const QString& candidateId)
+{
+    if (!_state.picked.removeOne(candidateId))
+        _state.picked << candidateId;
+    Q_EMIT changed();
+}
+
+bool ResearchConfirmModel::noSignal() const
+{
+    return _state.result && _state.result->summary
+        && _state.result->summary->contains(u"no signal", Qt::CaseInsensitive);
+}
+
+Json ResearchConfirmModel::editedOutputs(const QString& freeText) const
+{
+    Json labels = Json::array();
+    if (_state.result) {
+        for (const SubstepCandidate& candidate : _state.result->candidates) {
+            if (_state.picked.contains(candidate.id))
+                labels.push_back(json::toStd(candidate.label));
+        }
+    }
+    Json outputs { { "pickedCandidates", labels } };
+    if (!freeText.trimmed().isEmpty())
+        outputs["freeText"] = json::toStd(freeText.trimmed());
+    return outputs;
+}
+
+void ResearchConfirmModel::commit(const QString& freeText)
+{
+    if (_state.committing)
+        return;
+    _state.committing = true;
+    Q_EMIT changed();
+    runDetached(doCommit(editedOutputs(freeText)));
+}
+
+QCoro::Task<> ResearchConfirmModel::doCommit(Json outputs)
+{
+    QPointer<ResearchConfirmModel> guard(this);
+    const Commit commit = _commit;
+    QString failure;
+    bool saved = false;
+    try {
+        co_await commit(outputs);
+        saved = true;
+    } catch (...) {
+        failure = describeException(std::current_exception());
+    }
+    if (!guard)
+        co_return;
+    if (saved) {
+        if (_onDone)
+            _onDone(); // committing stays: the walker replaces the card
+        co_return;
+    }
+    _state.committing = false;
+    _state.error = failure;
+    Q_EMIT changed();
+}
+
+namespace {
+
+QCoro::Task<SubstepGenerateResult> generateOn(OnboardingWalkerApi api, QString moduleId, QString substepId)
+{
+    co_return co_await api.generateSubstep(moduleId, substepId);
+}
+
+QCoro::Task<> commitOn(OnboardingWalkerApi api, Json outputs, QString moduleId, QString substepId)
+{
+    co_await api.commitSubstep(outputs, moduleId, substepId);
+}
+
+// A candidate chip: its label, filled with the accent while kept.
+class CandidateChip : public QWidget {
+public:
+    CandidateChip(const QString& label, bool picked, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent)
+        , _picked(picked)
+        , _onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("research-candidate"));
+        setCursor(Qt::PointingHandCursor);
+        auto* line = new QHBoxLayout(this);
+        Zoom::setMargins(this, line, 12, 6, 12, 6);
+        line->addWidget(new KitLabel(label, picked ? KitText::small.withWeight(600) : KitText::small,
+            picked ? fixedInk(AppTheme::inkOnFill) : ink(&AppTheme::txtPrimary), this));
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && _onTap) {
+            auto tap = _onTap;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [tap] { tap(); }, Qt::QueuedConnection);
+        }
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(_picked ? QColor::fromRgba(AppTheme::accent) : AppTheme::bdrLight(this), 1));
+        painter.setBrush(_picked ? QColor::fromRgba(AppTheme::accent) : AppTheme::bgCard(this));
+        const qreal radius = height() / 2.0;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    }
+
+private:
+    bool _picked;
+    std::function<void()> _onTap;
+};
+
+} // namespace
+
+ResearchConfirmCard::ResearchConfirmCard(OnboardingWalkerApi api, QString moduleId, QString substepId,
+    QString title, std::optional<QString> description, std::optional<PersonaRole> persona,
+    std::function<void()> onDone, QWidget* parent)
+    : QWidget(parent)
+    , _title(std::move(title))
+    , _description(std::move(description))
+    , _persona(std::move(persona))
+{
+    setObjectName(QStringLiteral("research-") + moduleId + QLatin1Char('-') + substepId);
+    _model = new ResearchConfirmModel(
+        [api, moduleId, substepId] { return generateOn(api, moduleId, substepId); },
+        [api, moduleId, substepId](
+            Json outputs) { return commitOn(api, std::move(outputs), moduleId, substepId); },
+        std::move(onDone), this);
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _free = new ElegantTextField(this);
+    _free->setObjectName(QStringLiteral("research-free-text"));
+    _free->setKeyboard(ElegantTextField::Keyboard::multiline);
+    _free->setLines(3, 6);
+    _free->hide();
+    connect(_model, &ResearchConfirmModel::changed, this, &ResearchConfirmCard::render);
+    _model->fetch();
+    render();
+}
+
+void ResearchConfirmCard::render()
+{
+    // The free-text box survives the redraw with its text.
+    _free->setParent(this);
+    _free->hide();
+    delete _body;
+    _body = new QWidget(this);
+    auto* column = new QVBoxLayout(_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(_body, column, 12);
+    const ResearchConfirmState& state = _model->state();
+    if (state.result)
+        column->addWidget(new PamperingHookStrip(PamperingHook::listFromJson(state.result->pamperingHooks),
+            PamperingHookStrip::researchMinConfidence, _body));
+    OnboardingCardFrame::Options options;
+    if (state.loading) {
+        column->addWidget(new OnboardingSkeleton(_body));
+        if (_persona && !_persona->flavorLines.isEmpty())
+            column->addWidget(new OnboardingFlavorStrip(FlavorPersona { _persona->id, _persona->flavorLines },
+                OnboardingFlavorStrip::defaultInterval, OnboardingTimers::system(), {}, _body));
+    } else if (state.error) {
+        options.heading = _title;
+        options.rationale = QStringLiteral("We couldn't load this step right now.");
+        options.primaryText = QStringLiteral("Retry");
+        auto* frame = new OnboardingCardFrame(options, _body);
+        frame->setError(*state.error);
+        frame->errorLabel()->setMaxLines(3);
+        connect(frame, &OnboardingCardFrame::primaryActivated, _model, &ResearchConfirmModel::fetch);
+        column->addWidget(frame);
+    } else {
+        options.heading = QStringLiteral("Here's what we found about you");
+        options.rationale = QStringLiteral(
+            "We did a quick web look-up to save you the typing. Tap chips to keep, untap to drop.");
+        options.primaryText = QStringLiteral("Continue");
+        options.busyText = QStringLiteral("Saving…");
+        auto* frame = new OnboardingCardFrame(options, _body);
+        frame->setBusy(state.committing);
+        const QString summary = state.result && state.result->summary ? *state.result->summary : QString();
+        if (!summary.isEmpty())
+            frame->setContent(
+                new KitLabel(summary, TextSpec { 15, 400, 0.2, 1.5, true }, ink(&AppTheme::txtSecondary)));
+        else if (_description && !_description->isEmpty())
+            frame->setContent(new KitLabel(*_description, KitText::small, ink(&AppTheme::txtSecondary)));
+        const bool hasCandidates = state.result && !state.result->candidates.isEmpty();
+        if (hasCandidates) {
+            frame->setContent(new KitLabel(QStringLiteral("What we found. Tap to keep what's right"),
+                KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+            auto* chips = new QWidget;
+            auto* line = new QHBoxLayout(chips);
+            line->setContentsMargins(0, 0, 0, 0);
+            QPointer<ResearchConfirmModel> model(_model);
+            for (const SubstepCandidate& candidate : state.result->candidates) {
+                const QString id = candidate.id;
+                line->addWidget(new CandidateChip(
+                    candidate.label, state.picked.contains(id),
+                    [model, id] {
+                        if (model)
+                            model->toggle(id);
+                    },
+                    chips));
+            }
+            line->addStretch(1);
+            frame->setContent(chips);
+        }
+        if (_model->noSignal())
+            frame->setContent(
+                new KitLabel(QStringLiteral("We couldn't find some basics: hometown, birth year, current "
+                                            "role. If those matter to you, drop them in below."),
+                    KitText::small, ink(&AppTheme::txtPrimary)));
+        frame->setContent(new KitLabel(hasCandidates ? QStringLiteral("Anything we missed?")
+                                                     : QStringLiteral("Tell us what you'd like us to know"),
+            KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+        _free->setHint(hasCandidates
+                ? QStringLiteral("Add anything else worth knowing, or tap the mic to dictate.")
+                : QStringLiteral("Tell us in your own words, or tap the mic to dictate."));
+        auto* freeRow = new QWidget;
+        auto* freeLine = new QHBoxLayout(freeRow);
+        freeLine->setContentsMargins(0, 0, 0, 0);
+        freeLine->addWidget(_free, 1);
+        _free->show();
+        QPointer<ElegantTextField> field(_free);
+        auto* dictation = new VoiceDictationControl(
+            TranscriptionService::instance(), objectName(),
+            [field] { return field ? field->text() : QString(); }, 24, freeRow);
+        connect(dictation, &VoiceDictationControl::transcriptReady, _free, [field](const QString& text) {
+            if (field)
+                field->setText(text);
+        });
+        QPointer<ResearchConfirmCard> self(this);
+        connect(dictation, &VoiceDictationControl::errorRaised, this, [self](const QString& message) {
+            if (self)
+                FeaturePresenter::kitOver(self).error(message);
+        });
+        freeLine->addWidget(dictation, 0, Qt::AlignBottom);
+        frame->setContent(freeRow);
+        connect(frame, &OnboardingCardFrame::primaryActivated, this, [self] {
+            if (self)
+                self->_model->commit(self->_free->text());
+        });
+        column->addWidget(frame);
+    }
+    _column->addWidget(_body);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "base/view_model.h"
+#include "data/onboarding/walker_client.h"
+#include "features/onboarding/persona_lookup.h"
+
+#include <QCoro/QCoroTask>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class ElegantTextField;
+class KitLabel;
+class QVBoxLayout;
+
+struct ResearchConfirmState {
+    bool loading = true;
+    bool committing = false;
+    std::optional<QString> error;
+    std::optional<SubstepGenerateResult> result;
+    QStringList picked; // candidate ids
+};
+
+// The research card's state: the generated candidates (those at 0.6 or
+// more start kept), the chips the leader keeps, and the commit of
+// {"pickedCandidates": [labels], "freeText"} for its substep.
+class ResearchConfirmModel : public StateViewModel<ResearchConfirmState> {
+    Q_OBJECT
+public:
+    static constexpr double keptFrom = 0.6;
+
+    using Generate = std::function<QCoro::Task<SubstepGenerateResult>()>;
+    using Commit = std::function<QCoro::Task<>(Json editedOutputs)>;
+
+    ResearchConfirmModel(
+        Generate generate, Commit commit, std::function<void()> onDone, QObject* parent = nullptr);
+
+    void fetch();
+    void toggle(const QString& candidateId);
+    void commit(const QString& freeText);
+    // The outputs a commit sends for `freeText`.
+    Json editedOutputs(const QString& freeText) const;
+    // Whether the summary says research found no signal.
+    bool noSignal() const;
+
+private:
+    QCoro::Task<> doFetch();
+    QCoro::Task<> doCommit(Json outputs);
+
+    Generate _generate;
+    Commit _commit;
+    std::function<void()> _onDone;
+};
+
+// "Here's what we found about you": the research substep's candidates as
+// chips, a free-text box with dictation, "Continue"; the confident hooks
+// above it.
+class ResearchConfirmCard : public QWidget {
+    Q_OBJECT
+public:
+    ResearchConfirmCard(OnboardingWalkerApi api, QString moduleId, QString substepId, QString title,
+        std::optional<QString> description, std::optional<PersonaRole> persona, std::function<void()> onDone,
+        QWidget* parent = nullptr);
+
+    ResearchConfirmModel* model() const { return _model; }
+    ElegantTextField* freeText() const { return _free; }
+
+private:
+    void render();
+
+    QString _title;
+    std::optional<QString> _description;
+    std::optional<PersonaRole> _persona;
+    ResearchConfirmModel* _model;
+    QVBoxLayout* _column;
+    QWidget* _body = nullptr;
+    ElegantTextField* _free; // kept across redraws, with what the leader typed
+    QString _freeKeep;
+};

@@ -1,0 +1,476 @@
+#include "data/account/ai_consent_status.h"
+#include "features/onboarding/ai_consent_view_model.h"
+#include "features/onboarding/areas_picker.h"
+#include "features/onboarding/completion_wording.h"
+#include "features/onboarding/module_picker_page.h"
+#include "features/onboarding/onboarding_pages.h"
+#include "features/onboarding/research_confirm_card.h"
+#include "features/onboarding/team_invites.h"
+#include "test_environment.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "walker_fixture.h"
+
+#include <QApplication>
+#include <QCoro/QCoroTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+
+namespace {
+
+QCoro::Task<> shortPause()
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(10);
+    co_await timer;
+}
+
+QDateTime local(int y, int m, int d, int h, int min)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min));
+}
+
+QString iso(const QDateTime& time)
+{
+    return time.toUTC().toString(Qt::ISODate);
+}
+
+} // namespace
+
+class TestOnboardingPages : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void briefingWording_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDateTime>("briefing");
+        QTest::addColumn<QString>("wording");
+        const QDateTime midnight = local(2026, 3, 3, 0, 0); // a Tuesday
+        QTest::newRow("today after midnight")
+            << midnight << local(2026, 3, 3, 0, 30) << u"today at 12:30 AM"_qs;
+        QTest::newRow("tomorrow afternoon")
+            << midnight << local(2026, 3, 4, 13, 5) << u"tomorrow at 1:05 PM"_qs;
+        QTest::newRow("noon") << midnight << local(2026, 3, 3, 12, 5) << u"today at 12:05 PM"_qs;
+        QTest::newRow("later this week") << midnight << local(2026, 3, 6, 7, 30) << u"Friday at 7:30 AM"_qs;
+        QTest::newRow("eight days ahead")
+            << midnight << local(2026, 3, 11, 7, 30) << u"Wednesday, 11 March at 7:30 AM"_qs;
+        QTest::newRow("already passed") << local(2026, 3, 3, 9, 0) << local(2026, 3, 3, 7, 30) << QString();
+    }
+
+    void briefingWording()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QDateTime, briefing);
+        QFETCH(QString, wording);
+        QCOMPARE(completion_wording::briefingWording(iso(briefing), now).value_or(QString()), wording);
+    }
+
+    void tomorrowIsTheNextCalendarDayAcrossAClockChange()
+    {
+        // Where the zone moves its clocks, midnight plus 24 hours is not the
+        // next midnight; the next calendar day still reads "tomorrow".
+        const QTimeZone zone("Europe/Berlin");
+        if (!zone.isValid())
+            QSKIP("no time zone data");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        const QDateTime now = local(2026, 3, 28, 23, 30); // the clocks go forward in the night
+        QCOMPARE(
+            completion_wording::briefingWording(iso(local(2026, 3, 29, 23, 45)), now).value_or(QString()),
+            u"tomorrow at 11:45 PM"_qs);
+        qunsetenv("TZ");
+        tzset();
+    }
+
+    void heroLineAndRows()
+    {
+        const QDateTime now = local(2026, 3, 3, 8, 0);
+        QCOMPARE(completion_wording::heroLine(std::nullopt, now),
+            u"Here's what we'll be doing for you. Numbers will firm up as the engine finishes setting things up."_qs);
+        WalkerCompletion completion;
+        completion.firstBriefingAt = u"not a date"_qs;
+        completion.streamsCount = 2;
+        QCOMPARE(
+            completion_wording::heroLine(completion, now), u"First signals usually land within a day."_qs);
+        completion.streamsCount = 0;
+        QCOMPARE(completion_wording::heroLine(completion, now),
+            u"I'll get to work as soon as you connect an account."_qs);
+        completion.firstBriefingAt = iso(local(2026, 3, 4, 7, 30));
+        QCOMPARE(completion_wording::heroLine(completion, now),
+            u"Your first morning report is set for tomorrow at 7:30 AM."_qs);
+
+        const QList<completion_wording::SummaryRow> empty = completion_wording::summaryRows(std::nullopt);
+        QCOMPARE(empty.size(), 4);
+        for (const completion_wording::SummaryRow& row : empty)
+            QCOMPARE(row.value, u"0"_qs);
+        completion.modulesActivated = { u"crm"_qs, u"content-calendar"_qs, u"x__y"_qs };
+        const completion_wording::SummaryRow modules = completion_wording::summaryRows(completion).first();
+        QCOMPARE(modules.value, u"3"_qs);
+        QCOMPARE(modules.caption, u"Crm · Content Calendar · X Y"_qs);
+    }
+
+    void completePageLeavesOnboarding()
+    {
+        OnboardingFixture fixture;
+        QStringList steps;
+        OnboardingServices services = fixture.services();
+        services.endRehearsal = [&steps] { steps << u"rehearsal"_qs; };
+        services.clearSession = [&steps] { steps << u"session"_qs; };
+        OnboardingCompletePage page(std::nullopt, services);
+        QCOMPARE(page.openDashboardButton()->objectName(), u"open-dashboard-button"_qs);
+        Q_EMIT page.openDashboardButton()->activated();
+        QCOMPARE(steps, (QStringList { u"rehearsal"_qs, u"session"_qs }));
+        QCOMPARE(fixture.navigations, QStringList { u"/dashboard"_qs });
+    }
+
+    void teamInvitesChecksEveryRow()
+    {
+        OnboardingFixture fixture;
+        fixture.transport->on("POST", u"/onboarding/team-invites"_qs,
+            FakeOnboardingTransport::json(
+                200, Json::parse(R"({"teamInvites":{"invites":[]},"dispatch":{"sent":2}})")));
+        int saved = 0;
+        TeamInvitesViewModel model(OnboardingTeamInvitesApi(fixture.transport),
+            [&saved](const TeamInvitesSaveResult& result) { saved += int(result.sent); });
+        model.send();
+        QCOMPARE(model.state().rows.first().error.value_or(QString()), u"Email is required"_qs);
+        QCOMPARE(model.state().error.value_or(QString()), u"Some rows need fixing"_qs);
+        QVERIFY(fixture.transport->requests.isEmpty());
+        QVERIFY(!model.canRemove());
+
+        const int first = model.state().rows[0].id;
+        model.setEmail(first, u"nodot@host"_qs);
+        model.addRow();
+        const int second = model.state().rows[1].id;
+        model.setEmail(second, u"noat.example.com"_qs);
+        model.addRow();
+        const int third = model.state().rows[2].id;
+        model.setEmail(third, u"  ana@team.io "_qs);
+        model.setRole(third, TeamInviteRole::admin);
+        model.send();
+        QCOMPARE(model.state().rows[0].error.value_or(QString()), u"Looks malformed"_qs);
+        QCOMPARE(model.state().rows[1].error.value_or(QString()), u"Looks malformed"_qs);
+        QVERIFY(!model.state().rows[2].error);
+        QVERIFY(fixture.transport->requests.isEmpty());
+
+        model.removeRow(first);
+        model.setEmail(second, u"ana@team.io"_qs); // duplicates are both sent
+        model.send();
+        QTRY_COMPARE(saved, 2);
+        QCOMPARE(json::dump(fixture.transport->last("POST", u"/onboarding/team-invites"_qs)->body),
+            QByteArray(R"({"invites":[{"email":"ana@team.io","role":"EDITOR","moduleIds":[]},)"
+                       R"({"email":"ana@team.io","role":"ADMIN","moduleIds":[]}]})"));
+        QVERIFY(model.state().saving); // the page is on its way out
+    }
+
+    void teamInvitesSkipAndItsFailures_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("status");
+        QTest::newRow("no body") << QByteArray() << 200;
+        QTest::newRow("refused") << QByteArray(R"({"message":"Only owners may invite admins"})") << 403;
+        QTest::newRow("dispatch no object") << QByteArray(R"({"dispatch":[]})") << 200;
+        QTest::newRow("sent no integer") << QByteArray(R"({"dispatch":{"sent":"2"}})") << 200;
+    }
+
+    void teamInvitesSkipAndItsFailures()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, status);
+        OnboardingFixture fixture;
+        fixture.transport->on(
+            "POST", u"/onboarding/team-invites"_qs, FakeOnboardingTransport::text(status, reply));
+        int saved = 0;
+        TeamInvitesViewModel model(
+            OnboardingTeamInvitesApi(fixture.transport), [&saved](const TeamInvitesSaveResult&) { ++saved; });
+        model.skip();
+        QTRY_VERIFY(!model.state().saving);
+        QCOMPARE(saved, 0);
+        QCOMPARE(model.state().error.value_or(QString()), u"Couldn't skip — try again."_qs);
+        QCOMPARE(json::dump(fixture.transport->requests.first().body), QByteArray(R"({"invites":[]})"));
+    }
+
+    void teamInvitesCardShowsRemoveFromTwoRows()
+    {
+        OnboardingFixture fixture;
+        TeamInvitesViewModel model(OnboardingTeamInvitesApi(fixture.transport), {});
+        TeamInvitesCard card(&model);
+        card.show();
+        auto removes = [&card] {
+            int shown = 0;
+            for (QWidget* button : card.findChildren<QWidget*>(u"team-invite-remove"_qs))
+                shown += button->isVisibleTo(&card) ? 1 : 0;
+            return shown;
+        };
+        QCOMPARE(removes(), 0);
+        model.addRow();
+        QTRY_COMPARE(removes(), 2);
+        QCOMPARE(card.emailFields().size(), 2);
+    }
+
+    void consentAgreesOnceAndHandsOver()
+    {
+        OnboardingFixture fixture;
+        OnboardingServices services = fixture.services();
+        int grants = 0;
+        QStringList steps;
+        services.grantConsent = [&grants]() -> QCoro::Task<AiConsentStatus> {
+            ++grants;
+            co_await shortPause();
+            co_return AiConsentStatus {};
+        };
+        services.applyConsent = [&steps](const AiConsentStatus&) { steps << u"apply"_qs; };
+        services.markConsentShown = [&steps] {
+            steps << u"marker"_qs;
+            throw std::runtime_error("disk full"); // not fatal
+        };
+        services.fetchSession
+            = []() -> QCoro::Task<std::optional<SessionContext>> { co_return SessionContext {}; };
+        services.postAuth
+            = [&steps](const NavigationContext&, const SessionContext&) { steps << u"post-auth"_qs; };
+        AiConsentViewModel model(fixture.context(), services);
+        model.agree();
+        model.agree();
+        model.notNow();
+        QVERIFY(!model.buttonsEnabled());
+        QTRY_VERIFY(!model.state().saving);
+        QCOMPARE(grants, 1);
+        QCOMPARE(steps, (QStringList { u"apply"_qs, u"marker"_qs, u"post-auth"_qs }));
+        QVERIFY(fixture.navigations.isEmpty());
+    }
+
+    void consentFailuresAndSignOut()
+    {
+        OnboardingFixture fixture;
+        OnboardingServices services = fixture.services();
+        services.grantConsent = []() -> QCoro::Task<AiConsentStatus> {
+            throw std::runtime_error("Server returned an unexpected response shape.");
+            co_return AiConsentStatus {};
+        };
+        QStringList reasons;
+        services.signOut = [&reasons](QString reason) -> QCoro::Task<> {
+            reasons << reason;
+            throw std::runtime_error("offline");
+            co_return;
+        };
+        AiConsentViewModel model(fixture.context(), services);
+        model.agree();
+        QTRY_VERIFY(model.state().error.has_value());
+        QCOMPARE(*model.state().error, u"Couldn't save that. Try again in a moment."_qs);
+        QVERIFY(model.buttonsEnabled());
+        model.notNow();
+        QTRY_COMPARE(fixture.navigations, QStringList { u"/login"_qs });
+        QCOMPARE(reasons, QStringList { u"ai_consent_gate_sign_out"_qs });
+        QVERIFY(!model.state().signingOut);
+
+        // A session that cannot be read after the grant goes home.
+        OnboardingFixture second;
+        OnboardingServices fine = second.services();
+        fine.grantConsent = []() -> QCoro::Task<AiConsentStatus> { co_return AiConsentStatus {}; };
+        fine.applyConsent = [](const AiConsentStatus&) {};
+        fine.markConsentShown = [] {};
+        fine.fetchSession = []() -> QCoro::Task<std::optional<SessionContext>> { co_return std::nullopt; };
+        AiConsentViewModel home(second.context(), fine);
+        home.agree();
+        QTRY_COMPARE(second.navigations, QStringList { u"/dashboard"_qs });
+    }
+
+    void privacyLinkOpensOnlyHttps_data()
+    {
+        QTest::addColumn<QUrl>("address");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("toast");
+        QTest::newRow("https") << QUrl(u"https://vesk.example/privacy"_qs) << true << false;
+        QTest::newRow("https that fails") << QUrl(u"https://vesk.example/privacy"_qs) << false << true;
+        QTest::newRow("plain http") << QUrl(u"http://vesk.example/privacy"_qs) << true << true;
+        QTest::newRow("a file") << QUrl(u"file:///etc/passwd"_qs) << true << true;
+    }
+
+    void privacyLinkOpensOnlyHttps()
+    {
+        QFETCH(QUrl, address);
+        QFETCH(bool, opens);
+        QFETCH(bool, toast);
+        OnboardingFixture fixture;
+        OnboardingServices services = fixture.services();
+        QList<QUrl> opened;
+        QStringList toasts;
+        services.privacyPolicyUrl = [address] { return address; };
+        services.openExternal = [&opened, opens](const QUrl& url) {
+            opened << url;
+            return opens;
+        };
+        services.presenter.toast
+            = [&toasts](ToastVariant, const QString& title, const QString&) { toasts << title; };
+        AiConsentViewModel model(fixture.context(), services);
+        model.openPrivacyPolicy();
+        QCOMPARE(opened.size(), address.scheme() == u"https" ? 1 : 0);
+        QCOMPARE(toasts, toast ? QStringList { u"Could not open link"_qs } : QStringList {});
+    }
+
+    void areasPickerChoicesAndOutputs()
+    {
+        const Json reply = Json::parse(R"({"areas": [
+            {"key": "social", "title": "Social", "available": true, "defaultChecked": true,
+             "connectors": [{"provider": "linkedin", "displayName": "LinkedIn"}, {"provider": "x", "displayName": "X"}],
+             "goals": [{"id": "g1", "title": "Reach", "selected": true}, {"id": "g2", "title": "Leads"}]},
+            {"key": "hidden", "title": "Hidden", "available": true, "defaultChecked": true, "placement": "absent"},
+            {"key": "reviews", "title": "Reviews", "available": false, "defaultChecked": true, "placement": "section"},
+            {"key": "press", "title": "Press", "available": true,
+             "goals": [{"id": "g3", "title": "Coverage", "selected": true}]}]})");
+        int generations = 0;
+        AreasPickerModel::Generate generate = [&reply, &generations]() -> QCoro::Task<ModulePickerCatalog> {
+            ++generations;
+            const ModulePickerCatalog catalog = ModulePickerCatalog::fromJson(reply);
+            co_return catalog;
+        };
+        QStringList connects;
+        AreasPickerModel::Connect connect
+            = [&connects](const AreaConnector& connector) -> QCoro::Task<ConnectOutcome> {
+            connects << connector.provider;
+            co_await shortPause();
+            co_return ConnectOutcome::connected;
+        };
+        AreasPickerModel model(generate, connect, FeaturePresenter {});
+        model.load();
+        QTRY_VERIFY(!model.state().loading);
+        QCOMPARE(model.state().checked, (QStringList { u"social"_qs, u"reviews"_qs }));
+        QCOMPARE(model.state().selectedGoals, (QStringList { u"g1"_qs, u"g3"_qs }));
+        model.toggleArea(u"hidden"_qs); // absent: ignored
+        model.toggleGoal(u"g1"_qs); // deselected in a checked area: not sent
+        model.toggleGoal(u"g2"_qs);
+        model.toggleArea(u"social"_qs);
+        model.toggleArea(u"social"_qs); // rechecked: moves to the end
+        QCOMPARE(json::dump(model.editedOutputs()),
+            QByteArray(R"({"areas":["reviews","social"],"goalIds":["g2","g3"]})"));
+
+        const AreaConnector linkedin = model.state().areas.first().connectors.first();
+        const AreaConnector x = model.state().areas.first().connectors.last();
+        model.connectConnector(linkedin);
+        model.connectConnector(x); // one connect at a time
+        QTRY_VERIFY(!model.state().connecting);
+        QCOMPARE(connects, QStringList { u"linkedin"_qs });
+        QVERIFY(model.connected(linkedin));
+        QCOMPARE(generations, 2); // the connect states were read again
+        QCOMPARE(model.state().checked, (QStringList { u"reviews"_qs, u"social"_qs })); // choices kept
+
+        model.toggleArea(u"reviews"_qs);
+        model.toggleArea(u"social"_qs);
+        QVERIFY(!model.canContinue());
+    }
+
+    void areasPickerErrorCases()
+    {
+        const Json onlyAbsent
+            = Json::parse(R"({"areas": [{"key": "a", "available": true, "placement": "absent"}]})");
+        AreasPickerModel absent(
+            [&onlyAbsent]() -> QCoro::Task<ModulePickerCatalog> {
+                const ModulePickerCatalog catalog = ModulePickerCatalog::fromJson(onlyAbsent);
+                co_return catalog;
+            },
+            {}, FeaturePresenter {});
+        absent.load();
+        QTRY_VERIFY(!absent.state().loading);
+        QVERIFY(absent.showsError());
+        const Json noGoals
+            = Json::parse(R"({"areas": [{"key": "a", "available": true, "defaultChecked": true}]})");
+        AreasPickerModel plain(
+            [&noGoals]() -> QCoro::Task<ModulePickerCatalog> {
+                const ModulePickerCatalog catalog = ModulePickerCatalog::fromJson(noGoals);
+                co_return catalog;
+            },
+            {}, FeaturePresenter {});
+        plain.load();
+        QTRY_VERIFY(!plain.state().loading);
+        QCOMPARE(json::dump(plain.editedOutputs()), QByteArray(R"({"areas":["a"]})"));
+    }
+
+    void modulePickerPageCommitsOnceThroughTheSharedClient()
+    {
+        OnboardingFixture fixture;
+        fixture.transport->on("POST", u"/onboarding/substep/module-picker/picker/generate"_qs,
+            FakeOnboardingTransport::json(
+                200, Json::parse(R"({"areas": [{"key": "a", "available": true}]})")));
+        auto commitTransport = std::make_shared<FakeOnboardingTransport>();
+        commitTransport->onSequence("POST", u"/onboarding/substep/module-picker/picker/commit"_qs,
+            { FakeOnboardingTransport::json(500, Json::object()),
+                FakeOnboardingTransport::json(200, Json::object()) });
+        QStringList toasts;
+        OnboardingServices services = fixture.services();
+        services.presenter.toast
+            = [&toasts](ToastVariant, const QString& title, const QString&) { toasts << title; };
+        ModulePickerPage page(services, commitTransport);
+        SubstepResult result;
+        result.editedOutputs = Json { { "areas", Json::array({ "a" }) } };
+        page.commit(result);
+        QTRY_VERIFY(!page.busy());
+        QCOMPARE(toasts, QStringList { u"Couldn't save your selections. Please try again."_qs });
+        QVERIFY(fixture.navigations.isEmpty());
+        page.commit(result);
+        page.commit(result); // busy: ignored
+        QTRY_COMPARE(fixture.navigations, QStringList { u"/onboarding/walker"_qs });
+        QCOMPARE(commitTransport->requests.size(), qsizetype(2));
+        QCOMPARE(json::dump(commitTransport->requests.last().body),
+            QByteArray(R"({"editedOutputs":{"areas":["a"]}})"));
+    }
+
+    void researchCardKeepsConfidentChipsAndCommitsLabels()
+    {
+        const Json reply = Json::parse(R"({"candidates": [
+            {"id": "a", "label": "Baker", "confidence": 0.6}, {"id": "b", "label": "Lyon", "confidence": 0.59},
+            {"id": "c", "label": "Baker", "confidence": 0.9}], "summary": "NO SIGNAL on the basics"})");
+        QList<Json> commits;
+        bool failCommit = true;
+        int done = 0;
+        ResearchConfirmModel model(
+            [&reply]() -> QCoro::Task<SubstepGenerateResult> {
+                const SubstepGenerateResult result = SubstepGenerateResult::fromJson(reply);
+                co_return result;
+            },
+            [&commits, &failCommit](Json outputs) -> QCoro::Task<> {
+                commits << outputs;
+                if (failCommit)
+                    throw std::runtime_error("HTTP 500");
+                co_return;
+            },
+            [&done] { ++done; });
+        model.fetch();
+        QTRY_VERIFY(!model.state().loading);
+        QCOMPARE(model.state().picked, (QStringList { u"a"_qs, u"c"_qs }));
+        QVERIFY(model.noSignal());
+        QCOMPARE(json::dump(model.editedOutputs(u"   "_qs)),
+            QByteArray(R"({"pickedCandidates":["Baker","Baker"]})"));
+        model.toggle(u"a"_qs);
+        model.toggle(u"b"_qs);
+        model.commit(u" We also cater. "_qs);
+        QTRY_VERIFY(!model.state().committing);
+        QCOMPARE(json::dump(commits.first()),
+            QByteArray(R"({"pickedCandidates":["Lyon","Baker"],"freeText":"We also cater."})"));
+        QCOMPARE(model.state().error.value_or(QString()), u"HTTP 500"_qs);
+        model.fetch(); // Retry: the suggestions again
+        QTRY_VERIFY(!model.state().loading);
+        QCOMPARE(model.state().picked, (QStringList { u"a"_qs, u"c"_qs }));
+        failCommit = false;
+        model.commit(QString());
+        QTRY_COMPARE(done, 1);
+        QVERIFY(model.state().committing);
+    }
+
+    void consentPageOutsideTheGateHasNoDecisionRow()
+    {
+        OnboardingFixture fixture;
+        AiConsentPage settings(false, false, fixture.services());
+        QVERIFY(!settings.agreeButton());
+        QVERIFY(!settings.findChild<QWidget*>(u"ai-consent-error"_qs));
+        AiConsentPage gate(true, true, fixture.services());
+        QVERIFY(gate.agreeButton());
+        QCOMPARE(gate.agreeButton()->text(), u"Agree and continue"_qs);
+    }
+};
+
+VESK_TEST_MAIN(TestOnboardingPages)
+#include "tst_onboarding_pages.moc"

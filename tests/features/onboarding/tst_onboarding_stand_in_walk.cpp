@@ -1,0 +1,169 @@
+#include "features/onboarding/areas_picker.h"
+#include "features/onboarding/module_picker_page.h"
+#include "features/onboarding/team_invites.h"
+#include "features/onboarding/walker_view_model.h"
+#include "net/dio_client.h"
+#include "stand_in/stand_in_session.h"
+#include "test_environment.h"
+
+#include <QApplication>
+#include <QTest>
+
+// The seeded new leader walked through the stand-in with the application's
+// clients: the walker's own cards, a category review, the unknown answer
+// type, the team invites and the completion; and the stand-in's refusal of
+// an Admin invitation from a member.
+namespace {
+
+struct Recorder {
+    QStringList navigations;
+    QList<RouteExtra> extras;
+
+    OnboardingServices services()
+    {
+        OnboardingServices s;
+        s.navigation = [this](QWidget*) { return context(); };
+        s.afterFrame = [](std::function<void()> fn) { fn(); };
+        s.debugLine = [](const QString&) {};
+        s.pickedPersona = [] { return std::nullopt; };
+        return s;
+    }
+
+    NavigationContext context()
+    {
+        NavigationContext c;
+        c.mounted = [] { return true; };
+        c.windowWidth = [] { return 1280; };
+        c.go = [this](const QString& location, const RouteExtra& extra) {
+            navigations << location;
+            extras << extra;
+        };
+        return c;
+    }
+};
+
+SubstepResult outputs(Json json)
+{
+    SubstepResult result;
+    result.editedOutputs = std::move(json);
+    return result;
+}
+
+} // namespace
+
+class TestOnboardingStandInWalk : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<StandInSession> _session;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        _session = std::make_unique<StandInSession>();
+        QVERIFY(_session->start());
+    }
+    void cleanupTestCase() { _session.reset(); }
+
+    void theNewLeaderWalksToCompletion()
+    {
+        QVERIFY(_session->signIn(QStringLiteral("newleader@vesk.local")));
+        Recorder recorder;
+        auto model = std::make_unique<WalkerViewModel>(recorder.context(), recorder.services());
+        model->start();
+        QTRY_COMPARE(int(model->view()), int(WalkerView::substep));
+        QCOMPARE(model->rendering()->descriptor->answerType, SubstepAnswerType::singleSelect);
+        QCOMPARE(model->state().walker->progress.total, 8);
+
+        model->commit(outputs(Json { { "picked", "Playful" } }));
+        QTRY_VERIFY(model->currentSubstep()->moduleId == u"focus" && !model->state().busy);
+        QCOMPARE(model->rendering()->descriptor->answerType, SubstepAnswerType::multiSelect);
+
+        model->commit(outputs(Json { { "picked", Json::array({ "Newsletter" }) } }));
+        QTRY_COMPARE(model->state().reviews.size(), 1);
+        QCOMPARE(model->state().reviews.first().goalName, u"Grow the newsletter"_qs);
+        model->reviewsResolved();
+        QTRY_VERIFY(model->currentSubstep()->moduleId == u"story" && !model->state().busy);
+
+        // "goal" in the story brings a goal proposal before the rest.
+        model->commit(outputs(Json { { "text", "We bake bread; our goal is a newsletter." } }));
+        QTRY_VERIFY(model->currentSubstep()->moduleId == u"goals" && !model->state().busy);
+        QCOMPARE(model->rendering()->descriptor->answerType, SubstepAnswerType::goalProposal);
+        QCOMPARE(model->state().walker->progress.total, 9);
+        model->commit(outputs(Json { { "goalSpec", { { "name", "Grow" } } }, { "accepted", true } }));
+        QTRY_VERIFY(model->currentSubstep()->moduleId == u"payments" && !model->state().busy);
+        QCOMPARE(model->rendering()->descriptor->answerType, SubstepAnswerType::apiKeyPaste);
+        // A key the server does not take is refused; the walker says so.
+        model->commit(outputs(Json { { "apiKey", "pk_wrong" } }));
+        QTRY_COMPARE(model->state().error.value_or(QString()), WalkerViewModel::commitFailedText);
+        model->retry();
+        QTRY_VERIFY(model->view() == WalkerView::substep);
+        model->commit(outputs(Json { { "apiKey", "sk_test_1" } }));
+        QTRY_VERIFY(model->currentSubstep()->moduleId == u"menu" && !model->state().busy);
+        model->commit(outputs(Json { { "fileName", "menu.pdf" }, { "size", 2048 } }));
+        QTRY_VERIFY(model->currentSubstep()->moduleId == u"quiz" && !model->state().busy);
+        QCOMPARE(int(model->rendering()->rendering), int(walker::Rendering::unknownBanner));
+
+        model->skipUnknown();
+        QTRY_COMPARE(recorder.navigations, QStringList { u"/onboarding/module-picker"_qs });
+
+        // The areas, from the stand-in's catalogue, committed as the page does.
+        AreasPickerModel areas(
+            [] {
+                return []() -> QCoro::Task<ModulePickerCatalog> {
+                    const OnboardingWalkerApi api(&DioClient::instance());
+                    co_return co_await api.generateModulePicker();
+                }();
+            },
+            {}, FeaturePresenter {});
+        areas.load();
+        QTRY_VERIFY(!areas.state().loading);
+        QCOMPARE(areas.state().checked, QStringList { u"marketing"_qs });
+        const Json picked = areas.editedOutputs();
+        QCOMPARE(json::dump(picked), QByteArray(R"({"areas":["marketing"],"goalIds":[]})"));
+        ModulePickerPage picker(recorder.services());
+        SubstepResult chosen;
+        chosen.editedOutputs = picked;
+        picker.commit(chosen);
+        QTRY_COMPARE(recorder.navigations.size(), 2);
+        QCOMPARE(recorder.navigations.last(), u"/onboarding/walker"_qs);
+        model = std::make_unique<WalkerViewModel>(recorder.context(), recorder.services());
+        model->start();
+        QTRY_COMPARE(recorder.navigations.size(), 3);
+        QCOMPARE(recorder.navigations.last(), u"/onboarding/team-invites"_qs);
+
+        int saved = 0;
+        TeamInvitesViewModel invites(OnboardingTeamInvitesApi(onboarding::transportFor(
+                                         onboarding::ClientKind::walker, &DioClient::instance())),
+            [&saved](const TeamInvitesSaveResult& result) { saved = int(result.sent); });
+        invites.setEmail(invites.state().rows.first().id, u"ana@team.io"_qs);
+        invites.setRole(invites.state().rows.first().id, TeamInviteRole::admin);
+        invites.send();
+        QTRY_COMPARE(saved, 1);
+
+        model = std::make_unique<WalkerViewModel>(recorder.context(), recorder.services());
+        model->start();
+        QTRY_COMPARE(recorder.navigations.size(), 4);
+        QCOMPARE(recorder.navigations.last(), u"/onboarding/complete"_qs);
+        const WalkerCompletion* completion = recorder.extras.last().get<WalkerCompletion>();
+        QVERIFY(completion);
+        QVERIFY(completion->firstBriefingAt.has_value());
+    }
+
+    void aMembersAdminInvitationIsRefused()
+    {
+        QVERIFY(_session->signIn(QStringLiteral("member@vesk.local")));
+        int saved = 0;
+        TeamInvitesViewModel invites(OnboardingTeamInvitesApi(onboarding::transportFor(
+                                         onboarding::ClientKind::walker, &DioClient::instance())),
+            [&saved](const TeamInvitesSaveResult&) { ++saved; });
+        invites.setEmail(invites.state().rows.first().id, u"boss@team.io"_qs);
+        invites.setRole(invites.state().rows.first().id, TeamInviteRole::admin);
+        invites.send();
+        QTRY_VERIFY(!invites.state().saving);
+        QCOMPARE(saved, 0);
+        QCOMPARE(invites.state().error.value_or(QString()), u"Couldn't save invites — try again."_qs);
+    }
+};
+
+VESK_TEST_MAIN(TestOnboardingStandInWalk)
+#include "tst_onboarding_stand_in_walk.moc"

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "data/onboarding/fake_onboarding_transport.h"
+#include "features/onboarding/onboarding_services.h"
+
+#include <QStringList>
+
+#include <memory>
+
+// Services for the onboarding pages over a fake transport: navigations and
+// debug lines are recorded, a frame runs its work at once.
+struct OnboardingFixture {
+    std::shared_ptr<FakeOnboardingTransport> transport = std::make_shared<FakeOnboardingTransport>();
+    QStringList navigations;
+    QList<RouteExtra> extras;
+    QStringList debugLines;
+    bool mounted = true;
+
+    OnboardingServices services()
+    {
+        OnboardingServices s;
+        auto fake = transport;
+        s.walkerApi
+            = [fake] { return OnboardingWalkerApi(std::static_pointer_cast<OnboardingTransport>(fake)); };
+        s.teamInvitesTransport = [fake] { return std::static_pointer_cast<OnboardingTransport>(fake); };
+        s.navigation = [this](QWidget*) { return context(); };
+        s.afterFrame = [](std::function<void()> fn) { fn(); };
+        s.debugLine = [this](const QString& line) { debugLines << line; };
+        s.pickedPersona = [] { return std::nullopt; };
+        s.userName = [] { return QStringLiteral("Ada"); };
+        s.homeRoute = [](const NavigationContext&) { return QStringLiteral("/dashboard"); };
+        return s;
+    }
+
+    NavigationContext context()
+    {
+        NavigationContext c;
+        c.mounted = [this] { return mounted; };
+        c.windowWidth = [] { return 1280; };
+        c.go = [this](const QString& location, const RouteExtra& extra) {
+            navigations << location;
+            extras << extra;
+        };
+        return c;
+    }
+};
+
+inline Json moduleSubstep(const char* answerType, Json config = Json::object())
+{
+    return Json { { "moduleId", "brand" }, { "substepId", "tone" }, { "kind", "module" },
+        { "answerType", answerType }, { "title", "Your tone" }, { "config", config } };
+}
+
+inline Json stateWith(const Json& substep, bool personaSet = true)
+{
+    return Json { { "currentSubstep", substep }, { "personaSet", personaSet },
+        { "progress", { { "completed", 2 }, { "total", 10 } } },
+        { "beatOrder", Json::array({ "intro", "connect", "brand" }) },
+        { "revisitableBeats", Json::array({ "intro", "connect" }) } };
+}
