@@ -1,0 +1,8 @@
+#include "features/documents/documents_module.h"
+
+FeatureModule documentsModule()
+{
+    FeatureModule module;
+    module.name = QStringLiteral("documents");
+    return module;
+}
