@@ -1,10 +1,14 @@
 #include "features/documents/documents_services.h"
 
 #include "base/after_frame.h"
+#include "data/chat/chat_service.h"
 #include "data/chat_payloads/document_repository.h"
+#include "data/planning/projects_service.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
 #include "net/http_error.h"
+#include "workspace/app_state.h"
+#include "workspace/floating_composer_session.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -80,4 +84,36 @@ void DocumentsServices::later(QObject* context, std::function<void()> step) cons
         return;
     }
     ::afterFrame(context, std::move(step));
+}
+
+bool DocumentsServices::hasChat() const
+{
+    if (chatBound)
+        return chatBound();
+    return AppState::composerSession().chatService() != nullptr;
+}
+
+QCoro::Task<bool> DocumentsServices::ask(QString text, QString artifactId, QString fingerprint) const
+{
+    if (askAssistant) {
+        const auto send = askAssistant;
+        co_return co_await send(std::move(text), std::move(artifactId), std::move(fingerprint));
+    }
+    QPointer<ChatService> chat = AppState::composerSession().chatService();
+    if (!chat)
+        co_return false;
+    ChatSendOptions options;
+    options.activeArtifactId = artifactId;
+    options.activeArtifactFingerprint = fingerprint;
+    co_return co_await chat->sendMessage(std::move(text), options);
+}
+
+QCoro::Task<std::optional<ProjectContext>> DocumentsServices::project(QString projectId) const
+{
+    if (projectContext) {
+        const auto read = projectContext;
+        co_return co_await read(std::move(projectId));
+    }
+    const ProjectsService projects(&http());
+    co_return co_await projects.getContext(std::move(projectId));
 }

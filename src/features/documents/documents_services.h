@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/chat_records/document.h"
+#include "data/planning/project.h"
 #include "features/documents/access_roster.h"
 #include "ui/studio/studio_dialogs.h"
 
@@ -31,6 +32,14 @@ struct DocumentsServices {
     // Leaves the page's route (a direct pop, no leave check); unset: the
     // router's pop when it can.
     std::function<void(QWidget* page)> pop;
+    // Whether a chat view has bound the floating composer's engine; unset:
+    // the application's composer session.
+    std::function<bool()> chatBound;
+    // Sends a change request about an artifact to the bound chat; true when
+    // the turn was accepted. Unset: the bound chat engine.
+    std::function<QCoro::Task<bool>(QString text, QString artifactId, QString fingerprint)> askAssistant;
+    // A project's context; unset: the projects service over `client`.
+    std::function<QCoro::Task<std::optional<ProjectContext>>(QString projectId)> projectContext;
     // Runs `step` right after the current frame; unset: afterFrame.
     std::function<void(QObject* context, std::function<void()> step)> afterFrame;
 
@@ -40,6 +49,9 @@ struct DocumentsServices {
     TeamRosterCalls roster() const;
     void popPage(QWidget* page) const;
     void later(QObject* context, std::function<void()> step) const;
+    bool hasChat() const;
+    QCoro::Task<bool> ask(QString text, QString artifactId, QString fingerprint) const;
+    QCoro::Task<std::optional<ProjectContext>> project(QString projectId) const;
 
     static void setApplicationArtifactPanel(ArtifactPanelController* panel);
 };

@@ -5,6 +5,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -43,7 +44,23 @@ StudioMissingArtifactPage::StudioMissingArtifactPage(
     text->setAlignment(Qt::AlignHCenter);
     body->addWidget(text, 0, Qt::AlignHCenter);
     body->addStretch(1);
+    _body = body;
     column->addLayout(body, 1);
+}
+
+void StudioMissingArtifactPage::setRetry(std::function<void()> retry)
+{
+    if (!_retry) {
+        _retry = new TextActionButton(QStringLiteral("Try again"), this);
+        _retry->setObjectName(QStringLiteral("missingArtifactRetry"));
+        _retry->setIcon(KitIcon::refresh);
+        _body->insertWidget(_body->count() - 1, _retry, 0, Qt::AlignHCenter);
+    }
+    disconnect(_retry, nullptr, this, nullptr);
+    connect(_retry, &TextActionButton::activated, this, [retry = std::move(retry)] {
+        if (retry)
+            retry();
+    });
 }
 
 void StudioMissingArtifactPage::paintEvent(QPaintEvent*)

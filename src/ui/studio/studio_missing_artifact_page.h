@@ -5,8 +5,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class PageTopBar;
 class KitLabel;
+class QVBoxLayout;
+class TextActionButton;
 
 // The full page an editor route shows when it has nothing to open: the top
 // bar with the kind ("Document", "Presentation"), whose back pops the route
@@ -20,6 +24,8 @@ public:
     QString kindLabel() const { return _kindLabel; }
     QString message() const { return _message; }
     PageTopBar* topBar() const { return _bar; }
+    // Offers "Try again" under the message, running `retry`.
+    void setRetry(std::function<void()> retry);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,4 +34,6 @@ private:
     QString _kindLabel;
     QString _message;
     PageTopBar* _bar = nullptr;
+    QVBoxLayout* _body = nullptr;
+    TextActionButton* _retry = nullptr;
 };

@@ -1,10 +1,15 @@
 #include "data/artifacts/artifact_io.h"
 #include "data/artifacts/markdown_buffer.h"
 #include "features/documents/manuscript_editor_session.h"
+#include "features/documents/studio_workspace_page.h"
 #include "features/documents/studio_workspace_view_model.h"
 #include "net/net_fixture.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/kit/primary_button.h"
+#include "ui/studio/studio_frame_model.h"
+#include "ui/studio/studio_missing_artifact_page.h"
+#include "ui/studio/studio_scaffold.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QSignalSpy>
@@ -284,6 +289,55 @@ private Q_SLOTS:
         QVERIFY(!model.session()->isDirty());
         QCOMPARE(_f->api.requests("GET", "/documents/d1").size(), 2);
         QVERIFY(_shown.isEmpty()); // no clobber question on reload
+    }
+
+    // The page: the frame over the panel's buffer, Save following the
+    // typing, and back asking while dirty.
+    void pageFramesThePanelsBuffer()
+    {
+        MarkdownBuffer* buffer = openInPanel(QStringLiteral("plain text"));
+        ManuscriptOpenPayload payload;
+        payload.openItemId = _panel->current()->id;
+        DocumentsServices s = services();
+        s.chatBound = [] { return false; };
+        int pops = 0;
+        s.pop = [&](QWidget*) { ++pops; };
+        _choice = UnsavedChangesChoice::cancel;
+        StudioWorkspacePage page(QStringLiteral("p9"), payload, s);
+        page.resize(1000, 700);
+        page.show();
+        QTRY_COMPARE(page.face(), QStringLiteral("studio"));
+        QVERIFY(!page.frame()->saveButton()->isEnabled());
+        buffer->setText(QStringLiteral("plain text, typed"));
+        QTRY_VERIFY(page.frame()->saveButton()->isEnabled());
+        page.frame()->model()->requestBack();
+        settle();
+        QCOMPARE(pops, 0);
+        QCOMPARE(
+            _shown.constLast(), QStringLiteral("ask:Save your changes to \"Panel doc\" before leaving?"));
+        buffer->setText(QStringLiteral("plain text"));
+        QTRY_VERIFY(!page.frame()->saveButton()->isEnabled());
+        page.frame()->model()->requestBack();
+        settle();
+        QCOMPARE(pops, 1);
+        // The panel closes elsewhere: the page says so.
+        _panel->close();
+        QTRY_COMPARE(page.face(), QStringLiteral("missing"));
+        auto* missing = page.findChild<StudioMissingArtifactPage*>();
+        QCOMPARE(missing->message(), StudioWorkspaceViewModel::goneAway);
+    }
+
+    void failedOpenOffersTryAgain()
+    {
+        _f->api.onJson("GET", "/documents/d1", 503, Json { { "message", "busy" } });
+        StudioWorkspacePage page(QStringLiteral("d1"), {}, services());
+        page.show();
+        QTRY_COMPARE(page.face(), QStringLiteral("missing"));
+        QWidget* retry = page.findChild<QWidget*>(QStringLiteral("missingArtifactRetry"));
+        QVERIFY(retry);
+        serveRecord();
+        page.viewModel()->retry();
+        QTRY_COMPARE(page.face(), QStringLiteral("studio"));
     }
 };
 
