@@ -12,10 +12,11 @@ std::optional<CameraLiveMetrics> fetchFrom(const FakeHost& host, const QString& 
     std::optional<CameraLiveMetrics> result;
     bool done = false;
     const CameraMetricsService service(host.url().toString());
-    [&]() -> QCoro::Task<> {
+    auto run1 = [&]() -> QCoro::Task<> {
         result = co_await service.fetch(camera);
         done = true;
-    }();
+    };
+    QCoro::Task<> task1 = run1();
     [&] { QTRY_VERIFY_WITH_TIMEOUT(done, 15000); }();
     return result;
 }
@@ -131,10 +132,11 @@ private Q_SLOTS:
         const CameraMetricsService unreachable(QStringLiteral("http://127.0.0.1:1"));
         bool done = false;
         std::optional<CameraLiveMetrics> result;
-        [&]() -> QCoro::Task<> {
+        auto run2 = [&]() -> QCoro::Task<> {
             result = co_await unreachable.fetch(QStringLiteral("CAM_01"));
             done = true;
-        }();
+        };
+        QCoro::Task<> task2 = run2();
         QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
         QVERIFY(!result);
     }

@@ -297,10 +297,11 @@ private Q_SLOTS:
         });
         QList<TeamMemberAccess> roster;
         bool done = false;
-        [&]() -> QCoro::Task<> {
+        auto run1 = [&]() -> QCoro::Task<> {
             roster = co_await access_roster::load(TeamRosterCalls::over(f.client.get()));
             done = true;
-        }();
+        };
+        QCoro::Task<> task1 = run1();
         QTRY_VERIFY(done);
         QCOMPARE(f.api.requests("GET", "/teams/members").size(), 3);
         QCOMPARE(batchSizes, (QList<int> { 50, 50, 50, 50, 30 }));
@@ -329,14 +330,15 @@ private Q_SLOTS:
             Json { { "status", batchStatus.toStdString() }, { "data", Json::array() } });
         bool failed = false;
         bool done = false;
-        [&]() -> QCoro::Task<> {
+        auto run2 = [&]() -> QCoro::Task<> {
             try {
                 co_await access_roster::load(TeamRosterCalls::over(f.client.get()));
             } catch (...) {
                 failed = true;
             }
             done = true;
-        }();
+        };
+        QCoro::Task<> task2 = run2();
         QTRY_VERIFY(done);
         QVERIFY(failed);
     }
@@ -350,10 +352,11 @@ private Q_SLOTS:
             Json { { "status", "success" }, { "data", Json::array({ Json { { "userId", "" } } }) } });
         bool done = false;
         QList<TeamMemberAccess> roster { access("x", "x", std::nullopt) };
-        [&]() -> QCoro::Task<> {
+        auto run3 = [&]() -> QCoro::Task<> {
             roster = co_await access_roster::load(TeamRosterCalls::over(f.client.get()));
             done = true;
-        }();
+        };
+        QCoro::Task<> task3 = run3();
         QTRY_VERIFY(done);
         QVERIFY(roster.isEmpty());
         QCOMPARE(f.api.requests("POST", "/teams/members/batch").size(), 0);

@@ -104,7 +104,8 @@ private Q_SLOTS:
         model.setSession(&session);
         QVERIFY(!model.canSave());
         bool saved = false;
-        [&]() -> QCoro::Task<> { saved = co_await model.performSave(); }();
+        auto run1 = [&]() -> QCoro::Task<> { saved = co_await model.performSave(); };
+        QCoro::Task<> task1 = run1();
         QVERIFY(saved);
         QCOMPARE(session.saves, 0);
         model.requestBack();
@@ -238,7 +239,8 @@ private Q_SLOTS:
         QVERIFY(!frame.saveButton()->isEnabled());
         QCOMPARE(frame.saveButton()->text(), QStringLiteral("Saving"));
         bool second = true;
-        [&]() -> QCoro::Task<> { second = co_await frame.model()->performSave(); }();
+        auto run2 = [&]() -> QCoro::Task<> { second = co_await frame.model()->performSave(); };
+        QCoro::Task<> task2 = run2();
         QVERIFY(!second);
         QTest::keyClick(&frame, Qt::Key_Escape);
         settle();
