@@ -1,5 +1,6 @@
 #include "features/documents/format_editor_registry.h"
 
+#include "features/documents/documents_page.h"
 #include "features/documents/studio_workspace_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
@@ -20,6 +21,9 @@ const QList<FormatEditorRegistryEntry>& entries()
 
 void registerRoutes()
 {
+    RouteRegistry::setPage(QStringLiteral("/documents"), [](const RouteState& state) -> QWidget* {
+        return new DocumentsPage(state.queryParameter(QStringLiteral("filter")) == u"recent");
+    });
     for (const FormatEditorRegistryEntry& entry : entries())
         RouteRegistry::setPage(entry.path, entry.builder);
 }
