@@ -26,12 +26,12 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QTimer>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,7 +51,7 @@ QFont sized(const QFont& base, int pixels, int weight)
 
 int rowHeight(const Document& document)
 {
-    return document_rules::failureLine(document).isEmpty() ? 96 : 118;
+    return document_rules::failureLine(document).isEmpty() ? 84 : 106;
 }
 
 void paintRow(QPainter& p, const QRect& rect, const Document& document, const std::optional<QString>& ownerId,
@@ -93,8 +93,8 @@ void paintRow(QPainter& p, const QRect& rect, const Document& document, const st
         const QRectF box(x, y + 4, w, 22);
         QPainterPath pill;
         pill.addRoundedRect(box, 11, 11);
-        QColor tone
-            = chip.tone == ElegantTone::neutral ? AppTheme::txtSecondary(context) : ElegantSurface::toneColour(chip.tone);
+        QColor tone = chip.tone == ElegantTone::neutral ? AppTheme::txtSecondary(context)
+                                                        : ElegantSurface::toneColour(chip.tone);
         QColor fill = tone;
         fill.setAlphaF(chip.solid ? 1.0 : 0.12);
         p.fillPath(pill, fill);

@@ -99,6 +99,7 @@ void StudioScaffold::setParts(StudioScaffoldParts parts)
     _parts.actions << gap;
     actions << gap << _saveSpinner << _save;
     _bar->setActions(actions);
+    render(); // the bar shows what it places; the spinner only while saving
 }
 
 void StudioScaffold::render()
