@@ -1,0 +1,8 @@
+#include "features/cameras/cameras_module.h"
+
+FeatureModule camerasModule()
+{
+    FeatureModule module;
+    module.name = QStringLiteral("cameras");
+    return module;
+}
