@@ -1,7 +1,12 @@
+#include "features/cameras/camera_environment_page.h"
 #include "features/cameras/camera_environment_view_model.h"
 #include "test_environment.h"
+#include "ui/content/view_environment_scaffold.h"
+#include "ui/kit/elegant_tone_chip.h"
 
+#include "ui/kit/kit_label.h"
 #include <QCoroTimer>
+
 #include <QTest>
 
 namespace {
@@ -207,6 +212,55 @@ private Q_SLOTS:
             zones << zone.name + u'=' + QString::number(zone.count);
         QCOMPARE(
             zones.join(u','), QStringLiteral("Seating Zone=5,Service Zone=0,Lounge Zone=0,Entry Zone=0"));
+    }
+
+    CameraEnvironmentViewModel::Hooks pageHooks(std::optional<QString> layout)
+    {
+        _clock = std::make_shared<FakeClock::Shared>();
+        _replies.asked.clear();
+        _replies.answers.clear();
+        _replies.next = 0;
+        CameraEnvironmentViewModel::Hooks hooks;
+        hooks.personaLayoutId = [layout] { return layout; };
+        hooks.fetch = [this](QString camera) { return _replies.fetch(std::move(camera)); };
+        hooks.clock = std::make_unique<FakeClock>(_clock);
+        hooks.now = [this] { return _now; };
+        return hooks;
+    }
+
+    // A live reply repaints the figures but keeps the stage tile; chips
+    // show from two feeds, each entry once, the selected one marked.
+    void pageKeepsItsStageTile()
+    {
+        CameraEnvironmentPage page(
+            QStringLiteral("site-1-shed-b"), pageHooks(QStringLiteral("dashboard.poultry")));
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QPointer<LiveCameraTile> tile = page.stageTile(QStringLiteral("site-1-shed-b"));
+        QVERIFY(tile);
+        QCOMPARE(page.environment()->railEntries().size(), 6);
+        QVERIFY(page.environment()->railEntries().contains(QStringLiteral("site-1-shed-b*")));
+        _replies.answer(0, live(QStringLiteral("running"), 4));
+        QTRY_COMPARE(page.findChild<ElegantToneChip*>(QStringLiteral("cameraStateChip"))->text(),
+            QStringLiteral("Live"));
+        QCOMPARE(page.stageTile(QStringLiteral("site-1-shed-b")), tile.data());
+        page.environment()->tap(QStringLiteral("storage"));
+        QVERIFY(page.stageTile(QStringLiteral("storage")));
+        QVERIFY(tile); // the other feed's tile is kept for when it is picked again
+        page.environment()->tap(QStringLiteral("site-1-shed-b"));
+        QCOMPARE(page.stageTile(QStringLiteral("site-1-shed-b")), tile.data());
+    }
+
+    void pageWithoutCameras()
+    {
+        CameraEnvironmentPage page(std::nullopt, pageHooks(QStringLiteral("business_owner")));
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QVERIFY(page.findChild<KitLabel*>() != nullptr);
+        QVERIFY(page.environment()->railEntries().isEmpty());
+        QVERIFY(_replies.asked.isEmpty());
+        // The restaurant has one feed: no chip strip.
+        CameraEnvironmentPage cafe(std::nullopt, pageHooks(QStringLiteral("dashboard.restaurant")));
+        QTRY_VERIFY(!cafe.viewModel()->state().loading);
+        QVERIFY(!cafe.environment()->showsRail());
     }
 };
 
