@@ -98,6 +98,15 @@ void StandInAccounts::seed()
               { "personaLayoutId", nullptr }, { "aiConsent", consentGranted() } };
     _accounts << supporter;
 
+    // A leader whose workspace is a poultry farm: the camera environment shows its sheds.
+    StandInAccount farm = owner;
+    farm.id = QStringLiteral("user-farm");
+    farm.email = QStringLiteral("farm@vesk.local");
+    farm.name = QStringLiteral("Farah Farmer");
+    farm.sessionContext["userId"] = "user-farm";
+    farm.sessionContext["personaLayoutId"] = "dashboard.poultry";
+    _accounts << farm;
+
     StandInAccount nuvoro = owner;
     nuvoro.id = QStringLiteral("user-nuvoro-owner");
     nuvoro.email = QStringLiteral("nuvoro-owner@vesk.local");
