@@ -128,8 +128,9 @@ QScrollArea* scrolling(QWidget* inner, Qt::Orientation orientation, QWidget* par
     area->viewport()->setAutoFillBackground(false);
     inner->setAutoFillBackground(false);
     if (orientation == Qt::Horizontal) {
+        // The strip scrolls by wheel and drag-free swipes; no bar under the chips.
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     } else {
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
