@@ -1,9 +1,11 @@
 #include "features/documents/format_editor_registry.h"
 
+#include "features/documents/deck_editor_page.h"
 #include "features/documents/documents_page.h"
 #include "features/documents/studio_workspace_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
+#include "ui/studio/studio_missing_artifact_page.h"
 
 namespace format_editor_registry {
 
@@ -14,6 +16,14 @@ const QList<FormatEditorRegistryEntry>& entries()
             [](const RouteState& state) -> QWidget* {
                 const ManuscriptOpenPayload payload = state.extra.valueOr(ManuscriptOpenPayload {});
                 return new StudioWorkspacePage(state.pathParameter(QStringLiteral("fileId")), payload);
+            } },
+        { QStringLiteral("/documents/deck/:fileId/editor"),
+            [](const RouteState& state) -> QWidget* {
+                const QPointer<DeckArtifact> deck = state.extra.valueOr(QPointer<DeckArtifact>());
+                if (!deck)
+                    return new StudioMissingArtifactPage(QStringLiteral("Presentation"), KitIcon::monitor,
+                        QStringLiteral("Couldn't open this presentation. Go back and try again."));
+                return new DeckEditorPage(deck.data());
             } },
     };
     return rows;
