@@ -18,6 +18,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -27,9 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr QRgb kTrendColour = 0xFFD97548;
-constexpr QRgb kCritical = 0xFFD9534F;
 
 ElegantTone toneOf(CameraTone tone)
 {
@@ -61,7 +59,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        paintTrendLine(p, QRectF(rect()).adjusted(2, 2, -2, -2), _values, QColor::fromRgba(kTrendColour));
+        paintTrendLine(p, QRectF(rect()).adjusted(2, 2, -2, -2), _values, QColor::fromRgba(AppTheme::accent));
     }
 
 private:
@@ -77,9 +75,10 @@ public:
         auto* column = new QVBoxLayout(this);
         Zoom::setMargins(this, column, 16, 12, 16, 16);
         auto* top = new QHBoxLayout;
-        top->addWidget(new KitLabel(title, TextSpec { 13, 600, 0.2, 1.3 }, fixedInk(0xFFFFFFFF), this), 1);
-        auto* close
-            = new KitLabel(QStringLiteral("✕"), TextSpec { 16, 600, 0, 1.2 }, fixedInk(0xFFFFFFFF), this);
+        top->addWidget(
+            new KitLabel(title, TextSpec { 13, 600, 0.2, 1.3 }, fixedInk(AppTheme::inkOnFill), this), 1);
+        auto* close = new KitLabel(
+            QStringLiteral("✕"), TextSpec { 16, 600, 0, 1.2 }, fixedInk(AppTheme::inkOnFill), this);
         close->setToolTip(QStringLiteral("Exit full screen (Esc)"));
         close->setCursor(Qt::PointingHandCursor);
         close->installEventFilter(this);
@@ -110,7 +109,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), Qt::black);
+        p.fillRect(rect(), QColor::fromRgba(AppTheme::mediaGround));
     }
 
 private:
@@ -277,8 +276,9 @@ QWidget* CameraEnvironmentPage::buildFooter(const CameraFeed& feed)
             rule->setFixedSize(1, ZoomScope::px(card, 30));
             rule->setAutoFillBackground(true);
             QPalette palette = rule->palette();
-            palette.setColor(
-                QPalette::Window, AppTheme::isDark(card) ? QColor(255, 255, 255, 23) : QColor(0, 0, 0, 15));
+            palette.setColor(QPalette::Window,
+                AppTheme::isDark(card) ? AppTheme::withAlpha(QColor::fromRgba(AppTheme::veilInk), 0.09)
+                                       : AppTheme::withAlpha(QColor::fromRgba(AppTheme::shadowInk), 0.06));
             rule->setPalette(palette);
             row->addWidget(rule);
         }
@@ -314,7 +314,7 @@ QWidget* CameraEnvironmentPage::buildInspector(const CameraFeed& feed)
         CardStyle style = CardStyles::standard;
         auto* alerts = new ElegantCard(style, inspector);
         alerts->setObjectName(QStringLiteral("alertsCard"));
-        alerts->setProperty("accent", QColor::fromRgba(kCritical));
+        alerts->setProperty("accent", QColor::fromRgba(AppTheme::criticalRed));
         auto* lines = alerts->bodyLayout();
         lines->addWidget(new ElegantSectionLabel(QStringLiteral("Needs your attention"), alerts));
         for (int i = 0; i < feed.alerts.size(); ++i) {
@@ -322,7 +322,8 @@ QWidget* CameraEnvironmentPage::buildInspector(const CameraFeed& feed)
                 lines->addWidget(new ElegantDivider(0.06, alerts));
             auto* line = new QHBoxLayout;
             line->addWidget(
-                new KitIconView(KitIcon::alertTriangle, 16, fixedInk(kCritical), alerts), 0, Qt::AlignTop);
+                new KitIconView(KitIcon::alertTriangle, 16, fixedInk(AppTheme::criticalRed), alerts), 0,
+                Qt::AlignTop);
             auto* text = new KitLabel(feed.alerts.at(i), KitText::small, ink(&AppTheme::txtPrimary), alerts);
             text->setMaxLines(3);
             line->addWidget(text, 1);

@@ -20,6 +20,7 @@
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include "ui/kit/page_search_field.h"
@@ -39,7 +40,6 @@ namespace {
 enum class RowAction { open, whoCanSee, retry, remove };
 
 constexpr int kManageWidth = 56;
-constexpr QRgb kNeedsAttention = 0xFFCA5D00;
 
 QFont sized(const QFont& base, int pixels, int weight)
 {
@@ -98,7 +98,7 @@ void paintRow(QPainter& p, const QRect& rect, const Document& document, const st
         QColor fill = tone;
         fill.setAlphaF(chip.solid ? 1.0 : 0.12);
         p.fillPath(pill, fill);
-        p.setPen(chip.solid ? QColor(Qt::white) : tone);
+        p.setPen(chip.solid ? QColor::fromRgba(AppTheme::inkOnFill) : tone);
         p.drawText(box, Qt::AlignCenter, chip.text);
         x += w + 6;
     }
@@ -139,13 +139,13 @@ protected:
                 p.setBrush(AppTheme::bgSecondary(this));
             } else {
                 QLinearGradient g(r.topLeft(), r.bottomRight());
-                g.setColorAt(0, QColor::fromRgba(0xFF3D4A94));
-                g.setColorAt(1, QColor::fromRgba(0xFF6A3D94));
+                g.setColorAt(0, QColor::fromRgba(AppTheme::primary));
+                g.setColorAt(1, QColor::fromRgba(AppTheme::secondary));
                 p.setBrush(g);
             }
             p.setPen(QPen(AppTheme::bgCard(this), 1.5 * unit));
             p.drawEllipse(r.adjusted(0.75, 0.75, -0.75, -0.75));
-            p.setPen(overflow ? AppTheme::txtSecondary(this) : QColor(Qt::white));
+            p.setPen(overflow ? AppTheme::txtSecondary(this) : QColor::fromRgba(AppTheme::inkOnFill));
             p.drawText(r, Qt::AlignCenter, text);
             ++i;
         };
@@ -235,7 +235,7 @@ void DocumentsPage::rebuildDeck()
         if (_model->showsNeedsAttention()) {
             QPointer<DocumentsLibraryViewModel> model = _model;
             settings.stats << DeckStat { QString::number(state.counts->needsAttention),
-                QStringLiteral("Needs attention"), QColor::fromRgba(kNeedsAttention), [model] {
+                QStringLiteral("Needs attention"), QColor::fromRgba(AppTheme::warningAmber), [model] {
                     if (model)
                         model->toggleNeedsAttention();
                 } };

@@ -3,6 +3,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QEnterEvent>
@@ -14,8 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr QRgb kSelectedFill = 0xFFFAF7F0;
 
 // A rail row or a mobile chip: label over sublabel, a dot or badge, the
 // selected fill; a row also has a selection bar and a hover tint.
@@ -62,8 +61,9 @@ protected:
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10 * u, 10 * u);
         if (_selected) {
-            p.fillPath(path.translated(0, 2 * u), QColor(0, 0, 0, 14));
-            p.fillPath(path, QColor::fromRgba(kSelectedFill));
+            p.fillPath(
+                path.translated(0, 2 * u), AppTheme::withAlpha(QColor::fromRgba(AppTheme::shadowInk), 0.055));
+            p.fillPath(path, QColor::fromRgba(AppTheme::railSelectionFill));
         } else if (_hovered && !_chip) {
             p.fillPath(path, AppTheme::subtleOverlay(this, 0.04));
         }
@@ -79,8 +79,10 @@ protected:
             x += 15 * u;
         }
         // A selected entry sits on the cream fill in both themes: dark text there.
-        const QColor primary = _selected ? QColor(0x1F, 0x1B, 0x16) : AppTheme::txtPrimary(this);
-        const QColor secondary = _selected ? QColor(0x6B, 0x63, 0x58) : AppTheme::txtSecondary(this);
+        const QColor primary
+            = _selected ? QColor::fromRgba(AppTheme::railSelectionInk) : AppTheme::txtPrimary(this);
+        const QColor secondary = _selected ? QColor::fromRgba(AppTheme::railSelectionInkSecondary)
+                                           : AppTheme::txtSecondary(this);
         const qreal right = width() - (_chip ? 10 : 36) * u;
         QFont font = AppTheme::text(this, TextRole::bodyMedium).font;
         font.setPixelSize(int((_chip ? 14 : 16) * u));
