@@ -23,17 +23,21 @@ QString kindLabel(const Document& document)
 
 std::optional<QString> rawTextKindFor(const Document& document)
 {
-    const QString name = document.fileName.toLower();
-    if (name.endsWith(u".json"))
+    // Compared without copies: the library classifies every row it paints.
+    const QString& name = document.fileName;
+    constexpr Qt::CaseSensitivity any = Qt::CaseInsensitive;
+    if (name.endsWith(u".json", any))
         return QStringLiteral("json");
-    if (name.endsWith(u".yaml") || name.endsWith(u".yml"))
+    if (name.endsWith(u".yaml", any) || name.endsWith(u".yml", any))
         return QStringLiteral("yaml");
-    if (name.endsWith(u".log"))
+    if (name.endsWith(u".log", any))
         return QStringLiteral("log");
-    const QString mime = document.mimeType.value_or(QString()).toLower();
-    if (mime == u"application/json")
+    if (!document.mimeType)
+        return std::nullopt;
+    const QString& mime = *document.mimeType;
+    if (mime.compare(u"application/json", any) == 0)
         return QStringLiteral("json");
-    if (mime == u"text/yaml" || mime == u"application/x-yaml")
+    if (mime.compare(u"text/yaml", any) == 0 || mime.compare(u"application/x-yaml", any) == 0)
         return QStringLiteral("yaml");
     return std::nullopt;
 }
@@ -44,13 +48,17 @@ std::optional<DocumentFormat> formatFor(const Document& document)
         return format;
     if (rawTextKindFor(document))
         return DocumentFormat::markdown;
-    const QString mime = document.mimeType.value_or(QString()).toLower();
-    if (mime == u"text/csv" || mime == u"application/csv")
+    if (!document.mimeType)
+        return std::nullopt;
+    const QString& mime = *document.mimeType;
+    constexpr Qt::CaseSensitivity any = Qt::CaseInsensitive;
+    const auto is = [&mime](const char16_t* type) { return mime.compare(QStringView(type), any) == 0; };
+    if (is(u"text/csv") || is(u"application/csv"))
         return DocumentFormat::csv;
-    if (mime == u"text/markdown" || mime == u"text/x-markdown" || mime == u"text/plain")
+    if (is(u"text/markdown") || is(u"text/x-markdown") || is(u"text/plain"))
         return DocumentFormat::markdown;
-    if (mime == u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"
-        || mime == u"application/vnd.ms-excel")
+    if (is(u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")
+        || is(u"application/vnd.ms-excel"))
         return DocumentFormat::xlsx;
     return std::nullopt;
 }
