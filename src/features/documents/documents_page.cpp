@@ -21,6 +21,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
 #include "ui/kit/page_search_field.h"
@@ -358,10 +359,26 @@ bool DocumentsPage::eventFilter(QObject* watched, QEvent* event)
         QListView* view = _list->listView();
         const QModelIndex index = view->indexAt(press->position().toPoint());
         if (index.isValid() && index.row() < _list->items().size()) {
-            const QRect rect = view->visualRect(index);
-            if (press->position().x() >= rect.right() - ZoomScope::px(this, kManageWidth)) {
-                showRowMenu(_model->shown(_list->items().at(index.row())), view->viewport(),
-                    press->position().toPoint());
+            // Rows are painted in the list's band (narrower than the item on
+            // expanded windows), as the list itself places them.
+            const QRect full = view->visualRect(index);
+            const int band = layout_breakpoint::isExpanded(_list)
+                ? PaginatedListBase::rowWidthFor(full.width(), PaginatedListBase::kExpandedWidth)
+                : full.width();
+            const QRect rect(full.x() + (full.width() - band) / 2, full.y(), band, full.height());
+            if (press->position().x() >= rect.right() - ZoomScope::px(this, kManageWidth)
+                && press->position().x() <= rect.right()) {
+                // The menu hangs from the row's "Manage" area.
+                if (!_rowAnchor) {
+                    _rowAnchor = new QWidget(view->viewport());
+                    _rowAnchor->setAttribute(Qt::WA_TransparentForMouseEvents);
+                }
+                const int width = ZoomScope::px(this, kManageWidth);
+                _rowAnchor->setGeometry(
+                    rect.right() - width, rect.top(), width, rect.height() - ZoomScope::px(this, 8));
+                _rowAnchor->show();
+                showRowMenu(
+                    _model->shown(_list->items().at(index.row())), _rowAnchor, press->position().toPoint());
                 return true;
             }
         }

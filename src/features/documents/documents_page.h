@@ -46,6 +46,7 @@ private:
     QVBoxLayout* _column = nullptr;
     ElegantCommandDeck* _deck = nullptr;
     PaginatedListView<Document>* _list = nullptr;
+    QPointer<QWidget> _rowAnchor;
     QString _listKey;
     QString _deckKey;
 };
