@@ -310,6 +310,7 @@ void DocumentsPage::rebuildList()
     settings.pageSize = DocumentsLibraryViewModel::pageSize;
     settings.loadMoreThreshold = 0.8;
     settings.skeletonCount = 5;
+    settings.listInsets = QMargins(16, 8, 16, 8);
     const std::optional<QString> owner = _model->ownerId();
     QWidget* context = this;
     _list = new PaginatedListView<Document>(
