@@ -428,6 +428,22 @@ void registerArtifactMediaRoutes(StandInBackend& backend)
         });
     // Saving the deck makes a new version; a save against an older version
     // than the one held (its "X-Expected-Hash") is refused as stale.
+    // The deck's record, with the hash of the version held, so an editor
+    // that reloaded after a conflict still saves against it.
+    api.on(
+        "GET", QStringLiteral("/documents/deck-1"), [&backend, state, file](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            return StandInReply::json(200,
+                Json { { "status", "success" },
+                    { "data",
+                        { { "id", "deck-1" }, { "fileName", "Pitch.quiro.html" }, { "fileType", "deck" },
+                            { "documentUrl", file(QStringLiteral("pitch.quiro.html")).toStdString() },
+                            { "createdAt", "2026-01-01T00:00:00Z" },
+                            { "contentHash",
+                                QStringLiteral("deck-hash-%1").arg(state->deckVersion).toStdString() } } } });
+        });
     api.on(
         "PUT", QStringLiteral("/documents/deck/:id"), [&backend, state, file](const StandInRequest& request) {
             StandInBackend::Caller caller = backend.authenticate(request);

@@ -6,6 +6,7 @@
 #include "navigation/router.h"
 #include "net/error_translator.h"
 #include "shell/app_scaffold.h"
+#include "ui/composer/contextual_list_view.h"
 #include "ui/kit/elegant_command_deck.h"
 #include "ui/kit/elegant_divider.h"
 #include "ui/kit/elegant_empty_state.h"
@@ -182,7 +183,9 @@ DocumentsPage::DocumentsPage(bool recentOnly, DocumentsServices services, QWidge
         QStringLiteral("What are your"),
         QStringLiteral("the party manifesto draft, last quarter's P&L spreadsheet, the candidate's CV.") };
     options.fullBleed = true;
-    auto* scaffold = new AppScaffold(QStringLiteral("Documents"), body, std::move(options), this);
+    // The list is offered to the assistant as the page's screen context.
+    _context = new ContextualListView(body, screenContent());
+    auto* scaffold = new AppScaffold(QStringLiteral("Documents"), _context, std::move(options), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
@@ -217,6 +220,27 @@ void DocumentsPage::render()
     }
     if (_model->listKey() != _listKey)
         rebuildList();
+    if (_context && _offered != state.loaded.size()) {
+        _offered = state.loaded.size();
+        _context->setContent(screenContent());
+    }
+}
+
+ContextualListContent DocumentsPage::screenContent() const
+{
+    ContextualListContent content;
+    content.source = QStringLiteral("documents.list");
+    content.moduleId = QStringLiteral("documents.list");
+    content.title = QStringLiteral("Documents");
+    content.envelopeKey = QStringLiteral("documents");
+    const Json envelope = _model->screenEnvelope();
+    if (envelope.contains("documents")) {
+        for (const Json& item : envelope["documents"])
+            content.items << item;
+    }
+    content.summary = _model->screenSummary();
+    content.emptySummary = QStringLiteral("No documents yet.");
+    return content;
 }
 
 void DocumentsPage::rebuildDeck()

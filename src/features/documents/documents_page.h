@@ -10,6 +10,8 @@
 class DocumentsLibraryViewModel;
 class ElegantCommandDeck;
 class KitTextController;
+class ContextualListView;
+struct ContextualListContent;
 class QVBoxLayout;
 
 // "/documents": the library with its command deck (counts, search, origin
@@ -39,6 +41,7 @@ private:
     void rebuildDeck();
     void rebuildList();
     QWidget* buildAccessCluster();
+    ContextualListContent screenContent() const;
 
     DocumentsServices _services;
     DocumentsLibraryViewModel* _model = nullptr;
@@ -49,4 +52,6 @@ private:
     QPointer<QWidget> _rowAnchor;
     QString _listKey;
     QString _deckKey;
+    ContextualListView* _context = nullptr;
+    qsizetype _offered = -1;
 };
