@@ -1,9 +1,12 @@
 #include "data/artifacts/artifact_io.h"
 #include "data/artifacts/markdown_buffer.h"
 #include "features/documents/documents_library_view_model.h"
+#include "features/documents/documents_page.h"
 #include "net/net_fixture.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/composer/contextual_list_view.h"
+#include "ui/kit/elegant_command_deck.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QTest>
@@ -256,6 +259,41 @@ private Q_SLOTS:
         QVERIFY(envelope["documents"][0]["status"] == "failed");
         QVERIFY(envelope["documents"][1]["status"].is_null());
         QVERIFY(envelope["documents"][0]["origin"] == "upload");
+    }
+
+    // The page over the fake host: rows from page 1, the deck once the
+    // counts came, the roster's cluster, and the list offered to the
+    // assistant.
+    void pageShowsTheLibrary()
+    {
+        Json items = Json::array();
+        for (int i = 0; i < 12; ++i)
+            items.push_back(docJson(QStringLiteral("d%1").arg(i), QStringLiteral("File %1.pdf").arg(i)));
+        items[0]["processingStatus"] = "FAILED";
+        items[1]["processingStatus"] = "FAILED";
+        _f->api.onJson("GET", "/documents/available", 200, pageReply(items, false, 12));
+        _f->api.onJson("GET", "/teams/members", 200,
+            Json { { "status", "success" }, { "data", Json::array({ Json { { "userId", "m1" } } }) } });
+        _f->api.onJson("POST", "/teams/members/batch", 200,
+            Json { { "status", "success" },
+                { "data",
+                    Json::array({ Json { { "userId", "m1" }, { "name", "Priya" },
+                        { "permissions", { { "files_view", true } } } } }) } });
+        DocumentsServices s;
+        s.client = _f->client.get();
+        s.artifactPanel = _panel.get();
+        DocumentsPage page(false, s);
+        page.resize(1000, 700);
+        QTRY_COMPARE(page.list()->items().size(), 12);
+        QTRY_VERIFY(page.deck());
+        QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("accessCluster")));
+        QCOMPARE(page.findChild<QWidget*>(QStringLiteral("accessCluster"))->toolTip(),
+            QStringLiteral("You and 1 teammate can see these files"));
+        auto* context = page.findChild<ContextualListView*>();
+        QVERIFY(context);
+        QTRY_COMPARE(context->content().items.size(), 12);
+        QCOMPARE(context->content().summary, QStringLiteral("12 documents, 2 need attention"));
+        QCOMPARE(page.whoCanSeeLines().value(1), QStringLiteral("Priya"));
     }
 };
 
