@@ -1,4 +1,5 @@
 // Figures of the documents and studio pages: classifying 10,000 file names
+// and painting the library's first 30 rows once their page came,
 // (kind, panel format, raw-text kind), a search keystroke in the library, a
 // keystroke in a 50,000-word manuscript with its studio frame, and a camera
 // poll reply repainting the camera page. Median and worst, each against its
@@ -7,6 +8,7 @@
 #include "bench_report.h"
 #include "data/artifacts/markdown_buffer.h"
 #include "features/cameras/camera_environment_page.h"
+#include "features/documents/document_row_painter.h"
 #include "features/documents/document_rules.h"
 #include "features/documents/documents_library_view_model.h"
 #include "features/documents/manuscript_editor_session.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -90,6 +93,54 @@ int main(int argc, char** argv)
                     supported += document_rules::kindLabel(d).size() > 0;
             }),
         5);
+
+    // 1b. The library's rows: the first 30 painted after their page came
+    // (list made, page delivered, first frame grabbed), and a page appended
+    // (ten pages of 30 already held).
+    {
+        auto page = [](int number, int limit) {
+            PaginatedResponse<Document> reply;
+            for (int i = 0; i < limit; ++i) {
+                Document d;
+                d.id = QString::number(number * 1000 + i);
+                d.fileName = QStringLiteral("Quarterly report %1.pdf").arg(number * 1000 + i);
+                d.fileType = QStringLiteral("pdf");
+                d.size = 4096 * (i + 1);
+                d.tags = QStringList { QStringLiteral("finance"), QStringLiteral("q3") };
+                d.createdAt = QDateTime::currentDateTime().addSecs(-3600 * i);
+                reply.items << d;
+            }
+            reply.pagination.page = number;
+            reply.pagination.limit = limit;
+            reply.pagination.hasNext = true;
+            return reply;
+        };
+        QWidget window;
+        window.resize(1280, 800);
+        window.show();
+        const std::optional<QString> owner = QStringLiteral("owner");
+        PaginatedListSettings settings;
+        settings.pageSize = 30;
+        report("first 30 rows painted after their page",
+            measure(20,
+                [&] {
+                    auto* list = new PaginatedListView<Document>(
+                        [&page](int number, int limit) -> QCoro::Task<PaginatedResponse<Document>> {
+                            co_return page(number, limit);
+                        },
+                        [&window, owner](QPainter& p, const QRect& rect, const Document& d, int,
+                            const PagedRowState& st) { document_row::paint(p, rect, d, owner, st, &window); },
+                        [](const Document& d, int, int) { return document_row::height(d); }, settings,
+                        &window);
+                    list->resize(1280, 800);
+                    list->show();
+                    while (list->items().size() < 30)
+                        QCoreApplication::processEvents();
+                    list->grab();
+                    delete list;
+                }),
+            100);
+    }
 
     // 2. A search keystroke in the library (the debounce restarts).
     {

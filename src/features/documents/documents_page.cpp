@@ -1,6 +1,7 @@
 #include "features/documents/documents_page.h"
 
 #include "base/async.h"
+#include "features/documents/document_row_painter.h"
 #include "features/documents/document_rules.h"
 #include "features/documents/documents_library_view_model.h"
 #include "navigation/router.h"
@@ -40,79 +41,6 @@
 namespace {
 
 enum class RowAction { open, whoCanSee, retry, remove };
-
-constexpr int kManageWidth = 56;
-
-QFont sized(const QFont& base, int pixels, int weight)
-{
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setWeight(QFont::Weight(weight));
-    return font;
-}
-
-int rowHeight(const Document& document)
-{
-    return document_rules::failureLine(document).isEmpty() ? 84 : 106;
-}
-
-void paintRow(QPainter& p, const QRect& rect, const Document& document, const std::optional<QString>& ownerId,
-    const PagedRowState& state, const QWidget* context)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect).adjusted(0, 0, 0, -8);
-    QPainterPath path;
-    path.addRoundedRect(card, 6, 6);
-    p.fillPath(path, AppTheme::bgCard(context));
-    if (state.hovered)
-        p.fillPath(path, AppTheme::subtleOverlay(context, 0.04));
-    p.setPen(AppTheme::bdrHairline(context));
-    p.drawPath(path);
-
-    const QRectF inner = card.adjusted(16, 12, -16 - kManageWidth, -12);
-    const QFont base = AppTheme::text(context, TextRole::bodyMedium).font;
-    p.setFont(sized(base, 15, 600));
-    p.setPen(AppTheme::txtPrimary(context));
-    const QString title = p.fontMetrics().elidedText(document.fileName, Qt::ElideRight, int(inner.width()));
-    p.drawText(QRectF(inner.left(), inner.top(), inner.width(), 22), Qt::AlignLeft | Qt::AlignVCenter, title);
-    qreal y = inner.top() + 26;
-    const QString failure = document_rules::failureLine(document);
-    if (!failure.isEmpty()) {
-        p.setFont(sized(base, 12, 400));
-        p.setPen(AppTheme::txtTertiary(context));
-        p.drawText(QRectF(inner.left(), y, inner.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
-            p.fontMetrics().elidedText(failure, Qt::ElideRight, int(inner.width())));
-        y += 22;
-    }
-    p.setFont(sized(base, 12, 500));
-    qreal x = inner.left();
-    for (const document_rules::Chip& chip :
-        document_rules::rowChips(document, ownerId, QDateTime::currentDateTime())) {
-        const int w = p.fontMetrics().horizontalAdvance(chip.text) + 16;
-        if (x + w > inner.right())
-            break;
-        const QRectF box(x, y + 4, w, 22);
-        QPainterPath pill;
-        pill.addRoundedRect(box, 11, 11);
-        QColor tone = chip.tone == ElegantTone::neutral ? AppTheme::txtSecondary(context)
-                                                        : ElegantSurface::toneColour(chip.tone);
-        QColor fill = tone;
-        fill.setAlphaF(chip.solid ? 1.0 : 0.12);
-        p.fillPath(pill, fill);
-        p.setPen(chip.solid ? QColor::fromRgba(AppTheme::inkOnFill) : tone);
-        p.drawText(box, Qt::AlignCenter, chip.text);
-        x += w + 6;
-    }
-    // The "Manage" area and the chevron.
-    const QRectF manage(card.right() - kManageWidth, card.top(), kManageWidth, card.height());
-    p.setPen(AppTheme::txtSecondary(context));
-    p.setFont(sized(base, 18, 700));
-    p.drawText(manage.adjusted(0, 0, -22, 0), Qt::AlignCenter, QStringLiteral("⋯"));
-    p.setFont(sized(base, 16, 400));
-    p.drawText(manage.adjusted(24, 0, 0, 0), Qt::AlignCenter, QStringLiteral("›"));
-    p.restore();
-}
 
 // The roster's avatars, painted.
 class AvatarStackView : public QWidget {
@@ -345,9 +273,11 @@ void DocumentsPage::rebuildList()
         },
         [model, owner, context](
             QPainter& p, const QRect& rect, const Document& item, int, const PagedRowState& state) {
-            paintRow(p, rect, model ? model->shown(item) : item, owner, state, context);
+            document_row::paint(p, rect, model ? model->shown(item) : item, owner, state, context);
         },
-        [model](const Document& item, int, int) { return rowHeight(model ? model->shown(item) : item); },
+        [model](const Document& item, int, int) {
+            return document_row::height(model ? model->shown(item) : item);
+        },
         settings, this);
     _list->setSkeletonBuilder([] { return new ElegantRowSkeleton(2); });
     const document_rules::EmptyState empty = document_rules::emptyState(_model->state().list);
@@ -391,14 +321,14 @@ bool DocumentsPage::eventFilter(QObject* watched, QEvent* event)
                 ? PaginatedListBase::rowWidthFor(full.width(), PaginatedListBase::kExpandedWidth)
                 : full.width();
             const QRect rect(full.x() + (full.width() - band) / 2, full.y(), band, full.height());
-            if (press->position().x() >= rect.right() - ZoomScope::px(this, kManageWidth)
+            if (press->position().x() >= rect.right() - ZoomScope::px(this, document_row::manageWidth)
                 && press->position().x() <= rect.right()) {
                 // The menu hangs from the row's "Manage" area.
                 if (!_rowAnchor) {
                     _rowAnchor = new QWidget(view->viewport());
                     _rowAnchor->setAttribute(Qt::WA_TransparentForMouseEvents);
                 }
-                const int width = ZoomScope::px(this, kManageWidth);
+                const int width = ZoomScope::px(this, document_row::manageWidth);
                 _rowAnchor->setGeometry(
                     rect.right() - width, rect.top(), width, rect.height() - ZoomScope::px(this, 8));
                 _rowAnchor->show();
