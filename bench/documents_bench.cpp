@@ -1,8 +1,9 @@
 // Figures of the documents and studio pages: classifying 10,000 file names
-// and painting the library's first 30 rows once their page came,
-// (kind, panel format, raw-text kind), a search keystroke in the library, a
-// keystroke in a 50,000-word manuscript with its studio frame, and a camera
-// poll reply repainting the camera page. Median and worst, each against its
+// (panel format and raw-text kind; kind labels apart), painting the
+// library's first 30 rows once their page came, a search keystroke in the
+// library, a keystroke in a 50,000-word manuscript through its session and
+// studio frame (the editor view itself not included), and a camera poll
+// reply repainting the camera page. Median and worst, each against its
 // target. Figures to watch; not a test.
 
 #include "bench_report.h"
