@@ -2,10 +2,12 @@
 #include "data/artifacts/markdown_buffer.h"
 #include "features/documents/manuscript_editor_session.h"
 #include "features/documents/studio_workspace_page.h"
+#include "features/documents/studio_workspace_tools.h"
 #include "features/documents/studio_workspace_view_model.h"
 #include "net/net_fixture.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_text_field.h"
 #include "ui/kit/primary_button.h"
 #include "ui/studio/studio_frame_model.h"
 #include "ui/studio/studio_missing_artifact_page.h"
@@ -338,6 +340,70 @@ private Q_SLOTS:
         serveRecord();
         page.viewModel()->retry();
         QTRY_COMPARE(page.face(), QStringLiteral("studio"));
+    }
+
+    // The ask dock keeps the request until the assistant took it; a blank
+    // one is not sent, nor a second one while the first runs.
+    void askDockKeepsTextUntilAccepted()
+    {
+        bool accept = false;
+        int sends = 0;
+        FeaturePresenter presenter;
+        presenter.toast
+            = [this](ToastVariant, QString title, QString message) { _shown << title + u'|' + message; };
+        StudioAskDock dock(
+            [&](QString) -> QCoro::Task<bool> {
+                ++sends;
+                co_return accept;
+            },
+            presenter);
+        dock.field()->setText(QStringLiteral("   "));
+        runTask(dock.send());
+        QCOMPARE(sends, 0);
+        dock.field()->setText(QStringLiteral("Tighten chapter two"));
+        runTask(dock.send());
+        QCOMPARE(sends, 1);
+        QCOMPARE(dock.field()->text(), QStringLiteral("Tighten chapter two"));
+        QCOMPARE(_shown.constLast(), QStringLiteral("Couldn't send that|Try again in a moment."));
+        accept = true;
+        runTask(dock.send());
+        QCOMPARE(dock.field()->text(), QString());
+        QCOMPARE(_shown.constLast(),
+            QStringLiteral("Sent|Check the conversation, I'll bring changes back for you to review."));
+    }
+
+    void aboutThisWorkRail_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("nothing") << 0 << QStringList { QStringLiteral("Nothing here yet.") };
+        QTest::newRow("files only") << 1
+                                    << QStringList { QStringLiteral("—"), QStringLiteral("• Map.png"),
+                                           QStringLiteral("• Unnamed file") };
+        QTest::newRow("failed") << 2 << QStringList { QStringLiteral("Nothing here yet.") };
+        QTest::newRow("summary and a file")
+            << 3
+            << QStringList { QStringLiteral("A novel."), QStringLiteral("—"), QStringLiteral("• Map.png") };
+    }
+    void aboutThisWorkRail()
+    {
+        QFETCH(int, shape);
+        QFETCH(QStringList, lines);
+        AboutThisWorkRail rail(
+            QStringLiteral("p1"), [shape](QString) -> QCoro::Task<std::optional<ProjectContext>> {
+                if (shape == 2)
+                    throw std::runtime_error("offline");
+                ProjectContext context;
+                if (shape == 3)
+                    context.summary = QStringLiteral("  A novel.  ");
+                if (shape == 1 || shape == 3)
+                    context.files << ProjectContextFile { QStringLiteral("Map.png") };
+                if (shape == 1)
+                    context.files << ProjectContextFile {};
+                co_return context;
+            });
+        QTRY_VERIFY(!rail.isLoading());
+        QCOMPARE(rail.lines(), lines);
     }
 };
 
