@@ -7,6 +7,7 @@
 #include "data/artifacts/ffmpeg_service.h"
 #include "data/attachments/attachment_intake.h"
 #include "features/chat/chat_services.h"
+#include "features/documents/documents_services.h"
 #include "navigation/route_utils.h"
 #include "net/dio_client.h"
 #include "shell/artifact_panel_place.h"
@@ -93,6 +94,7 @@ void installArtifactPanel()
     ShellSlots::instance().artifactPanelController = &panel;
     ShellSlots::instance().artifactPanel = [] { return new ArtifactPanelPlace(applicationArtifactPanel()); };
     ChatServices::setApplicationArtifactPanel(&panel);
+    DocumentsServices::setApplicationArtifactPanel(&panel);
     ShellSlots::instance().composerHost = [] {
         FloatingComposerHostServices services;
         services.activeArtifact = &activeArtifactFor;

@@ -111,7 +111,27 @@ std::optional<QString> EnvConfig::demoCameraStreamFor(const QString& cameraId)
     const auto it = feeds.constFind(cameraId);
     if (it == feeds.constEnd())
         return std::nullopt;
-    return QStringLiteral(VESK_MEDIA_HOST) + QStringLiteral("/demo_feed/") + *it;
+    return mediaBaseUrl() + QStringLiteral("/demo_feed/") + *it;
+}
+
+namespace {
+QString& mediaOverride()
+{
+    static QString media;
+    return media;
+}
+} // namespace
+
+QString EnvConfig::mediaBaseUrl()
+{
+    if (!mediaOverride().isEmpty())
+        return mediaOverride();
+    return resolveUrl(9999, QStringLiteral(VESK_MEDIA_HOST));
+}
+
+void EnvConfig::overrideMediaUrlForTesting(const QString& media)
+{
+    mediaOverride() = media;
 }
 
 void EnvConfig::overrideBaseUrlsForTesting(

@@ -30,6 +30,12 @@ public:
 
     // Demonstration camera feeds: the media host + "/demo_feed/" + feed name.
     static std::optional<QString> demoCameraStreamFor(const QString& cameraId);
+    // The media host (demonstration feeds and the cameras' live state): the
+    // build's setting in production, the local stand-in (port 9999)
+    // otherwise.
+    static QString mediaBaseUrl();
+    // Tests point the media host at a fake host. Empty restores the build's.
+    static void overrideMediaUrlForTesting(const QString& media);
 
     // Tests point the four hosts at a fake host. Empty restores the build's.
     static void overrideBaseUrlsForTesting(

@@ -189,6 +189,11 @@ QString deckPage(int version)
         "<div class='slide'>What we do</div><div class='slide'>Ask</div>"
         "<span class='slide-number-a'>1 / 4</span><script>"
         "var i=0,s=document.querySelectorAll('.slide'),n=document.querySelector('.slide-number-a');"
+        // The document the editor reads and saves: the slides' texts, kept
+        // in step with what is typed into them.
+        "window.quiro={doc:{slides:Array.prototype.map.call(s,function(x){return x.textContent;})}};"
+        "s.forEach(function(x,k){x.contentEditable='true';x.addEventListener('input',function(){"
+        "window.quiro.doc.slides[k]=x.textContent;});});"
         "document.addEventListener('keydown',function(e){if(e.key==='ArrowRight'&&i<s.length-1)i++;"
         "else if(e.key==='ArrowLeft'&&i>0)i--;else return;"
         "s.forEach(function(x,k){x.classList.toggle('on',k===i)});n.textContent=(i+1)+' / '+s.length;});"
@@ -423,6 +428,22 @@ void registerArtifactMediaRoutes(StandInBackend& backend)
         });
     // Saving the deck makes a new version; a save against an older version
     // than the one held (its "X-Expected-Hash") is refused as stale.
+    // The deck's record, with the hash of the version held, so an editor
+    // that reloaded after a conflict still saves against it.
+    api.on(
+        "GET", QStringLiteral("/documents/deck-1"), [&backend, state, file](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            return StandInReply::json(200,
+                Json { { "status", "success" },
+                    { "data",
+                        { { "id", "deck-1" }, { "fileName", "Pitch.quiro.html" }, { "fileType", "deck" },
+                            { "documentUrl", file(QStringLiteral("pitch.quiro.html")).toStdString() },
+                            { "createdAt", "2026-01-01T00:00:00Z" },
+                            { "contentHash",
+                                QStringLiteral("deck-hash-%1").arg(state->deckVersion).toStdString() } } } });
+        });
     api.on(
         "PUT", QStringLiteral("/documents/deck/:id"), [&backend, state, file](const StandInRequest& request) {
             StandInBackend::Caller caller = backend.authenticate(request);
@@ -431,6 +452,10 @@ void registerArtifactMediaRoutes(StandInBackend& backend)
             if (!request.json().contains("docJson") || !request.json()["docJson"].is_object())
                 return StandInReply::error(
                     400, QStringLiteral("bad_request"), QStringLiteral("docJson is required."));
+            // A save whose slides mention "conflict" stands for a change made elsewhere.
+            if (QString::fromStdString(request.json()["docJson"].dump()).contains(QStringLiteral("conflict")))
+                return StandInReply::error(409, QStringLiteral("stale"),
+                    QStringLiteral("Someone saved this presentation after you opened it."));
             const QByteArray expected = request.header("X-Expected-Hash");
             const QString current = QStringLiteral("deck-hash-%1").arg(state->deckVersion);
             if (!expected.isEmpty() && QString::fromUtf8(expected) != current) {

@@ -119,6 +119,14 @@ void StandInAccounts::seed()
             { { "granted", false }, { "requiresConsent", true }, { "version", 1 },
                 { "grantedAt", nullptr } } } };
     _accounts << fresh;
+    // A leader whose workspace is a poultry farm: the camera environment shows its sheds.
+    StandInAccount farm = owner;
+    farm.id = QStringLiteral("user-farm");
+    farm.email = QStringLiteral("farm@vesk.local");
+    farm.name = QStringLiteral("Farah Farmer");
+    farm.sessionContext["userId"] = "user-farm";
+    farm.sessionContext["personaLayoutId"] = "dashboard.poultry";
+    _accounts << farm;
 
     StandInAccount nuvoro = owner;
     nuvoro.id = QStringLiteral("user-nuvoro-owner");

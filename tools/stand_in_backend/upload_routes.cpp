@@ -196,9 +196,9 @@ void registerUploadRoutes(StandInBackend& backend)
             if (caller.refusal)
                 return *caller.refusal;
             const auto found = store->byId.constFind(request.params.value(QStringLiteral("id")));
+            // Not an upload of this run: the library's routes may know it.
             if (found == store->byId.constEnd() || found->accountId != caller.account->id)
-                return StandInReply::error(
-                    404, QStringLiteral("not_found"), QStringLiteral("No such document"));
+                return StandInReply::passOn();
             return StandInReply::json(
                 200, Json { { "data", existingRecord(*found, backend.baseUrl(Host::api)) } });
         });

@@ -58,6 +58,11 @@ inline constexpr QRgb failureRed = 0xFFD32F2F;
 inline constexpr QRgb captionCloseRed = 0xFFC42B1C;
 // Relevance ratings and source lines of documents.
 inline constexpr QRgb noticeBlue = 0xFF4A7FBF;
+// The selected entry of an environment's rail: a cream fill in both themes,
+// with dark ink on it.
+inline constexpr QRgb railSelectionFill = 0xFFFAF7F0;
+inline constexpr QRgb railSelectionInk = 0xFF1F1B16;
+inline constexpr QRgb railSelectionInkSecondary = 0xFF6B6358;
 // The alphas of a notice box's fill and border over its state colour.
 inline constexpr int noticeFillAlpha = 0x0A;
 inline constexpr int noticeBorderAlpha = 0x1F;

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "base/view_model.h"
+#include "data/cameras/camera_feed.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The poll's clock: one periodic tick at a time. The page's is a QTimer; a
+// test's fires by hand.
+class PollClock {
+public:
+    virtual ~PollClock() = default;
+    virtual void start(int intervalMs, std::function<void()> tick) = 0;
+    virtual void stop() = 0;
+};
+
+struct CameraEnvironmentState {
+    QList<CameraFeed> feeds;
+    std::optional<QString> selectedId;
+    bool loading = true;
+    std::optional<CameraLiveMetrics> live;
+    bool liveFailed = false;
+};
+
+// One entry of the environment's rail.
+struct CameraRailItem {
+    QString id;
+    QString label;
+    QString sublabel;
+    CameraTone tone = CameraTone::neutral;
+    std::optional<QString> badge;
+};
+
+// The camera environment without widgets: the workspace's demo feeds, the
+// selection (from the route, the rail), the live poll of the selected
+// feed's camera (2 s for eight ticks or until it runs, then 5 s), and what
+// the page shows of it. A reply for another camera or an older selection is
+// dropped.
+class CameraEnvironmentViewModel : public StateViewModel<CameraEnvironmentState> {
+    Q_OBJECT
+public:
+    static constexpr int fastIntervalMs = 2000;
+    static constexpr int slowIntervalMs = 5000;
+    static constexpr int fastTicks = 8;
+
+    struct Hooks {
+        std::function<std::optional<QString>()> personaLayoutId; // unset: the acting team's
+        std::function<QCoro::Task<std::optional<CameraLiveMetrics>>(QString cameraId)>
+            fetch; // unset: the media host
+        std::unique_ptr<PollClock> clock; // unset: a QTimer
+        std::function<QDateTime()> now;
+    };
+
+    CameraEnvironmentViewModel(std::optional<QString> cameraId, Hooks hooks, QObject* parent = nullptr);
+    ~CameraEnvironmentViewModel() override;
+
+    // The acting workspace may have changed: reloads only when its persona
+    // layout did (or on the first call).
+    void reloadIfWorkspaceChanged();
+    // The rail's choice.
+    void select(const QString& feedId);
+    // The route named another feed while the page is open.
+    void setRouteCameraId(const std::optional<QString>& cameraId);
+
+    const CameraFeed* selected() const;
+    bool running() const { return _state.live && _state.live->isRunning(); }
+    int pollInterval() const { return _interval; }
+    QString polledCamera() const { return _polledCamera; }
+
+    // What the page shows.
+    QString subtitle() const;
+    QString chipText() const;
+    CameraTone chipTone() const;
+    QString stageCaption() const;
+    QString ago(const QDateTime& time) const;
+    QList<CameraMetric> metrics() const;
+    QList<CameraZone> zones() const;
+    QList<CameraRailItem> railItems() const;
+
+    QCoro::Task<> load(std::optional<QString> layoutId);
+
+private:
+    void startPolling(const QString& cameraId);
+    void onTick();
+    QCoro::Task<> fetchLive(QString cameraId, int generation);
+
+    std::optional<QString> _routeCameraId;
+    Hooks _hooks;
+    bool _loadedOnce = false;
+    std::optional<QString> _lastLayoutId;
+    int _fastPollsLeft = 0;
+    int _interval = 0;
+    int _generation = 0;
+    QString _polledCamera;
+};

@@ -1,0 +1,235 @@
+#include "features/documents/deck_editor_page.h"
+
+#include "base/async.h"
+#include "navigation/router.h"
+#include "shell/page_top_bar.h"
+#include "ui/artifact_panel/panel_chrome.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/studio/editor_web_view.h"
+#include "ui/studio/studio_dialogs.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QStackedLayout>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+bool isAppTextField(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w)
+            || qobject_cast<const QPlainTextEdit*>(w))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+DeckEditorPage::DeckEditorPage(DeckArtifact* deck, DocumentsServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services))
+    , _deck(deck)
+{
+    _services.dialogs = _services.dialogs.orKitOver(this);
+    _model = new DeckEditorViewModel(deck, _services, {}, this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _bar = new PageTopBar(this);
+    _bar->setTitle(deck ? deck->title() : QStringLiteral("Presentation"));
+    _bar->setShowBack(true);
+    _bar->setOnBack([this] { back(); });
+    _export = new PanelIconButton(KitIcon::download, QStringLiteral("Export"), 20, this);
+    _export->setAction([this] { showExportMenu(); });
+    auto* gap = new QWidget(this);
+    gap->setFixedWidth(ZoomScope::px(this, 12));
+    _save = PrimaryButton::topBar(QStringLiteral("Save"), this);
+    connect(_save, &PrimaryButton::activated, this, [this] { runDetached(_model->save()); });
+    _bar->setActions({ _export, gap, _save });
+    column->addWidget(_bar);
+
+    auto* body = new QWidget(this);
+    _stack = new QStackedLayout(body);
+    _stack->setStackingMode(QStackedLayout::StackAll);
+    _viewHolder = new QWidget(body);
+    auto* holder = new QVBoxLayout(_viewHolder);
+    holder->setContentsMargins(0, 0, 0, 0);
+    _stack->addWidget(_viewHolder);
+    _loading = new QWidget(body);
+    auto* loading = new QVBoxLayout(_loading);
+    loading->addStretch(1);
+    loading->addWidget(new CircularLoader(_loading), 0, Qt::AlignHCenter);
+    loading->addWidget(new KitLabel(QStringLiteral("Loading presentation…"), KitText::small,
+                           ink(&AppTheme::txtSecondary), _loading),
+        0, Qt::AlignHCenter);
+    loading->addStretch(1);
+    _stack->addWidget(_loading);
+    _failed = new QWidget(body);
+    auto* failed = new QVBoxLayout(_failed);
+    failed->addStretch(1);
+    failed->addWidget(
+        new KitIconView(KitIcon::alertCircle, 40, ink(&AppTheme::txtTertiary), _failed), 0, Qt::AlignHCenter);
+    failed->addWidget(
+        new KitLabel(QStringLiteral("Couldn't load this presentation. Ask for it again in chat."),
+            KitText::body, ink(&AppTheme::txtSecondary), _failed),
+        0, Qt::AlignHCenter);
+    auto* retry = new TextActionButton(QStringLiteral("Try again"), _failed);
+    retry->setIcon(KitIcon::refresh);
+    connect(retry, &TextActionButton::activated, this, [this] {
+        _model->retryLoad();
+        createView();
+    });
+    failed->addWidget(retry, 0, Qt::AlignHCenter);
+    failed->addStretch(1);
+    _stack->addWidget(_failed);
+    column->addWidget(body, 1);
+
+    connect(_model, &DeckEditorViewModel::changed, this, &DeckEditorPage::render);
+    qApp->installEventFilter(this);
+    createView();
+    render();
+}
+
+DeckEditorPage::~DeckEditorPage()
+{
+    qApp->removeEventFilter(this);
+}
+
+void DeckEditorPage::createView()
+{
+    if (_view) {
+        delete _view->widget();
+        _view = nullptr;
+    }
+    if (!_deck)
+        return;
+    _view = EditorWebViewLoader::create(_viewHolder);
+    if (!_view) {
+        _model->setChannel(nullptr);
+        return;
+    }
+    _viewHolder->layout()->addWidget(_view->widget());
+    EditorScriptChannel* channel = _view->channel();
+    deck_bridge::ClipboardAccess access;
+    access.write = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    access.read = [] { return QGuiApplication::clipboard()->text(); };
+    deck_bridge::registerClipboardHandlers(*channel, access, &_model->pasteWindow());
+    _model->setChannel(channel);
+    QPointer<EditorScriptChannel> guarded(channel);
+    connect(channel, &EditorScriptChannel::renderProcessGone, this, [this, guarded] {
+        _services.dialogs.presenter.error(
+            QStringLiteral("The editor restarted"), QStringLiteral("Unsaved changes may have been lost."));
+        if (guarded)
+            guarded->reload();
+    });
+    EditorPageSource source;
+    source.address = QUrl(_deck->downloadUrl());
+    source.autoplay = true;
+    source.documentStartScripts << deck_bridge::chromeCssScript(deck_bridge::deckEditorCss());
+    source.documentEndScripts << deck_bridge::clipboardScript();
+    _view->open(source, [](const QUrl& url) { QDesktopServices::openUrl(url); });
+}
+
+void DeckEditorPage::render()
+{
+    const DeckEditorState& state = _model->state();
+    _save->setEnabled(_model->canSave());
+    _save->setText(state.saving ? QStringLiteral("Saving") : QStringLiteral("Save"));
+    _export->setEnabled(!state.exporting);
+    _viewHolder->setVisible(!state.loadFailed);
+    _loading->setVisible(state.loading && !state.loadFailed);
+    _failed->setVisible(state.loadFailed);
+    if (state.loading && !state.loadFailed)
+        _loading->raise();
+}
+
+void DeckEditorPage::back()
+{
+    QPointer<DeckEditorPage> self(this);
+    runDetached([](QPointer<DeckEditorPage> self) -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        const bool leave = co_await self->_model->handleBackPress();
+        if (self && leave)
+            self->_services.popPage(self);
+    }(self));
+}
+
+void DeckEditorPage::showExportMenu()
+{
+    if (_model->state().exporting)
+        return;
+    const QList<ElegantPopupItem<QString>> items {
+        { QStringLiteral("pptx"), QStringLiteral("PowerPoint (.pptx)"), KitIcon::fileText },
+        { QStringLiteral("pdf"), QStringLiteral("PDF (.pdf)"), KitIcon::fileText },
+    };
+    ElegantPopupOptions options;
+    options.align = PopupAlign::end;
+    options.menuWidth = 180;
+    QPointer<DeckEditorViewModel> model = _model;
+    showElegantPopup<QString>(
+        _export, items,
+        [model](const QString& format) {
+            if (model)
+                runDetached(model->exportAs(format));
+        },
+        options);
+}
+
+bool DeckEditorPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // Ctrl+C and Ctrl+V go into the page while its view has focus: both the
+    // shortcut override and the key press are taken, so no application
+    // shortcut runs them too.
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && _view
+        && isVisible()) {
+        QWidget* focus = QApplication::focusWidget();
+        const bool inView = focus && (focus == _view->widget() || _view->widget()->isAncestorOf(focus));
+        if (inView && watched == focus) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool shortcut = (key->key() == Qt::Key_C || key->key() == Qt::Key_V)
+                && (key->modifiers() & Qt::ControlModifier)
+                && !(key->modifiers() & (Qt::AltModifier | Qt::ShiftModifier));
+            if (shortcut) {
+                if (event->type() == QEvent::KeyPress)
+                    _model->forwardShortcut(key->key(), key->modifiers(), isAppTextField(focus));
+                event->accept();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DeckEditorPage::keyPressEvent(QKeyEvent* event)
+{
+    const bool escape = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
+    const bool altLeft = event->key() == Qt::Key_Left && (event->modifiers() & Qt::AltModifier);
+    if (escape || altLeft) {
+        back();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void DeckEditorPage::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AppTheme::bg(this));
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "features/documents/documents_services.h"
+#include "ui/artifact_panel/artifact_panel_services.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class StudioScaffold;
+class StudioWorkspaceViewModel;
+class QStackedLayout;
+class MarkdownBuffer;
+
+// "/documents/manuscript/:fileId/editor": the manuscript studio. Shows the
+// loading face, the missing-document page, or the studio frame over the
+// panel's buffer with its tools, the ask dock and, for a project's
+// manuscript, the "About this work" rail.
+class StudioWorkspacePage : public QWidget {
+    Q_OBJECT
+public:
+    StudioWorkspacePage(QString fileId, ManuscriptOpenPayload payload, DocumentsServices services = {},
+        QWidget* parent = nullptr);
+    ~StudioWorkspacePage() override;
+
+    StudioWorkspaceViewModel* viewModel() const { return _model; }
+    StudioScaffold* frame() const { return _frame; }
+    // The page on show: "loading", "missing" or "studio".
+    QString face() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void render();
+    void onPanelChanged();
+    void rebuildFrameParts();
+    QWidget* buildBody(MarkdownBuffer* buffer);
+    QList<QWidget*> buildActions(MarkdownBuffer* buffer);
+    QWidget* buildAskDock();
+    QWidget* buildLoading();
+
+    DocumentsServices _services;
+    StudioWorkspaceViewModel* _model = nullptr;
+    QStackedLayout* _stack = nullptr;
+    QWidget* _loading = nullptr;
+    QWidget* _missing = nullptr;
+    StudioScaffold* _frame = nullptr;
+    bool _started = false;
+    // What the frame's parts were built for.
+    QPointer<MarkdownBuffer> _builtFor;
+    bool _builtEditing = true;
+    bool _builtManuscript = false;
+};

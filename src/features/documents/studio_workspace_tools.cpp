@@ -1,0 +1,172 @@
+#include "features/documents/studio_workspace_tools.h"
+
+#include "base/async.h"
+#include "ui/kit/elegant_bullet_row.h"
+#include "ui/kit/elegant_divider.h"
+#include "ui/kit/elegant_section_label.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/primary_button.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+StudioAskDock::StudioAskDock(Send send, FeaturePresenter presenter, QWidget* parent)
+    : QWidget(parent)
+    , _send(std::move(send))
+    , _presenter(std::move(presenter))
+{
+    auto* row = new QHBoxLayout(this);
+    Zoom::setMargins(this, row, 16, 10, 16, 10);
+    Zoom::setSpacing(this, row, 10);
+    row->addWidget(
+        new KitIconView(KitIcon::sparkles, 18, fixedInk(AppTheme::accent), this), 0, Qt::AlignVCenter);
+    _field = new ElegantTextField(this);
+    _field->setObjectName(QStringLiteral("askField"));
+    _field->setHint(QStringLiteral("Ask Vesk to change something in this work…"));
+    row->addWidget(_field, 1);
+    _button = PrimaryButton::topBar(QStringLiteral("Send"), this);
+    _button->setIcon(KitIcon::send);
+    row->addWidget(_button, 0, Qt::AlignVCenter);
+    connect(_button, &PrimaryButton::activated, this, [this] { runDetached(this->send()); });
+    connect(_field, &ElegantTextField::submitted, this, [this] { runDetached(this->send()); });
+    render();
+}
+
+void StudioAskDock::render()
+{
+    _field->setEnabled(!_sending);
+    _button->setEnabled(!_sending);
+    _button->setText(_sending ? QStringLiteral("Sending") : QStringLiteral("Send"));
+}
+
+QCoro::Task<> StudioAskDock::send()
+{
+    const QString text = _field->text().trimmed();
+    if (text.isEmpty() || _sending || !_send)
+        co_return;
+    QPointer<StudioAskDock> self(this);
+    _sending = true;
+    render();
+    bool accepted = false;
+    try {
+        const Send send = _send;
+        accepted = co_await send(text);
+    } catch (...) {
+        accepted = false;
+    }
+    if (!self)
+        co_return;
+    _sending = false;
+    // The request is kept in the field until the assistant took it.
+    if (accepted) {
+        _field->setText({});
+        _presenter.success(QStringLiteral("Sent"),
+            QStringLiteral("Check the conversation, I'll bring changes back for you to review."));
+    } else {
+        _presenter.error(QStringLiteral("Couldn't send that"), QStringLiteral("Try again in a moment."));
+    }
+    render();
+}
+
+void StudioAskDock::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AppTheme::bgCard(this));
+    p.fillRect(QRect(0, 0, width(), 1), AppTheme::bdrHairline(this));
+}
+
+AboutThisWorkRail::AboutThisWorkRail(QString projectId, Load load, QWidget* parent)
+    : QWidget(parent)
+    , _projectId(std::move(projectId))
+    , _load(std::move(load))
+{
+    setFixedWidth(ZoomScope::px(this, 260));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* inner = new QWidget(scroll);
+    inner->setAutoFillBackground(false);
+    _content = new QVBoxLayout(inner);
+    Zoom::setMargins(this, _content, 16, 16, 16, 16);
+    Zoom::setSpacing(this, _content, 10);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll);
+    render();
+    runDetached(this->load());
+}
+
+QCoro::Task<> AboutThisWorkRail::load()
+{
+    QPointer<AboutThisWorkRail> self(this);
+    std::optional<ProjectContext> context;
+    try {
+        if (_load) {
+            const Load read = _load;
+            const QString id = _projectId;
+            context = co_await read(id);
+        }
+    } catch (...) {
+        context.reset();
+    }
+    if (!self)
+        co_return;
+    _context = context;
+    _loading = false;
+    render();
+}
+
+QStringList AboutThisWorkRail::lines() const
+{
+    if (_loading)
+        return { QStringLiteral("Loading…") };
+    const QString summary = _context ? _context->summary.value_or(QString()).trimmed() : QString();
+    const QList<ProjectContextFile> files = _context ? _context->files : QList<ProjectContextFile> {};
+    if (summary.isEmpty() && files.isEmpty())
+        return { QStringLiteral("Nothing here yet.") };
+    QStringList lines;
+    if (!summary.isEmpty())
+        lines << summary;
+    if (!files.isEmpty())
+        lines << QStringLiteral("—");
+    for (const ProjectContextFile& file : files)
+        lines << QStringLiteral("• ") + file.name;
+    return lines;
+}
+
+void AboutThisWorkRail::render()
+{
+    while (QLayoutItem* item = _content->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    _content->addWidget(new ElegantSectionLabel(QStringLiteral("About this work"), this));
+    for (const QString& line : lines()) {
+        if (line == u"—") {
+            _content->addWidget(new ElegantDivider(0.06, this));
+        } else if (line.startsWith(QStringLiteral("• "))) {
+            _content->addWidget(new ElegantBulletRow(line.mid(2), this));
+        } else {
+            const bool faint = _loading || line == u"Nothing here yet.";
+            auto* label = new KitLabel(
+                line, KitText::small, ink(faint ? &AppTheme::txtTertiary : &AppTheme::txtSecondary), this);
+            _content->addWidget(label);
+        }
+    }
+    _content->addStretch(1);
+}
+
+void AboutThisWorkRail::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(QRect(0, 0, 1, height()), AppTheme::bdrHairline(this));
+}

@@ -1,0 +1,1 @@
+#include "ui/studio/editor_script_channel.h"

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ui/studio/studio_dialogs.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class EditorSessionContract;
+class PageTopBar;
+class PrimaryButton;
+class CircularLoader;
+class StudioCrashRecoveryHandle;
+class StudioFrameModel;
+class QHBoxLayout;
+class QVBoxLayout;
+
+// What a page places in the studio frame. The frame takes ownership of the
+// views it is given.
+struct StudioScaffoldParts {
+    QWidget* body = nullptr;
+    QWidget* leftRail = nullptr;
+    QWidget* rightRail = nullptr;
+    QList<QWidget*> actions; // before the Save button, in order
+    QWidget* askDock = nullptr;
+};
+
+// The one full-screen frame every studio editor runs in: the page top bar
+// with the title, the page's actions and the Save button; a row of the left
+// rail, the body and the right rail; the ask dock under it. It owns saving
+// and leaving (StudioFrameModel); back, Esc and Alt+Left ask before leaving
+// while the session is dirty. It never disposes the session.
+class StudioScaffold : public QWidget {
+    Q_OBJECT
+public:
+    StudioScaffold(QString title, EditorSessionContract* session, StudioDialogs dialogs,
+        QString saveLabel = QStringLiteral("Save"), QWidget* parent = nullptr);
+    ~StudioScaffold() override;
+
+    void setTitle(const QString& title);
+    void setSession(EditorSessionContract* session);
+    // Replaces the placed views (the previous ones are deleted).
+    void setParts(StudioScaffoldParts parts);
+    void setOnReload(std::function<QCoro::Task<>()> onReload);
+    void setCrashHandle(std::shared_ptr<StudioCrashRecoveryHandle> handle);
+    // How the frame leaves its route; unset, the router's pop.
+    void setLeave(std::function<void()> leave);
+
+    StudioFrameModel* model() const { return _model; }
+    PageTopBar* topBar() const { return _bar; }
+    PrimaryButton* saveButton() const { return _save; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void render();
+    void leaveRoute();
+
+    StudioFrameModel* _model = nullptr;
+    QString _saveLabel;
+    std::function<void()> _leave;
+    PageTopBar* _bar = nullptr;
+    PrimaryButton* _save = nullptr;
+    CircularLoader* _saveSpinner = nullptr;
+    QHBoxLayout* _row = nullptr;
+    QVBoxLayout* _column = nullptr;
+    StudioScaffoldParts _parts;
+};

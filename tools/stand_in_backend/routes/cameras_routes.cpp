@@ -1,0 +1,93 @@
+// The media host of a local build: the live state of each demo camera at
+// "/api/metrics" (starting for the first polls, then running with moving
+// counts; CAM_04 answers 500) and the four demo feeds at "/demo_feed/<name>"
+// as small moving picture streams (multipart JPEG frames).
+
+#include "stand_in_backend.h"
+#include "stand_in_routes.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+namespace {
+
+constexpr int kFrames = 600;
+const QByteArray kBoundary = QByteArrayLiteral("vesk-frame");
+
+QList<QByteArray> framesFor(const QString& feed)
+{
+    static QHash<QString, QList<QByteArray>> cache;
+    if (const auto it = cache.constFind(feed); it != cache.constEnd())
+        return *it;
+    const int hue = (feed.right(1).toInt() * 70) % 360;
+    QList<QByteArray> frames;
+    for (int i = 0; i < kFrames; ++i) {
+        QImage image(320, 180, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(hue, 60, 70));
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor::fromHsv(hue, 120, 200));
+        p.setPen(Qt::NoPen);
+        const int x = (i * 4) % 360 - 40;
+        p.drawRoundedRect(QRect(x, 70, 40, 40), 8, 8);
+        p.setPen(Qt::white);
+        p.drawText(QRect(10, 8, 300, 20), Qt::AlignLeft, feed + QStringLiteral(" · demo feed"));
+        p.end();
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 60);
+        frames << QByteArrayLiteral("--") + kBoundary
+                + QByteArrayLiteral("\r\nContent-Type: image/jpeg\r\nContent-Length: ")
+                + QByteArray::number(jpeg.size()) + QByteArrayLiteral("\r\n\r\n") + jpeg
+                + QByteArrayLiteral("\r\n");
+    }
+    cache.insert(feed, frames);
+    return frames;
+}
+
+} // namespace
+
+void registerCamerasRoutes(StandInBackend& backend)
+{
+    StandInRouter& api = backend.router(StandInBackend::Host::api);
+    auto polls = std::make_shared<QHash<QString, int>>();
+
+    api.on("GET", QStringLiteral("/api/metrics"), [polls](const StandInRequest& request) {
+        const QString camera = request.queryValue(QStringLiteral("camera"));
+        if (camera == u"CAM_04")
+            return StandInReply::error(
+                500, QStringLiteral("camera_down"), QStringLiteral("The camera is not answering."));
+        const int n = ++(*polls)[camera];
+        if (n <= 3)
+            return StandInReply::json(200, Json { { "status", "starting" } });
+        Json zones = Json::object();
+        if (camera == u"CAM_03") {
+            zones["Seating Zone"] = 8 + n % 4;
+            zones["Service Zone"] = 3 + n % 2;
+            zones["Entry Zone"] = 2;
+        }
+        return StandInReply::json(200,
+            Json { { "status", "running" },
+                { "last_updated",
+                    QDateTime::currentDateTimeUtc().addSecs(-2).toString(Qt::ISODate).toStdString() },
+                { "metrics",
+                    { { "total_humans", 4 + n % 5 }, { "total_chickens", 1200 },
+                        { "avg_human_activity_score", 55 + n % 9 },
+                        { "alert_count", camera == u"CAM_02" ? 3 : 0 } } },
+                { "zone_occupancy", zones } });
+    });
+
+    api.on("GET", QStringLiteral("/demo_feed/:name"), [](const StandInRequest& request) {
+        const QString name = request.params.value(QStringLiteral("name"));
+        if (!QStringList { "demo1", "demo2", "demo3", "demo4" }.contains(name))
+            return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such feed."));
+        return StandInReply::stream(
+            QByteArrayLiteral("multipart/x-mixed-replace; boundary=") + kBoundary, framesFor(name));
+    });
+}

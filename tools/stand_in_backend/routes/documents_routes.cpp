@@ -1,0 +1,345 @@
+// The documents library for every signed-in account: about 75 documents of
+// every format (JSON, YAML, log and zip among them), two failed and one
+// processing, both origins, several uploaders and tags; filtered and paged
+// as the library asks, with its counts. The record read (a project's
+// manuscript, savable notes with a content hash, one record that answers
+// 404), the files themselves, delete, the project context and a team of 70
+// members of whom a few may see the files, with the batch read.
+
+#include "stand_in_backend.h"
+#include "stand_in_routes.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QSet>
+#include <QStringList>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace {
+
+struct LibraryDoc {
+    QString id;
+    QString fileName;
+    QString fileType;
+    QString mimeType;
+    QString format; // the filter key: images, videos, documents, data, or ""
+    QString status; // READY, FAILED, PROCESSING
+    QString error;
+    QString origin; // UPLOAD, AGENT
+    QString uploaderId;
+    QString uploaderName;
+    QStringList tags;
+    qint64 size = 0;
+    int hoursAgo = 0;
+    bool canSave = false;
+    bool manuscript = false;
+    QByteArray body;
+};
+
+struct Library {
+    QList<LibraryDoc> docs;
+    QSet<QString> deleted;
+};
+
+QByteArray textFor(const QString& name, int n)
+{
+    if (name.endsWith(u".json"))
+        return QByteArrayLiteral("{\"campaign\":\"spring\",\"budget\":") + QByteArray::number(1000 + n)
+            + QByteArrayLiteral(",\"channels\":[\"instagram\",\"email\"]}");
+    if (name.endsWith(u".yaml") || name.endsWith(u".yml"))
+        return QByteArrayLiteral("campaign: spring\nchannels:\n  - instagram\n  - email\n");
+    if (name.endsWith(u".log"))
+        return QByteArrayLiteral(
+            "2026-03-10 09:00:01 INFO sync started\n2026-03-10 09:00:04 INFO 212 rows\n");
+    if (name.endsWith(u".csv"))
+        return QByteArrayLiteral("channel,reach\ninstagram,1200\nemail,860\n");
+    return QByteArrayLiteral("# ") + name.toUtf8()
+        + QByteArrayLiteral(
+            "\n\nNotes kept in the library.\n\n## Next steps\n\n- Review the draft\n- Share it\n");
+}
+
+Library seedLibrary()
+{
+    Library library;
+    struct Kind {
+        const char* ext;
+        const char* type;
+        const char* mime;
+        const char* format;
+    };
+    const Kind kinds[] = {
+        { "pdf", "pdf", "application/pdf", "documents" },
+        { "md", "markdown", "text/markdown", "" },
+        { "csv", "csv", "text/csv", "data" },
+        { "xlsx", "xlsx", "application/vnd.ms-excel", "data" },
+        { "png", "image", "image/png", "images" },
+        { "jpg", "image", "image/jpeg", "images" },
+        { "mp4", "video", "video/mp4", "videos" },
+        { "docx", "docx", "application/msword", "documents" },
+        { "pptx", "pptx", "application/vnd.ms-powerpoint", "documents" },
+        { "json", "json", "application/json", "" },
+        { "yaml", "yaml", "text/yaml", "" },
+        { "log", "log", "text/plain", "" },
+        { "zip", "zip", "application/zip", "" },
+        { "txt", "text", "text/plain", "" },
+    };
+    const char* stems[] = { "Spring campaign", "Q3 plan", "Supporter list", "Budget", "Event photo",
+        "Launch video", "Press release", "Board deck", "Settings", "Sync log", "Archive", "Meeting notes",
+        "Menu", "Volunteer rota", "Donor report" };
+    const std::pair<const char*, const char*> uploaders[]
+        = { { "user-owner", "Sam Rivera" }, { "user-priya", "Priya Raman" }, { "user-jon", "Jon Park" } };
+    const char* tagSets[][4] = { { "campaign", "spring", "draft", "2026" }, { "finance", "", "", "" },
+        { "", "", "", "" }, { "press", "launch", "", "" } };
+    for (int i = 0; i < 75; ++i) {
+        const Kind& kind = kinds[i % 14];
+        LibraryDoc doc;
+        doc.id = QStringLiteral("lib-%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        doc.fileName = QStringLiteral("%1 %2.%3")
+                           .arg(QString::fromLatin1(stems[i % 15]))
+                           .arg(i + 1)
+                           .arg(QString::fromLatin1(kind.ext));
+        doc.fileType = QString::fromLatin1(kind.type);
+        doc.mimeType = QString::fromLatin1(kind.mime);
+        doc.format = QString::fromLatin1(kind.format);
+        doc.status = QStringLiteral("READY");
+        doc.origin = i % 3 == 0 ? QStringLiteral("AGENT") : QStringLiteral("UPLOAD");
+        const auto& uploader = uploaders[i % 3];
+        doc.uploaderId = QString::fromLatin1(uploader.first);
+        doc.uploaderName = QString::fromLatin1(uploader.second);
+        for (const char* tag : tagSets[i % 4]) {
+            if (*tag)
+                doc.tags << QString::fromLatin1(tag);
+        }
+        doc.size = 900 + qint64(i) * 73'411;
+        doc.hoursAgo = i * 5;
+        doc.canSave = QStringList { "md", "txt", "csv" }.contains(QString::fromLatin1(kind.ext));
+        doc.body = textFor(doc.fileName, i);
+        library.docs << doc;
+    }
+    // The telling rows.
+    library.docs[0].fileName = QStringLiteral("The long road (manuscript).md");
+    library.docs[0].fileType = QStringLiteral("markdown");
+    library.docs[0].mimeType = QStringLiteral("text/markdown");
+    library.docs[0].manuscript = true;
+    library.docs[0].canSave = true;
+    library.docs[0].body = QByteArrayLiteral(
+        "# The long road\n\n## Chapter one\n\nIt began on a Tuesday.\n\n## Chapter two\n\n"
+        "Nobody expected the rain.\n");
+    library.docs[2].status = QStringLiteral("FAILED");
+    library.docs[2].error = QStringLiteral("  The spreadsheet has a sheet we couldn't read.  ");
+    library.docs[5].status = QStringLiteral("FAILED");
+    library.docs[5].error = QStringLiteral("   ");
+    library.docs[7].status = QStringLiteral("PROCESSING");
+    return library;
+}
+
+QString hashOf(const QByteArray& body)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
+}
+
+Json recordOf(const LibraryDoc& doc, const QString& base)
+{
+    Json tags = Json::array();
+    for (const QString& tag : doc.tags)
+        tags.push_back(json::toStd(tag));
+    Json record { { "id", json::toStd(doc.id) }, { "fileName", json::toStd(doc.fileName) },
+        { "fileType", json::toStd(doc.fileType) }, { "mimeType", json::toStd(doc.mimeType) },
+        { "size", doc.size }, { "tags", tags }, { "processingStatus", json::toStd(doc.status) },
+        { "origin", json::toStd(doc.origin) },
+        { "uploadedBy",
+            { { "userId", json::toStd(doc.uploaderId) }, { "name", json::toStd(doc.uploaderName) } } },
+        { "createdAt",
+            QDateTime::currentDateTimeUtc()
+                .addSecs(-3600LL * doc.hoursAgo)
+                .toString(Qt::ISODate)
+                .toStdString() },
+        { "canSave", doc.canSave } };
+    if (!doc.error.isEmpty())
+        record["processingError"] = json::toStd(doc.error);
+    if (doc.status == u"READY")
+        record["documentUrl"] = json::toStd(base + QStringLiteral("/stand-in/library/") + doc.id);
+    if (doc.canSave)
+        record["contentHash"] = json::toStd(hashOf(doc.body));
+    Json metadata = Json::object();
+    if (doc.manuscript) {
+        metadata["manuscript"] = true;
+        metadata["projectId"] = "proj-road";
+    }
+    record["metadata"] = metadata;
+    return record;
+}
+
+} // namespace
+
+void registerDocumentsRoutes(StandInBackend& backend)
+{
+    StandInRouter& api = backend.router(StandInBackend::Host::api);
+    auto library = std::make_shared<Library>(seedLibrary());
+
+    api.on("GET", QStringLiteral("/documents/available"), [&backend, library](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        const QUrlQuery& query = request.query;
+        const int page = std::max(1, query.queryItemValue(QStringLiteral("page")).toInt());
+        const int limit = std::clamp(query.queryItemValue(QStringLiteral("limit")).toInt(), 1, 100);
+        const QString status = query.queryItemValue(QStringLiteral("status"));
+        const QString search = query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded).toLower();
+        const QStringList formats
+            = query.queryItemValue(QStringLiteral("formats")).split(u',', Qt::SkipEmptyParts);
+        const QString origin = query.queryItemValue(QStringLiteral("origin"));
+        QList<const LibraryDoc*> matching;
+        Json counts { { "total", 0 }, { "uploads", 0 }, { "createdInChat", 0 }, { "needsAttention", 0 } };
+        for (const LibraryDoc& doc : library->docs) {
+            if (library->deleted.contains(doc.id))
+                continue;
+            counts["total"] = counts["total"].get<int>() + 1;
+            const char* side = doc.origin == u"AGENT" ? "createdInChat" : "uploads";
+            counts[side] = counts[side].get<int>() + 1;
+            if (doc.status == u"FAILED")
+                counts["needsAttention"] = counts["needsAttention"].get<int>() + 1;
+            if (!status.isEmpty() && doc.status != status)
+                continue;
+            if (!search.isEmpty() && !doc.fileName.toLower().contains(search))
+                continue;
+            if (!formats.isEmpty() && !formats.contains(doc.format))
+                continue;
+            if (!origin.isEmpty() && doc.origin != origin)
+                continue;
+            matching << &doc;
+        }
+        const QString base = backend.baseUrl(StandInBackend::Host::api).toString();
+        Json items = Json::array();
+        for (qsizetype i = qsizetype(page - 1) * limit;
+             i < std::min<qsizetype>(matching.size(), qsizetype(page) * limit); ++i)
+            items.push_back(recordOf(*matching[i], base));
+        const int total = int(matching.size());
+        const int pages = (total + limit - 1) / limit;
+        return StandInReply::json(200,
+            Json { { "status", "success" },
+                { "data",
+                    { { "items", items },
+                        { "pagination",
+                            { { "page", page }, { "limit", limit }, { "total", total },
+                                { "totalPages", pages }, { "hasMore", page < pages },
+                                { "hasPrevious", page > 1 } } },
+                        { "counts", counts } } } });
+    });
+
+    api.on("GET", QStringLiteral("/documents/:id"), [&backend, library](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        const QString id = request.params.value(QStringLiteral("id"));
+        // One listed record the server no longer finds.
+        if (id == u"lib-13" || library->deleted.contains(id))
+            return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such document"));
+        for (const LibraryDoc& doc : library->docs) {
+            if (doc.id == id)
+                return StandInReply::json(200,
+                    Json { { "status", "success" },
+                        { "data", recordOf(doc, backend.baseUrl(StandInBackend::Host::api).toString()) } });
+        }
+        return StandInReply::passOn();
+    });
+
+    api.on("GET", QStringLiteral("/stand-in/library/:id"), [library](const StandInRequest& request) {
+        const QString id = request.params.value(QStringLiteral("id"));
+        for (const LibraryDoc& doc : library->docs) {
+            if (doc.id == id) {
+                StandInReply reply;
+                reply.contentType = doc.mimeType.toUtf8();
+                reply.body = doc.body;
+                return reply;
+            }
+        }
+        return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such file."));
+    });
+
+    api.on("DELETE", QStringLiteral("/documents/:id"), [&backend, library](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        library->deleted.insert(request.params.value(QStringLiteral("id")));
+        return StandInReply::json(200, Json { { "status", "success" } });
+    });
+
+    api.on("POST", QStringLiteral("/documents/:id/reprocess"),
+        [&backend, library](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            for (LibraryDoc& doc : library->docs) {
+                if (doc.id == request.params.value(QStringLiteral("id"))) {
+                    doc.status = QStringLiteral("PROCESSING");
+                    doc.error.clear();
+                    return StandInReply::json(200, Json { { "status", "success" } });
+                }
+            }
+            return StandInReply::passOn();
+        });
+
+    api.on("GET", QStringLiteral("/projects/:id/context"), [&backend](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        if (request.params.value(QStringLiteral("id")) != u"proj-road")
+            return StandInReply::passOn();
+        return StandInReply::json(200,
+            Json { { "status", "success" },
+                { "data",
+                    { { "summary", "A novel in twelve chapters about a family that moves west." },
+                        { "files",
+                            Json::array({ Json { { "name", "Character notes.md" } },
+                                Json { { "name", "Map.png" } }, Json::object() }) } } } });
+    });
+
+    // 70 teammates; every tenth may see the files.
+    api.on("GET", QStringLiteral("/teams/members"), [&backend](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        const QUrlQuery& query = request.query;
+        const int page = std::max(1, query.queryItemValue(QStringLiteral("page")).toInt());
+        const int limit = std::clamp(query.queryItemValue(QStringLiteral("limit")).toInt(), 1, 100);
+        const int total = 70;
+        Json items = Json::array();
+        for (int i = (page - 1) * limit; i < std::min(total, page * limit); ++i)
+            items.push_back(Json { { "userId", "mate-" + std::to_string(i + 1) },
+                { "name", "Teammate " + std::to_string(i + 1) } });
+        return StandInReply::json(200,
+            Json { { "status", "success" },
+                { "data",
+                    { { "items", items },
+                        { "pagination",
+                            { { "page", page }, { "limit", limit }, { "total", total },
+                                { "hasMore", page * limit < total } } } } } });
+    });
+    api.on("POST", QStringLiteral("/teams/members/batch"), [&backend](const StandInRequest& request) {
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        const Json body = Json::parse(request.body.toStdString(), nullptr, false);
+        const char* names[]
+            = { "Priya Raman", "Jon Park", "Ana Lima", "Dev Shah", "Kim Lee", "Lou Marsh", "Mo Adeyemi" };
+        Json data = Json::array();
+        if (body.is_object() && body.contains("ids") && body["ids"].is_array()) {
+            for (const Json& id : body["ids"]) {
+                if (!id.is_string())
+                    continue;
+                const std::string text = id.get<std::string>();
+                const int n = std::atoi(text.c_str() + text.rfind('-') + 1);
+                Json permissions = Json::object();
+                if (n % 10 == 0)
+                    permissions["files_view"] = true;
+                data.push_back(Json { { "userId", text }, { "name", names[(n / 10) % 7] },
+                    { "email", "mate" + std::to_string(n) + "@vesk.local" },
+                    { "permissions", permissions } });
+            }
+        }
+        return StandInReply::json(200, Json { { "status", "success" }, { "data", data } });
+    });
+}
