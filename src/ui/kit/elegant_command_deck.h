@@ -10,8 +10,8 @@ class QVBoxLayout;
 struct DeckStat {
     QString value;
     QString label;
-    std::optional<QColor> colour; // primary text colour when none
-    std::function<void()> onTap; // makes the stat tappable
+    std::optional<QColor> colour {}; // primary text colour when none
+    std::function<void()> onTap {}; // makes the stat tappable
 };
 
 // An icon action of a command deck.
