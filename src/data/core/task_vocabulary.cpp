@@ -37,14 +37,14 @@ TaskTone taskStatusTone(const QString& status)
 {
     const QString s = status.toUpper();
     if (s == QLatin1String("IN_PROGRESS"))
-        return TaskTone::fixed(task_colors::blue);
+        return TaskTone::blue;
     if (s == QLatin1String("BLOCKED"))
-        return TaskTone::fixed(task_colors::red);
+        return TaskTone::red;
     if (s == QLatin1String("COMPLETED") || s == QLatin1String("DONE"))
-        return TaskTone::fixed(task_colors::green);
+        return TaskTone::green;
     if (s == QLatin1String("CANCELLED"))
-        return TaskTone::tertiary();
-    return TaskTone::secondary();
+        return TaskTone::tertiaryText;
+    return TaskTone::secondaryText;
 }
 
 int taskPriorityWeight(const QString& priority)
@@ -63,13 +63,13 @@ TaskTone taskPriorityTone(const QString& priority)
 {
     switch (taskPriorityWeight(priority)) {
     case 3:
-        return TaskTone::fixed(task_colors::red);
+        return TaskTone::red;
     case 2:
-        return TaskTone::fixed(task_colors::amber);
+        return TaskTone::amber;
     case 1:
-        return TaskTone::fixed(task_colors::green);
+        return TaskTone::green;
     default:
-        return TaskTone::secondary();
+        return TaskTone::secondaryText;
     }
 }
 

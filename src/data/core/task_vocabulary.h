@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
-#include <QRgb>
 #include <QString>
 #include <QTimeZone>
 
@@ -34,25 +33,10 @@ struct TaskClock {
     QDateTime instant(const QDateTime& due) const;
 };
 
-// A colour that is either fixed or one of the theme's text colours; the
-// page maps the roles through the theme.
-struct TaskTone {
-    enum class Role { fixed, secondaryText, tertiaryText };
-    Role role = Role::secondaryText;
-    QRgb rgb = 0;
-
-    static TaskTone fixed(QRgb rgb) { return { Role::fixed, rgb }; }
-    static TaskTone secondary() { return { Role::secondaryText, 0 }; }
-    static TaskTone tertiary() { return { Role::tertiaryText, 0 }; }
-    bool operator==(const TaskTone&) const = default;
-};
-
-namespace task_colors {
-inline constexpr QRgb blue = 0xFF0078D4;
-inline constexpr QRgb red = 0xFFE53E3E;
-inline constexpr QRgb green = 0xFF0F7B0F;
-inline constexpr QRgb amber = 0xFFCA5D00;
-} // namespace task_colors
+// The colour a task word is shown in: one of the theme's text colours or
+// one of four fixed colours (blue 0078D4, red E53E3E, green 0F7B0F, amber
+// CA5D00); the page maps them through the theme (ui/style).
+enum class TaskTone { secondaryText, tertiaryText, blue, red, green, amber };
 
 // The colour of a status on cards and pills: "IN_PROGRESS" blue, "BLOCKED"
 // red, "COMPLETED" and "DONE" green, "CANCELLED" the tertiary text colour,

@@ -157,22 +157,22 @@ private Q_SLOTS:
 
     void tablesOfWordsAndTones()
     {
-        QCOMPARE(taskStatusTone("in_progress"), TaskTone::fixed(0xFF0078D4));
-        QCOMPARE(taskStatusTone("BLOCKED"), TaskTone::fixed(0xFFE53E3E));
-        QCOMPARE(taskStatusTone("DONE"), TaskTone::fixed(0xFF0F7B0F));
-        QCOMPARE(taskStatusTone("COMPLETED"), TaskTone::fixed(0xFF0F7B0F));
-        QCOMPARE(taskStatusTone("CANCELLED"), TaskTone::tertiary());
-        QCOMPARE(taskStatusTone("PENDING"), TaskTone::secondary());
-        QCOMPARE(taskStatusTone("ON_HOLD"), TaskTone::secondary());
+        QCOMPARE(taskStatusTone("in_progress"), TaskTone::blue);
+        QCOMPARE(taskStatusTone("BLOCKED"), TaskTone::red);
+        QCOMPARE(taskStatusTone("DONE"), TaskTone::green);
+        QCOMPARE(taskStatusTone("COMPLETED"), TaskTone::green);
+        QCOMPARE(taskStatusTone("CANCELLED"), TaskTone::tertiaryText);
+        QCOMPARE(taskStatusTone("PENDING"), TaskTone::secondaryText);
+        QCOMPARE(taskStatusTone("ON_HOLD"), TaskTone::secondaryText);
 
         const QList<std::pair<QString, int>> weights { { "URGENT", 3 }, { "high", 3 }, { "NORMAL", 2 },
             { "Medium", 2 }, { "LOW", 1 }, { "", 0 }, { "SOMEDAY", 0 } };
         for (const auto& [priority, weight] : weights)
             QCOMPARE(taskPriorityWeight(priority), weight);
-        QCOMPARE(taskPriorityTone("urgent"), TaskTone::fixed(0xFFE53E3E));
-        QCOMPARE(taskPriorityTone("NORMAL"), TaskTone::fixed(0xFFCA5D00));
-        QCOMPARE(taskPriorityTone("LOW"), TaskTone::fixed(0xFF0F7B0F));
-        QCOMPARE(taskPriorityTone("x"), TaskTone::secondary());
+        QCOMPARE(taskPriorityTone("urgent"), TaskTone::red);
+        QCOMPARE(taskPriorityTone("NORMAL"), TaskTone::amber);
+        QCOMPARE(taskPriorityTone("LOW"), TaskTone::green);
+        QCOMPARE(taskPriorityTone("x"), TaskTone::secondaryText);
 
         QStringList sortLabels;
         for (const TaskSortOption o : allTaskSortOptions())
