@@ -1,0 +1,16 @@
+#include "features/tasks/tasks_module.h"
+
+#include "features/tasks/tasks_page.h"
+#include "navigation/route_registry.h"
+#include "navigation/route_state.h"
+
+FeatureModule tasksModule()
+{
+    FeatureModule module;
+    module.name = QStringLiteral("tasks");
+    module.registerRoutes = [] {
+        RouteRegistry::setPage(
+            QStringLiteral("/tasks"), [](const RouteState&) -> QWidget* { return new TasksPage; });
+    };
+    return module;
+}
