@@ -19,6 +19,7 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -55,6 +56,32 @@ QScrollArea* scrolling(QWidget* content, Qt::Orientation orientation)
     area->setWidget(content);
     return area;
 }
+
+// A plain widget that reports a click on it, for pills and labels that open
+// a picker.
+class TapTarget : public QWidget {
+public:
+    TapTarget(QWidget* face, std::function<void()> onTap)
+        : _onTap(std::move(onTap))
+    {
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(face);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (rect().contains(event->position().toPoint()) && _onTap)
+            _onTap();
+    }
+
+private:
+    std::function<void()> _onTap;
+};
 
 CleanButton* chip(const QString& label, bool chosen, QWidget* parent)
 {
@@ -404,9 +431,11 @@ void TasksPage::render()
 
 QWidget* TasksPage::buildSummaryBar()
 {
-    auto* bar = new ElegantCard;
-    auto* row = new QHBoxLayout(bar);
-    Zoom::setMargins(this, row, 12, 6, 6, 6);
+    auto* inner = new QWidget;
+    auto* row = new QHBoxLayout(inner);
+    Zoom::setMargins(this, row, 0, 0, 0, 0);
+    auto* bar = new ElegantCard(inner, CardStyles::flat, nullptr);
+    bar->setPadding(KitInsets::symmetric(12, 4));
     auto* text = new KitLabel(_viewModel->filterSummary(), KitText::small, ink(&AppTheme::txtSecondary));
     text->setMaxLines(1);
     row->addWidget(text, 1);
@@ -491,7 +520,6 @@ QWidget* TasksPage::buildBoard()
     Zoom::setSpacing(this, rowLayout, 20);
     for (const TaskBoardColumn& column : _viewModel->boardColumns()) {
         auto* col = new QWidget;
-        col->setFixedWidth(ZoomScope::px(this, 320));
         auto* colLayout = new QVBoxLayout(col);
         Zoom::setMargins(this, colLayout, 0, 0, 0, 0);
         Zoom::setSpacing(this, colLayout, 8);
@@ -506,10 +534,15 @@ QWidget* TasksPage::buildBoard()
         for (const Task& task : column.tasks)
             colLayout->addWidget(buildCard(task, 0, true));
         colLayout->addStretch();
-        rowLayout->addWidget(scrolling(col, Qt::Vertical));
+        QScrollArea* columnArea = scrolling(col, Qt::Vertical);
+        columnArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        columnArea->setFixedWidth(ZoomScope::px(this, 320));
+        rowLayout->addWidget(columnArea);
     }
     rowLayout->addStretch();
-    layout->addWidget(scrolling(row, Qt::Horizontal), 1);
+    QScrollArea* rowArea = scrolling(row, Qt::Horizontal);
+    rowArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(rowArea, 1);
     return board;
 }
 
@@ -518,11 +551,15 @@ QWidget* TasksPage::buildCard(const Task& task, int depth, bool compact)
     const TaskClock clock = _services.now();
     const bool completed = task.status.toUpper() == QLatin1String("COMPLETED");
     const bool overdue = isTaskOverdue(task, clock);
-    auto* card = new ElegantCard;
-    card->setContentsMargins(ZoomScope::px(this, 24 * depth), 0, 0, 0);
-    auto* row = new QHBoxLayout(card);
-    Zoom::setMargins(this, row, 12 + 24 * depth, 10, 12, 10);
+    auto* inner = new QWidget;
+    auto* row = new QHBoxLayout(inner);
+    Zoom::setMargins(this, row, 0, 0, 0, 0);
     Zoom::setSpacing(this, row, 10);
+    auto* card = new ElegantCard(inner, CardStyles::standard, nullptr);
+    card->setPadding(KitInsets::all(12));
+    card->setTappable(true);
+    if (overdue)
+        card->setAccentColour(QColor(AppTheme::errorRed));
     const Task copy = task;
     connect(card, &ElegantCard::activated, _viewModel, [this, copy] { _viewModel->openTask(copy.id); });
 
@@ -571,25 +608,36 @@ QWidget* TasksPage::buildCard(const Task& task, int depth, bool compact)
     auto* metaRow = new QHBoxLayout(meta);
     Zoom::setMargins(this, metaRow, 0, 0, 0, 0);
     Zoom::setSpacing(this, metaRow, 8);
-    auto* status = new CleanButton(formatTaskStatus(task.status), CleanButtonVariant::outline);
-    connect(status, &CleanButton::activated, _viewModel, [this, copy] { _viewModel->pickStatus(copy); });
-    metaRow->addWidget(status);
+    QPointer<TasksPageViewModel> vm = _viewModel;
+    metaRow->addWidget(new TapTarget(new TaskStatusPill(task.status, KitIcon::chevronDown), [vm, copy] {
+        if (vm)
+            vm->pickStatus(copy);
+    }));
     const std::optional<QString> due = formatTaskDueDate(task.dueDate, clock);
     const QString st = task.status.toUpper();
+    const auto metaLabel = [](const QString& text, const KitInk& colour) {
+        auto* label = new KitLabel(text, KitText::captionSemiBold, colour);
+        label->setMaxLines(1);
+        return label;
+    };
     if (due) {
-        metaRow->addWidget(new KitLabel(*due, KitText::captionSemiBold,
-            overdue ? fixedInk(AppTheme::errorRed) : ink(&AppTheme::txtSecondary)));
+        metaRow->addWidget(
+            metaLabel(*due, overdue ? fixedInk(AppTheme::errorRed) : ink(&AppTheme::txtSecondary)));
     } else if (st != QLatin1String("COMPLETED") && st != QLatin1String("CANCELLED")) {
-        auto* noDeadline = new CleanButton(QStringLiteral("No deadline"), CleanButtonVariant::ghost);
-        connect(
-            noDeadline, &CleanButton::activated, _viewModel, [this, copy] { _viewModel->pickDueDate(copy); });
-        metaRow->addWidget(noDeadline);
+        metaRow->addWidget(
+            new TapTarget(metaLabel(QStringLiteral("No deadline"), ink(&AppTheme::txtTertiary)), [vm, copy] {
+                if (vm)
+                    vm->pickDueDate(copy);
+            }));
     }
     const QString assignee = task.assignedToName.value_or(QString());
-    auto* person = new CleanButton(
-        assignee.isEmpty() ? QStringLiteral("Unassigned") : assignee, CleanButtonVariant::ghost);
-    connect(person, &CleanButton::activated, _viewModel, [this, copy] { _viewModel->pickAssignee(copy); });
-    metaRow->addWidget(person);
+    const KitInk assigneeInk
+        = assignee.isEmpty() ? ink(&AppTheme::txtTertiary) : ink(&AppTheme::txtSecondary);
+    metaRow->addWidget(new TapTarget(
+        metaLabel(assignee.isEmpty() ? QStringLiteral("Unassigned") : assignee, assigneeInk), [vm, copy] {
+            if (vm)
+                vm->pickAssignee(copy);
+        }));
     metaRow->addStretch();
     column->addWidget(meta);
     if (overdue && compact)
@@ -598,5 +646,11 @@ QWidget* TasksPage::buildCard(const Task& task, int depth, bool compact)
     if (!task.effectiveTags.isEmpty())
         column->addWidget(new TaskTagChipRow(task.effectiveTags, compact ? 3 : 4));
     row->addWidget(body, 1);
-    return card;
+    if (depth == 0)
+        return card;
+    auto* holder = new QWidget;
+    auto* indent = new QHBoxLayout(holder);
+    Zoom::setMargins(this, indent, 24 * depth, 0, 0, 0);
+    indent->addWidget(card);
+    return holder;
 }
