@@ -449,7 +449,7 @@ QWidget* TasksPage::buildList()
 {
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
-    Zoom::setMargins(this, layout, 16, 0, 16, 16);
+    Zoom::setMargins(this, layout, 16, 0, 16, 140);
     Zoom::setSpacing(this, layout, 12);
     for (const TaskGroup& group : groupTasksByStatus(_viewModel->processedTasks())) {
         const bool collapsible = group.isCompletedSection || group.isCancelledSection;
@@ -521,7 +521,7 @@ QWidget* TasksPage::buildBoard()
     for (const TaskBoardColumn& column : _viewModel->boardColumns()) {
         auto* col = new QWidget;
         auto* colLayout = new QVBoxLayout(col);
-        Zoom::setMargins(this, colLayout, 0, 0, 0, 0);
+        Zoom::setMargins(this, colLayout, 0, 0, 0, 140);
         Zoom::setSpacing(this, colLayout, 8);
         const KitInk colour = column.tone ? toneInk(*column.tone) : ink(&AppTheme::txtSecondary);
         auto* header
