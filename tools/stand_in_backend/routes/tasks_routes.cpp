@@ -3,8 +3,8 @@
 // dates around today, steps two levels deep, dependencies both ways, files
 // of every kind (a picture, a video, served audio, a PDF and one with an
 // odd scheme) and a varied history. Every write answers 200 with a body and
-// changes the records in memory for the life of the backend. The team
-// members the task pages pick assignees from are served here too.
+// changes the records in memory for the life of the backend. Assignees are
+// the team members of team_routes.cpp.
 
 #include "stand_in_audio.h"
 #include "stand_in_backend.h"
@@ -510,33 +510,5 @@ void registerTasksRoutes(StandInBackend& backend)
             return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such file"));
         }
         return reply;
-    });
-
-    // The team's members, as the assignee pickers read them.
-    on("GET", QStringLiteral("/teams/members"), [](const StandInRequest& request, TaskStore&) {
-        const QList<TaskPerson> people = taskPeople();
-        Json all = Json::array();
-        for (const TaskPerson& p : people)
-            all.push_back(Json { { "id", std::string("m-") + p.userId }, { "userId", p.userId },
-                { "name", p.name }, { "email", p.email }, { "role", p.role }, { "status", "ACTIVE" },
-                { "isPrimary", false }, { "onboardingStatus", "COMPLETED" },
-                { "joinedAt", "2025-02-01T09:00:00.000Z" }, { "createdAt", "2025-02-01T09:00:00.000Z" },
-                { "updatedAt", "2025-02-01T09:00:00.000Z" } });
-        if (!request.query.hasQueryItem(QStringLiteral("page")))
-            return StandInReply::json(200, Json { { "status", "success" }, { "data", all } });
-        const int limit = std::max(1, request.queryValue(QStringLiteral("limit")).toInt());
-        const int page = std::max(1, request.queryValue(QStringLiteral("page")).toInt());
-        const int total = int(all.size());
-        Json items = Json::array();
-        for (int i = (page - 1) * limit; i < std::min(total, page * limit); ++i)
-            items.push_back(all[std::size_t(i)]);
-        const int pages = std::max(1, (total + limit - 1) / limit);
-        return StandInReply::json(200,
-            Json { { "status", "success" },
-                { "data",
-                    Json { { "items", items },
-                        { "pagination",
-                            Json { { "page", page }, { "limit", limit }, { "total", total },
-                                { "totalPages", pages }, { "hasMore", page < pages } } } } } });
     });
 }

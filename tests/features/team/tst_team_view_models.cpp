@@ -1,0 +1,198 @@
+#include "features/team/team_view_models.h"
+#include "net/net_fixture.h"
+#include "test_environment.h"
+
+#include <QApplication>
+#include <QCoro/QCoroSignal>
+#include <QTest>
+
+namespace {
+
+Json member(int n, const std::string& role = "MEMBER")
+{
+    return Json { { "id", "m" + std::to_string(n) }, { "userId", "u" + std::to_string(n) },
+        { "name", "Member " + std::to_string(n) }, { "email", "m@x.test" }, { "role", role } };
+}
+
+Json page(int number, int count, int total, bool more)
+{
+    Json items = Json::array();
+    for (int i = 0; i < count; ++i)
+        items.push_back(member((number - 1) * 20 + i));
+    return Json { { "status", "success" },
+        { "data",
+            { { "items", items },
+                { "pagination",
+                    { { "page", number }, { "limit", 20 }, { "total", total }, { "hasMore", more } } } } } };
+}
+
+class Gate : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void opened();
+};
+
+} // namespace
+
+// The team page and the member page, against a loopback host.
+class TstTeamViewModels : public QObject {
+    Q_OBJECT
+    std::unique_ptr<NetFixture> _f;
+    QStringList _opened;
+
+    TeamServices services()
+    {
+        TeamServices s;
+        s.client = _f->client.get();
+        s.push = [this](QString location) { _opened << location; };
+        return s;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        _f = std::make_unique<NetFixture>();
+        QVERIFY(_f->start());
+        _opened.clear();
+    }
+    void cleanup() { _f.reset(); }
+
+    void pagesAsTheListScrolls()
+    {
+        _f->api.on("GET", "/teams/members", [](const FakeRequest& request, FakeResponder& r) {
+            const int n = request.queryValue("page").toInt();
+            r.json(200, page(n, n < 3 ? 20 : 5, 45, n < 3));
+        });
+        TeamPageViewModel vm(services());
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+        QCOMPARE(vm.state().members.size(), 20);
+        vm.scrolled(100, 1000); // far from the end
+        QCOMPARE(_f->api.count("GET", "/teams/members"), 1);
+        vm.scrolled(800, 1000);
+        vm.scrolled(810, 1000); // one next page at a time
+        QTRY_COMPARE(vm.state().members.size(), 40);
+        vm.scrolled(900, 1000);
+        QTRY_COMPARE(vm.state().members.size(), 45);
+        QVERIFY(!vm.state().hasMore);
+        vm.scrolled(1000, 1000);
+        QCOMPARE(_f->api.count("GET", "/teams/members"), 3);
+        QStringList pages;
+        for (const FakeRequest& r : _f->api.requests("GET", "/teams/members"))
+            pages << r.queryValue("page") + "/" + r.queryValue("limit");
+        QCOMPARE(pages, QStringList({ "1/20", "2/20", "3/20" }));
+
+        vm.openMember(vm.state().members.first());
+        QCOMPARE(_opened, QStringList({ "/team/member/u0" }));
+    }
+
+    void aLateNextPageAfterARefreshIsDropped()
+    {
+        // The second page waits for the gate; the first page answers at once.
+        Gate gate;
+        TeamServices s = services();
+        s.fetchPage = [&gate](PaginationParams params) -> QCoro::Task<PaginatedResponse<TeamMember>> {
+            if (params.page == 2)
+                co_await qCoro(&gate, &Gate::opened);
+            co_return PaginatedResponse<TeamMember>::fromJson(
+                page(params.page, 20, 45, true)["data"], &TeamMember::fromJson);
+        };
+        TeamPageViewModel vm(s);
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+        vm.loadMore();
+        QVERIFY(vm.state().loadingMore);
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+        QVERIFY(!vm.state().loadingMore);
+        Q_EMIT gate.opened();
+        QCoreApplication::processEvents();
+        QCOMPARE(vm.state().members.size(), 20);
+        QCOMPARE(vm.state().currentPage, 1);
+        QVERIFY(vm.state().hasMore && !vm.state().loadingMore); // paging may go on from the fresh list
+    }
+
+    void countsAndFailures()
+    {
+        Json items = Json::array({ member(1, "ADMIN"), member(2, "admin"), member(3), member(4, "VIEWER") });
+        _f->api.onSequence("GET", "/teams/members",
+            { FakeReply::json(200, Json { { "status", "success" }, { "data", items } }),
+                FakeReply::json(200, Json { { "status", "error" } }) });
+        TeamPageViewModel vm(services());
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+        const TeamPageViewModel::RoleCounts c = vm.roleCounts();
+        QCOMPARE(c.total, 4);
+        QCOMPARE(c.admins, 1); // "admin" counts nowhere
+        QCOMPARE(c.members, 1);
+        QCOMPARE(c.viewers, 1);
+        QVERIFY(!vm.state().hasMore); // one page without pagination
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+        QCOMPARE(vm.state().error, std::optional<QString>("Failed to load team members"));
+        QCOMPARE(vm.state().members.size(), 4); // kept
+
+        QCOMPARE(team_roles::initialOf("ann"), QStringLiteral("A"));
+        QCOMPARE(team_roles::initialOf(""), QStringLiteral("?"));
+        QCOMPARE(team_roles::toneOf("admin"), team_roles::Tone::other);
+    }
+
+    void permissionGroups()
+    {
+        const Json permissions { { "task_view", true }, { "contacts_view", false },
+            { "brand_kit_view", true }, { "odd", "yes" }, { "task_management", false } };
+        const QList<PermissionGroup> groups = MemberDetailViewModel::groupPermissions(permissions);
+        QStringList shape;
+        for (const PermissionGroup& g : groups) {
+            QStringList keys;
+            for (const MemberPermission& p : g.permissions)
+                keys << p.key + (p.granted ? "+" : "-");
+            shape << g.name + ":" + keys.join(',');
+        }
+        QCOMPARE(shape,
+            QStringList(
+                { "Tasks:task_view+,task_management-", "Contacts:contacts_view-", "Other:brand_kit_view+" }));
+        QVERIFY(MemberDetailViewModel::groupPermissions(Json { { "x", 1 } }).isEmpty());
+        QVERIFY(MemberDetailViewModel::groupPermissions(Json::array()).isEmpty());
+
+        const QList<TaskSummaryCount> zeros
+            = MemberDetailViewModel::taskSummary(Json { { "tasksByStatus", 3 } });
+        QCOMPARE(zeros.size(), 4);
+        QCOMPARE(zeros[1].label, QStringLiteral("Not started"));
+        QCOMPARE(zeros[3].value, 0);
+        const QList<TaskSummaryCount> counts = MemberDetailViewModel::taskSummary(
+            Json { { "tasksByStatus", { { "total", 5 }, { "inProgress", 2 } } } });
+        QCOMPARE(counts[0].value, 5);
+        QCOMPARE(counts[2].value, 2);
+    }
+
+    void memberPage()
+    {
+        _f->api.onSequence("GET", "/teams/members/:id",
+            { FakeReply::json(200,
+                  Json { { "status", "success" }, { "data", { { "role", "ADMIN" }, { "email", "a@x" } } } }),
+                FakeReply::json(404, Json { { "status", "error" } }) });
+        MemberDetailViewModel vm(services(), "u/1");
+        QCOMPARE(vm.title(), QStringLiteral("Member Details"));
+        QVERIFY(!vm.buildScreenSnapshot());
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+        QCOMPARE(_f->api.lastRequest().rawPath, QStringLiteral("/teams/members/u%2F1"));
+        QCOMPARE(vm.title(), QStringLiteral("Member"));
+        const std::optional<ScreenSnapshot> snapshot = vm.buildScreenSnapshot();
+        QVERIFY(snapshot);
+        QCOMPARE(snapshot->source, QStringLiteral("team.detail"));
+        QCOMPARE(snapshot->targetEntityId, std::optional<QString>("u/1"));
+        QVERIFY(snapshot->modules.first().envelope
+            == (Json { { "id", "u/1" }, { "role", "ADMIN" }, { "email", "a@x" } }));
+        vm.edit();
+        QCOMPARE(_opened, QStringList({ "/team/member/u%2F1/edit" }));
+
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+        QCOMPARE(vm.state().error, std::optional<QString>("Member not found"));
+    }
+};
+
+VESK_TEST_MAIN(TstTeamViewModels)
+#include "tst_team_view_models.moc"
