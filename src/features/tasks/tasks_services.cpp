@@ -34,6 +34,21 @@ QCoro::Task<std::any> TasksServices::push(QString location) const
     co_return co_await router->push(location);
 }
 
+void TasksServices::close(std::any result, const QString& fallback) const
+{
+    if (closeWith) {
+        closeWith(std::move(result), fallback);
+        return;
+    }
+    Router* router = appRouter();
+    if (!router)
+        return;
+    if (router->canPop())
+        router->pop(std::move(result));
+    else
+        router->go(fallback);
+}
+
 bool TasksServices::permitted(const QString& key) const
 {
     return hasPermission ? hasPermission(key) : PermissionUtils::hasPermission(key);

@@ -50,6 +50,9 @@ struct TasksServices {
     FeaturePresenter presenter; // unset members: set by the page (kitOver)
     // Opens an in-app location on top and waits for what it hands back.
     std::function<QCoro::Task<std::any>(QString location)> pushForResult;
+    // Closes the page on top handing `result` back to whoever pushed it;
+    // without a page to return to, goes to `fallback`. Unset: the router.
+    std::function<void(std::any result, QString fallback)> closeWith;
     // Whether the acting member holds a permission ("task_management"); a
     // check passes when no team is selected.
     std::function<bool(QString key)> hasPermission;
@@ -69,6 +72,7 @@ struct TasksServices {
     TeamService team() const;
     DioClient* http() const;
     QCoro::Task<std::any> push(QString location) const;
+    void close(std::any result, const QString& fallback) const;
     bool permitted(const QString& key) const;
     TaskClock now() const;
     std::optional<QString> preference(const QString& key) const;
