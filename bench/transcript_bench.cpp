@@ -107,15 +107,23 @@ private:
 };
 
 // A painted widget's class, with its object name or, for a plain widget
-// without one, its parent's class.
+// without one, the plain widgets around it up to the first ancestor that has
+// a class or a name of its own ("QWidget in QWidget in ChatView").
 QString paintedName(const QWidget* widget)
 {
     QString name = QString::fromLatin1(widget->metaObject()->className());
     if (!widget->objectName().isEmpty())
         return name + QLatin1Char('#') + widget->objectName();
-    if (name == QLatin1String("QWidget") && widget->parentWidget())
-        return name + QStringLiteral(" in ")
-            + QString::fromLatin1(widget->parentWidget()->metaObject()->className());
+    if (name != QLatin1String("QWidget"))
+        return name;
+    for (const QWidget* p = widget->parentWidget(); p; p = p->parentWidget()) {
+        const QString cls = QString::fromLatin1(p->metaObject()->className());
+        name += QStringLiteral(" in ") + cls;
+        if (!p->objectName().isEmpty())
+            return name + QLatin1Char('#') + p->objectName();
+        if (cls != QLatin1String("QWidget"))
+            return name;
+    }
     return name;
 }
 

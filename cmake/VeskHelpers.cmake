@@ -8,6 +8,19 @@ add_library(vesk_build_flags INTERFACE)
 target_compile_definitions(vesk_build_flags INTERFACE QT_USE_QSTRINGBUILDER
   QT_NO_CAST_FROM_BYTEARRAY QT_NO_URL_CAST_FROM_STRING)
 target_compile_options(vesk_build_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# In a unity batch each source is a file the batch includes, so GCC takes the
+# file-local types and lambdas a coroutine keeps across a co_await for ones a
+# header defines and warns that the coroutine's frame uses them; each is seen
+# by one translation unit only. Compiled one by one (VESK_UNITY_BUILD=OFF) the
+# same sources keep the warning and do not raise it.
+if(VESK_UNITY_BUILD)
+  target_compile_options(vesk_build_flags INTERFACE -Wno-subobject-linkage)
+endif()
+# A new warning fails the build; the sanitizers' instrumentation makes GCC
+# report false uninitialised reads, so their build only shows them.
+if(VESK_WERROR AND NOT VESK_SANITIZE)
+  target_compile_options(vesk_build_flags INTERFACE -Werror)
+endif()
 
 # --- The precompiled header ----------------------------------------------------
 # One header list, compiled once by vesk_pch; every library (and every test)

@@ -114,7 +114,8 @@ struct SignedInShell {
     ~SignedInShell()
     {
         authState().setAuthenticated(false);
-        QTest::qWaitFor([this] { return built.router->currentLocation() == QStringLiteral("/login"); });
+        if (!QTest::qWaitFor([this] { return built.router->currentLocation() == QStringLiteral("/login"); }))
+            qWarning("signing out did not return to /login");
         frame.reset();
         setAppRouter(nullptr);
         NavigationHistory::instance().resetForTesting();

@@ -339,10 +339,10 @@ void seedConversations(StandInBackend& backend, ChatStore& store)
             = QDateTime::currentDateTimeUtc().addSecs(-3600LL * seed.hoursAgo).toString(Qt::ISODateWithMs);
         c.createdAt = at;
         c.updatedAt = at;
-        c.messages << message(QStringLiteral("msg-") + QString::number(store.nextId++), c.id,
-            QStringLiteral("user"), QString::fromUtf8(seed.question))
-                   << message(QStringLiteral("msg-") + QString::number(store.nextId++), c.id,
-                          QStringLiteral("assistant"), QString::fromUtf8(seed.answer));
+        const QString questionId = QStringLiteral("msg-") + QString::number(store.nextId++);
+        const QString answerId = QStringLiteral("msg-") + QString::number(store.nextId++);
+        c.messages << message(questionId, c.id, QStringLiteral("user"), QString::fromUtf8(seed.question))
+                   << message(answerId, c.id, QStringLiteral("assistant"), QString::fromUtf8(seed.answer));
         list << c;
     }
 }

@@ -12,16 +12,16 @@
 struct User {
     QString id;
     QString email;
-    std::optional<QString> name;
-    std::optional<QString> phone;
-    std::optional<QString> avatar;
-    std::optional<QString> role; // the system role; see isAdministrator()
-    std::optional<QString> status;
-    std::optional<bool> emailVerified;
-    std::optional<bool> phoneVerified;
-    std::optional<QString> onboardingStatus; // "PENDING": not yet onboarded
-    std::optional<QDateTime> createdAt;
-    std::optional<QDateTime> updatedAt;
+    std::optional<QString> name {};
+    std::optional<QString> phone {};
+    std::optional<QString> avatar {};
+    std::optional<QString> role {}; // the system role; see isAdministrator()
+    std::optional<QString> status {};
+    std::optional<bool> emailVerified {};
+    std::optional<bool> phoneVerified {};
+    std::optional<QString> onboardingStatus {}; // "PENDING": not yet onboarded
+    std::optional<QDateTime> createdAt {};
+    std::optional<QDateTime> updatedAt {};
 
     // Throws json::TypeError when "id" or "email" is missing or not a text,
     // when a member has another JSON type, or when a date is not ISO-8601.

@@ -90,7 +90,7 @@ private:
 struct UrlSource {
     QString url;
     // Relative to the general API host ("/documents/<id>/content").
-    std::optional<QString> saveUrl;
+    std::optional<QString> saveUrl {};
 };
 // Content that exists only in memory.
 struct InlineSource { };

@@ -44,9 +44,9 @@ struct Subject {
     QString id;
     QString name;
     QString category = QStringLiteral("OTHER"); // kept as sent
-    std::optional<QString> canonicalId;
-    std::optional<Json> metadata; // an object
-    QStringList aliases;
+    std::optional<QString> canonicalId {};
+    std::optional<Json> metadata {}; // an object
+    QStringList aliases {};
 
     // "id" in its text form; "name", "category" and "canonicalId" must be
     // texts and "metadata" an object (else json::TypeError); "aliases" that

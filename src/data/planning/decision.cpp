@@ -132,10 +132,14 @@ Decision Decision::fromJson(const Json& json)
     d.createdAt = decisionTime(r, "createdAt");
     d.updatedAt = decisionTime(r, "updatedAt");
     d.deletedAt = r.optDateTime("deletedAt");
-    for (const Json& item : planning_json::objectsIn(r.raw("actions")))
-        d.actions.append(DecisionAction::fromJson(item));
-    std::stable_sort(d.actions.begin(), d.actions.end(),
-        [](const DecisionAction& a, const DecisionAction& b) { return a.sortOrder < b.sortOrder; });
+    // In "sortOrder", ties in the order sent: each action goes after the
+    // last one whose order is not greater.
+    for (const Json& item : planning_json::objectsIn(r.raw("actions"))) {
+        DecisionAction action = DecisionAction::fromJson(item);
+        const auto at = std::upper_bound(d.actions.cbegin(), d.actions.cend(), action.sortOrder,
+            [](int order, const DecisionAction& placed) { return order < placed.sortOrder; });
+        d.actions.insert(at, std::move(action));
+    }
     d.alertsOperator = r.boolean("alertsOperator", true);
     d.origin = decision_enums::originFromString(r.optString("origin"));
     d.boundTo = r.stringList("boundTo");

@@ -1013,10 +1013,21 @@ void MessageRow::resizeEvent(QResizeEvent*)
     apply(arrange(width()));
 }
 
-void MessageRow::paintEvent(QPaintEvent*)
+void MessageRow::setOpaqueBackground(bool opaque)
+{
+    if (opaque == _opaqueBackground)
+        return;
+    _opaqueBackground = opaque;
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    update();
+}
+
+void MessageRow::paintEvent(QPaintEvent* event)
 {
     const Geometry g = arrange(width());
     QPainter painter(this);
+    if (_opaqueBackground)
+        painter.fillRect(event->rect(), AppTheme::bg(this));
     painter.setRenderHint(QPainter::Antialiasing);
     if (!_failure.isEmpty()) {
         const QColor colour = _failureIsUser ? AppTheme::txtSecondary(this) : QColor(AppTheme::failureRed);

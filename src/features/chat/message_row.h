@@ -129,6 +129,11 @@ public:
     void cancelEdit();
     // Hover as the pointer would give it (tests).
     void setHovered(bool hovered);
+    // The row paints the transcript's background under itself, so what
+    // changes inside it repaints from the row down rather than from the
+    // transcript's viewport. Off while the view draws something of its own
+    // behind the rows (its focus ring).
+    void setOpaqueBackground(bool opaque);
     bool showsActions() const { return _hovered; }
 
     // Parts, for tests and the view.
@@ -230,6 +235,7 @@ private:
     bool _stopped = false;
     bool _streaming = false;
     bool _hovered = false;
+    bool _opaqueBackground = false;
     bool _editing = false;
     bool _submitting = false;
 };

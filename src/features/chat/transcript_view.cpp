@@ -524,6 +524,14 @@ void TranscriptView::showFocusRing(bool shown)
     if (shown == _keyboardFocus)
         return;
     _keyboardFocus = shown;
+    // The ring shows through the rows' margins; rows that paint their own
+    // background would cover it where they pass under the view's edges.
+    for (const QHash<QString, QWidget*>* rows : { &_live, &_kept }) {
+        for (QWidget* w : *rows) {
+            if (auto* row = qobject_cast<MessageRow*>(w))
+                row->setOpaqueBackground(!shown);
+        }
+    }
     viewport()->update();
 }
 
@@ -766,6 +774,7 @@ QWidget* TranscriptView::ensureWidget(int index)
             w = new TranscriptStatusRow(entry.kind == TranscriptRowKind::polling, viewport());
         } else {
             auto* row = new MessageRow(_context, viewport());
+            row->setOpaqueBackground(!_keyboardFocus);
             connect(row, &MessageRow::geometryDirty, this, [this, row] {
                 const QString key = _live.key(row);
                 if (!key.isEmpty()) {

@@ -121,7 +121,6 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     , _status(new QLabel)
     , _retry(new CleanButton(QStringLiteral("Refresh"), CleanButtonVariant::outline))
     , _refresh(new CleanButton(QStringLiteral("Refresh"), CleanButtonVariant::ghost))
-    , _subtitle(new QLabel)
     , _edit(new CleanButton(QStringLiteral("Edit widgets"), CleanButtonVariant::ghost))
     , _modeButton(new CleanButton(QString(), CleanButtonVariant::ghost))
     , _overflow(new CleanButton(QString(), CleanButtonVariant::ghost))
@@ -129,6 +128,7 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     , _viewMode(DashboardViewMode::briefing)
     , _services(std::move(services))
     , _audio(nullptr)
+    , _subtitle(new QLabel)
 {
     _services.presenter = _services.presenter.orKitOver(this);
     const DigestAudioApi* calls = &_services.digestAudio();

@@ -55,15 +55,15 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TileFlags)
 struct WidgetTileInputs {
     HomeWidget widget;
     WidgetTileSize size = WidgetTileSize::small;
-    std::optional<int> maxItems; // none: 3 for small and medium, 7 for large
+    std::optional<int> maxItems {}; // none: 3 for small and medium, 7 for large
     TileFlags flags { TileFlag::footerOpens, TileFlag::offersBulk };
-    QSet<QString> hiddenActionIds; // decided here, gone until the next update
+    QSet<QString> hiddenActionIds {}; // decided here, gone until the next update
     // The text of the last failure to bring the queue's passed-on action back.
-    std::optional<QString> reopenError;
+    std::optional<QString> reopenError {};
     // The dashboard's digest audio; tiles elsewhere get none and show no
     // audio controls.
-    std::optional<WidgetTileAudioState> audio;
-    QSet<QString> hiddenTrackerIds; // trackers answered here, gone until the next update
+    std::optional<WidgetTileAudioState> audio {};
+    QSet<QString> hiddenTrackerIds {}; // trackers answered here, gone until the next update
 
     bool has(TileFlag flag) const { return flags.testFlag(flag); }
     void set(TileFlag flag, bool on = true) { flags.setFlag(flag, on); }
@@ -97,7 +97,7 @@ struct TileMenuEntry {
     QString label;
     bool separatorAbove = false;
     bool destructive = false;
-    std::optional<BriefingTimeWindow> window; // openDigest only
+    std::optional<BriefingTimeWindow> window {}; // openDigest only
 };
 
 // What a tile's metadata holds, read once per record: a layout at another

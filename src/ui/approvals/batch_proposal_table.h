@@ -16,7 +16,7 @@ struct BatchProposalRow {
     std::optional<QString> subtitle;
     QStringList detailItems;
     // Platform names; those without a logo are left out of the row.
-    QStringList platforms;
+    QStringList platforms {};
 };
 
 // The 14-pixel logos of the platforms that have one, 6 pixels apart in the

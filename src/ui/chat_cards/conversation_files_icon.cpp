@@ -145,10 +145,8 @@ void ConversationFilesIcon::setConversationId(const QString& conversationId)
 
 void ConversationFilesIcon::load()
 {
-    ConversationFilesState state = _model->state();
-    state.loading = true;
-    state.error.reset();
-    _model->setState(state);
+    // The files shown so far stay while the list reloads.
+    _model->setState(ConversationFilesState { true, std::nullopt, _model->state().files });
     ++_loads;
     runDetached(doLoad(_conversationId));
 }

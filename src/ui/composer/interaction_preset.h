@@ -14,7 +14,7 @@ struct InteractionPreset {
     QString label;
     QString prompt;
     KitIcon icon = KitIcon::none;
-    std::optional<QString> description;
+    std::optional<QString> description {};
 };
 
 // The application's standard four presets: social media, the team,

@@ -7,6 +7,7 @@
 #include "data/artifacts/editable_media_artifacts.h"
 #include "data/artifacts/ffmpeg_service.h"
 #include "data/artifacts/media_artifacts.h"
+#include "data/artifacts/url_artifacts.h"
 #include "data/chat_payloads/document_service.h"
 #include "logging/file_logger.h"
 #include "net/error_translator.h"

@@ -123,7 +123,9 @@ private Q_SLOTS:
         digest.eveningHour = 21;
         const NotificationPrefs stored = runTask(notifications.update(
             Json { { "categories", { { "mentions", quiet.toJson() } } }, { "digest", digest.toJson() } }));
-        QVERIFY(stored.categories.value(QStringLiteral("mentions")) == quiet);
+        const auto mentions = stored.categories.constFind(QStringLiteral("mentions"));
+        QVERIFY(mentions != stored.categories.cend());
+        QVERIFY(*mentions == quiet);
         QCOMPARE(stored.digest.eveningHour, 21);
         QVERIFY(runTask(notifications.fetch()).prefs == stored);
 

@@ -20,7 +20,7 @@ public:
         int status = 200;
         QByteArray raw;
         bool connectionFails = false;
-        QString throws; // a failure that is no HttpError, with this text
+        QString throws {}; // a failure that is no HttpError, with this text
     };
 
     static Reply json(int status, const Json& body) { return { status, json::dump(body) }; }

@@ -37,7 +37,8 @@ class TstCsvGrid : public QObject {
         _grid = std::make_unique<CsvGrid>(_buffer.get());
         _grid->resize(900, 500);
         _grid->show();
-        QTest::qWaitForWindowExposed(_grid.get());
+        if (!QTest::qWaitForWindowExposed(_grid.get()))
+            qFatal("the grid's window was never exposed");
         return *_grid;
     }
     QModelIndex cell(int row, int c) const { return _grid->displayModel()->index(row, c); }
@@ -406,7 +407,7 @@ private Q_SLOTS:
 
     void aLongValueIsItsOwnTooltip()
     {
-        CsvGrid& g = grid("a\n" + QByteArray(300, 'x') + "\n");
+        grid("a\n" + QByteArray(300, 'x') + "\n");
         QCOMPARE(cell(0, 0).data(Qt::ToolTipRole).toString().size(), 300);
     }
 
@@ -426,7 +427,7 @@ private Q_SLOTS:
         auto* shown = new CsvGrid(_buffer.get(), &scope);
         shown->resize(900, 500);
         scope.show();
-        QTest::qWaitForWindowExposed(&scope);
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
         scope.setFactor(zoom);
         auto* toolbar = shown->findChild<QWidget*>(QStringLiteral("csvToolbar"));
         auto* nameBox = shown->findChild<QLabel*>(QStringLiteral("csvNameBox"));

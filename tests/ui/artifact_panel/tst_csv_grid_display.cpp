@@ -57,7 +57,8 @@ class TstCsvGridDisplay : public QObject {
         _grid = std::make_unique<CsvGrid>(_buffer.get());
         _grid->resize(size);
         _grid->show();
-        QTest::qWaitForWindowExposed(_grid.get());
+        if (!QTest::qWaitForWindowExposed(_grid.get()))
+            qFatal("the grid's window was never exposed");
         return *_grid;
     }
     QModelIndex cell(int row, int c) const { return _grid->displayModel()->index(row, c); }
