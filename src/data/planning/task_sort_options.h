@@ -12,11 +12,11 @@
 // What the task screens narrow a task list to. Immutable: copyWith() gives
 // a changed copy.
 struct TaskFilters {
-    QSet<QString> statuses; // upper case; empty: any
-    QSet<QString> priorities; // empty: any
-    std::optional<QString> assigneeId; // none: any
+    QSet<QString> statuses {}; // upper case; empty: any
+    QSet<QString> priorities {}; // empty: any
+    std::optional<QString> assigneeId {}; // none: any
     TaskDueDateFilter dueDateFilter = TaskDueDateFilter::all;
-    QSet<QString> tags; // at least one of them; empty: any
+    QSet<QString> tags {}; // at least one of them; empty: any
 
     bool hasActiveFilters() const;
 

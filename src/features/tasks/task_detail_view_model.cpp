@@ -257,8 +257,8 @@ void TaskDetailViewModel::toggleStep(const Task& step)
 QCoro::Task<> TaskDetailViewModel::doToggleStep(Task step)
 {
     QPointer<TaskDetailViewModel> self(this);
-    const QString status
-        = step.status.toUpper() == QLatin1String("COMPLETED") ? QStringLiteral("PENDING") : QStringLiteral("COMPLETED");
+    const QString status = step.status.toUpper() == QLatin1String("COMPLETED") ? QStringLiteral("PENDING")
+                                                                               : QStringLiteral("COMPLETED");
     const QString id = step.id;
     const std::optional<Task> updated = co_await _services.tasks().updateTaskStatus(id, status);
     if (!self)
@@ -370,5 +370,6 @@ std::optional<ScreenSnapshot> TaskDetailViewModel::buildScreenSnapshot() const
 {
     if (!_state.task)
         return std::nullopt;
-    return ScreenSnapshot::singleEntity(QStringLiteral("tasks.detail"), QStringLiteral("This task"), serialize(*_state.task));
+    return ScreenSnapshot::singleEntity(
+        QStringLiteral("tasks.detail"), QStringLiteral("This task"), serialize(*_state.task));
 }

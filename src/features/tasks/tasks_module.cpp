@@ -1,5 +1,6 @@
 #include "features/tasks/tasks_module.h"
 
+#include "features/tasks/task_detail_page.h"
 #include "features/tasks/tasks_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"

@@ -433,14 +433,17 @@ void registerTasksRoutes(StandInBackend& backend)
             const std::string other = request.params.value(QStringLiteral("other")).toStdString();
             if (!t)
                 return notFound();
+            // The link goes by its own id, or by the other task's.
+            std::string otherTask = other;
             Json& deps = (*t)["dependsOn"];
             for (auto it = deps.begin(); it != deps.end(); ++it) {
-                if ((*it)["id"] == other) {
+                if ((*it)["id"] == other || (*it)["dependencyId"] == other) {
+                    otherTask = (*it)["id"].get<std::string>();
                     deps.erase(it);
                     break;
                 }
             }
-            if (Json* o = s.find(QString::fromStdString(other))) {
+            if (Json* o = s.find(QString::fromStdString(otherTask))) {
                 Json& blocking = (*o)["blocking"];
                 for (auto it = blocking.begin(); it != blocking.end(); ++it) {
                     if ((*it)["id"] == (*t)["id"]) {
