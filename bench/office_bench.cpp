@@ -24,7 +24,8 @@ constexpr int runs = 50;
 
 QList<Task> makeTasks(int count)
 {
-    static const char* const statuses[] = { "PENDING", "IN_PROGRESS", "BLOCKED", "COMPLETED", "CANCELLED", "DONE" };
+    static const char* const statuses[]
+        = { "PENDING", "IN_PROGRESS", "BLOCKED", "COMPLETED", "CANCELLED", "DONE" };
     static const char* const priorities[] = { "HIGH", "MEDIUM", "LOW", "URGENT", "NORMAL", "" };
     const QDateTime base(QDate(2026, 3, 11), QTime(12, 0), Qt::UTC);
     QList<Task> tasks;
@@ -83,13 +84,14 @@ int main(int argc, char** argv)
 
     const QList<Task> many = makeTasks(2000);
     const TaskFilters filters { .statuses = { "PENDING", "IN_PROGRESS", "BLOCKED" },
-        .dueDateFilter = TaskDueDateFilter::upcoming, .tags = { "tag1", "tag2", "tag3", "area0" } };
+        .dueDateFilter = TaskDueDateFilter::upcoming,
+        .tags = { "tag1", "tag2", "tag3", "area0" } };
     int kept = 0;
-    reportBoth("sort, filter and group 2,000 tasks",
-        measure([&] {
-            const QList<Task> shown = sortTasks(filterTasks(many, filters, clock), TaskSortOption::priority, true);
-            kept = int(groupTasksByStatus(shown).size());
-        }),
+    reportBoth("sort, filter and group 2,000 tasks", measure([&] {
+        const QList<Task> shown
+            = sortTasks(filterTasks(many, filters, clock), TaskSortOption::priority, true);
+        kept = int(groupTasksByStatus(shown).size());
+    }),
         5);
 
     const QList<Task> thousand = makeTasks(1000);
@@ -108,11 +110,10 @@ int main(int argc, char** argv)
     }
     TaskFilterSheetModel sheet;
     int rows = 0;
-    reportBoth("assignee search keystroke over 500 members",
-        measure([&] {
-            sheet.search = sheet.search.size() > 6 ? QString() : sheet.search + QLatin1Char('t');
-            rows += int(sheet.memberRows(members).shown.size());
-        }),
+    reportBoth("assignee search keystroke over 500 members", measure([&] {
+        sheet.search = sheet.search.size() > 6 ? QString() : sheet.search + QLatin1Char('t');
+        rows += int(sheet.memberRows(members).shown.size());
+    }),
         bench::targets::frameMs);
     std::printf("(checksum %d)\n", kept + rows);
     return 0;
