@@ -12,6 +12,9 @@ FeatureModule tasksModule()
     module.registerRoutes = [] {
         RouteRegistry::setPage(
             QStringLiteral("/tasks"), [](const RouteState&) -> QWidget* { return new TasksPage; });
+        RouteRegistry::setPage(QStringLiteral("/tasks/:id"), [](const RouteState& state) -> QWidget* {
+            return new TaskDetailPage(state.pathParameters.value(QStringLiteral("id")));
+        });
     };
     return module;
 }
