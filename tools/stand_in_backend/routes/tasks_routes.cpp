@@ -189,7 +189,13 @@ void seedTasks(TaskStore& store, const QUrl& base)
         Json h = Json::array();
         h.push_back(history(store, "created", Json(), Json(s.title), "Olivia Owner", 390 - n * 7));
         if (QByteArray(s.status) != "PENDING")
-            h.push_back(history(store, "status", "PENDING", s.status, "Olivia Owner", 48));
+            h.push_back(history(store, "status_changed", "PENDING", s.status, "Olivia Owner", 48));
+        if (s.dueDays)
+            h.push_back(history(store, "due_date_changed", Json(), Json { { "dueDate", dueIn(*s.dueDays) } },
+                "Milo Member", 40));
+        if (s.person >= 0)
+            h.push_back(history(store, "assignee_changed", Json(), Json { { "name", people[s.person].name } },
+                "Olivia Owner", 44));
         if (n % 4 == 0)
             h.push_back(history(store, "priority", "MEDIUM", s.priority, "Milo Member", 30));
         if (n % 5 == 1)
@@ -368,6 +374,7 @@ void registerTasksRoutes(StandInBackend& backend)
         const QList<TaskPerson> people = taskPeople();
         for (auto it = body.begin(); it != body.end(); ++it) {
             const Json old = t->value(it.key(), Json());
+            const Json oldName = t->value("assignedToName", Json());
             (*t)[it.key()] = it.value();
             if (it.key() == "tags")
                 (*t)["effectiveTags"] = it.value();
@@ -378,7 +385,15 @@ void registerTasksRoutes(StandInBackend& backend)
                         (*t)["assignedToName"] = p.name;
                 }
             }
-            (*t)["history"].push_back(history(s, it.key().c_str(), old, it.value(), "Olivia Owner", 0));
+            // In the client's words: who it went to, the dates as objects.
+            if (it.key() == "assignedTo")
+                (*t)["history"].push_back(history(s, "assignee_changed", Json { { "name", oldName } },
+                    Json { { "name", t->value("assignedToName", Json()) } }, "Olivia Owner", 0));
+            else if (it.key() == "dueDate")
+                (*t)["history"].push_back(history(s, "due_date_changed", Json { { "dueDate", old } },
+                    Json { { "dueDate", it.value() } }, "Olivia Owner", 0));
+            else
+                (*t)["history"].push_back(history(s, it.key().c_str(), old, it.value(), "Olivia Owner", 0));
         }
         (*t)["updatedAt"] = hoursAgo(0);
         return taskOk(withSteps(s, *t));
@@ -388,7 +403,7 @@ void registerTasksRoutes(StandInBackend& backend)
         if (!t)
             return notFound();
         const Json status = request.json().value("status", Json("PENDING"));
-        (*t)["history"].push_back(history(s, "status", (*t)["status"], status, "Olivia Owner", 0));
+        (*t)["history"].push_back(history(s, "status_changed", (*t)["status"], status, "Olivia Owner", 0));
         (*t)["status"] = status;
         (*t)["updatedAt"] = hoursAgo(0);
         return taskOk(withSteps(s, *t));
