@@ -349,7 +349,8 @@ std::optional<ScreenSnapshot> TasksPage::buildScreenSnapshot() const
 void TasksPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (_viewModel->showsBoard(window()->width()) != _shownBoard)
+    const bool wide = width() >= ZoomScope::px(this, TasksPageViewModel::boardMinWidth);
+    if (_viewModel->showsBoard(window()->width()) != _shownBoard || (_shownBoard && wide != _boardWide))
         scheduleRender();
 }
 
@@ -514,28 +515,66 @@ QWidget* TasksPage::buildBoard()
         [this](const QVariant& value) { _viewModel->setDimension(KanbanDimension(value.toInt())); });
     layout->addWidget(segments, 0, Qt::AlignLeft);
 
-    auto* row = new QWidget;
-    auto* rowLayout = new QHBoxLayout(row);
-    Zoom::setMargins(this, rowLayout, 0, 0, 0, 0);
-    Zoom::setSpacing(this, rowLayout, 20);
-    for (const TaskBoardColumn& column : _viewModel->boardColumns()) {
+    const QList<TaskBoardColumn> columns = _viewModel->boardColumns();
+    if (columns.isEmpty() || _viewModel->processedTasks().isEmpty()) {
+        ElegantEmptyState::Content empty;
+        empty.title = QStringLiteral("No tasks to show");
+        layout->addWidget(new ElegantEmptyState(empty));
+        layout->addStretch();
+        return board;
+    }
+    const auto columnBody = [this](const TaskBoardColumn& column, bool withHeader) {
         auto* col = new QWidget;
         auto* colLayout = new QVBoxLayout(col);
         Zoom::setMargins(this, colLayout, 0, 0, 0, 140);
         Zoom::setSpacing(this, colLayout, 8);
-        const KitInk colour = column.tone ? toneInk(*column.tone) : ink(&AppTheme::txtSecondary);
-        auto* header
-            = new KitLabel(column.label + QStringLiteral("  ") + QString::number(column.tasks.size()),
-                KitText::captionSemiBold, colour);
-        colLayout->addWidget(header);
+        if (withHeader) {
+            const KitInk colour = column.tone ? toneInk(*column.tone) : ink(&AppTheme::txtSecondary);
+            colLayout->addWidget(
+                new KitLabel(column.label + QStringLiteral("  ") + QString::number(column.tasks.size()),
+                    KitText::captionSemiBold, colour));
+        }
         if (column.tasks.isEmpty())
             colLayout->addWidget(new KitLabel(
                 QStringLiteral("Nothing here yet."), KitText::small, ink(&AppTheme::txtTertiary)));
         for (const Task& task : column.tasks)
             colLayout->addWidget(buildCard(task, 0, true));
         colLayout->addStretch();
-        QScrollArea* columnArea = scrolling(col, Qt::Vertical);
-        columnArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QScrollArea* area = scrolling(col, Qt::Vertical);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        return area;
+    };
+    // The board's own width decides: side by side from 900 pixels, else one
+    // column at a time under a strip of tabs.
+    _boardWide = width() >= ZoomScope::px(this, TasksPageViewModel::boardMinWidth);
+    if (!_boardWide) {
+        const int inView = boardColumnInView(s.boardColumn, int(columns.size()));
+        auto* tabs = new QWidget;
+        auto* tabLayout = new QHBoxLayout(tabs);
+        Zoom::setMargins(this, tabLayout, 0, 0, 0, 0);
+        Zoom::setSpacing(this, tabLayout, 8);
+        for (int i = 0; i < columns.size(); ++i) {
+            auto* tab = new CleanButton(
+                columns[i].label + QStringLiteral("  ") + QString::number(columns[i].tasks.size()),
+                i == inView ? CleanButtonVariant::primary : CleanButtonVariant::outline);
+            connect(tab, &CleanButton::activated, _viewModel, [this, i] { _viewModel->setBoardColumn(i); });
+            tabLayout->addWidget(tab);
+        }
+        tabLayout->addStretch();
+        QScrollArea* strip = scrolling(tabs, Qt::Horizontal);
+        strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        strip->setFixedHeight(ZoomScope::px(this, 44));
+        layout->addWidget(strip);
+        layout->addWidget(columnBody(columns[inView], false), 1);
+        return board;
+    }
+    auto* row = new QWidget;
+    auto* rowLayout = new QHBoxLayout(row);
+    Zoom::setMargins(this, rowLayout, 0, 0, 0, 0);
+    Zoom::setSpacing(this, rowLayout, 20);
+    for (const TaskBoardColumn& column : columns) {
+        QScrollArea* columnArea = columnBody(column, true);
         columnArea->setFixedWidth(ZoomScope::px(this, 320));
         rowLayout->addWidget(columnArea);
     }

@@ -48,4 +48,5 @@ private:
     bool _doneOpen = false;
     bool _cancelledOpen = false;
     bool _shownBoard = false;
+    bool _boardWide = true;
 };
