@@ -12,6 +12,7 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/style/app_theme.h"
@@ -88,16 +89,14 @@ CleanButton* chip(const QString& label, bool chosen, QWidget* parent)
     return new CleanButton(label, chosen ? CleanButtonVariant::primary : CleanButtonVariant::outline, parent);
 }
 
-// A row of chips that wraps at nothing: kept short by the callers.
+// A row of chips that wraps onto further lines.
 QWidget* chipRow(QWidget* owner, const QList<QWidget*>& chips)
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    Zoom::setMargins(owner, layout, 0, 0, 0, 0);
-    Zoom::setSpacing(owner, layout, 8);
+    auto* layout = new KitFlowLayout(row, ZoomScope::px(owner, 8), ZoomScope::px(owner, 8));
+    layout->setContentsMargins(0, 0, 0, 0);
     for (QWidget* c : chips)
         layout->addWidget(c);
-    layout->addStretch();
     return row;
 }
 
