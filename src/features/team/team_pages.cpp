@@ -234,8 +234,9 @@ void TeamPage::render()
 
 TeamMemberDetailPage::TeamMemberDetailPage(QString userId, TeamServices services, QWidget* parent)
     : QWidget(parent)
-    , _viewModel(new MemberDetailViewModel(std::move(services), std::move(userId), this))
 {
+    services.presenter = services.presenter.orKitOver(this);
+    _viewModel = new MemberDetailViewModel(std::move(services), std::move(userId), this);
     _stage = new QWidget;
     _stageLayout = new QVBoxLayout(_stage);
     Zoom::setMargins(this, _stageLayout, 0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "features/team/team_services.h"
 
+#include "auth/permission_utils.h"
 #include "base/async.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
@@ -26,6 +27,21 @@ void TeamServices::open(const QString& location) const
     if (Router* router = appRouter())
         runDetached(
             [](Router* r, QString where) -> QCoro::Task<> { co_await r->push(where); }(router, location));
+}
+
+void TeamServices::replace(const QString& location) const
+{
+    if (go) {
+        go(location);
+        return;
+    }
+    if (Router* router = appRouter())
+        router->go(location);
+}
+
+bool TeamServices::permitted(const QString& key) const
+{
+    return hasPermission ? hasPermission(key) : PermissionUtils::hasPermission(key);
 }
 
 namespace team_roles {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/core/team_service.h"
+#include "ui/kit/overlays/feature_presenter.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -16,12 +17,20 @@ struct TeamServices {
     DioClient* client = nullptr; // null: the shared client
     // Opens an in-app location on top of the current page.
     std::function<void(QString location)> push;
+    // Replaces the location; unset: the router's go().
+    std::function<void(QString location)> go;
+    // Whether the acting member holds a permission; a check passes when no
+    // team is selected. Unset: the acting team's.
+    std::function<bool(QString key)> hasPermission;
+    FeaturePresenter presenter; // unset members: set by the page (kitOver)
     // One page of members, failures raised; unset: the team service's.
     std::function<QCoro::Task<PaginatedResponse<TeamMember>>(PaginationParams params)> fetchPage;
 
     TeamService team() const;
     QCoro::Task<PaginatedResponse<TeamMember>> membersPage(PaginationParams params) const;
     void open(const QString& location) const;
+    void replace(const QString& location) const;
+    bool permitted(const QString& key) const;
 };
 
 // The three role tables of the team pages.

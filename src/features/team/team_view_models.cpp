@@ -143,6 +143,13 @@ QCoro::Task<> MemberDetailViewModel::doLoad()
 
 void MemberDetailViewModel::edit()
 {
+    // The server holds this line too; acting for a leader, only a member
+    // who manages the team gets the edit page.
+    if (!_services.permitted(QStringLiteral("team_management"))) {
+        _services.presenter.error(QStringLiteral("Access denied"));
+        _services.replace(QStringLiteral("/team"));
+        return;
+    }
     _services.open(
         QStringLiteral("/team/member/") + url_utils::pathSegment(_userId) + QStringLiteral("/edit"));
 }

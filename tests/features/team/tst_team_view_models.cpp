@@ -39,12 +39,17 @@ class TstTeamViewModels : public QObject {
     Q_OBJECT
     std::unique_ptr<NetFixture> _f;
     QStringList _opened;
+    QStringList _granted { "team_management" };
 
     TeamServices services()
     {
         TeamServices s;
         s.client = _f->client.get();
         s.push = [this](QString location) { _opened << location; };
+        s.go = [this](QString location) { _opened << QStringLiteral("go:") + location; };
+        s.hasPermission = [this](QString key) { return _granted.contains(key); };
+        s.presenter.toast
+            = [this](ToastVariant, QString title, QString) { _opened << QStringLiteral("toast:") + title; };
         return s;
     }
 
@@ -54,6 +59,7 @@ private Q_SLOTS:
         _f = std::make_unique<NetFixture>();
         QVERIFY(_f->start());
         _opened.clear();
+        _granted = QStringList { "team_management" };
     }
     void cleanup() { _f.reset(); }
 
@@ -187,6 +193,10 @@ private Q_SLOTS:
             == (Json { { "id", "u/1" }, { "role", "ADMIN" }, { "email", "a@x" } }));
         vm.edit();
         QCOMPARE(_opened, QStringList({ "/team/member/u%2F1/edit" }));
+        // Without the right to manage the team: refused, back to the team.
+        _granted.clear();
+        vm.edit();
+        QCOMPARE(_opened.mid(1), QStringList({ "toast:Access denied", "go:/team" }));
 
         vm.load();
         QTRY_VERIFY(!vm.state().loading);
