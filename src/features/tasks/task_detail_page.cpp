@@ -343,11 +343,25 @@ void TaskDetailPage::render()
         }
 
         if (!task.attachments.isEmpty()) {
-            QStringList names;
-            for (const Attachment& a : task.attachments)
-                names << a.fileName;
-            auto* files = new KitLabel(QStringLiteral("Files: ") + names.join(QStringLiteral(", ")),
-                KitText::small, ink(&AppTheme::txtSecondary));
+            auto* files = new QWidget;
+            auto* filesLayout = new QHBoxLayout(files);
+            Zoom::setMargins(this, filesLayout, 0, 0, 0, 0);
+            Zoom::setSpacing(this, filesLayout, 8);
+            for (const Attachment& attachment : task.attachments) {
+                auto* name = new KitLabel(attachment.fileName, KitText::small, ink(&AppTheme::txtSecondary));
+                name->setMaxLines(1);
+                auto* card = new ElegantCard(name, CardStyles::standard, nullptr);
+                card->setPadding(KitInsets::all(10));
+                card->setTappable(true);
+                card->setFixedWidth(ZoomScope::px(this, 140));
+                const Attachment copy = attachment;
+                connect(card, &ElegantCard::activated, _viewModel, [vm, copy] {
+                    if (vm)
+                        vm->openAttachment(copy);
+                });
+                filesLayout->addWidget(card);
+            }
+            filesLayout->addStretch();
             col->addWidget(files);
         }
 

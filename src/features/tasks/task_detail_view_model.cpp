@@ -327,6 +327,16 @@ QCoro::Task<> TaskDetailViewModel::doAddUpdate()
         load();
 }
 
+void TaskDetailViewModel::openAttachment(const Attachment& attachment)
+{
+    const QUrl address(attachment.url.value_or(QString()));
+    const QString scheme = address.scheme().toLower();
+    const bool web = address.isValid() && !address.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    if (!web || !_services.openOutside(address))
+        _services.presenter.error(QStringLiteral("Could not open that file"));
+}
+
 void TaskDetailViewModel::openTask(const QString& id)
 {
     runDetached(doOpenStep(id));

@@ -55,6 +55,9 @@ public:
     void addStep(); // asks for the title
     void addUpdate(); // asks for the note
     void openTask(const QString& id);
+    // Only http and https addresses leave the app; anything else, or an
+    // address nothing opens, is "Could not open that file".
+    void openAttachment(const Attachment& attachment);
 
     // "Done" in the toggle reads "Reopen" while the task is done.
     bool isDone() const;

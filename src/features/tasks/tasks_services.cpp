@@ -6,6 +6,7 @@
 #include "platform/preferences_store.h"
 #include "ui/kit/overlays/elegant_picker.h"
 
+#include <QDesktopServices>
 #include <QPointer>
 #include <QWidget>
 
@@ -47,6 +48,11 @@ void TasksServices::close(std::any result, const QString& fallback) const
         router->pop(std::move(result));
     else
         router->go(fallback);
+}
+
+bool TasksServices::openOutside(const QUrl& address) const
+{
+    return openExternal ? openExternal(address) : QDesktopServices::openUrl(address);
 }
 
 bool TasksServices::permitted(const QString& key) const

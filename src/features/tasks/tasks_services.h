@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <any>
 #include <functional>
@@ -53,6 +54,9 @@ struct TasksServices {
     // Closes the page on top handing `result` back to whoever pushed it;
     // without a page to return to, goes to `fallback`. Unset: the router.
     std::function<void(std::any result, QString fallback)> closeWith;
+    // Opens an address outside the app; false when nothing could. Unset: the
+    // desktop.
+    std::function<bool(QUrl address)> openExternal;
     // Whether the acting member holds a permission ("task_management"); a
     // check passes when no team is selected.
     std::function<bool(QString key)> hasPermission;
@@ -73,6 +77,7 @@ struct TasksServices {
     DioClient* http() const;
     QCoro::Task<std::any> push(QString location) const;
     void close(std::any result, const QString& fallback) const;
+    bool openOutside(const QUrl& address) const;
     bool permitted(const QString& key) const;
     TaskClock now() const;
     std::optional<QString> preference(const QString& key) const;

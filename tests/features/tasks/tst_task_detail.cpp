@@ -205,6 +205,40 @@ private Q_SLOTS:
             _f->api.lastRequest("POST", "/tasks/:id/updates").json(), (Json { { "note", "Called them" } }));
     }
 
+    void onlyWebFilesLeaveTheApp()
+    {
+        serveTask(taskJson("t1"));
+        TasksServices s = services();
+        QList<QUrl> opened;
+        bool opens = true;
+        s.openExternal = [&opened, &opens](QUrl address) {
+            opened << address;
+            return opens;
+        };
+        TaskDetailViewModel vm(s, "t1");
+        const QList<std::pair<QString, bool>> cases { { "https://cdn.example.com/a.pdf", true },
+            { "http://127.0.0.1:9999/f.png", true }, { "file:///C:/Windows/System32/calc.exe", false },
+            { "javascript:alert(1)", false }, { "ftp://host/file", false }, { "", false },
+            { "https:///nohost", false } };
+        for (const auto& [url, leaves] : cases) {
+            opened.clear();
+            _shown.clear();
+            Attachment a;
+            a.fileName = "f";
+            if (!url.isEmpty())
+                a.url = url;
+            vm.openAttachment(a);
+            QCOMPARE(opened.size(), leaves ? 1 : 0);
+            QCOMPARE(_shown, leaves ? QStringList() : QStringList { "Could not open that file" });
+        }
+        // Nothing could open it.
+        opens = false;
+        Attachment a;
+        a.url = QString("https://cdn.example.com/a.pdf");
+        vm.openAttachment(a);
+        QCOMPARE(_shown.last(), QStringLiteral("Could not open that file"));
+    }
+
     void historySentences_data()
     {
         QTest::addColumn<QByteArray>("entry");
