@@ -1,11 +1,12 @@
-// Prints how long the task screens' data work takes on large lists: sorting,
-// filtering and grouping 2,000 tasks, the board's columns for 1,000 tasks in
-// each grouping, and one keystroke of the filter sheet's assignee search over
-// 500 members. Median and worst over repeated runs, each against its target.
-// Figures to watch; not a test.
+// Prints how long the office screens' data work takes on large lists:
+// sorting, filtering and grouping 2,000 tasks, the board's columns for 1,000
+// tasks in each grouping, one keystroke of the filter sheet's assignee search
+// over 500 members, and choosing a calendar day among 2,000 events. Median and worst over repeated runs, each
+// against its target. Figures to watch; not a test.
 
 #include "bench_report.h"
 #include "data/planning/task_sort_options.h"
+#include "features/calendar/calendar_view_model.h"
 #include "features/tasks/task_board_columns.h"
 #include "features/tasks/task_filter_sheet.h"
 
@@ -115,6 +116,22 @@ int main(int argc, char** argv)
         rows += int(sheet.memberRows(members).shown.size());
     }),
         bench::targets::frameMs);
-    std::printf("(checksum %d)\n", kept + rows);
+    QList<TrackedEvent> events;
+    const QDateTime start(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
+    for (int i = 0; i < 2000; ++i) {
+        TrackedEvent e;
+        e.id = QStringLiteral("ev-") + QString::number(i);
+        e.title = QStringLiteral("Event %1").arg(i);
+        e.date = start.addSecs(qint64(i) * 4 * 3600);
+        e.type = EventType(i % 14);
+        events << e;
+    }
+    int found = 0;
+    int day = 0;
+    reportBoth("choosing a day among 2,000 events", measure([&] {
+        found += int(CalendarViewModel::eventsForDate(QDate(2026, 1, 1).addDays(day++ % 300), events).size());
+    }),
+        bench::targets::frameMs);
+    std::printf("(checksum %d)\n", kept + rows + found);
     return 0;
 }
