@@ -283,8 +283,10 @@ QCoro::Task<Attachment> TaskService::uploadTaskAttachment(
     MultipartForm form;
     form.addFileFromPath(QStringLiteral("file"), filePath, fileName, type.toUtf8());
     form.addField(QStringLiteral("skipProcessing"), QStringLiteral("true"));
-    const HttpResponse uploaded
-        = co_await http().post(QStringLiteral("/upload/single"), RequestBody::multipart(form), options());
+    const QString uploadPath = QStringLiteral("/upload/single");
+    const RequestBody uploadBody = RequestBody::multipart(form);
+    const RequestOptions uploadOptions = options();
+    const HttpResponse uploaded = co_await http().post(uploadPath, uploadBody, uploadOptions);
     const Json* upload = envelope::dataObject(uploaded.body());
     const std::optional<QString> id = upload ? json::printedAt(*upload, "id") : std::nullopt;
     if (!id || id->isEmpty())

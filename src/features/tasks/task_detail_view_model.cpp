@@ -85,7 +85,8 @@ QCoro::Task<> TaskDetailViewModel::doWrite(TaskUpdate update, QString failure)
 {
     QPointer<TaskDetailViewModel> self(this);
     const QString id = _taskId;
-    const std::optional<Task> updated = co_await _services.tasks().updateTask(id, update);
+    const TaskService taskService = _services.tasks();
+    const std::optional<Task> updated = co_await taskService.updateTask(id, update);
     if (!self)
         co_return;
     if (!updated)
@@ -117,7 +118,8 @@ QCoro::Task<> TaskDetailViewModel::doStatus(QString status, QString failure)
 {
     QPointer<TaskDetailViewModel> self(this);
     const QString id = _taskId;
-    const std::optional<Task> updated = co_await _services.tasks().updateTaskStatus(id, status);
+    const TaskService taskService = _services.tasks();
+    const std::optional<Task> updated = co_await taskService.updateTaskStatus(id, status);
     if (!self)
         co_return;
     if (!updated)
@@ -165,7 +167,8 @@ QCoro::Task<> TaskDetailViewModel::doDelete()
     if (!self || yes != true)
         co_return;
     const QString id = _taskId;
-    const bool deleted = co_await _services.tasks().deleteTask(id);
+    const TaskService taskService = _services.tasks();
+    const bool deleted = co_await taskService.deleteTask(id);
     if (!self)
         co_return;
     if (!deleted) {
@@ -238,7 +241,8 @@ QCoro::Task<> TaskDetailViewModel::doRemoveDependency(QString dependencyId)
 {
     QPointer<TaskDetailViewModel> self(this);
     const QString id = _taskId;
-    const std::optional<Task> updated = co_await _services.tasks().removeDependency(id, dependencyId);
+    const TaskService taskService = _services.tasks();
+    const std::optional<Task> updated = co_await taskService.removeDependency(id, dependencyId);
     if (!self)
         co_return;
     if (!updated) {
@@ -260,7 +264,8 @@ QCoro::Task<> TaskDetailViewModel::doToggleStep(Task step)
     const QString status = step.status.toUpper() == QLatin1String("COMPLETED") ? QStringLiteral("PENDING")
                                                                                : QStringLiteral("COMPLETED");
     const QString id = step.id;
-    const std::optional<Task> updated = co_await _services.tasks().updateTaskStatus(id, status);
+    const TaskService taskService = _services.tasks();
+    const std::optional<Task> updated = co_await taskService.updateTaskStatus(id, status);
     if (!self)
         co_return;
     if (!updated)
@@ -290,7 +295,8 @@ QCoro::Task<> TaskDetailViewModel::doAddStep()
         co_return;
     const QString parent = _taskId;
     const QString title = text->trimmed();
-    const std::optional<Task> created = co_await _services.tasks().createTask(parent, title);
+    const TaskService taskService = _services.tasks();
+    const std::optional<Task> created = co_await taskService.createTask(parent, title);
     if (!self)
         co_return;
     if (!created)
@@ -318,7 +324,8 @@ QCoro::Task<> TaskDetailViewModel::doAddUpdate()
         co_return;
     const QString id = _taskId;
     const QString note = text->trimmed();
-    const std::optional<TaskHistoryEntry> entry = co_await _services.tasks().addTaskUpdate(id, note);
+    const TaskService taskService = _services.tasks();
+    const std::optional<TaskHistoryEntry> entry = co_await taskService.addTaskUpdate(id, note);
     if (!self)
         co_return;
     if (!entry)

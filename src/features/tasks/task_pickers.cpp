@@ -96,7 +96,8 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickStatus(Task task) const
         co_return std::nullopt;
     const QString id = task.id;
     const QString status = *chosen;
-    std::optional<Task> updated = co_await _services.tasks().updateTaskStatus(id, status);
+    const TaskService taskService = _services.tasks();
+    std::optional<Task> updated = co_await taskService.updateTaskStatus(id, status);
     if (pageGone())
         co_return std::nullopt;
     if (!updated)
@@ -122,7 +123,8 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickAssignee(Task task, QList<User
     TaskUpdate update;
     update.assignedTo = unassign ? QString() : *chosen;
     const QString id = task.id;
-    std::optional<Task> updated = co_await _services.tasks().updateTask(id, update);
+    const TaskService taskService = _services.tasks();
+    std::optional<Task> updated = co_await taskService.updateTask(id, update);
     if (pageGone())
         co_return std::nullopt;
     if (!updated)
@@ -147,7 +149,8 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickDueDate(Task task) const
     else
         update.dueDate = dueDateFor(answer.day);
     const QString id = task.id;
-    std::optional<Task> updated = co_await _services.tasks().updateTask(id, update);
+    const TaskService taskService = _services.tasks();
+    std::optional<Task> updated = co_await taskService.updateTask(id, update);
     if (pageGone())
         co_return std::nullopt;
     if (!updated)
@@ -159,7 +162,8 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickDueDate(Task task) const
 
 QCoro::Task<std::optional<Task>> TaskPickers::pickDependency(Task task) const
 {
-    const std::optional<QList<Task>> all = co_await _services.tasks().getAllUserTasks();
+    const TaskService taskService = _services.tasks();
+    const std::optional<QList<Task>> all = co_await taskService.getAllUserTasks();
     if (pageGone())
         co_return std::nullopt;
     if (!all) {
@@ -184,7 +188,7 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickDependency(Task task) const
         co_return std::nullopt;
     const QString id = task.id;
     const QString other = *chosen;
-    std::optional<Task> updated = co_await _services.tasks().addDependency(id, other);
+    std::optional<Task> updated = co_await taskService.addDependency(id, other);
     if (pageGone())
         co_return std::nullopt;
     if (!updated)

@@ -27,7 +27,8 @@ TasksPageViewModel::TasksPageViewModel(TasksServices services, QObject* parent)
     const TasksServices fetchServices = _services;
     _rows = new TaskStateProvider(
         [fetchServices](QString parentId) -> QCoro::Task<QList<TaskTreeEntry>> {
-            const QList<Task> children = co_await fetchServices.tasks().fetchChildren(parentId);
+            const TaskService taskService = fetchServices.tasks();
+            const QList<Task> children = co_await taskService.fetchChildren(parentId);
             QList<TaskTreeEntry> entries;
             for (const Task& child : children)
                 entries << treeEntry(child);
@@ -263,7 +264,8 @@ QCoro::Task<> TasksPageViewModel::doChangeStatus(Task task, QString status)
     _state.updating.insert(task.id);
     Q_EMIT changed();
     const QString id = task.id;
-    const std::optional<Task> updated = co_await _services.tasks().updateTaskStatus(id, status);
+    const TaskService taskService = _services.tasks();
+    const std::optional<Task> updated = co_await taskService.updateTaskStatus(id, status);
     if (!self)
         co_return;
     _state.updating.remove(id);
