@@ -1,3 +1,4 @@
+#include "features/team/member_permissions.h"
 #include "features/team/team_view_models.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
@@ -170,6 +171,76 @@ private Q_SLOTS:
             Json { { "tasksByStatus", { { "total", 5 }, { "inProgress", 2 } } } });
         QCOMPARE(counts[0].value, 5);
         QCOMPARE(counts[2].value, 2);
+    }
+
+    void permissionTable()
+    {
+        // 55 keys, each once in the groups, none outside the saved order.
+        QStringList shown;
+        for (const member_permissions::Group& g : member_permissions::groups())
+            for (const member_permissions::Row& r : g.rows)
+                shown << r.key;
+        QCOMPARE(member_permissions::savedOrder().size(), 55);
+        QCOMPARE(shown.size(), 55);
+        QCOMPARE(QSet<QString>(shown.begin(), shown.end()),
+            QSet<QString>(member_permissions::savedOrder().begin(), member_permissions::savedOrder().end()));
+        QCOMPARE(member_permissions::groups().size(), 9);
+
+        MemberPermissionFlags flags;
+        flags.applyRole("MEMBER");
+        QCOMPARE(flags.grantedCount(), 32);
+        flags.applyRole("VIEWER");
+        QCOMPARE(flags.grantedCount(), 23);
+        QCOMPARE(flags.countText(), QStringLiteral("23 of 55 granted"));
+        flags.applyRole("ADMIN");
+        QCOMPARE(flags.grantedCount(), 55);
+        QVERIFY(!flags.applyRole("OWNER"));
+        QCOMPARE(flags.grantedCount(), 55);
+        // The defaults keep every view key beside its manage key.
+        for (const char* role : { "MEMBER", "VIEWER" }) {
+            flags.applyRole(role);
+            for (const member_permissions::Group& g : member_permissions::groups())
+                for (const member_permissions::Row& r : g.rows)
+                    if (r.turnsOn && flags.isOn(r.key))
+                        QVERIFY2(flags.isOn(*r.turnsOn), qPrintable(r.key));
+        }
+    }
+
+    void manageCarriesView()
+    {
+        MemberPermissionFlags flags;
+        flags.set("goals_management", true);
+        QVERIFY(flags.isOn("goals_view"));
+        QVERIFY(flags.isLocked("goals_view"));
+        flags.set("goals_view", false); // locked
+        QVERIFY(flags.isOn("goals_view"));
+        flags.set("goals_management", false);
+        QVERIFY(!flags.isLocked("goals_view"));
+        QVERIFY(flags.isOn("goals_view"));
+        flags.set("files_view", true);
+        flags.set("files_view", false);
+        QVERIFY(!flags.isOn("files_management"));
+        flags.set("ai_chat", true);
+        QCOMPARE(flags.grantedCount(), 2); // goals_view and ai_chat
+        flags.set("office_access", true);
+        QCOMPARE(flags.grantedCount(), 2);
+
+        // Seeded as stored: a manage key without its view key stays so.
+        const MemberPermissionFlags seeded
+            = MemberPermissionFlags::fromRecord(Json { { "task_management", true }, { "task_view", false },
+                { "office_access", true }, { "ai_chat", "yes" } });
+        QVERIFY(seeded.isOn("task_management"));
+        QVERIFY(!seeded.isOn("task_view"));
+        QVERIFY(seeded.isLocked("task_view"));
+        const QList<std::pair<QString, bool>> saved = seeded.saved();
+        QCOMPARE(saved.size(), 55);
+        QCOMPARE(saved.first().first, QStringLiteral("ai_chat"));
+        QVERIFY(!saved.first().second);
+        QCOMPARE(saved[5], (std::pair<QString, bool> { "task_management", true }));
+        QCOMPARE(saved[6], (std::pair<QString, bool> { "task_view", false }));
+        QCOMPARE(saved.last().first, QStringLiteral("leader_support_manage"));
+        QCOMPARE(member_permissions::roleDescription("VIEWER"),
+            QStringLiteral("Read-only — can see what is happening, cannot change it."));
     }
 
     void memberPage()
