@@ -39,6 +39,16 @@ void TeamServices::replace(const QString& location) const
         router->go(location);
 }
 
+void TeamServices::back() const
+{
+    if (pop) {
+        pop();
+        return;
+    }
+    if (Router* router = appRouter(); router && router->canPop())
+        router->pop();
+}
+
 bool TeamServices::permitted(const QString& key) const
 {
     return hasPermission ? hasPermission(key) : PermissionUtils::hasPermission(key);

@@ -19,6 +19,8 @@ struct TeamServices {
     std::function<void(QString location)> push;
     // Replaces the location; unset: the router's go().
     std::function<void(QString location)> go;
+    // Leaves the page on top; unset: the router's pop().
+    std::function<void()> pop;
     // Whether the acting member holds a permission; a check passes when no
     // team is selected. Unset: the acting team's.
     std::function<bool(QString key)> hasPermission;
@@ -30,6 +32,7 @@ struct TeamServices {
     QCoro::Task<PaginatedResponse<TeamMember>> membersPage(PaginationParams params) const;
     void open(const QString& location) const;
     void replace(const QString& location) const;
+    void back() const;
     bool permitted(const QString& key) const;
 };
 

@@ -1,3 +1,4 @@
+#include "features/team/member_edit_view_model.h"
 #include "features/team/member_permissions.h"
 #include "features/team/team_view_models.h"
 #include "net/net_fixture.h"
@@ -41,6 +42,7 @@ class TstTeamViewModels : public QObject {
     std::unique_ptr<NetFixture> _f;
     QStringList _opened;
     QStringList _granted { "team_management" };
+    std::optional<bool> _answer;
 
     TeamServices services()
     {
@@ -51,6 +53,11 @@ class TstTeamViewModels : public QObject {
         s.hasPermission = [this](QString key) { return _granted.contains(key); };
         s.presenter.toast
             = [this](ToastVariant, QString title, QString) { _opened << QStringLiteral("toast:") + title; };
+        s.presenter.confirm = [this](FeaturePresenter::Confirm request) -> QCoro::Task<std::optional<bool>> {
+            _opened << QStringLiteral("ask:") + request.title;
+            co_return _answer;
+        };
+        s.pop = [this] { _opened << QStringLiteral("pop"); };
         return s;
     }
 
@@ -61,6 +68,7 @@ private Q_SLOTS:
         QVERIFY(_f->start());
         _opened.clear();
         _granted = QStringList { "team_management" };
+        _answer.reset();
     }
     void cleanup() { _f.reset(); }
 
@@ -241,6 +249,72 @@ private Q_SLOTS:
         QCOMPARE(saved.last().first, QStringLiteral("leader_support_manage"));
         QCOMPARE(member_permissions::roleDescription("VIEWER"),
             QStringLiteral("Read-only — can see what is happening, cannot change it."));
+    }
+
+    void editPage()
+    {
+        _f->api.onJson("GET", "/teams/members/:id", 200,
+            Json { { "status", "success" },
+                { "data",
+                    { { "name", "Ann Lee" }, { "role", "MEMBER" }, { "introduction", "Hi" },
+                        { "permissions", { { "goals_management", true }, { "goals_view", true } } } } } });
+        _f->api.onJson("PATCH", "/teams/members/:id/permissions", 200, Json { { "status", "success" } });
+        _f->api.onSequence("PATCH", "/teams/members/:id",
+            { FakeReply::json(200, Json { { "status", "success" } }),
+                FakeReply::json(200, Json { { "status", "error" } }) });
+        _f->api.onJson("DELETE", "/teams/members/:id", 200, Json { { "status", "success" } });
+        MemberEditViewModel vm(services(), "u1");
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+        QCOMPARE(vm.state().introduction, QStringLiteral("Hi"));
+        QVERIFY(vm.state().flags.isLocked("goals_view"));
+        QCOMPARE(MemberEditViewModel::initialsFor("  ann   lee  smith "), QStringLiteral("AL"));
+        QCOMPARE(MemberEditViewModel::initialsFor(" "), QStringLiteral("?"));
+
+        // A dismissed question changes the role and keeps the flags.
+        vm.chooseRole("VIEWER");
+        QTRY_COMPARE(vm.state().role, QStringLiteral("VIEWER"));
+        QCOMPARE(vm.state().flags.grantedCount(), 2);
+        _answer = true;
+        vm.chooseRole("ADMIN");
+        QTRY_COMPARE(vm.state().role, QStringLiteral("ADMIN"));
+        QCOMPARE(_opened, QStringList({ "ask:Apply role defaults?", "ask:Apply role defaults?" }));
+        QTRY_COMPARE(vm.state().flags.grantedCount(), 55);
+
+        // Permissions first, then the profile with empty texts left out.
+        vm.setIntroduction("");
+        vm.save();
+        QTRY_COMPARE(_opened.last(), QStringLiteral("pop"));
+        QCOMPARE(_opened.at(_opened.size() - 2), QStringLiteral("toast:Member updated"));
+        const QList<FakeRequest> patches = _f->api.requests();
+        QStringList order;
+        for (const FakeRequest& r : patches)
+            if (r.method == "PATCH")
+                order << r.rawPath;
+        QCOMPARE(order, QStringList({ "/teams/members/u1/permissions", "/teams/members/u1" }));
+        QVERIFY(_f->api.lastRequest("PATCH", "/teams/members/:id").json() == (Json { { "role", "ADMIN" } }));
+        QCOMPARE(
+            int(_f->api.lastRequest("PATCH", "/teams/members/:id/permissions").json()["permissions"].size()),
+            55);
+        vm.save();
+        QTRY_COMPARE(_opened.last(), QStringLiteral("toast:Failed to save changes"));
+
+        vm.remove();
+        QTRY_COMPARE(_opened.last(), QStringLiteral("go:/team"));
+        QCOMPARE(_opened.at(_opened.size() - 2), QStringLiteral("toast:Ann Lee removed from team"));
+
+        // Without the right to manage the team nothing is sent.
+        _granted.clear();
+        _opened.clear();
+        const int sent = _f->api.count();
+        vm.save();
+        vm.remove();
+        MemberEditViewModel other(services(), "u2");
+        other.load();
+        QCOMPARE(_f->api.count(), sent);
+        QCOMPARE(_opened,
+            QStringList({ "toast:Access denied", "go:/team", "toast:Access denied", "go:/team",
+                "toast:Access denied", "go:/team" }));
     }
 
     void memberPage()
