@@ -12,6 +12,10 @@ FeatureModule teamModule()
         RouteRegistry::setPage(
             QStringLiteral("/team"), [](const RouteState&) -> QWidget* { return new TeamPage; });
         RouteRegistry::setPage(
+            QStringLiteral("/team/member/:userId/edit"), [](const RouteState& state) -> QWidget* {
+                return new TeamMemberEditPage(state.pathParameters.value(QStringLiteral("userId")));
+            });
+        RouteRegistry::setPage(
             QStringLiteral("/team/member/:userId"), [](const RouteState& state) -> QWidget* {
                 return new TeamMemberDetailPage(state.pathParameters.value(QStringLiteral("userId")));
             });

@@ -1,12 +1,17 @@
 #include "features/team/team_pages.h"
 
 #include "auth/permission_utils.h"
+#include "base/async.h"
+#include "features/team/member_edit_view_model.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_empty_state.h"
+#include "ui/kit/elegant_switch.h"
+#include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/elegant_picker.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/layout_breakpoint.h"
@@ -389,4 +394,237 @@ void TeamMemberDetailPage::render()
     }
     _content = content;
     _stageLayout->addWidget(content);
+}
+
+TeamMemberEditPage::TeamMemberEditPage(QString userId, TeamServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    services.presenter = services.presenter.orKitOver(this);
+    _viewModel = new MemberEditViewModel(std::move(services), std::move(userId), this);
+    _stage = new QWidget;
+    _stageLayout = new QVBoxLayout(_stage);
+    Zoom::setMargins(this, _stageLayout, 0, 0, 0, 0);
+    AppScaffoldOptions options;
+    options.showBack = true;
+    auto* scaffold = new AppScaffold(QStringLiteral("Edit Member"), _stage, options, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scaffold);
+    connect(_viewModel, &ViewModel::changed, this, &TeamMemberEditPage::scheduleRender);
+    render();
+    _viewModel->load();
+}
+
+void TeamMemberEditPage::scheduleRender()
+{
+    if (_renderQueued)
+        return;
+    _renderQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        _renderQueued = false;
+        render();
+    });
+}
+
+void TeamMemberEditPage::render()
+{
+    const MemberEditState& s = _viewModel->state();
+    const bool form = !s.loading && !s.error && s.member;
+    if (form && _built) {
+        renderDynamic();
+        return;
+    }
+    if (_content)
+        _content->deleteLater();
+    _built = form;
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    Zoom::setMargins(this, layout, 0, 0, 0, 0);
+    if (s.loading) {
+        layout->addStretch();
+        layout->addWidget(new CircularLoader, 0, Qt::AlignCenter);
+        layout->addStretch();
+    } else if (!form) {
+        auto* message = new KitLabel(s.error.value_or(QStringLiteral("Member not found")), KitText::subtitle,
+            fixedInk(AppTheme::errorRed));
+        message->setAlignment(Qt::AlignCenter);
+        layout->addStretch();
+        layout->addWidget(message);
+        layout->addStretch();
+    } else {
+        auto* column = new QWidget;
+        auto* col = new QVBoxLayout(column);
+        Zoom::setMargins(this, col, 16, 0, 16, 140);
+        Zoom::setSpacing(this, col, 20);
+        const Json& record = *s.member;
+        const Json* nameValue = json::find(record, "name");
+        const QString name = nameValue && nameValue->is_string()
+            ? json::toQString(nameValue->get<std::string>())
+            : QString();
+        auto* identity = new QWidget;
+        auto* identityRow = new QHBoxLayout(identity);
+        Zoom::setMargins(this, identityRow, 0, 0, 0, 0);
+        Zoom::setSpacing(this, identityRow, 12);
+        identityRow->addWidget(new KitLabel(
+            MemberEditViewModel::initialsFor(name), KitText::heading, fixedInk(AppTheme::accent)));
+        identityRow->addWidget(
+            new KitLabel(
+                name.trimmed().isEmpty() ? QStringLiteral("Unknown") : name.trimmed(), KitText::title),
+            1);
+        col->addWidget(new ElegantCard(identity, CardStyles::standard, nullptr));
+
+        col->addWidget(new KitLabel(QStringLiteral("How they show up"), KitText::title));
+        col->addWidget(new KitLabel(
+            QStringLiteral("Set their role and a short note so the rest of the team knows who they are."),
+            KitText::small, ink(&AppTheme::txtSecondary)));
+        auto* intro = new ElegantTextField;
+        intro->setLabel(QStringLiteral("Introduction"));
+        intro->setHint(QStringLiteral("A short note about this team member"));
+        intro->setLines(1, 2);
+        intro->setText(s.introduction);
+        connect(intro, &ElegantTextField::textChanged, _viewModel, &MemberEditViewModel::setIntroduction);
+        col->addWidget(intro);
+        auto* duties = new ElegantTextField;
+        duties->setLabel(QStringLiteral("Responsibilities"));
+        duties->setHint(QStringLiteral("What they own, e.g. \"handles pricing and enterprise deals\""));
+        duties->setHelperText(
+            QStringLiteral("What they own, in your words. I use this to route things their way."));
+        duties->setLines(2, 4);
+        duties->setText(s.responsibilities);
+        connect(
+            duties, &ElegantTextField::textChanged, _viewModel, &MemberEditViewModel::setResponsibilities);
+        col->addWidget(duties);
+
+        auto* dynamic = new QWidget;
+        _dynamicHost = new QVBoxLayout(dynamic);
+        Zoom::setMargins(this, _dynamicHost, 0, 0, 0, 0);
+        col->addWidget(dynamic);
+
+        auto* removeBox = new QWidget;
+        auto* removeRow = new QHBoxLayout(removeBox);
+        Zoom::setMargins(this, removeRow, 0, 0, 0, 0);
+        auto* removeText = new QWidget;
+        auto* removeColumn = new QVBoxLayout(removeText);
+        Zoom::setMargins(this, removeColumn, 0, 0, 0, 0);
+        removeColumn->addWidget(new KitLabel(
+            QStringLiteral("Remove from your team"), KitText::subtitle, fixedInk(AppTheme::criticalRed)));
+        removeColumn->addWidget(new KitLabel(
+            QStringLiteral("They will lose access immediately. You can invite them back any time."),
+            KitText::small, ink(&AppTheme::txtSecondary)));
+        removeRow->addWidget(removeText, 1);
+        auto* remove = new CleanButton(QStringLiteral("Remove"), CleanButtonVariant::ghost);
+        connect(remove, &CleanButton::activated, _viewModel, &MemberEditViewModel::remove);
+        removeRow->addWidget(remove);
+        auto* removeCard = new ElegantCard(removeBox, CardStyles::standard, nullptr);
+        removeCard->setAccentColour(QColor(AppTheme::criticalRed));
+        col->addWidget(removeCard);
+        col->addStretch();
+        auto* area = new QScrollArea;
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setWidget(column);
+        layout->addWidget(area, 1);
+    }
+    _content = content;
+    _stageLayout->addWidget(content);
+    if (form)
+        renderDynamic();
+}
+
+void TeamMemberEditPage::renderDynamic()
+{
+    if (!_dynamicHost)
+        return;
+    if (_dynamic)
+        _dynamic->deleteLater();
+    const MemberEditState& s = _viewModel->state();
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    Zoom::setMargins(this, col, 0, 0, 0, 0);
+    Zoom::setSpacing(this, col, 16);
+
+    QPointer<MemberEditViewModel> vm = _viewModel;
+    auto* role = new CleanButton(PermissionUtils::getRoleDisplayName(s.role) + QStringLiteral(" — ")
+            + member_permissions::roleDescription(s.role),
+        CleanButtonVariant::outline);
+    role->setEnabled(!s.saving);
+    QPointer<TeamMemberEditPage> self(this);
+    const QString current = s.role;
+    connect(role, &CleanButton::activated, this, [self, current] {
+        runDetached([](QPointer<TeamMemberEditPage> page, QString now) -> QCoro::Task<> {
+            const QList<ElegantPickerItem<QString>> items { { QStringLiteral("ADMIN"),
+                                                                QStringLiteral("Admin — full access") },
+                { QStringLiteral("MEMBER"), QStringLiteral("Member — day-to-day access") },
+                { QStringLiteral("VIEWER"), QStringLiteral("Viewer — read-only") } };
+            const QString title = QStringLiteral("Role");
+            const std::optional<PickerResult<QString>> chosen
+                = co_await showElegantPicker<QString>(page, now, items, title);
+            if (page && chosen)
+                page->viewModel()->chooseRole(chosen->value);
+        }(self, current));
+    });
+    col->addWidget(
+        new KitLabel(QStringLiteral("Role"), KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+    col->addWidget(role, 0, Qt::AlignLeft);
+
+    auto* header = new QWidget;
+    auto* headerRow = new QHBoxLayout(header);
+    Zoom::setMargins(this, headerRow, 0, 0, 0, 0);
+    auto* headerText = new QWidget;
+    auto* headerColumn = new QVBoxLayout(headerText);
+    Zoom::setMargins(this, headerColumn, 0, 0, 0, 0);
+    headerColumn->addWidget(new KitLabel(QStringLiteral("What they can do on your behalf"), KitText::title));
+    headerColumn->addWidget(
+        new KitLabel(QStringLiteral("Turn on what this team member should see and act on. Granting a "
+                                    "\"manage\" permission turns on the matching \"view\" automatically."),
+            KitText::small, ink(&AppTheme::txtSecondary)));
+    headerRow->addWidget(headerText, 1);
+    headerRow->addWidget(
+        new KitLabel(s.flags.countText(), KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+    col->addWidget(header);
+
+    const int perRow = layout_breakpoint::isExpanded(this) ? 2 : 1;
+    auto* grid = new QWidget;
+    auto* gridLayout = new QGridLayout(grid);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(ZoomScope::px(this, 12));
+    int index = 0;
+    for (const member_permissions::Group& group : member_permissions::groups()) {
+        auto* card = new QWidget;
+        auto* cardColumn = new QVBoxLayout(card);
+        Zoom::setMargins(this, cardColumn, 0, 0, 0, 0);
+        cardColumn->addWidget(
+            new KitLabel(group.name, KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+        for (const member_permissions::Row& row : group.rows) {
+            const bool locked = s.flags.isLocked(row.key);
+            auto* toggle = new ElegantSwitch(s.flags.isOn(row.key), row.label);
+            toggle->setEnabled(!locked && !s.saving);
+            const QString key = row.key;
+            connect(toggle, &ElegantSwitch::toggled, _viewModel, [vm, key](bool on) {
+                if (vm)
+                    vm->setPermission(key, on);
+            });
+            cardColumn->addWidget(toggle);
+        }
+        gridLayout->addWidget(
+            new ElegantCard(card, CardStyles::standard, nullptr), index / perRow, index % perRow);
+        ++index;
+    }
+    for (int c = 0; c < perRow; ++c)
+        gridLayout->setColumnStretch(c, 1);
+    col->addWidget(grid);
+
+    auto* footer = new QWidget;
+    auto* footerRow = new QHBoxLayout(footer);
+    Zoom::setMargins(this, footerRow, 0, 0, 0, 0);
+    footerRow->addStretch();
+    auto* save = new CleanButton(QStringLiteral("Save changes"), CleanButtonVariant::primary);
+    save->setLoading(s.saving);
+    save->setEnabled(!s.saving);
+    connect(save, &CleanButton::activated, _viewModel, &MemberEditViewModel::save);
+    footerRow->addWidget(save);
+    col->addWidget(footer);
+    _dynamic = box;
+    _dynamicHost->addWidget(box);
 }

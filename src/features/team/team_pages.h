@@ -53,3 +53,29 @@ private:
     QWidget* _edit;
     bool _renderQueued = false;
 };
+
+class MemberEditViewModel;
+
+// "/team/member/:userId/edit": role, introduction, responsibilities and the
+// 55 permissions of one member, saved together; removal from the team.
+class TeamMemberEditPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TeamMemberEditPage(QString userId, TeamServices services = {}, QWidget* parent = nullptr);
+    MemberEditViewModel* viewModel() const { return _viewModel; }
+
+private:
+    void scheduleRender();
+    void render();
+
+    void renderDynamic();
+
+    MemberEditViewModel* _viewModel;
+    QWidget* _stage;
+    QVBoxLayout* _stageLayout;
+    QPointer<QWidget> _content;
+    QPointer<QVBoxLayout> _dynamicHost;
+    QPointer<QWidget> _dynamic;
+    bool _renderQueued = false;
+    bool _built = false;
+};
