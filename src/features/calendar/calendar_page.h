@@ -1,0 +1,39 @@
+#pragma once
+
+#include "features/calendar/calendar_services.h"
+#include "features/calendar/calendar_view_model.h"
+#include "shell/screen_context_registrar.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class ElegantCalendarWidget;
+class QVBoxLayout;
+
+// "/calendar": the month calendar with the tracked events and the chosen
+// day's events below it.
+class CalendarPage : public QWidget, public ScreenContextRegistrar {
+    Q_OBJECT
+public:
+    explicit CalendarPage(CalendarServices services = {}, QWidget* parent = nullptr);
+
+    CalendarViewModel* viewModel() const { return _viewModel; }
+
+protected:
+    std::optional<ScreenSnapshot> buildScreenSnapshot() const override;
+
+private:
+    void scheduleRender();
+    void render();
+    void renderDay();
+
+    CalendarViewModel* _viewModel;
+    QWidget* _stage;
+    QVBoxLayout* _stageLayout;
+    QPointer<QWidget> _content;
+    QPointer<ElegantCalendarWidget> _calendar;
+    QPointer<QWidget> _day;
+    QPointer<QVBoxLayout> _dayHost;
+    bool _renderQueued = false;
+    bool _sectionShown = false;
+};

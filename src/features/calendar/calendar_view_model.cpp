@@ -1,0 +1,118 @@
+#include "features/calendar/calendar_view_model.h"
+
+#include "base/async.h"
+#include "base/debug_print.h"
+#include "ui/content/calendar_utils.h"
+
+#include <QPointer>
+
+namespace {
+const char* const kMonths[] = { "January", "February", "March", "April", "May", "June", "July", "August",
+    "September", "October", "November", "December" };
+} // namespace
+
+CalendarViewModel::CalendarViewModel(CalendarServices services, QObject* parent)
+    : StateViewModel(parent)
+    , _services(std::move(services))
+{
+    _state.selectedDate = _services.currentTime().date();
+}
+
+void CalendarViewModel::load()
+{
+    runDetached(doLoad(++_loadNumber));
+}
+
+QCoro::Task<> CalendarViewModel::doLoad(int number)
+{
+    QPointer<CalendarViewModel> self(this);
+    _state.loading = true;
+    _state.error.reset();
+    _state.selectedDate = _services.currentTime().date();
+    Q_EMIT changed();
+    debugPrint(QStringLiteral("📅 [CalendarPage] Loading events..."));
+    try {
+        const std::optional<QList<TrackedEvent>> events = co_await _services.fetchEvents();
+        if (!self || number != _loadNumber)
+            co_return;
+        _state.events = events.value_or(QList<TrackedEvent>());
+        _state.loading = false;
+        debugPrint(QStringLiteral("📅 [CalendarPage] Loaded %1 events").arg(_state.events.size()));
+        Q_EMIT changed();
+    } catch (const std::exception& e) {
+        debugPrint(QStringLiteral("❌ [CalendarPage] Error loading events: ") + QString::fromUtf8(e.what()));
+        if (!self || number != _loadNumber)
+            co_return;
+        _state.error = QStringLiteral("Failed to load events");
+        _state.loading = false;
+        Q_EMIT changed();
+    }
+}
+
+void CalendarViewModel::selectDate(const QDate& day)
+{
+    update(&CalendarPageState::selectedDate, day);
+}
+
+bool CalendarViewModel::selectedIsToday() const
+{
+    return CalendarUtils::isSameDay(_state.selectedDate, _services.currentTime().date());
+}
+
+QString CalendarViewModel::dayHeading() const
+{
+    if (selectedIsToday())
+        return QStringLiteral("Today's Events");
+    const QDate& d = _state.selectedDate;
+    return QStringLiteral("Events for ") + QString::fromLatin1(kMonths[d.month() - 1]) + QLatin1Char(' ')
+        + QString::number(d.day()) + QStringLiteral(", ") + QString::number(d.year());
+}
+
+QList<TrackedEvent> CalendarViewModel::eventsForDate(const QDate& day, const QList<TrackedEvent>& events)
+{
+    QList<TrackedEvent> out;
+    for (const TrackedEvent& event : events) {
+        if (CalendarUtils::isSameDayForEventType(event.date, day, event.type))
+            out << event;
+    }
+    return out;
+}
+
+QList<TrackedEvent> CalendarViewModel::eventsOfSelectedDay() const
+{
+    const QList<TrackedEvent> found = eventsForDate(_state.selectedDate, _state.events);
+    debugPrint(QStringLiteral("📅 [OfficeCalendar] Getting events for date: %1 from %2 total events")
+                   .arg(_state.selectedDate.toString(Qt::ISODate))
+                   .arg(_state.events.size()));
+    debugPrint(QStringLiteral("📅 [OfficeCalendar] Found %1 events for selected date").arg(found.size()));
+    return found;
+}
+
+QString CalendarViewModel::emptyDayText() const
+{
+    return selectedIsToday() ? QStringLiteral("No events today") : QStringLiteral("No events scheduled");
+}
+
+ScreenSnapshot CalendarViewModel::buildScreenSnapshot() const
+{
+    ScreenSnapshot snapshot;
+    snapshot.source = QStringLiteral("calendar");
+    snapshot.capturedAt = ScreenSnapshot::nowText();
+    ScreenSnapshotModule module;
+    module.moduleId = QStringLiteral("calendar.events");
+    module.title = QStringLiteral("Calendar");
+    const qsizetype count = _state.events.size();
+    module.itemCount = count;
+    module.summary = count == 0
+        ? QStringLiteral("Nothing on the calendar.")
+        : QString::number(count) + (count == 1 ? QStringLiteral(" event") : QStringLiteral(" events"));
+    Json list = Json::array();
+    for (const TrackedEvent& event : _state.events)
+        list.push_back(Json { { "id", event.id.toStdString() }, { "title", event.title.toStdString() },
+            { "date", json::dateTimeText(event.date).toStdString() },
+            { "type", event_type::name(event.type).toStdString() },
+            { "status", event.status.toStdString() } });
+    module.envelope = Json { { "events", list } };
+    snapshot.modules << module;
+    return snapshot;
+}

@@ -1,0 +1,406 @@
+#include "features/tasks/task_detail_page.h"
+
+#include "base/async.h"
+#include "data/core/format_utils.h"
+#include "data/core/task_status.h"
+#include "features/tasks/task_history_wording.h"
+#include "shell/app_scaffold.h"
+#include "ui/content/task_status_pill.h"
+#include "ui/content/task_tag_chip.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/elegant_picker.h"
+#include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/layout_breakpoint.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// A row that reports a click on it.
+class ClickRow : public QWidget {
+public:
+    explicit ClickRow(std::function<void()> onTap)
+        : _onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (rect().contains(event->position().toPoint()) && _onTap)
+            _onTap();
+    }
+
+private:
+    std::function<void()> _onTap;
+};
+
+QWidget* metaItem(QWidget* owner, const QString& caption, QWidget* value, std::function<void()> onTap)
+{
+    auto* item = new ClickRow(std::move(onTap));
+    auto* column = new QVBoxLayout(item);
+    Zoom::setMargins(owner, column, 0, 0, 0, 0);
+    Zoom::setSpacing(owner, column, 2);
+    column->addWidget(new KitLabel(caption, KitText::captionSemiBold, ink(&AppTheme::txtTertiary)));
+    column->addWidget(value);
+    return item;
+}
+
+QString priorityLabel(const QString& priority)
+{
+    const QString p = priority.toUpper();
+    if (p == QLatin1String("HIGH") || p == QLatin1String("URGENT"))
+        return QStringLiteral("High");
+    if (p == QLatin1String("LOW"))
+        return QStringLiteral("Low");
+    if (p == QLatin1String("MEDIUM") || p == QLatin1String("NORMAL"))
+        return QStringLiteral("Medium");
+    return QStringLiteral("Not set");
+}
+
+} // namespace
+
+TaskDetailPage::TaskDetailPage(QString taskId, TasksServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services))
+{
+    _services.presenter = _services.presenter.orKitOver(this);
+    _viewModel = new TaskDetailViewModel(_services, std::move(taskId), this);
+    _viewModel->setPage(this);
+    _stage = new QWidget;
+    _stageLayout = new QVBoxLayout(_stage);
+    Zoom::setMargins(this, _stageLayout, 0, 0, 0, 0);
+    _done = new ElegantIconButton(KitIcon::checkCircle, QStringLiteral("Mark as done"));
+    _more = new ElegantIconButton(KitIcon::ellipsis, QStringLiteral("More"));
+    connect(_done, &ElegantIconButton::activated, _viewModel, &TaskDetailViewModel::toggleDone);
+    connect(_more, &ElegantIconButton::activated, this, &TaskDetailPage::openMore);
+    AppScaffoldOptions options;
+    options.showBack = true;
+    QPointer<TaskDetailViewModel> vm = _viewModel;
+    options.onBack = [vm] {
+        if (vm)
+            vm->back();
+    };
+    options.actions << _done << _more;
+    auto* scaffold = new AppScaffold(QStringLiteral("Tasks"), _stage, options, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scaffold);
+    connect(_viewModel, &ViewModel::changed, this, &TaskDetailPage::scheduleRender);
+    installScreenContext(this);
+    render();
+    _viewModel->load();
+}
+
+std::optional<ScreenSnapshot> TaskDetailPage::buildScreenSnapshot() const
+{
+    return _viewModel->buildScreenSnapshot();
+}
+
+void TaskDetailPage::scheduleRender()
+{
+    if (_renderQueued)
+        return;
+    _renderQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        _renderQueued = false;
+        render();
+    });
+}
+
+void TaskDetailPage::openMore()
+{
+    QList<ElegantPickerItem<QString>> items { { QStringLiteral("history"), QStringLiteral("View history") } };
+    if (_viewModel->offersCancel())
+        items << ElegantPickerItem<QString> { QStringLiteral("cancel"), QStringLiteral("Cancel task") };
+    items << ElegantPickerItem<QString> { QStringLiteral("delete"), QStringLiteral("Delete") };
+    QPointer<TaskDetailPage> self(this);
+    runDetached(
+        [](QPointer<TaskDetailPage> page, QList<ElegantPickerItem<QString>> entries) -> QCoro::Task<> {
+            const QString title = QStringLiteral("More");
+            const QString none;
+            const std::optional<PickerResult<QString>> chosen
+                = co_await showElegantPicker<QString>(page, none, entries, title);
+            if (!page || !chosen)
+                co_return;
+            if (chosen->value == QLatin1String("history"))
+                page->openHistory();
+            else if (chosen->value == QLatin1String("cancel"))
+                page->viewModel()->cancelTask();
+            else
+                page->viewModel()->deleteTask();
+        }(self, items));
+}
+
+void TaskDetailPage::openHistory()
+{
+    const TaskDetailState& s = _viewModel->state();
+    QList<TaskHistoryEntry> entries;
+    if (s.task && s.task->history)
+        entries = *s.task->history;
+    const TaskClock clock = _services.now();
+    const OverlayContent<bool> content = [entries, clock](const OverlayCloser<bool>&) -> QWidget* {
+        auto* box = new QWidget;
+        auto* layout = new QVBoxLayout(box);
+        layout->setSpacing(10);
+        if (entries.isEmpty())
+            layout->addWidget(new KitLabel(
+                QStringLiteral("Nothing's happened yet."), KitText::body, ink(&AppTheme::txtSecondary)));
+        for (const TaskHistoryEntry& entry : entries) {
+            layout->addWidget(new KitLabel(task_history::sentence(entry, clock), KitText::body));
+            layout->addWidget(new KitLabel(
+                formatRelativeTime(entry.createdAt), KitText::captionLight, ink(&AppTheme::txtTertiary)));
+        }
+        return box;
+    };
+    ElegantSheetOptions options;
+    options.title = QStringLiteral("History");
+    options.scrollable = true;
+    runDetached([](QPointer<TaskDetailPage> page, OverlayContent<bool> face,
+                    ElegantSheetOptions sheet) -> QCoro::Task<> {
+        co_await showElegantSheet<bool>(page, face, sheet);
+    }(QPointer<TaskDetailPage>(this), content, options));
+}
+
+void TaskDetailPage::render()
+{
+    const TaskDetailState& s = _viewModel->state();
+    const bool loaded = !s.loading && !s.error && s.task;
+    _done->setVisible(loaded);
+    _more->setVisible(loaded);
+    _done->setToolTip(_viewModel->isDone() ? QStringLiteral("Reopen") : QStringLiteral("Mark as done"));
+    _done->setIcon(_viewModel->isDone() ? KitIcon::checkCircleFilled : KitIcon::checkCircle);
+    if (_content)
+        _content->deleteLater();
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    Zoom::setMargins(this, layout, 0, 0, 0, 0);
+    if (s.loading) {
+        layout->addStretch();
+        layout->addWidget(new CircularLoader, 0, Qt::AlignCenter);
+        layout->addStretch();
+    } else if (!loaded) {
+        auto* message = new KitLabel(
+            s.error.value_or(QStringLiteral("Task not found.")), KitText::body, ink(&AppTheme::txtSecondary));
+        message->setAlignment(Qt::AlignCenter);
+        layout->addStretch();
+        layout->addWidget(message);
+        layout->addStretch();
+    } else {
+        const Task& task = *s.task;
+        const TaskClock clock = _services.now();
+        auto* column = new QWidget;
+        auto* col = new QVBoxLayout(column);
+        Zoom::setMargins(this, col, 16, 0, 16, 140);
+        Zoom::setSpacing(this, col, 20);
+
+        auto* title = new ElegantTextField;
+        title->setText(task.title);
+        title->setHint(QStringLiteral("What needs to happen?"));
+        title->setLines(1, 2);
+        QPointer<ElegantTextField> titleField = title;
+        connect(title, &ElegantTextField::editingFinished, _viewModel, [this, titleField] {
+            if (titleField)
+                _viewModel->commitTitle(titleField->text());
+        });
+        col->addWidget(title);
+
+        // The meta strip.
+        auto* meta = new QWidget;
+        auto* metaRow = new QHBoxLayout(meta);
+        Zoom::setMargins(this, metaRow, 0, 0, 0, 0);
+        Zoom::setSpacing(this, metaRow, 24);
+        QPointer<TaskDetailViewModel> vm = _viewModel;
+        metaRow->addWidget(metaItem(
+            this, QStringLiteral("Status"), new TaskStatusPill(task.status, KitIcon::chevronDown), [vm] {
+                if (vm)
+                    vm->pickStatus();
+            }));
+        const QString assignee = task.assignedToName.value_or(QString());
+        metaRow->addWidget(metaItem(this, QStringLiteral("Assigned to"),
+            new KitLabel(assignee.isEmpty() ? QStringLiteral("Not set") : assignee, KitText::small), [vm] {
+                if (vm)
+                    vm->pickAssignee();
+            }));
+        const std::optional<QString> due = formatTaskDueDate(task.dueDate, clock);
+        metaRow->addWidget(metaItem(this, QStringLiteral("Due date"),
+            new KitLabel(due.value_or(QStringLiteral("Not set")), KitText::small,
+                isTaskOverdue(task.status, task.dueDate, clock) ? fixedInk(AppTheme::errorRed)
+                                                                : ink(&AppTheme::txtPrimary)),
+            [vm] {
+                if (vm)
+                    vm->pickDueDate();
+            }));
+        QPointer<TaskDetailPage> self(this);
+        const QString currentPriority = task.priority.toUpper();
+        metaRow->addWidget(metaItem(this, QStringLiteral("Priority"),
+            new KitLabel(priorityLabel(task.priority), KitText::small), [self, currentPriority] {
+                if (!self)
+                    return;
+                runDetached([](QPointer<TaskDetailPage> page, QString current) -> QCoro::Task<> {
+                    const QList<ElegantPickerItem<QString>> items { { QStringLiteral("HIGH"),
+                                                                        QStringLiteral("High priority") },
+                        { QStringLiteral("MEDIUM"), QStringLiteral("Medium priority") },
+                        { QStringLiteral("LOW"), QStringLiteral("Low priority") } };
+                    const QString title = QStringLiteral("Priority");
+                    const std::optional<PickerResult<QString>> chosen
+                        = co_await showElegantPicker<QString>(page, current, items, title);
+                    if (page && chosen)
+                        page->viewModel()->setPriority(chosen->value);
+                }(self, currentPriority));
+            }));
+        metaRow->addStretch();
+        col->addWidget(meta);
+        if (!task.effectiveTags.isEmpty())
+            col->addWidget(new TaskTagChipRow(task.effectiveTags, 8));
+
+        const auto refRows = [&](const QString& caption, const QList<TaskRef>& refs, bool removable) {
+            if (refs.isEmpty())
+                return;
+            col->addWidget(new KitLabel(caption, KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+            for (const TaskRef& ref : refs) {
+                const QString other = ref.id;
+                auto* row = new ClickRow([vm, other] {
+                    if (vm)
+                        vm->openTask(other);
+                });
+                auto* rowLayout = new QHBoxLayout(row);
+                Zoom::setMargins(this, rowLayout, 0, 0, 0, 0);
+                Zoom::setSpacing(this, rowLayout, 10);
+                rowLayout->addWidget(new TaskStatusPill(ref.status));
+                auto* name = new KitLabel(ref.title, KitText::small);
+                name->setMaxLines(1);
+                rowLayout->addWidget(name, 1);
+                if (const std::optional<QString> label = formatTaskDueDate(ref.dueDate, clock))
+                    rowLayout->addWidget(
+                        new KitLabel(*label, KitText::captionLight, ink(&AppTheme::txtTertiary)));
+                if (removable) {
+                    auto* remove = new ElegantIconButton(KitIcon::close, QStringLiteral("Remove"));
+                    const TaskRef copy = ref;
+                    connect(remove, &ElegantIconButton::activated, _viewModel, [vm, copy] {
+                        if (vm)
+                            vm->removeDependency(copy);
+                    });
+                    rowLayout->addWidget(remove);
+                }
+                col->addWidget(row);
+            }
+        };
+        refRows(QStringLiteral("Waiting on"), task.dependsOn, true);
+        refRows(QStringLiteral("Blocking"), task.blocking, false);
+
+        auto* description = new ElegantTextField;
+        description->setText(task.description.value_or(QString()));
+        description->setHint(QStringLiteral("Add context (optional)"));
+        description->setLines(3, 12);
+        QPointer<ElegantTextField> descriptionField = description;
+        connect(description, &ElegantTextField::editingFinished, _viewModel, [this, descriptionField] {
+            if (descriptionField)
+                _viewModel->commitDescription(descriptionField->text());
+        });
+        col->addWidget(description);
+
+        for (const Task& step : task.childTasks) {
+            const QString stepId = step.id;
+            auto* row = new ClickRow([vm, stepId] {
+                if (vm)
+                    vm->openTask(stepId);
+            });
+            auto* rowLayout = new QHBoxLayout(row);
+            Zoom::setMargins(this, rowLayout, 0, 0, 0, 0);
+            Zoom::setSpacing(this, rowLayout, 10);
+            const bool stepDone = step.status.toUpper() == QLatin1String("COMPLETED");
+            auto* box = new ElegantIconButton(stepDone ? KitIcon::checkCircleFilled : KitIcon::circle,
+                stepDone ? QStringLiteral("Reopen") : QStringLiteral("Mark as done"));
+            const Task copy = step;
+            connect(box, &ElegantIconButton::activated, _viewModel, [vm, copy] {
+                if (vm)
+                    vm->toggleStep(copy);
+            });
+            rowLayout->addWidget(box);
+            QString text = step.title;
+            if (step.childCount > 0)
+                text += QStringLiteral("  ·  ") + QString::number(step.completionPercent) + QLatin1Char('%');
+            auto* name = new KitLabel(
+                text, KitText::small, stepDone ? ink(&AppTheme::txtTertiary) : ink(&AppTheme::txtPrimary));
+            name->setMaxLines(2);
+            rowLayout->addWidget(name, 1);
+            col->addWidget(row);
+        }
+
+        if (!task.attachments.isEmpty()) {
+            auto* files = new QWidget;
+            auto* filesLayout = new QHBoxLayout(files);
+            Zoom::setMargins(this, filesLayout, 0, 0, 0, 0);
+            Zoom::setSpacing(this, filesLayout, 8);
+            for (const Attachment& attachment : task.attachments) {
+                auto* name = new KitLabel(attachment.fileName, KitText::small, ink(&AppTheme::txtSecondary));
+                name->setMaxLines(1);
+                auto* card = new ElegantCard(name, CardStyles::standard, nullptr);
+                card->setPadding(KitInsets::all(10));
+                card->setTappable(true);
+                card->setFixedWidth(ZoomScope::px(this, 140));
+                const Attachment copy = attachment;
+                connect(card, &ElegantCard::activated, _viewModel, [vm, copy] {
+                    if (vm)
+                        vm->openAttachment(copy);
+                });
+                filesLayout->addWidget(card);
+            }
+            filesLayout->addStretch();
+            col->addWidget(files);
+        }
+
+        const QList<TaskHistoryEntry> notes = _viewModel->updates();
+        if (!notes.isEmpty()) {
+            col->addWidget(new KitLabel(
+                QStringLiteral("Updates"), KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+            for (const TaskHistoryEntry& note : notes) {
+                const QString comment = note.comment.value_or(QString()).trimmed();
+                col->addWidget(
+                    new KitLabel(comment.isEmpty() ? QStringLiteral("—") : comment, KitText::body));
+                col->addWidget(new KitLabel(
+                    task_history::noteByline(note), KitText::captionLight, ink(&AppTheme::txtTertiary)));
+            }
+        }
+
+        auto* actions = new QWidget;
+        auto* actionRow = new QHBoxLayout(actions);
+        Zoom::setMargins(this, actionRow, 0, 0, 0, 0);
+        auto* addNote = new CleanButton(QStringLiteral("+ Add an update"), CleanButtonVariant::ghost);
+        connect(addNote, &CleanButton::activated, _viewModel, &TaskDetailViewModel::addUpdate);
+        auto* addStep = new CleanButton(QStringLiteral("Add a step"), CleanButtonVariant::ghost);
+        connect(addStep, &CleanButton::activated, _viewModel, &TaskDetailViewModel::addStep);
+        auto* addLink = new CleanButton(QStringLiteral("Dependency"), CleanButtonVariant::ghost);
+        connect(addLink, &CleanButton::activated, _viewModel, &TaskDetailViewModel::addDependency);
+        actionRow->addWidget(addNote);
+        actionRow->addWidget(addStep);
+        actionRow->addWidget(addLink);
+        actionRow->addStretch();
+        col->addWidget(actions);
+        col->addStretch();
+
+        auto* area = new QScrollArea;
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setWidget(column);
+        layout->addWidget(area, 1);
+    }
+    _content = content;
+    _stageLayout->addWidget(content);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "base/view_model.h"
+#include "data/account/user.h"
+#include "data/chat_payloads/screen_snapshot.h"
+#include "data/planning/task.h"
+#include "features/tasks/tasks_services.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+struct TaskDetailState {
+    std::optional<Task> task;
+    QList<User> users;
+    bool loading = true;
+    std::optional<QString> error; // "Task not found." or "Failed to load task."
+};
+
+// The task page ("/tasks/:id"). Every change is written first and shown
+// from the server's answer (a reload, or the task a link call returns); a
+// failure shows its toast and keeps what is shown. Back hands the task as
+// last loaded to the page that pushed this one; a delete hands back nothing.
+class TaskDetailViewModel : public StateViewModel<TaskDetailState> {
+    Q_OBJECT
+public:
+    TaskDetailViewModel(TasksServices services, QString taskId, QObject* parent = nullptr);
+
+    void setPage(QWidget* page) { _page = page; }
+    const QString& taskId() const { return _taskId; }
+
+    void load();
+    // The editors' texts, trimmed: an empty or unchanged title sends
+    // nothing; an unchanged description sends nothing, an emptied one
+    // clears it.
+    void commitTitle(const QString& text);
+    void commitDescription(const QString& text);
+    void toggleDone();
+    void cancelTask(); // asks first
+    void deleteTask(); // asks first
+    void back();
+
+    void pickStatus();
+    void pickAssignee();
+    void pickDueDate();
+    void setPriority(const QString& priority);
+    void addDependency();
+    void removeDependency(const TaskRef& ref);
+    void toggleStep(const Task& step);
+    void addStep(); // asks for the title
+    void addUpdate(); // asks for the note
+    void openTask(const QString& id);
+    // Only http and https addresses leave the app; anything else, or an
+    // address nothing opens, is "Could not open that file".
+    void openAttachment(const Attachment& attachment);
+
+    // "Done" in the toggle reads "Reopen" while the task is done.
+    bool isDone() const;
+    bool offersCancel() const;
+    // The progress notes of the history, newest first.
+    QList<TaskHistoryEntry> updates() const;
+
+    // "id", "title", "status", then "description" and "dueDate" when set.
+    static Json serialize(const Task& task);
+    std::optional<ScreenSnapshot> buildScreenSnapshot() const;
+
+private:
+    QCoro::Task<> doLoad(int number);
+    QCoro::Task<> doWrite(TaskUpdate update, QString failure);
+    QCoro::Task<> doStatus(QString status, QString failure);
+    QCoro::Task<> doCancel();
+    QCoro::Task<> doDelete();
+    QCoro::Task<> doPick(int which);
+    QCoro::Task<> doRemoveDependency(QString dependencyId);
+    QCoro::Task<> doToggleStep(Task step);
+    QCoro::Task<> doAddStep();
+    QCoro::Task<> doAddUpdate();
+    QCoro::Task<> doOpenStep(QString id);
+
+    TasksServices _services;
+    QString _taskId;
+    QPointer<QWidget> _page;
+    int _loadNumber = 0;
+};

@@ -1,0 +1,694 @@
+#include "features/tasks/tasks_page.h"
+
+#include "base/async.h"
+#include "data/core/task_status.h"
+#include "features/tasks/task_filter_sheet.h"
+#include "shell/app_scaffold.h"
+#include "ui/content/task_status_pill.h"
+#include "ui/content/task_tag_chip.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_empty_state.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_segmented_control.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_flow_layout.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+KitInk toneInk(TaskTone tone)
+{
+    switch (tone) {
+    case TaskTone::secondaryText:
+        return ink(&AppTheme::txtSecondary);
+    case TaskTone::tertiaryText:
+        return ink(&AppTheme::txtTertiary);
+    case TaskTone::blue:
+        return fixedInk(AppTheme::infoBlue);
+    case TaskTone::red:
+        return fixedInk(AppTheme::errorRed);
+    case TaskTone::green:
+        return fixedInk(AppTheme::checkGreen);
+    case TaskTone::amber:
+        return fixedInk(AppTheme::warningAmber);
+    }
+    return ink(&AppTheme::txtSecondary);
+}
+
+QScrollArea* scrolling(QWidget* content, Qt::Orientation orientation)
+{
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(
+        orientation == Qt::Horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    area->setWidget(content);
+    return area;
+}
+
+// A plain widget that reports a click on it, for pills and labels that open
+// a picker.
+class TapTarget : public QWidget {
+public:
+    TapTarget(QWidget* face, std::function<void()> onTap)
+        : _onTap(std::move(onTap))
+    {
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(face);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (rect().contains(event->position().toPoint()) && _onTap)
+            _onTap();
+    }
+
+private:
+    std::function<void()> _onTap;
+};
+
+CleanButton* chip(const QString& label, bool chosen, QWidget* parent)
+{
+    return new CleanButton(label, chosen ? CleanButtonVariant::primary : CleanButtonVariant::outline, parent);
+}
+
+// A row of chips that wraps onto further lines.
+QWidget* chipRow(QWidget* owner, const QList<QWidget*>& chips)
+{
+    auto* row = new QWidget;
+    auto* layout = new KitFlowLayout(row, ZoomScope::px(owner, 8), ZoomScope::px(owner, 8));
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* c : chips)
+        layout->addWidget(c);
+    return row;
+}
+
+// The sheet's face, rebuilt after every tap of the working copy.
+class FilterSheetFace : public QWidget {
+public:
+    FilterSheetFace(TaskFilterSheetModel model, QStringList tags, QList<User> members,
+        OverlayCloser<TaskFilterSheetModel> closer)
+        : _model(std::move(model))
+        , _tags(std::move(tags))
+        , _members(std::move(members))
+        , _closer(std::move(closer))
+    {
+        _layout = new QVBoxLayout(this);
+        Zoom::setMargins(this, _layout, 20, 16, 20, 20);
+        Zoom::setSpacing(this, _layout, 10);
+        rebuild();
+    }
+
+private:
+    void later()
+    {
+        QTimer::singleShot(0, this, [this] { rebuild(); });
+    }
+
+    void section(const QString& caption)
+    {
+        _layout->addWidget(new KitLabel(caption.toUpper(), KitText::overline, ink(&AppTheme::txtSecondary)));
+    }
+
+    void rebuild()
+    {
+        while (QLayoutItem* item = _layout->takeAt(0)) {
+            if (QWidget* w = item->widget())
+                w->deleteLater();
+            delete item;
+        }
+        auto* header = new QWidget;
+        auto* headerLayout = new QHBoxLayout(header);
+        Zoom::setMargins(this, headerLayout, 0, 0, 0, 0);
+        headerLayout->addWidget(new KitLabel(QStringLiteral("Filter & Sort"), KitText::title));
+        headerLayout->addStretch();
+        if (_model.showsClearAll()) {
+            auto* clear = new CleanButton(QStringLiteral("Clear All"), CleanButtonVariant::ghost);
+            connect(clear, &CleanButton::activated, this, [this] {
+                _model.clearAll();
+                later();
+            });
+            headerLayout->addWidget(clear);
+        }
+        auto* apply = new CleanButton(QStringLiteral("Apply"), CleanButtonVariant::primary);
+        connect(apply, &CleanButton::activated, this, [this] { _closer.close(_model); });
+        headerLayout->addWidget(apply);
+        _layout->addWidget(header);
+
+        section(QStringLiteral("Sort by"));
+        QList<QWidget*> sorts;
+        for (const TaskSortOption option : allTaskSortOptions()) {
+            const bool chosen = option == _model.sort;
+            QString label = taskSortOptionLabel(option);
+            if (chosen)
+                label += _model.ascending ? QStringLiteral(" ↑") : QStringLiteral(" ↓");
+            auto* b = chip(label, chosen, this);
+            connect(b, &CleanButton::activated, this, [this, option] {
+                _model.tapSort(option);
+                later();
+            });
+            sorts << b;
+        }
+        _layout->addWidget(chipRow(this, sorts));
+
+        section(QStringLiteral("Status"));
+        QList<QWidget*> statuses;
+        for (const QString& status : TaskFilterSheetModel::statusValues) {
+            auto* b = chip(TaskFilterSheetModel::statusChipLabel(status),
+                _model.filters.statuses.contains(status), this);
+            connect(b, &CleanButton::activated, this, [this, status] {
+                _model.toggleStatus(status);
+                later();
+            });
+            statuses << b;
+        }
+        _layout->addWidget(chipRow(this, statuses));
+
+        section(QStringLiteral("Priority"));
+        QList<QWidget*> priorities;
+        for (const QString& priority : TaskFilterSheetModel::priorityValues) {
+            auto* b = chip(priority, _model.filters.priorities.contains(priority), this);
+            connect(b, &CleanButton::activated, this, [this, priority] {
+                _model.togglePriority(priority);
+                later();
+            });
+            priorities << b;
+        }
+        _layout->addWidget(chipRow(this, priorities));
+
+        section(QStringLiteral("Due date"));
+        QList<QWidget*> windows;
+        for (const TaskDueDateFilter f : allTaskDueDateFilters()) {
+            auto* b = chip(taskDueDateFilterLabel(f), f == _model.filters.dueDateFilter, this);
+            connect(b, &CleanButton::activated, this, [this, f] {
+                _model.setDueDateFilter(f);
+                later();
+            });
+            windows << b;
+        }
+        _layout->addWidget(chipRow(this, windows));
+
+        if (!_tags.isEmpty()) {
+            section(QStringLiteral("Tags"));
+            QList<QWidget*> tagChips;
+            for (const QString& tag : _tags.mid(0, 8)) {
+                auto* b = chip(tag, _model.filters.tags.contains(tag), this);
+                connect(b, &CleanButton::activated, this, [this, tag] {
+                    _model.toggleTag(tag);
+                    later();
+                });
+                tagChips << b;
+            }
+            _layout->addWidget(chipRow(this, tagChips));
+        }
+
+        if (!_members.isEmpty()) {
+            section(QStringLiteral("Assignee"));
+            auto* search = new ElegantTextField;
+            search->setHint(QStringLiteral("Search team members..."));
+            search->setPrefixIcon(KitIcon::search);
+            search->setText(_model.search);
+            connect(search, &ElegantTextField::textChanged, this, [this](const QString& text) {
+                _model.search = text;
+                refreshMembers();
+            });
+            _layout->addWidget(search);
+            _memberBox = new QWidget;
+            _memberLayout = new QVBoxLayout(_memberBox);
+            Zoom::setMargins(this, _memberLayout, 0, 0, 0, 0);
+            Zoom::setSpacing(this, _memberLayout, 4);
+            _layout->addWidget(_memberBox);
+            refreshMembers();
+        }
+        _layout->addStretch();
+    }
+
+    void refreshMembers()
+    {
+        while (QLayoutItem* item = _memberLayout->takeAt(0)) {
+            if (QWidget* w = item->widget())
+                w->deleteLater();
+            delete item;
+        }
+        auto* all = chip(QStringLiteral("All Team Members"), !_model.filters.assigneeId, this);
+        connect(all, &CleanButton::activated, this, [this] {
+            _model.clearAssignee();
+            refreshMembers();
+        });
+        _memberLayout->addWidget(all);
+        const TaskFilterSheetModel::MemberRows rows = _model.memberRows(_members);
+        for (const User& member : rows.shown) {
+            const QString label = member.name.value_or(member.email);
+            auto* b = chip(label, _model.filters.assigneeId == member.id, this);
+            const QString id = member.id;
+            connect(b, &CleanButton::activated, this, [this, id] {
+                _model.chooseAssignee(id);
+                refreshMembers();
+            });
+            _memberLayout->addWidget(b);
+        }
+        if (rows.more > 0)
+            _memberLayout->addWidget(
+                new KitLabel(QString::number(rows.more) + QStringLiteral(" more members..."), KitText::small,
+                    ink(&AppTheme::txtSecondary)));
+    }
+
+    TaskFilterSheetModel _model;
+    QStringList _tags;
+    QList<User> _members;
+    OverlayCloser<TaskFilterSheetModel> _closer;
+    QVBoxLayout* _layout;
+    QWidget* _memberBox = nullptr;
+    QVBoxLayout* _memberLayout = nullptr;
+};
+
+QCoro::Task<> runFilterSheet(QPointer<TasksPage> page, TaskFilterSheetModel model)
+{
+    if (!page)
+        co_return;
+    const QStringList tags = page->viewModel()->availableTags();
+    const QList<User> members = page->viewModel()->state().members;
+    const OverlayContent<TaskFilterSheetModel> content
+        = [model, tags, members](const OverlayCloser<TaskFilterSheetModel>& closer) -> QWidget* {
+        return new FilterSheetFace(model, tags, members, closer);
+    };
+    ElegantSheetOptions options;
+    options.scrollable = true;
+    const std::optional<TaskFilterSheetModel> chosen
+        = co_await showElegantSheet<TaskFilterSheetModel>(page, content, options);
+    if (!page || !chosen)
+        co_return;
+    page->viewModel()->setFilters(chosen->filters);
+    page->viewModel()->setSort(chosen->sort);
+    page->viewModel()->setAscending(chosen->ascending);
+}
+
+} // namespace
+
+TasksPage::TasksPage(TasksServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services))
+{
+    _services.presenter = _services.presenter.orKitOver(this);
+    _viewModel = new TasksPageViewModel(_services, this);
+    _viewModel->setPage(this);
+
+    _stage = new QWidget;
+    _stageLayout = new QVBoxLayout(_stage);
+    Zoom::setMargins(this, _stageLayout, 0, 0, 0, 0);
+
+    _viewToggle = new ElegantIconButton(KitIcon::listChecks, QStringLiteral("Switch to list"));
+    _filterButton = new ElegantIconButton(KitIcon::filter, QStringLiteral("Filter & Sort"));
+    connect(_viewToggle, &ElegantIconButton::activated, this,
+        [this] { _viewModel->toggleView(window()->width()); });
+    connect(_filterButton, &ElegantIconButton::activated, this, &TasksPage::openFilters);
+
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.actions << _viewToggle << _filterButton;
+    options.introCard = PageIntroContent { QStringLiteral("tasks"), QStringLiteral("Tasks"),
+        QStringLiteral("Things I or your team are working on. Drag to reorder, kebab to assign."),
+        QStringLiteral("What are"),
+        QStringLiteral(
+            "\"Call the printing vendor about the Friday hoardings\" or \"Draft 5 tweet variants for the "
+            "budget announcement.\"") };
+    _scaffold = new AppScaffold(QStringLiteral("Tasks"), _stage, options, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_scaffold);
+
+    connect(_viewModel, &ViewModel::changed, this, &TasksPage::scheduleRender);
+    installScreenContext(this);
+    render();
+    _viewModel->start();
+}
+
+std::optional<ScreenSnapshot> TasksPage::buildScreenSnapshot() const
+{
+    return _viewModel->buildScreenSnapshot();
+}
+
+void TasksPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = width() >= ZoomScope::px(this, TasksPageViewModel::boardMinWidth);
+    if (_viewModel->showsBoard(window()->width()) != _shownBoard || (_shownBoard && wide != _boardWide))
+        scheduleRender();
+}
+
+void TasksPage::scheduleRender()
+{
+    if (_renderQueued)
+        return;
+    _renderQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        _renderQueued = false;
+        render();
+    });
+}
+
+void TasksPage::openFilters()
+{
+    const TasksPageState& s = _viewModel->state();
+    TaskFilterSheetModel model;
+    model.filters = s.filters;
+    model.sort = s.sort;
+    model.ascending = s.ascending;
+    runDetached(runFilterSheet(QPointer<TasksPage>(this), model));
+}
+
+void TasksPage::render()
+{
+    const TasksPageState& s = _viewModel->state();
+    _shownBoard = _viewModel->showsBoard(window()->width());
+    _viewToggle->setIcon(_shownBoard ? KitIcon::listChecks : KitIcon::layoutDashboard);
+    _viewToggle->setToolTip(
+        _shownBoard ? QStringLiteral("Switch to list") : QStringLiteral("Switch to board"));
+    _filterButton->setShowDot(_viewModel->filterButtonLit());
+
+    if (_content)
+        _content->deleteLater();
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    Zoom::setMargins(this, layout, 0, 0, 0, 0);
+    Zoom::setSpacing(this, layout, 12);
+    const QList<Task> shown = _viewModel->processedTasks();
+    if (s.loading) {
+        for (int i = 0; i < 5; ++i) {
+            auto* placeholder = new ElegantCard;
+            placeholder->setMinimumHeight(ZoomScope::px(this, 100));
+            layout->addWidget(placeholder);
+        }
+        layout->addStretch();
+    } else if (s.error) {
+        layout->addStretch();
+        auto* message = new KitLabel(*s.error, KitText::subtitle, fixedInk(AppTheme::errorRed));
+        message->setAlignment(Qt::AlignHCenter);
+        layout->addWidget(message);
+        auto* retry = new CleanButton(QStringLiteral("Retry"), CleanButtonVariant::ghost);
+        connect(retry, &CleanButton::activated, _viewModel, &TasksPageViewModel::load);
+        layout->addWidget(retry, 0, Qt::AlignHCenter);
+        layout->addStretch();
+    } else if (shown.isEmpty()) {
+        const bool filtered = s.filters.hasActiveFilters();
+        ElegantEmptyState::Content empty;
+        empty.title = filtered ? QStringLiteral("No matching tasks") : QStringLiteral("No tasks yet");
+        empty.body = filtered ? QStringLiteral("Try adjusting your filters.")
+                              : QStringLiteral("Tasks will appear here when created.");
+        empty.icon = filtered ? KitIcon::filter : KitIcon::check;
+        CleanButton* clear = nullptr;
+        if (filtered) {
+            clear = new CleanButton(QStringLiteral("Clear filters"), CleanButtonVariant::primary);
+            connect(clear, &CleanButton::activated, _viewModel, &TasksPageViewModel::clearFilters);
+        }
+        layout->addWidget(new ElegantEmptyState(empty, clear));
+        layout->addStretch();
+    } else {
+        if (s.filters.hasActiveFilters())
+            layout->addWidget(buildSummaryBar());
+        layout->addWidget(_shownBoard ? buildBoard() : buildList(), 1);
+    }
+    _content = content;
+    _stageLayout->addWidget(content);
+}
+
+QWidget* TasksPage::buildSummaryBar()
+{
+    auto* inner = new QWidget;
+    auto* row = new QHBoxLayout(inner);
+    Zoom::setMargins(this, row, 0, 0, 0, 0);
+    auto* bar = new ElegantCard(inner, CardStyles::flat, nullptr);
+    bar->setPadding(KitInsets::symmetric(12, 4));
+    auto* text = new KitLabel(_viewModel->filterSummary(), KitText::small, ink(&AppTheme::txtSecondary));
+    text->setMaxLines(1);
+    row->addWidget(text, 1);
+    auto* close = new ElegantIconButton(KitIcon::close, QStringLiteral("Clear filters"));
+    connect(close, &ElegantIconButton::activated, _viewModel, &TasksPageViewModel::clearFilters);
+    row->addWidget(close);
+    return bar;
+}
+
+QWidget* TasksPage::buildList()
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    Zoom::setMargins(this, layout, 16, 0, 16, 140);
+    Zoom::setSpacing(this, layout, 12);
+    for (const TaskGroup& group : groupTasksByStatus(_viewModel->processedTasks())) {
+        const bool collapsible = group.isCompletedSection || group.isCancelledSection;
+        const bool open = !collapsible || (group.isCompletedSection ? _doneOpen : _cancelledOpen);
+        const QString heading
+            = group.label.toUpper() + QStringLiteral("  ") + QString::number(group.tasks.size());
+        if (collapsible) {
+            auto* header = new CleanButton(
+                (open ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + heading, CleanButtonVariant::ghost);
+            const bool done = group.isCompletedSection;
+            connect(header, &CleanButton::activated, this, [this, done] {
+                (done ? _doneOpen : _cancelledOpen) = !(done ? _doneOpen : _cancelledOpen);
+                scheduleRender();
+            });
+            layout->addWidget(header, 0, Qt::AlignLeft);
+        } else {
+            layout->addWidget(new KitLabel(heading, KitText::overline,
+                group.isBlockedSection ? fixedInk(AppTheme::errorRed) : ink(&AppTheme::txtSecondary)));
+        }
+        if (!open)
+            continue;
+        // Each task, then its steps while expanded, to any depth.
+        std::function<void(const Task&, int)> addRow = [&](const Task& given, int depth) {
+            const Task task = _viewModel->rowTask(given);
+            layout->addWidget(buildCard(task, depth, false));
+            const TaskStateProvider& rows = _viewModel->rows();
+            if (!rows.isExpanded(task.id))
+                return;
+            if (const std::optional<QList<TaskTreeEntry>> children = rows.getCachedChildren(task.id)) {
+                for (const TaskTreeEntry& child : *children) {
+                    try {
+                        addRow(Task::fromJson(child.json), depth + 1);
+                    } catch (const std::exception&) { }
+                }
+            } else if (rows.isLoadingChildren(task.id)) {
+                auto* loading = new ElegantCard;
+                loading->setMinimumHeight(ZoomScope::px(this, 56));
+                loading->setContentsMargins(ZoomScope::px(this, 24 * (depth + 1)), 0, 0, 0);
+                layout->addWidget(loading);
+            }
+        };
+        for (const Task& task : group.tasks)
+            addRow(task, 0);
+    }
+    layout->addStretch();
+    return scrolling(column, Qt::Vertical);
+}
+
+QWidget* TasksPage::buildBoard()
+{
+    const TasksPageState& s = _viewModel->state();
+    auto* board = new QWidget;
+    auto* layout = new QVBoxLayout(board);
+    Zoom::setMargins(this, layout, 16, 0, 16, 0);
+    Zoom::setSpacing(this, layout, 12);
+    QList<ElegantSegmentedOption> options;
+    for (const KanbanDimension d : allKanbanDimensions())
+        options << ElegantSegmentedOption { QVariant(int(d)), kanbanDimensionLabel(d) };
+    auto* segments = new ElegantSegmentedControl(options);
+    segments->setSelectedValue(QVariant(int(s.dimension)));
+    connect(segments, &ElegantSegmentedControl::valueChosen, _viewModel,
+        [this](const QVariant& value) { _viewModel->setDimension(KanbanDimension(value.toInt())); });
+    layout->addWidget(segments, 0, Qt::AlignLeft);
+
+    const QList<TaskBoardColumn> columns = _viewModel->boardColumns();
+    if (columns.isEmpty() || _viewModel->processedTasks().isEmpty()) {
+        ElegantEmptyState::Content empty;
+        empty.title = QStringLiteral("No tasks to show");
+        layout->addWidget(new ElegantEmptyState(empty));
+        layout->addStretch();
+        return board;
+    }
+    const auto columnBody = [this](const TaskBoardColumn& column, bool withHeader) {
+        auto* col = new QWidget;
+        auto* colLayout = new QVBoxLayout(col);
+        Zoom::setMargins(this, colLayout, 0, 0, 0, 140);
+        Zoom::setSpacing(this, colLayout, 8);
+        if (withHeader) {
+            const KitInk colour = column.tone ? toneInk(*column.tone) : ink(&AppTheme::txtSecondary);
+            colLayout->addWidget(
+                new KitLabel(column.label + QStringLiteral("  ") + QString::number(column.tasks.size()),
+                    KitText::captionSemiBold, colour));
+        }
+        if (column.tasks.isEmpty())
+            colLayout->addWidget(new KitLabel(
+                QStringLiteral("Nothing here yet."), KitText::small, ink(&AppTheme::txtTertiary)));
+        for (const Task& task : column.tasks)
+            colLayout->addWidget(buildCard(task, 0, true));
+        colLayout->addStretch();
+        QScrollArea* area = scrolling(col, Qt::Vertical);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        return area;
+    };
+    // The board's own width decides: side by side from 900 pixels, else one
+    // column at a time under a strip of tabs.
+    _boardWide = width() >= ZoomScope::px(this, TasksPageViewModel::boardMinWidth);
+    if (!_boardWide) {
+        const int inView = boardColumnInView(s.boardColumn, int(columns.size()));
+        auto* tabs = new QWidget;
+        auto* tabLayout = new QHBoxLayout(tabs);
+        Zoom::setMargins(this, tabLayout, 0, 0, 0, 0);
+        Zoom::setSpacing(this, tabLayout, 8);
+        for (int i = 0; i < columns.size(); ++i) {
+            auto* tab = new CleanButton(
+                columns[i].label + QStringLiteral("  ") + QString::number(columns[i].tasks.size()),
+                i == inView ? CleanButtonVariant::primary : CleanButtonVariant::outline);
+            connect(tab, &CleanButton::activated, _viewModel, [this, i] { _viewModel->setBoardColumn(i); });
+            tabLayout->addWidget(tab);
+        }
+        tabLayout->addStretch();
+        QScrollArea* strip = scrolling(tabs, Qt::Horizontal);
+        strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        strip->setFixedHeight(ZoomScope::px(this, 44));
+        layout->addWidget(strip);
+        layout->addWidget(columnBody(columns[inView], false), 1);
+        return board;
+    }
+    auto* row = new QWidget;
+    auto* rowLayout = new QHBoxLayout(row);
+    Zoom::setMargins(this, rowLayout, 0, 0, 0, 0);
+    Zoom::setSpacing(this, rowLayout, 20);
+    for (const TaskBoardColumn& column : columns) {
+        QScrollArea* columnArea = columnBody(column, true);
+        columnArea->setFixedWidth(ZoomScope::px(this, 320));
+        rowLayout->addWidget(columnArea);
+    }
+    rowLayout->addStretch();
+    QScrollArea* rowArea = scrolling(row, Qt::Horizontal);
+    rowArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(rowArea, 1);
+    return board;
+}
+
+QWidget* TasksPage::buildCard(const Task& task, int depth, bool compact)
+{
+    const TaskClock clock = _services.now();
+    const bool completed = task.status.toUpper() == QLatin1String("COMPLETED");
+    const bool overdue = isTaskOverdue(task, clock);
+    auto* inner = new QWidget;
+    auto* row = new QHBoxLayout(inner);
+    Zoom::setMargins(this, row, 0, 0, 0, 0);
+    Zoom::setSpacing(this, row, 10);
+    auto* card = new ElegantCard(inner, CardStyles::standard, nullptr);
+    card->setPadding(KitInsets::all(12));
+    card->setTappable(true);
+    if (overdue)
+        card->setAccentColour(QColor(AppTheme::errorRed));
+    const Task copy = task;
+    connect(card, &ElegantCard::activated, _viewModel, [this, copy] { _viewModel->openTask(copy.id); });
+
+    if (!compact) {
+        if (task.childCount > 0) {
+            const bool expanded = _viewModel->rows().isExpanded(task.id);
+            auto* expand = new ElegantIconButton(expanded ? KitIcon::chevronDown : KitIcon::chevronRight,
+                expanded ? QStringLiteral("Hide steps") : QStringLiteral("Show steps"));
+            const QString id = task.id;
+            connect(expand, &ElegantIconButton::activated, _viewModel,
+                [this, id] { runDetached(_viewModel->rows().toggleExpanded(id)); });
+            row->addWidget(expand, 0, Qt::AlignTop);
+        }
+        auto* box = new ElegantIconButton(completed ? KitIcon::checkCircleFilled : KitIcon::circle,
+            completed ? QStringLiteral("Mark as not done") : QStringLiteral("Mark as done"));
+        box->setEnabled(!_viewModel->state().updating.contains(task.id));
+        connect(box, &ElegantIconButton::activated, _viewModel,
+            [this, copy] { _viewModel->toggleCompletion(copy); });
+        row->addWidget(box, 0, Qt::AlignTop);
+    }
+
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    Zoom::setMargins(this, column, 0, 0, 0, 0);
+    Zoom::setSpacing(this, column, 6);
+    QString title = task.title;
+    if (task.childCount > 0)
+        title += QStringLiteral("  ·  ") + QString::number(task.completionPercent) + QLatin1Char('%');
+    auto* titleLabel = new KitLabel(
+        title, KitText::subtitle, completed ? ink(&AppTheme::txtTertiary) : ink(&AppTheme::txtPrimary));
+    titleLabel->setMaxLines(compact ? 3 : 2);
+    column->addWidget(titleLabel);
+    if (task.description && !task.description->isEmpty()) {
+        auto* description = new KitLabel(*task.description, KitText::small, ink(&AppTheme::txtSecondary));
+        description->setMaxLines(2);
+        column->addWidget(description);
+    }
+    if (!compact && !completed && task.lastProgressNote && !task.lastProgressNote->comment.isEmpty()) {
+        auto* note
+            = new KitLabel(task.lastProgressNote->comment, KitText::smallLight, ink(&AppTheme::txtSecondary));
+        note->setMaxLines(1);
+        column->addWidget(note);
+    }
+
+    auto* meta = new QWidget;
+    auto* metaRow = new QHBoxLayout(meta);
+    Zoom::setMargins(this, metaRow, 0, 0, 0, 0);
+    Zoom::setSpacing(this, metaRow, 8);
+    QPointer<TasksPageViewModel> vm = _viewModel;
+    metaRow->addWidget(new TapTarget(new TaskStatusPill(task.status, KitIcon::chevronDown), [vm, copy] {
+        if (vm)
+            vm->pickStatus(copy);
+    }));
+    const std::optional<QString> due = formatTaskDueDate(task.dueDate, clock);
+    const QString st = task.status.toUpper();
+    const auto metaLabel = [](const QString& text, const KitInk& colour) {
+        auto* label = new KitLabel(text, KitText::captionSemiBold, colour);
+        label->setMaxLines(1);
+        return label;
+    };
+    if (due) {
+        metaRow->addWidget(
+            metaLabel(*due, overdue ? fixedInk(AppTheme::errorRed) : ink(&AppTheme::txtSecondary)));
+    } else if (st != QLatin1String("COMPLETED") && st != QLatin1String("CANCELLED")) {
+        metaRow->addWidget(
+            new TapTarget(metaLabel(QStringLiteral("No deadline"), ink(&AppTheme::txtTertiary)), [vm, copy] {
+                if (vm)
+                    vm->pickDueDate(copy);
+            }));
+    }
+    const QString assignee = task.assignedToName.value_or(QString());
+    const KitInk assigneeInk
+        = assignee.isEmpty() ? ink(&AppTheme::txtTertiary) : ink(&AppTheme::txtSecondary);
+    metaRow->addWidget(new TapTarget(
+        metaLabel(assignee.isEmpty() ? QStringLiteral("Unassigned") : assignee, assigneeInk), [vm, copy] {
+            if (vm)
+                vm->pickAssignee(copy);
+        }));
+    metaRow->addStretch();
+    column->addWidget(meta);
+    if (overdue && compact)
+        column->insertWidget(0,
+            new KitLabel(QStringLiteral("Overdue"), KitText::captionSemiBold, fixedInk(AppTheme::errorRed)));
+    if (!task.effectiveTags.isEmpty())
+        column->addWidget(new TaskTagChipRow(task.effectiveTags, compact ? 3 : 4));
+    row->addWidget(body, 1);
+    if (depth == 0)
+        return card;
+    auto* holder = new QWidget;
+    auto* indent = new QHBoxLayout(holder);
+    Zoom::setMargins(this, indent, 24 * depth, 0, 0, 0);
+    indent->addWidget(card);
+    return holder;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "features/tasks/tasks_page_view_model.h"
+#include "features/tasks/tasks_services.h"
+#include "shell/screen_context_registrar.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class AppScaffold;
+class ElegantIconButton;
+class QVBoxLayout;
+
+// "/tasks": the tasks in status sections or on a board, with the filter
+// sheet. Builds its widgets from the view model's state on every change.
+class TasksPage : public QWidget, public ScreenContextRegistrar {
+    Q_OBJECT
+public:
+    explicit TasksPage(TasksServices services = {}, QWidget* parent = nullptr);
+
+    TasksPageViewModel* viewModel() const { return _viewModel; }
+    // Whether the Done and Cancelled sections are open.
+    bool doneOpen() const { return _doneOpen; }
+    bool cancelledOpen() const { return _cancelledOpen; }
+
+protected:
+    std::optional<ScreenSnapshot> buildScreenSnapshot() const override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void scheduleRender();
+    void render();
+    QWidget* buildList();
+    QWidget* buildBoard();
+    QWidget* buildCard(const Task& task, int depth, bool compact);
+    QWidget* buildSummaryBar();
+    void openFilters();
+
+    TasksServices _services;
+    TasksPageViewModel* _viewModel;
+    AppScaffold* _scaffold;
+    ElegantIconButton* _viewToggle;
+    ElegantIconButton* _filterButton;
+    QWidget* _stage;
+    QVBoxLayout* _stageLayout;
+    QPointer<QWidget> _content;
+    bool _renderQueued = false;
+    bool _doneOpen = false;
+    bool _cancelledOpen = false;
+    bool _shownBoard = false;
+    bool _boardWide = true;
+};

@@ -1,0 +1,630 @@
+#include "features/team/team_pages.h"
+
+#include "auth/permission_utils.h"
+#include "base/async.h"
+#include "features/team/member_edit_view_model.h"
+#include "shell/app_scaffold.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_empty_state.h"
+#include "ui/kit/elegant_switch.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/elegant_picker.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
+#include "ui/style/layout_breakpoint.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+KitInk roleInk(const QString& role)
+{
+    switch (team_roles::toneOf(role)) {
+    case team_roles::Tone::admin:
+        return fixedInk(AppTheme::infoBlue);
+    case team_roles::Tone::member:
+        return fixedInk(AppTheme::accent);
+    case team_roles::Tone::viewer:
+        return fixedInk(AppTheme::checkGreen);
+    case team_roles::Tone::other:
+        break;
+    }
+    return ink(&AppTheme::txtSecondary);
+}
+
+QWidget* countCard(QWidget* owner, qint64 value, const QString& label, const KitInk& colour)
+{
+    auto* inner = new QWidget;
+    auto* column = new QVBoxLayout(inner);
+    Zoom::setMargins(owner, column, 0, 0, 0, 0);
+    auto* number = new KitLabel(QString::number(value), KitText::figure, colour);
+    number->setAlignment(Qt::AlignHCenter);
+    auto* caption = new KitLabel(label, KitText::small, ink(&AppTheme::txtSecondary));
+    caption->setAlignment(Qt::AlignHCenter);
+    column->addWidget(number);
+    column->addWidget(caption);
+    auto* card = new ElegantCard(inner, CardStyles::flat, nullptr);
+    card->setPadding(KitInsets::all(12));
+    return card;
+}
+
+QWidget* tagRow(QWidget* owner, const QList<std::pair<QString, KitInk>>& tags)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    Zoom::setMargins(owner, layout, 0, 0, 0, 0);
+    Zoom::setSpacing(owner, layout, 8);
+    for (const auto& [text, colour] : tags)
+        layout->addWidget(new KitLabel(text, KitText::captionSemiBold, colour));
+    layout->addStretch();
+    return row;
+}
+
+QWidget* errorView(QWidget* owner, const QString& text, std::function<void()> retry)
+{
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    Zoom::setSpacing(owner, layout, 12);
+    layout->addStretch();
+    auto* message = new KitLabel(text.isEmpty() ? QStringLiteral("Something went wrong") : text,
+        KitText::subtitle, ink(&AppTheme::txtSecondary));
+    message->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(message);
+    auto* again = new CleanButton(QStringLiteral("Try Again"), CleanButtonVariant::primary);
+    QObject::connect(again, &CleanButton::activated, owner, std::move(retry));
+    layout->addWidget(again, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return box;
+}
+
+void clearLayout(QVBoxLayout* layout, QPointer<QWidget>& content)
+{
+    if (content)
+        content->deleteLater();
+    Q_UNUSED(layout);
+}
+
+} // namespace
+
+TeamPage::TeamPage(TeamServices services, QWidget* parent)
+    : QWidget(parent)
+    , _viewModel(new TeamPageViewModel(std::move(services), this))
+{
+    _stage = new QWidget;
+    _stageLayout = new QVBoxLayout(_stage);
+    Zoom::setMargins(this, _stageLayout, 0, 0, 0, 0);
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.introCard = PageIntroContent { QStringLiteral("team"), QStringLiteral("Team"),
+        QStringLiteral("The people working with you. Assign tasks, set permissions, see who's doing what."),
+        QStringLiteral("Who is on your"),
+        QStringLiteral("your campaign manager (full access), your social media admin (posts only), your data "
+                       "scientist (read-only).") };
+    auto* scaffold = new AppScaffold(QStringLiteral("Team"), _stage, options, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scaffold);
+    connect(_viewModel, &ViewModel::changed, this, &TeamPage::scheduleRender);
+    render();
+    _viewModel->load();
+}
+
+void TeamPage::scheduleRender()
+{
+    if (_renderQueued)
+        return;
+    _renderQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        _renderQueued = false;
+        render();
+    });
+}
+
+QWidget* TeamPage::memberCard(const TeamMember& member)
+{
+    auto* inner = new QWidget;
+    auto* row = new QHBoxLayout(inner);
+    Zoom::setMargins(this, row, 0, 0, 0, 0);
+    Zoom::setSpacing(this, row, 12);
+    const KitInk colour = roleInk(member.role);
+    auto* initial = new KitLabel(team_roles::initialOf(member.name), KitText::title, colour);
+    initial->setFixedWidth(ZoomScope::px(this, 32));
+    initial->setAlignment(Qt::AlignHCenter);
+    row->addWidget(initial, 0, Qt::AlignTop);
+    auto* column = new QWidget;
+    auto* columnLayout = new QVBoxLayout(column);
+    Zoom::setMargins(this, columnLayout, 0, 0, 0, 0);
+    Zoom::setSpacing(this, columnLayout, 4);
+    columnLayout->addWidget(new KitLabel(member.name, KitText::subtitle));
+    auto* email = new KitLabel(member.email, KitText::small, ink(&AppTheme::txtSecondary));
+    email->setMaxLines(1);
+    columnLayout->addWidget(email);
+    QList<std::pair<QString, KitInk>> tags { { member.role, colour },
+        { member.status.toUpper(),
+            member.status == QLatin1String("ACTIVE") ? fixedInk(AppTheme::checkGreen)
+                                                     : ink(&AppTheme::txtSecondary) } };
+    if (member.isPrimary)
+        tags << std::pair<QString, KitInk> { QStringLiteral("PRIMARY"), fixedInk(AppTheme::primary) };
+    columnLayout->addWidget(tagRow(this, tags));
+    row->addWidget(column, 1);
+    auto* card = new ElegantCard(inner, CardStyles::standard, nullptr);
+    card->setPadding(KitInsets::all(14));
+    card->setTappable(true);
+    const TeamMember copy = member;
+    connect(card, &ElegantCard::activated, _viewModel, [this, copy] { _viewModel->openMember(copy); });
+    return card;
+}
+
+void TeamPage::render()
+{
+    const TeamPageState& s = _viewModel->state();
+    const int scrolledTo = _area ? _area->verticalScrollBar()->value() : 0;
+    clearLayout(_stageLayout, _content);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    Zoom::setMargins(this, layout, 0, 0, 0, 0);
+    if (s.loading) {
+        layout->addStretch();
+        layout->addWidget(new CircularLoader, 0, Qt::AlignCenter);
+        layout->addStretch();
+    } else if (s.error) {
+        layout->addWidget(errorView(this, *s.error, [this] { _viewModel->load(); }));
+    } else if (s.members.isEmpty()) {
+        ElegantEmptyState::Content empty;
+        empty.title = QStringLiteral("No team members");
+        empty.body = QStringLiteral("Invite team members to collaborate on your campaigns.");
+        empty.icon = KitIcon::users;
+        layout->addWidget(new ElegantEmptyState(empty));
+        layout->addStretch();
+    } else {
+        auto* column = new QWidget;
+        auto* columnLayout = new QVBoxLayout(column);
+        Zoom::setMargins(this, columnLayout, 16, 0, 16, 140);
+        Zoom::setSpacing(this, columnLayout, 20);
+        const TeamPageViewModel::RoleCounts counts = _viewModel->roleCounts();
+        auto* countsRow = new QWidget;
+        auto* countsLayout = new QHBoxLayout(countsRow);
+        Zoom::setMargins(this, countsLayout, 0, 0, 0, 0);
+        Zoom::setSpacing(this, countsLayout, 12);
+        countsLayout->addWidget(
+            countCard(this, counts.total, QStringLiteral("Total"), fixedInk(AppTheme::primary)), 1);
+        countsLayout->addWidget(
+            countCard(this, counts.admins, QStringLiteral("Admins"), roleInk("ADMIN")), 1);
+        countsLayout->addWidget(
+            countCard(this, counts.members, QStringLiteral("Members"), roleInk("MEMBER")), 1);
+        if (counts.viewers > 0)
+            countsLayout->addWidget(
+                countCard(this, counts.viewers, QStringLiteral("Viewers"), roleInk("VIEWER")), 1);
+        columnLayout->addWidget(countsRow);
+        auto* grid = new QWidget;
+        auto* gridLayout = new QGridLayout(grid);
+        gridLayout->setContentsMargins(0, 0, 0, 0);
+        const bool expanded = layout_breakpoint::isExpanded(this);
+        const int perRow = expanded ? 2 : 1;
+        gridLayout->setHorizontalSpacing(ZoomScope::px(this, 20));
+        gridLayout->setVerticalSpacing(ZoomScope::px(this, expanded ? 20 : 12));
+        for (int i = 0; i < s.members.size(); ++i)
+            gridLayout->addWidget(memberCard(s.members[i]), i / perRow, i % perRow);
+        columnLayout->addWidget(grid);
+        if (s.loadingMore)
+            columnLayout->addWidget(new CircularLoader, 0, Qt::AlignHCenter);
+        columnLayout->addStretch();
+        auto* area = new QScrollArea;
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setWidget(column);
+        QScrollBar* bar = area->verticalScrollBar();
+        connect(bar, &QScrollBar::valueChanged, _viewModel,
+            [this, bar](int value) { _viewModel->scrolled(value, bar->maximum()); });
+        connect(bar, &QScrollBar::rangeChanged, this, [bar, scrolledTo](int, int max) {
+            if (scrolledTo > 0 && scrolledTo <= max && bar->value() == 0)
+                bar->setValue(scrolledTo);
+        });
+        _area = area;
+        layout->addWidget(area, 1);
+    }
+    _content = content;
+    _stageLayout->addWidget(content);
+}
+
+TeamMemberDetailPage::TeamMemberDetailPage(QString userId, TeamServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    services.presenter = services.presenter.orKitOver(this);
+    _viewModel = new MemberDetailViewModel(std::move(services), std::move(userId), this);
+    _stage = new QWidget;
+    _stageLayout = new QVBoxLayout(_stage);
+    Zoom::setMargins(this, _stageLayout, 0, 0, 0, 0);
+    auto* edit = new CleanButton(QStringLiteral("Edit"), CleanButtonVariant::ghost);
+    edit->setIcon(KitIcon::pencil);
+    connect(edit, &CleanButton::activated, _viewModel, &MemberDetailViewModel::edit);
+    _edit = edit;
+    _edit->hide();
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.actions << edit;
+    _scaffold = new AppScaffold(QStringLiteral("Member Details"), _stage, options, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_scaffold);
+    connect(_viewModel, &ViewModel::changed, this, &TeamMemberDetailPage::scheduleRender);
+    installScreenContext(this);
+    render();
+    _viewModel->load();
+}
+
+std::optional<ScreenSnapshot> TeamMemberDetailPage::buildScreenSnapshot() const
+{
+    return _viewModel->buildScreenSnapshot();
+}
+
+void TeamMemberDetailPage::scheduleRender()
+{
+    if (_renderQueued)
+        return;
+    _renderQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        _renderQueued = false;
+        render();
+    });
+}
+
+void TeamMemberDetailPage::render()
+{
+    const MemberDetailState& s = _viewModel->state();
+    _edit->setVisible(s.member.has_value());
+    clearLayout(_stageLayout, _content);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    Zoom::setMargins(this, layout, 0, 0, 0, 0);
+    if (s.loading) {
+        layout->addStretch();
+        layout->addWidget(new CircularLoader, 0, Qt::AlignCenter);
+        layout->addStretch();
+    } else if (s.error || !s.member) {
+        layout->addWidget(errorView(this, s.error.value_or(QString()), [this] { _viewModel->load(); }));
+    } else {
+        const Json& record = *s.member;
+        auto* column = new QWidget;
+        auto* col = new QVBoxLayout(column);
+        Zoom::setMargins(this, col, 16, 0, 16, 140);
+        Zoom::setSpacing(this, col, 24);
+        const QString role
+            = _viewModel->text("role").isEmpty() ? QStringLiteral("MEMBER") : _viewModel->text("role");
+        const QString status
+            = _viewModel->text("status").isEmpty() ? QStringLiteral("ACTIVE") : _viewModel->text("status");
+        const QString name = _viewModel->text("name");
+
+        auto* header = new QWidget;
+        auto* headerLayout = new QVBoxLayout(header);
+        Zoom::setMargins(this, headerLayout, 0, 0, 0, 0);
+        Zoom::setSpacing(this, headerLayout, 4);
+        headerLayout->addWidget(
+            new KitLabel(name.isEmpty() ? QStringLiteral("Unknown") : name, KitText::heading));
+        headerLayout->addWidget(
+            new KitLabel(_viewModel->text("email"), KitText::small, ink(&AppTheme::txtSecondary)));
+        if (!_viewModel->text("phone").isEmpty())
+            headerLayout->addWidget(
+                new KitLabel(_viewModel->text("phone"), KitText::small, ink(&AppTheme::txtSecondary)));
+        QList<std::pair<QString, KitInk>> tags { { PermissionUtils::getRoleDisplayName(role), roleInk(role) },
+            { status,
+                status == QLatin1String("ACTIVE") ? fixedInk(AppTheme::checkGreen)
+                                                  : ink(&AppTheme::txtSecondary) } };
+        const Json* primary = json::find(record, "isPrimary");
+        if (primary && primary->is_boolean() && primary->get<bool>())
+            tags << std::pair<QString, KitInk> { QStringLiteral("PRIMARY"), fixedInk(AppTheme::primary) };
+        if (const std::optional<QDateTime> joined = json::parseDateTime(_viewModel->text("joinedAt")))
+            tags << std::pair<QString, KitInk> { QStringLiteral("Joined ")
+                    + joined->date().toString(QStringLiteral("MMM d, yyyy")),
+                ink(&AppTheme::txtSecondary) };
+        headerLayout->addWidget(tagRow(this, tags));
+        auto* headerCard = new ElegantCard(header, CardStyles::standard, nullptr);
+        col->addWidget(headerCard);
+
+        for (const auto& [key, heading] : { std::pair { "introduction", "Introduction" },
+                 std::pair { "responsibilities", "Responsibilities" } }) {
+            const QString body = _viewModel->text(key);
+            if (body.trimmed().isEmpty())
+                continue;
+            auto* box = new QWidget;
+            auto* boxLayout = new QVBoxLayout(box);
+            Zoom::setMargins(this, boxLayout, 0, 0, 0, 0);
+            boxLayout->addWidget(new KitLabel(QString::fromLatin1(heading), KitText::subtitle));
+            boxLayout->addWidget(new KitLabel(body, KitText::small, ink(&AppTheme::txtSecondary)));
+            col->addWidget(new ElegantCard(box, CardStyles::standard, nullptr));
+        }
+
+        const Json* permissions = json::find(record, "permissions");
+        const QList<PermissionGroup> groups
+            = MemberDetailViewModel::groupPermissions(permissions ? *permissions : Json::object());
+        if (!groups.isEmpty()) {
+            col->addWidget(new KitLabel(QStringLiteral("Permissions"), KitText::title));
+            const int perRow = layout_breakpoint::isExpanded(this) ? 3 : 2;
+            for (const PermissionGroup& group : groups) {
+                col->addWidget(
+                    new KitLabel(group.name, KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+                auto* grid = new QWidget;
+                auto* gridLayout = new QGridLayout(grid);
+                gridLayout->setContentsMargins(0, 0, 0, 0);
+                gridLayout->setSpacing(ZoomScope::px(this, 12));
+                for (int i = 0; i < group.permissions.size(); ++i) {
+                    const MemberPermission& p = group.permissions[i];
+                    auto* label = new KitLabel((p.granted ? QStringLiteral("✓ ") : QStringLiteral("✕ "))
+                            + PermissionUtils::getPermissionDisplayName(p.key),
+                        KitText::small, p.granted ? ink(&AppTheme::txtPrimary) : ink(&AppTheme::txtTertiary));
+                    label->setMaxLines(1);
+                    auto* card = new ElegantCard(label, CardStyles::flat, nullptr);
+                    card->setPadding(KitInsets::all(10));
+                    gridLayout->addWidget(card, i / perRow, i % perRow);
+                }
+                for (int c = 0; c < perRow; ++c)
+                    gridLayout->setColumnStretch(c, 1);
+                col->addWidget(grid);
+            }
+        }
+
+        col->addWidget(new KitLabel(QStringLiteral("Task Summary"), KitText::title));
+        auto* summary = new QWidget;
+        auto* summaryLayout = new QHBoxLayout(summary);
+        Zoom::setMargins(this, summaryLayout, 0, 0, 0, 0);
+        Zoom::setSpacing(this, summaryLayout, 12);
+        const QList<TaskSummaryCount> counts = MemberDetailViewModel::taskSummary(record);
+        const KitInk colours[] = { fixedInk(AppTheme::primary), fixedInk(AppTheme::warningAmber),
+            fixedInk(AppTheme::infoBlue), fixedInk(AppTheme::checkGreen) };
+        for (int i = 0; i < counts.size(); ++i)
+            summaryLayout->addWidget(countCard(this, counts[i].value, counts[i].label, colours[i]), 1);
+        col->addWidget(summary);
+        col->addStretch();
+        auto* area = new QScrollArea;
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setWidget(column);
+        layout->addWidget(area, 1);
+    }
+    _content = content;
+    _stageLayout->addWidget(content);
+}
+
+TeamMemberEditPage::TeamMemberEditPage(QString userId, TeamServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    services.presenter = services.presenter.orKitOver(this);
+    _viewModel = new MemberEditViewModel(std::move(services), std::move(userId), this);
+    _stage = new QWidget;
+    _stageLayout = new QVBoxLayout(_stage);
+    Zoom::setMargins(this, _stageLayout, 0, 0, 0, 0);
+    AppScaffoldOptions options;
+    options.showBack = true;
+    auto* scaffold = new AppScaffold(QStringLiteral("Edit Member"), _stage, options, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scaffold);
+    connect(_viewModel, &ViewModel::changed, this, &TeamMemberEditPage::scheduleRender);
+    render();
+    _viewModel->load();
+}
+
+void TeamMemberEditPage::scheduleRender()
+{
+    if (_renderQueued)
+        return;
+    _renderQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        _renderQueued = false;
+        render();
+    });
+}
+
+void TeamMemberEditPage::render()
+{
+    const MemberEditState& s = _viewModel->state();
+    const bool form = !s.loading && !s.error && s.member;
+    if (form && _built) {
+        renderDynamic();
+        return;
+    }
+    if (_content)
+        _content->deleteLater();
+    _built = form;
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    Zoom::setMargins(this, layout, 0, 0, 0, 0);
+    if (s.loading) {
+        layout->addStretch();
+        layout->addWidget(new CircularLoader, 0, Qt::AlignCenter);
+        layout->addStretch();
+    } else if (!form) {
+        auto* message = new KitLabel(s.error.value_or(QStringLiteral("Member not found")), KitText::subtitle,
+            fixedInk(AppTheme::errorRed));
+        message->setAlignment(Qt::AlignCenter);
+        layout->addStretch();
+        layout->addWidget(message);
+        layout->addStretch();
+    } else {
+        auto* column = new QWidget;
+        auto* col = new QVBoxLayout(column);
+        Zoom::setMargins(this, col, 16, 0, 16, 140);
+        Zoom::setSpacing(this, col, 20);
+        const Json& record = *s.member;
+        const Json* nameValue = json::find(record, "name");
+        const QString name = nameValue && nameValue->is_string()
+            ? json::toQString(nameValue->get<std::string>())
+            : QString();
+        auto* identity = new QWidget;
+        auto* identityRow = new QHBoxLayout(identity);
+        Zoom::setMargins(this, identityRow, 0, 0, 0, 0);
+        Zoom::setSpacing(this, identityRow, 12);
+        identityRow->addWidget(new KitLabel(
+            MemberEditViewModel::initialsFor(name), KitText::heading, fixedInk(AppTheme::accent)));
+        identityRow->addWidget(
+            new KitLabel(
+                name.trimmed().isEmpty() ? QStringLiteral("Unknown") : name.trimmed(), KitText::title),
+            1);
+        col->addWidget(new ElegantCard(identity, CardStyles::standard, nullptr));
+
+        col->addWidget(new KitLabel(QStringLiteral("How they show up"), KitText::title));
+        col->addWidget(new KitLabel(
+            QStringLiteral("Set their role and a short note so the rest of the team knows who they are."),
+            KitText::small, ink(&AppTheme::txtSecondary)));
+        auto* intro = new ElegantTextField;
+        intro->setLabel(QStringLiteral("Introduction"));
+        intro->setHint(QStringLiteral("A short note about this team member"));
+        intro->setLines(1, 2);
+        intro->setText(s.introduction);
+        connect(intro, &ElegantTextField::textChanged, _viewModel, &MemberEditViewModel::setIntroduction);
+        col->addWidget(intro);
+        auto* duties = new ElegantTextField;
+        duties->setLabel(QStringLiteral("Responsibilities"));
+        duties->setHint(QStringLiteral("What they own, e.g. \"handles pricing and enterprise deals\""));
+        duties->setHelperText(
+            QStringLiteral("What they own, in your words. I use this to route things their way."));
+        duties->setLines(2, 4);
+        duties->setText(s.responsibilities);
+        connect(
+            duties, &ElegantTextField::textChanged, _viewModel, &MemberEditViewModel::setResponsibilities);
+        col->addWidget(duties);
+
+        auto* dynamic = new QWidget;
+        _dynamicHost = new QVBoxLayout(dynamic);
+        Zoom::setMargins(this, _dynamicHost, 0, 0, 0, 0);
+        col->addWidget(dynamic);
+
+        auto* removeBox = new QWidget;
+        auto* removeRow = new QHBoxLayout(removeBox);
+        Zoom::setMargins(this, removeRow, 0, 0, 0, 0);
+        auto* removeText = new QWidget;
+        auto* removeColumn = new QVBoxLayout(removeText);
+        Zoom::setMargins(this, removeColumn, 0, 0, 0, 0);
+        removeColumn->addWidget(new KitLabel(
+            QStringLiteral("Remove from your team"), KitText::subtitle, fixedInk(AppTheme::criticalRed)));
+        removeColumn->addWidget(new KitLabel(
+            QStringLiteral("They will lose access immediately. You can invite them back any time."),
+            KitText::small, ink(&AppTheme::txtSecondary)));
+        removeRow->addWidget(removeText, 1);
+        auto* remove = new CleanButton(QStringLiteral("Remove"), CleanButtonVariant::ghost);
+        connect(remove, &CleanButton::activated, _viewModel, &MemberEditViewModel::remove);
+        removeRow->addWidget(remove);
+        auto* removeCard = new ElegantCard(removeBox, CardStyles::standard, nullptr);
+        removeCard->setAccentColour(QColor(AppTheme::criticalRed));
+        col->addWidget(removeCard);
+        col->addStretch();
+        auto* area = new QScrollArea;
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setWidget(column);
+        layout->addWidget(area, 1);
+    }
+    _content = content;
+    _stageLayout->addWidget(content);
+    if (form)
+        renderDynamic();
+}
+
+void TeamMemberEditPage::renderDynamic()
+{
+    if (!_dynamicHost)
+        return;
+    if (_dynamic)
+        _dynamic->deleteLater();
+    const MemberEditState& s = _viewModel->state();
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    Zoom::setMargins(this, col, 0, 0, 0, 0);
+    Zoom::setSpacing(this, col, 16);
+
+    QPointer<MemberEditViewModel> vm = _viewModel;
+    auto* role = new CleanButton(PermissionUtils::getRoleDisplayName(s.role) + QStringLiteral(" — ")
+            + member_permissions::roleDescription(s.role),
+        CleanButtonVariant::outline);
+    role->setEnabled(!s.saving);
+    QPointer<TeamMemberEditPage> self(this);
+    const QString current = s.role;
+    connect(role, &CleanButton::activated, this, [self, current] {
+        runDetached([](QPointer<TeamMemberEditPage> page, QString now) -> QCoro::Task<> {
+            const QList<ElegantPickerItem<QString>> items { { QStringLiteral("ADMIN"),
+                                                                QStringLiteral("Admin — full access") },
+                { QStringLiteral("MEMBER"), QStringLiteral("Member — day-to-day access") },
+                { QStringLiteral("VIEWER"), QStringLiteral("Viewer — read-only") } };
+            const QString title = QStringLiteral("Role");
+            const std::optional<PickerResult<QString>> chosen
+                = co_await showElegantPicker<QString>(page, now, items, title);
+            if (page && chosen)
+                page->viewModel()->chooseRole(chosen->value);
+        }(self, current));
+    });
+    col->addWidget(
+        new KitLabel(QStringLiteral("Role"), KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+    col->addWidget(role, 0, Qt::AlignLeft);
+
+    auto* header = new QWidget;
+    auto* headerRow = new QHBoxLayout(header);
+    Zoom::setMargins(this, headerRow, 0, 0, 0, 0);
+    auto* headerText = new QWidget;
+    auto* headerColumn = new QVBoxLayout(headerText);
+    Zoom::setMargins(this, headerColumn, 0, 0, 0, 0);
+    headerColumn->addWidget(new KitLabel(QStringLiteral("What they can do on your behalf"), KitText::title));
+    headerColumn->addWidget(
+        new KitLabel(QStringLiteral("Turn on what this team member should see and act on. Granting a "
+                                    "\"manage\" permission turns on the matching \"view\" automatically."),
+            KitText::small, ink(&AppTheme::txtSecondary)));
+    headerRow->addWidget(headerText, 1);
+    headerRow->addWidget(
+        new KitLabel(s.flags.countText(), KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+    col->addWidget(header);
+
+    const int perRow = layout_breakpoint::isExpanded(this) ? 2 : 1;
+    auto* grid = new QWidget;
+    auto* gridLayout = new QGridLayout(grid);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(ZoomScope::px(this, 12));
+    int index = 0;
+    for (const member_permissions::Group& group : member_permissions::groups()) {
+        auto* card = new QWidget;
+        auto* cardColumn = new QVBoxLayout(card);
+        Zoom::setMargins(this, cardColumn, 0, 0, 0, 0);
+        cardColumn->addWidget(
+            new KitLabel(group.name, KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+        for (const member_permissions::Row& row : group.rows) {
+            const bool locked = s.flags.isLocked(row.key);
+            auto* toggle = new ElegantSwitch(s.flags.isOn(row.key), row.label);
+            toggle->setEnabled(!locked && !s.saving);
+            const QString key = row.key;
+            connect(toggle, &ElegantSwitch::toggled, _viewModel, [vm, key](bool on) {
+                if (vm)
+                    vm->setPermission(key, on);
+            });
+            cardColumn->addWidget(toggle);
+        }
+        gridLayout->addWidget(
+            new ElegantCard(card, CardStyles::standard, nullptr), index / perRow, index % perRow);
+        ++index;
+    }
+    for (int c = 0; c < perRow; ++c)
+        gridLayout->setColumnStretch(c, 1);
+    col->addWidget(grid);
+
+    auto* footer = new QWidget;
+    auto* footerRow = new QHBoxLayout(footer);
+    Zoom::setMargins(this, footerRow, 0, 0, 0, 0);
+    footerRow->addStretch();
+    auto* save = new CleanButton(QStringLiteral("Save changes"), CleanButtonVariant::primary);
+    save->setLoading(s.saving);
+    save->setEnabled(!s.saving);
+    connect(save, &CleanButton::activated, _viewModel, &MemberEditViewModel::save);
+    footerRow->addWidget(save);
+    col->addWidget(footer);
+    _dynamic = box;
+    _dynamicHost->addWidget(box);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "features/team/team_services.h"
+#include "features/team/team_view_models.h"
+#include "shell/screen_context_registrar.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class AppScaffold;
+class QScrollArea;
+class QVBoxLayout;
+
+// "/team": role counts and one card per member, paged as the list scrolls.
+class TeamPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TeamPage(TeamServices services = {}, QWidget* parent = nullptr);
+    TeamPageViewModel* viewModel() const { return _viewModel; }
+
+private:
+    void scheduleRender();
+    void render();
+    QWidget* memberCard(const TeamMember& member);
+
+    TeamPageViewModel* _viewModel;
+    QWidget* _stage;
+    QVBoxLayout* _stageLayout;
+    QPointer<QWidget> _content;
+    QPointer<QScrollArea> _area;
+    bool _renderQueued = false;
+};
+
+// "/team/member/:userId": one member's profile, permissions and tasks.
+class TeamMemberDetailPage : public QWidget, public ScreenContextRegistrar {
+    Q_OBJECT
+public:
+    explicit TeamMemberDetailPage(QString userId, TeamServices services = {}, QWidget* parent = nullptr);
+    MemberDetailViewModel* viewModel() const { return _viewModel; }
+
+protected:
+    std::optional<ScreenSnapshot> buildScreenSnapshot() const override;
+
+private:
+    void scheduleRender();
+    void render();
+
+    MemberDetailViewModel* _viewModel;
+    AppScaffold* _scaffold = nullptr;
+    QWidget* _stage;
+    QVBoxLayout* _stageLayout;
+    QPointer<QWidget> _content;
+    QWidget* _edit;
+    bool _renderQueued = false;
+};
+
+class MemberEditViewModel;
+
+// "/team/member/:userId/edit": role, introduction, responsibilities and the
+// 55 permissions of one member, saved together; removal from the team.
+class TeamMemberEditPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TeamMemberEditPage(QString userId, TeamServices services = {}, QWidget* parent = nullptr);
+    MemberEditViewModel* viewModel() const { return _viewModel; }
+
+private:
+    void scheduleRender();
+    void render();
+
+    void renderDynamic();
+
+    MemberEditViewModel* _viewModel;
+    QWidget* _stage;
+    QVBoxLayout* _stageLayout;
+    QPointer<QWidget> _content;
+    QPointer<QVBoxLayout> _dynamicHost;
+    QPointer<QWidget> _dynamic;
+    bool _renderQueued = false;
+    bool _built = false;
+};

@@ -1,0 +1,511 @@
+#include "features/tasks/task_board_columns.h"
+#include "features/tasks/task_filter_sheet.h"
+#include "features/tasks/task_pickers.h"
+#include "features/tasks/tasks_page_view_model.h"
+#include "net/net_fixture.h"
+#include "platform/data_cache.h"
+#include "test_environment.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimeZone>
+
+namespace {
+
+#define QCOMPARE_JSON(actual, expected)                                                                      \
+    QCOMPARE(QString::fromUtf8(json::dump(actual)), QString::fromUtf8(json::dump(expected)))
+
+Json taskJson(const std::string& id, const std::string& status = "PENDING", Json extra = Json::object())
+{
+    Json t { { "id", id }, { "title", "Task " + id }, { "status", status },
+        { "createdAt", "2026-01-01T00:00:00Z" }, { "updatedAt", "2026-01-01T00:00:00Z" } };
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        t[it.key()] = it.value();
+    return t;
+}
+
+Task task(const std::string& id, const std::string& status = "PENDING", Json extra = Json::object())
+{
+    return Task::fromJson(taskJson(id, status, std::move(extra)));
+}
+
+Json dataOf(const Json& value)
+{
+    return Json { { "data", value } };
+}
+
+User member(const QString& id, const std::optional<QString>& name)
+{
+    User u;
+    u.id = id;
+    u.email = id + QStringLiteral("@x.test");
+    u.name = name;
+    return u;
+}
+
+QStringList labelsOf(const QList<TaskBoardColumn>& columns)
+{
+    QStringList out;
+    for (const TaskBoardColumn& c : columns)
+        out << c.label + QLatin1Char(':') + QString::number(c.tasks.size());
+    return out;
+}
+
+// Scripted answers of the pickers' faces, and what they were shown.
+struct Faces {
+    std::optional<QString> listAnswer;
+    DueDateAnswer dueAnswer;
+    QStringList titles;
+    QList<TaskChoice> lastChoices;
+    std::optional<DueDateDialog> lastDialog;
+};
+
+} // namespace
+
+// The tasks page's view model, its pickers, board columns and filter sheet
+// against a loopback host.
+class TstTasksViewModels : public QObject {
+    Q_OBJECT
+    std::unique_ptr<NetFixture> _f;
+    QStringList _shown;
+    Faces _faces;
+    bool _permitted = true;
+    std::any _pushAnswer;
+    QStringList _pushed;
+
+    TasksServices services()
+    {
+        TasksServices s;
+        s.client = _f->client.get();
+        s.presenter.toast = [this](ToastVariant variant, QString title, QString) {
+            _shown << (variant == ToastVariant::error            ? QStringLiteral("error:")
+                              : variant == ToastVariant::success ? QStringLiteral("success:")
+                                                                 : QStringLiteral("info:"))
+                    + title;
+        };
+        s.hasPermission = [this](QString) { return _permitted; };
+        s.clock = [] {
+            const QTimeZone zone("Europe/Berlin");
+            return TaskClock::fixed(QDateTime(QDate(2026, 3, 11), QTime(10, 0), zone), zone);
+        };
+        s.chooseFromList = [this](QWidget*, QString title,
+                               QList<TaskChoice> choices) -> QCoro::Task<std::optional<QString>> {
+            _faces.titles << title;
+            _faces.lastChoices = choices;
+            co_return _faces.listAnswer;
+        };
+        s.chooseDueDate = [this](QWidget*, DueDateDialog dialog) -> QCoro::Task<DueDateAnswer> {
+            _faces.titles << QStringLiteral("due");
+            _faces.lastDialog = dialog;
+            co_return _faces.dueAnswer;
+        };
+        s.pushForResult = [this](QString location) -> QCoro::Task<std::any> {
+            _pushed << location;
+            co_return _pushAnswer;
+        };
+        return s;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        _f = std::make_unique<NetFixture>();
+        QVERIFY(_f->start());
+        _shown.clear();
+        _faces = {};
+        _permitted = true;
+        _pushAnswer = {};
+        _pushed.clear();
+    }
+    void cleanup() { _f.reset(); }
+
+    void statusPicker()
+    {
+        TaskPickers pickers(services(), nullptr);
+        // The current entry is found in any case; "CANCELLED" is never offered.
+        _faces.listAnswer = QString("IN_PROGRESS");
+        QVERIFY(!runTask(pickers.pickStatus(task("t1", "in_progress"))));
+        QCOMPARE(_f->api.count(), 0);
+        QStringList values;
+        for (const TaskChoice& c : _faces.lastChoices)
+            values << c.value + (c.current ? "*" : "");
+        QCOMPARE(values, QStringList({ "PENDING", "IN_PROGRESS*", "BLOCKED", "COMPLETED" }));
+        QCOMPARE(_faces.lastChoices[2].label, QStringLiteral("Stuck"));
+
+        _f->api.onSequence("PUT", "/tasks/:id/status",
+            { FakeReply::json(200, dataOf(taskJson("t/1", "BLOCKED"))),
+                FakeReply::json(200, Json::object()) });
+        _faces.listAnswer = QString("BLOCKED");
+        const std::optional<Task> changed = runTask(pickers.pickStatus(task("t/1")));
+        QVERIFY(changed);
+        QCOMPARE(changed->status, QStringLiteral("BLOCKED"));
+        QCOMPARE(_f->api.lastRequest().rawPath, QStringLiteral("/tasks/t%2F1/status"));
+        QVERIFY(!runTask(pickers.pickStatus(task("t/1"))));
+        QCOMPARE(_shown, QStringList({ "error:Could not change status" }));
+
+        // Dismissed: nothing sent.
+        _faces.listAnswer.reset();
+        QVERIFY(!runTask(pickers.pickStatus(task("t1"))));
+        QCOMPARE(_f->api.count("PUT", "/tasks/:id/status"), 2);
+    }
+
+    void assigneePicker_data()
+    {
+        QTest::addColumn<bool>("permitted");
+        QTest::addColumn<QString>("present"); // empty: unassigned
+        QTest::addColumn<QString>("answer"); // empty: dismissed
+        QTest::addColumn<QByteArray>("sent"); // empty: no request
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("no permission")
+            << false << "u1"
+            << "u2" << QByteArray() << "error:You don't have permission to reassign tasks";
+        QTest::newRow("unassigned again") << true << ""
+                                          << "__unassign__" << QByteArray() << "";
+        QTest::newRow("same member") << true << "u1"
+                                     << "u1" << QByteArray() << "";
+        QTest::newRow("dismissed") << true << "u1"
+                                   << "" << QByteArray() << "";
+        QTest::newRow("unassign") << true << "u1"
+                                  << "__unassign__" << QByteArray(R"({"assignedTo":null})")
+                                  << "success:Task unassigned";
+        QTest::newRow("reassign") << true << ""
+                                  << "u2" << QByteArray(R"({"assignedTo":"u2"})")
+                                  << "success:Task reassigned";
+    }
+    void assigneePicker()
+    {
+        QFETCH(bool, permitted);
+        QFETCH(QString, present);
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, toast);
+        _permitted = permitted;
+        if (!answer.isEmpty())
+            _faces.listAnswer = answer;
+        _f->api.onJson("PUT", "/tasks/:id", 200, dataOf(taskJson("t1")));
+        const Task t = present.isEmpty()
+            ? task("t1")
+            : task("t1", "PENDING", Json { { "assignedTo", present.toStdString() } });
+        const QList<User> members { member("u1", QString("Ann")), member("u2", std::nullopt) };
+        const std::optional<Task> changed
+            = runTask(TaskPickers(services(), nullptr).pickAssignee(t, members));
+        QCOMPARE(changed.has_value(), !sent.isEmpty());
+        QCOMPARE(_f->api.count(), sent.isEmpty() ? 0 : 1);
+        if (!sent.isEmpty())
+            QCOMPARE_JSON(_f->api.lastRequest().json(), *json::parse(sent));
+        QCOMPARE(_shown, toast.isEmpty() ? QStringList() : QStringList { toast });
+        QCOMPARE(_faces.titles.isEmpty(), !permitted);
+        if (permitted) {
+            QCOMPARE(_faces.lastChoices.first().label, QStringLiteral("Unassigned"));
+            QCOMPARE(_faces.lastChoices.last().label, QStringLiteral("Unknown"));
+        }
+    }
+
+    void dueDatePicker()
+    {
+        // Picking a day writes noon UTC of that day, whatever the zone.
+        _f->api.onSequence("PUT", "/tasks/:id",
+            { FakeReply::json(200, dataOf(taskJson("t1"))), FakeReply::json(200, dataOf(taskJson("t1"))),
+                FakeReply::json(200, Json { { "data", nullptr } }), FakeReply::json(200, Json::object()) });
+        TaskPickers pickers(services(), nullptr);
+        _faces.dueAnswer = { DueDateAnswer::Kind::picked, QDate(2026, 3, 3) };
+        QVERIFY(runTask(pickers.pickDueDate(task("t1"))));
+        QCOMPARE_JSON(_f->api.lastRequest().json(), (Json { { "dueDate", "2026-03-03T12:00:00.000Z" } }));
+        QVERIFY(!_faces.lastDialog->offersClear);
+        QCOMPARE(_faces.lastDialog->initial, QDate(2026, 3, 11));
+
+        _faces.dueAnswer = { DueDateAnswer::Kind::cleared, QDate() };
+        QVERIFY(runTask(
+            pickers.pickDueDate(task("t1", "PENDING", Json { { "dueDate", "2026-03-01T12:00:00Z" } }))));
+        QCOMPARE_JSON(_f->api.lastRequest().json(), (Json { { "dueDate", nullptr } }));
+        QVERIFY(_faces.lastDialog->offersClear);
+        QCOMPARE(_faces.lastDialog->initial, QDate(2026, 3, 1));
+
+        QVERIFY(!runTask(
+            pickers.pickDueDate(task("t1", "PENDING", Json { { "dueDate", "2026-03-01T12:00:00Z" } }))));
+        _faces.dueAnswer = { DueDateAnswer::Kind::picked, QDate(2026, 4, 1) };
+        QVERIFY(!runTask(pickers.pickDueDate(task("t1"))));
+        QCOMPARE(_shown, QStringList({ "error:Could not clear due date", "error:Could not set due date" }));
+
+        _faces.dueAnswer = {};
+        QVERIFY(!runTask(pickers.pickDueDate(task("t1"))));
+        QCOMPARE(_f->api.count(), 4);
+    }
+
+    void dueDialogKeepsTheFirstSelectionInBounds()
+    {
+        const QDateTime now(QDate(2026, 3, 11), QTime(10, 0));
+        const DueDateDialog old = TaskPickers::dueDateDialog(QDateTime(QDate(2019, 1, 1), QTime(12, 0)), now);
+        QCOMPARE(old.first, QDate(2025, 3, 11));
+        QCOMPARE(old.initial, old.first);
+        const DueDateDialog far = TaskPickers::dueDateDialog(QDateTime(QDate(2040, 1, 1), QTime(12, 0)), now);
+        QCOMPARE(far.last, QDate(2026, 3, 11).addDays(1825));
+        QCOMPARE(far.initial, far.last);
+    }
+
+    void dependencyPicker()
+    {
+        Json list
+            = Json::array({ taskJson("self"), taskJson("child"), taskJson("waits-on"), taskJson("waiter"),
+                taskJson("other", "PENDING", Json { { "description", "Call the PRINTER" } }) });
+        _f->api.onJson("GET", "/tasks", 200, dataOf(list));
+        _f->api.onJson("POST", "/tasks/:id/dependencies", 200, Json::object());
+        _f->api.onJson("GET", "/tasks/:id", 200, dataOf(taskJson("self")));
+        const Task self = task("self", "PENDING",
+            Json { { "childTasks", Json::array({ taskJson("child") }) },
+                { "dependsOn", Json::array({ Json { { "id", "waits-on" } } }) },
+                { "blocking", Json::array({ Json { { "id", "waiter" } } }) } });
+        QList<Task> all;
+        for (const Json& t : list)
+            all << Task::fromJson(t);
+        const QList<Task> candidates = TaskPickers::dependencyCandidates(self, all);
+        QStringList ids;
+        for (const Task& t : candidates)
+            ids << t.id;
+        QCOMPARE(ids, QStringList({ "waiter", "other" }));
+        QCOMPARE(TaskPickers::matchingCandidates(candidates, "   ").size(), 2);
+        QCOMPARE(TaskPickers::matchingCandidates(candidates, " printer ").size(), 1);
+        QCOMPARE(TaskPickers::matchingCandidates(candidates, "task WAITER").size(), 1);
+
+        _faces.listAnswer = QString("other");
+        QVERIFY(runTask(TaskPickers(services(), nullptr).pickDependency(self)));
+        QCOMPARE_JSON(_f->api.lastRequest("POST", "/tasks/:id/dependencies").json(),
+            (Json { { "dependsOnTaskId", "other" } }));
+        QCOMPARE(_faces.titles, QStringList({ "Wait on which task?" }));
+
+        // Nothing left to link.
+        const Task lonely = task("self", "PENDING");
+        _f->api.clearRoutes();
+        DataCache::clear(TaskService::listCacheKey);
+        _f->api.onJson("GET", "/tasks", 200, dataOf(Json::array({ taskJson("self") })));
+        QVERIFY(!runTask(TaskPickers(services(), nullptr).pickDependency(lonely)));
+        QCOMPARE(_shown.last(), QStringLiteral("error:No other tasks to link"));
+    }
+
+    void pickerOfAGonePageIsSilent()
+    {
+        auto* page = new QWidget;
+        TasksServices s = services();
+        s.chooseFromList
+            = [page](QWidget*, QString, QList<TaskChoice>) -> QCoro::Task<std::optional<QString>> {
+            delete page;
+            co_return QString("BLOCKED");
+        };
+        QVERIFY(!runTask(TaskPickers(s, page).pickStatus(task("t1"))));
+        QCOMPARE(_f->api.count(), 0);
+        QVERIFY(_shown.isEmpty());
+    }
+
+    void boardColumns()
+    {
+        const QList<Task> pending { task("a"), task("b") };
+        const QList<TaskBoardColumn> status = buildBoardColumns(pending, KanbanDimension::byStatus);
+        QCOMPARE(labelsOf(status),
+            QStringList({ "Not started:2", "Working on it:0", "Stuck:0", "Done:0", "Cancelled:0" }));
+        QCOMPARE(status[2].tone, std::optional<TaskTone>(TaskTone::red));
+
+        const QList<Task> odd { task("done", "DONE", Json { { "effectiveTags", Json::array({ "x" }) } }),
+            task("hold", "ON_HOLD") };
+        QCOMPARE(labelsOf(buildBoardColumns(odd, KanbanDimension::byStatus)),
+            QStringList({ "Not started:0", "Working on it:0", "Stuck:0", "Done:0", "Cancelled:0" }));
+        QCOMPARE(
+            labelsOf(buildBoardColumns(odd, KanbanDimension::byTag)), QStringList({ "x:1", "Untagged:1" }));
+
+        QList<Task> tagged;
+        for (int i = 0; i < 3; ++i) {
+            tagged << task(
+                "l" + std::to_string(i), "PENDING", Json { { "effectiveTags", Json::array({ "print" }) } });
+            tagged << task(
+                "u" + std::to_string(i), "PENDING", Json { { "effectiveTags", Json::array({ "Print" }) } });
+        }
+        for (int i = 0; i < 4; ++i)
+            tagged << task("z" + std::to_string(i), "PENDING",
+                Json { { "effectiveTags", Json::array({ "zoo", "print" }) } });
+        QCOMPARE(labelsOf(buildBoardColumns(tagged, KanbanDimension::byTag)),
+            QStringList({ "print:7", "zoo:4", "Print:3" }));
+
+        const QList<Task> people { task("n", "PENDING",
+                                       Json { { "assignedTo", "u1" }, { "assignedToName", "Ann" } }),
+            task("i", "PENDING", Json { { "assignedTo", "u1" } }),
+            task("blank", "PENDING", Json { { "assignedTo", " " }, { "assignedToName", "" } }) };
+        QCOMPARE(labelsOf(buildBoardColumns(people, KanbanDimension::byAssignee)),
+            QStringList({ "Ann:1", "u1:1", "Unassigned:1" }));
+        QCOMPARE(boardColumnInView(3, 2), 1);
+        QCOMPARE(boardColumnInView(0, 0), 0);
+    }
+
+    void filterSheetWorkingCopy()
+    {
+        TaskFilterSheetModel model;
+        model.ascending = false;
+        QVERIFY(!model.showsClearAll()); // the direction alone does not count
+        model.tapSort(TaskSortOption::priority);
+        model.tapSort(TaskSortOption::priority);
+        QCOMPARE(model.sort, TaskSortOption::priority);
+        QVERIFY(!model.ascending);
+        model.tapSort(TaskSortOption::alphabetical);
+        QVERIFY(model.ascending);
+        QVERIFY(model.showsClearAll());
+        model.chooseAssignee("u1");
+        model.clearAssignee();
+        QVERIFY(!model.filters.assigneeId);
+        model.toggleStatus("BLOCKED");
+        model.toggleStatus("BLOCKED");
+        QVERIFY(model.filters.statuses.isEmpty());
+        QCOMPARE(TaskFilterSheetModel::statusChipLabel("IN_PROGRESS"), QStringLiteral("In Progress"));
+        model.clearAll();
+        QVERIFY(!model.showsClearAll());
+
+        QList<User> members;
+        for (int i = 0; i < 12; ++i)
+            members << member(
+                "u" + QString::number(i), i < 3 ? QString("Sam %1").arg(i) : QString("Lee %1").arg(i));
+        members << member("nameless", std::nullopt);
+        model.search = QString();
+        QCOMPARE(model.memberRows(members).shown.size(), 10);
+        QCOMPARE(model.memberRows(members).more, 3);
+        model.search = "sAM";
+        QCOMPARE(model.memberRows(members).shown.size(), 3);
+        QCOMPARE(model.memberRows(members).more, 0);
+    }
+
+    void pageLoadsFiltersAndReports()
+    {
+        Json list = Json::array(
+            { taskJson("p1", "PENDING", Json { { "effectiveTags", Json::array({ "b", "a" }) } }),
+                taskJson("w1", "IN_PROGRESS",
+                    Json { { "effectiveTags", Json::array({ "a" }) }, { "assignedToName", "Ann" },
+                        { "dueDate", "2026-03-12T12:00:00Z" } }),
+                taskJson("p2", "PENDING"), taskJson("w2", "IN_PROGRESS"), taskJson("w3", "in_progress") });
+        _f->api.onJson("GET", "/tasks", 200, dataOf(list));
+        _f->api.onJson("GET", "/teams/members", 200,
+            Json { { "status", "success" },
+                { "data", Json::array({ Json { { "userId", "u1" }, { "name", "Ann" } } }) } });
+        TasksPageViewModel vm(services());
+        vm.start();
+        QTRY_VERIFY(!vm.state().loading);
+        QCOMPARE(vm.state().tasks.size(), 5);
+        QCOMPARE(vm.state().members.size(), 1);
+        QCOMPARE(vm.availableTags(), QStringList({ "a", "b" }));
+
+        // The snapshot counts labels in the order they first show.
+        ScreenSnapshot snapshot = vm.buildScreenSnapshot();
+        QCOMPARE(snapshot.source, QStringLiteral("tasks.list"));
+        QCOMPARE(snapshot.modules.first().moduleId, QStringLiteral("tasks.list"));
+        QCOMPARE(snapshot.modules.first().summary, std::optional<QString>("3 Working on it, 2 Not started"));
+        QVERIFY(snapshot.modules.first().envelope["tasks"][0]["assignedTo"] == Json("Ann"));
+
+        // Only a tag filter: an empty summary, the button lit.
+        vm.setFilters(TaskFilters { .tags = { "zzz" } });
+        QCOMPARE(vm.filterSummary(), QString());
+        QVERIFY(vm.filterButtonLit());
+        snapshot = vm.buildScreenSnapshot();
+        QCOMPARE(snapshot.modules.first().moduleId, QStringLiteral("tasks.empty"));
+        QCOMPARE(snapshot.modules.first().summary, std::optional<QString>("No tasks yet."));
+        vm.setFilters(TaskFilters { .statuses = { "PENDING", "BLOCKED" },
+            .assigneeId = QString("u1"),
+            .dueDateFilter = TaskDueDateFilter::thisWeek });
+        QCOMPARE(vm.filterSummary(), QStringLiteral("Status: 2 · Assignee: 1 · This Week"));
+        vm.clearFilters();
+        vm.setSort(TaskSortOption::priority);
+        QVERIFY(vm.filterButtonLit());
+        QVERIFY(!vm.state().filters.hasActiveFilters());
+
+        // The width decides until the view is toggled, then the stored choice.
+        QVERIFY(vm.showsBoard(1000));
+        QVERIFY(!vm.showsBoard(899));
+        vm.toggleView(899);
+        QVERIFY(vm.showsBoard(899) && vm.showsBoard(400));
+        QCOMPARE(_f->prefs->getString(TasksPageViewModel::viewModeKey), std::optional<QString>("grid"));
+        vm.setDimension(KanbanDimension::byTag);
+        QCOMPARE(_f->prefs->getString(TasksPageViewModel::dimensionKey), std::optional<QString>("tag"));
+    }
+
+    void storedChoicesAreReadAtStart()
+    {
+        _f->api.onJson("GET", "/tasks", 200, dataOf(Json::array()));
+        _f->prefs->setString(TasksPageViewModel::viewModeKey, "list");
+        _f->prefs->setString(TasksPageViewModel::dimensionKey, "assignee");
+        TasksPageViewModel vm(services());
+        vm.start();
+        QVERIFY(!vm.showsBoard(2000));
+        QCOMPARE(vm.state().dimension, KanbanDimension::byAssignee);
+        _f->prefs->setString(TasksPageViewModel::dimensionKey, "columns");
+        TasksPageViewModel other(services());
+        other.start();
+        QCOMPARE(other.state().dimension, KanbanDimension::byStatus);
+    }
+
+    void anOlderLoadIsDropped()
+    {
+        FakeReply slow = FakeReply::json(200, dataOf(Json::array({ taskJson("old") })));
+        slow.delayMs = 300;
+        _f->api.onSequence(
+            "GET", "/tasks", { slow, FakeReply::json(200, dataOf(Json::array({ taskJson("new") }))) });
+        TasksPageViewModel vm(services());
+        vm.load();
+        QVERIFY(_f->api.waitForRequests("GET", "/tasks", 1));
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+        QCOMPARE(vm.state().tasks.first().id, QStringLiteral("new"));
+        // The slow answer arrives (and lands in the cache), but not on the page.
+        QTRY_VERIFY(_f->prefs->getString(TaskService::listCacheKey + "_data")->contains("old"));
+        QCoreApplication::processEvents();
+        QCOMPARE(vm.state().tasks.first().id, QStringLiteral("new"));
+    }
+
+    void cardStatusChanges()
+    {
+        _f->api.onJson("GET", "/tasks", 200,
+            dataOf(Json::array(
+                { taskJson("t1"), taskJson("stuck", "BLOCKED"), taskJson("done", "COMPLETED") })));
+        _f->api.onSequence("PUT", "/tasks/:id/status",
+            { FakeReply::json(200, dataOf(taskJson("t1", "COMPLETED"))),
+                FakeReply::json(200, Json::object()) });
+        TasksPageViewModel vm(services());
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+
+        vm.toggleCompletion(vm.state().tasks[1]);
+        QCOMPARE(_shown, QStringList({ "info:Change status from the badge to keep the blocker context" }));
+        QCOMPARE(_f->api.count("PUT", "/tasks/:id/status"), 0);
+
+        vm.toggleCompletion(vm.state().tasks[0]);
+        QTRY_COMPARE(vm.state().tasks[0].status, QStringLiteral("COMPLETED"));
+        QCOMPARE_JSON(_f->api.lastRequest().json(), (Json { { "status", "COMPLETED" } }));
+        QVERIFY(vm.state().updating.isEmpty());
+
+        // No task in the answer: the old status stays and the failure shows.
+        vm.toggleCompletion(vm.state().tasks[2]);
+        QTRY_COMPARE(_shown.size(), 2);
+        QCOMPARE(_shown.last(), QStringLiteral("error:Failed to update status"));
+        QVERIFY(_f->api.lastRequest().json()["status"] == Json("PENDING"));
+        QCOMPARE(vm.state().tasks[2].status, QStringLiteral("COMPLETED"));
+        QVERIFY(vm.state().updating.isEmpty());
+    }
+
+    void openingATask()
+    {
+        _f->api.onJson("GET", "/tasks", 200, dataOf(Json::array({ taskJson("t 1") })));
+        TasksPageViewModel vm(services());
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+        _pushAnswer = task("t 1", "BLOCKED");
+        vm.openTask("t 1");
+        QTRY_COMPARE(vm.state().tasks.first().status, QStringLiteral("BLOCKED"));
+        QCOMPARE(_pushed, QStringList({ "/tasks/t%201" }));
+        // Nothing back (a deletion): the list reloads.
+        _pushAnswer = {};
+        const int before = _f->api.count("GET", "/tasks");
+        vm.openTask("t 1");
+        QTRY_VERIFY(_f->api.count("GET", "/tasks") > before);
+        QTRY_VERIFY(!vm.state().loading);
+        // A changed task unknown to the list changes only the row cache.
+        vm.applyChangedTask(task("elsewhere"));
+        QCOMPARE(vm.state().tasks.size(), 1);
+        QVERIFY(vm.rows().getCachedTask("elsewhere"));
+    }
+};
+
+VESK_TEST_MAIN(TstTasksViewModels)
+#include "tst_tasks_view_models.moc"
