@@ -1,0 +1,21 @@
+#include "features/inbox/inbox_module.h"
+
+#include "features/inbox/inbox_pages.h"
+#include "navigation/route_registry.h"
+#include "navigation/route_state.h"
+
+FeatureModule inboxModule()
+{
+    FeatureModule module;
+    module.name = QStringLiteral("inbox");
+    module.registerRoutes = [] {
+        RouteRegistry::setPage(
+            QStringLiteral("/emails"), [](const RouteState&) -> QWidget* { return new EmailsPage; });
+        RouteRegistry::setPage(QStringLiteral("/emails/:threadKey"), [](const RouteState& state) -> QWidget* {
+            return new EmailThreadPage(state.pathParameter(QStringLiteral("threadKey")));
+        });
+        RouteRegistry::setPage(QStringLiteral("/notifications"),
+            [](const RouteState&) -> QWidget* { return new NotificationsPage; });
+    };
+    return module;
+}
