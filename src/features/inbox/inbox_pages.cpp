@@ -84,7 +84,8 @@ EmailsPage::EmailsPage(InboxServices services, QWidget* parent)
 {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+    // Room at the sides and under the last row, which the floating composer covers.
+    Zoom::setMargins(content, column, 24, 8, 24, 96);
     Zoom::setSpacing(content, column, 8);
     _check = new TextActionButton(QStringLiteral("Check for new mail"));
     QPointer<EmailsPage> self(this);

@@ -127,7 +127,8 @@ MessagingPage::MessagingPage(MessagingServices services, QWidget* parent)
 {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+    // Room at the sides and under the last row, which the floating composer covers.
+    Zoom::setMargins(content, column, 24, 8, 24, 96);
     Zoom::setSpacing(content, column, 12);
     auto* intro = new KitLabel(QStringLiteral("Direct messages across your connected accounts"),
         KitText::small, ink(&AppTheme::txtSecondary));
