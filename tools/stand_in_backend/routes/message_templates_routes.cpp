@@ -178,8 +178,8 @@ void registerMessageTemplatesRoutes(StandInBackend& backend)
             if (!found)
                 return StandInReply::json(
                     404, Json { { "status", "error" }, { "message", "No such template" } });
-            // Both verdict forms the client reads: SMS and e-mail templates answer
-            // with a status, the others with a flag.
+            // Both verdict forms the client reads: ids ending in an even digit
+            // answer with a status, the others with a flag.
             const bool statusForm = id.back() % 2 == 0;
             return StandInReply::json(
                 200, statusForm ? Json { { "status", "success" } } : Json { { "success", true } });
