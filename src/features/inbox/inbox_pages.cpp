@@ -159,16 +159,23 @@ void EmailsPage::render()
     _check->setText(s.checking ? QStringLiteral("Checking\u2026") : QStringLiteral("Check for new mail"));
     _check->setEnabled(!s.checking);
 
-    for (QWidget* w : std::as_const(_bodyWidgets))
+    // The rows are built in a block of their own, laid out once when it is
+    // put in place, and the old block goes as a whole.
+    for (QWidget* w : std::as_const(_bodyWidgets)) {
+        w->hide();
         w->deleteLater();
+    }
     _bodyWidgets.clear();
+    auto* block = new QWidget;
+    auto* blockLayout = new QVBoxLayout(block);
+    blockLayout->setContentsMargins(0, 0, 0, 0);
+    blockLayout->setSpacing(0);
+    _bodyLayout->addWidget(block);
+    _bodyWidgets.append(block);
     _rows.clear();
     _older.clear();
     _message.clear();
-    auto add = [this](QWidget* w) {
-        _bodyLayout->addWidget(w);
-        _bodyWidgets.append(w);
-    };
+    auto add = [blockLayout](QWidget* w) { blockLayout->addWidget(w); };
 
     if (s.loading) {
         for (int i = 0; i < 6; ++i)
@@ -495,15 +502,22 @@ void NotificationsPage::render()
     _filter->setToolTip(_vm->filterTooltip());
     _overflow->setEnabled(!s.markingAll);
 
-    for (QWidget* w : std::as_const(_bodyWidgets))
+    // The rows are built in a block of their own, laid out once when it is
+    // put in place, and the old block goes as a whole.
+    for (QWidget* w : std::as_const(_bodyWidgets)) {
+        w->hide();
         w->deleteLater();
+    }
     _bodyWidgets.clear();
+    auto* block = new QWidget;
+    auto* blockLayout = new QVBoxLayout(block);
+    blockLayout->setContentsMargins(0, 0, 0, 0);
+    blockLayout->setSpacing(0);
+    _bodyLayout->addWidget(block);
+    _bodyWidgets.append(block);
     _message.clear();
     _rowCount = 0;
-    auto add = [this](QWidget* w) {
-        _bodyLayout->addWidget(w);
-        _bodyWidgets.append(w);
-    };
+    auto add = [blockLayout](QWidget* w) { blockLayout->addWidget(w); };
     if (s.loading) {
         for (int i = 0; i < 6; ++i)
             add(new ElegantRowSkeleton(2, { 1.0, 0.3 }));

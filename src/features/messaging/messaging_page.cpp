@@ -177,13 +177,24 @@ QString MessagingPage::shownMessage() const
     return _message;
 }
 
-void MessagingPage::clearBody()
+QVBoxLayout* MessagingPage::clearBody()
 {
-    for (QWidget* w : std::as_const(_bodyWidgets))
+    // The rows are built in a block of their own, laid out once when it is
+    // put in place, and the old block goes as a whole.
+    for (QWidget* w : std::as_const(_bodyWidgets)) {
+        w->hide();
         w->deleteLater();
+    }
     _bodyWidgets.clear();
+    auto* block = new QWidget;
+    auto* blockLayout = new QVBoxLayout(block);
+    blockLayout->setContentsMargins(0, 0, 0, 0);
+    blockLayout->setSpacing(0);
+    _bodyLayout->addWidget(block);
+    _bodyWidgets.append(block);
     _rows.clear();
     _message.clear();
+    return blockLayout;
 }
 
 void MessagingPage::renderControls()
@@ -216,12 +227,9 @@ void MessagingPage::renderControls()
 
 void MessagingPage::render()
 {
-    clearBody();
+    QVBoxLayout* blockLayout = clearBody();
     const MessagingInboxState& s = _vm->state();
-    auto add = [this](QWidget* w) {
-        _bodyLayout->addWidget(w);
-        _bodyWidgets.append(w);
-    };
+    auto add = [blockLayout](QWidget* w) { blockLayout->addWidget(w); };
     const QList<SocialConversation> visible = _vm->visibleConversations();
     ContextualListContent snapshot = _snapshot->content();
     snapshot.setItems<SocialConversation>(visible, &MessagingInboxViewModel::snapshotItem,

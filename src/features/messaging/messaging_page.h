@@ -56,7 +56,7 @@ public:
 private:
     void render();
     void renderControls();
-    void clearBody();
+    QVBoxLayout* clearBody();
 
     MessagingInboxViewModel* _vm;
     ContextualListView* _snapshot = nullptr;
