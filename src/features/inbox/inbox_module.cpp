@@ -1,5 +1,6 @@
 #include "features/inbox/inbox_module.h"
 
+#include "features/inbox/content_page.h"
 #include "features/inbox/inbox_pages.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
@@ -16,6 +17,8 @@ FeatureModule inboxModule()
         });
         RouteRegistry::setPage(QStringLiteral("/notifications"),
             [](const RouteState&) -> QWidget* { return new NotificationsPage; });
+        RouteRegistry::setPage(
+            QStringLiteral("/content"), [](const RouteState&) -> QWidget* { return new ContentPage; });
     };
     return module;
 }

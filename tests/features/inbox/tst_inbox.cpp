@@ -1,10 +1,12 @@
 #include "fake_host.h"
+#include "features/inbox/content_page.h"
 #include "features/inbox/emails_view_model.h"
 #include "features/inbox/inbox_pages.h"
 #include "features/inbox/notifications_view_model.h"
 #include "net/dio_client.h"
 #include "signed_in_session.h"
 #include "test_environment.h"
+#include "ui/content/paginated_list_view.h"
 
 #include <QtTest>
 
@@ -371,6 +373,45 @@ private Q_SLOTS:
         EmailThreadPage gone(QStringLiteral("k2"), services());
         QTRY_VERIFY(!gone.isLoading());
         QVERIFY(!gone.detail());
+    }
+
+    void conversationHistory()
+    {
+        QList<QPair<int, int>> asked;
+        ContentPage empty(
+            [&asked](int page, int limit) -> QCoro::Task<PaginatedResponse<Conversation>> {
+                asked.append({ page, limit });
+                co_return PaginatedResponse<Conversation> {};
+            },
+            [this](const QString& location) { _pushed.append(location); });
+        QTRY_COMPARE(empty.list()->state(), PaginationState::loaded);
+        QVERIFY(empty.list()->items().isEmpty());
+        QCOMPARE(asked, (QList<QPair<int, int>> { { 1, 20 } }));
+
+        Conversation c;
+        c.id = QStringLiteral("c/1");
+        c.title = QStringLiteral("Weekly plan");
+        Message last;
+        last.content = QStringLiteral("Here is the plan");
+        c.messages = QList<Message> { last };
+        QCOMPARE(ContentPage::routeOf(c), QStringLiteral("/conversation/c%2F1"));
+        const CleanChatListItem::Content row = ContentPage::rowOf(c);
+        QCOMPARE(row.title, QStringLiteral("Weekly plan"));
+        QCOMPARE(row.preview, QStringLiteral("Here is the plan"));
+
+        ContentPage full(
+            [c](int, int) -> QCoro::Task<PaginatedResponse<Conversation>> {
+                PaginatedResponse<Conversation> page;
+                page.items = { c };
+                co_return page;
+            },
+            [this](const QString& location) { _pushed.append(location); });
+        full.resize(900, 600);
+        full.show();
+        QTRY_COMPARE(full.list()->items().size(), 1);
+        (void)full.grab(); // paints a row through the list item's own code
+        Q_EMIT full.list()->rowActivated(0);
+        QCOMPARE(_pushed, QStringList({ "/conversation/c%2F1" }));
     }
 };
 
