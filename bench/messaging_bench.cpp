@@ -173,7 +173,10 @@ void notificationToggle(Figures& toggles)
             { "createdAt", "2026-03-01T10:00:00Z" }, { "data", { { "notificationType", types[i % 4] } } } }));
     }
     InboxServices services;
-    services.notifications = [list](QStringList) -> QCoro::Task<QList<NotificationModel>> { co_return list; };
+    services.notifications = [list](QStringList) -> QCoro::Task<QList<NotificationModel>> {
+        const QList<NotificationModel> copy = list; // a capture named in co_return may be moved from
+        co_return copy;
+    };
     NotificationsPage page(services);
     page.resize(1280, 800);
     page.show();

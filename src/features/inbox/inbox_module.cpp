@@ -2,6 +2,7 @@
 
 #include "features/inbox/content_page.h"
 #include "features/inbox/inbox_pages.h"
+#include "features/inbox/system_alerts_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
 
@@ -19,6 +20,8 @@ FeatureModule inboxModule()
             [](const RouteState&) -> QWidget* { return new NotificationsPage; });
         RouteRegistry::setPage(
             QStringLiteral("/content"), [](const RouteState&) -> QWidget* { return new ContentPage; });
+        RouteRegistry::setPage(QStringLiteral("/system-alerts"),
+            [](const RouteState&) -> QWidget* { return new SystemAlertsPage; });
     };
     return module;
 }

@@ -1,13 +1,16 @@
+#include "data/connections/connection_health_fetch.h"
 #include "fake_host.h"
 #include "features/inbox/content_page.h"
 #include "features/inbox/emails_view_model.h"
 #include "features/inbox/inbox_pages.h"
 #include "features/inbox/notifications_view_model.h"
+#include "features/inbox/system_alerts_view_model.h"
 #include "net/dio_client.h"
 #include "signed_in_session.h"
 #include "test_environment.h"
 #include "ui/content/paginated_list_view.h"
 
+#include <QCoro/QCoroTimer>
 #include <QtTest>
 
 namespace {
@@ -412,6 +415,81 @@ private Q_SLOTS:
         (void)full.grab(); // paints a row through the list item's own code
         Q_EMIT full.list()->rowActivated(0);
         QCOMPARE(_pushed, QStringList({ "/conversation/c%2F1" }));
+    }
+
+    void healthReportShapes()
+    {
+        _host.onJson("GET", "/bios/connections/health-issues", 200,
+            Json { { "status", "success" },
+                { "data",
+                    { { "issues",
+                          Json::array({ Json { { "connectionId", "c1" }, { "provider", "google" } }, 4 }) },
+                        { "quiet", "none" } } } });
+        ConnectionHealthSnapshot report
+            = runTask(connection_health::fetchHealthIssues(&DioClient::instance()));
+        QVERIFY(!report.unavailable);
+        QCOMPARE(report.issues.size(), 1);
+        QVERIFY(report.quiet.isEmpty());
+
+        _host.onJson("GET", "/bios/connections/health-issues", 200, Json::array());
+        QVERIFY(runTask(connection_health::fetchHealthIssues(&DioClient::instance())).unavailable);
+        _session.debugLines.clear();
+        _host.onJson("GET", "/bios/connections/health-issues", 500, Json { { "error", "x" } });
+        report = runTask(connection_health::fetchHealthIssues(&DioClient::instance()));
+        QVERIFY(report.unavailable && report.isEmpty());
+        QCOMPARE(
+            _session.debugLines.filter("[ConnectionSettingsService] fetchHealthIssues error: ").size(), 1);
+    }
+
+    void alertsReconnectOneAtATime()
+    {
+        ConnectionHealthSnapshot report;
+        report.issues = { ConnectionHealthIssue::fromJson(
+                              Json { { "connectionId", "c1" }, { "provider", "instagram" },
+                                  { "action", "reconnect" }, { "providerAccountId", "acct-1" } }),
+            ConnectionHealthIssue::fromJson(Json { { "connectionId", "c2" }, { "provider", "instagram" },
+                { "action", "reconnect" }, { "providerAccountId", "acct-2" } }),
+            ConnectionHealthIssue::fromJson(Json { { "connectionId", "c3" }, { "provider", "employee_hub" },
+                { "providerAccountId", "acct-3" } }) };
+        report.quiet = { ConnectionQuietStream::fromJson(Json { { "id", "q1" } }),
+            ConnectionQuietStream::fromJson(
+                Json { { "id", "q2" }, { "meta", { { "connectionId", "c9" } } } }) };
+        int loads = 0;
+        QList<QString> connects;
+        bool finish = false;
+        SystemAlertsViewModel::Services s;
+        s.fetch = [&]() -> QCoro::Task<ConnectionHealthSnapshot> {
+            ++loads;
+            const ConnectionHealthSnapshot copy = report; // a capture named in co_return may be moved from
+            co_return copy;
+        };
+        s.reconnect = [&](QString provider, std::optional<QString>, QString title) -> QCoro::Task<bool> {
+            connects.append(provider + "/" + title);
+            while (!finish)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+            co_return true;
+        };
+        s.push = [this](const QString& location) { _pushed.append(location); };
+        SystemAlertsViewModel vm(s);
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+        // Two accounts of one service carry their account ids; a single one does not.
+        QCOMPARE(vm.accountLineFor(report.issues.at(0)).value_or(QString()), QStringLiteral("acct-1"));
+        QVERIFY(!vm.accountLineFor(report.issues.at(2)));
+
+        vm.reconnect(report.issues.at(0));
+        vm.reconnect(report.issues.at(1)); // refused while one runs
+        QCOMPARE(vm.state().reconnecting.value_or(QString()), QStringLiteral("c1"));
+        QTRY_COMPARE(connects.size(), 1);
+        finish = true;
+        QTRY_VERIFY(!vm.state().reconnecting);
+        QTRY_COMPARE(loads, 2); // reloaded after the connect ended
+        QCOMPARE(connects.size(), 1);
+
+        vm.openQuietStream(report.quiet.at(0)); // no connection: nothing opens
+        vm.openQuietStream(report.quiet.at(1));
+        vm.openIssue(report.issues.at(2));
+        QCOMPARE(_pushed, QStringList({ "/settings/accounts", "/settings/accounts" }));
     }
 };
 
