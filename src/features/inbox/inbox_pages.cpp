@@ -159,23 +159,64 @@ void EmailsPage::render()
     _check->setText(s.checking ? QStringLiteral("Checking\u2026") : QStringLiteral("Check for new mail"));
     _check->setEnabled(!s.checking);
 
-    // The rows are built in a block of their own, laid out once when it is
-    // put in place, and the old block goes as a whole.
+    const bool listing = !s.loading && !s.threads.isEmpty();
+    QStringList signatures;
+    if (listing) {
+        for (const EmailThread& t : s.threads)
+            signatures.append(signatureOf(t));
+    }
+    // Rows already shown stay when the list only grew at its end ("Show
+    // older"); otherwise the rows are built in a block of their own, laid out
+    // once when it is put in place, and the old block goes as a whole.
+    const bool grows = listing && _rowsBlock && _shownSignatures.size() <= signatures.size()
+        && signatures.mid(0, _shownSignatures.size()) == _shownSignatures;
     for (QWidget* w : std::as_const(_bodyWidgets)) {
+        if (grows && w == _rowsBlock)
+            continue;
         w->hide();
         w->deleteLater();
     }
     _bodyWidgets.clear();
+    _older.clear();
+    _message.clear();
+    if (!grows) {
+        _rowsBlock = nullptr;
+        _rows.clear();
+        _shownSignatures.clear();
+    }
     auto* block = new QWidget;
     auto* blockLayout = new QVBoxLayout(block);
     blockLayout->setContentsMargins(0, 0, 0, 0);
     blockLayout->setSpacing(0);
+    auto add = [blockLayout](QWidget* w) { blockLayout->addWidget(w); };
+
+    if (listing) {
+        const bool fresh = !_rowsBlock;
+        if (fresh) {
+            _rowsBlock = new QWidget;
+            auto* rowsLayout = new QVBoxLayout(_rowsBlock);
+            rowsLayout->setContentsMargins(0, 0, 0, 0);
+            rowsLayout->setSpacing(0);
+        }
+        // The rows that are new come in a block of their own, laid out before
+        // it joins the ones on show.
+        auto* chunk = new QWidget;
+        auto* chunkLayout = new QVBoxLayout(chunk);
+        chunkLayout->setContentsMargins(0, 0, 0, 0);
+        chunkLayout->setSpacing(0);
+        for (qsizetype i = _shownSignatures.size(); i < s.threads.size(); ++i) {
+            QWidget* row = buildRow(s.threads.at(i));
+            chunkLayout->addWidget(row);
+            _rows.append(static_cast<InboxTapRow*>(row));
+        }
+        static_cast<QVBoxLayout*>(_rowsBlock->layout())->addWidget(chunk);
+        _shownSignatures = signatures;
+        if (fresh)
+            _bodyLayout->addWidget(_rowsBlock);
+        _bodyWidgets.append(_rowsBlock);
+    }
     _bodyLayout->addWidget(block);
     _bodyWidgets.append(block);
-    _rows.clear();
-    _older.clear();
-    _message.clear();
-    auto add = [blockLayout](QWidget* w) { blockLayout->addWidget(w); };
 
     if (s.loading) {
         for (int i = 0; i < 6; ++i)
@@ -208,47 +249,6 @@ void EmailsPage::render()
             ElegantEmptyState::Content { _message, _vm->emptyText(), KitIcon::mail, {} }, action));
         return;
     }
-    for (const EmailThread& t : s.threads) {
-        auto* row = new InboxTapRow;
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(
-            ZoomScope::px(row, 12), ZoomScope::px(row, 10), ZoomScope::px(row, 12), ZoomScope::px(row, 10));
-        Zoom::setSpacing(row, h, 12);
-        auto* logo = new KitIconView(mailboxIcon(t.platform), 20, ink(&AppTheme::txtSecondary));
-        h->addWidget(logo, 0, Qt::AlignTop);
-        auto* lines = new QVBoxLayout;
-        lines->setSpacing(ZoomScope::px(row, 2));
-        auto* top = new QHBoxLayout;
-        top->addWidget(label(t.displayFrom(), KitText::subtitle.withWeight(t.needsAttention ? 600 : 500),
-                           ink(&AppTheme::txtPrimary)),
-            1);
-        top->addWidget(label(_vm->ageOf(t), KitText::captionLight, ink(&AppTheme::txtSecondary)));
-        lines->addLayout(top);
-        const QString subject = t.subject.trimmed().isEmpty() ? QStringLiteral("(no subject)") : t.subject;
-        lines->addWidget(label(subject, KitText::small, ink(&AppTheme::txtPrimary)));
-        if (t.snippet && !t.snippet->trimmed().isEmpty())
-            lines->addWidget(label(*t.snippet, KitText::small, ink(&AppTheme::txtSecondary)));
-        const QStringList tags = EmailsViewModel::tagsOf(t);
-        if (!tags.isEmpty()) {
-            auto* tagRow = new QHBoxLayout;
-            Zoom::setSpacing(row, tagRow, 10);
-            for (const QString& tag : tags) {
-                const bool ready = tag == QLatin1String("Reply ready for you");
-                tagRow->addWidget(label(tag, KitText::captionSemiBold,
-                    ready ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtSecondary)));
-            }
-            tagRow->addStretch(1);
-            lines->addLayout(tagRow);
-        }
-        h->addLayout(lines, 1);
-        const EmailThread thread = t;
-        connect(row, &InboxTapRow::activated, this, [self, thread] {
-            if (self)
-                self->_vm->open(thread);
-        });
-        _rows.append(row);
-        add(row);
-    }
     if (s.nextCursor) {
         if (s.loadingMore) {
             add(label(QStringLiteral("Loading\u2026"), KitText::small, ink(&AppTheme::txtSecondary)));
@@ -264,6 +264,59 @@ void EmailsPage::render()
     auto* note = label(_vm->windowNote(), KitText::captionLight, ink(&AppTheme::txtSecondary), 0);
     note->setAlignment(Qt::AlignHCenter);
     add(note);
+}
+
+QString EmailsPage::signatureOf(const EmailThread& t)
+{
+    return QStringList { t.threadKey, t.receivedAt.toString(Qt::ISODateWithMs),
+        t.pendingActionId.value_or(QString()), QString::number(t.messageCount),
+        t.needsAttention ? QStringLiteral("1") : QStringLiteral("0"), t.subject,
+        t.snippet.value_or(QString()), t.fromName.value_or(QString()), t.fromAddress, t.platform,
+        t.hasAttachments ? QStringLiteral("1") : QStringLiteral("0") }
+        .join(QChar(0x1F));
+}
+
+QWidget* EmailsPage::buildRow(const EmailThread& t)
+{
+    QPointer<EmailsPage> self(this);
+    auto* row = new InboxTapRow;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(
+        ZoomScope::px(row, 12), ZoomScope::px(row, 10), ZoomScope::px(row, 12), ZoomScope::px(row, 10));
+    Zoom::setSpacing(row, h, 12);
+    auto* logo = new KitIconView(mailboxIcon(t.platform), 20, ink(&AppTheme::txtSecondary));
+    h->addWidget(logo, 0, Qt::AlignTop);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(ZoomScope::px(row, 2));
+    auto* top = new QHBoxLayout;
+    top->addWidget(label(t.displayFrom(), KitText::subtitle.withWeight(t.needsAttention ? 600 : 500),
+                       ink(&AppTheme::txtPrimary)),
+        1);
+    top->addWidget(label(_vm->ageOf(t), KitText::captionLight, ink(&AppTheme::txtSecondary)));
+    lines->addLayout(top);
+    const QString subject = t.subject.trimmed().isEmpty() ? QStringLiteral("(no subject)") : t.subject;
+    lines->addWidget(label(subject, KitText::small, ink(&AppTheme::txtPrimary)));
+    if (t.snippet && !t.snippet->trimmed().isEmpty())
+        lines->addWidget(label(*t.snippet, KitText::small, ink(&AppTheme::txtSecondary)));
+    const QStringList tags = EmailsViewModel::tagsOf(t);
+    if (!tags.isEmpty()) {
+        auto* tagRow = new QHBoxLayout;
+        Zoom::setSpacing(row, tagRow, 10);
+        for (const QString& tag : tags) {
+            const bool ready = tag == QLatin1String("Reply ready for you");
+            tagRow->addWidget(label(tag, KitText::captionSemiBold,
+                ready ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtSecondary)));
+        }
+        tagRow->addStretch(1);
+        lines->addLayout(tagRow);
+    }
+    h->addLayout(lines, 1);
+    const EmailThread thread = t;
+    connect(row, &InboxTapRow::activated, this, [self, thread] {
+        if (self)
+            self->_vm->open(thread);
+    });
+    return row;
 }
 
 // ---- EmailThreadPage -----------------------------------------------------------

@@ -45,6 +45,8 @@ public:
 
 private:
     void render();
+    QWidget* buildRow(const EmailThread& thread);
+    static QString signatureOf(const EmailThread& thread);
 
     EmailsViewModel* _vm;
     ContextualListView* _snapshot = nullptr;
@@ -55,6 +57,8 @@ private:
     QList<InboxTapRow*> _rows;
     QPointer<TextActionButton> _older;
     QString _message;
+    QWidget* _rowsBlock = nullptr; // the rows on show, kept while the list only grows
+    QStringList _shownSignatures;
 };
 
 // "/emails/:threadKey": one mail thread with its messages.

@@ -417,6 +417,26 @@ private Q_SLOTS:
         QCOMPARE(_pushed, QStringList({ "/conversation/c%2F1" }));
     }
 
+    void showOlderKeepsTheRowsOnShow()
+    {
+        _host.onSequence("GET", "/inbox/threads",
+            { FakeReply::json(200, threadPage({ "a", "b" }, "c1")), FakeReply::json(200, threadPage({ "c" })),
+                FakeReply::json(200, threadPage({ "z", "a" })) });
+        EmailsPage page(services());
+        QTRY_COMPARE(page.rows().size(), 2);
+        QPointer<InboxTapRow> first = page.rows().first();
+        QVERIFY(page.showOlderButton());
+        page.viewModel()->loadMore();
+        QTRY_COMPARE(page.rows().size(), 3);
+        QCOMPARE(page.rows().first(), first.data()); // kept, not rebuilt
+        QVERIFY(!page.showOlderButton());
+        // A refresh whose first rows differ builds the list again.
+        page.viewModel()->load(false);
+        QTRY_COMPARE(page.rows().size(), 2);
+        QTRY_VERIFY(!first);
+        QCOMPARE(keysOf(page.viewModel()->state().threads), QStringList({ "z", "a" }));
+    }
+
     void healthReportShapes()
     {
         _host.onJson("GET", "/bios/connections/health-issues", 200,
