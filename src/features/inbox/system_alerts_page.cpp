@@ -9,6 +9,7 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_row_skeleton.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/proposal_cards/card_links.h"
@@ -58,17 +59,53 @@ KitLabel* line(const QString& text, const TextSpec& spec, const KitInk& colour, 
     return l;
 }
 
-ElegantCard* rowCard(bool broken, QHBoxLayout** content)
-{
-    auto* card = new ElegantCard;
-    card->setAccentColour(toneOf(broken));
-    auto* body = new QWidget;
-    *content = new QHBoxLayout(body);
-    (*content)->setContentsMargins(0, 0, 0, 0);
-    Zoom::setSpacing(body, *content, 12);
-    card->setChild(body);
-    return card;
-}
+// A card edged in its tone whose height follows its wrapped texts.
+class AlertCard : public KitWidget {
+    Q_OBJECT
+public:
+    explicit AlertCard(bool broken)
+        : _tone(toneOf(broken))
+    {
+        auto* h = new QHBoxLayout(this);
+        Zoom::setMargins(this, h, 16, 14, 12, 14);
+        Zoom::setSpacing(this, h, 12);
+    }
+    QHBoxLayout* row() const { return static_cast<QHBoxLayout*>(layout()); }
+    void setTappable(bool tappable)
+    {
+        setClickable(tappable);
+        setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+
+Q_SIGNALS:
+    void activated();
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(AppTheme::withAlpha(_tone, 0.55), 1));
+        p.setBrush(AppTheme::bgCard(this));
+        p.drawRoundedRect(r, pxf(8), pxf(8));
+        if (isClickable())
+            KitPaint::stateOverlay(p, this, r);
+    }
+    void clicked() override { Q_EMIT activated(); }
+    // The list around the card sizes it by its hint; the wrapped texts need
+    // the height their width gives.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        KitWidget::resizeEvent(event);
+        const int needed = layout()->heightForWidth(width());
+        if (needed > 0 && minimumHeight() != needed)
+            setMinimumHeight(needed);
+    }
+
+private:
+    QColor _tone;
+};
 
 } // namespace
 
@@ -180,8 +217,8 @@ void SystemAlertsPage::render()
     if (!s.report.issues.isEmpty()) {
         v->addWidget(line(QStringLiteral("NEEDS YOU"), KitText::overline, ink(&AppTheme::txtSecondary)));
         for (const ConnectionHealthIssue& issue : s.report.issues) {
-            QHBoxLayout* h = nullptr;
-            ElegantCard* card = rowCard(issue.isBroken, &h);
+            auto* card = new AlertCard(issue.isBroken);
+            QHBoxLayout* h = card->row();
             card->setObjectName(QStringLiteral("system-alert-") + issue.connectionId);
             const QString title = SystemAlertsViewModel::titleFor(issue);
             const QString key = issue.productKey.value_or(issue.provider);
@@ -213,7 +250,7 @@ void SystemAlertsPage::render()
                 });
                 h->addWidget(open, 0, Qt::AlignVCenter);
                 card->setTappable(true);
-                connect(card, &ElegantCard::activated, this, [self, issue] {
+                connect(card, &AlertCard::activated, this, [self, issue] {
                     if (self)
                         self->_vm->openIssue(issue);
                 });
@@ -228,8 +265,8 @@ void SystemAlertsPage::render()
                            "is normal for some and worth a look for others."),
             KitText::small, ink(&AppTheme::txtSecondary), 0));
         for (const ConnectionQuietStream& stream : s.report.quiet) {
-            QHBoxLayout* h = nullptr;
-            ElegantCard* card = rowCard(stream.isBroken, &h);
+            auto* card = new AlertCard(stream.isBroken);
+            QHBoxLayout* h = card->row();
             card->setObjectName(QStringLiteral("quiet-stream-") + stream.id);
             h->addWidget(
                 new GlyphTile(connector_catalog::connectorIconNameForKey(stream.provider.value_or(QString()))
@@ -246,7 +283,7 @@ void SystemAlertsPage::render()
                 0, Qt::AlignVCenter);
             if (SystemAlertsViewModel::settingsRouteFor(stream)) {
                 card->setTappable(true);
-                connect(card, &ElegantCard::activated, this, [self, stream] {
+                connect(card, &AlertCard::activated, this, [self, stream] {
                     if (self)
                         self->_vm->openQuietStream(stream);
                 });
@@ -255,3 +292,5 @@ void SystemAlertsPage::render()
         }
     }
 }
+
+#include "system_alerts_page.moc"

@@ -3,7 +3,9 @@
 // drafted reply, one with attachments) in cursor pages of 30 with the
 // resync, and 40 notifications of the four type groups, read and unread,
 // with routing payloads; marking read changes them for the life of the
-// backend.
+// backend. Also the connection health report of the system alerts: two
+// accounts of one service failing, a custom system, an access about to
+// expire and sources gone quiet.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
@@ -109,6 +111,31 @@ std::shared_ptr<InboxStore> seedInbox()
     return store;
 }
 
+Json healthReport()
+{
+    const Json issues = Json::array({
+        Json { { "connectionId", "conn-ig-1" }, { "provider", "instagram" }, { "action", "reconnect" },
+            { "providerAccountId", "northwind.coffee" }, { "bucket", "broken" },
+            { "reasonCode", "expired_and_failing" }, { "failureCount", 4 } },
+        Json { { "connectionId", "conn-ig-2" }, { "provider", "instagram" }, { "action", "reconnect" },
+            { "providerAccountId", "northwind.events" }, { "bucket", "broken" },
+            { "reasonCode", "poll_failing" }, { "failureCount", 6 } },
+        Json { { "connectionId", "conn-hub" }, { "provider", "employee_hub" }, { "bucket", "degraded" },
+            { "reasonCode", "no_signal" }, { "minutesSilent", 2900 } },
+        Json { { "connectionId", "conn-gmail" }, { "provider", "google" }, { "productKey", "gmail" },
+            { "action", "reconnect" }, { "bucket", "degraded" }, { "reasonCode", "expiring_soon" } },
+    });
+    const Json quiet = Json::array({
+        Json { { "id", "stream-rss" }, { "title", "Roasters' trade news" }, { "subtitle", "RSS feed" },
+            { "trailing", { { "value", "9d quiet" } } },
+            { "meta", { { "provider", "rss" }, { "connectionId", "conn-rss" }, { "schemaTag", "feed" } } } },
+        Json { { "id", "stream-x" }, { "title", "@northwind mentions" },
+            { "trailing", { { "value", "3d quiet" } } },
+            { "meta", { { "severity", "broken" }, { "provider", "x" } } } },
+    });
+    return Json { { "status", "success" }, { "data", { { "issues", issues }, { "quiet", quiet } } } };
+}
+
 } // namespace
 
 void registerInboxRoutes(StandInBackend& backend)
@@ -156,6 +183,8 @@ void registerInboxRoutes(StandInBackend& backend)
         }
         return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such thread"));
     }));
+    api.on("GET", QStringLiteral("/bios/connections/health-issues"),
+        signedIn([](const StandInRequest&) { return StandInReply::json(200, healthReport()); }));
     api.on("POST", QStringLiteral("/inbox/resync"), signedIn([](const StandInRequest&) {
         return StandInReply::json(200, Json { { "success", true }, { "data", { { "streamCount", 2 } } } });
     }));
