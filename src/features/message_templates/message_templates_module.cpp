@@ -1,5 +1,6 @@
 #include "features/message_templates/message_templates_module.h"
 
+#include "features/message_templates/template_form_page.h"
 #include "features/message_templates/template_library_page.h"
 #include "features/message_templates/template_library_view_model.h"
 #include "navigation/route_registry.h"
@@ -17,6 +18,18 @@ FeatureModule messageTemplatesModule()
             RouteRegistry::setPage(route,
                 [library](const RouteState&) -> QWidget* { return new TemplateLibraryPage(*library); });
         }
+        RouteRegistry::setPage(
+            QStringLiteral("/configurations/sms-templates/edit"), [](const RouteState& state) -> QWidget* {
+                const MessageTemplate* editing = state.extra.get<MessageTemplate>();
+                return new TemplateFormPage(
+                    TemplateFormViewModel::Kind::sms, editing ? std::optional(*editing) : std::nullopt);
+            });
+        RouteRegistry::setPage(
+            QStringLiteral("/configurations/email-templates/edit"), [](const RouteState& state) -> QWidget* {
+                const MessageTemplate* editing = state.extra.get<MessageTemplate>();
+                return new TemplateFormPage(
+                    TemplateFormViewModel::Kind::email, editing ? std::optional(*editing) : std::nullopt);
+            });
     };
     return module;
 }

@@ -1,4 +1,5 @@
 #include "fake_host.h"
+#include "features/message_templates/template_form_view_model.h"
 #include "features/message_templates/template_library_view_model.h"
 #include "features/message_templates/template_row.h"
 #include "net/dio_client.h"
@@ -300,6 +301,109 @@ private Q_SLOTS:
         QTRY_COMPARE(_opened.size(), 2);
         QCOMPARE(_opened.last(), QStringLiteral("/configurations/voice-templates/edit +template"));
         QTRY_COMPARE(requests("GET", "/messaging/templates"), 3);
+    }
+
+    void formRules_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("failing");
+        const int sms = int(TemplateFormViewModel::Kind::sms);
+        const int email = int(TemplateFormViewModel::Kind::email);
+        QTest::newRow("sms ok") << sms << "promo"
+                                << ""
+                                << "Hi {{1}}" << QStringList {};
+        QTest::newRow("sms blank text") << sms << "promo"
+                                        << ""
+                                        << "   " << QStringList { "text" };
+        QTest::newRow("sms blank name") << sms << " "
+                                        << ""
+                                        << "Hi" << QStringList { "name" };
+        QTest::newRow("email blank both") << email << "n"
+                                          << "  "
+                                          << " " << QStringList { "subject", "text" };
+        QTest::newRow("email ok") << email << "n"
+                                  << "S"
+                                  << "B" << QStringList {};
+    }
+    void formRules()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, subject);
+        QFETCH(QString, text);
+        QFETCH(QStringList, failing);
+        TemplateFormViewModel vm(TemplateFormViewModel::Kind(kind), std::nullopt, services());
+        vm.setName(name);
+        vm.setSubject(subject);
+        vm.setText(text);
+        QCOMPARE(vm.validate(), failing.isEmpty());
+        QCOMPARE(vm.state().fieldErrors.keys(), failing);
+    }
+
+    void smsFormSends()
+    {
+        _host.onJson("POST", "/messaging/templates", 200, Json { { "data", { { "id", "n1" } } } });
+        _host.onJson("PUT", "/messaging/templates/:id", 200, Json { { "data", { { "id", "t1" } } } });
+        int closed = 0;
+        TemplateFormViewModel create(TemplateFormViewModel::Kind::sms, std::nullopt, services());
+        create.setOnClose([&closed] { ++closed; });
+        create.setName(QStringLiteral(" promo "));
+        create.setText(QStringLiteral(" Hi {{1}}, order {{2}} "));
+        QCOMPARE(create.addBlank(3, 3, false), QStringLiteral(" Hi {{1}}, order {{2}} {{3}}").size());
+        create.setText(QStringLiteral(" Hi {{1}}, order {{2}} "));
+        create.setDltTemplateId(QStringLiteral("  "));
+        create.submit();
+        QTRY_COMPARE(closed, 1);
+        QCOMPARE(QString::fromUtf8(json::dump(_host.lastRequest().json())),
+            QStringLiteral(R"({"channel":"SMS","vendor":"tyro","templateName":"promo","language":"en",)"
+                           R"("content":{"text":"Hi {{1}}, order {{2}}"},"variables":["1","2"]})"));
+        QCOMPARE(_toasts, QStringList({ "ok: Template saved." }));
+
+        const MessageTemplate stored
+            = MessageTemplate::fromJson(Json { { "id", "t1" }, { "templateName", "promo" },
+                { "language", "hi" }, { "content", { { "text", "Hello" }, { "dltTemplateId", "D1" } } } });
+        TemplateFormViewModel edit(TemplateFormViewModel::Kind::sms, stored, services());
+        QCOMPARE(edit.title(), QStringLiteral("Edit SMS template"));
+        QCOMPARE(edit.languageName(), QStringLiteral("Hindi"));
+        edit.setName(QStringLiteral("renamed")); // locked in edit mode
+        edit.setLanguage(QStringLiteral("en"));
+        QCOMPARE(edit.state().name, QStringLiteral("promo"));
+        QCOMPARE(edit.state().dltTemplateId, QStringLiteral("D1"));
+        edit.setDltTemplateId(QString());
+        edit.submit();
+        QTRY_COMPARE(_toasts.size(), 2);
+        QCOMPARE(QString::fromUtf8(json::dump(_host.lastRequest().json())),
+            QStringLiteral(
+                R"({"content":{"text":"Hello","dltTemplateId":"","principleEntityId":""},"variables":[]})"));
+    }
+
+    void emailFormAndFailures()
+    {
+        _host.onJson("POST", "/messaging/templates", 422,
+            Json { { "status", "error" }, { "message", "A template with this name exists" } });
+        TemplateFormViewModel vm(TemplateFormViewModel::Kind::email, std::nullopt, services());
+        int closed = 0;
+        vm.setOnClose([&closed] { ++closed; });
+        vm.setName(QStringLiteral("welcome"));
+        vm.setSubject(QStringLiteral("Hi {{1}}"));
+        vm.setText(QStringLiteral("Body {{2}} and {{5}}"));
+        vm.submit();
+        QTRY_COMPARE(_toasts.size(), 1);
+        QCOMPARE(_toasts.first(), QStringLiteral("error: A template with this name exists"));
+        QCOMPARE(closed, 0);
+        QVERIFY(!vm.state().submitting);
+        QCOMPARE(
+            _host.lastRequest().json()["variables"], Json::array({ "2", "5" })); // the body's blanks only
+
+        _host.onJson("POST", "/messaging/templates", 500, Json { { "error", "x" } });
+        vm.submit();
+        QTRY_COMPARE(_toasts.size(), 2);
+        QCOMPARE(_toasts.last(),
+            QStringLiteral("error: Something went wrong. Please check your details and try again."));
+        QCOMPARE(vm.addBlank(-1, -1, true), QStringLiteral("Body {{2}} and {{5}}{{6}}").size());
     }
 };
 
