@@ -3,6 +3,7 @@
 #include "features/message_templates/template_form_page.h"
 #include "features/message_templates/template_library_page.h"
 #include "features/message_templates/template_library_view_model.h"
+#include "features/message_templates/voice_template_form_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
 
@@ -29,6 +30,11 @@ FeatureModule messageTemplatesModule()
                 const MessageTemplate* editing = state.extra.get<MessageTemplate>();
                 return new TemplateFormPage(
                     TemplateFormViewModel::Kind::email, editing ? std::optional(*editing) : std::nullopt);
+            });
+        RouteRegistry::setPage(
+            QStringLiteral("/configurations/voice-templates/edit"), [](const RouteState& state) -> QWidget* {
+                const MessageTemplate* editing = state.extra.get<MessageTemplate>();
+                return new VoiceTemplateFormPage(editing ? std::optional(*editing) : std::nullopt);
             });
     };
     return module;

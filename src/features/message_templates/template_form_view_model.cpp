@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 TemplateFormViewModel::TemplateFormViewModel(
     Kind kind, std::optional<MessageTemplate> editing, MessageTemplatesServices services, QObject* parent)
     : StateViewModel(parent)
@@ -22,15 +24,31 @@ TemplateFormViewModel::TemplateFormViewModel(
             _state.text = _editing->smsText().value_or(QString());
             _state.dltTemplateId = _editing->dltTemplateId().value_or(QString());
             _state.principleEntityId = _editing->principleEntityId().value_or(QString());
-        } else {
+        } else if (_kind == Kind::email) {
             _state.subject = _editing->emailSubject().value_or(QString());
             _state.text = _editing->emailBody().value_or(QString());
+        } else {
+            _state.persona = _editing->voicePersona().value_or(QString());
+            const QStringList questions = _editing->voiceQuestionnaire();
+            _state.questions = questions.isEmpty() ? QStringList { QString() } : questions;
+            // In the stored order, each value as text.
+            const QMap<QString, QString> values = _editing->voiceCallerInputsDefaults();
+            const Json* raw
+                = _editing->rawContent ? json::find(*_editing->rawContent, "callerInputsDefaults") : nullptr;
+            if (raw && raw->is_object()) {
+                for (auto it = raw->begin(); it != raw->end(); ++it) {
+                    const QString key = json::toQString(it.key());
+                    _state.details.append({ key, values.value(key) });
+                }
+            }
         }
     }
 }
 
 QString TemplateFormViewModel::title() const
 {
+    if (_kind == Kind::voice)
+        return isEdit() ? QStringLiteral("Edit voice template") : QStringLiteral("New voice template");
     if (_kind == Kind::sms)
         return isEdit() ? QStringLiteral("Edit SMS template") : QStringLiteral("New SMS template");
     return isEdit() ? QStringLiteral("Edit email template") : QStringLiteral("New email template");
@@ -78,6 +96,84 @@ void TemplateFormViewModel::setPrincipleEntityId(const QString& text)
     update(&TemplateFormState::principleEntityId, text);
 }
 
+void TemplateFormViewModel::setPersona(const QString& text)
+{
+    update(&TemplateFormState::persona, text);
+}
+
+void TemplateFormViewModel::setQuestion(int index, const QString& text)
+{
+    if (index < 0 || index >= _state.questions.size() || _state.questions.at(index) == text)
+        return;
+    _state.questions[index] = text;
+    Q_EMIT changed();
+}
+
+void TemplateFormViewModel::addQuestion()
+{
+    _state.questions.append(QString());
+    Q_EMIT changed();
+}
+
+void TemplateFormViewModel::removeQuestion(int index)
+{
+    if (_state.questions.size() < 2 || index < 0 || index >= _state.questions.size())
+        return;
+    _state.questions.removeAt(index);
+    Q_EMIT changed();
+}
+
+void TemplateFormViewModel::setDetail(int index, const QString& label, const QString& value)
+{
+    if (index < 0 || index >= _state.details.size())
+        return;
+    const QPair<QString, QString> row { label, value };
+    if (_state.details.at(index) == row)
+        return;
+    _state.details[index] = row;
+    Q_EMIT changed();
+}
+
+void TemplateFormViewModel::addDetail()
+{
+    _state.details.append({ QString(), QString() });
+    Q_EMIT changed();
+}
+
+void TemplateFormViewModel::removeDetail(int index)
+{
+    if (index < 0 || index >= _state.details.size())
+        return;
+    _state.details.removeAt(index);
+    Q_EMIT changed();
+}
+
+QStringList TemplateFormViewModel::questionList() const
+{
+    QStringList out;
+    for (const QString& q : _state.questions) {
+        if (!q.trimmed().isEmpty())
+            out.append(q.trimmed());
+    }
+    return out;
+}
+
+QList<QPair<QString, QString>> TemplateFormViewModel::detailsMap() const
+{
+    QList<QPair<QString, QString>> out;
+    for (const auto& [label, value] : _state.details) {
+        const QString key = label.trimmed();
+        if (key.isEmpty())
+            continue;
+        auto it = std::find_if(out.begin(), out.end(), [&key](const auto& row) { return row.first == key; });
+        if (it != out.end())
+            it->second = value.trimmed();
+        else
+            out.append({ key, value.trimmed() });
+    }
+    return out;
+}
+
 int TemplateFormViewModel::addBlank(int selectionStart, int selectionEnd, bool fieldHadFocus)
 {
     const template_blanks::Insertion inserted = fieldHadFocus
@@ -95,7 +191,7 @@ bool TemplateFormViewModel::validate()
     if (_kind == Kind::sms) {
         if (_state.text.trimmed().isEmpty())
             errors.insert(QStringLiteral("text"), QStringLiteral("Please enter the message text"));
-    } else {
+    } else if (_kind == Kind::email) {
         if (_state.subject.trimmed().isEmpty())
             errors.insert(QStringLiteral("subject"), QStringLiteral("Please enter a subject"));
         if (_state.text.trimmed().isEmpty())
@@ -148,11 +244,18 @@ QCoro::Task<> TemplateFormViewModel::doSubmit()
             co_return;
         }
     }
+    const QString persona = _state.persona.trimmed();
+    const QStringList questions = questionList();
+    const MessageTemplateService::CallerInputs details = detailsMap();
+    if (_kind == Kind::voice && persona.isEmpty() && questions.isEmpty()) {
+        _services.presenter.error(QStringLiteral("Please describe the caller or add at least one question."));
+        co_return;
+    }
     update(&TemplateFormState::submitting, true);
     QPointer<TemplateFormViewModel> self(this);
     const MessageTemplatesServices services = _services;
     const MessageTemplateService service(services.http());
-    const QStringList variables = template_blanks::variablesOf(text);
+    const QStringList variables = _kind == Kind::voice ? QStringList() : template_blanks::variablesOf(text);
     const QString name = _state.name.trimmed();
     const QString language = _state.language;
     const QString dlt = _state.dltTemplateId.trimmed();
@@ -168,6 +271,11 @@ QCoro::Task<> TemplateFormViewModel::doSubmit()
             else
                 (void)co_await service.createSmsTemplate(
                     name, language, text, dltOrNone, entityOrNone, variables);
+        } else if (_kind == Kind::voice) {
+            if (id)
+                (void)co_await service.updateVoiceTemplate(*id, persona, questions, details, language);
+            else
+                (void)co_await service.createVoiceTemplate(name, language, persona, questions, details);
         } else {
             if (id)
                 (void)co_await service.updateEmailTemplate(*id, subject, text, variables);

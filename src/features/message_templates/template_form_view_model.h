@@ -18,6 +18,9 @@ struct TemplateFormState {
     QString subject; // e-mail
     QString dltTemplateId; // SMS
     QString principleEntityId; // SMS
+    QString persona; // voice
+    QStringList questions = { QString() }; // voice; never empty
+    QList<QPair<QString, QString>> details; // voice: label and value rows
     bool submitting = false;
     QMap<QString, QString> fieldErrors; // by field: "name", "text", "subject"
 };
@@ -25,7 +28,7 @@ struct TemplateFormState {
 class TemplateFormViewModel : public StateViewModel<TemplateFormState> {
     Q_OBJECT
 public:
-    enum class Kind { sms, email };
+    enum class Kind { sms, email, voice };
 
     TemplateFormViewModel(Kind kind, std::optional<MessageTemplate> editing,
         MessageTemplatesServices services, QObject* parent = nullptr);
@@ -46,6 +49,18 @@ public:
     void setSubject(const QString& text);
     void setDltTemplateId(const QString& text);
     void setPrincipleEntityId(const QString& text);
+    void setPersona(const QString& text);
+    void setQuestion(int index, const QString& text);
+    void addQuestion();
+    void removeQuestion(int index); // the last one stays
+    void setDetail(int index, const QString& label, const QString& value);
+    void addDetail();
+    void removeDetail(int index);
+    // The questions sent: trimmed, empty ones left out.
+    QStringList questionList() const;
+    // The details sent: trimmed, rows without a label left out, a repeated
+    // label taking the later value in the earlier row's place.
+    QList<QPair<QString, QString>> detailsMap() const;
 
     // Inserts the next blank into the message text (SMS) or the body
     // (e-mail) at the field's selection; a field that never had focus gets

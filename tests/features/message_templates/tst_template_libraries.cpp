@@ -405,6 +405,58 @@ private Q_SLOTS:
             QStringLiteral("error: Something went wrong. Please check your details and try again."));
         QCOMPARE(vm.addBlank(-1, -1, true), QStringLiteral("Body {{2}} and {{5}}{{6}}").size());
     }
+
+    void voiceForm()
+    {
+        _host.onJson("POST", "/messaging/templates", 200, Json { { "data", { { "id", "v1" } } } });
+        _host.onJson("PUT", "/messaging/templates/:id", 200, Json { { "data", { { "id", "v2" } } } });
+        TemplateFormViewModel vm(TemplateFormViewModel::Kind::voice, std::nullopt, services());
+        QCOMPARE(vm.state().questions, QStringList({ QString() }));
+        vm.removeQuestion(0); // the last question stays
+        QCOMPARE(vm.state().questions.size(), 1);
+        vm.setName(QStringLiteral("reminder"));
+        vm.setQuestion(0, QStringLiteral("   "));
+        vm.submit();
+        QTRY_COMPARE(_toasts.size(), 1);
+        QCOMPARE(_toasts.first(),
+            QStringLiteral("error: Please describe the caller or add at least one question."));
+        QCOMPARE(requests("POST", "/messaging/templates"), 0);
+
+        vm.setPersona(QStringLiteral(" Calm receptionist "));
+        vm.addQuestion();
+        vm.setQuestion(1, QStringLiteral(" Still on? "));
+        vm.addDetail();
+        vm.addDetail();
+        vm.addDetail();
+        vm.setDetail(0, QStringLiteral(" city "), QStringLiteral(" Pune "));
+        vm.setDetail(1, QString(), QStringLiteral("dropped"));
+        vm.setDetail(2, QStringLiteral("city"), QStringLiteral("Mumbai"));
+        vm.submit();
+        QTRY_COMPARE(_toasts.size(), 2);
+        QCOMPARE(_toasts.last(), QStringLiteral("ok: Template saved and ready to use."));
+        QCOMPARE(QString::fromUtf8(json::dump(_host.lastRequest().json())),
+            QStringLiteral(R"({"channel":"VOICE","vendor":"bolna","templateName":"reminder","language":"en",)"
+                           R"("content":{"persona":"Calm receptionist","questionnaire":["Still on?"],)"
+                           R"("callerInputsDefaults":{"city":"Mumbai"},"language":"en"},"variables":[]})"));
+
+        const MessageTemplate stored = MessageTemplate::fromJson(
+            Json { { "id", "v2" }, { "templateName", "calls" }, { "language", "ta" },
+                { "content",
+                    { { "persona", "" }, { "questionnaire", Json::array() },
+                        { "callerInputsDefaults", { { "zone", "south" }, { "age", 30 } } } } } });
+        TemplateFormViewModel edit(TemplateFormViewModel::Kind::voice, stored, services());
+        QCOMPARE(edit.state().questions, QStringList({ QString() })); // one empty question to start from
+        QCOMPARE(edit.state().details.size(), 2);
+        QCOMPARE(edit.state().details.first().first, QStringLiteral("zone")); // the stored order
+        QCOMPARE(edit.state().details.last().second, QStringLiteral("30"));
+        edit.setQuestion(0, QStringLiteral("Is it a good time?"));
+        edit.submit();
+        QTRY_COMPARE(_toasts.size(), 3);
+        QCOMPARE(QString::fromUtf8(json::dump(_host.lastRequest().json())),
+            QStringLiteral(
+                R"({"content":{"persona":"","questionnaire":["Is it a good time?"],)"
+                R"("callerInputsDefaults":{"zone":"south","age":"30"},"language":"ta"},"variables":[]})"));
+    }
 };
 
 VESK_TEST_MAIN(TestTemplateLibraries)
