@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // In this order: the order decides prefix matches.
-constexpr std::array<std::pair<const char*, const char*>, 23> kRoutePermissions = { {
+constexpr std::array<std::pair<const char*, const char*>, 24> kRoutePermissions = { {
     { "/tasks", "task_view" },
     { "/calendar", "calendar_view" },
     { "/analytics", "analytics_access" },
@@ -40,6 +40,7 @@ constexpr std::array<std::pair<const char*, const char*>, 23> kRoutePermissions 
     { "/configurations/email-templates", "messaging_view" },
     { "/configurations/sms-templates", "messaging_view" },
     { "/configurations/voice-templates", "messaging_view" },
+    { "/emails", "messaging_view" },
 } };
 
 } // namespace

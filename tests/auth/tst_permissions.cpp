@@ -105,6 +105,12 @@ private Q_SLOTS:
                                 << "content_management";
         QTest::newRow("template route") << "/configurations/sms-templates"
                                         << "messaging_view";
+        QTest::newRow("mail inbox") << "/emails"
+                                    << "messaging_view";
+        QTest::newRow("mail thread") << "/emails/thr-1"
+                                     << "messaging_view";
+        QTest::newRow("direct messages need nothing") << "/messaging"
+                                                      << "";
         QTest::newRow("profile sub-page") << "/profile/brand-kit"
                                           << "brand_kit_view";
         QTest::newRow("profile itself") << "/profile"

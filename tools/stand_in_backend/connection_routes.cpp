@@ -353,12 +353,8 @@ void registerConnectionRoutes(StandInBackend& backend)
                 account, [&product](const StandInConnection& c) { return c.product == product; });
         }));
 
-    api.on("GET", QStringLiteral("/bios/connections/health-issues"),
-        signedIn(backend, [](const StandInRequest&, const QString&) {
-            return StandInReply::json(200,
-                Json { { "status", "success" },
-                    { "data", { { "issues", Json::array() }, { "quiet", Json::array() } } } });
-        }));
+    // The health report ("/bios/connections/health-issues") is seeded with the
+    // system alerts, in routes/inbox_routes.cpp.
     api.on("GET", QStringLiteral("/user/notification-preferences"),
         signedIn(backend, [book](const StandInRequest&, const QString& account) {
             const Json prefs = book->notificationPrefs.value(account, defaultNotificationPrefs());

@@ -116,8 +116,17 @@ void registerInsightsRoutes(StandInBackend& backend)
     });
     seed(backend, Host::api, "GET", QStringLiteral("/user/social-media-accounts"),
         Json { { "status", "success" }, { "data", { { "accounts", accounts } } } });
-    seed(backend, Host::api, "GET", QStringLiteral("/sm-accounts/:user"),
-        Json { { "status", "success" }, { "data", { { "accounts", accounts } } } });
+    // A category names the messaging accounts, which the messaging routes answer.
+    backend.router(Host::api).on(
+        "GET", QStringLiteral("/sm-accounts/:user"), [&backend, accounts](const StandInRequest& request) {
+            if (!request.queryValue(QStringLiteral("category")).isEmpty())
+                return StandInReply::passOn();
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            return StandInReply::json(
+                200, Json { { "status", "success" }, { "data", { { "accounts", accounts } } } });
+        });
     Json captures = Json::array();
     for (int d = 28; d >= 0; d -= 7) {
         captures.push_back(Json { { "id", "an-ig-" + std::to_string(d) }, { "platform", "instagram" },

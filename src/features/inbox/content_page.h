@@ -1,0 +1,31 @@
+#pragma once
+
+#include "data/chat/conversation.h"
+#include "net/paginated_response.h"
+#include "ui/kit/clean_chat_list_item.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <functional>
+
+template<typename T> class PaginatedListView;
+
+// "/content": the leader's past conversations with the assistant, 20 a page,
+// each opening the whole conversation.
+class ContentPage : public QWidget {
+    Q_OBJECT
+public:
+    using Fetch = std::function<QCoro::Task<PaginatedResponse<Conversation>>(int page, int limit)>;
+    // `fetch` unset: ConversationService over the shared client; `open`
+    // unset: the router.
+    explicit ContentPage(
+        Fetch fetch = {}, std::function<void(const QString& location)> open = {}, QWidget* parent = nullptr);
+
+    PaginatedListView<Conversation>* list() const { return _list; }
+    static CleanChatListItem::Content rowOf(const Conversation& conversation);
+    static QString routeOf(const Conversation& conversation);
+
+private:
+    PaginatedListView<Conversation>* _list = nullptr;
+};

@@ -1,0 +1,615 @@
+#include "features/inbox/inbox_pages.h"
+
+#include "base/async.h"
+#include "base/url_utils.h"
+#include "features/inbox/emails_view_model.h"
+#include "features/inbox/notifications_view_model.h"
+#include "notifications/notification_inbox.h"
+#include "shell/app_scaffold.h"
+#include "ui/composer/contextual_list_view.h"
+#include "ui/kit/clean_notification_list_item.h"
+#include "ui/kit/elegant_empty_state.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_list_controls.h"
+#include "ui/kit/elegant_row_skeleton.h"
+#include "ui/kit/kit_icon_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QScrollArea* scrollOver(QWidget* content)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+void frame(QWidget* page, const QString& title, QWidget* body, AppScaffoldOptions options)
+{
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AppScaffold(title, body, std::move(options)));
+}
+
+KitLabel* label(const QString& text, const TextSpec& spec, const KitInk& colour, int lines = 1)
+{
+    auto* l = new KitLabel(text, spec, colour);
+    l->setMaxLines(lines);
+    return l;
+}
+
+KitIcon mailboxIcon(const QString& platform)
+{
+    return platform == QLatin1String("GMAIL") || platform == QLatin1String("OUTLOOK")
+        ? KitIcon::mail
+        : KitIcon::messageSquare;
+}
+
+} // namespace
+
+InboxTapRow::InboxTapRow(QWidget* parent)
+    : KitWidget(parent)
+{
+    setClickable(true);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void InboxTapRow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    KitPaint::stateOverlay(
+        p, this, KitPaint::roundedRect(QRectF(rect()).adjusted(0, pxf(1), 0, -pxf(1)), pxf(10)));
+}
+
+// ---- EmailsPage ----------------------------------------------------------------
+
+EmailsPage::EmailsPage(InboxServices services, QWidget* parent)
+    : QWidget(parent)
+    , _vm(new EmailsViewModel(std::move(services), this, this))
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    // Room at the sides and under the last row, which the floating composer covers.
+    Zoom::setMargins(content, column, 24, 8, 24, 96);
+    Zoom::setSpacing(content, column, 8);
+    _check = new TextActionButton(QStringLiteral("Check for new mail"));
+    QPointer<EmailsPage> self(this);
+    connect(_check, &TextActionButton::activated, this, [self] {
+        if (self)
+            self->_vm->checkForNewMail();
+    });
+    ElegantListControls::Settings bar;
+    bar.wideBreakpoint = 640;
+    bar.actions << _check;
+    _controls = new ElegantListControls(bar);
+    column->addWidget(_controls);
+    _bodyLayout = new QVBoxLayout;
+    _bodyLayout->setContentsMargins(0, 0, 0, 0);
+    _bodyLayout->setSpacing(0);
+    column->addLayout(_bodyLayout);
+    column->addStretch(1);
+
+    ContextualListContent snapshot;
+    snapshot.source = QStringLiteral("emails.list");
+    snapshot.moduleId = QStringLiteral("emails.list");
+    snapshot.title = QStringLiteral("Emails");
+    snapshot.envelopeKey = QStringLiteral("threads");
+    snapshot.emptySummary = QStringLiteral("No emails to show.");
+    _snapshot = new ContextualListView(scrollOver(content), snapshot);
+
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.fullBleed = true;
+    options.introCard = PageIntroContent { QStringLiteral("emails"), QStringLiteral("Emails"),
+        QStringLiteral("Mail from your connected accounts, with the ones wanting your attention called out."),
+        QStringLiteral("What landed in your"),
+        QStringLiteral("the supplier asking to move next week's delivery.") };
+    frame(this, QStringLiteral("Emails"), _snapshot, options);
+
+    connect(_vm, &ViewModel::changed, this, &EmailsPage::render);
+    _vm->load(true);
+}
+
+void EmailsPage::render()
+{
+    const EmailsState& s = _vm->state();
+    ContextualListContent snapshot = _snapshot->content();
+    snapshot.items = _vm->snapshotItems();
+    snapshot.summary = s.loading ? std::nullopt : std::optional(EmailsViewModel::snapshotSummary(s.threads));
+    _snapshot->setContent(snapshot);
+
+    QPointer<EmailsPage> self(this);
+    ListControlsDropdown mailbox;
+    mailbox.label = _vm->mailboxLabel();
+    mailbox.multiSelect = true;
+    mailbox.icon = KitIcon::mail;
+    for (const MailboxKind& k : EmailsViewModel::mailboxKinds())
+        mailbox.options << ListControlsOption { k.kind, k.label, KitIcon::mail, s.kinds.contains(k.kind),
+            true };
+    mailbox.onSelected = [self](const QVariant& value) {
+        if (self)
+            self->_vm->toggleKind(value.toString());
+    };
+    ListControlsDropdown attention;
+    attention.label = s.attentionOnly ? QStringLiteral("Wants attention") : QStringLiteral("Everything");
+    attention.icon = KitIcon::filter;
+    attention.options << ListControlsOption {
+        false, QStringLiteral("Everything"), KitIcon::none, !s.attentionOnly, true
+    } << ListControlsOption { true, QStringLiteral("Wants attention"), KitIcon::none, s.attentionOnly, true };
+    attention.onSelected = [self](const QVariant& value) {
+        if (self)
+            self->_vm->setAttentionOnly(value.toBool());
+    };
+    _controls->setFilters({ mailbox, attention });
+    _check->setText(s.checking ? QStringLiteral("Checking\u2026") : QStringLiteral("Check for new mail"));
+    _check->setEnabled(!s.checking);
+
+    const bool listing = !s.loading && !s.threads.isEmpty();
+    QStringList signatures;
+    if (listing) {
+        for (const EmailThread& t : s.threads)
+            signatures.append(signatureOf(t));
+    }
+    // Rows already shown stay when the list only grew at its end ("Show
+    // older"); otherwise the rows are built in a block of their own, laid out
+    // once when it is put in place, and the old block goes as a whole.
+    const bool grows = listing && _rowsBlock && _shownSignatures.size() <= signatures.size()
+        && signatures.mid(0, _shownSignatures.size()) == _shownSignatures;
+    for (QWidget* w : std::as_const(_bodyWidgets)) {
+        if (grows && w == _rowsBlock)
+            continue;
+        w->hide();
+        w->deleteLater();
+    }
+    _bodyWidgets.clear();
+    _older.clear();
+    _message.clear();
+    if (!grows) {
+        _rowsBlock = nullptr;
+        _rows.clear();
+        _shownSignatures.clear();
+    }
+    auto* block = new QWidget;
+    auto* blockLayout = new QVBoxLayout(block);
+    blockLayout->setContentsMargins(0, 0, 0, 0);
+    blockLayout->setSpacing(0);
+    auto add = [blockLayout](QWidget* w) { blockLayout->addWidget(w); };
+
+    if (listing) {
+        const bool fresh = !_rowsBlock;
+        if (fresh) {
+            _rowsBlock = new QWidget;
+            auto* rowsLayout = new QVBoxLayout(_rowsBlock);
+            rowsLayout->setContentsMargins(0, 0, 0, 0);
+            rowsLayout->setSpacing(0);
+        }
+        // The rows that are new come in a block of their own, laid out before
+        // it joins the ones on show.
+        auto* chunk = new QWidget;
+        auto* chunkLayout = new QVBoxLayout(chunk);
+        chunkLayout->setContentsMargins(0, 0, 0, 0);
+        chunkLayout->setSpacing(0);
+        for (qsizetype i = _shownSignatures.size(); i < s.threads.size(); ++i) {
+            QWidget* row = buildRow(s.threads.at(i));
+            chunkLayout->addWidget(row);
+            _rows.append(static_cast<InboxTapRow*>(row));
+        }
+        static_cast<QVBoxLayout*>(_rowsBlock->layout())->addWidget(chunk);
+        _shownSignatures = signatures;
+        if (fresh)
+            _bodyLayout->addWidget(_rowsBlock);
+        _bodyWidgets.append(_rowsBlock);
+    }
+    _bodyLayout->addWidget(block);
+    _bodyWidgets.append(block);
+
+    if (s.loading) {
+        for (int i = 0; i < 6; ++i)
+            add(new ElegantRowSkeleton(2, i % 2 ? QList<qreal> { 0.2, 0.35 } : QList<qreal> { 0.25, 1.0 }));
+        return;
+    }
+    if (s.threads.isEmpty() && s.loadFailed) {
+        _message = QStringLiteral("I couldn't load your mail just now.");
+        auto* retry = new PrimaryButton(QStringLiteral("Try again"));
+        connect(retry, &PrimaryButton::activated, this, [self] {
+            if (self)
+                self->_vm->load(true);
+        });
+        add(new ElegantEmptyState(
+            ElegantEmptyState::Content { _message, {}, KitIcon::alertCircle, {} }, retry));
+        return;
+    }
+    if (s.threads.isEmpty()) {
+        _message = _vm->emptyTitle();
+        QWidget* action = nullptr;
+        if (!_vm->filtered()) {
+            auto* connectButton = new PrimaryButton(QStringLiteral("Connect an account"));
+            connect(connectButton, &PrimaryButton::activated, this, [self] {
+                if (self)
+                    self->_vm->connectAccount();
+            });
+            action = connectButton;
+        }
+        add(new ElegantEmptyState(
+            ElegantEmptyState::Content { _message, _vm->emptyText(), KitIcon::mail, {} }, action));
+        return;
+    }
+    if (s.nextCursor) {
+        if (s.loadingMore) {
+            add(label(QStringLiteral("Loading\u2026"), KitText::small, ink(&AppTheme::txtSecondary)));
+        } else {
+            _older = new TextActionButton(QStringLiteral("Show older"));
+            connect(_older, &TextActionButton::activated, this, [self] {
+                if (self)
+                    self->_vm->loadMore();
+            });
+            add(_older);
+        }
+    }
+    auto* note = label(_vm->windowNote(), KitText::captionLight, ink(&AppTheme::txtSecondary), 0);
+    note->setAlignment(Qt::AlignHCenter);
+    add(note);
+}
+
+QString EmailsPage::signatureOf(const EmailThread& t)
+{
+    return QStringList { t.threadKey, t.receivedAt.toString(Qt::ISODateWithMs),
+        t.pendingActionId.value_or(QString()), QString::number(t.messageCount),
+        t.needsAttention ? QStringLiteral("1") : QStringLiteral("0"), t.subject,
+        t.snippet.value_or(QString()), t.fromName.value_or(QString()), t.fromAddress, t.platform,
+        t.hasAttachments ? QStringLiteral("1") : QStringLiteral("0") }
+        .join(QChar(0x1F));
+}
+
+QWidget* EmailsPage::buildRow(const EmailThread& t)
+{
+    QPointer<EmailsPage> self(this);
+    auto* row = new InboxTapRow;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(
+        ZoomScope::px(row, 12), ZoomScope::px(row, 10), ZoomScope::px(row, 12), ZoomScope::px(row, 10));
+    Zoom::setSpacing(row, h, 12);
+    auto* logo = new KitIconView(mailboxIcon(t.platform), 20, ink(&AppTheme::txtSecondary));
+    h->addWidget(logo, 0, Qt::AlignTop);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(ZoomScope::px(row, 2));
+    auto* top = new QHBoxLayout;
+    top->addWidget(label(t.displayFrom(), KitText::subtitle.withWeight(t.needsAttention ? 600 : 500),
+                       ink(&AppTheme::txtPrimary)),
+        1);
+    top->addWidget(label(_vm->ageOf(t), KitText::captionLight, ink(&AppTheme::txtSecondary)));
+    lines->addLayout(top);
+    const QString subject = t.subject.trimmed().isEmpty() ? QStringLiteral("(no subject)") : t.subject;
+    lines->addWidget(label(subject, KitText::small, ink(&AppTheme::txtPrimary)));
+    if (t.snippet && !t.snippet->trimmed().isEmpty())
+        lines->addWidget(label(*t.snippet, KitText::small, ink(&AppTheme::txtSecondary)));
+    const QStringList tags = EmailsViewModel::tagsOf(t);
+    if (!tags.isEmpty()) {
+        auto* tagRow = new QHBoxLayout;
+        Zoom::setSpacing(row, tagRow, 10);
+        for (const QString& tag : tags) {
+            const bool ready = tag == QLatin1String("Reply ready for you");
+            tagRow->addWidget(label(tag, KitText::captionSemiBold,
+                ready ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtSecondary)));
+        }
+        tagRow->addStretch(1);
+        lines->addLayout(tagRow);
+    }
+    h->addLayout(lines, 1);
+    const EmailThread thread = t;
+    connect(row, &InboxTapRow::activated, this, [self, thread] {
+        if (self)
+            self->_vm->open(thread);
+    });
+    return row;
+}
+
+// ---- EmailThreadPage -----------------------------------------------------------
+
+EmailThreadPage::EmailThreadPage(QString threadKey, InboxServices services, QWidget* parent)
+    : QWidget(parent)
+    , _threadKey(std::move(threadKey))
+    , _services(std::move(services))
+{
+    _host = new QWidget;
+    _hostLayout = new QVBoxLayout(_host);
+    _hostLayout->setContentsMargins(0, 0, 0, 0);
+    _title = QStringLiteral("Email");
+    render();
+    runDetached(load());
+}
+
+QCoro::Task<> EmailThreadPage::load()
+{
+    QPointer<EmailThreadPage> self(this);
+    const InboxServices services = _services;
+    const QString key = _threadKey;
+    std::optional<EmailThreadDetail> detail = co_await services.fetchThread(key);
+    if (!self)
+        co_return;
+    _detail = std::move(detail);
+    _loading = false;
+    if (_detail && !_detail->subject.trimmed().isEmpty())
+        _title = _detail->subject;
+    render();
+}
+
+QString EmailThreadPage::whenText(const QDateTime& time, const QDateTime& now)
+{
+    const QDateTime local = time.toLocalTime();
+    const QString clock = local.toString(QStringLiteral("HH:mm"));
+    if (local.date() == now.toLocalTime().date())
+        return clock;
+    return QStringLiteral("%1/%2 %3").arg(local.date().day()).arg(local.date().month()).arg(clock);
+}
+
+QStringList EmailThreadPage::shownTexts() const
+{
+    QStringList texts;
+    for (const KitLabel* l : _host->findChildren<KitLabel*>())
+        texts.append(l->text());
+    return texts;
+}
+
+void EmailThreadPage::render()
+{
+    // The frame carries the title, so it is made again with the detail.
+    if (QLayout* old = layout()) {
+        while (QLayoutItem* item = old->takeAt(0)) {
+            if (QWidget* w = item->widget()) {
+                if (auto* scaffold = qobject_cast<AppScaffold*>(w)) {
+                    if (QWidget* body = scaffold->body())
+                        body->setParent(nullptr);
+                }
+                w->deleteLater();
+            }
+            delete item;
+        }
+        delete old;
+    }
+    while (QLayoutItem* item = _hostLayout->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    auto* column = new QWidget;
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(column, v, 20);
+    if (_loading) {
+        for (int i = 0; i < 3; ++i)
+            v->addWidget(new ElegantRowSkeleton(3, { 0.2, 1.0, 1.0 }));
+    } else if (!_detail) {
+        v->addWidget(new ElegantEmptyState(
+            ElegantEmptyState::Content { QStringLiteral("This conversation is no longer here"),
+                QStringLiteral(
+                    "It is still in your email account \u2014 older mail just is not kept on this page."),
+                KitIcon::mail, {} }));
+    } else {
+        const QDateTime now = _services.currentTime();
+        for (const EmailMessageItem& m : _detail->messages) {
+            auto* block = new QWidget;
+            auto* b = new QVBoxLayout(block);
+            b->setContentsMargins(0, 0, 0, 0);
+            b->setSpacing(ZoomScope::px(block, 4));
+            auto* top = new QHBoxLayout;
+            top->addWidget(
+                label(m.displayFrom(), KitText::subtitle.withWeight(600), ink(&AppTheme::txtPrimary)), 1);
+            top->addWidget(
+                label(whenText(m.receivedAt, now), KitText::captionLight, ink(&AppTheme::txtSecondary)));
+            b->addLayout(top);
+            if (!m.toAddresses.isEmpty())
+                b->addWidget(label(QStringLiteral("To ") + m.toAddresses.join(QStringLiteral(", ")),
+                    KitText::small, ink(&AppTheme::txtSecondary)));
+            if (m.hasAttachments)
+                b->addWidget(
+                    label(QStringLiteral("Has an attachment"), KitText::small, ink(&AppTheme::txtSecondary)));
+            b->addWidget(label(m.bodyText, KitText::body, ink(&AppTheme::txtPrimary), 0));
+            v->addWidget(block);
+        }
+        if (_detail->pendingActionId) {
+            auto* banner = new ElegantEmptyState(
+                ElegantEmptyState::Content {
+                    QStringLiteral("A reply is drafted and waiting for you."), {}, KitIcon::sparkles, {} },
+                nullptr);
+            auto* review = new TextActionButton(QStringLiteral("Review it"));
+            const QString id = *_detail->pendingActionId;
+            const InboxServices services = _services;
+            connect(review, &TextActionButton::activated, this, [services, id] {
+                services.open(QStringLiteral("/pending-action/") + url_utils::pathSegment(id));
+            });
+            v->addWidget(banner);
+            v->addWidget(review, 0, Qt::AlignLeft);
+        }
+    }
+    v->addStretch(1);
+    _hostLayout->addWidget(column);
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.scrollable = true;
+    frame(this, _title, _host, options);
+}
+
+// ---- NotificationsPage ---------------------------------------------------------
+
+NotificationsPage::NotificationsPage(InboxServices services, QWidget* parent)
+    : QWidget(parent)
+    , _vm(new NotificationsViewModel(std::move(services), this))
+{
+    _filter = new ElegantIconButton(KitIcon::filter, QStringLiteral("Filter"));
+    _overflow = new ElegantIconButton(KitIcon::ellipsis, QStringLiteral("More"));
+    QPointer<NotificationsPage> self(this);
+    connect(_filter, &ElegantIconButton::activated, this, [self] {
+        if (self)
+            self->openFilterMenu();
+    });
+    connect(_overflow, &ElegantIconButton::activated, this, [self] {
+        if (self)
+            self->openOverflowMenu();
+    });
+    auto* content = new QWidget;
+    _bodyLayout = new QVBoxLayout(content);
+    _bodyLayout->setContentsMargins(0, 0, 0, 0);
+    _bodyLayout->setSpacing(0);
+    auto* wrapper = new QWidget;
+    auto* w = new QVBoxLayout(wrapper);
+    w->setContentsMargins(0, 0, 0, 0);
+    w->addWidget(content);
+    w->addStretch(1);
+
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.actions << _filter << _overflow;
+    options.introCard = PageIntroContent { QStringLiteral("notifications"), QStringLiteral("Notifications"),
+        QStringLiteral("Everything I've flagged for you, in one inbox. Tap any row to act on it."),
+        QStringLiteral("What are"),
+        QStringLiteral("\u201CApproval requested for the Tuesday newsletter,\u201D or \u201CA reporter "
+                       "mentioned you on X.\u201D") };
+    frame(this, QStringLiteral("Notifications"), scrollOver(wrapper), options);
+
+    connect(_vm, &ViewModel::changed, this, &NotificationsPage::render);
+    _vm->load();
+}
+
+void NotificationsPage::openFilterMenu()
+{
+    QList<ElegantPopupItem<QString>> items;
+    const QStringList& selected = _vm->state().selectedGroups;
+    const KitIcon icons[]
+        = { KitIcon::newspaper, KitIcon::atSign, KitIcon::messageCircle, KitIcon::settings };
+    int i = 0;
+    for (const notification_inbox::TypeGroup& g : notification_inbox::typeGroups()) {
+        ElegantPopupItem<QString> item;
+        item.value = g.key;
+        item.label = g.label;
+        item.icon = icons[i++ % 4];
+        item.selected = selected.contains(g.key);
+        items << item;
+    }
+    ElegantPopupOptions options;
+    options.align = PopupAlign::end;
+    options.multiSelect = true;
+    QPointer<NotificationsPage> self(this);
+    showElegantPopup<QString>(
+        _filter, items,
+        [self](const QString& key) {
+            if (self)
+                self->_vm->toggleGroup(key);
+        },
+        options);
+}
+
+void NotificationsPage::openOverflowMenu()
+{
+    if (_vm->state().markingAll)
+        return;
+    QList<ElegantPopupItem<int>> items;
+    if (_vm->hasUnread()) {
+        ElegantPopupItem<int> mark;
+        mark.value = 0;
+        mark.label = QStringLiteral("Mark all as read");
+        mark.icon = KitIcon::checkCircle;
+        items << mark;
+    }
+    ElegantPopupItem<int> help;
+    help.value = 1;
+    help.label = QStringLiteral("What is this page?");
+    help.icon = KitIcon::info;
+    items << help;
+    ElegantPopupOptions options;
+    options.align = PopupAlign::end;
+    QPointer<NotificationsPage> self(this);
+    showElegantPopup<int>(
+        _overflow, items,
+        [self](const int& action) {
+            if (!self)
+                return;
+            if (action == 0)
+                self->_vm->markAllRead();
+            else if (auto* scaffold = self->findChild<AppScaffold*>())
+                scaffold->openIntroHelp();
+        },
+        options);
+}
+
+void NotificationsPage::render()
+{
+    const NotificationsState& s = _vm->state();
+    _filter->setActive(_vm->filtered());
+    _filter->setShowDot(_vm->filtered());
+    _filter->setToolTip(_vm->filterTooltip());
+    _overflow->setEnabled(!s.markingAll);
+
+    // The rows are built in a block of their own, laid out once when it is
+    // put in place, and the old block goes as a whole.
+    for (QWidget* w : std::as_const(_bodyWidgets)) {
+        w->hide();
+        w->deleteLater();
+    }
+    _bodyWidgets.clear();
+    auto* block = new QWidget;
+    auto* blockLayout = new QVBoxLayout(block);
+    blockLayout->setContentsMargins(0, 0, 0, 0);
+    blockLayout->setSpacing(0);
+    _bodyLayout->addWidget(block);
+    _bodyWidgets.append(block);
+    _message.clear();
+    _rowCount = 0;
+    auto add = [blockLayout](QWidget* w) { blockLayout->addWidget(w); };
+    if (s.loading) {
+        for (int i = 0; i < 6; ++i)
+            add(new ElegantRowSkeleton(2, { 1.0, 0.3 }));
+        return;
+    }
+    QPointer<NotificationsPage> self(this);
+    if (s.loadFailed) {
+        _message = QStringLiteral("I couldn't load your notifications just now.");
+        auto* retry = new PrimaryButton(QStringLiteral("Try again"));
+        connect(retry, &PrimaryButton::activated, this, [self] {
+            if (self)
+                self->_vm->load();
+        });
+        add(new ElegantEmptyState(
+            ElegantEmptyState::Content { _message, {}, KitIcon::alertCircle, {} }, retry));
+    }
+    const QList<NotificationModel> visible = _vm->visible();
+    if (visible.isEmpty()) {
+        if (!s.loadFailed) {
+            _message = _vm->emptyTitle();
+            add(new ElegantEmptyState(
+                ElegantEmptyState::Content { _message, _vm->emptyText(), KitIcon::bell, {} }));
+        }
+        return;
+    }
+    for (const NotificationModel& n : visible) {
+        CleanNotificationListItem::Content content;
+        content.title = n.title;
+        content.body = n.body;
+        content.time = n.timestamp;
+        content.read = n.read;
+        content.type = notification_inbox::typeOf(n).value_or(QString());
+        auto* row = new CleanNotificationListItem(content);
+        const QString id = n.id;
+        connect(row, &CleanNotificationListItem::activated, this, [self, id] {
+            if (self)
+                self->_vm->tap(id);
+        });
+        ++_rowCount;
+        add(row);
+    }
+}

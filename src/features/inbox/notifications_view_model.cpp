@@ -1,0 +1,165 @@
+#include "features/inbox/notifications_view_model.h"
+
+#include "base/async.h"
+#include "notifications/notification_inbox.h"
+#include "notifications/notification_service.h"
+
+#include <QPointer>
+
+NotificationsViewModel::NotificationsViewModel(InboxServices services, QObject* parent)
+    : StateViewModel(parent)
+    , _services(std::move(services))
+{ }
+
+void NotificationsViewModel::load()
+{
+    runDetached(doLoad());
+}
+
+QCoro::Task<> NotificationsViewModel::doLoad()
+{
+    const int generation = ++_state.loadGeneration;
+    _state.loading = true;
+    Q_EMIT changed();
+    QPointer<NotificationsViewModel> self(this);
+    const InboxServices services = _services;
+    const QStringList types = notification_inbox::typesOf(_state.selectedGroups);
+    QList<NotificationModel> loaded;
+    QString error;
+    try {
+        loaded = co_await services.fetchNotifications(types);
+    } catch (...) {
+        error = describeException(std::current_exception());
+    }
+    if (!error.isEmpty())
+        services.log(QStringLiteral("[NOTIFICATIONS_PAGE] \u274C Failed to fetch notifications: ") + error);
+    if (!self || generation != _state.loadGeneration)
+        co_return;
+    _state.loading = false;
+    if (error.isEmpty()) {
+        _state.notifications = loaded;
+        _state.loadFailed = false;
+    } else {
+        _state.loadFailed = true; // the earlier rows stay under the error
+    }
+    Q_EMIT changed();
+}
+
+void NotificationsViewModel::toggleGroup(const QString& key)
+{
+    if (_state.selectedGroups.contains(key))
+        _state.selectedGroups.removeAll(key);
+    else
+        _state.selectedGroups.append(key);
+    load();
+}
+
+void NotificationsViewModel::tap(const QString& id)
+{
+    runDetached(doTap(id));
+}
+
+QCoro::Task<> NotificationsViewModel::doTap(QString id)
+{
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < _state.notifications.size(); ++i) {
+        if (_state.notifications.at(i).id == id) {
+            index = i;
+            break;
+        }
+    }
+    if (index < 0)
+        co_return;
+    const NotificationModel tapped = _state.notifications.at(index);
+    QPointer<NotificationsViewModel> self(this);
+    const InboxServices services = _services;
+    if (!tapped.read) {
+        _state.notifications[index].read = true;
+        Q_EMIT changed();
+        co_await services.markNotificationRead(id);
+        if (!self)
+            co_return;
+    }
+    if (!tapped.data || !tapped.data->is_object() || tapped.data->empty()) {
+        NotificationService::_logNotification(
+            QStringLiteral("[NOTIFICATIONS_PAGE] \u2753 No data payload, cannot navigate"));
+        co_return;
+    }
+    QString location;
+    try {
+        location = NotificationService::routeFor(*tapped.data).location;
+    } catch (...) {
+        NotificationService::_logNotification(QStringLiteral("[NOTIFICATIONS_PAGE] \u274C Cannot navigate: ")
+            + describeException(std::current_exception()));
+        co_return;
+    }
+    if (!location.isEmpty())
+        _services.replace(location);
+}
+
+void NotificationsViewModel::markAllRead()
+{
+    if (_state.markingAll)
+        return;
+    runDetached(doMarkAll());
+}
+
+QCoro::Task<> NotificationsViewModel::doMarkAll()
+{
+    _state.markingAll = true;
+    Q_EMIT changed();
+    QPointer<NotificationsViewModel> self(this);
+    const InboxServices services = _services;
+    co_await services.markEveryNotificationRead();
+    if (!self)
+        co_return;
+    for (NotificationModel& n : _state.notifications)
+        n.read = true;
+    _state.markingAll = false;
+    Q_EMIT changed();
+}
+
+QList<NotificationModel> NotificationsViewModel::visible() const
+{
+    QList<NotificationModel> out;
+    for (const NotificationModel& n : _state.notifications) {
+        if (notification_inbox::matches(n, _state.selectedGroups))
+            out.append(n);
+    }
+    return out;
+}
+
+bool NotificationsViewModel::hasUnread() const
+{
+    for (const NotificationModel& n : _state.notifications) {
+        if (!n.read)
+            return true;
+    }
+    return false;
+}
+
+QString NotificationsViewModel::filterTooltip() const
+{
+    const QStringList& groups = _state.selectedGroups;
+    if (groups.isEmpty())
+        return QStringLiteral("Filter");
+    if (groups.size() == 1) {
+        const std::optional<notification_inbox::TypeGroup> g = notification_inbox::group(groups.first());
+        return g ? g->label : groups.first();
+    }
+    return QString::number(groups.size()) + QStringLiteral(" types");
+}
+
+QString NotificationsViewModel::emptyTitle() const
+{
+    if (filtered() && !_state.notifications.isEmpty())
+        return QStringLiteral("Nothing matches this filter");
+    return QStringLiteral("No notifications");
+}
+
+QString NotificationsViewModel::emptyText() const
+{
+    if (filtered() && !_state.notifications.isEmpty())
+        return QStringLiteral("Try a different type.");
+    return QStringLiteral("You're all caught up.");
+}

@@ -1,0 +1,296 @@
+#include "features/inbox/system_alerts_page.h"
+
+#include "data/connections/connection_health_copy.h"
+#include "data/connections/connector_catalog.h"
+#include "shell/app_scaffold.h"
+#include "ui/connections/connector_glyph.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_empty_state.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_row_skeleton.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/proposal_cards/card_links.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The connector's glyph on a 36-pixel tile.
+class GlyphTile : public KitWidget {
+public:
+    explicit GlyphTile(QString iconName)
+        : _icon(std::move(iconName))
+    {
+        setFixedSize(px(36), px(36));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppTheme::subtleOverlay(this, 0.06));
+        p.drawRoundedRect(QRectF(rect()), pxf(8), pxf(8));
+        connectorGlyph(p, this, QRectF(rect()).adjusted(pxf(8), pxf(8), -pxf(8), -pxf(8)), _icon);
+    }
+
+private:
+    QString _icon;
+};
+
+QColor toneOf(bool broken)
+{
+    return broken ? QColor(AppTheme::errorRed) : QColor(AppTheme::warningAmber);
+}
+
+KitLabel* line(const QString& text, const TextSpec& spec, const KitInk& colour, int lines = 1)
+{
+    auto* l = new KitLabel(text, spec, colour);
+    l->setMaxLines(lines);
+    return l;
+}
+
+// A card edged in its tone whose height follows its wrapped texts.
+class AlertCard : public KitWidget {
+    Q_OBJECT
+public:
+    explicit AlertCard(bool broken)
+        : _tone(toneOf(broken))
+    {
+        auto* h = new QHBoxLayout(this);
+        Zoom::setMargins(this, h, 16, 14, 12, 14);
+        Zoom::setSpacing(this, h, 12);
+    }
+    QHBoxLayout* row() const { return static_cast<QHBoxLayout*>(layout()); }
+    void setTappable(bool tappable)
+    {
+        setClickable(tappable);
+        setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+
+Q_SIGNALS:
+    void activated();
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(AppTheme::withAlpha(_tone, 0.55), 1));
+        p.setBrush(AppTheme::bgCard(this));
+        p.drawRoundedRect(r, pxf(8), pxf(8));
+        if (isClickable())
+            KitPaint::stateOverlay(p, this, r);
+    }
+    void clicked() override { Q_EMIT activated(); }
+    // The list around the card sizes it by its hint; the wrapped texts need
+    // the height their width gives.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        KitWidget::resizeEvent(event);
+        const int needed = layout()->heightForWidth(width());
+        if (needed > 0 && minimumHeight() != needed)
+            setMinimumHeight(needed);
+    }
+
+private:
+    QColor _tone;
+};
+
+} // namespace
+
+namespace {
+
+// Reconnect runs the connections core's in-place connect where the page stands.
+SystemAlertsViewModel::Services withConnect(SystemAlertsViewModel::Services services, QWidget* page)
+{
+    if (services.reconnect)
+        return services;
+    QPointer<QWidget> where(page);
+    services.reconnect
+        = [where](QString provider, std::optional<QString> product, QString) -> QCoro::Task<bool> {
+        if (!where)
+            co_return false;
+        const OAuthConnectTarget target { provider, product };
+        const InPlaceConnectResult result = co_await card_links::connectInPlace(where, target);
+        co_return result == InPlaceConnectResult::success;
+    };
+    return services;
+}
+
+} // namespace
+
+SystemAlertsPage::SystemAlertsPage(SystemAlertsViewModel::Services services, QWidget* parent)
+    : QWidget(parent)
+    , _vm(new SystemAlertsViewModel(withConnect(std::move(services), this), this))
+{
+    _refresh = new ElegantIconButton(KitIcon::refresh, QStringLiteral("Refresh"));
+    QPointer<SystemAlertsPage> self(this);
+    connect(_refresh, &ElegantIconButton::activated, this, [self] {
+        if (self && !self->_vm->state().loading)
+            self->_vm->load();
+    });
+    _host = new QWidget;
+    _hostLayout = new QVBoxLayout(_host);
+    Zoom::setMargins(_host, _hostLayout, 24, 8, 24, 96);
+    _hostLayout->addStretch(1);
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.scrollable = true;
+    options.actions << _refresh;
+    options.introCard = PageIntroContent { QStringLiteral("inbox.system-alerts"),
+        QStringLiteral("working for you"),
+        QStringLiteral(
+            "Accounts I connect to on your behalf that have gone quiet, are failing, or need you to sign in "
+            "again. Fix one here and I pick straight back up where I left off."),
+        QStringLiteral("What stopped"), {} };
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AppScaffold(QStringLiteral("System Alerts"), _host, options));
+    connect(_vm, &ViewModel::changed, this, &SystemAlertsPage::render);
+    _vm->load();
+}
+
+QStringList SystemAlertsPage::shownTexts() const
+{
+    QStringList texts;
+    if (_block) {
+        for (const KitLabel* l : _block->findChildren<KitLabel*>())
+            texts.append(l->text());
+    }
+    return texts;
+}
+
+void SystemAlertsPage::render()
+{
+    const SystemAlertsState& s = _vm->state();
+    _refresh->setEnabled(!s.loading);
+    if (_block) {
+        _block->hide();
+        _block->deleteLater();
+    }
+    _block = new QWidget;
+    auto* v = new QVBoxLayout(_block);
+    v->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(_block, v, 10);
+    _hostLayout->insertWidget(0, _block);
+    QPointer<SystemAlertsPage> self(this);
+
+    if (s.loading) {
+        for (int i = 0; i < 3; ++i)
+            v->addWidget(new ElegantRowSkeleton(2));
+        return;
+    }
+    if (s.report.unavailable) {
+        auto* retry = new PrimaryButton(QStringLiteral("Try again"));
+        connect(retry, &PrimaryButton::activated, this, [self] {
+            if (self)
+                self->_vm->load();
+        });
+        v->addWidget(new ElegantEmptyState(
+            ElegantEmptyState::Content { QStringLiteral("I couldn't check your connections"),
+                QStringLiteral(
+                    "Something went wrong reaching the server. Your accounts are probably fine. I just can't "
+                    "confirm it right now."),
+                KitIcon::alertTriangle, {} },
+            retry));
+        return;
+    }
+    if (s.report.isEmpty()) {
+        v->addWidget(new ElegantEmptyState(ElegantEmptyState::Content { QStringLiteral("No alerts"),
+            QStringLiteral(
+                "Every account you connected is signed in and sending data. I'll put anything that breaks "
+                "right here."),
+            KitIcon::checkCircle, {} }));
+        return;
+    }
+    if (!s.report.issues.isEmpty()) {
+        v->addWidget(line(QStringLiteral("NEEDS YOU"), KitText::overline, ink(&AppTheme::txtSecondary)));
+        for (const ConnectionHealthIssue& issue : s.report.issues) {
+            auto* card = new AlertCard(issue.isBroken);
+            QHBoxLayout* h = card->row();
+            card->setObjectName(QStringLiteral("system-alert-") + issue.connectionId);
+            const QString title = SystemAlertsViewModel::titleFor(issue);
+            const QString key = issue.productKey.value_or(issue.provider);
+            h->addWidget(new GlyphTile(connector_catalog::connectorIconNameForKey(key).value_or(
+                             QStringLiteral("link"))),
+                0, Qt::AlignTop);
+            auto* texts = new QVBoxLayout;
+            texts->addWidget(line(title, KitText::subtitle.withWeight(600), ink(&AppTheme::txtPrimary)));
+            if (const std::optional<QString> account = _vm->accountLineFor(issue))
+                texts->addWidget(line(*account, KitText::captionLight, ink(&AppTheme::txtTertiary)));
+            texts->addWidget(line(
+                connectionProblemSentence(issue, title), KitText::small, ink(&AppTheme::txtSecondary), 0));
+            h->addLayout(texts, 1);
+            if (issue.needsReconnect) {
+                const bool opening = s.reconnecting == issue.connectionId;
+                auto* chip = new TextActionButton(
+                    opening ? QStringLiteral("Opening\u2026") : QStringLiteral("Reconnect"));
+                chip->setEnabled(!opening);
+                connect(chip, &TextActionButton::activated, this, [self, issue] {
+                    if (self)
+                        self->_vm->reconnect(issue);
+                });
+                h->addWidget(chip, 0, Qt::AlignVCenter);
+            } else {
+                auto* open = new ElegantIconButton(KitIcon::chevronRight, QStringLiteral("Open ") + title);
+                connect(open, &ElegantIconButton::activated, this, [self, issue] {
+                    if (self)
+                        self->_vm->openIssue(issue);
+                });
+                h->addWidget(open, 0, Qt::AlignVCenter);
+                card->setTappable(true);
+                connect(card, &AlertCard::activated, this, [self, issue] {
+                    if (self)
+                        self->_vm->openIssue(issue);
+                });
+            }
+            v->addWidget(card);
+        }
+    }
+    if (!s.report.quiet.isEmpty()) {
+        v->addWidget(line(QStringLiteral("GONE QUIET"), KitText::overline, ink(&AppTheme::txtSecondary)));
+        v->addWidget(line(
+            QStringLiteral("These are signed in fine. They just have not sent anything in a while, which "
+                           "is normal for some and worth a look for others."),
+            KitText::small, ink(&AppTheme::txtSecondary), 0));
+        for (const ConnectionQuietStream& stream : s.report.quiet) {
+            auto* card = new AlertCard(stream.isBroken);
+            QHBoxLayout* h = card->row();
+            card->setObjectName(QStringLiteral("quiet-stream-") + stream.id);
+            h->addWidget(
+                new GlyphTile(connector_catalog::connectorIconNameForKey(stream.provider.value_or(QString()))
+                                  .value_or(QStringLiteral("link"))),
+                0, Qt::AlignTop);
+            auto* texts = new QVBoxLayout;
+            texts->addWidget(
+                line(stream.title, KitText::subtitle.withWeight(600), ink(&AppTheme::txtPrimary)));
+            if (!stream.subtitle.isEmpty())
+                texts->addWidget(line(stream.subtitle, KitText::small, ink(&AppTheme::txtSecondary)));
+            h->addLayout(texts, 1);
+            h->addWidget(line(stream.value, KitText::captionSemiBold,
+                             KitInk { nullptr, toneOf(stream.isBroken).rgba(), -1 }),
+                0, Qt::AlignVCenter);
+            if (SystemAlertsViewModel::settingsRouteFor(stream)) {
+                card->setTappable(true);
+                connect(card, &AlertCard::activated, this, [self, stream] {
+                    if (self)
+                        self->_vm->openQuietStream(stream);
+                });
+            }
+            v->addWidget(card);
+        }
+    }
+}
+
+#include "system_alerts_page.moc"

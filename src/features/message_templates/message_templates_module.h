@@ -1,0 +1,6 @@
+#pragma once
+
+#include "account_state/feature_module.h"
+
+// The template libraries of WhatsApp, SMS, e-mail and voice.
+FeatureModule messageTemplatesModule();
