@@ -216,36 +216,45 @@ protected:
         runDetached(doLoadNext(generation(), int(pagination()->page + 1), int(pagination()->limit)));
     }
 
-    // The fetch of either kind as one page; the cursor kind reports the
-    // cursor through `_cursor` and "more" through hasNext.
-    QCoro::Task<PaginatedResponse<T>> fetchPage(int pageNumber, int limit)
+    // One page of either kind, with the next page's cursor in the cursor
+    // kind ("more" is hasNext).
+    struct FetchedPage {
+        PaginatedResponse<T> response;
+        std::optional<QString> nextCursor;
+    };
+
+    // The fetch of either kind as one page. It touches nothing of the list
+    // once it waits: the list may be gone (a reload replaces it) by the time
+    // the answer comes, and the callers check that first.
+    QCoro::Task<FetchedPage> fetchPage(int pageNumber, int limit)
     {
         if (!_cursorFetch) {
             auto task = _fetch(pageNumber, limit);
-            co_return co_await std::move(task);
+            PaginatedResponse<T> response = co_await std::move(task);
+            co_return FetchedPage { std::move(response), std::nullopt };
         }
         const std::optional<QString> cursor = pageNumber == 1 ? std::nullopt : _cursor;
         auto task = _cursorFetch(cursor, limit);
         CursorPage<T> page = co_await std::move(task);
-        PaginatedResponse<T> response;
-        response.items = std::move(page.items);
-        response.pagination.page = pageNumber;
-        response.pagination.limit = limit;
-        response.pagination.hasNext = page.nextCursor.has_value();
-        response.pagination.hasPrevious = pageNumber > 1;
-        _pendingCursor = page.nextCursor;
-        co_return response;
+        FetchedPage fetched;
+        fetched.response.items = std::move(page.items);
+        fetched.response.pagination.page = pageNumber;
+        fetched.response.pagination.limit = limit;
+        fetched.response.pagination.hasNext = page.nextCursor.has_value();
+        fetched.response.pagination.hasPrevious = pageNumber > 1;
+        fetched.nextCursor = std::move(page.nextCursor);
+        co_return fetched;
     }
 
 private:
     QCoro::Task<> doLoadFirst(quint64 gen, int limit)
     {
         QPointer<PaginatedListBase> self(this);
-        std::optional<PaginatedResponse<T>> page;
+        std::optional<FetchedPage> fetched;
         std::exception_ptr failure;
         try {
             auto task = fetchPage(1, limit);
-            page = co_await std::move(task);
+            fetched = co_await std::move(task);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -255,12 +264,13 @@ private:
             setFailed(failure);
             co_return;
         }
+        PaginatedResponse<T>* page = &fetched->response;
         debugPrint(QStringLiteral("[PaginatedListView] Loaded page 1: %1 items").arg(page->items.size()));
         debugPrint(QStringLiteral("[PaginatedListView] hasNext: %1, total: %2")
                        .arg(page->pagination.hasNext ? QStringLiteral("true") : QStringLiteral("false"))
                        .arg(page->pagination.total));
         _items = std::move(page->items);
-        _cursor = _pendingCursor;
+        _cursor = fetched->nextCursor;
         setLoaded(page->pagination);
         if (_onItemsLoaded)
             _onItemsLoaded(_items);
@@ -269,11 +279,11 @@ private:
     QCoro::Task<> doLoadNext(quint64 gen, int pageNumber, int limit)
     {
         QPointer<PaginatedListBase> self(this);
-        std::optional<PaginatedResponse<T>> page;
+        std::optional<FetchedPage> fetched;
         bool failed = false;
         try {
             auto task = fetchPage(pageNumber, limit);
-            page = co_await std::move(task);
+            fetched = co_await std::move(task);
         } catch (...) {
             failed = true;
         }
@@ -283,9 +293,9 @@ private:
             setMoreFailed();
             co_return;
         }
-        _items.append(page->items);
-        _cursor = _pendingCursor;
-        setNextLoaded(page->pagination);
+        _items.append(fetched->response.items);
+        _cursor = fetched->nextCursor;
+        setNextLoaded(fetched->response.pagination);
         if (_onItemsLoaded)
             _onItemsLoaded(_items);
     }
@@ -293,7 +303,6 @@ private:
     Fetch _fetch;
     CursorFetch _cursorFetch;
     std::optional<QString> _cursor; // the next page's, in the cursor kind
-    std::optional<QString> _pendingCursor;
     RowPainter _paintRow;
     RowHeight _rowHeight;
     PaginatedListSettings _settings;

@@ -45,7 +45,9 @@ private Q_SLOTS:
         QCOMPARE(analytics.platforms().first().accountName, QStringLiteral("Northwind Coffee"));
 
         SMAccountService accounts(client, [] { return QStringLiteral("owner"); });
-        QCOMPARE(runTask(accounts.getAccounts(QStringLiteral("SOCIAL"))).size(), 2);
+        // A category is answered by the messaging seed: two pages, the
+        // Instagram account and the X account.
+        QCOMPARE(runTask(accounts.getAccounts(QStringLiteral("SOCIAL"))).size(), 4);
         QCOMPARE(runTask(accounts.getInstagramPosts(QStringLiteral("ig-501"))).size(), 1);
         QCOMPARE(runTask(accounts.getFacebookPosts(QStringLiteral("fb-77"))).first().likeCount, 96);
 

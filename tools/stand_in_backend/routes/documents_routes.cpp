@@ -296,50 +296,5 @@ void registerDocumentsRoutes(StandInBackend& backend)
                             Json::array({ Json { { "name", "Character notes.md" } },
                                 Json { { "name", "Map.png" } }, Json::object() }) } } } });
     });
-
-    // 70 teammates; every tenth may see the files.
-    api.on("GET", QStringLiteral("/teams/members"), [&backend](const StandInRequest& request) {
-        StandInBackend::Caller caller = backend.authenticate(request);
-        if (caller.refusal)
-            return *caller.refusal;
-        const QUrlQuery& query = request.query;
-        const int page = std::max(1, query.queryItemValue(QStringLiteral("page")).toInt());
-        const int limit = std::clamp(query.queryItemValue(QStringLiteral("limit")).toInt(), 1, 100);
-        const int total = 70;
-        Json items = Json::array();
-        for (int i = (page - 1) * limit; i < std::min(total, page * limit); ++i)
-            items.push_back(Json { { "userId", "mate-" + std::to_string(i + 1) },
-                { "name", "Teammate " + std::to_string(i + 1) } });
-        return StandInReply::json(200,
-            Json { { "status", "success" },
-                { "data",
-                    { { "items", items },
-                        { "pagination",
-                            { { "page", page }, { "limit", limit }, { "total", total },
-                                { "hasMore", page * limit < total } } } } } });
-    });
-    api.on("POST", QStringLiteral("/teams/members/batch"), [&backend](const StandInRequest& request) {
-        StandInBackend::Caller caller = backend.authenticate(request);
-        if (caller.refusal)
-            return *caller.refusal;
-        const Json body = Json::parse(request.body.toStdString(), nullptr, false);
-        const char* names[]
-            = { "Priya Raman", "Jon Park", "Ana Lima", "Dev Shah", "Kim Lee", "Lou Marsh", "Mo Adeyemi" };
-        Json data = Json::array();
-        if (body.is_object() && body.contains("ids") && body["ids"].is_array()) {
-            for (const Json& id : body["ids"]) {
-                if (!id.is_string())
-                    continue;
-                const std::string text = id.get<std::string>();
-                const int n = std::atoi(text.c_str() + text.rfind('-') + 1);
-                Json permissions = Json::object();
-                if (n % 10 == 0)
-                    permissions["files_view"] = true;
-                data.push_back(Json { { "userId", text }, { "name", names[(n / 10) % 7] },
-                    { "email", "mate" + std::to_string(n) + "@vesk.local" },
-                    { "permissions", permissions } });
-            }
-        }
-        return StandInReply::json(200, Json { { "status", "success" }, { "data", data } });
-    });
+    // The team roster (who may see the files) is the team routes' seed.
 }

@@ -53,6 +53,8 @@ Json permissionsFor(const Json& member)
         const bool manage = k.find("management") != std::string::npos;
         p[key] = admin || (!viewer && !(manage && k.rfind("team", 0) == 0)) || (!manage && viewer);
     }
+    // The documents' "Who can see this" roster lists these.
+    p["files_view"] = admin;
     return p;
 }
 
