@@ -84,6 +84,13 @@ void PostAuthNavigation::handlePostAuth(const NavigationContext& context, const 
         + (session.hasOwnWorkspace ? QStringLiteral("true") : QStringLiteral("false"))
         + QStringLiteral(" teamMemberships=") + QString::number(teams) + QStringLiteral(" supporterOf=")
         + QString::number(session.supporterOf.size()));
+    // The consent gate comes first: agreeing there records the consent in
+    // the held context and runs this again.
+    if (session.aiConsent && session.aiConsent->requiresConsent && !session.aiConsent->granted) {
+        debugPrint(QStringLiteral("[PostAuthNav] AI consent not given yet, going to the consent page"));
+        context.navigate(RoleBasedNavigation::aiConsent);
+        return;
+    }
     if (session.hasOwnWorkspace) {
         ownerPath(context, session);
     } else if (teams == 1) {

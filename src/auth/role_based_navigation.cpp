@@ -12,6 +12,7 @@ const QString RoleBasedNavigation::unifiedHome = QStringLiteral("/unified-home")
 const QString RoleBasedNavigation::supporterHome = QStringLiteral("/supporter-home");
 const QString RoleBasedNavigation::teamSelector = QStringLiteral("/team-selector");
 const QString RoleBasedNavigation::onboardingWalker = QStringLiteral("/onboarding/walker");
+const QString RoleBasedNavigation::aiConsent = QStringLiteral("/onboarding/ai-consent");
 const QString RoleBasedNavigation::login = QStringLiteral("/login");
 
 namespace {

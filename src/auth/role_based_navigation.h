@@ -22,6 +22,7 @@ public:
     static const QString supporterHome; // "/supporter-home"
     static const QString teamSelector; // "/team-selector"
     static const QString onboardingWalker; // "/onboarding/walker"
+    static const QString aiConsent; // "/onboarding/ai-consent"
     static const QString login; // "/login"
 
     // "/dashboard" when expanded, else "/unified-home".

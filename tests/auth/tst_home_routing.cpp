@@ -187,6 +187,21 @@ private Q_SLOTS:
                                    << ""
                                    << "/supporter-home"
                                    << "" << 0;
+        QTest::newRow("consent required and not given comes first")
+            << R"({"hasOwnWorkspace":true,"ownWorkspace":{"onboardingComplete":true},"aiConsent":{"granted":false,"requiresConsent":true}})"
+            << ""
+            << "/onboarding/ai-consent"
+            << "" << 0;
+        QTest::newRow("consent given")
+            << R"({"hasOwnWorkspace":true,"ownWorkspace":{"onboardingComplete":true},"aiConsent":{"granted":true,"requiresConsent":true}})"
+            << ""
+            << "/dashboard"
+            << "" << 0;
+        QTest::newRow("consent not required")
+            << R"({"teamMemberships":[{"leaderId":"L1"}],"aiConsent":{"granted":false,"requiresConsent":false}})"
+            << ""
+            << "/dashboard"
+            << "L1" << 0;
         QTest::newRow("nothing at all") << R"({"teamMemberships":[]})"
                                         << ""
                                         << "/onboarding/walker"

@@ -398,13 +398,13 @@ void registerConnectionRoutes(StandInBackend& backend)
                 Json { { "status", "ok" },
                     { "data", { { "prefs", { { "transcriptDisclosure", value->get<bool>() } } } } } });
         }));
+    // The consent is kept on the account, so the next session read has it.
     api.on("PUT", QStringLiteral("/user/ai-consent"),
-        signedIn(backend, [](const StandInRequest&, const QString&) {
-            return StandInReply::json(200,
-                Json { { "status", "success" },
-                    { "data",
-                        { { "granted", true }, { "requiresConsent", false }, { "version", 1 },
-                            { "grantedAt",
-                                json::toStd(QDateTime::currentDateTimeUtc().toString(Qt::ISODate)) } } } });
+        signedIn(backend, [&backend](const StandInRequest& request, const QString&) {
+            const Json consent { { "granted", true }, { "requiresConsent", false }, { "version", 1 },
+                { "grantedAt", json::toStd(QDateTime::currentDateTimeUtc().toString(Qt::ISODate)) } };
+            if (StandInAccount* account = backend.authenticate(request).account)
+                account->sessionContext["aiConsent"] = consent;
+            return StandInReply::json(200, Json { { "status", "success" }, { "data", consent } });
         }));
 }
