@@ -47,13 +47,7 @@ std::optional<ScreenSnapshot> CalendarPage::buildScreenSnapshot() const
 
 void CalendarPage::scheduleRender()
 {
-    if (_renderQueued)
-        return;
-    _renderQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        _renderQueued = false;
-        render();
-    });
+    _render.request();
 }
 
 void CalendarPage::render()

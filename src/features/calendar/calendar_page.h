@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/after_frame.h"
+
 #include "features/calendar/calendar_services.h"
 #include "features/calendar/calendar_view_model.h"
 #include "shell/screen_context_registrar.h"
@@ -34,6 +36,6 @@ private:
     QPointer<ElegantCalendarWidget> _calendar;
     QPointer<QWidget> _day;
     QPointer<QVBoxLayout> _dayHost;
-    bool _renderQueued = false;
+    TurnCoalescer _render { this, [this] { render(); } };
     bool _sectionShown = false;
 };

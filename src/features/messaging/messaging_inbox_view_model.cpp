@@ -113,8 +113,10 @@ void MessagingInboxViewModel::loadAccounts(bool refresh)
 
 QCoro::Task<> MessagingInboxViewModel::doLoadAccounts(bool refresh)
 {
-    if (refresh)
+    if (refresh) {
         _cache.clear();
+        ++_cacheEpoch; // answers still on their way from before go unstored
+    }
     _state.loadingAccounts = true;
     _state.accountsError.reset();
     Q_EMIT changed();
@@ -250,9 +252,10 @@ QCoro::Task<> MessagingInboxViewModel::fetchAccount(SMAccount account, std::shar
         if (!skip) {
             const QString platform = account.platform.toLower();
             const MessagingServices services = _services;
+            const quint64 epoch = _cacheEpoch;
             try {
                 conversations = co_await services.fetchSocial(platform, pageId, igAccountId);
-                if (self)
+                if (self && epoch == _cacheEpoch)
                     _cache.insert(key, CacheEntry { conversations, _services.currentTime() });
             } catch (...) {
                 ok = false;
@@ -282,9 +285,10 @@ QCoro::Task<> MessagingInboxViewModel::fetchInbox(std::shared_ptr<Load> load)
         conversations = _cache.value(whatsAppKey).conversations;
     } else {
         const MessagingServices services = _services;
+        const quint64 epoch = _cacheEpoch;
         try {
             conversations = co_await services.fetchWhatsApp();
-            if (self)
+            if (self && epoch == _cacheEpoch)
                 _cache.insert(whatsAppKey, CacheEntry { conversations, _services.currentTime() });
         } catch (...) {
             ok = false;

@@ -98,4 +98,5 @@ private:
 
     MessagingServices _services;
     QHash<QString, CacheEntry> _cache;
+    quint64 _cacheEpoch = 0; // counts the refreshes that emptied the cache
 };

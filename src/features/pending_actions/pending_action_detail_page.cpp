@@ -98,13 +98,7 @@ Json PendingActionDetailPage::serialize(const Json& record) const
 
 void PendingActionDetailPage::scheduleRender()
 {
-    if (_renderQueued)
-        return;
-    _renderQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        _renderQueued = false;
-        renderNow();
-    });
+    _render.request();
 }
 
 int PendingActionDetailPage::composerPadding() const

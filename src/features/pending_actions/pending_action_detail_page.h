@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/after_frame.h"
+
 #include "base/json.h"
 #include "features/pending_actions/pending_actions_services.h"
 #include "features/pending_actions/pending_reviews.h"
@@ -91,6 +93,6 @@ private:
     int _draftRevision = -1;
     int _emailRevision = -1;
     int _composerHeight = 0;
-    bool _renderQueued = false;
+    TurnCoalescer _render { this, [this] { renderNow(); } };
     bool _composerFocused = false;
 };

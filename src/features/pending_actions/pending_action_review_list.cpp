@@ -115,13 +115,7 @@ void PendingActionReviewList::setItems(QList<Json> items, bool hasMore)
 
 void PendingActionReviewList::scheduleRender()
 {
-    if (_renderQueued)
-        return;
-    _renderQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        _renderQueued = false;
-        renderNow();
-    });
+    _render.request();
 }
 
 QWidget* PendingActionReviewList::selectionMark(const QString& id)

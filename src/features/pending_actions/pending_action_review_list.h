@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/after_frame.h"
+
 #include "features/pending_actions/pending_review_list_model.h"
 
 #include <QWidget>
@@ -38,6 +40,6 @@ private:
     QScrollArea* _scroll = nullptr;
     QVBoxLayout* _layout = nullptr;
     QWidget* _bulkBarHost = nullptr;
-    bool _renderQueued = false;
+    TurnCoalescer _render { this, [this] { renderNow(); } };
     bool _loadMoreAsked = false;
 };

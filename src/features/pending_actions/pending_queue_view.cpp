@@ -75,13 +75,7 @@ void PendingQueueView::hideEvent(QHideEvent* event)
 
 void PendingQueueView::scheduleRender()
 {
-    if (_renderQueued)
-        return;
-    _renderQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        _renderQueued = false;
-        renderNow();
-    });
+    _render.request();
 }
 
 void PendingQueueView::renderNow()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/after_frame.h"
+
 #include "features/pending_actions/pending_queue_model.h"
 
 #include <QPointer>
@@ -51,6 +53,6 @@ private:
     QWidget* _spinner = nullptr;
     QPointer<QWidget> _message;
     QString _messageTitle;
-    bool _renderQueued = false;
+    TurnCoalescer _render { this, [this] { renderNow(); } };
     bool _coveredSinceShown = false;
 };

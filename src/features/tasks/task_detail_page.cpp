@@ -113,13 +113,7 @@ std::optional<ScreenSnapshot> TaskDetailPage::buildScreenSnapshot() const
 
 void TaskDetailPage::scheduleRender()
 {
-    if (_renderQueued)
-        return;
-    _renderQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        _renderQueued = false;
-        render();
-    });
+    _render.request();
 }
 
 void TaskDetailPage::openMore()

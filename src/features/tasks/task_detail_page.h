@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/after_frame.h"
+
 #include "features/tasks/task_detail_view_model.h"
 #include "features/tasks/tasks_services.h"
 #include "shell/screen_context_registrar.h"
@@ -35,5 +37,5 @@ private:
     QWidget* _stage;
     QVBoxLayout* _stageLayout;
     QPointer<QWidget> _content;
-    bool _renderQueued = false;
+    TurnCoalescer _render { this, [this] { render(); } };
 };

@@ -355,13 +355,7 @@ void TasksPage::resizeEvent(QResizeEvent* event)
 
 void TasksPage::scheduleRender()
 {
-    if (_renderQueued)
-        return;
-    _renderQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        _renderQueued = false;
-        render();
-    });
+    _render.request();
 }
 
 void TasksPage::openFilters()

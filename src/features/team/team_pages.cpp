@@ -120,13 +120,7 @@ TeamPage::TeamPage(TeamServices services, QWidget* parent)
 
 void TeamPage::scheduleRender()
 {
-    if (_renderQueued)
-        return;
-    _renderQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        _renderQueued = false;
-        render();
-    });
+    _render.request();
 }
 
 QWidget* TeamPage::memberCard(const TeamMember& member)
@@ -270,13 +264,7 @@ std::optional<ScreenSnapshot> TeamMemberDetailPage::buildScreenSnapshot() const
 
 void TeamMemberDetailPage::scheduleRender()
 {
-    if (_renderQueued)
-        return;
-    _renderQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        _renderQueued = false;
-        render();
-    });
+    _render.request();
 }
 
 void TeamMemberDetailPage::render()
@@ -417,13 +405,7 @@ TeamMemberEditPage::TeamMemberEditPage(QString userId, TeamServices services, QW
 
 void TeamMemberEditPage::scheduleRender()
 {
-    if (_renderQueued)
-        return;
-    _renderQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        _renderQueued = false;
-        render();
-    });
+    _render.request();
 }
 
 void TeamMemberEditPage::render()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/after_frame.h"
+
 #include "features/team/team_services.h"
 #include "features/team/team_view_models.h"
 #include "shell/screen_context_registrar.h"
@@ -28,7 +30,7 @@ private:
     QVBoxLayout* _stageLayout;
     QPointer<QWidget> _content;
     QPointer<QScrollArea> _area;
-    bool _renderQueued = false;
+    TurnCoalescer _render { this, [this] { render(); } };
 };
 
 // "/team/member/:userId": one member's profile, permissions and tasks.
@@ -51,7 +53,7 @@ private:
     QVBoxLayout* _stageLayout;
     QPointer<QWidget> _content;
     QWidget* _edit;
-    bool _renderQueued = false;
+    TurnCoalescer _render { this, [this] { render(); } };
 };
 
 class MemberEditViewModel;
@@ -76,6 +78,6 @@ private:
     QPointer<QWidget> _content;
     QPointer<QVBoxLayout> _dynamicHost;
     QPointer<QWidget> _dynamic;
-    bool _renderQueued = false;
+    TurnCoalescer _render { this, [this] { render(); } };
     bool _built = false;
 };
