@@ -150,17 +150,19 @@ int main(int argc, char** argv)
         appends.empty() ? 0 : *std::max_element(appends.begin(), appends.end()), "ms",
         bench::targets::frameMs);
 
-    // The shared wording, a million calls each.
+    // The shared wording, a million calls each, as the pages call it: times
+    // read from the server's ISO texts, measured from the current time.
     // The times are made first, so that only the wording is timed.
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     std::vector<std::optional<QDateTime>> times;
     for (int i = 0; i < 1000; ++i)
-        times.push_back(now.addSecs(-qint64(i) * 40'000));
+        times.push_back(
+            QDateTime::fromString(now.addSecs(-qint64(i) * 40'000).toString(Qt::ISODate), Qt::ISODate));
     qint64 sink = 0;
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < 1'000'000; ++i)
-        sink += formatRelativeTime(times[i % 1000], now).size();
+        sink += formatRelativeTime(times[i % 1000]).size();
     const double relative = t.nsecsElapsed() / 1e6 / 1000.0; // µs a call
     t.restart();
     for (int i = 0; i < 1'000'000; ++i)
