@@ -1329,4 +1329,12 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 return refusal(400, "An answer is required.");
             return data(Json { { "qaHistoryLength", ++walk.qaAnswers } });
         });
+    // The walk's first strategy is a draft of its own: locking it in activates it.
+    on("POST", QStringLiteral("/strategies/st-draft-1/activate"),
+        [](StandInAccount&, Walk&, const StandInRequest&) {
+            return data(Json { { "id", "st-draft-1" }, { "name", "Newsletter growth" },
+                { "narrative", "Two posts a week pointing at the sign-up page." }, { "status", "ACTIVE" },
+                { "goalIds", Json::array({ "g-newsletter" }) },
+                { "activatedAt", json::toStd(QDateTime::currentDateTimeUtc().toString(Qt::ISODate)) } });
+        });
 }

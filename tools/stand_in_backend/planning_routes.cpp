@@ -604,7 +604,7 @@ void registerPlanningRoutes(StandInBackend& backend)
             Json* strategy
                 = owned(caller, QStringLiteral("strategies"), request.params.value(QStringLiteral("id")));
             if (!strategy)
-                return notFound();
+                return StandInReply::passOn(); // an onboarding walk's draft, or nothing (404)
             static const QHash<QString, const char*> moves { { QStringLiteral("activate"), "ACTIVE" },
                 { QStringLiteral("pause"), "PAUSED" }, { QStringLiteral("resume"), "ACTIVE" },
                 { QStringLiteral("abandon"), "ABANDONED" }, { QStringLiteral("mark-achieved"), "ACHIEVED" } };

@@ -1,9 +1,11 @@
+#include "data/planning/strategy_service.h"
 #include "features/onboarding/areas_picker.h"
 #include "features/onboarding/module_picker_page.h"
 #include "features/onboarding/team_invites.h"
 #include "features/onboarding/walker_view_model.h"
 #include "net/dio_client.h"
 #include "stand_in/stand_in_session.h"
+#include "task_runner.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -147,6 +149,16 @@ private Q_SLOTS:
         const WalkerCompletion* completion = recorder.extras.last().get<WalkerCompletion>();
         QVERIFY(completion);
         QVERIFY(completion->firstBriefingAt.has_value());
+    }
+
+    void theWalksFirstStrategyLocksIn()
+    {
+        QVERIFY(_session->signIn(QStringLiteral("newleader@vesk.local")));
+        const StrategyService strategies(&DioClient::instance());
+        const std::optional<Strategy> active = runTask(strategies.activateStrategy(u"st-draft-1"_qs));
+        QVERIFY(active);
+        QCOMPARE(active->id, u"st-draft-1"_qs);
+        QCOMPARE(active->status, StrategyStatus::active);
     }
 
     void aMembersAdminInvitationIsRefused()
