@@ -244,6 +244,13 @@ void registerConnectionRoutes(StandInBackend& backend)
     auto book = std::make_shared<ConnectionBook>();
     StandInRouter& auth = backend.router(Host::auth);
     StandInRouter& api = backend.router(Host::api);
+    backend.setConnectionLookup([book](const QString& account, const QString& provider) {
+        for (const StandInConnection& c : book->byAccount.value(account)) {
+            if (!c.pendingSelection && c.provider.compare(provider, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    });
 
     auth.on("GET", QStringLiteral("/oauth/connections"),
         signedIn(backend, [book](const StandInRequest&, const QString& account) {

@@ -504,7 +504,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
             return ok(Json { { "status", "success" } });
         });
     on("POST", QStringLiteral("/onboarding/substep/:module/:substep/commit"),
-        [param](StandInAccount&, Walk& walk, const StandInRequest& request) {
+        [param, &backend](StandInAccount& account, Walk& walk, const StandInRequest& request) {
             const QString module = param(request, "module");
             const QString substep = param(request, "substep");
             if (!walk.ownSubsteps.isEmpty()) {
@@ -524,6 +524,14 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 if (module == QLatin1String("menu")
                     && json::lenientString(*outputs, "fileName").value_or(QString()).isEmpty())
                     return refusal(422, "No file was named.");
+                // An account said to be connected must be one.
+                if (json::lenientString(current, "answerType") == u"oauth") {
+                    const Json* connected = json::find(*outputs, "connected");
+                    const QString provider = json::lenientString(*outputs, "provider").value_or(QString());
+                    if (connected && connected->is_boolean() && connected->get<bool>()
+                        && !backend.hasConnection(account.id, provider))
+                        return refusal(422, "That account is not connected yet.");
+                }
                 walk.ownSubsteps.removeFirst();
                 if (module == QLatin1String("story")) {
                     // Words in the story bring the substeps that need a server

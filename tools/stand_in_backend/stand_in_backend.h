@@ -72,7 +72,18 @@ public:
     };
     Caller authenticate(const StandInRequest& request);
 
+    // Whether `account` holds a finished connection to `provider`: the
+    // connection routes answer it, so other routes can check what a client
+    // only claims. False until they are registered.
+    using ConnectionLookup = std::function<bool(const QString& account, const QString& provider)>;
+    void setConnectionLookup(ConnectionLookup lookup) { _connectionLookup = std::move(lookup); }
+    bool hasConnection(const QString& account, const QString& provider) const
+    {
+        return _connectionLookup && _connectionLookup(account, provider);
+    }
+
 private:
+    ConnectionLookup _connectionLookup;
     Options _options;
     StandInAccounts _accounts;
     std::array<StandInRouter, 4> _routers;
