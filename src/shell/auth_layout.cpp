@@ -13,6 +13,7 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -49,7 +50,15 @@ public:
     }
 
     // A build without the brand's logo leaves no empty box above the card.
-    static bool shipped() { return QImageReader(path()).canRead(); }
+    // (A reader asked about a file that is not there loads every image
+    // plugin to ask each one, so the file is looked for first.)
+    static bool shipped()
+    {
+        if (!QFileInfo::exists(path()))
+            return false;
+        QImageReader reader(path(), "png");
+        return reader.canRead();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -80,7 +89,7 @@ private:
     void load(qreal ratio)
     {
         _ratio = ratio;
-        QImageReader reader(path());
+        QImageReader reader(path(), "png");
         const QSize full = reader.size();
         if (full.isValid() && full.width() > 0) {
             const int width = qRound(ratio * logoSize);
