@@ -334,9 +334,10 @@ void AppScaffold::applyLayout()
     const bool expanded = ResponsiveUtils::isWindowExpanded(this);
     if (_builtExpanded == expanded)
         return;
-    // A page kept hidden under a pushed one is rebuilt when it shows again:
-    // built now, its chrome would go on top of the pushed page's.
-    if (_builtExpanded && !isVisible())
+    // A page kept hidden under a pushed one in a shown window is rebuilt
+    // when it shows again: built now, its chrome would go on top of the
+    // pushed page's.
+    if (_builtExpanded && !isVisible() && window()->isVisible())
         return;
     _expanded = expanded;
     _builtExpanded = expanded;

@@ -43,6 +43,9 @@ private Q_SLOTS:
         page.resize(1280, 800);
         page.show();
         QTRY_COMPARE(page.peopleTable()->rowCount(), 25);
+        // The lists' answer renders the page again (and its rows with it): a
+        // tap on a row it replaces is lost.
+        QTRY_VERIFY(!page.viewModel()->lists().isLoading());
         QVERIFY(page.peopleTable()->table()->isShaded(1));
         QVERIFY(!page.peopleTable()->table()->isShaded(2));
         const auto* badge = page.peopleTable()->row(3)->findChild<InitialBadge*>();
