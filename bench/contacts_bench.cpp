@@ -16,6 +16,7 @@
 #include "features/contacts/contacts_widgets.h"
 #include "net/dio_client.h"
 #include "signed_in_session.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/page_search_field.h"
 
@@ -159,26 +160,41 @@ int main(int argc, char** argv)
     page.hide();
 
     // The picker holding 1,000 contacts: each page of 25 appended on the
-    // way there (from the scroll to the rows painted, the loopback request
-    // included), then a check.
+    // way there, as the list's scroll asks for it (the event-loop turn in
+    // which the rows land, with its layout and paint; the loopback wait
+    // before it is not the UI thread's), then a check.
     QWidget* picker = contacts_widgets::memberPicker(services, [](QStringList) {});
     picker->resize(560, 680);
     picker->show();
     auto* scroll = picker->findChild<QScrollArea*>();
-    const auto rowCount = [scroll] { return scroll->widget()->layout()->count(); };
+    QScrollBar* bar = scroll->verticalScrollBar();
+    // Contact rows only: the "Loading…" line under them is a bare label.
+    const auto rowCount = [scroll] {
+        QLayout* rows = scroll->widget()->layout();
+        int n = 0;
+        for (int i = 0; i < rows->count(); ++i) {
+            QWidget* w = rows->itemAt(i)->widget();
+            n += w && !qobject_cast<KitLabel*>(w) ? 1 : 0;
+        }
+        return n;
+    };
     bench::settleUntil([&] { return rowCount() >= 25; }, 5000);
     Figures appends;
-    while (rowCount() < 1000) {
+    QElapsedTimer overall;
+    overall.start();
+    while (rowCount() < 1000 && overall.elapsed() < 60000) {
+        // To the end of what is laid out; a load in flight ignores it.
+        if (bar->value() < bar->maximum())
+            bar->setValue(bar->maximum());
         const int before = rowCount();
-        QScrollBar* bar = scroll->verticalScrollBar();
-        bench::settleUntil([bar] { return bar->maximum() > bar->value(); }, 2000); // the new rows laid out
-        QElapsedTimer clock;
-        clock.start();
-        bar->setValue(bar->maximum());
-        if (!bench::settleUntil([&] { return rowCount() >= before + 25; }, 5000, 2))
-            break;
-        picker->repaint();
-        appends.add(double(clock.nsecsElapsed()) / 1e6);
+        double turn = timed([] { QCoreApplication::processEvents(); });
+        if (rowCount() >= before + 25) {
+            turn += timed([picker] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                picker->repaint();
+            });
+            appends.add(turn);
+        }
     }
     if (rowCount() < 1000) {
         std::printf("picker: only %d rows loaded; its figures are not taken\n", rowCount());
@@ -197,7 +213,7 @@ int main(int argc, char** argv)
             }));
         }
         print("picker with 1,000 contacts: a check", toggles, 16);
-        print("picker: a page of 25 appended (with its loopback request)", appends, 16);
+        print("picker: a page of 25 appended", appends, 16);
     }
     delete picker;
 

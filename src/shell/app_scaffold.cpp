@@ -308,6 +308,17 @@ AppScaffold::~AppScaffold()
     }
 }
 
+void AppScaffold::setTitle(const QString& title)
+{
+    if (title == _title)
+        return;
+    _title = title;
+    if (_titleLabel)
+        _titleLabel->setText(_title);
+    if (_pageScaffold)
+        _pageScaffold->setTitle(_title);
+}
+
 void AppScaffold::takeBack(QWidget* widget)
 {
     if (!widget)
@@ -321,9 +332,14 @@ void AppScaffold::takeBack(QWidget* widget)
 void AppScaffold::applyLayout()
 {
     const bool expanded = ResponsiveUtils::isWindowExpanded(this);
-    _expanded = expanded;
     if (_builtExpanded == expanded)
         return;
+    // A page kept hidden under a pushed one in a shown window is rebuilt
+    // when it shows again: built now, its chrome would go on top of the
+    // pushed page's.
+    if (_builtExpanded && !isVisible() && window()->isVisible())
+        return;
+    _expanded = expanded;
     _builtExpanded = expanded;
     takeBack(_body);
     for (const auto& action : _options.actions) {

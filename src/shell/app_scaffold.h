@@ -104,6 +104,9 @@ public:
     ~AppScaffold() override;
 
     QString title() const { return _title; }
+    // Changes the title the frame shows: the narrow app bar's, or the shell's
+    // top bar through the page's chrome.
+    void setTitle(const QString& title);
     QWidget* body() const { return _body; }
     const AppScaffoldOptions& options() const { return _options; }
 

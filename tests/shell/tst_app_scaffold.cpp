@@ -24,6 +24,7 @@
 #include "ui/composer/composer.h"
 #include "ui/composer/input_bar.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/modal_presence.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/sheet_entry.h"
@@ -155,6 +156,89 @@ private slots:
         w.window.reset();
         QCOMPARE(PageChromeRegistry::instance().depth(), 0);
         QVERIFY(!action); // the page's actions end with it
+    }
+
+    // A title set after the frame is built shows in either layout and survives
+    // crossing the breakpoint.
+    void setTitleFollowsLayout_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 700;
+        QTest::newRow("expanded") << 1200;
+    }
+    void setTitleFollowsLayout()
+    {
+        QFETCH(int, width);
+        ScaffoldWindow w(width);
+        AppScaffold* s = w.scaffold;
+        const auto shown = [s]() -> QString {
+            if (s->isExpandedLayout())
+                return PageChromeRegistry::instance().current().title.value_or(QString());
+            auto* label = s->appBar()->findChild<KitLabel*>();
+            return label ? label->text() : QString();
+        };
+        QCOMPARE(shown(), QStringLiteral("Documents"));
+        QSignalSpy changed(&PageChromeRegistry::instance(), &PageChromeRegistry::currentChanged);
+        s->setTitle(QStringLiteral("3 selected"));
+        QCOMPARE(s->title(), QStringLiteral("3 selected"));
+        QCOMPARE(shown(), QStringLiteral("3 selected"));
+        QCOMPARE(changed.count(), s->isExpandedLayout() ? 1 : 0);
+        s->setTitle(QStringLiteral("3 selected")); // unchanged: nothing to tell
+        QCOMPARE(changed.count(), s->isExpandedLayout() ? 1 : 0);
+
+        const bool wasExpanded = s->isExpandedLayout();
+        w.window->resize(wasExpanded ? 700 : 1200, 700);
+        QTRY_COMPARE(s->isExpandedLayout(), !wasExpanded);
+        QCOMPARE(shown(), QStringLiteral("3 selected"));
+    }
+
+    // A page under a pushed one stays out of the top bar while the window
+    // crosses the breakpoint; it takes the bar again once it shows.
+    void hiddenPageKeepsItsChromeUnderPushedPage()
+    {
+        RouteRegistry::clearForTesting();
+        for (const char* path : { "/login", "/dashboard", "/unified-home" })
+            RouteRegistry::setPage(QString::fromLatin1(path), labelPage);
+        RouteRegistry::setPage(QStringLiteral("/tasks"), [](const RouteState&) {
+            return new AppScaffold(QStringLiteral("Tasks"), new QLabel(QStringLiteral("list")));
+        });
+        RouteRegistry::setPage(QStringLiteral("/profile"), [](const RouteState&) {
+            AppScaffoldOptions options;
+            options.showBack = true;
+            return new AppScaffold(QStringLiteral("Profile"), new QLabel(QStringLiteral("me")), options);
+        });
+        ShellChromeState::instance().resetForTesting();
+        authState().setAuthenticated(true);
+        AppRouter::Built built = AppRouter::createRouter();
+        std::unique_ptr<QWidget> frame(built.frame);
+        frame->resize(800, 700);
+        frame->show();
+        built.router->go(QStringLiteral("/tasks"));
+        QTRY_VERIFY(frame->findChild<AppScaffold*>());
+        runTask([&]() -> QCoro::Task<> {
+            auto pushed = built.router->push(QStringLiteral("/profile"));
+            Q_UNUSED(pushed);
+            co_return;
+        }());
+        QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/profile"));
+        QTRY_COMPARE(frame->findChildren<AppScaffold*>().size(), 2);
+        QCOMPARE(PageChromeRegistry::instance().depth(), 0);
+
+        const auto currentTitle
+            = [] { return PageChromeRegistry::instance().current().title.value_or(QString()); };
+        frame->resize(1200, 700);
+        QTRY_COMPARE(currentTitle(), QStringLiteral("Profile"));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(currentTitle(), QStringLiteral("Profile"));
+        QCOMPARE(PageChromeRegistry::instance().depth(), 1);
+
+        built.router->pop();
+        QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/tasks"));
+        QTRY_COMPARE(currentTitle(), QStringLiteral("Tasks"));
+        authState().setAuthenticated(false);
+        setAppRouter(nullptr);
+        NavigationHistory::instance().resetForTesting();
     }
 
     void wideBodyBand_data()

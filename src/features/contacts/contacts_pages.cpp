@@ -10,7 +10,6 @@
 #include "features/contacts/contacts_widgets.h"
 #include "features/contacts/new_list_view_model.h"
 #include "shell/app_scaffold.h"
-#include "shell/page_scaffold.h"
 #include "ui/content/pagination_footer.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
@@ -760,8 +759,7 @@ void ContactListPage::render()
     _faces->setCurrentIndex(s.loading ? 0 : s.error ? 1 : 2);
     if (s.error)
         _error->setText(*s.error);
-    if (PageScaffold* chrome = _scaffold->pageScaffold())
-        chrome->setTitle(_vm->title());
+    _scaffold->setTitle(_vm->title());
     for (ElegantIconButton* action : _normalActions) {
         action->setVisible(!s.selecting);
         action->setEnabled(!s.loading);

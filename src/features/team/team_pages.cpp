@@ -271,6 +271,7 @@ void TeamMemberDetailPage::render()
 {
     const MemberDetailState& s = _viewModel->state();
     _edit->setVisible(s.member.has_value());
+    _scaffold->setTitle(_viewModel->title());
     clearLayout(_stageLayout, _content);
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);

@@ -5,9 +5,12 @@
 #include "features/contacts/contacts_pages.h"
 #include "features/contacts/contacts_table.h"
 #include "features/contacts/contacts_widgets.h"
+#include "navigation/page_chrome.h"
+#include "shell/app_scaffold.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_page_table.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
 
 #include <QApplication>
 #include <QFloat16>
@@ -40,6 +43,9 @@ private Q_SLOTS:
         page.resize(1280, 800);
         page.show();
         QTRY_COMPARE(page.peopleTable()->rowCount(), 25);
+        // The lists' answer renders the page again (and its rows with it): a
+        // tap on a row it replaces is lost.
+        QTRY_VERIFY(!page.viewModel()->lists().isLoading());
         QVERIFY(page.peopleTable()->table()->isShaded(1));
         QVERIFY(!page.peopleTable()->table()->isShaded(2));
         const auto* badge = page.peopleTable()->row(3)->findChild<InitialBadge*>();
@@ -77,6 +83,42 @@ private Q_SLOTS:
         QVERIFY(_f->popped.isEmpty());
         QTest::keyClick(&page, Qt::Key_Escape);
         QCOMPARE(_f->popped.size(), 1);
+    }
+
+    // The frame's title counts the selection in either layout.
+    void listTitleCountsTheSelection_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 700;
+        QTest::newRow("expanded") << 1280;
+    }
+    void listTitleCountsTheSelection()
+    {
+        QFETCH(int, width);
+        PageChromeRegistry::instance().resetForTesting();
+        api().onJson("GET", "/contact-lists/:id", 200, Json { { "id", "l1" }, { "name", "Ward" } });
+        api().onJson("GET", "/contact-lists/:id/members", 200,
+            page(Json::array({ Json { { "id", "m1" }, { "contactId", "c1" } },
+                Json { { "id", "m2" }, { "contactId", "c2" } } })));
+        ContactListPage page(QStringLiteral("l1"), _f->services());
+        page.resize(width, 800);
+        page.show();
+        QTRY_COMPARE(page.membersTable()->rowCount(), 2);
+        auto* scaffold = page.findChild<AppScaffold*>();
+        QVERIFY(scaffold);
+        QTRY_COMPARE(scaffold->isExpandedLayout(), width >= 840);
+        const auto shown = [scaffold] {
+            return scaffold->isExpandedLayout()
+                ? PageChromeRegistry::instance().current().title.value_or(QString())
+                : scaffold->appBar()->findChild<KitLabel*>()->text();
+        };
+        QCOMPARE(shown(), QStringLiteral("List"));
+        page.viewModel()->startSelection(QStringLiteral("c1"));
+        QTRY_COMPARE(shown(), QStringLiteral("1 selected"));
+        page.viewModel()->toggleSelection(QStringLiteral("c2"));
+        QTRY_COMPARE(shown(), QStringLiteral("2 selected"));
+        page.viewModel()->exitSelection();
+        QTRY_COMPARE(shown(), QStringLiteral("List"));
     }
 
     void formFieldsBindAndEscAsksFirst()

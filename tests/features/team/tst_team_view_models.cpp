@@ -1,12 +1,17 @@
 #include "features/team/member_edit_view_model.h"
 #include "features/team/member_permissions.h"
+#include "features/team/team_pages.h"
 #include "features/team/team_view_models.h"
+#include "navigation/page_chrome.h"
 #include "net/net_fixture.h"
+#include "shell/app_scaffold.h"
 #include "test_environment.h"
+#include "ui/kit/kit_label.h"
 
 #include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -346,6 +351,52 @@ private Q_SLOTS:
         vm.load();
         QTRY_VERIFY(!vm.state().loading);
         QCOMPARE(vm.state().error, std::optional<QString>("Member not found"));
+    }
+
+    // The page's frame takes the member's name once the record is in, in
+    // either layout.
+    void memberPageTitleFollowsRecord_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("name"); // empty: the record has none
+        QTest::addColumn<QString>("title");
+        QTest::newRow("narrow, named") << 700 << "Ann Lee"
+                                       << "Ann Lee";
+        QTest::newRow("expanded, named") << 1200 << "Ann Lee"
+                                         << "Ann Lee";
+        QTest::newRow("expanded, no name") << 1200 << ""
+                                           << "Member";
+    }
+    void memberPageTitleFollowsRecord()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        Json record { { "role", "ADMIN" }, { "email", "a@x" } };
+        if (!name.isEmpty())
+            record["name"] = name.toStdString();
+        _f->api.onJson(
+            "GET", "/teams/members/:id", 200, Json { { "status", "success" }, { "data", record } });
+        PageChromeRegistry::instance().resetForTesting();
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* page = new TeamMemberDetailPage(QStringLiteral("u1"), services());
+        auto* scaffold = page->findChild<AppScaffold*>();
+        QVERIFY(scaffold);
+        QCOMPARE(scaffold->title(), QStringLiteral("Member Details")); // until the record is in
+        column->addWidget(page);
+        window.resize(width, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(scaffold->isExpandedLayout(), width >= 840);
+        const auto shown = [scaffold] {
+            return scaffold->isExpandedLayout()
+                ? PageChromeRegistry::instance().current().title.value_or(QString())
+                : scaffold->appBar()->findChild<KitLabel*>()->text();
+        };
+        QTRY_COMPARE(shown(), title);
+        QCOMPARE(scaffold->title(), title);
     }
 };
 
