@@ -282,6 +282,36 @@ private Q_SLOTS:
         QCOMPARE(recorder.shown.size(), 1);
     }
 
+    // A leave question while one is open (the router's check during the
+    // frame's own back) stays without asking again.
+    void oneLeaveQuestionAtATime()
+    {
+        Recorder recorder;
+        FakeSession session;
+        session.dirty = true;
+        int asked = 0;
+        StudioDialogs dialogs = recorder.dialogs();
+        dialogs.askUnsaved = [&](QString) -> QCoro::Task<std::optional<UnsavedChangesChoice>> {
+            ++asked;
+            co_await qCoro(&session, &FakeSession::release);
+            co_return UnsavedChangesChoice::discard;
+        };
+        StudioFrameModel model(QStringLiteral("Draft"), dialogs);
+        int left = 0;
+        model.setLeave([&] { ++left; });
+        model.setSession(&session);
+        model.requestBack();
+        bool second = true;
+        auto ask = [&]() -> QCoro::Task<> { second = co_await model.askToLeave(); };
+        QCoro::Task<> task = ask();
+        QVERIFY(!second);
+        QCOMPARE(asked, 1);
+        Q_EMIT session.release();
+        settle();
+        QCOMPARE(left, 1);
+        QCOMPARE(session.discards, 1);
+    }
+
     // Every way out of a frame on the router's stack asks the one question
     // once: the frame's own back and Esc, and a go or pop from elsewhere.
     void leavingThroughTheRouterAsksOnce_data()
