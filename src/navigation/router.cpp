@@ -186,6 +186,153 @@ struct Router::Impl {
     bool touched = false;
     std::deque<std::function<void()>> queue;
 
+    struct LeaveCheckSlot {
+        QPointer<QWidget> page;
+        Router::LeaveCheck check;
+    };
+    std::vector<LeaveCheckSlot> leaveChecks;
+    int unaskedDepth = 0;
+    bool asking = false;
+    quint64 askGeneration = 0;
+    QMetaObject::Connection askedPageGone;
+
+    // --- leave checks -----------------------------------------------------------
+
+    bool hasLeaveChecks()
+    {
+        std::erase_if(leaveChecks, [](const LeaveCheckSlot& slot) { return !slot.page || !slot.check; });
+        return !leaveChecks.empty();
+    }
+
+    // The pages of `stack` from `keep` up, with the pages of their nested stacks.
+    static void collectPages(const Stack& stack, size_t keep, std::vector<QWidget*>& out)
+    {
+        for (size_t i = keep; i < stack.entries.size(); ++i) {
+            const Entry& entry = *stack.entries[i];
+            if (entry.page)
+                out.push_back(entry.page);
+            if (entry.nested)
+                collectPages(*entry.nested, 0, out);
+        }
+    }
+
+    // The pages a go would take off: what buildInto() does not keep.
+    static void goLeavers(const Stack& stack, std::span<const PlanItem> items, std::vector<QWidget*>& out)
+    {
+        size_t kept = 0;
+        for (; kept < stack.entries.size() && kept < items.size(); ++kept) {
+            const Entry& entry = *stack.entries[kept];
+            if (!reusable(entry, items[kept]))
+                break;
+            if (items[kept].shell) {
+                collectPages(stack, kept + 1, out);
+                goLeavers(*entry.nested, items.subspan(kept + 1), out);
+                return;
+            }
+        }
+        collectPages(stack, kept, out);
+    }
+
+    std::vector<QWidget*> goLeavers(const Resolution& resolution) const
+    {
+        std::vector<QWidget*> out;
+        std::vector<PlanItem> items;
+        QString failure;
+        try {
+            items = plan(resolution, &failure);
+        } catch (...) {
+            items.clear();
+        }
+        if (items.empty())
+            collectPages(root, 0, out); // the error page replaces everything
+        else
+            goLeavers(root, items, out);
+        return out;
+    }
+
+    std::vector<QWidget*> popLeavers() const
+    {
+        std::vector<QWidget*> out;
+        auto [stack, entry] = popTarget();
+        if (stack)
+            collectPages(*stack, stack->entries.size() - 1, out);
+        return out;
+    }
+
+    bool onStacks(const QWidget* widget) const
+    {
+        for (const QWidget* at = widget; at; at = at->parentWidget()) {
+            if (findPage(root, at))
+                return true;
+        }
+        return false;
+    }
+
+    void endAsking()
+    {
+        asking = false;
+        ++askGeneration;
+        QObject::disconnect(askedPageGone);
+    }
+
+    // Starts the leave check of the first leaving page that has one; true
+    // when the navigation must not run now (asked, or dropped because a
+    // check is already running). `retry` runs it unasked after a yes.
+    bool holdForLeave(const std::vector<QWidget*>& leavers, std::function<void()> retry)
+    {
+        const LeaveCheckSlot* found = nullptr;
+        for (QWidget* page : leavers) {
+            for (const LeaveCheckSlot& slot : leaveChecks) {
+                if (slot.page && (slot.page == page || page->isAncestorOf(slot.page))) {
+                    found = &slot;
+                    break;
+                }
+            }
+            if (found)
+                break;
+        }
+        if (!found)
+            return false;
+        if (asking) {
+            debugPrint(
+                QStringLiteral("[Router] A leave check is already asking; the navigation was dropped"));
+            return true;
+        }
+        asking = true;
+        const quint64 generation = ++askGeneration;
+        QPointer<QWidget> page = found->page;
+        Router::LeaveCheck check = found->check;
+        askedPageGone = QObject::connect(page, &QObject::destroyed, q, [this] { endAsking(); });
+        QPointer<Router> router(q);
+        runDetached(askToLeave(router, page, check, generation, std::move(retry)));
+        return true;
+    }
+
+    static QCoro::Task<> askToLeave(QPointer<Router> router, QPointer<QWidget> page, Router::LeaveCheck check,
+        quint64 generation, std::function<void()> retry)
+    {
+        bool mayLeave = false;
+        try {
+            mayLeave = co_await check();
+        } catch (...) {
+            debugPrint(QStringLiteral("[Router] A leave check failed: ")
+                + describeException(std::current_exception()));
+        }
+        if (!router)
+            co_return;
+        Impl* d = router->_d.get();
+        if (d->askGeneration != generation)
+            co_return; // the page went away mid-question
+        d->endAsking();
+        if (!page || !d->onStacks(page)) {
+            debugPrint(
+                QStringLiteral("[Router] The page asked to leave is gone; the navigation was dropped"));
+            co_return;
+        }
+        if (mayLeave)
+            retry();
+    }
+
     // --- running operations one at a time ------------------------------------
 
     void run(std::function<void()> operation)
@@ -927,7 +1074,18 @@ Router* Router::of(const QWidget* widget)
 void Router::go(const QString& location, RouteExtra extra)
 {
     Impl* d = _d.get();
-    d->run([d, location, extra] { d->doGo(d->resolve(location, extra)); });
+    const bool ask = d->unaskedDepth == 0;
+    d->run([d, location, extra, ask] {
+        Impl::Resolution resolution = d->resolve(location, extra);
+        if (ask && d->hasLeaveChecks()) {
+            auto retry = [d, location, extra] {
+                d->run([d, location, extra] { d->doGo(d->resolve(location, extra)); });
+            };
+            if (d->holdForLeave(d->goLeavers(resolution), retry))
+                return;
+        }
+        d->doGo(resolution);
+    });
 }
 
 QCoro::Task<std::any> Router::push(const QString& location, RouteExtra extra)
@@ -954,14 +1112,65 @@ QCoro::Task<std::any> Router::pushPage(QWidget* page, RouterNavigator* navigator
 void Router::replace(const QString& location, RouteExtra extra)
 {
     Impl* d = _d.get();
-    d->run([d, location, extra] { d->doPush(d->resolve(location, extra), nullptr, true); });
+    const bool ask = d->unaskedDepth == 0;
+    d->run([d, location, extra, ask] {
+        Impl::Resolution resolution = d->resolve(location, extra);
+        if (ask && d->hasLeaveChecks()) {
+            auto retry = [d, location, extra] {
+                d->run([d, location, extra] { d->doPush(d->resolve(location, extra), nullptr, true); });
+            };
+            const bool popping = d->popTarget().first != nullptr;
+            if (d->holdForLeave(popping ? d->popLeavers() : d->goLeavers(resolution), retry))
+                return;
+        }
+        d->doPush(resolution, nullptr, true);
+    });
 }
 
 void Router::pop(std::any result)
 {
     Impl* d = _d.get();
     auto value = std::make_shared<std::any>(std::move(result));
-    d->run([d, value] { d->doPop(std::move(*value)); });
+    const bool ask = d->unaskedDepth == 0;
+    d->run([d, value, ask] {
+        if (ask && d->hasLeaveChecks()) {
+            auto retry = [d, value] { d->run([d, value] { d->doPop(std::move(*value)); }); };
+            if (d->holdForLeave(d->popLeavers(), retry))
+                return;
+        }
+        d->doPop(std::move(*value));
+    });
+}
+
+void Router::setLeaveCheck(QWidget* page, LeaveCheck check)
+{
+    if (!page)
+        return;
+    auto& checks = _d->leaveChecks;
+    std::erase_if(
+        checks, [page](const Impl::LeaveCheckSlot& slot) { return !slot.page || slot.page == page; });
+    if (check)
+        checks.push_back(Impl::LeaveCheckSlot { page, std::move(check) });
+}
+
+void Router::runUnasked(const std::function<void()>& navigation)
+{
+    struct Scope {
+        int& depth;
+        explicit Scope(int& d)
+            : depth(d)
+        {
+            ++depth;
+        }
+        ~Scope() { --depth; }
+    } scope(_d->unaskedDepth);
+    if (navigation)
+        navigation();
+}
+
+bool Router::isAskingToLeave() const
+{
+    return _d->asking;
 }
 
 bool Router::canPop() const

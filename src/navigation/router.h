@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -59,6 +60,17 @@ struct RouterOptions {
 // - refresh() re-runs the redirects for the current location and goes to the
 //   result when it differs (connect a sign-in notifier with refreshOn()).
 //
+// Leave checks: a page (or a widget inside it) may register an asynchronous
+// "may I leave?" check with setLeaveCheck(). A go, replace or pop that would
+// take that page off its stack (a push over it keeps it and is not asked)
+// runs the check first and is dropped when the answer is no; on yes the
+// navigation runs as asked, after the answer. One check runs at a time: a
+// navigation that needs a check while one runs is dropped. Navigation made
+// inside runUnasked() (the page leaving itself after its own question) is
+// not asked. When the checked page goes away mid-question, the question is
+// over: its late answer is ignored and the navigation that waited is
+// dropped. refresh() (the sign-in redirects) never asks.
+//
 // A navigation call changes the stacks before it returns, except one made
 // while the router is resolving or building (from a builder, a redirect or a
 // slot of the router's signals): that one is queued and runs, in order, right
@@ -105,6 +117,17 @@ public:
     std::optional<RouteState> match(const QString& location) const;
 
     void setTransitionHook(PageTransitionHook hook);
+
+    // True when the page may leave; its own state decides (a dialog may ask).
+    using LeaveCheck = std::function<QCoro::Task<bool>()>;
+    // Registers `check` for `page` (replacing its previous one); an empty
+    // check removes it. Dropped by itself when `page` is deleted.
+    void setLeaveCheck(QWidget* page, LeaveCheck check);
+    // Runs `navigation` (calls of this router's go, replace, pop) without
+    // asking any leave check.
+    void runUnasked(const std::function<void()>& navigation);
+    // Whether a leave check is waiting for its answer.
+    bool isAskingToLeave() const;
 
     // Every emission of `signal` re-runs the redirects (refresh()).
     template<typename Sender, typename Signal>

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <coroutine>
 #include <stdexcept>
 
 namespace {
@@ -67,6 +68,37 @@ struct DepthCounter {
         QObject::connect(navigator, &RouterNavigator::pageRemoved, context, [this] { --depth; });
     }
 };
+
+// A leave check whose answer the test gives when it likes.
+struct LeaveQuestion {
+    int asked = 0;
+    bool answer = false;
+    std::coroutine_handle<> waiter;
+
+    void reply(bool value)
+    {
+        answer = value;
+        if (auto handle = std::exchange(waiter, {}))
+            handle.resume();
+    }
+};
+
+struct LeaveAnswer {
+    LeaveQuestion* question;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { question->waiter = handle; }
+    bool await_resume() const noexcept { return question->answer; }
+};
+
+Router::LeaveCheck leaveCheck(std::shared_ptr<LeaveQuestion> question)
+{
+    return [question]() -> QCoro::Task<bool> {
+        ++question->asked;
+        LeaveAnswer awaiter { question.get() };
+        const bool answer = co_await awaiter;
+        co_return answer;
+    };
+}
 
 } // namespace
 
@@ -708,6 +740,133 @@ private Q_SLOTS:
 
         _router->go(QStringLiteral("/tasks")); // nothing switches
         QCOMPARE(requests.size(), 2);
+    }
+
+    // An editor pushed over the dashboard with a pending leave check.
+    std::shared_ptr<LeaveQuestion> editorWithLeaveCheck()
+    {
+        start(QStringLiteral("/dashboard"), true);
+        watch(_router->push(QStringLiteral("/editor/1")));
+        auto question = std::make_shared<LeaveQuestion>();
+        _router->setLeaveCheck(visible(), leaveCheck(question));
+        return question;
+    }
+
+    void leaveCheckDecides_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("pop, yes") << "pop" << true << "/dashboard";
+        QTest::newRow("pop, no") << "pop" << false << "/editor/1";
+        QTest::newRow("go, yes") << "go" << true << "/tasks";
+        QTest::newRow("go, no") << "go" << false << "/editor/1";
+        QTest::newRow("replace, yes") << "replace" << true << "/contact";
+        QTest::newRow("replace, no") << "replace" << false << "/editor/1";
+    }
+
+    void leaveCheckDecides()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, answer);
+        QFETCH(QString, after);
+        auto question = editorWithLeaveCheck();
+        if (way == QLatin1String("pop"))
+            _router->pop();
+        else if (way == QLatin1String("go"))
+            _router->go(QStringLiteral("/tasks"));
+        else
+            _router->replace(QStringLiteral("/contact"));
+        // Held while the page decides.
+        QCOMPARE(question->asked, 1);
+        QVERIFY(_router->isAskingToLeave());
+        QCOMPARE(_router->currentLocation(), QStringLiteral("/editor/1"));
+
+        question->reply(answer);
+        QVERIFY(!_router->isAskingToLeave());
+        QCOMPARE(_router->currentLocation(), after);
+        QCOMPARE(question->asked, 1); // the navigation after a yes is not asked again
+    }
+
+    void onlyNavigationThatTakesThePageOffAsks()
+    {
+        start(QStringLiteral("/dashboard"), true);
+        auto question = std::make_shared<LeaveQuestion>();
+        // A widget inside the shell's page: its page leaving asks.
+        auto* inner = new QWidget(visible());
+        _router->setLeaveCheck(inner, leaveCheck(question));
+
+        _router->go(QStringLiteral("/dashboard")); // the same page is kept
+        watch(_router->push(QStringLiteral("/tasks/7"))); // covered, not taken off
+        QCOMPARE(visibleKind(), QStringLiteral("task"));
+        _router->pop();
+        _router->refresh(); // the sign-in redirects never ask
+        QCOMPARE(question->asked, 0);
+
+        _router->runUnasked([this] { _router->go(QStringLiteral("/tasks")); });
+        QCOMPARE(visibleKind(), QStringLiteral("tasks"));
+        QCOMPARE(question->asked, 0);
+    }
+
+    void nestedPageLeavingAsks()
+    {
+        start(QStringLiteral("/dashboard"), true);
+        auto question = std::make_shared<LeaveQuestion>();
+        _router->setLeaveCheck(visible(), leaveCheck(question));
+        _router->go(QStringLiteral("/tasks"));
+        QCOMPARE(question->asked, 1);
+        QCOMPARE(visibleKind(), QStringLiteral("dashboard"));
+        question->reply(true);
+        QCOMPARE(visibleKind(), QStringLiteral("tasks"));
+        QCOMPARE(_builds.value(QStringLiteral("shell")), 1);
+    }
+
+    void oneCheckAtATime()
+    {
+        auto question = editorWithLeaveCheck();
+        _router->pop();
+        _router->go(QStringLiteral("/tasks")); // dropped: a question is open
+        _router->pop();
+        QCOMPARE(question->asked, 1);
+        question->reply(true);
+        QCOMPARE(_router->currentLocation(), QStringLiteral("/dashboard"));
+        QVERIFY(!_router->canPop());
+
+        // The check's own navigation goes through while it asks.
+        auto second = editorWithLeaveCheck();
+        _router->go(QStringLiteral("/tasks"));
+        QCOMPARE(second->asked, 1);
+        _router->runUnasked([this] { _router->pop(); });
+        QCOMPARE(_router->currentLocation(), QStringLiteral("/dashboard"));
+        QCOMPARE(second->asked, 1);
+    }
+
+    void pageGoneMidQuestion()
+    {
+        auto question = editorWithLeaveCheck();
+        QPointer<QWidget> editor = visible();
+        _router->go(QStringLiteral("/tasks"));
+        QCOMPARE(question->asked, 1);
+        _router->runUnasked([this] { _router->go(QStringLiteral("/contact")); });
+        QTRY_VERIFY(!editor);
+        QVERIFY(!_router->isAskingToLeave());
+        // The late answer is ignored: the waiting navigation was dropped.
+        question->reply(true);
+        QCOMPARE(_router->currentLocation(), QStringLiteral("/contact"));
+
+        // A page that is taken off (but not yet deleted) mid-question.
+        auto again = editorWithLeaveCheck();
+        _router->pop();
+        _router->runUnasked([this] { _router->go(QStringLiteral("/tasks")); });
+        again->reply(true);
+        QCOMPARE(_router->currentLocation(), QStringLiteral("/tasks"));
+        QVERIFY(!_router->isAskingToLeave());
+
+        // The router going away mid-question.
+        auto last = editorWithLeaveCheck();
+        _router->pop();
+        _router.reset();
+        last->reply(true);
     }
 };
 

@@ -109,6 +109,25 @@ DeckEditorPage::DeckEditorPage(DeckArtifact* deck, DocumentsServices services, Q
 DeckEditorPage::~DeckEditorPage()
 {
     qApp->removeEventFilter(this);
+    if (_leaveCheckedBy)
+        _leaveCheckedBy->setLeaveCheck(this, {});
+}
+
+void DeckEditorPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Router* router = Router::of(this);
+    if (!router || router == _leaveCheckedBy)
+        return;
+    if (_leaveCheckedBy)
+        _leaveCheckedBy->setLeaveCheck(this, {});
+    _leaveCheckedBy = router;
+    QPointer<DeckEditorViewModel> model = _model;
+    router->setLeaveCheck(this, [model]() -> QCoro::Task<bool> {
+        if (!model)
+            co_return true;
+        co_return co_await model->handleBackPress();
+    });
 }
 
 void DeckEditorPage::createView()

@@ -11,11 +11,13 @@ class PageTopBar;
 class PrimaryButton;
 class PanelIconButton;
 class QStackedLayout;
+class Router;
 
 // "/documents/deck/:fileId/editor": the deck's page in the editor web view
 // under the application's top bar (title, Export, Save). Ctrl+C and Ctrl+V
 // reach the page while its view has focus; leaving with unsaved changes
-// asks first.
+// asks first, also when the router leaves it from elsewhere (its leave
+// check).
 class DeckEditorPage : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +29,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -36,6 +39,7 @@ private:
     void showExportMenu();
 
     DocumentsServices _services;
+    QPointer<Router> _leaveCheckedBy;
     QPointer<DeckArtifact> _deck;
     DeckEditorViewModel* _model = nullptr;
     PageTopBar* _bar = nullptr;

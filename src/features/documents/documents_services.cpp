@@ -66,15 +66,20 @@ TeamRosterCalls DocumentsServices::roster() const
 
 void DocumentsServices::popPage(QWidget* page) const
 {
-    if (pop) {
-        pop(page);
-        return;
-    }
     Router* router = Router::of(page);
     if (!router)
         router = appRouter();
-    if (router && router->canPop())
-        router->pop();
+    // A direct pop: the page has asked its own question already.
+    const auto leave = [this, page, router] {
+        if (pop)
+            pop(page);
+        else if (router && router->canPop())
+            router->pop();
+    };
+    if (router)
+        router->runUnasked(leave);
+    else
+        leave();
 }
 
 void DocumentsServices::later(QObject* context, std::function<void()> step) const

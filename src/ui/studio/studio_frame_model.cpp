@@ -113,14 +113,14 @@ QCoro::Task<bool> StudioFrameModel::performSave()
     co_return saved;
 }
 
-QCoro::Task<> StudioFrameModel::handleBackPress()
+QCoro::Task<bool> StudioFrameModel::askToLeave()
 {
+    if (!_dirty)
+        co_return true;
+    if (_asking)
+        co_return false;
     QPointer<StudioFrameModel> self(this);
-    if (!_dirty) {
-        if (_leave)
-            _leave();
-        co_return;
-    }
+    _asking = true;
     LeaveSteps steps;
     steps.question = QStringLiteral("Save your changes to \"%1\" before leaving?").arg(_title);
     steps.save = [self]() -> QCoro::Task<bool> {
@@ -134,7 +134,23 @@ QCoro::Task<> StudioFrameModel::handleBackPress()
             co_await session->discard();
     };
     const StudioDialogs dialogs = _dialogs;
-    const bool leave = co_await confirmLeave(dialogs, steps);
+    bool leave = false;
+    try {
+        leave = co_await confirmLeave(dialogs, steps);
+    } catch (...) {
+        if (self)
+            _asking = false;
+        throw;
+    }
+    if (self)
+        _asking = false;
+    co_return self&& leave;
+}
+
+QCoro::Task<> StudioFrameModel::handleBackPress()
+{
+    QPointer<StudioFrameModel> self(this);
+    const bool leave = co_await askToLeave();
     if (self && leave && _leave)
         _leave();
 }

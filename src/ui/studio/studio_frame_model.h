@@ -45,8 +45,11 @@ public:
     // Saves; true when nothing is left unsaved. A second call while one
     // runs answers false at once; a clean session answers true.
     QCoro::Task<bool> performSave();
-    // Back, Esc, Alt+Left and the top bar: leaves at once when clean, else
-    // asks Save, Discard or Cancel.
+    // The leave guard: true at once when clean, else asks Save, Discard or
+    // Cancel; true when the page should leave now. While one question is
+    // open another answers false (stay) without asking.
+    QCoro::Task<bool> askToLeave();
+    // Back, Esc, Alt+Left and the top bar: the guard, then the direct leave.
     QCoro::Task<> handleBackPress();
     void requestSave();
     void requestBack();
@@ -69,4 +72,5 @@ private:
     std::shared_ptr<StudioCrashRecoveryHandle> _crashHandle;
     bool _dirty = false;
     bool _saving = false;
+    bool _asking = false;
 };

@@ -47,7 +47,11 @@ StudioScaffold::StudioScaffold(
     render();
 }
 
-StudioScaffold::~StudioScaffold() = default;
+StudioScaffold::~StudioScaffold()
+{
+    if (_leaveCheckedBy)
+        _leaveCheckedBy->setLeaveCheck(this, {});
+}
 
 void StudioScaffold::setTitle(const QString& title)
 {
@@ -112,15 +116,37 @@ void StudioScaffold::render()
 
 void StudioScaffold::leaveRoute()
 {
-    if (_leave) {
-        _leave();
-        return;
-    }
     Router* router = Router::of(this);
     if (!router)
         router = appRouter();
-    if (router && router->canPop())
-        router->pop();
+    // The question has been answered: this leave is not asked again.
+    const auto leave = [this, router] {
+        if (_leave)
+            _leave();
+        else if (router && router->canPop())
+            router->pop();
+    };
+    if (router)
+        router->runUnasked(leave);
+    else
+        leave();
+}
+
+void StudioScaffold::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Router* router = Router::of(this);
+    if (!router || router == _leaveCheckedBy)
+        return;
+    if (_leaveCheckedBy)
+        _leaveCheckedBy->setLeaveCheck(this, {});
+    _leaveCheckedBy = router;
+    QPointer<StudioFrameModel> model = _model;
+    router->setLeaveCheck(this, [model]() -> QCoro::Task<bool> {
+        if (!model)
+            co_return true;
+        co_return co_await model->askToLeave();
+    });
 }
 
 void StudioScaffold::keyPressEvent(QKeyEvent* event)

@@ -17,6 +17,7 @@ class PrimaryButton;
 class CircularLoader;
 class StudioCrashRecoveryHandle;
 class StudioFrameModel;
+class Router;
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -34,7 +35,10 @@ struct StudioScaffoldParts {
 // with the title, the page's actions and the Save button; a row of the left
 // rail, the body and the right rail; the ask dock under it. It owns saving
 // and leaving (StudioFrameModel); back, Esc and Alt+Left ask before leaving
-// while the session is dirty. It never disposes the session.
+// while the session is dirty, and once shown on a router's stack it
+// registers the same question as the router's leave check, so any other way
+// out (the rail, a menu, a link, a go from elsewhere) asks too. Its own leave
+// is a direct pop that is not asked again. It never disposes the session.
 class StudioScaffold : public QWidget {
     Q_OBJECT
 public:
@@ -57,6 +61,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -66,6 +71,7 @@ private:
     StudioFrameModel* _model = nullptr;
     QString _saveLabel;
     std::function<void()> _leave;
+    QPointer<Router> _leaveCheckedBy;
     PageTopBar* _bar = nullptr;
     PrimaryButton* _save = nullptr;
     CircularLoader* _saveSpinner = nullptr;

@@ -1,4 +1,6 @@
 #include "data/artifacts/artifact_io.h"
+#include "navigation/router.h"
+#include "navigation/router_navigator.h"
 #include "test_environment.h"
 #include "ui/kit/primary_button.h"
 #include "ui/studio/editor_session_contract.h"
@@ -278,6 +280,113 @@ private Q_SLOTS:
         QVERIFY(!handle->isBound());
         handle->reportCrash();
         QCOMPARE(recorder.shown.size(), 1);
+    }
+
+    // A leave question while one is open (the router's check during the
+    // frame's own back) stays without asking again.
+    void oneLeaveQuestionAtATime()
+    {
+        Recorder recorder;
+        FakeSession session;
+        session.dirty = true;
+        int asked = 0;
+        StudioDialogs dialogs = recorder.dialogs();
+        dialogs.askUnsaved = [&](QString) -> QCoro::Task<std::optional<UnsavedChangesChoice>> {
+            ++asked;
+            co_await qCoro(&session, &FakeSession::release);
+            co_return UnsavedChangesChoice::discard;
+        };
+        StudioFrameModel model(QStringLiteral("Draft"), dialogs);
+        int left = 0;
+        model.setLeave([&] { ++left; });
+        model.setSession(&session);
+        model.requestBack();
+        bool second = true;
+        auto ask = [&]() -> QCoro::Task<> { second = co_await model.askToLeave(); };
+        QCoro::Task<> task = ask();
+        QVERIFY(!second);
+        QCOMPARE(asked, 1);
+        Q_EMIT session.release();
+        settle();
+        QCOMPARE(left, 1);
+        QCOMPARE(session.discards, 1);
+    }
+
+    // Every way out of a frame on the router's stack asks the one question
+    // once: the frame's own back and Esc, and a go or pop from elsewhere.
+    void leavingThroughTheRouterAsksOnce_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("dirty");
+        QTest::addColumn<std::optional<UnsavedChangesChoice>>("choice");
+        QTest::addColumn<bool>("leaves");
+        using C = UnsavedChangesChoice;
+        for (const char* way : { "go", "pop", "back", "escape" }) {
+            const QByteArray w(way);
+            QTest::newRow(QByteArray(w + ", clean").constData())
+                << QString::fromLatin1(way) << false << std::optional<C>() << true;
+            QTest::newRow(QByteArray(w + ", cancel").constData())
+                << QString::fromLatin1(way) << true << std::optional(C::cancel) << false;
+            QTest::newRow(QByteArray(w + ", discard").constData())
+                << QString::fromLatin1(way) << true << std::optional(C::discard) << true;
+            QTest::newRow(QByteArray(w + ", save").constData())
+                << QString::fromLatin1(way) << true << std::optional(C::save) << true;
+        }
+    }
+    void leavingThroughTheRouterAsksOnce()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, dirty);
+        QFETCH(std::optional<UnsavedChangesChoice>, choice);
+        QFETCH(bool, leaves);
+
+        Recorder recorder;
+        recorder.unsavedAnswer = choice;
+        FakeSession session;
+        session.dirty = dirty;
+        QPointer<StudioScaffold> frame;
+        RouterOptions options;
+        options.initialLocation = QStringLiteral("/home");
+        options.routes.push_back(
+            Route::page(QStringLiteral("/home"), [](const RouteState&) { return new QWidget; }));
+        options.routes.push_back(
+            Route::page(QStringLiteral("/other"), [](const RouteState&) { return new QWidget; }));
+        options.routes.push_back(Route::page(QStringLiteral("/studio"), [&](const RouteState&) -> QWidget* {
+            auto* page = new QWidget;
+            frame = new StudioScaffold(
+                QStringLiteral("Draft"), &session, recorder.dialogs(), QStringLiteral("Save"), page);
+            return page;
+        }));
+        {
+            Router router(std::move(options));
+            router.rootNavigator()->resize(800, 600);
+            router.rootNavigator()->show();
+            router.push(QStringLiteral("/studio"));
+            QVERIFY(frame);
+            QTRY_VERIFY(frame->isVisible());
+
+            if (way == QLatin1String("go"))
+                router.go(QStringLiteral("/other"));
+            else if (way == QLatin1String("pop"))
+                router.pop();
+            else if (way == QLatin1String("back"))
+                frame->model()->requestBack();
+            else
+                QTest::keyClick(frame, Qt::Key_Escape);
+            settle();
+
+            const QString expected = !leaves ? QStringLiteral("/studio")
+                : way == QLatin1String("go") ? QStringLiteral("/other")
+                                             : QStringLiteral("/home");
+            QCOMPARE(router.currentLocation(), expected);
+            QCOMPARE(recorder.shown.count(
+                         QStringLiteral("unsaved:Save your changes to \"Draft\" before leaving?")),
+                dirty ? 1 : 0);
+            QCOMPARE(session.discards, choice == UnsavedChangesChoice::discard ? 1 : 0);
+            QCOMPARE(session.saves, choice == UnsavedChangesChoice::save ? 1 : 0);
+            QVERIFY(!router.isAskingToLeave());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
