@@ -301,7 +301,7 @@ QList<QWidget*> detailCards(const Contact& contact, const QDate& today, const De
         for (int i = 0; i < rows.size(); ++i) {
             const contact_detail::InfoRow& r = rows.at(i);
             const KitIcon icon = r.kind == contact_detail::InfoRow::Kind::email ? KitIcon::mail
-                : r.kind == contact_detail::InfoRow::Kind::phone                ? KitIcon::bell
+                : r.kind == contact_detail::InfoRow::Kind::phone                ? KitIcon::phone
                 : r.kind == contact_detail::InfoRow::Kind::whatsapp             ? KitIcon::messageCircle
                 : r.kind == contact_detail::InfoRow::Kind::organization         ? KitIcon::building2
                                                                                 : KitIcon::briefcase;

@@ -30,6 +30,7 @@ enum class KitIcon : char32_t {
     circlePlay = 0xE080,
     trendingUp = 0xE191,
     bell = 0xE059,
+    phone = 0xE133,
     messageCircle = 0xE116,
     messageSquare = 0xE117,
     messagesSquare = 0xE40D,
