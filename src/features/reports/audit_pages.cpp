@@ -602,22 +602,8 @@ void AuditReportPage::render()
     QPointer<AuditReportViewModel> vm(_viewModel);
     const bool pdf = _viewModel->canDownloadPdf();
     _frame->setChrome(QStringLiteral("Audit Report"), pdf ? 1 : 0, [vm, pdf] {
-        QList<QPointer<QWidget>> actions;
-        if (pdf) {
-            auto* download = new ElegantIconButton(KitIcon::fileText, QStringLiteral("Download PDF"));
-            QObject::connect(download, &ElegantIconButton::activated, download, [vm] {
-                if (vm)
-                    vm->downloadPdf();
-            });
-            actions << download;
-        }
-        auto* refresh = new ElegantIconButton(KitIcon::refresh, QStringLiteral("Refresh"));
-        QObject::connect(refresh, &ElegantIconButton::activated, refresh, [vm] {
-            if (vm)
-                vm->fetchReport();
-        });
-        actions << refresh;
-        return actions;
+        return report_parts::pdfAndRefreshActions(
+            pdf, KitIcon::fileText, vm.data(), [vm] { vm->downloadPdf(); }, [vm] { vm->fetchReport(); });
     });
     const AuditReportViewModel::Body body = _viewModel->body();
     // A waiting answer that changes nothing keeps what is shown.

@@ -113,22 +113,8 @@ void DossierReportPage::render()
     QPointer<DossierReportViewModel> vm(_viewModel);
     const bool pdf = _viewModel->canDownloadPdf();
     _frame->setChrome(_viewModel->title(), pdf ? 1 : 0, [vm, pdf] {
-        QList<QPointer<QWidget>> actions;
-        if (pdf) {
-            auto* download = new ElegantIconButton(KitIcon::download, QStringLiteral("Download PDF"));
-            QObject::connect(download, &ElegantIconButton::activated, download, [vm] {
-                if (vm)
-                    vm->downloadPdf();
-            });
-            actions << download;
-        }
-        auto* refresh = new ElegantIconButton(KitIcon::refresh, QStringLiteral("Refresh"));
-        QObject::connect(refresh, &ElegantIconButton::activated, refresh, [vm] {
-            if (vm)
-                vm->fetch();
-        });
-        actions << refresh;
-        return actions;
+        return report_parts::pdfAndRefreshActions(
+            pdf, KitIcon::download, vm.data(), [vm] { vm->downloadPdf(); }, [vm] { vm->fetch(); });
     });
     switch (_viewModel->body()) {
     case DossierReportViewModel::Body::loading: {

@@ -2,6 +2,7 @@
 
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
@@ -114,6 +115,25 @@ void setContent(QVBoxLayout* layout, QWidget* widget, bool topAligned)
         layout->addWidget(widget);
     if (topAligned)
         layout->addStretch(1); // extra height stays below the content
+}
+
+QList<QPointer<QWidget>> pdfAndRefreshActions(bool pdf, KitIcon downloadIcon, const QObject* alive,
+    std::function<void()> download, std::function<void()> refresh)
+{
+    QList<QPointer<QWidget>> actions;
+    const QPointer<const QObject> guard(alive);
+    const auto button = [&actions, guard](KitIcon icon, const QString& tooltip, std::function<void()> call) {
+        auto* b = new ElegantIconButton(icon, tooltip);
+        QObject::connect(b, &ElegantIconButton::activated, b, [guard, call = std::move(call)] {
+            if (guard)
+                call();
+        });
+        actions << b;
+    };
+    if (pdf)
+        button(downloadIcon, QStringLiteral("Download PDF"), std::move(download));
+    button(KitIcon::refresh, QStringLiteral("Refresh"), std::move(refresh));
+    return actions;
 }
 
 } // namespace report_parts

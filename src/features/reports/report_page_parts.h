@@ -1,9 +1,12 @@
 #pragma once
 
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -34,6 +37,12 @@ void setContent(QVBoxLayout* layout, QWidget* widget, bool topAligned = true);
 // A primary button that, while `busy`, shows a small white spinner in
 // place of its label and ignores presses.
 PrimaryButton* busyButton(const QString& label, bool busy);
+
+// The app-bar actions of a report that may offer its PDF: "Download PDF"
+// (drawn with `downloadIcon`) when `pdf`, then "Refresh". Each press runs
+// its call while the page is there (`alive`).
+QList<QPointer<QWidget>> pdfAndRefreshActions(bool pdf, KitIcon downloadIcon, const QObject* alive,
+    std::function<void()> download, std::function<void()> refresh);
 
 // The body column of a page: 16 px at the sides (the narrow frame has
 // none of its own), 12 above and 24 below.
