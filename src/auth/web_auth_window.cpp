@@ -2,14 +2,11 @@
 
 #include "auth/web_auth_view.h"
 #include "base/debug_print.h"
+#include "base/loadable_module.h"
 #include "config/brand_config.h"
 #include "net/shared_flight.h"
 #include "platform/web_view_surface.h"
 #include "system/windows_auth_webview_reset.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
 
 #include <stdexcept>
 
@@ -28,14 +25,10 @@ CreateWebAuthViewFunction loadModule()
         return create;
     web_view_surface::prepareBeforeModuleLoad();
     QStringList errors;
-    for (const QString& path : WebAuthWindow::moduleCandidates()) {
-        QLibrary library(path);
-        if (auto fn = reinterpret_cast<CreateWebAuthViewFunction>(library.resolve(createWebAuthViewSymbol))) {
-            create = fn;
-            return create;
-        }
-        errors << library.errorString();
-    }
+    create = reinterpret_cast<CreateWebAuthViewFunction>(
+        loadable_module::resolve(WebAuthWindow::moduleCandidates(), createWebAuthViewSymbol, &errors));
+    if (create)
+        return create;
     throw std::runtime_error(
         "the web sign-in module could not be loaded: " + errors.join(QStringLiteral("; ")).toStdString());
 }
@@ -53,14 +46,7 @@ WebAuthenticatorFactory WebAuthWindow::factory()
 
 QStringList WebAuthWindow::moduleCandidates()
 {
-    QStringList candidates;
-    if (QCoreApplication::instance())
-        candidates << QDir(QCoreApplication::applicationDirPath())
-                          .filePath(QStringLiteral("libvesk_auth_webview.so"));
-#ifdef VESK_AUTH_WEBVIEW_MODULE
-    candidates << QStringLiteral(VESK_AUTH_WEBVIEW_MODULE);
-#endif
-    return candidates;
+    return loadable_module::candidates(QStringLiteral("libvesk_auth_webview.so"), VESK_AUTH_WEBVIEW_MODULE);
 }
 
 QCoro::Task<QUrl> WebAuthWindow::authenticate(

@@ -1,13 +1,12 @@
 #include "data/artifacts/document_format_detector.h"
 
 #include "base/link_classification.h"
+#include "data/artifacts/zip_module_api.h"
 
-#include <QBuffer>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include <algorithm>
-#include <quazip/quazip.h>
 
 namespace {
 
@@ -239,13 +238,11 @@ std::optional<DocumentFormat> DocumentFormatDetector::zipFormat(const QByteArray
 {
     // The central directory at the end of the archive names the entries; the
     // first of the three main parts found decides.
-    QByteArray copy = bytes; // shared, not copied
-    QBuffer buffer(&copy);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip))
+    const std::unique_ptr<zip_module::Archive> zip = zip_module::open(bytes);
+    if (!zip)
         return std::nullopt;
     std::optional<DocumentFormat> format;
-    for (const QString& entry : zip.getFileNameList()) {
+    for (const QString& entry : zip->entryNames()) {
         if (entry == u"xl/workbook.xml")
             format = DocumentFormat::xlsx;
         else if (entry == u"word/document.xml")
@@ -255,7 +252,6 @@ std::optional<DocumentFormat> DocumentFormatDetector::zipFormat(const QByteArray
         if (format)
             break;
     }
-    zip.close();
     return format;
 }
 

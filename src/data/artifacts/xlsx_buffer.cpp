@@ -1,12 +1,11 @@
 #include "data/artifacts/xlsx_buffer.h"
 
-#include <QBuffer>
+#include "data/artifacts/zip_module_api.h"
+
 #include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 #include <map>
 
@@ -21,13 +20,11 @@ struct XlsxSheetRef {
 class XlsxArchive {
 public:
     explicit XlsxArchive(const QByteArray& bytes)
-        : _bytes(bytes)
-        , _buffer(&_bytes)
-        , _zip(&_buffer)
+        : _zip(zip_module::open(bytes))
     {
-        if (!_zip.open(QuaZip::mdUnzip))
+        if (!_zip)
             throw XlsxReadError("The file is not a readable workbook.");
-        const QStringList names = _zip.getFileNameList();
+        const QStringList names = _zip->entryNames();
         _names = QSet<QString>(names.begin(), names.end());
     }
 
@@ -38,37 +35,23 @@ public:
     {
         if (!has(name))
             return std::nullopt;
-        if (!_zip.setCurrentFile(name, QuaZip::csSensitive))
+        using ReadError = zip_module::Archive::ReadError;
+        const zip_module::Archive::Entry entry = _zip->read(name, XlsxBuffer::maxEntryBytes);
+        if (entry.error == ReadError::missing)
             throw XlsxReadError("A part of the workbook cannot be found.");
-        QuaZipFile file(&_zip);
-        if (!file.open(QIODevice::ReadOnly))
-            throw XlsxReadError("A part of the workbook cannot be decompressed.");
-        QByteArray data;
-        char chunk[64 * 1024];
-        for (;;) {
-            const qint64 n = file.read(chunk, sizeof chunk);
-            if (n < 0)
-                throw XlsxReadError("A part of the workbook cannot be decompressed.");
-            if (n == 0)
-                break;
-            if (data.size() + n > XlsxBuffer::maxEntryBytes)
-                throw XlsxReadError(XlsxBuffer::tooLargeMessage);
-            data.append(chunk, n);
-        }
-        file.close();
-        if (file.getZipError() != UNZ_OK)
+        if (entry.error == ReadError::tooLarge)
+            throw XlsxReadError(XlsxBuffer::tooLargeMessage);
+        if (entry.error)
             throw XlsxReadError("A part of the workbook cannot be decompressed.");
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString decoded = decoder.decode(data);
+        QString decoded = decoder.decode(entry.bytes);
         if (decoder.hasError())
             throw XlsxReadError("A part of the workbook is not valid UTF-8.");
         return decoded;
     }
 
 private:
-    QByteArray _bytes;
-    QBuffer _buffer;
-    QuaZip _zip;
+    std::unique_ptr<zip_module::Archive> _zip;
     QSet<QString> _names;
 };
 

@@ -5,6 +5,7 @@
 #include "base/soft_assert.h"
 #include "data/voice/voice_levels.h"
 #include "data/voice/voice_socket_url.h"
+#include "data/voice/web_socket_module_api.h"
 #include "net/dio_client.h"
 #include "platform/audio/audio_capture.h"
 #include "platform/audio/audio_clip_player.h"
@@ -17,8 +18,6 @@
 #include <QTime>
 #include <QTimer>
 #include <QUuid>
-#include <QWebSocket>
-#include <QWebSocketHandshakeOptions>
 
 #include <cmath>
 
@@ -243,41 +242,45 @@ QCoro::Task<bool> SpeechService::connectWebSocket(quint64 attempt)
                   .arg(voice_url::loggableSocketUrl(address.url))
                   .arg(token->size()));
 
-    _socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    _socket = web_socket_module::create();
+    if (!_socket) {
+        _lastError = QStringLiteral("The voice connection is not available");
+        logSpeech(_lastError);
+        co_return false;
+    }
     _connected = false;
     _connecting = true;
-    connect(_socket, &QWebSocket::connected, this, [this, attempt] {
+    _socket->onConnected = [this, attempt] {
         if (attempt != _attempt)
             return;
         _connected = true;
         endConnectAttempt(true);
-    });
-    connect(_socket, &QWebSocket::textMessageReceived, this, [this, attempt](const QString& message) {
+    };
+    _socket->onText = [this, attempt](const QString& message) {
         if (attempt == _attempt)
             handleTextMessage(message);
-    });
-    connect(_socket, &QWebSocket::binaryMessageReceived, this, [this, attempt](const QByteArray& clip) {
+    };
+    _socket->onBinary = [this, attempt](const QByteArray& clip) {
         if (attempt == _attempt)
             handleClip(clip);
-    });
-    connect(_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-        [this, attempt](QAbstractSocket::SocketError) {
-            if (attempt != _attempt || !_socket)
-                return;
-            _lastError = voice_url::redactSocketText(_socket->errorString(), _socketUrl, _token);
-            logSpeech(QStringLiteral("WebSocket error: ") + _lastError);
-            if (_connecting) {
-                endConnectAttempt(false);
-                return;
-            }
-            stopListening();
-            if (_state != SpeechState::idle)
-                setState(SpeechState::error);
-        });
-    connect(_socket, &QWebSocket::disconnected, this, [this, attempt] {
+    };
+    _socket->onError = [this, attempt] {
         if (attempt != _attempt || !_socket)
             return;
-        logSpeech(QStringLiteral("WebSocket closed (code=%1)").arg(int(_socket->closeCode())));
+        _lastError = voice_url::redactSocketText(_socket->errorString(), _socketUrl, _token);
+        logSpeech(QStringLiteral("WebSocket error: ") + _lastError);
+        if (_connecting) {
+            endConnectAttempt(false);
+            return;
+        }
+        stopListening();
+        if (_state != SpeechState::idle)
+            setState(SpeechState::error);
+    };
+    _socket->onDisconnected = [this, attempt] {
+        if (attempt != _attempt || !_socket)
+            return;
+        logSpeech(QStringLiteral("WebSocket closed (code=%1)").arg(_socket->closeCode()));
         if (_connecting) {
             if (_lastError.isEmpty())
                 _lastError = QStringLiteral("The voice connection was refused");
@@ -291,11 +294,9 @@ QCoro::Task<bool> SpeechService::connectWebSocket(quint64 attempt)
                 _lastError = QStringLiteral("The voice connection was closed");
             setState(SpeechState::error);
         }
-    });
-    QWebSocketHandshakeOptions options;
-    options.setSubprotocols({ QStringLiteral("websocket") });
+    };
     _connectTimer->start();
-    _socket->open(QNetworkRequest(address.url), options);
+    _socket->open(QNetworkRequest(address.url), { QStringLiteral("websocket") });
 
     bool opened = false;
     while (true) {
@@ -334,11 +335,7 @@ void SpeechService::endConnectAttempt(bool opened)
 void SpeechService::disconnectWebSocket()
 {
     _connected = false;
-    if (QWebSocket* socket = std::exchange(_socket, nullptr)) {
-        socket->disconnect(this);
-        socket->close(QWebSocketProtocol::CloseCodeNormal);
-        socket->deleteLater();
-    }
+    _socket.reset();
     _token.clear();
     _socketUrl.clear();
 }
@@ -350,7 +347,7 @@ void SpeechService::sendMessage(const Json& message)
         return;
     }
     logSpeech(QStringLiteral("Sending ") + loggableSpeechMessage(message));
-    _socket->sendTextMessage(QString::fromUtf8(json::dump(message)));
+    _socket->sendText(QString::fromUtf8(json::dump(message)));
 }
 
 void SpeechService::handleTextMessage(const QString& text)
@@ -553,7 +550,7 @@ void SpeechService::processAudioChunk(const QByteArray& pcm)
         if (!isConnected())
             logSpeech(QStringLiteral("Cannot send audio - not connected"));
         else
-            _socket->sendBinaryMessage(pcm);
+            _socket->sendBinary(pcm);
     }
     handleVad(level);
 }

@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "data/voice/voice_access.h"
 #include "data/voice/voice_turn.h"
+#include "data/voice/web_socket_module_api.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -19,7 +20,6 @@ class AudioCapture;
 class AudioClipPlayer;
 class DioClient;
 class QTimer;
-class QWebSocket;
 class VoiceTempFolder;
 
 enum class SpeechState { idle, connecting, listening, processing, speaking, error };
@@ -140,7 +140,7 @@ private:
     quint64 _attempt = 0;
     bool _connecting = false;
     bool _connected = false;
-    QWebSocket* _socket = nullptr;
+    web_socket_module::SocketPtr _socket;
     QUrl _socketUrl;
     QString _token;
 

@@ -5,11 +5,11 @@
 #include "base/json.h"
 #include "data/voice/voice_levels.h"
 #include "data/voice/voice_socket_url.h"
+#include "data/voice/web_socket_module_api.h"
 #include "platform/audio/qt_audio_capture.h"
 
 #include <QStringDecoder>
 #include <QTimer>
-#include <QWebSocket>
 
 namespace {
 
@@ -206,30 +206,33 @@ void TranscriptionService::openSocket(const QString& token)
     logDictation(QStringLiteral("connecting to %1 (token of %2 characters)")
                      .arg(voice_url::loggableSocketUrl(address.url))
                      .arg(token.size()));
-    _socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    _socket = web_socket_module::create();
+    if (!_socket) {
+        fail(QStringLiteral("start_error"), QStringLiteral("The voice connection is not available"));
+        return;
+    }
     const quint64 session = _session;
-    connect(_socket, &QWebSocket::textMessageReceived, this, [this, session](const QString& message) {
+    _socket->onText = [this, session](const QString& message) {
         if (session == _session)
             handleServerMessage(message);
-    });
-    connect(_socket, &QWebSocket::binaryMessageReceived, this, [this, session](const QByteArray& message) {
+    };
+    _socket->onBinary = [this, session](const QByteArray& message) {
         if (session == _session)
             handleServerBytes(message);
-    });
-    connect(_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-        [this, session](QAbstractSocket::SocketError) {
-            if (session != _session || !_socket)
-                return;
-            const QString text = voice_url::redactSocketText(_socket->errorString(), _socketUrl, _token);
-            if (_state == TranscriptionState::connecting || _state == TranscriptionState::recording
-                || _state == TranscriptionState::transcribing || _state == TranscriptionState::stopping)
-                fail(QStringLiteral("ws_error"), text);
-        });
-    connect(_socket, &QWebSocket::disconnected, this, [this, session] {
+    };
+    _socket->onError = [this, session] {
+        if (session != _session || !_socket)
+            return;
+        const QString text = voice_url::redactSocketText(_socket->errorString(), _socketUrl, _token);
+        if (_state == TranscriptionState::connecting || _state == TranscriptionState::recording
+            || _state == TranscriptionState::transcribing || _state == TranscriptionState::stopping)
+            fail(QStringLiteral("ws_error"), text);
+    };
+    _socket->onDisconnected = [this, session] {
         if (session == _session)
             onSocketClosed();
-    });
-    _socket->open(address.url);
+    };
+    _socket->open(QNetworkRequest(address.url), {});
     _readyTimer->start();
 }
 
@@ -310,7 +313,7 @@ void TranscriptionService::onAudioChunk(const QByteArray& pcm)
 {
     if (_state != TranscriptionState::recording || !_socket || !_socket->isValid())
         return;
-    _socket->sendBinaryMessage(pcm);
+    _socket->sendBinary(pcm);
     if (pcm.size() < 2)
         return;
     const double level = voice_levels::rms(pcm);
@@ -337,7 +340,7 @@ void TranscriptionService::stop()
     _silenceTimer->stop();
     _readyTimer->stop();
     if (_socket)
-        _socket->sendTextMessage(QString::fromUtf8(json::dump(Json { { "type", "stop" } })));
+        _socket->sendText(QString::fromUtf8(json::dump(Json { { "type", "stop" } })));
     _closeWaitTimer->start();
 }
 
@@ -345,7 +348,7 @@ void TranscriptionService::onSocketClosed()
 {
     if (!_socket)
         return;
-    const int code = int(_socket->closeCode());
+    const int code = _socket->closeCode();
     const QString reason = voice_url::redactSocketText(_socket->closeReason(), _socketUrl, _token);
     logDictation(QStringLiteral("socket closed (code=%1 reason=\"%2\")").arg(code).arg(reason));
     switch (_state) {
@@ -389,11 +392,7 @@ void TranscriptionService::teardown()
     _awaitingToken = false;
     if (_capture)
         _capture->stop();
-    if (QWebSocket* socket = std::exchange(_socket, nullptr)) {
-        socket->disconnect(this);
-        socket->close();
-        socket->deleteLater();
-    }
+    _socket.reset();
     _token.clear();
     _socketUrl.clear();
 }

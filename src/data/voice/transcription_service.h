@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/voice/voice_access.h"
+#include "data/voice/web_socket_module_api.h"
 
 #include <QList>
 #include <QObject>
@@ -12,7 +13,6 @@
 
 class AudioCapture;
 class QTimer;
-class QWebSocket;
 
 enum class TranscriptionState { idle, connecting, recording, stopping, transcribing, error };
 QString stateName(TranscriptionState state);
@@ -94,7 +94,7 @@ private:
 
     quint64 _session = 0;
     bool _awaitingToken = false;
-    QWebSocket* _socket = nullptr;
+    web_socket_module::SocketPtr _socket;
     QUrl _socketUrl;
     QString _token;
     QMetaObject::Connection _chunks;

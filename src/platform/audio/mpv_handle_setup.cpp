@@ -1,38 +1,18 @@
 #include "platform/audio/mpv_handle_setup.h"
 
 #include "base/debug_print.h"
+#include "base/loadable_module.h"
 #include "platform/audio/mpv_api.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
 #include <QStringList>
 
 namespace {
 
-QStringList mpvModuleCandidates()
-{
-    QStringList candidates;
-    if (QCoreApplication::instance())
-        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libvesk_mpv.so"));
-#ifdef VESK_MPV_MODULE
-    candidates << QStringLiteral(VESK_MPV_MODULE);
-#endif
-    return candidates;
-}
-
 const MpvApi* loadMpvModule()
 {
-    QStringList errors;
-    for (const QString& path : mpvModuleCandidates()) {
-        QLibrary library(path);
-        if (auto fn = reinterpret_cast<MpvApiFunction>(library.resolve(mpvApiSymbol)))
-            return fn();
-        errors << library.errorString();
-    }
-    debugPrint(QStringLiteral("[Audio] The libmpv module could not be loaded: ")
-        + errors.join(QStringLiteral("; ")));
-    return nullptr;
+    const auto fn = reinterpret_cast<MpvApiFunction>(loadable_module::load(QStringLiteral("libvesk_mpv.so"),
+        VESK_MPV_MODULE, mpvApiSymbol, QStringLiteral("[Audio] The libmpv module could not be loaded")));
+    return fn ? fn() : nullptr;
 }
 
 } // namespace

@@ -1,38 +1,30 @@
 #include "ui/camera/camera_web_view_loader.h"
 
 #include "base/debug_print.h"
+#include "base/loadable_module.h"
 #include "platform/web_view_surface.h"
 #include "ui/camera/camera_web_view.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
+#include <utility>
 
 namespace {
 
 CreateCameraWebViewFunction loadModule()
 {
     static CreateCameraWebViewFunction create = nullptr;
-    static bool reported = false;
     if (create)
         return create;
     web_view_surface::prepareBeforeModuleLoad();
     QStringList errors;
-    for (const QString& path : CameraWebViewLoader::moduleCandidates()) {
-        QLibrary library(path);
-        if (auto fn
-            = reinterpret_cast<CreateCameraWebViewFunction>(library.resolve(createCameraWebViewSymbol))) {
-            create = fn;
-            return create;
-        }
-        errors << library.errorString();
+    create = reinterpret_cast<CreateCameraWebViewFunction>(loadable_module::resolve(
+        CameraWebViewLoader::moduleCandidates(), createCameraWebViewSymbol, &errors));
+    if (!create) {
+        static bool reported = false;
+        if (!std::exchange(reported, true))
+            debugPrint(QStringLiteral("[LiveCameraTile] The camera web-view module could not be loaded: ")
+                + errors.join(QStringLiteral("; ")));
     }
-    if (!reported) {
-        reported = true;
-        debugPrint(QStringLiteral("[LiveCameraTile] The camera web-view module could not be loaded: ")
-            + errors.join(QStringLiteral("; ")));
-    }
-    return nullptr;
+    return create;
 }
 
 } // namespace
@@ -47,14 +39,8 @@ CameraWebView* create(QWidget* parent)
 
 QStringList moduleCandidates()
 {
-    QStringList candidates;
-    if (QCoreApplication::instance())
-        candidates << QDir(QCoreApplication::applicationDirPath())
-                          .filePath(QStringLiteral("libvesk_kit_camera_webview.so"));
-#ifdef VESK_KIT_CAMERA_WEBVIEW_MODULE
-    candidates << QStringLiteral(VESK_KIT_CAMERA_WEBVIEW_MODULE);
-#endif
-    return candidates;
+    return loadable_module::candidates(
+        QStringLiteral("libvesk_camera_webview.so"), VESK_KIT_CAMERA_WEBVIEW_MODULE);
 }
 
 } // namespace CameraWebViewLoader

@@ -28,6 +28,8 @@ struct MarkdownSpan {
 // breaks as U+2028) and the spans of emphasis, code and links over it.
 // Raw HTML is kept as literal text and never interpreted.
 struct MarkdownInline {
+    static constexpr QChar hardBreak { 0x2028 };
+
     QString text;
     QList<MarkdownSpan> spans;
 

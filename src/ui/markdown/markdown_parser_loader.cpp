@@ -1,0 +1,33 @@
+#include "base/loadable_module.h"
+#include "ui/markdown/markdown_parser_api.h"
+
+namespace markdown_parser {
+
+const Api* api()
+{
+    static const Api* const table = [] {
+        const auto fn = reinterpret_cast<ApiFunction>(
+            loadable_module::load(QStringLiteral("libvesk_markdown_parser.so"), VESK_MARKDOWN_PARSER_MODULE,
+                apiSymbol, QStringLiteral("[Markdown] The markdown parser module could not be loaded")));
+        return fn ? fn() : nullptr;
+    }();
+    return table;
+}
+
+std::vector<TopLevelBlock> parse(const QByteArray& utf8)
+{
+    if (const Api* table = api())
+        return table->parse(utf8);
+    std::vector<TopLevelBlock> out;
+    if (utf8.isEmpty())
+        return out;
+    TopLevelBlock top;
+    top.startLine = 1;
+    MarkdownBlock paragraph;
+    paragraph.text.text = QString::fromUtf8(utf8);
+    top.blocks.push_back(std::move(paragraph));
+    out.push_back(std::move(top));
+    return out;
+}
+
+} // namespace markdown_parser

@@ -1,0 +1,351 @@
+// The markdown parser module: the only code that links cmark-gfm. It turns
+// the text into the renderer's blocks (markdown_block.h), which is all that
+// crosses back.
+#include "ui/markdown/markdown_document.h"
+#include "ui/markdown/markdown_parser_api.h"
+
+#include <QByteArray>
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
+
+#include <cstring>
+
+namespace {
+
+// One parser run with the extensions this renderer shows.
+class CmarkRun {
+public:
+    CmarkRun()
+    {
+        static const bool registered = [] {
+            cmark_gfm_core_extensions_ensure_registered();
+            return true;
+        }();
+        Q_UNUSED(registered);
+        _parser = cmark_parser_new(CMARK_OPT_DEFAULT);
+        for (const char* name : { "table", "strikethrough", "autolink", "tasklist" }) {
+            if (cmark_syntax_extension* ext = cmark_find_syntax_extension(name))
+                cmark_parser_attach_syntax_extension(_parser, ext);
+        }
+    }
+    ~CmarkRun()
+    {
+        if (_document)
+            cmark_node_free(_document);
+        cmark_parser_free(_parser);
+    }
+    CmarkRun(const CmarkRun&) = delete;
+    CmarkRun& operator=(const CmarkRun&) = delete;
+
+    cmark_node* parse(const QByteArray& utf8)
+    {
+        cmark_parser_feed(_parser, utf8.constData(), size_t(utf8.size()));
+        _document = cmark_parser_finish(_parser);
+        return _document;
+    }
+
+private:
+    cmark_parser* _parser = nullptr;
+    cmark_node* _document = nullptr;
+};
+
+QString fromUtf8(const char* s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
+
+bool isType(cmark_node* node, const char* typeString)
+{
+    const char* t = cmark_node_get_type_string(node);
+    return t && std::strcmp(t, typeString) == 0;
+}
+
+void appendText(MarkdownInline& out, const QString& text)
+{
+    if (out.text.size() >= MarkdownDocument::maxInlineLength)
+        return;
+    const qsizetype room = MarkdownDocument::maxInlineLength - out.text.size();
+    if (text.size() <= room) {
+        out.text += text;
+    } else {
+        out.text += text.left(room);
+        out.text += QChar(0x2026);
+    }
+}
+
+// Inline content of `parent`'s children, walked without recursion (emphasis
+// and links can nest as deep as the text is long).
+void collectInlines(cmark_node* parent, MarkdownInline& out)
+{
+    struct Open {
+        cmark_node* node;
+        int start;
+    };
+    QList<Open> open;
+    cmark_iter* iter = cmark_iter_new(parent);
+    cmark_event_type event;
+    while ((event = cmark_iter_next(iter)) != CMARK_EVENT_DONE) {
+        cmark_node* node = cmark_iter_get_node(iter);
+        if (node == parent)
+            continue;
+        const cmark_node_type type = cmark_node_get_type(node);
+        const bool strike = isType(node, "strikethrough");
+        if (event == CMARK_EVENT_ENTER) {
+            switch (type) {
+            case CMARK_NODE_TEXT:
+            case CMARK_NODE_HTML_INLINE:
+                appendText(out, fromUtf8(cmark_node_get_literal(node)));
+                break;
+            case CMARK_NODE_CODE: {
+                const int start = int(out.text.size());
+                appendText(out, fromUtf8(cmark_node_get_literal(node)));
+                out.spans.append(
+                    MarkdownSpan { start, int(out.text.size()) - start, MarkdownSpan::code, {} });
+                break;
+            }
+            case CMARK_NODE_SOFTBREAK:
+                appendText(out, QStringLiteral("\n"));
+                break;
+            case CMARK_NODE_LINEBREAK:
+                appendText(out, QString(MarkdownInline::hardBreak));
+                break;
+            case CMARK_NODE_EMPH:
+            case CMARK_NODE_STRONG:
+            case CMARK_NODE_LINK:
+            case CMARK_NODE_IMAGE:
+                open.append({ node, int(out.text.size()) });
+                break;
+            default:
+                if (strike)
+                    open.append({ node, int(out.text.size()) });
+                break;
+            }
+        } else if (event == CMARK_EVENT_EXIT) {
+            if (open.isEmpty() || open.last().node != node)
+                continue;
+            const Open o = open.takeLast();
+            MarkdownSpan span { o.start, int(out.text.size()) - o.start, 0, {} };
+            switch (type) {
+            case CMARK_NODE_EMPH:
+                span.style = MarkdownSpan::italic;
+                break;
+            case CMARK_NODE_STRONG:
+                span.style = MarkdownSpan::bold;
+                break;
+            case CMARK_NODE_LINK:
+                span.style = MarkdownSpan::link;
+                span.href = fromUtf8(cmark_node_get_url(node));
+                break;
+            case CMARK_NODE_IMAGE: {
+                // An image among text shows its alt text as a link to the picture.
+                if (span.length == 0) {
+                    appendText(out, QStringLiteral("image"));
+                    span.length = int(out.text.size()) - o.start;
+                }
+                span.style = MarkdownSpan::link | MarkdownSpan::italic;
+                span.href = fromUtf8(cmark_node_get_url(node));
+                break;
+            }
+            default:
+                span.style = MarkdownSpan::strike;
+                break;
+            }
+            if (span.length > 0)
+                out.spans.append(span);
+        }
+    }
+    cmark_iter_free(iter);
+}
+
+// All literal text under `node`, blocks on lines of their own; for content
+// nested too deep to be laid out as blocks.
+QString flattenText(cmark_node* node)
+{
+    QString text;
+    cmark_iter* iter = cmark_iter_new(node);
+    cmark_event_type event;
+    while ((event = cmark_iter_next(iter)) != CMARK_EVENT_DONE) {
+        cmark_node* n = cmark_iter_get_node(iter);
+        const cmark_node_type type = cmark_node_get_type(n);
+        if (event == CMARK_EVENT_ENTER) {
+            if (const char* literal = cmark_node_get_literal(n))
+                text += QString::fromUtf8(literal);
+            else if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK)
+                text += QLatin1Char('\n');
+        } else if (event == CMARK_EVENT_EXIT
+            && (cmark_node_get_type(n) & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK) {
+            if (!text.endsWith(QLatin1Char('\n')))
+                text += QLatin1Char('\n');
+        }
+        if (text.size() > MarkdownDocument::maxInlineLength)
+            break;
+    }
+    cmark_iter_free(iter);
+    return text.trimmed();
+}
+
+bool isImageOnlyParagraph(cmark_node* paragraph)
+{
+    bool any = false;
+    for (cmark_node* c = cmark_node_first_child(paragraph); c; c = cmark_node_next(c)) {
+        const cmark_node_type type = cmark_node_get_type(c);
+        if (type == CMARK_NODE_IMAGE) {
+            any = true;
+        } else if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK) {
+            continue;
+        } else if (type == CMARK_NODE_TEXT) {
+            if (!fromUtf8(cmark_node_get_literal(c)).trimmed().isEmpty())
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return any;
+}
+
+class BlockBuilder {
+public:
+    // Appends the block(s) that `node` gives to `out`.
+    void build(cmark_node* node, int depth, std::vector<MarkdownBlock>& out)
+    {
+        const cmark_node_type type = cmark_node_get_type(node);
+        const bool container
+            = type == CMARK_NODE_LIST || type == CMARK_NODE_ITEM || type == CMARK_NODE_BLOCK_QUOTE;
+        if (container && depth >= MarkdownDocument::maxNestingDepth) {
+            MarkdownBlock b;
+            b.kind = MarkdownBlockKind::paragraph;
+            appendText(b.text, flattenText(node));
+            out.push_back(std::move(b));
+            return;
+        }
+        MarkdownBlock b;
+        switch (type) {
+        case CMARK_NODE_PARAGRAPH:
+            if (isImageOnlyParagraph(node)) {
+                for (cmark_node* c = cmark_node_first_child(node); c; c = cmark_node_next(c)) {
+                    if (cmark_node_get_type(c) != CMARK_NODE_IMAGE)
+                        continue;
+                    MarkdownBlock image;
+                    image.kind = MarkdownBlockKind::image;
+                    image.imageSource = fromUtf8(cmark_node_get_url(c));
+                    collectInlines(c, image.text);
+                    image.text.spans.clear();
+                    out.push_back(std::move(image));
+                }
+                return;
+            }
+            b.kind = MarkdownBlockKind::paragraph;
+            collectInlines(node, b.text);
+            break;
+        case CMARK_NODE_HEADING:
+            b.kind = MarkdownBlockKind::heading;
+            b.level = qBound(1, cmark_node_get_heading_level(node), 6);
+            collectInlines(node, b.text);
+            break;
+        case CMARK_NODE_CODE_BLOCK:
+            b.kind = MarkdownBlockKind::code;
+            b.code = fromUtf8(cmark_node_get_literal(node));
+            b.language = fromUtf8(cmark_node_get_fence_info(node)).trimmed();
+            break;
+        case CMARK_NODE_HTML_BLOCK:
+            b.kind = MarkdownBlockKind::html;
+            appendText(b.text, fromUtf8(cmark_node_get_literal(node)).trimmed());
+            break;
+        case CMARK_NODE_THEMATIC_BREAK:
+            b.kind = MarkdownBlockKind::rule;
+            break;
+        case CMARK_NODE_BLOCK_QUOTE:
+            b.kind = MarkdownBlockKind::quote;
+            children(node, depth + 1, b.children);
+            break;
+        case CMARK_NODE_LIST:
+            b.kind = MarkdownBlockKind::list;
+            b.ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
+            b.startNumber = cmark_node_get_list_start(node);
+            b.tight = cmark_node_get_list_tight(node) != 0;
+            children(node, depth + 1, b.children);
+            break;
+        case CMARK_NODE_ITEM:
+            b.kind = MarkdownBlockKind::item;
+            if (isType(node, "tasklist"))
+                b.checked = cmark_gfm_extensions_get_tasklist_item_checked(node);
+            children(node, depth + 1, b.children);
+            break;
+        default:
+            if (isType(node, "table")) {
+                table(node, b);
+                break;
+            }
+            // A block this renderer has no face for: its text, plainly.
+            b.kind = MarkdownBlockKind::paragraph;
+            appendText(b.text, flattenText(node));
+            if (b.text.isEmpty())
+                return;
+            break;
+        }
+        out.push_back(std::move(b));
+    }
+
+private:
+    void children(cmark_node* node, int depth, std::vector<MarkdownBlock>& out)
+    {
+        for (cmark_node* c = cmark_node_first_child(node); c; c = cmark_node_next(c))
+            build(c, depth, out);
+    }
+
+    void table(cmark_node* node, MarkdownBlock& b)
+    {
+        b.kind = MarkdownBlockKind::table;
+        const int columns = int(cmark_gfm_extensions_get_table_columns(node));
+        b.totalColumns = columns;
+        const int shownColumns = qMin(columns, MarkdownDocument::maxTableColumns);
+        const uint8_t* alignments = cmark_gfm_extensions_get_table_alignments(node);
+        for (int i = 0; i < shownColumns; ++i)
+            b.alignments.append(alignments ? char(alignments[i]) : char(0));
+        int bodyRows = 0;
+        for (cmark_node* row = cmark_node_first_child(node); row; row = cmark_node_next(row)) {
+            const bool header = isType(row, "table_header");
+            if (!header)
+                ++bodyRows;
+            if (!header
+                && (bodyRows > MarkdownDocument::maxTableRows
+                    || (bodyRows + 1) * qMax(1, shownColumns) > MarkdownDocument::maxTableCells))
+                continue;
+            QList<MarkdownInline> cells;
+            for (cmark_node* cell = cmark_node_first_child(row); cell && cells.size() < shownColumns;
+                 cell = cmark_node_next(cell)) {
+                MarkdownInline text;
+                collectInlines(cell, text);
+                cells.append(std::move(text));
+            }
+            while (cells.size() < shownColumns)
+                cells.append(MarkdownInline {});
+            b.rows.append(std::move(cells));
+        }
+        b.totalRows = bodyRows;
+    }
+};
+
+std::vector<markdown_parser::TopLevelBlock> parseTopLevel(const QByteArray& utf8)
+{
+    CmarkRun run;
+    cmark_node* document = run.parse(utf8);
+    std::vector<markdown_parser::TopLevelBlock> out;
+    BlockBuilder builder;
+    for (cmark_node* c = cmark_node_first_child(document); c; c = cmark_node_next(c)) {
+        markdown_parser::TopLevelBlock top;
+        top.startLine = cmark_node_get_start_line(c);
+        builder.build(c, 0, top.blocks);
+        out.push_back(std::move(top));
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT const markdown_parser::Api* vesk_markdown_parser_api()
+{
+    static const markdown_parser::Api api { &parseTopLevel };
+    return &api;
+}
