@@ -381,6 +381,7 @@ private:
     // state
     QList<Message> _messages = {};
     bool _isLoading = false;
+    quint64 _spinnerLoad = 0; // the load that turned the spinner on
     bool _isSending = false;
     bool _isStreaming = false;
     std::optional<QString> _error = {};

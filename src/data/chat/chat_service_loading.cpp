@@ -70,15 +70,22 @@ QCoro::Task<> ChatService::loadMessages(ChatLoadOptions options)
     const QString conversationId = *_conversationId;
     const quint64 generation = ++_loadGeneration;
     _isReadingOlder = false;
-    const bool spinner = _messages.isEmpty();
-    if (spinner)
+    if (_messages.isEmpty()) {
         setLoading(true);
+        _spinnerLoad = generation;
+    }
     clearError();
 
     // A late answer for an older request, or for a conversation that is no
     // longer open, is dropped.
     auto stale = [&] {
         return !self || _isDisposed || generation != _loadGeneration || _conversationId != conversationId;
+    };
+    // The spinner goes off with the answer of the load that turned it on,
+    // not with a late answer of an older one.
+    auto endSpinner = [&] {
+        if (self && _spinnerLoad == generation)
+            setLoading(false);
     };
 
     std::optional<Conversation> conversation;
@@ -89,30 +96,21 @@ QCoro::Task<> ChatService::loadMessages(ChatLoadOptions options)
         query.readNewest = firstScreenMessages;
         conversation = co_await _conversations.getConversationById(conversationId, std::move(query));
     } catch (const ConversationNotFoundException& e) {
-        if (!self)
-            co_return;
-        if (spinner)
-            setLoading(false);
+        endSpinner();
         if (stale())
             co_return;
         setError(QStringLiteral("session_not_found"));
         debugPrint(QStringLiteral("[ChatService] Conversation not found (stale ID): ") + e.toString());
         co_return;
     } catch (const std::exception& e) {
-        if (!self)
-            co_return;
-        if (spinner)
-            setLoading(false);
+        endSpinner();
         if (stale())
             co_return;
         setError(QStringLiteral("Failed to load messages"));
         debugPrint(QStringLiteral("[ChatService] Error loading messages: ") + describeLoadError(e));
         co_return;
     }
-    if (!self)
-        co_return;
-    if (spinner)
-        setLoading(false);
+    endSpinner();
     if (stale())
         co_return;
     if (options.skipIfStreaming && _isStreaming)

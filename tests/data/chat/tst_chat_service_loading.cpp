@@ -1,3 +1,4 @@
+#include "base/async.h"
 #include "chat_fixture.h"
 #include "data/chat/conversation_service.h"
 #include "net/dio_client.h"
@@ -154,6 +155,35 @@ private Q_SLOTS:
         QCOMPARE(service.error().value_or(QString()), error);
         QVERIFY(!service.isLoading());
         QVERIFY(service.messages().isEmpty());
+    }
+
+    // A reload started while the first load is on its way: the first load's
+    // late failure neither ends the skeleton nor shows an error; the newer
+    // load's answer does what it says.
+    void lateAnswerOfAnOlderLoadLeavesTheNewerOne()
+    {
+        ChatService service(&DioClient::instance());
+        QList<FakeResponder> held;
+        _f->host.on("GET", "/conversations/:id",
+            [&held](const FakeRequest&, FakeResponder& responder) { held << responder; });
+        _f->host.onJson(
+            "GET", "/conversation/:id/run-status", 200, Json { { "data", { { "active", false } } } });
+        const QString id = QStringLiteral("c1");
+        runDetached(service.initializeConversation(id));
+        runDetached(service.initializeConversation(id));
+        QTRY_COMPARE(held.size(), 2);
+        QVERIFY(service.isLoading());
+
+        held[0].json(500, Json { { "error", "down" } });
+        QTest::qWait(100); // the failure's answer arrives and is dropped
+        QVERIFY(service.isLoading());
+        QVERIFY(!service.error());
+
+        held[1].json(
+            200, Json { { "data", { { "id", "c1" }, { "title", "Plan" }, { "messages", page(0, 2) } } } });
+        QTRY_VERIFY(!service.isLoading());
+        QCOMPARE(ids(service.messages()), (QStringList { "m0", "m1" }));
+        QVERIFY(!service.error());
     }
 
     void reloadKeepsTheStreamingReply()

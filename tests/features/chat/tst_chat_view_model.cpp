@@ -126,7 +126,8 @@ private Q_SLOTS:
             page->chat->initializeNewChat();
         } else {
             runDetached(page->chat->initializeConversation(conversation));
-            QTRY_VERIFY(!faces.isEmpty() && !page->chat->isLoading());
+            // The service's change notice may follow its state by a moment.
+            QTRY_VERIFY(!faces.isEmpty() && !page->chat->isLoading() && faces.last() != ChatFace::skeleton);
             // A chat without messages that loads shows the skeleton meanwhile.
             QCOMPARE(faces.first(), ChatFace::skeleton);
             QCOMPARE(faces.count(ChatFace::skeleton), 1);
