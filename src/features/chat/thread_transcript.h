@@ -1,10 +1,10 @@
 #pragma once
 
+#include "features/chat/thread_data_source.h"
 #include "ui/composer/dm_thread_port.h"
 
 #include <QPointer>
 
-class MessagingThreadConversationDataSource;
 class TranscriptView;
 
 // The message thread page's transcript: the virtualised transcript over the
