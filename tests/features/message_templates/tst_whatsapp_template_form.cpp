@@ -1,8 +1,12 @@
 #include "fake_host.h"
+#include "features/message_templates/whatsapp_template_form_page.h"
 #include "features/message_templates/whatsapp_template_form_view_model.h"
 #include "net/dio_client.h"
 #include "signed_in_session.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/text_action_button.h"
 
 #include <QtTest>
 
@@ -262,6 +266,43 @@ private Q_SLOTS:
         QCOMPARE(bodyOf(_host.requests("PUT", QStringLiteral("/messaging/templates/:id")))
                      .value("category", std::string()),
             "UTILITY");
+    }
+
+    // The page over it: example fields follow the body's blanks, "Add
+    // button" goes at three, the approved banner shows.
+    void pageFollowsTheForm()
+    {
+        WhatsAppTemplateFormPage page(std::nullopt, services());
+        page.resize(900, 800);
+        page.show();
+        auto texts = [&page] {
+            QStringList out;
+            for (KitLabel* l : page.findChildren<KitLabel*>())
+                if (l->isVisibleTo(&page))
+                    out << l->text();
+            return out;
+        };
+        QVERIFY(texts().contains(QStringLiteral("No buttons added yet. Up to 3 buttons total.")));
+        QVERIFY(page.bannerText().isEmpty());
+        page.bodyField()->setText(QStringLiteral("Hi {{2}} and {{5}}"));
+        QCOMPARE(page.exampleFields().size(), 2);
+        page.exampleFields().first()->setText(QStringLiteral("Ana"));
+        QCOMPARE(page.viewModel()->state().examples.value(2), QStringLiteral("Ana"));
+        page.addBlank();
+        QCOMPARE(page.viewModel()->state().body, QStringLiteral("Hi {{2}} and {{5}}{{6}}"));
+        QCOMPARE(page.exampleFields().size(), 3);
+        for (int i = 0; i < 3; ++i)
+            page.viewModel()->addButton(Kind::quickReply);
+        QVERIFY(!page.addButtonControl()->isVisibleTo(&page));
+        page.viewModel()->removeButton(0);
+        QVERIFY(page.addButtonControl()->isVisibleTo(&page));
+
+        WhatsAppTemplateFormPage approved(
+            stored("APPROVED", Json::array({ Json { { "type", "BODY" }, { "text", "Hello" } } })),
+            services());
+        QCOMPARE(approved.bannerText(),
+            QStringLiteral("Editing an approved template sends it back to WhatsApp for review."));
+        QVERIFY(!approved.nameField()->isEnabled());
     }
 };
 
