@@ -1,21 +1,25 @@
 // Prints how the messaging and inbox pages keep up with large lists: merging
 // 10 accounts of 25 conversations as each answer arrives and painting the
 // whole inbox; a keystroke in the search of 500 templates; a type-group
-// toggle over 1,000 notifications; "Show older" reaching 600 mail threads.
+// toggle over 1,000 notifications; "Show older" reaching 600 mail threads; a
+// 500-message thread painted after its data.
 // Median and worst of each against its target. Figures to watch; not a test.
 
 #include "bench_loop.h"
 #include "bench_report.h"
 #include "fake_host.h"
+#include "features/chat/thread_transcript.h"
 #include "features/inbox/emails_view_model.h"
 #include "features/inbox/inbox_pages.h"
 #include "features/inbox/notifications_view_model.h"
 #include "features/message_templates/template_library_page.h"
 #include "features/message_templates/template_library_view_model.h"
+#include "features/messaging/message_thread_page.h"
 #include "features/messaging/messaging_inbox_view_model.h"
 #include "features/messaging/messaging_page.h"
 #include "signed_in_session.h"
 #include "ui/kit/kit_text_controller.h"
+#include "workspace/floating_composer_session.h"
 
 #include <QApplication>
 #include <QCoro/QCoroSignal>
@@ -221,6 +225,53 @@ void showOlder(Figures& older)
     }
 }
 
+// A 500-message thread: from the moment its answer is read to the page
+// painted with the transcript at its end.
+void longThread(FakeHost& host, Figures& paints)
+{
+    Json data = Json::array();
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-3);
+    for (int i = 499; i >= 0; --i) {
+        const bool mine = i % 3 == 0;
+        data.push_back(Json { { "id", "m" + std::to_string(i) },
+            { "message",
+                "Message number " + std::to_string(i)
+                    + (i % 5 ? std::string(" with a line of text")
+                             : std::string(", a longer one that wraps over a second line in the bubble on "
+                                           "most widths")) },
+            { "created_time", start.addSecs(60LL * i).toString(Qt::ISODate).toStdString() },
+            { "from", { { "id", mine ? "page-1" : "c-9" }, { "name", mine ? "Page" : "Dana" } } } });
+    }
+    host.onJson("GET", "/social-messaging/conversations/:id/messages", 200,
+        Json { { "success", true }, { "data", { { "data", data } } } });
+    host.onJson("GET", "/pending-actions", 200,
+        Json { { "status", "success" }, { "data", { { "items", Json::array() } } } });
+    thread_transcript::install();
+    for (int r = 0; r < rounds; ++r) {
+        FloatingComposerSession session;
+        MessagingServices services;
+        services.composerSession = [&session] { return &session; };
+        MessageThreadRoute route;
+        route.conversationId = QStringLiteral("t-1");
+        route.pageId = QStringLiteral("page-1");
+        route.recipientId = QStringLiteral("c-9");
+        route.name = QStringLiteral("Dana");
+        MessageThreadPage page(route, services);
+        page.resize(1280, 800);
+        QElapsedTimer t;
+        QObject::connect(page.transcript(), &DmThreadTranscript::sourceChanged, &page, [&] {
+            if (!t.isValid() && page.transcript()->hasLoaded())
+                t.start();
+        });
+        page.show();
+        bench::settleUntil([&] { return t.isValid(); }, 5000, 0);
+        bench::settleUntil([&] { return page.shownState() == QLatin1String("transcript"); }, 5000, 0);
+        QCoreApplication::processEvents();
+        (void)page.grab();
+        paints.add(since(t));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -232,6 +283,13 @@ int main(int argc, char** argv)
     session.start(host.url());
 
     Figures merges, pageMerges, paints, keys, toggles, older;
+    // One round first, not counted: the first page of the process pays for
+    // the fonts, styles and caches every later page finds ready.
+    {
+        Figures warmMerges, warmPageMerges, warmPaints;
+        inboxMerge(warmMerges, warmPaints, false);
+        inboxMerge(warmPageMerges, warmPaints, true);
+    }
     for (int r = 0; r < 5; ++r) {
         inboxMerge(merges, paints, false);
         inboxMerge(pageMerges, paints, true);
@@ -242,6 +300,8 @@ int main(int argc, char** argv)
     notificationToggle(toggles);
     std::fprintf(stderr, "bench: notifications done\n");
     showOlder(older);
+    Figures thread;
+    longThread(host, thread);
 
     std::printf(
         "inbox: %d accounts of %d conversations; templates: 500; notifications: 1000; mail: 600 threads\n",
@@ -252,7 +312,7 @@ int main(int argc, char** argv)
     keys.report("keystroke in 500 templates", bench::targets::frameMs - 0.7);
     toggles.report("type-group toggle over 1,000 notifications", 16);
     older.report("\"Show older\" to 600 threads", 16);
-    std::printf("not measured: a 500-message thread (the thread page is not built yet)\n");
+    thread.report("500-message thread painted after its data", 150);
     return 0;
 }
 

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTest>
 
 namespace {
@@ -234,6 +235,14 @@ private Q_SLOTS:
         bool sawARecentsRow = false;
         for (QWidget* stop : stops) {
             stop->setFocus(Qt::TabFocusReason);
+            // As Tab does: the scroll area holding the stop brings it into view
+            // (a long conversation list reaches below the window).
+            for (QWidget* p = stop->parentWidget(); p; p = p->parentWidget()) {
+                if (auto* scroll = qobject_cast<QScrollArea*>(p)) {
+                    scroll->ensureWidgetVisible(stop);
+                    break;
+                }
+            }
             const QString name = describe(stop);
             sawARecentsRow |= stop->objectName().startsWith(QStringLiteral("conversation_"));
             // A scroll area is drawn by its opaque viewport, which leaves it no

@@ -345,6 +345,27 @@ void seedConversations(StandInBackend& backend, ChatStore& store)
                    << message(answerId, c.id, QStringLiteral("assistant"), QString::fromUtf8(seed.answer));
         list << c;
     }
+    // Older ones, a day or more apart, so the history runs over several pages.
+    const char* topics[] = { "Volunteer rota", "Newsletter ideas", "Grant application", "Event budget",
+        "Press statement", "Donor thank-yous", "Social posts for May", "Board meeting notes",
+        "Canvassing map", "Town-hall questions", "Website copy", "Fundraising dinner" };
+    for (int i = 0; i < 43; ++i) {
+        StoredConversation c;
+        c.id = QStringLiteral("conv-") + QString::number(store.nextId++);
+        c.title = QString::fromUtf8(topics[i % std::size(topics)]) + QStringLiteral(" #")
+            + QString::number(i / std::size(topics) + 1);
+        const QString at
+            = QDateTime::currentDateTimeUtc().addSecs(-3600LL * (48 + 26 * i)).toString(Qt::ISODateWithMs);
+        c.createdAt = at;
+        c.updatedAt = at;
+        const QString questionId = QStringLiteral("msg-") + QString::number(store.nextId++);
+        const QString answerId = QStringLiteral("msg-") + QString::number(store.nextId++);
+        c.messages << message(questionId, c.id, QStringLiteral("user"),
+            QStringLiteral("Let's work on ") + c.title.toLower() + QLatin1Char('.'))
+                   << message(answerId, c.id, QStringLiteral("assistant"),
+                          QStringLiteral("Here is a first outline to start from."));
+        list << c;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "features/chat/conversation_page.h"
 #include "features/chat/studio_link.h"
+#include "features/chat/thread_transcript.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
 
@@ -12,6 +13,8 @@ FeatureModule chatModule()
     module.registerRoutes = [] {
         // The chat cards' "Open studio" of a created story project.
         studio_link::install();
+        // The message thread page's transcript.
+        thread_transcript::install();
         RouteRegistry::setPage(QStringLiteral("/conversation/:id"), [](const RouteState& state) -> QWidget* {
             return new ConversationPage(ConversationPage::Inputs::fromRoute(state));
         });

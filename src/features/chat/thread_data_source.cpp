@@ -87,6 +87,16 @@ qsizetype MessagingThreadConversationDataSource::indexOfMessage(const QString& i
     return -1;
 }
 
+QSet<QString> MessagingThreadConversationDataSource::participantIds() const
+{
+    QSet<QString> ids;
+    for (const SocialDMMessage& m : _messages) {
+        if (m.from && !m.from->id.isEmpty() && !m.id.startsWith(QLatin1String("local_")))
+            ids.insert(m.from->id);
+    }
+    return ids;
+}
+
 std::optional<QString> MessagingThreadConversationDataSource::errorMessage() const
 {
     return _rows.isEmpty() ? _error : std::nullopt;

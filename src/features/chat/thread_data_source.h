@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -48,6 +49,9 @@ public:
     qsizetype indexOfMessage(const QString& id) const override;
     std::optional<QString> errorMessage() const override;
     bool isLoading() const override { return _fetching > 0 && !_loadedOnce; }
+    bool hasLoadedOnce() const { return _loadedOnce; }
+    // The senders of the messages the server listed (the leader's own local ones left out).
+    QSet<QString> participantIds() const;
     qsizetype cellCount() const override;
     HitlInterruptCell cellAt(qsizetype index) const override;
     QCoro::Task<> handleHitlAction(QString cellId, HitlAction action) override;

@@ -15,6 +15,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/lazy_row_column.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -101,6 +102,9 @@ EmailsPage::EmailsPage(InboxServices services, QWidget* parent)
     _bodyLayout = new QVBoxLayout;
     _bodyLayout->setContentsMargins(0, 0, 0, 0);
     _bodyLayout->setSpacing(0);
+    _list = new LazyRowColumn;
+    _list->hide();
+    _bodyLayout->addWidget(_list);
     column->addLayout(_bodyLayout);
     column->addStretch(1);
 
@@ -165,55 +169,45 @@ void EmailsPage::render()
         for (const EmailThread& t : s.threads)
             signatures.append(signatureOf(t));
     }
-    // Rows already shown stay when the list only grew at its end ("Show
-    // older"); otherwise the rows are built in a block of their own, laid out
-    // once when it is put in place, and the old block goes as a whole.
-    const bool grows = listing && _rowsBlock && _shownSignatures.size() <= signatures.size()
+    // Only the rows in view are built; "Show older" only grows the column,
+    // the rows built stay.
+    const bool grows = listing && _list->count() > 0 && _shownSignatures.size() <= signatures.size()
         && signatures.mid(0, _shownSignatures.size()) == _shownSignatures;
     for (QWidget* w : std::as_const(_bodyWidgets)) {
-        if (grows && w == _rowsBlock)
-            continue;
         w->hide();
         w->deleteLater();
     }
     _bodyWidgets.clear();
     _older.clear();
     _message.clear();
-    if (!grows) {
-        _rowsBlock = nullptr;
-        _rows.clear();
-        _shownSignatures.clear();
-    }
     auto* block = new QWidget;
     auto* blockLayout = new QVBoxLayout(block);
     blockLayout->setContentsMargins(0, 0, 0, 0);
     blockLayout->setSpacing(0);
     auto add = [blockLayout](QWidget* w) { blockLayout->addWidget(w); };
 
-    if (listing) {
-        const bool fresh = !_rowsBlock;
-        if (fresh) {
-            _rowsBlock = new QWidget;
-            auto* rowsLayout = new QVBoxLayout(_rowsBlock);
-            rowsLayout->setContentsMargins(0, 0, 0, 0);
-            rowsLayout->setSpacing(0);
+    if (!listing) {
+        _list->hide();
+        _list->setRows(0, {}, {});
+        _shownSignatures.clear();
+    } else {
+        *_shown = s.threads;
+        if (grows) {
+            _list->growTo(int(s.threads.size()));
+        } else {
+            _rowHeights.clear();
+            auto shown = _shown;
+            _list->setRows(
+                int(s.threads.size()),
+                [self, shown](int index) -> QWidget* {
+                    return self && index < shown->size() ? self->buildRow(shown->at(index)) : nullptr;
+                },
+                [self, shown](int index, int width) {
+                    return self && index < shown->size() ? self->rowHeight(shown->at(index), width) : 0;
+                });
         }
-        // The rows that are new come in a block of their own, laid out before
-        // it joins the ones on show.
-        auto* chunk = new QWidget;
-        auto* chunkLayout = new QVBoxLayout(chunk);
-        chunkLayout->setContentsMargins(0, 0, 0, 0);
-        chunkLayout->setSpacing(0);
-        for (qsizetype i = _shownSignatures.size(); i < s.threads.size(); ++i) {
-            QWidget* row = buildRow(s.threads.at(i));
-            chunkLayout->addWidget(row);
-            _rows.append(static_cast<InboxTapRow*>(row));
-        }
-        static_cast<QVBoxLayout*>(_rowsBlock->layout())->addWidget(chunk);
         _shownSignatures = signatures;
-        if (fresh)
-            _bodyLayout->addWidget(_rowsBlock);
-        _bodyWidgets.append(_rowsBlock);
+        _list->show();
     }
     _bodyLayout->addWidget(block);
     _bodyWidgets.append(block);
@@ -264,6 +258,37 @@ void EmailsPage::render()
     auto* note = label(_vm->windowNote(), KitText::captionLight, ink(&AppTheme::txtSecondary), 0);
     note->setAlignment(Qt::AlignHCenter);
     add(note);
+}
+
+QList<InboxTapRow*> EmailsPage::rows() const
+{
+    QList<InboxTapRow*> out;
+    for (QWidget* w : _list->builtRows()) {
+        if (auto* row = qobject_cast<InboxTapRow*>(w))
+            out << row;
+    }
+    return out;
+}
+
+int EmailsPage::rowHeight(const EmailThread& t, int width)
+{
+    // Rows differ only in whether they carry a preview and tags: one built
+    // row of each shape is measured, per width.
+    const bool snippet = t.snippet && !t.snippet->trimmed().isEmpty();
+    const bool tags = !EmailsViewModel::tagsOf(t).isEmpty();
+    const int key = (snippet ? 1 : 0) | (tags ? 2 : 0);
+    if (_rowHeightsWidth != width) {
+        _rowHeights.clear();
+        _rowHeightsWidth = width;
+    }
+    if (const auto it = _rowHeights.constFind(key); it != _rowHeights.cend())
+        return *it;
+    std::unique_ptr<QWidget> sample(buildRow(t));
+    sample->ensurePolished();
+    const int h = sample->layout()->hasHeightForWidth() ? sample->layout()->totalHeightForWidth(width)
+                                                        : sample->sizeHint().height();
+    _rowHeights.insert(key, h);
+    return h;
 }
 
 QString EmailsPage::signatureOf(const EmailThread& t)
@@ -466,6 +491,9 @@ NotificationsPage::NotificationsPage(InboxServices services, QWidget* parent)
     _bodyLayout = new QVBoxLayout(content);
     _bodyLayout->setContentsMargins(0, 0, 0, 0);
     _bodyLayout->setSpacing(0);
+    _list = new LazyRowColumn;
+    _list->hide();
+    _bodyLayout->addWidget(_list);
     auto* wrapper = new QWidget;
     auto* w = new QVBoxLayout(wrapper);
     w->setContentsMargins(0, 0, 0, 0);
@@ -547,6 +575,43 @@ void NotificationsPage::openOverflowMenu()
         options);
 }
 
+CleanNotificationListItem::Content NotificationsPage::contentOf(const NotificationModel& n)
+{
+    CleanNotificationListItem::Content content;
+    content.title = n.title;
+    content.body = n.body;
+    content.time = n.timestamp;
+    content.read = n.read;
+    content.type = notification_inbox::typeOf(n).value_or(QString());
+    return content;
+}
+
+int NotificationsPage::rowHeight(const NotificationModel& n, int width)
+{
+    if (_rowHeightsWidth != width) {
+        _rowHeights.clear();
+        _rowHeightsWidth = width;
+    }
+    const QString key = n.id + (n.read ? QStringLiteral("|r") : QStringLiteral("|u"));
+    if (const auto it = _rowHeights.constFind(key); it != _rowHeights.cend())
+        return *it;
+    CleanNotificationListItem sample(contentOf(n), this);
+    sample.hide();
+    const int h = sample.heightForWidth(width);
+    _rowHeights.insert(key, h);
+    return h;
+}
+
+QList<CleanNotificationListItem*> NotificationsPage::rows() const
+{
+    QList<CleanNotificationListItem*> out;
+    for (QWidget* w : _list->builtRows()) {
+        if (auto* row = qobject_cast<CleanNotificationListItem*>(w))
+            out << row;
+    }
+    return out;
+}
+
 void NotificationsPage::render()
 {
     const NotificationsState& s = _vm->state();
@@ -562,6 +627,8 @@ void NotificationsPage::render()
         w->deleteLater();
     }
     _bodyWidgets.clear();
+    _list->hide();
+    _list->setRows(0, {}, {});
     auto* block = new QWidget;
     auto* blockLayout = new QVBoxLayout(block);
     blockLayout->setContentsMargins(0, 0, 0, 0);
@@ -596,20 +663,24 @@ void NotificationsPage::render()
         }
         return;
     }
-    for (const NotificationModel& n : visible) {
-        CleanNotificationListItem::Content content;
-        content.title = n.title;
-        content.body = n.body;
-        content.time = n.timestamp;
-        content.read = n.read;
-        content.type = notification_inbox::typeOf(n).value_or(QString());
-        auto* row = new CleanNotificationListItem(content);
-        const QString id = n.id;
-        connect(row, &CleanNotificationListItem::activated, this, [self, id] {
-            if (self)
-                self->_vm->tap(id);
-        });
-        ++_rowCount;
-        add(row);
-    }
+    // Only the rows in view are built; each row's height is measured once
+    // (by id, read state and width) and kept for the toggles that follow.
+    auto shown = std::make_shared<const QList<NotificationModel>>(visible);
+    _rowCount = int(shown->size());
+    _list->setRows(
+        _rowCount,
+        [self, shown](int index) -> QWidget* {
+            if (!self)
+                return nullptr;
+            const NotificationModel& n = shown->at(index);
+            auto* row = new CleanNotificationListItem(contentOf(n));
+            const QString id = n.id;
+            connect(row, &CleanNotificationListItem::activated, self, [self, id] {
+                if (self)
+                    self->_vm->tap(id);
+            });
+            return row;
+        },
+        [self, shown](int index, int width) { return self ? self->rowHeight(shown->at(index), width) : 0; });
+    _list->show();
 }

@@ -1,16 +1,21 @@
 #pragma once
 
 #include "features/inbox/inbox_services.h"
+#include "ui/kit/clean_notification_list_item.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/text_action_button.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class ContextualListView;
 class ElegantIconButton;
 class ElegantListControls;
+class LazyRowColumn;
 class EmailsViewModel;
 class NotificationsViewModel;
 class QVBoxLayout;
@@ -39,13 +44,16 @@ public:
     EmailsViewModel* viewModel() const { return _vm; }
     ElegantListControls* controls() const { return _controls; }
     TextActionButton* checkButton() const { return _check; }
-    QList<InboxTapRow*> rows() const { return _rows; }
+    // The rows built (those in view).
+    QList<InboxTapRow*> rows() const;
+    LazyRowColumn* list() const { return _list; }
     TextActionButton* showOlderButton() const { return _older; }
     QString shownMessage() const { return _message; }
 
 private:
     void render();
     QWidget* buildRow(const EmailThread& thread);
+    int rowHeight(const EmailThread& thread, int width);
     static QString signatureOf(const EmailThread& thread);
 
     EmailsViewModel* _vm;
@@ -54,10 +62,12 @@ private:
     TextActionButton* _check = nullptr;
     QVBoxLayout* _bodyLayout = nullptr;
     QList<QWidget*> _bodyWidgets;
-    QList<InboxTapRow*> _rows;
+    LazyRowColumn* _list = nullptr;
+    std::shared_ptr<QList<EmailThread>> _shown = std::make_shared<QList<EmailThread>>();
+    QHash<int, int> _rowHeights; // by row shape, at _rowHeightsWidth
+    int _rowHeightsWidth = -1;
     QPointer<TextActionButton> _older;
     QString _message;
-    QWidget* _rowsBlock = nullptr; // the rows on show, kept while the list only grows
     QStringList _shownSignatures;
 };
 
@@ -99,14 +109,21 @@ public:
     ElegantIconButton* overflowButton() const { return _overflow; }
     QString shownMessage() const { return _message; }
     int rowCount() const { return _rowCount; }
+    // The rows built (those in view).
+    QList<CleanNotificationListItem*> rows() const;
 
     void openFilterMenu();
     void openOverflowMenu();
 
 private:
     void render();
+    static CleanNotificationListItem::Content contentOf(const NotificationModel& notification);
+    int rowHeight(const NotificationModel& notification, int width);
 
     NotificationsViewModel* _vm;
+    LazyRowColumn* _list = nullptr;
+    QHash<QString, int> _rowHeights; // by id and read state, at _rowHeightsWidth
+    int _rowHeightsWidth = -1;
     ElegantIconButton* _filter = nullptr;
     ElegantIconButton* _overflow = nullptr;
     QVBoxLayout* _bodyLayout = nullptr;

@@ -4,6 +4,7 @@
 #include "features/message_templates/template_library_page.h"
 #include "features/message_templates/template_library_view_model.h"
 #include "features/message_templates/voice_template_form_page.h"
+#include "features/message_templates/whatsapp_template_form_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
 
@@ -19,6 +20,11 @@ FeatureModule messageTemplatesModule()
             RouteRegistry::setPage(route,
                 [library](const RouteState&) -> QWidget* { return new TemplateLibraryPage(*library); });
         }
+        RouteRegistry::setPage(QStringLiteral("/configurations/whatsapp-templates/edit"),
+            [](const RouteState& state) -> QWidget* {
+                const MessageTemplate* editing = state.extra.get<MessageTemplate>();
+                return new WhatsAppTemplateFormPage(editing ? std::optional(*editing) : std::nullopt);
+            });
         RouteRegistry::setPage(
             QStringLiteral("/configurations/sms-templates/edit"), [](const RouteState& state) -> QWidget* {
                 const MessageTemplate* editing = state.extra.get<MessageTemplate>();

@@ -1,5 +1,6 @@
 #include "features/message_templates/template_form_page.h"
 
+#include "features/message_templates/template_form_parts.h"
 #include "navigation/router.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/elegant_text_field.h"
@@ -18,27 +19,9 @@
 
 namespace {
 
-KitLabel* caption(const QString& text)
-{
-    return new KitLabel(text, KitText::captionSemiBold, ink(&AppTheme::txtSecondary));
-}
-
-KitLabel* note(const QString& text)
-{
-    auto* l = new KitLabel(text, KitText::small, ink(&AppTheme::txtSecondary));
-    l->setMaxLines(0);
-    return l;
-}
-
-ElegantTextField* field(const QString& label, const QString& hint, const QString& help = {})
-{
-    auto* f = new ElegantTextField;
-    f->setLabel(label);
-    f->setHint(hint);
-    if (!help.isEmpty())
-        f->setHelperText(help);
-    return f;
-}
+using template_form_parts::caption;
+using template_form_parts::field;
+using template_form_parts::note;
 
 } // namespace
 

@@ -27,7 +27,11 @@ TemplateLibraryPage::TemplateLibraryPage(
             library.introId, library.title, library.introDescription, QStringLiteral("What are"), {} });
     QPointer<TemplateLibraryPage> self(this);
     ElegantListControls::Settings bar;
-    bar.wideBreakpoint = 640;
+    // One row holds the search, the pills and the actions only when they fit:
+    // the WhatsApp library's "Check status" and status filter need the room
+    // of a wide window, else the row cut the search and "New template" off
+    // (1280 wide with the menu column open).
+    bar.wideBreakpoint = library.syncs ? 960 : 640;
     bar.searchController = _search;
     bar.searchHint = QStringLiteral("Search templates");
     if (library.syncs) {

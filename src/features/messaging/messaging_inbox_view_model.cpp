@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -318,10 +319,18 @@ void MessagingInboxViewModel::merge(const QList<SocialConversation>& collection,
 {
     if (generation != _state.loadGeneration)
         return;
-    QList<SocialConversation> sorted = collection;
-    std::stable_sort(sorted.begin(), sorted.end(),
-        [](const SocialConversation& a, const SocialConversation& b) { return a.sortTime() > b.sortTime(); });
-    _state.conversations = sorted;
+    // Each time is read once, not at every comparison.
+    std::vector<std::pair<qint64, qsizetype>> order;
+    order.reserve(std::size_t(collection.size()));
+    for (qsizetype i = 0; i < collection.size(); ++i)
+        order.emplace_back(collection.at(i).sortTime().toMSecsSinceEpoch(), i);
+    std::stable_sort(
+        order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<SocialConversation> sorted;
+    sorted.reserve(collection.size());
+    for (const auto& [time, index] : order)
+        sorted.append(collection.at(index));
+    _state.conversations = std::move(sorted);
     _state.loadingConversations = false;
     Q_EMIT changed();
 }

@@ -9,6 +9,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/lazy_row_column.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
@@ -18,6 +19,8 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -141,6 +144,9 @@ MessagingPage::MessagingPage(MessagingServices services, QWidget* parent)
     _bodyLayout->setContentsMargins(0, 0, 0, 0);
     _bodyLayout->setSpacing(0);
     column->addLayout(_bodyLayout);
+    _list = new LazyRowColumn;
+    _list->hide();
+    column->addWidget(_list);
     column->addStretch(1);
 
     auto* scroll = new QScrollArea;
@@ -186,13 +192,13 @@ QVBoxLayout* MessagingPage::clearBody()
         w->deleteLater();
     }
     _bodyWidgets.clear();
+    _list->hide();
     auto* block = new QWidget;
     auto* blockLayout = new QVBoxLayout(block);
     blockLayout->setContentsMargins(0, 0, 0, 0);
     blockLayout->setSpacing(0);
     _bodyLayout->addWidget(block);
     _bodyWidgets.append(block);
-    _rows.clear();
     _message.clear();
     return blockLayout;
 }
@@ -275,22 +281,49 @@ void MessagingPage::render()
         return;
     }
     const bool mark = _vm->showsPlatformIcon();
-    for (const SocialConversation& c : visible) {
-        MessagingConversationRow::Content content;
-        content.name = c.displayName();
-        content.platformLabel = mark ? c.platform.toUpper() : QString();
-        content.age = _vm->ageOf(c);
-        content.account = _vm->accountLabelFor(c).value_or(QString());
-        content.snippet = c.snippet.value_or(QStringLiteral("No messages yet"));
-        content.unread = c.unreadCount;
-        auto* row = new MessagingConversationRow(content);
-        QPointer<MessagingPage> self(this);
-        const SocialConversation conversation = c;
-        connect(row, &MessagingConversationRow::activated, this, [self, conversation] {
-            if (self)
-                self->_vm->open(conversation);
+    // Only the rows in view are built; the others are only their height.
+    auto shown = std::make_shared<const QList<SocialConversation>>(visible);
+    QPointer<MessagingPage> self(this);
+    _list->setRows(
+        int(shown->size()),
+        [self, shown, mark](int index) -> QWidget* {
+            if (!self)
+                return nullptr;
+            const SocialConversation& c = shown->at(index);
+            MessagingConversationRow::Content content;
+            content.name = c.displayName();
+            content.platformLabel = mark ? c.platform.toUpper() : QString();
+            content.age = self->_vm->ageOf(c);
+            content.account = self->_vm->accountLabelFor(c).value_or(QString());
+            content.snippet = c.snippet.value_or(QStringLiteral("No messages yet"));
+            content.unread = c.unreadCount;
+            auto* row = new MessagingConversationRow(content);
+            const SocialConversation conversation = c;
+            connect(row, &MessagingConversationRow::activated, self, [self, conversation] {
+                if (self)
+                    self->_vm->open(conversation);
+            });
+            return row;
+        },
+        [this](int, int) { return ZoomScope::px(this, rowHeight); },
+        [self, shown, mark](int index) {
+            const SocialConversation& c = shown->at(index);
+            return QStringList { c.platform, c.pageId, c.id, c.displayName(), c.snippet.value_or(QString()),
+                QString::number(c.unreadCount), c.updatedTime.value_or(QString()),
+                self ? self->_vm->ageOf(c) : QString(),
+                self ? self->_vm->accountLabelFor(c).value_or(QString()) : QString(),
+                mark ? QStringLiteral("1") : QStringLiteral("0") }
+                .join(QChar(0x1F));
         });
-        _rows.append(row);
-        add(row);
+    _list->show();
+}
+
+QList<MessagingConversationRow*> MessagingPage::rows() const
+{
+    QList<MessagingConversationRow*> out;
+    for (QWidget* w : _list->builtRows()) {
+        if (auto* row = qobject_cast<MessagingConversationRow*>(w))
+            out << row;
     }
+    return out;
 }

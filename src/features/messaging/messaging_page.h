@@ -9,6 +9,7 @@
 
 class ContextualListView;
 class ElegantListControls;
+class LazyRowColumn;
 class MessagingInboxViewModel;
 class QScrollArea;
 class QVBoxLayout;
@@ -49,7 +50,9 @@ public:
 
     MessagingInboxViewModel* viewModel() const { return _vm; }
     ElegantListControls* controls() const { return _controls; }
-    QList<MessagingConversationRow*> rows() const { return _rows; }
+    // The rows built (those in view).
+    QList<MessagingConversationRow*> rows() const;
+    LazyRowColumn* list() const { return _list; }
     QString shownMessage() const; // the coming-soon, empty or error text on show
     ContextualListView* snapshotView() const { return _snapshot; }
 
@@ -63,6 +66,6 @@ private:
     ElegantListControls* _controls = nullptr;
     QVBoxLayout* _bodyLayout = nullptr;
     QList<QWidget*> _bodyWidgets;
-    QList<MessagingConversationRow*> _rows;
+    LazyRowColumn* _list = nullptr;
     QString _message;
 };

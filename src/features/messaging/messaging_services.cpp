@@ -2,11 +2,15 @@
 
 #include "auth/auth_service.h"
 #include "base/async.h"
+#include "data/chat_payloads/pending_actions_for_thread_service.h"
 #include "data/direct_messages/social_messaging_service.h"
 #include "data/insights/sm_account_service.h"
 #include "logging/console_log_service.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
+#include "ui/composer/dm_thread_port.h"
+#include "workspace/app_state.h"
+#include "workspace/floating_composer_session.h"
 
 namespace {
 
@@ -89,4 +93,42 @@ void MessagingServices::open(const QString& location) const
 NavigationContext MessagingServices::navigationFor(QWidget* page) const
 {
     return navigation ? navigation(page) : NavigationContext::forWidget(page);
+}
+
+void MessagingServices::leaveThread() const
+{
+    if (back) {
+        back();
+        return;
+    }
+    Router* router = appRouter();
+    if (!router)
+        return;
+    if (router->canPop())
+        router->pop();
+    else
+        router->go(QStringLiteral("/messaging"));
+}
+
+PendingActionsForThreadService* MessagingServices::newPendingActions(
+    QString platform, QString threadId, QObject* parent) const
+{
+    if (pendingActions)
+        return pendingActions(std::move(platform), std::move(threadId), parent);
+    return new PendingActionsForThreadService(
+        std::move(platform), std::move(threadId), &DioClient::instance(), parent);
+}
+
+DmThreadTranscript* MessagingServices::newThreadTranscript(
+    const DmThreadKey& key, PendingActionsForThreadService* pending, QWidget* parent) const
+{
+    if (threadTranscript)
+        return threadTranscript(key, pending, parent);
+    const dm_thread_port::Factory& factory = dm_thread_port::installed();
+    return factory ? factory(key, pending, parent) : nullptr;
+}
+
+FloatingComposerSession* MessagingServices::composer() const
+{
+    return composerSession ? composerSession() : &AppState::composerSession();
 }

@@ -12,7 +12,12 @@
 #include <functional>
 #include <optional>
 
+class DmThreadTranscript;
+class FloatingComposerSession;
+class PendingActionsForThreadService;
+class QObject;
 class QWidget;
+struct DmThreadKey;
 
 // The messaging feature's seam: a default-constructed value uses the
 // application's services; tests replace single members.
@@ -34,6 +39,19 @@ struct MessagingServices {
     // Opens an in-app location on top of the current page; unset: the router.
     std::function<void(const QString& location)> push;
     std::function<NavigationContext(QWidget* page)> navigation;
+    // Leaves a thread page: pop when the router can, else go to "/messaging";
+    // unset: the router.
+    std::function<void()> back;
+    // A thread's drafted replies; unset: PendingActionsForThreadService on the application's client.
+    std::function<PendingActionsForThreadService*(QString platform, QString threadId, QObject* parent)>
+        pendingActions;
+    // The thread's transcript; unset: what the conversation feature installed
+    // (dm_thread_port). Null: the page says the thread cannot be shown.
+    std::function<DmThreadTranscript*(
+        const DmThreadKey& key, PendingActionsForThreadService* pending, QWidget* parent)>
+        threadTranscript;
+    // The shell's composer; unset: the application's session.
+    std::function<FloatingComposerSession*()> composerSession;
 
     QCoro::Task<QList<SMAccount>> fetchAccounts(QString category) const;
     QCoro::Task<QList<SocialConversation>> fetchSocial(
@@ -43,4 +61,10 @@ struct MessagingServices {
     QDateTime currentTime() const;
     void open(const QString& location) const;
     NavigationContext navigationFor(QWidget* page) const;
+    void leaveThread() const;
+    PendingActionsForThreadService* newPendingActions(
+        QString platform, QString threadId, QObject* parent) const;
+    DmThreadTranscript* newThreadTranscript(
+        const DmThreadKey& key, PendingActionsForThreadService* pending, QWidget* parent) const;
+    FloatingComposerSession* composer() const;
 };

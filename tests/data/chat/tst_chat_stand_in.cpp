@@ -91,10 +91,10 @@ private Q_SLOTS:
         QVERIFY(reopened.messages().last().content.startsWith(QStringLiteral("You said: Plan my month")));
         QCOMPARE(reopened.messages().size(), 2);
 
-        // The owner's two seeded conversations and the new one, each with its last message.
-        auto list = QCoro::waitFor(
-            ConversationService(&DioClient::instance()).getConversations(PaginationParams {}));
-        QCOMPARE(list.items.size(), 3);
+        // The owner's 45 seeded conversations and the new one, each with its last message.
+        const PaginationParams all { 1, 100 };
+        auto list = QCoro::waitFor(ConversationService(&DioClient::instance()).getConversations(all));
+        QCOMPARE(list.items.size(), 46);
         const auto created = std::find_if(list.items.begin(), list.items.end(),
             [&](const Conversation& c) { return c.id == conversationId; });
         QVERIFY(created != list.items.end());
@@ -102,9 +102,8 @@ private Q_SLOTS:
         QVERIFY(created->messages->first().content.startsWith(QStringLiteral("You said: Plan my month")));
         QVERIFY(
             QCoro::waitFor(ConversationService(&DioClient::instance()).deleteConversation(conversationId)));
-        list = QCoro::waitFor(
-            ConversationService(&DioClient::instance()).getConversations(PaginationParams {}));
-        QCOMPARE(list.items.size(), 2);
+        list = QCoro::waitFor(ConversationService(&DioClient::instance()).getConversations(all));
+        QCOMPARE(list.items.size(), 45);
     }
 
     // "decide" ends the turn at a question; the answer resolves it on the server.

@@ -2,6 +2,7 @@
 #include "chat_view_fixture.h"
 #include "data/chat_payloads/pending_actions_for_thread_service.h"
 #include "features/chat/thread_data_source.h"
+#include "features/chat/thread_transcript.h"
 #include "features/chat/transcript_view.h"
 #include "net/dio_client.h"
 #include "task_runner.h"
@@ -171,6 +172,39 @@ private Q_SLOTS:
         QCOMPARE(row.text, QStringLiteral("on my way"));
         QCOMPARE(row.metadataMap().value("outgoing", false), true);
         QCOMPARE(row.metadataMap().value("fromName", std::string()), "You");
+    }
+
+    // What the thread page reads through the port: the senders the server
+    // listed (never the leader's local reply), and the states of a load.
+    void portTranscriptReadsTheSource()
+    {
+        _fx.host.onJson("GET", "/social-messaging/conversations/:id/messages", 200,
+            Json { { "success", true },
+                { "data",
+                    threadPage({ { "m2", "Sure", "2026-01-02T10:00:00Z", "page-1" },
+                        { "m1", "Hi", "2026-01-01T10:00:00Z", "c-9" } }) } });
+        thread_transcript::install();
+        const dm_thread_port::Factory& factory = dm_thread_port::installed();
+        QVERIFY(factory);
+        PendingActionsForThreadService pending(
+            QStringLiteral("FACEBOOK-MESSENGER"), QStringLiteral("t1"), &DioClient::instance());
+        std::unique_ptr<DmThreadTranscript> transcript(
+            factory({ QStringLiteral("t1"), QStringLiteral("facebook"), QStringLiteral("page-1"), {} },
+                &pending, nullptr));
+        QVERIFY(!transcript->hasLoaded());
+        QSignalSpy changed(transcript.get(), &DmThreadTranscript::sourceChanged);
+        transcript->start();
+        QVERIFY(fakeWaitFor([&] { return transcript->hasLoaded(); }));
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(transcript->messageCount(), 2);
+        QCOMPARE(transcript->participantIds(),
+            (QSet<QString> { QStringLiteral("c-9"), QStringLiteral("page-1") }));
+        transcript->appendOptimisticOutgoing(QStringLiteral("mine"));
+        QCOMPARE(transcript->messageCount(), 3);
+        QCOMPARE(transcript->participantIds().size(), 2);
+        transcript->dispose();
+        transcript->appendOptimisticOutgoing(QStringLiteral("after leaving"));
+        QCOMPARE(transcript->messageCount(), 3);
     }
 
     // The drafts go among the messages by time (after a message of the same

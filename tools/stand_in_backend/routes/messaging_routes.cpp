@@ -3,7 +3,7 @@
 // Instagram account linked to the Page, a platform that is not live and a
 // WhatsApp number), each account's conversations, their messages (some with
 // attachments only) and replies that append to the thread for the life of
-// the backend.
+// the backend. The Instagram account's conversations come slowly.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
@@ -116,6 +116,9 @@ Json messagingAccounts(const QString& category)
     });
 }
 
+// Empty pieces of a streamed reply only wait the backend's pace each.
+constexpr int slowPieces = 100;
+
 StandInReply page(const Json& data)
 {
     return StandInReply::json(200, Json { { "success", true }, { "data", { { "data", data } } } });
@@ -143,9 +146,17 @@ void registerMessagingRoutes(StandInBackend& backend)
     }));
     api.on("GET", QStringLiteral("/social-messaging/conversations"),
         signedIn([store](const StandInRequest& request) {
-            const QString key = request.queryValue(QStringLiteral("platform")) + QLatin1Char(':')
-                + request.queryValue(QStringLiteral("pageId"));
-            return page(store->conversations.value(key, Json::array()));
+            const QString platform = request.queryValue(QStringLiteral("platform"));
+            const QString key = platform + QLatin1Char(':') + request.queryValue(QStringLiteral("pageId"));
+            StandInReply reply = page(store->conversations.value(key, Json::array()));
+            if (platform != QLatin1String("instagram"))
+                return reply;
+            // The Instagram account answers slowly (about two seconds at the
+            // default pace), so the inbox merges the others' answers first.
+            QList<QByteArray> pieces(slowPieces);
+            pieces << reply.body;
+            StandInReply slow = StandInReply::stream("application/json", std::move(pieces));
+            return slow;
         }));
     api.on(
         "GET", QStringLiteral("/whatsapp/messaging/conversations"), signedIn([store](const StandInRequest&) {

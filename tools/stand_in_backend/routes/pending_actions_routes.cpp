@@ -12,6 +12,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -66,6 +68,20 @@ Json seedPendingActions()
         Json { { "platform", "whatsapp" }, { "messageMode", "template-required" },
             { "contactDisplay", "+1 555 0100" }, { "inboundPreview", "Are you open on Sunday?" },
             { "draftText", "Yes, 9 to 3." } }));
+    // Drafted replies on one Messenger thread of the messaging routes
+    // (Maya Ortiz, "fb-t1"): one waiting, one the leader declined earlier.
+    for (const auto& [id, status, minutes, text] :
+        { std::tuple { "pa-dm-thread", "PENDING", 1,
+              "Of course! Two bags of the Colombian decaf will be ready on Friday." },
+            std::tuple { "pa-dm-thread-old", "REJECTED", 20, "Yes, we roast decaf." } }) {
+        Json draft = pendingAction(id, "DM_REPLY", "facebook", minutes,
+            Json { { "platform", "facebook" }, { "messageMode", "freeform" },
+                { "contactDisplay", "Maya Ortiz" }, { "inboundPreview", "Can I order two bags for Friday?" },
+                { "draftText", text } },
+            Json { { "threadId", "fb-t1" } });
+        draft["status"] = status;
+        items.push_back(draft);
+    }
     items.push_back(pendingAction("pa-comment-1", "COMMENT_REPLY", "facebook", 12,
         Json { { "platform", "facebook" }, { "parentPostId", "post-9" },
             { "parentPostText", "Our spring menu is live!" }, { "commentText", "Do you have vegan options?" },
@@ -291,6 +307,10 @@ void registerPendingActionsRoutes(StandInBackend& backend)
             = request.queryValue(QStringLiteral("status")).split(u',', Qt::SkipEmptyParts);
         const QString include = request.queryValue(QStringLiteral("actionType"));
         const QString exclude = request.queryValue(QStringLiteral("excludeActionType"));
+        // A thread's drafts: only the actions of that thread.
+        const std::optional<QString> thread = request.queryValue(QStringLiteral("threadId")).isEmpty()
+            ? std::nullopt
+            : std::optional<QString>(request.queryValue(QStringLiteral("threadId")));
         Json matching = Json::array();
         for (const Json& item : owner ? store->items : Json::array()) {
             if (!statuses.isEmpty()
@@ -299,6 +319,8 @@ void registerPendingActionsRoutes(StandInBackend& backend)
             if (!include.isEmpty() && !pendingTypeIn(item, include))
                 continue;
             if (!exclude.isEmpty() && pendingTypeIn(item, exclude))
+                continue;
+            if (thread && item.value("threadId", std::string()) != thread->toStdString())
                 continue;
             matching.push_back(item);
         }

@@ -1,0 +1,242 @@
+#include "features/messaging/message_thread_page.h"
+
+#include "data/chat_payloads/pending_actions_for_thread_service.h"
+#include "shell/app_scaffold.h"
+#include "ui/composer/dm_thread_port.h"
+#include "ui/kit/elegant_row_skeleton.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/primary_button.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/layout_breakpoint.h"
+#include "ui/style/zoom_scope.h"
+#include "workspace/floating_composer_session.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int maxThreadWidth = 920;
+
+QWidget* centredText(const QString& text, QWidget** holder)
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->addStretch(1);
+    auto* label = new KitLabel(text, KitText::small, ink(&AppTheme::txtSecondary));
+    label->setAlignment(Qt::AlignCenter);
+    column->addWidget(label);
+    column->addStretch(1);
+    *holder = box;
+    return box;
+}
+
+} // namespace
+
+MessageThreadPage::MessageThreadPage(MessageThreadRoute route, MessagingServices services, QWidget* parent)
+    : QWidget(parent)
+    , _route(std::move(route))
+    , _services(std::move(services))
+{
+    _pending = _services.newPendingActions(
+        message_thread::canonicalPlatform(_route.platform), _route.conversationId, this);
+    DmThreadKey key;
+    key.threadId = _route.conversationId;
+    key.platform = _route.platform;
+    key.pageId = _route.pageId;
+    key.igAccountId = _route.igAccountId;
+
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // Under the title: the channel the thread runs on.
+    auto* header = new QWidget;
+    auto* headerRow = new QHBoxLayout(header);
+    Zoom::setMargins(header, headerRow, 24, 4, 24, 8);
+    _channel = new KitLabel(
+        message_thread::channelLabel(_route.platform), KitText::captionLight, ink(&AppTheme::txtSecondary));
+    _channel->setObjectName(QStringLiteral("threadChannel"));
+    headerRow->addWidget(_channel);
+    headerRow->addStretch(1);
+    column->addWidget(header);
+
+    _stack = new QStackedWidget;
+    auto* loading = new QWidget;
+    auto* loadingColumn = new QVBoxLayout(loading);
+    Zoom::setMargins(loading, loadingColumn, 24, 16, 24, 16);
+    for (int i = 0; i < 3; ++i)
+        loadingColumn->addWidget(new ElegantRowSkeleton(2, { 0.45, 0.75 }));
+    loadingColumn->addStretch(1);
+    _loading = loading;
+    _stack->addWidget(_loading);
+    _stack->addWidget(centredText(QStringLiteral("No messages in this conversation"), &_empty));
+    _stack->addWidget(centredText(QStringLiteral("This conversation cannot be shown here."), &_unavailable));
+
+    _error = new QWidget;
+    auto* errorColumn = new QVBoxLayout(_error);
+    errorColumn->addStretch(1);
+    _errorText = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary));
+    _errorText->setObjectName(QStringLiteral("threadError"));
+    _errorText->setAlignment(Qt::AlignCenter);
+    errorColumn->addWidget(_errorText);
+    auto* retryButton = new PrimaryButton(QStringLiteral("Retry"));
+    retryButton->setObjectName(QStringLiteral("threadRetry"));
+    connect(retryButton, &PrimaryButton::activated, this, &MessageThreadPage::retry);
+    errorColumn->addWidget(retryButton, 0, Qt::AlignHCenter);
+    errorColumn->addStretch(1);
+    _stack->addWidget(_error);
+
+    _transcript = _services.newThreadTranscript(key, _pending, nullptr);
+    if (_transcript) {
+        _transcript->setMaxContentWidth(maxThreadWidth);
+        _transcript->setBottomPadding(bottomPadding);
+        _stack->addWidget(_transcript);
+        connect(_transcript, &DmThreadTranscript::sourceChanged, this, &MessageThreadPage::onSourceChanged);
+    }
+    column->addWidget(_stack, 1);
+
+    _composer = new ThreadComposerController(
+        _services.composer(), _pending,
+        [transcript = _transcript](bool dimmed) {
+            if (transcript)
+                transcript->setActivePaDimmed(dimmed);
+        },
+        this);
+
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.fullBleed = true;
+    options.onBack = [this] { _services.leaveThread(); };
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AppScaffold(message_thread::title(_route), body, options));
+    qApp->installEventFilter(this);
+    onSourceChanged();
+}
+
+MessageThreadPage::~MessageThreadPage()
+{
+    qApp->removeEventFilter(this);
+    // Composer first, then the transcript's source, then the drafts.
+    _composer->detach();
+    if (_transcript)
+        _transcript->dispose();
+    if (_pending)
+        _pending->dispose();
+}
+
+QString MessageThreadPage::shownState() const
+{
+    QWidget* current = _stack->currentWidget();
+    if (current == _loading)
+        return QStringLiteral("loading");
+    if (current == _empty)
+        return QStringLiteral("empty");
+    if (current == _error)
+        return QStringLiteral("error");
+    if (current == _unavailable)
+        return QStringLiteral("unavailable");
+    return QStringLiteral("transcript");
+}
+
+void MessageThreadPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    _composer->setOnTop(true);
+    if (_started || !_transcript)
+        return;
+    _started = true;
+    // The first load waits for the first frame.
+    QTimer::singleShot(0, this, [self = QPointer<MessageThreadPage>(this)] {
+        if (!self || !self->_transcript)
+            return;
+        self->_sinceFetch.start();
+        self->_transcript->start();
+    });
+}
+
+void MessageThreadPage::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    _composer->setOnTop(false);
+}
+
+bool MessageThreadPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationActivate && watched == qApp && _transcript && _started
+        && isVisible()) {
+        if (!_sinceFetch.isValid() || _sinceFetch.elapsed() >= refetchGapMs) {
+            _sinceFetch.start();
+            _transcript->resumed();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MessageThreadPage::retry()
+{
+    if (!_transcript)
+        return;
+    _sinceFetch.start();
+    _transcript->refetch();
+}
+
+void MessageThreadPage::onSourceChanged()
+{
+    if (!_transcript) {
+        _stack->setCurrentWidget(_unavailable);
+        return;
+    }
+    const qsizetype messages = _transcript->messageCount();
+    if (_transcript->isLoading() || (!_transcript->hasLoaded() && !_transcript->errorMessage())) {
+        _stack->setCurrentWidget(_loading);
+    } else if (messages == 0 && _transcript->errorMessage()) {
+        _errorText->setText(_transcript->errorMessage()->isEmpty() ? QStringLiteral("Failed to load messages")
+                                                                   : *_transcript->errorMessage());
+        _stack->setCurrentWidget(_error);
+    } else if (messages == 0 && _transcript->cellCount() == 0) {
+        _stack->setCurrentWidget(_empty);
+    } else {
+        _stack->setCurrentWidget(_transcript);
+    }
+    if (!_didInitialScroll && _transcript->hasLoaded() && messages > 0) {
+        _didInitialScroll = true;
+        // After the layout that shows the rows.
+        QTimer::singleShot(0, this, [self = QPointer<MessageThreadPage>(this)] {
+            if (self && self->_transcript && self->isVisible())
+                self->_transcript->scrollToBottom();
+        });
+    }
+    tryBind();
+}
+
+void MessageThreadPage::tryBind()
+{
+    if (_composer->isBound() || !_transcript || !_transcript->hasLoaded())
+        return;
+    QPointer<MessageThreadPage> self(this);
+    std::optional<LiteralSendBinding> binding = message_thread::bindingFor(
+        _route, true, _transcript->participantIds(), [self](const QString& text) {
+            if (self)
+                self->appendOptimisticOutgoing(text);
+        });
+    if (binding)
+        _composer->bind(std::move(*binding));
+}
+
+void MessageThreadPage::appendOptimisticOutgoing(const QString& text)
+{
+    if (!_transcript || !isVisible())
+        return;
+    _transcript->appendOptimisticOutgoing(text);
+    QTimer::singleShot(0, this, [self = QPointer<MessageThreadPage>(this)] {
+        if (self && self->_transcript)
+            self->_transcript->scrollToBottom();
+    });
+}

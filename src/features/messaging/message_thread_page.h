@@ -1,0 +1,73 @@
+#pragma once
+
+#include "features/messaging/message_thread.h"
+#include "features/messaging/messaging_services.h"
+#include "ui/composer/dm_thread_port.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QWidget>
+
+class KitLabel;
+class PendingActionsForThreadService;
+class QStackedWidget;
+
+// "/messaging/:conversationId": one direct-message thread, where the leader
+// answers it. The transcript (the conversation feature's, through
+// dm_thread_port) shows the messages oldest first with the assistant's
+// drafted replies; the shell's composer becomes the thread's reply box once
+// the thread has loaded and its recipient is among the thread's senders.
+//
+// - Loading, then the transcript; "No messages in this conversation" with
+//   neither a message nor a draft; the load's error and "Retry" while no
+//   message is shown.
+// - The first arrival of messages scrolls to the end once; a sent reply is
+//   added at the end from "You" and scrolled to.
+// - The window coming back to the front refetches, at most every 30 s.
+class MessageThreadPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int refetchGapMs = 30'000;
+    static constexpr int bottomPadding = 124;
+
+    explicit MessageThreadPage(
+        MessageThreadRoute route, MessagingServices services = {}, QWidget* parent = nullptr);
+    ~MessageThreadPage() override;
+
+    const MessageThreadRoute& route() const { return _route; }
+    PendingActionsForThreadService* pendingActions() const { return _pending; }
+    DmThreadTranscript* transcript() const { return _transcript; }
+    ThreadComposerController* composer() const { return _composer; }
+    // "loading", "empty", "error", "transcript" or "unavailable".
+    QString shownState() const;
+    KitLabel* errorLabel() const { return _errorText; }
+    KitLabel* channelLabel() const { return _channel; }
+    bool didInitialScroll() const { return _didInitialScroll; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onSourceChanged();
+    void tryBind();
+    void appendOptimisticOutgoing(const QString& text);
+    void retry();
+
+    MessageThreadRoute _route;
+    MessagingServices _services;
+    PendingActionsForThreadService* _pending;
+    ThreadComposerController* _composer = nullptr;
+    QPointer<DmThreadTranscript> _transcript;
+    QStackedWidget* _stack = nullptr;
+    QWidget* _loading = nullptr;
+    QWidget* _empty = nullptr;
+    QWidget* _error = nullptr;
+    QWidget* _unavailable = nullptr;
+    KitLabel* _errorText = nullptr;
+    KitLabel* _channel = nullptr;
+    bool _started = false;
+    bool _didInitialScroll = false;
+    QElapsedTimer _sinceFetch;
+};
