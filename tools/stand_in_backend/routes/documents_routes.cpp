@@ -192,6 +192,7 @@ Library seedLibrary()
         { "lib-deck-volunteers", "Volunteer welcome.quiro.html",
             { "Welcome aboard", "How a shift runs", "Who to call" }, 30 },
     };
+    QList<LibraryDoc> decksFirst;
     for (const auto& d : decks) {
         LibraryDoc doc;
         doc.id = QString::fromLatin1(d.id);
@@ -207,8 +208,9 @@ Library seedLibrary()
         doc.size = 48'200;
         doc.hoursAgo = d.hoursAgo;
         doc.slides = d.slides;
-        library.docs.prepend(doc);
+        decksFirst << doc;
     }
+    library.docs = decksFirst + library.docs;
     return library;
 }
 
@@ -237,7 +239,8 @@ Json recordOf(const LibraryDoc& doc, const QString& base)
     if (!doc.error.isEmpty())
         record["processingError"] = json::toStd(doc.error);
     if (doc.status == u"READY")
-        record["documentUrl"] = json::toStd(base + QStringLiteral("/stand-in/library/") + doc.id);
+        record["documentUrl"] = json::toStd(base + QStringLiteral("/stand-in/library/") + doc.id
+            + (doc.isDeck() ? QStringLiteral("?v=%1").arg(doc.deckVersion) : QString()));
     if (doc.isDeck())
         record["contentHash"] = json::toStd(deckHash(doc));
     else if (doc.canSave)
@@ -416,8 +419,10 @@ void registerDocumentsRoutes(StandInBackend& backend)
             Json { { "status", "success" },
                 { "data",
                     { { "fileId", json::toStd(deck->id) },
+                        // Each version at an address of its own, so viewers load it afresh.
                         { "downloadUrl",
-                            json::toStd(base + QStringLiteral("/stand-in/library/") + deck->id) },
+                            json::toStd(base + QStringLiteral("/stand-in/library/") + deck->id
+                                + QStringLiteral("?v=%1").arg(deck->deckVersion)) },
                         { "fingerprint", json::toStd(deckHash(*deck)) },
                         { "fileName", json::toStd(deck->fileName) } } } });
     });
