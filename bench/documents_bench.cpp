@@ -1,6 +1,7 @@
 // Figures of the documents and studio pages: classifying 10,000 file names
 // (panel format and raw-text kind; kind labels apart), painting the
-// library's first 30 rows once their page came, a search keystroke in the
+// library's first 30 rows once their page came and its tenth page appended
+// once the list is scrolled to its end, a search keystroke in the
 // library, a keystroke in a 50,000-word manuscript through its session and
 // studio frame (the editor view itself not included), and a camera poll
 // reply repainting the camera page. Median and worst, each against its
@@ -17,6 +18,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QListView>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -51,6 +54,19 @@ void report(const char* what, const Figures& figures, double target)
     const std::string worst = std::string(what) + ", worst";
     bench::report(median.c_str(), figures.median, "ms", target);
     bench::report(worst.c_str(), figures.worst, "ms", target);
+}
+
+// Turns the event loop until `done` (false after five seconds).
+bool waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents();
+    }
+    return true;
 }
 
 void settle()
@@ -141,6 +157,53 @@ int main(int argc, char** argv)
                     delete list;
                 }),
             100);
+
+        // The tenth page appended: nine pages of 30 held, the list scrolled
+        // to its end, the page's rows in and the frame painted.
+        std::vector<PaginatedResponse<Document>> pages;
+        for (int number = 1; number <= 10; ++number)
+            pages.push_back(page(number, 30));
+        const auto scrollToEnd = [](PaginatedListBase* list) {
+            QScrollBar* bar = list->listView()->verticalScrollBar();
+            bar->setValue(bar->maximum());
+        };
+        std::vector<double> appends;
+        for (int run = 0; run < 20; ++run) {
+            auto* list = new PaginatedListView<Document>(
+                [&pages](int number, int) -> QCoro::Task<PaginatedResponse<Document>> {
+                    PaginatedResponse<Document> reply = pages.at(std::clamp(number, 1, 10) - 1);
+                    co_return reply;
+                },
+                [&window, owner](QPainter& p, const QRect& rect, const Document& d, int,
+                    const PagedRowState& st) { document_row::paint(p, rect, d, owner, st, &window); },
+                [](const Document& d, int, int) { return document_row::height(d); }, settings, &window);
+            list->resize(1280, 800);
+            list->show();
+            bool held = waitFor([&] { return list->items().size() >= 30; });
+            while (held && list->items().size() < 270) {
+                const qsizetype before = list->items().size();
+                scrollToEnd(list);
+                held = waitFor([&] { return list->items().size() > before; });
+                settle();
+            }
+            if (!held) {
+                std::printf("tenth page appended: the list stopped loading at %lld rows\n",
+                    static_cast<long long>(list->items().size()));
+                delete list;
+                break;
+            }
+            list->grab();
+            QElapsedTimer timer;
+            timer.start();
+            scrollToEnd(list);
+            waitFor([&] { return list->items().size() >= 300; });
+            list->grab();
+            appends.push_back(double(timer.nsecsElapsed()) / 1e6);
+            delete list;
+        }
+        std::sort(appends.begin(), appends.end());
+        if (!appends.empty())
+            report("tenth page appended", Figures { appends[appends.size() / 2], appends.back() }, 16);
     }
 
     // 2. A search keystroke in the library (the debounce restarts).

@@ -41,6 +41,12 @@ void ShellDepthObserver::observe(RouterNavigator* navigator)
         [this](QWidget* oldPage, QWidget*) { routeReplaced(oldPage != nullptr); });
 }
 
+NavigationHistory::NavigationHistory()
+{
+    _backWatch.setInterval(backWatchIntervalMs);
+    connect(&_backWatch, &QTimer::timeout, this, &NavigationHistory::watchBackStep);
+}
+
 NavigationHistory& NavigationHistory::instance()
 {
     static NavigationHistory* history = new NavigationHistory;
@@ -74,6 +80,7 @@ void NavigationHistory::detach()
     _router = nullptr;
     _entries.clear();
     _goingBack = false;
+    _backWatch.stop();
 }
 
 bool NavigationHistory::isResetLocation(const QString& location)
@@ -129,6 +136,20 @@ void NavigationHistory::goBack()
         return;
     _goingBack = true;
     _router->go(*previous);
+    // Landed: record() has taken the flag down. Otherwise a leave check is
+    // asking, or the go waits behind the router's current step; once neither
+    // holds, a flag still up means the go was dropped (the page said no), and
+    // the next location is an ordinary one, not this back step.
+    if (_goingBack)
+        _backWatch.start();
+}
+
+void NavigationHistory::watchBackStep()
+{
+    if (_goingBack && _router && _router->isAskingToLeave())
+        return;
+    _goingBack = false;
+    _backWatch.stop();
 }
 
 std::optional<QString> NavigationHistory::previousLocation() const

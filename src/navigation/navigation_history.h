@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -49,7 +50,11 @@ public:
     // Detaches from an earlier router, records `router`'s current location and
     // follows its location changes.
     void attach(Router* router);
+    // Goes to the previous location; the step back is dropped when the
+    // page's leave check says no (the trail stays as it was).
     void goBack();
+    // Whether a goBack() is still on its way (its leave check asking).
+    bool isGoingBack() const { return _goingBack; }
     std::optional<QString> previousLocation() const;
     bool hasOverlayOnTop();
     int entryCount() const { return static_cast<int>(_entries.size()); }
@@ -67,12 +72,15 @@ private:
         QString location;
         std::optional<int> shellDepth;
     };
-    NavigationHistory() = default;
+    static constexpr int backWatchIntervalMs = 16;
+    NavigationHistory();
     void detach();
+    void watchBackStep();
     void stamp();
 
     std::vector<std::shared_ptr<Entry>> _entries;
     bool _goingBack = false;
+    QTimer _backWatch;
     QPointer<Router> _router;
     QMetaObject::Connection _connection;
 };

@@ -1,5 +1,6 @@
 #include "test_environment.h"
 
+#include "navigation/navigation_history.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 
@@ -839,6 +840,44 @@ private Q_SLOTS:
         _router->runUnasked([this] { _router->pop(); });
         QCOMPARE(_router->currentLocation(), QStringLiteral("/dashboard"));
         QCOMPARE(second->asked, 1);
+    }
+
+    // The history's back step is a navigation the page may refuse: on no
+    // the trail is kept and a later visit to the previous location is an
+    // ordinary one; on yes the step back shortens the trail.
+    void historyBackRefusedByTheLeaveCheck()
+    {
+        start(QStringLiteral("/dashboard"), true);
+        NavigationHistory& history = NavigationHistory::instance();
+        history.resetForTesting();
+        history.attach(_router.get());
+        const auto question = std::make_shared<LeaveQuestion>();
+        _router->go(QStringLiteral("/tasks"));
+        _router->setLeaveCheck(visible(), leaveCheck(question));
+
+        history.goBack();
+        QCOMPARE(question->asked, 1);
+        QVERIFY(history.isGoingBack());
+        question->reply(false);
+        QCOMPARE(_router->currentLocation(), QStringLiteral("/tasks"));
+        QTRY_VERIFY(!history.isGoingBack());
+        _router->runUnasked([this] { _router->go(QStringLiteral("/dashboard")); });
+        _router->go(QStringLiteral("/tasks"));
+        QCOMPARE(history.locations(),
+            (QStringList { QStringLiteral("/dashboard"), QStringLiteral("/tasks"),
+                QStringLiteral("/dashboard"), QStringLiteral("/tasks") }));
+
+        const auto again = std::make_shared<LeaveQuestion>();
+        _router->setLeaveCheck(visible(), leaveCheck(again));
+        history.goBack();
+        QCOMPARE(again->asked, 1);
+        again->reply(true);
+        QCOMPARE(_router->currentLocation(), QStringLiteral("/dashboard"));
+        QVERIFY(!history.isGoingBack());
+        QCOMPARE(history.locations(),
+            (QStringList {
+                QStringLiteral("/dashboard"), QStringLiteral("/tasks"), QStringLiteral("/dashboard") }));
+        history.resetForTesting();
     }
 
     void pageGoneMidQuestion()

@@ -446,6 +446,9 @@ void registerArtifactMediaRoutes(StandInBackend& backend)
         });
     api.on(
         "PUT", QStringLiteral("/documents/deck/:id"), [&backend, state, file](const StandInRequest& request) {
+            // The library's own decks are saved by the documents routes.
+            if (request.params.value(QStringLiteral("id")) != u"deck-1")
+                return StandInReply::passOn();
             StandInBackend::Caller caller = backend.authenticate(request);
             if (caller.refusal)
                 return *caller.refusal;

@@ -23,6 +23,25 @@ QString cutAtQueryOrFragment(const QString& text)
     return text.left(cut);
 }
 
+// Where a query or a fragment starts in `text`; its size when neither does.
+qsizetype queryOrFragmentAt(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'?' || text[i] == u'#')
+            return i;
+    }
+    return text.size();
+}
+
+bool isAscii(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 bool startsWith(const QByteArray& bytes, qsizetype offset, const char* magic)
 {
     const QByteArrayView needle(magic);
@@ -176,7 +195,7 @@ bool DocumentFormatDetector::hasExtension(const QString& path, const QString& ex
         [&](const QStringList& same) { return same.contains(given) && same.contains(wanted); });
 }
 
-std::optional<DocumentFormat> DocumentFormatDetector::formatForExtension(const QString& e)
+std::optional<DocumentFormat> DocumentFormatDetector::formatForExtension(QStringView e)
 {
     if (e == u"md" || e == u"markdown" || e == u"txt" || e == u"text")
         return DocumentFormat::markdown;
@@ -201,6 +220,32 @@ std::optional<DocumentFormat> DocumentFormatDetector::formatForExtension(const Q
 
 std::optional<DocumentFormat> DocumentFormatDetector::fromPath(const QString& path)
 {
+    // The common case, a name in plain ASCII, is read in place: no lower-case
+    // copy, the extension lowered on the stack. Other text takes the copy
+    // (its lower case may change length or give ASCII letters, as the Kelvin
+    // sign does), with the same answers.
+    const QStringView view(path);
+    if (isAscii(view)) {
+        const QStringView bare = view.first(queryOrFragmentAt(view));
+        if (bare.endsWith(u".quiro.html", Qt::CaseInsensitive))
+            return DocumentFormat::deck;
+        if (bare.endsWith(u".magazine.html", Qt::CaseInsensitive))
+            return DocumentFormat::magazine;
+        const qsizetype dot = view.lastIndexOf(u'.');
+        if (dot < 0 || dot == view.size() - 1)
+            return std::nullopt;
+        QStringView extension = view.sliced(dot + 1);
+        extension = extension.first(queryOrFragmentAt(extension));
+        constexpr qsizetype longest = 8; // "markdown"
+        if (extension.size() > longest)
+            return std::nullopt;
+        char16_t lowered[longest];
+        for (qsizetype i = 0; i < extension.size(); ++i) {
+            const char16_t c = extension[i].unicode();
+            lowered[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+        }
+        return formatForExtension(QStringView(lowered, extension.size()));
+    }
     const QString lower = path.toLower();
     const QString bare = cutAtQueryOrFragment(lower);
     if (bare.endsWith(QLatin1String(".quiro.html")))

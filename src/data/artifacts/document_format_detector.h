@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
@@ -39,6 +40,6 @@ public:
     static char32_t iconForKind(const QString& kind);
 
 private:
-    static std::optional<DocumentFormat> formatForExtension(const QString& extension);
+    static std::optional<DocumentFormat> formatForExtension(QStringView extension);
     static std::optional<DocumentFormat> zipFormat(const QByteArray& bytes);
 };

@@ -212,6 +212,9 @@ QCoro::Task<DeckSaveResult> StudioDocumentIO::saveDeck(
     Json document, std::optional<QString> expectedHash, QString deckId) const
 {
     RequestOptions options;
+    // The editor answers a failed save itself (the conflict question, or
+    // "Could not save"): no second, generic toast.
+    options.suppressErrorToast = true;
     if (expectedHash)
         options.headers << qMakePair(QByteArrayLiteral("X-Expected-Hash"), expectedHash->toUtf8());
     Json body = Json::object();

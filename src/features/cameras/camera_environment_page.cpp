@@ -2,10 +2,10 @@
 
 #include "account_state/team_context_view_model.h"
 #include "base/async.h"
-#include "features/cameras/trend_strip.h"
 #include "navigation/router.h"
 #include "shell/app_scaffold.h"
 #include "ui/camera/live_camera_tile.h"
+#include "ui/content/mini_chart.h"
 #include "ui/content/view_environment_scaffold.h"
 #include "ui/kit/elegant_advisory_card.h"
 #include "ui/kit/elegant_bullet_row.h"
@@ -59,7 +59,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        paintTrendLine(p, QRectF(rect()).adjusted(2, 2, -2, -2), _values, QColor::fromRgba(AppTheme::accent));
+        mini_chart::paintMiniChart(
+            p, QRectF(rect()).adjusted(2, 2, -2, -2), _values, QColor::fromRgba(AppTheme::accent));
     }
 
 private:
@@ -186,7 +187,7 @@ LiveCameraTile* CameraEnvironmentPage::tileFor(const CameraFeed& feed)
     LiveCameraTileSettings settings;
     settings.embedUrl = feed.embedUrl;
     settings.streamUrl = feed.streamUrl.value_or(QString());
-    settings.caption = feed.site + QStringLiteral(" · ") + feed.name;
+    settings.caption = _model->stageCaption();
     settings.accentColor = ElegantSurface::toneColour(toneOf(feed.tone));
     const QString feedId = feed.id;
     settings.onFullScreen = [this, feedId] {
@@ -251,6 +252,8 @@ void CameraEnvironmentPage::render()
             tile->setParent(this), tile->hide();
     }
     LiveCameraTile* stage = tileFor(*feed);
+    // The live state rides in the tile's own bar, under the picture.
+    stage->setCaption(_model->stageCaption());
     stage->show();
     parts.stage = stage;
     parts.stageFooter = buildFooter(*feed);
@@ -264,9 +267,6 @@ QWidget* CameraEnvironmentPage::buildFooter(const CameraFeed& feed)
 {
     auto* card = new ElegantCard;
     auto* column = card->bodyLayout();
-    auto* caption = new KitLabel(_model->stageCaption(), KitText::small, ink(&AppTheme::txtSecondary), card);
-    caption->setObjectName(QStringLiteral("stageCaption"));
-    column->addWidget(caption);
     auto* row = new QHBoxLayout;
     Zoom::setSpacing(card, row, 14);
     bool first = true;

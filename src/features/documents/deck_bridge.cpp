@@ -17,8 +17,14 @@ QString jsString(const QString& text)
 
 QString chromeCssScript(const QString& css)
 {
-    return QStringLiteral("(function(){var s=document.createElement('style');s.textContent=%1;"
-                          "(document.head||document.documentElement).appendChild(s);})();")
+    // Run at document creation, before the page has its root element: the
+    // style goes in as soon as there is one to hold it.
+    return QStringLiteral(
+        "(function(){var css=%1;function add(){var s=document.createElement('style');s.textContent=css;"
+        "(document.head||document.documentElement).appendChild(s);}"
+        "if(document.documentElement){add();return;}"
+        "var o=new MutationObserver(function(){if(document.documentElement){o.disconnect();add();}});"
+        "o.observe(document,{childList:true});})();")
         .arg(jsString(css));
 }
 

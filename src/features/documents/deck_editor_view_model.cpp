@@ -259,7 +259,12 @@ QCoro::Task<bool> DeckEditorViewModel::handleBackPress()
 {
     if (!_state.dirty)
         co_return true;
+    // One question at a time: a second way out (the router's check during
+    // the page's own back, a second Esc) stays without asking again.
+    if (_askingToLeave)
+        co_return false;
     QPointer<DeckEditorViewModel> self(this);
+    _askingToLeave = true;
     LeaveSteps steps;
     steps.question = QStringLiteral("Save your changes to this presentation before leaving?");
     steps.save = [self]() -> QCoro::Task<bool> {
@@ -269,7 +274,17 @@ QCoro::Task<bool> DeckEditorViewModel::handleBackPress()
         co_return self && !self->state().dirty;
     };
     const StudioDialogs dialogs = _services.dialogs;
-    co_return co_await confirmLeave(dialogs, steps);
+    bool leave = false;
+    try {
+        leave = co_await confirmLeave(dialogs, steps);
+    } catch (...) {
+        if (self)
+            _askingToLeave = false;
+        throw;
+    }
+    if (self)
+        _askingToLeave = false;
+    co_return self&& leave;
 }
 
 bool DeckEditorViewModel::forwardShortcut(int key, Qt::KeyboardModifiers modifiers, bool appTextFieldFocused)

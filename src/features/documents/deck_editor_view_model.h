@@ -60,8 +60,10 @@ public:
     QCoro::Task<> checkDirty();
     QCoro::Task<> save();
     QCoro::Task<> exportAs(QString format);
-    // True when the page should leave now.
+    // True when the page should leave now; while its question is open a
+    // second call answers false (stay) without asking.
     QCoro::Task<bool> handleBackPress();
+    bool isAskingToLeave() const { return _askingToLeave; }
     void retryLoad();
 
     // A key-down seen by the host while the page is on show: forwards
@@ -87,5 +89,6 @@ private:
     QMetaObject::Connection _loadConnection;
     deck_bridge::PasteWindow _paste;
     bool _pollRunning = false;
+    bool _askingToLeave = false;
     std::unique_ptr<QObject> _timerOwner;
 };

@@ -98,16 +98,19 @@ bool DocumentsServices::hasChat() const
     return AppState::composerSession().chatService() != nullptr;
 }
 
-QCoro::Task<bool> DocumentsServices::ask(QString text, QString artifactId, QString fingerprint) const
+QCoro::Task<bool> DocumentsServices::ask(
+    QString text, QList<Attachment> attachments, QString artifactId, QString fingerprint) const
 {
     if (askAssistant) {
         const auto send = askAssistant;
-        co_return co_await send(std::move(text), std::move(artifactId), std::move(fingerprint));
+        co_return co_await send(
+            std::move(text), std::move(attachments), std::move(artifactId), std::move(fingerprint));
     }
     QPointer<ChatService> chat = AppState::composerSession().chatService();
     if (!chat)
         co_return false;
     ChatSendOptions options;
+    options.attachments = std::move(attachments);
     options.activeArtifactId = artifactId;
     options.activeArtifactFingerprint = fingerprint;
     co_return co_await chat->sendMessage(std::move(text), options);

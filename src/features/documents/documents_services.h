@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/attachments/attachment.h"
 #include "data/chat_records/document.h"
 #include "data/planning/project.h"
 #include "features/documents/access_roster.h"
@@ -35,9 +36,12 @@ struct DocumentsServices {
     // Whether a chat view has bound the floating composer's engine; unset:
     // the application's composer session.
     std::function<bool()> chatBound;
-    // Sends a change request about an artifact to the bound chat; true when
-    // the turn was accepted. Unset: the bound chat engine.
-    std::function<QCoro::Task<bool>(QString text, QString artifactId, QString fingerprint)> askAssistant;
+    // Sends a change request about an artifact, with the files staged for
+    // it, to the bound chat; true when the turn was accepted. Unset: the
+    // bound chat engine.
+    std::function<QCoro::Task<bool>(
+        QString text, QList<Attachment> attachments, QString artifactId, QString fingerprint)>
+        askAssistant;
     // A project's context; unset: the projects service over `client`.
     std::function<QCoro::Task<std::optional<ProjectContext>>(QString projectId)> projectContext;
     // Runs `step` right after the current frame; unset: afterFrame.
@@ -50,7 +54,8 @@ struct DocumentsServices {
     void popPage(QWidget* page) const;
     void later(QObject* context, std::function<void()> step) const;
     bool hasChat() const;
-    QCoro::Task<bool> ask(QString text, QString artifactId, QString fingerprint) const;
+    QCoro::Task<bool> ask(
+        QString text, QList<Attachment> attachments, QString artifactId, QString fingerprint) const;
     QCoro::Task<std::optional<ProjectContext>> project(QString projectId) const;
 
     static void setApplicationArtifactPanel(ArtifactPanelController* panel);

@@ -331,9 +331,9 @@ QWidget* StudioWorkspacePage::buildAskDock()
     QPointer<MarkdownBuffer> buffer = _model->buffer();
     const QString artifactId = *id;
     return new StudioAskDock(
-        [services, buffer, artifactId](QString text) -> QCoro::Task<bool> {
+        [services, buffer, artifactId](QString text, QList<Attachment> attachments) -> QCoro::Task<bool> {
             const QString fingerprint = buffer ? buffer->fingerprint() : QString();
-            co_return co_await services.ask(std::move(text), artifactId, fingerprint);
+            co_return co_await services.ask(std::move(text), std::move(attachments), artifactId, fingerprint);
         },
         _services.dialogs.presenter);
 }

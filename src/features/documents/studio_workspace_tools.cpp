@@ -1,14 +1,14 @@
 #include "features/documents/studio_workspace_tools.h"
 
 #include "base/async.h"
+#include "ui/composer/composer.h"
+#include "ui/composer/input_bar.h"
 #include "ui/kit/elegant_bullet_row.h"
 #include "ui/kit/elegant_divider.h"
 #include "ui/kit/elegant_section_label.h"
-#include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -27,52 +27,56 @@ StudioAskDock::StudioAskDock(Send send, FeaturePresenter presenter, QWidget* par
     Zoom::setSpacing(this, row, 10);
     row->addWidget(
         new KitIconView(KitIcon::sparkles, 18, fixedInk(AppTheme::accent), this), 0, Qt::AlignVCenter);
-    _field = new ElegantTextField(this);
-    _field->setObjectName(QStringLiteral("askField"));
-    _field->setHint(QStringLiteral("Ask Vesk to change something in this work…"));
-    row->addWidget(_field, 1);
-    _button = PrimaryButton::topBar(QStringLiteral("Send"), this);
-    _button->setIcon(KitIcon::send);
-    row->addWidget(_button, 0, Qt::AlignVCenter);
-    connect(_button, &PrimaryButton::activated, this, [this] { runDetached(this->send()); });
-    connect(_field, &ElegantTextField::submitted, this, [this] { runDetached(this->send()); });
+    _composer = new Composer(nullptr, this);
+    _composer->setObjectName(QStringLiteral("askComposer"));
+    QPointer<StudioAskDock> self(this);
+    _composer->bar()->setSendHandler(
+        [self](QString text, std::optional<QList<Attachment>> attachments) -> QCoro::Task<bool> {
+            if (!self)
+                co_return false;
+            const QList<Attachment> files = attachments.value_or(QList<Attachment>());
+            co_return co_await self->send(std::move(text), files);
+        });
+    row->addWidget(_composer, 1, Qt::AlignVCenter);
     render();
 }
 
 void StudioAskDock::render()
 {
-    _field->setEnabled(!_sending);
-    _button->setEnabled(!_sending);
-    _button->setText(_sending ? QStringLiteral("Sending") : QStringLiteral("Send"));
+    ComposerInputs inputs;
+    inputs.defaultHint = QStringLiteral("Ask Vesk to change something in this work…");
+    inputs.mode = ComposerMode::youPlusAiRefine;
+    inputs.enabled = !_sending;
+    inputs.isSending = _sending;
+    _composer->setInputs(inputs);
 }
 
-QCoro::Task<> StudioAskDock::send()
+QCoro::Task<bool> StudioAskDock::send(QString text, QList<Attachment> attachments)
 {
-    const QString text = _field->text().trimmed();
-    if (text.isEmpty() || _sending || !_send)
-        co_return;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || _sending || !_send)
+        co_return false;
     QPointer<StudioAskDock> self(this);
     _sending = true;
     render();
     bool accepted = false;
     try {
         const Send send = _send;
-        accepted = co_await send(text);
+        accepted = co_await send(trimmed, std::move(attachments));
     } catch (...) {
         accepted = false;
     }
     if (!self)
-        co_return;
+        co_return false;
     _sending = false;
-    // The request is kept in the field until the assistant took it.
+    render();
     if (accepted) {
-        _field->setText({});
         _presenter.success(QStringLiteral("Sent"),
             QStringLiteral("Check the conversation, I'll bring changes back for you to review."));
     } else {
         _presenter.error(QStringLiteral("Couldn't send that"), QStringLiteral("Try again in a moment."));
     }
-    render();
+    co_return accepted;
 }
 
 void StudioAskDock::paintEvent(QPaintEvent*)

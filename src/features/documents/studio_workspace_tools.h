@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/attachments/attachment.h"
 #include "data/planning/project.h"
 #include "features/documents/documents_services.h"
 
@@ -10,22 +11,24 @@
 #include <functional>
 #include <optional>
 
-class ElegantTextField;
+class Composer;
 class KitLabel;
-class PrimaryButton;
 class QVBoxLayout;
 
-// The ask dock under the studio: a request to the assistant about this
-// work. The text stays in the field until the send was accepted.
+// The ask dock under the studio: the shared composer with a request to
+// the assistant about this work. The composer keeps the text and the
+// staged files until the send was accepted.
 class StudioAskDock : public QWidget {
     Q_OBJECT
 public:
-    using Send = std::function<QCoro::Task<bool>(QString text)>;
+    using Send = std::function<QCoro::Task<bool>(QString text, QList<Attachment> attachments)>;
     StudioAskDock(Send send, FeaturePresenter presenter, QWidget* parent = nullptr);
 
-    ElegantTextField* field() const { return _field; }
+    Composer* composer() const { return _composer; }
     bool isSending() const { return _sending; }
-    QCoro::Task<> send();
+    // The dock's send of the composer's text: a blank one, or one while
+    // another runs, is not sent. True when the assistant took it.
+    QCoro::Task<bool> send(QString text, QList<Attachment> attachments = {});
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,8 +38,7 @@ private:
 
     Send _send;
     FeaturePresenter _presenter;
-    ElegantTextField* _field = nullptr;
-    PrimaryButton* _button = nullptr;
+    Composer* _composer = nullptr;
     bool _sending = false;
 };
 

@@ -143,6 +143,16 @@ LiveCameraTile::~LiveCameraTile()
     _view = nullptr;
 }
 
+void LiveCameraTile::setCaption(const QString& caption)
+{
+    if (caption == _settings.caption)
+        return;
+    _settings.caption = caption;
+    setAccessibleName(caption.isEmpty() ? QStringLiteral("Live camera") : caption);
+    if (_caption)
+        _caption->setText(caption);
+}
+
 void LiveCameraTile::buildControlBar()
 {
     _bar = new ControlBar(_style.barShadeAlpha, pxf(_style.radius), this);
@@ -150,10 +160,11 @@ void LiveCameraTile::buildControlBar()
     row->setContentsMargins(px(_style.barPadding.left), px(_style.barPadding.top),
         px(_style.barPadding.right), px(_style.barPadding.bottom));
     row->setSpacing(0);
-    auto* caption = new KitLabel(_settings.caption, _style.caption, fixedInk(white), _bar);
-    caption->setMaxLines(1);
-    caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(caption, 1, Qt::AlignVCenter);
+    _caption = new KitLabel(_settings.caption, _style.caption, fixedInk(white), _bar);
+    _caption->setObjectName(QStringLiteral("tileCaption"));
+    _caption->setMaxLines(1);
+    _caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(_caption, 1, Qt::AlignVCenter);
     const ElegantIconButtonStyle buttonStyle { _style.button, _style.buttonGlyph };
     auto add = [&](KitIcon icon, const QString& label, auto action) {
         auto* button = new ElegantIconButton(icon, label, _bar, buttonStyle);

@@ -17,6 +17,7 @@ class CameraWebView;
 class CircularLoader;
 class ElegantIconButton;
 class KitAnimation;
+class KitLabel;
 class QGraphicsOpacityEffect;
 
 // What a LiveCameraTile shows and offers; given when the tile is made.
@@ -100,6 +101,11 @@ public:
     // The control bar's button with `label` as its tooltip; null when absent.
     ElegantIconButton* controlButton(const QString& label) const;
 
+    // Replaces the caption of the control bar (a live status that changes
+    // while the feed plays); the web view is kept.
+    void setCaption(const QString& caption);
+    QString caption() const { return _settings.caption; }
+
     void reload();
     void openInBrowser();
     void copyEmbedUrl();
@@ -159,6 +165,7 @@ private:
     CircularLoader* _spinner = nullptr;
     QWidget* _failurePanel = nullptr;
     QWidget* _bar = nullptr;
+    KitLabel* _caption = nullptr;
     QGraphicsOpacityEffect* _barOpacity = nullptr;
     KitAnimation* _barFade = nullptr;
     QList<ElegantIconButton*> _buttons;

@@ -50,6 +50,22 @@ private Q_SLOTS:
         QTest::newRow("doc") << "old.doc" << Format(DocumentFormat::docx);
         QTest::newRow("heic") << "IMG.HEIC" << Format(DocumentFormat::image);
         QTest::newRow("ogg") << "a.ogg" << Format(DocumentFormat::audio);
+        // Names in plain ASCII are read in place, others through their lower
+        // case: both give the same answers.
+        QTest::newRow("deck in capitals") << "Board.QUIRO.HTML" << Format(DocumentFormat::deck);
+        QTest::newRow("extension before a query") << "a.PDF?x=1" << Format(DocumentFormat::pdf);
+        QTest::newRow("empty fragment") << "a.Md#" << Format(DocumentFormat::markdown);
+        QTest::newRow("query before the dot") << "a?b.pdf" << Format(DocumentFormat::pdf);
+        QTest::newRow("only an extension") << ".md" << Format(DocumentFormat::markdown);
+        QTest::newRow("longest extension") << "notes.MarkDown" << Format(DocumentFormat::markdown);
+        QTest::newRow("longer than any") << "notes.markdowns" << Format();
+        QTest::newRow("trailing space") << "a.pdf " << Format();
+        QTest::newRow("accented name") << QString::fromUtf8("Résumé.PDF") << Format(DocumentFormat::pdf);
+        QTest::newRow("accented deck")
+            << QString::fromUtf8("Präsentation.Quiro.html") << Format(DocumentFormat::deck);
+        QTest::newRow("kelvin sign lowers to k")
+            << QString::fromUtf8("clip.M\u212AV") << Format(DocumentFormat::video);
+        QTest::newRow("accented extension") << QString::fromUtf8("a.pdfé") << Format();
     }
     void fromPath()
     {

@@ -237,12 +237,16 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.viewModel()->state().loading);
         QPointer<LiveCameraTile> tile = page.stageTile(QStringLiteral("site-1-shed-b"));
         QVERIFY(tile);
+        QVERIFY(tile->caption().endsWith(QStringLiteral(" · connecting…")));
         QCOMPARE(page.environment()->railEntries().size(), 6);
         QVERIFY(page.environment()->railEntries().contains(QStringLiteral("site-1-shed-b*")));
         _replies.answer(0, live(QStringLiteral("running"), 4));
         QTRY_COMPARE(page.findChild<ElegantToneChip*>(QStringLiteral("cameraStateChip"))->text(),
             QStringLiteral("Live"));
         QCOMPARE(page.stageTile(QStringLiteral("site-1-shed-b")), tile.data());
+        // The live caption is the tile's, kept up to date on the same tile.
+        QCOMPARE(tile->caption(), page.viewModel()->stageCaption());
+        QVERIFY(tile->caption().contains(QStringLiteral(" · live")));
         page.environment()->tap(QStringLiteral("storage"));
         QVERIFY(page.stageTile(QStringLiteral("storage")));
         QVERIFY(tile); // the other feed's tile is kept for when it is picked again

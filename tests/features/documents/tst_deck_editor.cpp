@@ -1,10 +1,16 @@
 #include "data/artifacts/url_artifacts.h"
 #include "features/documents/deck_bridge.h"
+#include "features/documents/deck_editor_page.h"
 #include "features/documents/deck_editor_view_model.h"
+#include "navigation/router.h"
+#include "navigation/router_navigator.h"
 #include "net/net_fixture.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/studio/editor_web_view.h"
 
+#include <QCoroSignal>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -60,7 +66,29 @@ public:
     }
 };
 
+// The editor view the page creates: its own widget and a fake channel.
+class FakeView : public QWidget, public EditorWebView {
+public:
+    using QWidget::QWidget;
+    FakeChannel fakeChannel;
+    QWidget* widget() override { return this; }
+    EditorScriptChannel* channel() override { return &fakeChannel; }
+    void open(const EditorPageSource&, OpenExternal) override { }
+};
+
+// Holds an unsaved-changes question open until release().
+class HeldQuestion : public QObject {
+    Q_OBJECT
+public:
+    int asked = 0;
+    std::optional<UnsavedChangesChoice> answer;
+Q_SIGNALS:
+    void release();
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(std::optional<UnsavedChangesChoice>)
 
 class TstDeckEditor : public QObject {
     Q_OBJECT
@@ -116,6 +144,57 @@ class TstDeckEditor : public QObject {
         QCoreApplication::processEvents();
     }
 
+    // The deck page on a router's stack over "/home" and "/list", made
+    // dirty; `held` answers its leave question.
+    struct RoutedPage {
+        std::unique_ptr<Router> router;
+        QPointer<DeckEditorPage> page;
+        QPointer<FakeView> view;
+    };
+    RoutedPage _routed;
+
+    void routeDirtyPage(HeldQuestion& held, bool hold)
+    {
+        RoutedPage& routed = _routed;
+        EditorWebViewLoader::setFactoryForTesting([&routed](QWidget* parent) {
+            auto* view = new FakeView(parent);
+            routed.view = view;
+            return static_cast<EditorWebView*>(view);
+        });
+        DocumentsServices s;
+        s.client = _f->client.get();
+        s.dialogs.presenter.toast
+            = [this](ToastVariant, QString title, QString message) { _shown << title + u'|' + message; };
+        s.dialogs.askUnsaved = [&held, hold](QString) -> QCoro::Task<std::optional<UnsavedChangesChoice>> {
+            ++held.asked;
+            if (hold)
+                co_await qCoro(&held, &HeldQuestion::release);
+            co_return held.answer;
+        };
+        RouterOptions options;
+        options.initialLocation = QStringLiteral("/home");
+        for (const char* plain : { "/home", "/list", "/other" })
+            options.routes.push_back(
+                Route::page(QString::fromLatin1(plain), [](const RouteState&) { return new QWidget; }));
+        options.routes.push_back(Route::page(QStringLiteral("/deck"), [&routed, s, this](const RouteState&) {
+            routed.page = new DeckEditorPage(_deck.get(), s);
+            return static_cast<QWidget*>(routed.page.data());
+        }));
+        routed.router = std::make_unique<Router>(std::move(options));
+        routed.router->rootNavigator()->resize(800, 600);
+        routed.router->rootNavigator()->show();
+        routed.router->push(QStringLiteral("/list"));
+        routed.router->push(QStringLiteral("/deck"));
+        EditorWebViewLoader::setFactoryForTesting({});
+        QVERIFY(routed.page);
+        QVERIFY(routed.view);
+        QTRY_VERIFY(routed.page->isVisible());
+        routed.view->fakeChannel.loaded(true);
+        routed.view->fakeChannel.doc = QStringLiteral(R"({"slides":[1,2]})");
+        runTask(routed.page->viewModel()->checkDirty());
+        QVERIFY(routed.page->viewModel()->state().dirty);
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -136,7 +215,13 @@ private Q_SLOTS:
         _savedAs.clear();
         _cancelSave = false;
     }
-    void cleanup() { _f.reset(); }
+    void cleanup()
+    {
+        EditorWebViewLoader::setFactoryForTesting({});
+        _routed.router.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        _f.reset();
+    }
 
     // Clean after load; an edit shows at the next poll, which then stops;
     // a save clears it and the poll resumes.
@@ -320,6 +405,82 @@ private Q_SLOTS:
         m->retryLoad();
         QVERIFY(m->state().loading);
         QVERIFY(!m->state().loadFailed);
+    }
+
+    // Every way off the page asks its one question once and does what the
+    // answer says: the page's own Esc and the router's pop and go.
+    void deckPageLeaveQuestion_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<std::optional<UnsavedChangesChoice>>("choice");
+        QTest::addColumn<QString>("after");
+        using C = UnsavedChangesChoice;
+        for (const char* way : { "escape", "pop", "go" }) {
+            const QString w = QString::fromLatin1(way);
+            const QString left
+                = w == QLatin1String("go") ? QStringLiteral("/other") : QStringLiteral("/list");
+            QTest::newRow(QByteArray(QByteArray(way) + ", dismissed").constData())
+                << w << std::optional<C>() << QStringLiteral("/deck");
+            QTest::newRow(QByteArray(QByteArray(way) + ", cancel").constData())
+                << w << std::optional(C::cancel) << QStringLiteral("/deck");
+            QTest::newRow(QByteArray(QByteArray(way) + ", discard").constData())
+                << w << std::optional(C::discard) << left;
+        }
+    }
+    void deckPageLeaveQuestion()
+    {
+        QFETCH(QString, way);
+        QFETCH(std::optional<UnsavedChangesChoice>, choice);
+        QFETCH(QString, after);
+        HeldQuestion held;
+        held.answer = choice;
+        {
+            routeDirtyPage(held, false);
+            if (QTest::currentTestFailed())
+                return;
+            RoutedPage& routed = _routed;
+            if (way == QLatin1String("escape"))
+                QTest::keyClick(routed.page, Qt::Key_Escape);
+            else if (way == QLatin1String("pop"))
+                routed.router->pop();
+            else
+                routed.router->go(QStringLiteral("/other"));
+            QTRY_COMPARE(routed.router->currentLocation(), after);
+            QCoreApplication::processEvents();
+            QCOMPARE(routed.router->currentLocation(), after);
+            QCOMPARE(held.asked, 1);
+            QVERIFY(!routed.router->isAskingToLeave());
+            routed.router.reset();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // While the question is open, a second Esc and the router's pop stay
+    // without a second dialog; the one answer leaves one page.
+    void deckPageAsksOneQuestionAtATime()
+    {
+        HeldQuestion held;
+        held.answer = UnsavedChangesChoice::discard;
+        {
+            routeDirtyPage(held, true);
+            if (QTest::currentTestFailed())
+                return;
+            RoutedPage& routed = _routed;
+            QTest::keyClick(routed.page, Qt::Key_Escape);
+            QCOMPARE(held.asked, 1);
+            QVERIFY(routed.page->viewModel()->isAskingToLeave());
+            QTest::keyClick(routed.page, Qt::Key_Escape);
+            routed.router->pop();
+            QCOMPARE(held.asked, 1);
+            Q_EMIT held.release();
+            QTRY_COMPARE(routed.router->currentLocation(), QStringLiteral("/list"));
+            QCoreApplication::processEvents();
+            QCOMPARE(routed.router->currentLocation(), QStringLiteral("/list"));
+            QVERIFY(!routed.page || !routed.page->viewModel()->isAskingToLeave());
+            QCOMPARE(held.asked, 1);
+            routed.router.reset();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 

@@ -7,6 +7,8 @@
 #include "net/net_fixture.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/composer/composer.h"
+#include "ui/composer/input_bar.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/primary_button.h"
 #include "ui/studio/studio_frame_model.h"
@@ -14,6 +16,7 @@
 #include "ui/studio/studio_scaffold.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
+#include <QCoroSignal>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
@@ -25,6 +28,13 @@ void settle()
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
 }
+
+// Holds a send open until release().
+class HeldSend : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void release();
+};
 
 } // namespace
 
@@ -342,34 +352,61 @@ private Q_SLOTS:
         QTRY_COMPARE(page.face(), QStringLiteral("studio"));
     }
 
-    // The ask dock keeps the request until the assistant took it; a blank
-    // one is not sent, nor a second one while the first runs.
+    // The ask dock is the shared composer: it keeps the request until the
+    // assistant took it; a blank one is not sent, nor a second one while
+    // the first runs.
     void askDockKeepsTextUntilAccepted()
     {
         bool accept = false;
         int sends = 0;
+        QString sentText;
+        HeldSend held;
+        bool hold = false;
         FeaturePresenter presenter;
         presenter.toast
             = [this](ToastVariant, QString title, QString message) { _shown << title + u'|' + message; };
         StudioAskDock dock(
-            [&](QString) -> QCoro::Task<bool> {
+            [&](QString text, QList<Attachment>) -> QCoro::Task<bool> {
                 ++sends;
+                sentText = text;
+                if (hold)
+                    co_await qCoro(&held, &HeldSend::release);
                 co_return accept;
             },
             presenter);
-        dock.field()->setText(QStringLiteral("   "));
-        runTask(dock.send());
+        InputBar* bar = dock.composer()->bar();
+        QCOMPARE(
+            dock.composer()->resolvedHint(), QStringLiteral("Ask Vesk to change something in this work…"));
+        QCOMPARE(dock.composer()->inputs().mode, ComposerMode::youPlusAiRefine);
+        bar->setText(QStringLiteral("   "));
+        bar->handleSend();
+        QCoreApplication::processEvents();
         QCOMPARE(sends, 0);
-        dock.field()->setText(QStringLiteral("Tighten chapter two"));
-        runTask(dock.send());
-        QCOMPARE(sends, 1);
-        QCOMPARE(dock.field()->text(), QStringLiteral("Tighten chapter two"));
-        QCOMPARE(_shown.constLast(), QStringLiteral("Couldn't send that|Try again in a moment."));
+        QVERIFY(!runTask(dock.send(QStringLiteral("  "))));
+        QCOMPARE(sends, 0);
+
+        bar->setText(QStringLiteral("  Tighten chapter two "));
+        bar->handleSend();
+        QTRY_COMPARE(sends, 1);
+        QCOMPARE(sentText, QStringLiteral("Tighten chapter two"));
+        QTRY_COMPARE(
+            _shown.value(_shown.size() - 1), QStringLiteral("Couldn't send that|Try again in a moment."));
+        QCOMPARE(bar->text(), QStringLiteral("  Tighten chapter two "));
+
         accept = true;
-        runTask(dock.send());
-        QCOMPARE(dock.field()->text(), QString());
+        hold = true;
+        bar->handleSend();
+        QTRY_VERIFY(dock.isSending());
+        QVERIFY(!dock.composer()->inputs().enabled);
+        QVERIFY(dock.composer()->inputs().isSending);
+        QVERIFY(!runTask(dock.send(QStringLiteral("Another"))));
+        QCOMPARE(sends, 2);
+        Q_EMIT held.release();
+        QTRY_VERIFY(!dock.isSending());
+        QTRY_COMPARE(bar->text(), QString());
         QCOMPARE(_shown.constLast(),
             QStringLiteral("Sent|Check the conversation, I'll bring changes back for you to review."));
+        QVERIFY(dock.composer()->inputs().enabled);
     }
 
     void aboutThisWorkRail_data()

@@ -4,7 +4,11 @@
 // as the library asks, with its counts. The record read (a project's
 // manuscript, savable notes with a content hash, one record that answers
 // 404), the files themselves, delete, the project context and a team of 70
-// members of whom a few may see the files, with the batch read.
+// members of whom a few may see the files, with the batch read. Two decks
+// in the library open in the deck editor: their pages expose the slides to
+// the editor's scripts, a save is checked against the hash of the version
+// held (409 with a message when it is older, or when the slides mention
+// "conflict"), and the record read gives the current hash.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
@@ -36,6 +40,10 @@ struct LibraryDoc {
     bool canSave = false;
     bool manuscript = false;
     QByteArray body;
+    // A deck's slides and its version (saves count up); decks only.
+    QStringList slides;
+    int deckVersion = 1;
+    bool isDeck() const { return fileType == u"deck"; }
 };
 
 struct Library {
@@ -58,6 +66,46 @@ QByteArray textFor(const QString& name, int n)
     return QByteArrayLiteral("# ") + name.toUtf8()
         + QByteArrayLiteral(
             "\n\nNotes kept in the library.\n\n## Next steps\n\n- Review the draft\n- Share it\n");
+}
+
+QString htmlEscaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString deckHash(const LibraryDoc& doc)
+{
+    return QStringLiteral("%1-hash-%2").arg(doc.id).arg(doc.deckVersion);
+}
+
+// A deck page as the editor sees it: one slide on show (arrow keys move),
+// each editable, and `window.quiro.doc` holding the slides' texts in step
+// with what is typed.
+QByteArray deckPageOf(const LibraryDoc& doc)
+{
+    QString slides;
+    for (qsizetype i = 0; i < doc.slides.size(); ++i)
+        slides += QStringLiteral("<div class='slide%1'>%2</div>")
+                      .arg(i == 0 ? QStringLiteral(" on") : QString(), htmlEscaped(doc.slides.at(i)));
+    return QStringLiteral(
+        "<!doctype html><html><head><meta charset='utf-8'><title>%1</title><style>"
+        "body{margin:0;font-family:sans-serif;background:#1d2433;color:#fff}"
+        ".slide{display:none;height:100vh;align-items:center;justify-content:center;font-size:42px;"
+        "padding:0 48px;text-align:center}"
+        ".slide.on{display:flex}.slide-number-a{position:fixed;right:16px;bottom:12px;font-size:14px}"
+        "</style></head><body><div id='quiro-splash'>Loading…</div>%2"
+        "<span class='slide-number-a'>1 / %3</span><script>"
+        "var i=0,s=document.querySelectorAll('.slide'),n=document.querySelector('.slide-number-a');"
+        "window.quiro={doc:{slides:Array.prototype.map.call(s,function(x){return x.textContent;})}};"
+        "s.forEach(function(x,k){x.contentEditable='true';x.addEventListener('input',function(){"
+        "window.quiro.doc.slides[k]=x.textContent;});});"
+        "document.addEventListener('keydown',function(e){if(e.target&&e.target.isContentEditable)return;"
+        "if(e.key==='ArrowRight'&&i<s.length-1)i++;else if(e.key==='ArrowLeft'&&i>0)i--;else return;"
+        "s.forEach(function(x,k){x.classList.toggle('on',k===i)});n.textContent=(i+1)+' / '+s.length;});"
+        "</script></body></html>")
+        .arg(htmlEscaped(doc.fileName), slides)
+        .arg(doc.slides.size())
+        .toUtf8();
 }
 
 Library seedLibrary()
@@ -132,6 +180,37 @@ Library seedLibrary()
     library.docs[5].status = QStringLiteral("FAILED");
     library.docs[5].error = QStringLiteral("   ");
     library.docs[7].status = QStringLiteral("PROCESSING");
+    // Two decks for the deck editor.
+    const struct {
+        const char* id;
+        const char* name;
+        QStringList slides;
+        int hoursAgo;
+    } decks[] = {
+        { "lib-deck-board", "Board update.quiro.html",
+            { "Board update, spring", "Where we stand", "Money in, money out", "What we ask of you" }, 2 },
+        { "lib-deck-volunteers", "Volunteer welcome.quiro.html",
+            { "Welcome aboard", "How a shift runs", "Who to call" }, 30 },
+    };
+    QList<LibraryDoc> decksFirst;
+    for (const auto& d : decks) {
+        LibraryDoc doc;
+        doc.id = QString::fromLatin1(d.id);
+        doc.fileName = QString::fromLatin1(d.name);
+        doc.fileType = QStringLiteral("deck");
+        doc.mimeType = QStringLiteral("text/html");
+        doc.format = QStringLiteral("documents");
+        doc.status = QStringLiteral("READY");
+        doc.origin = QStringLiteral("AGENT");
+        doc.uploaderId = QStringLiteral("user-owner");
+        doc.uploaderName = QStringLiteral("Sam Rivera");
+        doc.tags = QStringList { QStringLiteral("deck") };
+        doc.size = 48'200;
+        doc.hoursAgo = d.hoursAgo;
+        doc.slides = d.slides;
+        decksFirst << doc;
+    }
+    library.docs = decksFirst + library.docs;
     return library;
 }
 
@@ -160,8 +239,11 @@ Json recordOf(const LibraryDoc& doc, const QString& base)
     if (!doc.error.isEmpty())
         record["processingError"] = json::toStd(doc.error);
     if (doc.status == u"READY")
-        record["documentUrl"] = json::toStd(base + QStringLiteral("/stand-in/library/") + doc.id);
-    if (doc.canSave)
+        record["documentUrl"] = json::toStd(base + QStringLiteral("/stand-in/library/") + doc.id
+            + (doc.isDeck() ? QStringLiteral("?v=%1").arg(doc.deckVersion) : QString()));
+    if (doc.isDeck())
+        record["contentHash"] = json::toStd(deckHash(doc));
+    else if (doc.canSave)
         record["contentHash"] = json::toStd(hashOf(doc.body));
     Json metadata = Json::object();
     if (doc.manuscript) {
@@ -252,7 +334,7 @@ void registerDocumentsRoutes(StandInBackend& backend)
             if (doc.id == id) {
                 StandInReply reply;
                 reply.contentType = doc.mimeType.toUtf8();
-                reply.body = doc.body;
+                reply.body = doc.isDeck() ? deckPageOf(doc) : doc.body;
                 return reply;
             }
         }
@@ -296,5 +378,54 @@ void registerDocumentsRoutes(StandInBackend& backend)
                             Json::array({ Json { { "name", "Character notes.md" } },
                                 Json { { "name", "Map.png" } }, Json::object() }) } } } });
     });
+    // A deck save: the slides of the page's document become the next
+    // version; a save against an older version than the one held (its
+    // "X-Expected-Hash"), or whose slides mention "conflict", is refused as
+    // stale.
+    api.on("PUT", QStringLiteral("/documents/deck/:id"), [&backend, library](const StandInRequest& request) {
+        const QString id = request.params.value(QStringLiteral("id"));
+        LibraryDoc* deck = nullptr;
+        for (LibraryDoc& doc : library->docs) {
+            if (doc.id == id && doc.isDeck() && !library->deleted.contains(id))
+                deck = &doc;
+        }
+        if (!deck)
+            return StandInReply::passOn();
+        StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        const Json body = request.json();
+        if (!body.contains("docJson") || !body["docJson"].is_object())
+            return StandInReply::error(
+                400, QStringLiteral("bad_request"), QStringLiteral("docJson is required."));
+        const QString stale = QStringLiteral("Someone saved this presentation after you opened it.");
+        if (QString::fromStdString(body["docJson"].dump()).contains(QStringLiteral("conflict")))
+            return StandInReply::error(409, QStringLiteral("stale"), stale);
+        const QByteArray expected = request.header("X-Expected-Hash");
+        if (!expected.isEmpty() && QString::fromUtf8(expected) != deckHash(*deck))
+            return StandInReply::error(409, QStringLiteral("stale"), stale);
+        const Json& doc = body["docJson"];
+        if (doc.contains("slides") && doc["slides"].is_array()) {
+            QStringList slides;
+            for (const Json& slide : doc["slides"])
+                slides << (slide.is_string() ? QString::fromStdString(slide.get<std::string>()) : QString());
+            if (!slides.isEmpty())
+                deck->slides = slides;
+        }
+        ++deck->deckVersion;
+        deck->hoursAgo = 0;
+        const QString base = backend.baseUrl(StandInBackend::Host::api).toString();
+        return StandInReply::json(200,
+            Json { { "status", "success" },
+                { "data",
+                    { { "fileId", json::toStd(deck->id) },
+                        // Each version at an address of its own, so viewers load it afresh.
+                        { "downloadUrl",
+                            json::toStd(base + QStringLiteral("/stand-in/library/") + deck->id
+                                + QStringLiteral("?v=%1").arg(deck->deckVersion)) },
+                        { "fingerprint", json::toStd(deckHash(*deck)) },
+                        { "fileName", json::toStd(deck->fileName) } } } });
+    });
+
     // The team roster (who may see the files) is the team routes' seed.
 }
