@@ -11,6 +11,7 @@
 #include "ui/approvals/pending_approval_group.h"
 #include "ui/chat_cards/chat_card_factory.h"
 #include "ui/chat_cards/chat_card_routing.h"
+#include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/markdown/unified_markdown_widget.h"
@@ -42,6 +43,47 @@ constexpr int footerHeight = 26;
 constexpr int rowGap = 6;
 constexpr int editorMaxWidth = 480;
 constexpr int editorMinWidthRow = 220;
+// A thread's message bubbles.
+constexpr TextSpec unsupportedSpec { 16, 400, 0.2, 1.5, true };
+constexpr int threadBubbleMax = 320;
+constexpr int threadPadX = 12;
+constexpr int threadPadY = 8;
+constexpr int threadRadius = 16;
+constexpr int threadTailRadius = 4;
+constexpr int threadAvatar = 28;
+constexpr int threadAvatarGap = 8;
+constexpr int threadGapBelow = 6;
+constexpr int threadIconSize = 14;
+
+// The rounded bubble with the lower corner on the sender's side tighter.
+QPainterPath threadBubblePath(const QRectF& r, qreal radius, qreal tail, bool outgoing)
+{
+    const qreal bl = outgoing ? radius : tail;
+    const qreal br = outgoing ? tail : radius;
+    QPainterPath path;
+    path.moveTo(r.left() + radius, r.top());
+    path.lineTo(r.right() - radius, r.top());
+    path.arcTo(QRectF(r.right() - 2 * radius, r.top(), 2 * radius, 2 * radius), 90, -90);
+    path.lineTo(r.right(), r.bottom() - br);
+    path.arcTo(QRectF(r.right() - 2 * br, r.bottom() - 2 * br, 2 * br, 2 * br), 0, -90);
+    path.lineTo(r.left() + bl, r.bottom());
+    path.arcTo(QRectF(r.left(), r.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);
+    path.lineTo(r.left(), r.top() + radius);
+    path.arcTo(QRectF(r.left(), r.top(), 2 * radius, 2 * radius), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+// The first character of a name in upper case (a pair of surrogates kept
+// whole), "?" for none.
+QString initialOf(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("?");
+    const qsizetype length = trimmed.at(0).isHighSurrogate() && trimmed.size() > 1 ? 2 : 1;
+    return trimmed.left(length).toUpper();
+}
 
 QString resolvedWord(const Message& message)
 {
@@ -194,6 +236,11 @@ struct MessageRow::Geometry {
     QRect editor;
     QRect footer;
     QRect stopped;
+    // A thread's message: its text, its time line and the sender's initial.
+    QRectF text;
+    QRectF time;
+    QRectF avatar;
+    QRectF icon;
 };
 
 MessageRow::MessageRow(std::shared_ptr<const MessageRowContext> context, QWidget* parent)
@@ -262,20 +309,32 @@ void MessageRow::setMessage(const ConversationMessage& row, const MessageRowStat
     _failure.clear();
 
     if (!row.message) {
-        // A row of another source (a thread's message): the leader's own on
-        // the right in a bubble, the other side's as plain text.
-        const Json* outgoing = json::find(row.metadataMap(), "outgoing");
-        const RowKind kind = outgoing && outgoing->is_boolean() && outgoing->get<bool>()
-            ? RowKind::userBubble
-            : RowKind::assistantReply;
+        // A row of another source (a thread's message), drawn as a bubble:
+        // the leader's own on the right, the other side's on the left.
+        const Json& metadata = row.metadataMap();
+        auto flag = [&](const char* key) {
+            const Json* value = json::find(metadata, key);
+            return value && value->is_boolean() && value->get<bool>();
+        };
+        const Json* from = json::find(metadata, "fromName");
+        const RowKind kind = flag("outgoing") ? RowKind::userBubble : RowKind::assistantReply;
         if (_kind != kind || first)
             clearParts();
         _kind = kind;
+        _threadOutgoing = kind == RowKind::userBubble;
+        _threadInitial = _threadOutgoing
+            ? QString()
+            : initialOf(from && from->is_string() ? json::toQString(from->get<std::string>()) : QString());
         _time = row.createdAt.isValid()
             ? QLocale::c().toString(row.createdAt.toLocalTime().time(), QStringLiteral("h:mm AP"))
             : QString();
-        _bubbleText.setText(
-            row.text, KitPaint::font(this, bubbleSpec), KitPaint::lineHeight(this, bubbleSpec));
+        _threadUnsupported = flag("unsupported");
+        if (_threadUnsupported)
+            _bubbleText.setText(QStringLiteral("This message format isn't supported"),
+                KitPaint::font(this, unsupportedSpec), KitPaint::lineHeight(this, unsupportedSpec));
+        else
+            _bubbleText.setText(
+                row.text, KitPaint::font(this, bubbleSpec), KitPaint::lineHeight(this, bubbleSpec));
         updateGeometry();
         update();
         return;
@@ -751,8 +810,8 @@ QRectF MessageRow::bubbleRect() const
     const Geometry g = arrange(width());
     if (g.bubble.isNull() || _bubbleText.text().isEmpty())
         return {};
-    if (!_row.message) // a thread's message from the other side: plain text
-        return QRectF(g.bubble.topLeft(), _bubbleText.size(g.bubble.width()));
+    if (!_row.message)
+        return g.text;
     const qreal textMax = std::max(pxf(120), qreal(width() - px(userInsetLeft))) - pxf(2 * bubblePadX);
     return QRectF(g.bubble.topLeft() + QPointF(pxf(bubblePadX), pxf(bubblePadY)), _bubbleText.size(textMax));
 }
@@ -847,6 +906,8 @@ MessageRow::Geometry MessageRow::arrange(int width) const
         return g;
     if (_kind == RowKind::nothing || (_blank && _failure.isEmpty() && !_editing))
         return g;
+    if (!_row.message && _failure.isEmpty())
+        return arrangeThread(width);
     const int gap = px(rowGap);
     // The same spacing whatever the index: a page put above must not change a row.
     int y = _kind == RowKind::userBubble ? px(12) : px(6);
@@ -892,11 +953,6 @@ MessageRow::Geometry MessageRow::arrange(int width) const
             g.reasoning = place(_reasoning, 0, width);
         if (_markdown)
             g.markdown = place(_markdown, 0, width);
-        if (!_row.message && !_bubbleText.text().isEmpty()) {
-            const QSizeF text = _bubbleText.size(width);
-            g.bubble = QRectF(0, y, width, text.height());
-            y += int(std::ceil(text.height()));
-        }
         if (_card) {
             y += _markdown ? gap : 0;
             g.card = place(_card, 0, width);
@@ -943,6 +999,69 @@ MessageRow::Geometry MessageRow::arrange(int width) const
     }
     g.height = y + gap;
     return g;
+}
+
+MessageRow::Geometry MessageRow::arrangeThread(int width) const
+{
+    Geometry g;
+    if (_bubbleText.text().isEmpty())
+        return g;
+    const bool unsupported = _threadUnsupported;
+    const qreal side = _threadOutgoing ? 0 : pxf(threadAvatar + threadAvatarGap);
+    const qreal maxBubble = std::max(pxf(120), std::min(pxf(threadBubbleMax), width - side));
+    const qreal icon = unsupported ? pxf(threadIconSize + 6) : 0;
+    const qreal textMax = maxBubble - pxf(2 * threadPadX) - icon;
+    const QSizeF text = _bubbleText.size(textMax);
+    const qreal natural = std::ceil(_bubbleText.naturalWidth(textMax));
+    const qreal timeHeight = KitPaint::lineHeight(this, rowMetaSpec);
+    const qreal timeWidth
+        = _time.isEmpty() ? 0 : KitPaint::measureText(this, rowMetaSpec, _time, textMax).width();
+    const qreal inner = std::max(natural + icon, std::ceil(timeWidth));
+    const qreal w = std::min(maxBubble, inner + pxf(2 * threadPadX));
+    const qreal h = text.height() + (_time.isEmpty() ? 0 : pxf(2) + timeHeight) + pxf(2 * threadPadY);
+    const qreal x = _threadOutgoing ? width - w : side;
+    g.bubble = QRectF(x, 0, w, h);
+    if (unsupported)
+        g.icon = QRectF(x + pxf(threadPadX),
+            pxf(threadPadY) + (KitPaint::lineHeight(this, unsupportedSpec) - pxf(threadIconSize)) / 2,
+            pxf(threadIconSize), pxf(threadIconSize));
+    g.text = QRectF(x + pxf(threadPadX) + icon, pxf(threadPadY), text.width(), text.height());
+    if (!_time.isEmpty())
+        g.time = QRectF(x + pxf(threadPadX), g.text.bottom() + pxf(2), w - pxf(2 * threadPadX), timeHeight);
+    if (!_threadOutgoing)
+        g.avatar = QRectF(0, h - pxf(threadAvatar), pxf(threadAvatar), pxf(threadAvatar));
+    g.height = int(std::ceil(h)) + px(threadGapBelow);
+    return g;
+}
+
+void MessageRow::paintThread(QPainter& painter, const Geometry& g) const
+{
+    if (g.bubble.isNull())
+        return;
+    const QColor fill = _threadOutgoing ? QColor::fromRgba(AppTheme::accent) : AppTheme::bgCard(this);
+    const QColor ink = _threadOutgoing ? QColor(Qt::white) : AppTheme::txtPrimary(this);
+    const QColor timeInk
+        = _threadOutgoing ? AppTheme::withAlpha(QColor(Qt::white), 0.7) : AppTheme::txtSecondary(this);
+    painter.fillPath(
+        threadBubblePath(g.bubble, pxf(threadRadius), pxf(threadTailRadius), _threadOutgoing), fill);
+    if (!g.avatar.isNull()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::bgCard(this));
+        painter.drawEllipse(g.avatar);
+        painter.setPen(AppTheme::txtSecondary(this));
+        painter.setFont(KitPaint::font(this, rowMetaSpec));
+        painter.drawText(g.avatar, Qt::AlignCenter, _threadInitial);
+    }
+    if (!g.icon.isNull())
+        KitIcons::paint(painter, g.icon, KitIcon::alertCircle, timeInk);
+    const int from = std::min(_selectAnchor, _selectCursor);
+    const int to = std::max(_selectAnchor, _selectCursor);
+    const QColor selection = _threadOutgoing ? AppTheme::withAlpha(QColor(Qt::white), 0.3)
+                                             : AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.25);
+    _bubbleText.draw(painter, g.text.topLeft(), g.text.width(), ink, from, to, selection);
+    if (!g.time.isNull())
+        KitPaint::drawText(painter, this, rowMetaSpec, _time, g.time.topLeft(), g.time.width(), timeInk, 1,
+            _threadOutgoing ? Qt::AlignRight : Qt::AlignLeft);
 }
 
 int MessageRow::heightForWidth(int width) const
@@ -1035,6 +1154,10 @@ void MessageRow::paintEvent(QPaintEvent* event)
             painter, this, KitText::small, _failure, g.bubble.topLeft(), g.bubble.width(), colour);
         return;
     }
+    if (!_row.message) {
+        paintThread(painter, g);
+        return;
+    }
     if (_kind == RowKind::userBubble && !g.bubble.isNull()) {
         const QRectF box = g.bubble.adjusted(0.5, 0.5, -0.5, -0.5);
         const QPainterPath shape = KitPaint::roundedRect(box, pxf(bubbleRadius));
@@ -1047,10 +1170,6 @@ void MessageRow::paintEvent(QPaintEvent* event)
         const int to = std::max(_selectAnchor, _selectCursor);
         _bubbleText.draw(painter, g.bubble.topLeft() + QPointF(pxf(bubblePadX), pxf(bubblePadY)), textMax,
             AppTheme::txtPrimary(this), from, to,
-            AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.25));
-    } else if (!_row.message && !g.bubble.isNull()) {
-        _bubbleText.draw(painter, g.bubble.topLeft(), g.bubble.width(), AppTheme::txtPrimary(this),
-            std::min(_selectAnchor, _selectCursor), std::max(_selectAnchor, _selectCursor),
             AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.25));
     }
     if (_kind == RowKind::interruptCard && !g.bubble.isNull()) {

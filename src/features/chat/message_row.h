@@ -146,6 +146,9 @@ public:
     UserMessageEditor* editor() const { return _editor; }
     QString bubbleText() const { return _bubbleText.text(); }
     QString footerTime() const { return _time; }
+    // A thread's message: the sender's initial beside an incoming bubble
+    // ("?" without a name); empty for an outgoing one or a chat message.
+    QString threadInitial() const { return _threadInitial; }
     bool showsStopped() const { return _stopped; }
     // The text that stands in for a row that could not be drawn.
     QString failureText() const { return _failure; }
@@ -172,6 +175,11 @@ protected:
 private:
     struct Geometry;
     Geometry arrange(int width) const;
+    // A thread's message: a bubble at most 320 pixels wide with its time
+    // under the text, on the right when it is the leader's own, else on the
+    // left after the sender's initial.
+    Geometry arrangeThread(int width) const;
+    void paintThread(QPainter& painter, const Geometry& g) const;
     void apply(const Geometry& geometry);
     void clearParts();
     void build(const Message& message, bool kindChanged, bool textChanged, bool metadataChanged);
@@ -216,6 +224,9 @@ private:
     MessageActionButton* _edit = nullptr;
     UserMessageEditor* _editor = nullptr;
     QString _time;
+    bool _threadOutgoing = false;
+    bool _threadUnsupported = false;
+    QString _threadInitial;
     struct PaintedState {
         int kind = -1;
         QString failure;

@@ -5,7 +5,9 @@
 #include "ui/composer/dm_thread_port.h"
 #include "ui/kit/elegant_row_skeleton.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/layout_breakpoint.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -22,6 +25,40 @@
 namespace {
 
 constexpr int maxThreadWidth = 920;
+
+// The thread's avatar in the header: the first letter of its title in the
+// accent colour on a light tint of it ("?" for an empty title).
+class ThreadAvatar : public KitWidget {
+public:
+    explicit ThreadAvatar(const QString& title, QWidget* parent = nullptr)
+        : KitWidget(parent)
+    {
+        const QString trimmed = title.trimmed();
+        const qsizetype length
+            = !trimmed.isEmpty() && trimmed.at(0).isHighSurrogate() && trimmed.size() > 1 ? 2 : 1;
+        _letter = trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(length).toUpper();
+        setObjectName(QStringLiteral("threadAvatar"));
+        setFixedSize(px(32), px(32));
+    }
+    QString letter() const { return _letter; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor accent = QColor::fromRgba(AppTheme::accent);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::withAlpha(accent, 0.1));
+        painter.drawEllipse(QRectF(rect()));
+        painter.setPen(accent);
+        painter.setFont(KitPaint::font(this, TextSpec { 14, 600 }));
+        painter.drawText(rect(), Qt::AlignCenter, _letter);
+    }
+
+private:
+    QString _letter;
+};
 
 QWidget* centredText(const QString& text, QWidget** holder)
 {
@@ -58,10 +95,12 @@ MessageThreadPage::MessageThreadPage(MessageThreadRoute route, MessagingServices
     // Under the title: the channel the thread runs on.
     auto* header = new QWidget;
     auto* headerRow = new QHBoxLayout(header);
-    Zoom::setMargins(header, headerRow, 24, 4, 24, 8);
+    Zoom::setMargins(header, headerRow, 24, 10, 24, 8);
     _channel = new KitLabel(
         message_thread::channelLabel(_route.platform), KitText::captionLight, ink(&AppTheme::txtSecondary));
     _channel->setObjectName(QStringLiteral("threadChannel"));
+    Zoom::setSpacing(header, headerRow, 10);
+    headerRow->addWidget(new ThreadAvatar(message_thread::title(_route)));
     headerRow->addWidget(_channel);
     headerRow->addStretch(1);
     column->addWidget(header);

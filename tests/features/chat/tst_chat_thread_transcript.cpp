@@ -207,6 +207,55 @@ private Q_SLOTS:
         QCOMPARE(transcript->messageCount(), 3);
     }
 
+    // A thread's messages are bubbles at most 320 pixels wide: the leader's
+    // own on the right, the contact's on the left after the sender's initial
+    // ("?" without a name); an unsupported message says so.
+    void threadBubbles()
+    {
+        Json page = threadPage({ { "m3", "Fine", "2026-01-03T10:00:00Z", nullptr },
+            { "m2", nullptr, "2026-01-02T10:00:00Z", "c" },
+            { "m1",
+                "A long first message that runs well past one line of a narrow bubble, and then some more",
+                "2026-01-01T10:00:00Z", "dana" } });
+        page["data"][1]["unsupported"] = true;
+        page["data"][2]["from"]["name"] = "dana";
+        PendingActionsForThreadService pending(
+            QStringLiteral("WHATSAPP"), QStringLiteral("+1555"), &DioClient::instance());
+        Source source({ QStringLiteral("+1555"), {}, QStringLiteral("self"), QStringLiteral("whatsapp") },
+            &pending, fixed(page));
+        TranscriptView view;
+        view.resize(900, 800);
+        view.setSource(&source, std::make_shared<MessageRowContext>());
+        view.show();
+        runTask(source.initialLoad());
+        source.appendOptimisticOutgoing(QStringLiteral("See you then"));
+        view.flushLayout();
+        const QString mine = source.messageAt(source.messageCount() - 1).id;
+        QVERIFY(fakeWaitFor([&] {
+            view.flushLayout();
+            return view.rowFor(mine) && view.rowFor(QStringLiteral("m1"));
+        }));
+        MessageRow* first = view.rowFor(QStringLiteral("m1"));
+        MessageRow* unsupported = view.rowFor(QStringLiteral("m2"));
+        MessageRow* nameless = view.rowFor(QStringLiteral("m3"));
+        MessageRow* own = view.rowFor(mine);
+        QCOMPARE(first->threadInitial(), QStringLiteral("D"));
+        QCOMPARE(nameless->threadInitial(), QStringLiteral("?"));
+        QCOMPARE(own->threadInitial(), QString());
+        QCOMPARE(unsupported->bubbleText(), QStringLiteral("This message format isn't supported"));
+
+        const QRectF long_ = first->bubbleRect();
+        const QRectF short_ = own->bubbleRect();
+        QVERIFY(first->width() > 500);
+        QVERIFY(long_.width() <= 320 - 2 * 12);
+        QVERIFY(long_.left() >= 28); // after the initial
+        QVERIFY(short_.right() > own->width() - 40); // on the right
+        QVERIFY(short_.width() < long_.width());
+        // The time sits under the text, inside the row's height.
+        QVERIFY(first->height() > long_.bottom() + 12);
+        QVERIFY(!first->footerTime().isEmpty());
+    }
+
     // The drafts go among the messages by time (after a message of the same
     // time); approving one goes to the server, and dimming shows on the cell.
     void draftsInterleaveAndAct()
