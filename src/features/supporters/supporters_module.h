@@ -1,0 +1,8 @@
+#pragma once
+
+#include "account_state/feature_module.h"
+
+// The supporter network's module: "/associates", "/my-supporters",
+// "/my-vesk-card", "/my-leaders", "/support/enter", "/support-join/:cardId"
+// and "/support/join/:cardId".
+FeatureModule supportersModule();
