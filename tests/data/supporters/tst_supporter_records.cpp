@@ -1,4 +1,5 @@
 #include "data/supporters/supporter_records.h"
+#include "test_environment.h"
 
 #include <QFloat16>
 #include <QTest>
@@ -141,5 +142,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSupporterRecords)
+VESK_TEST_MAIN(TstSupporterRecords)
 #include "tst_supporter_records.moc"
