@@ -83,9 +83,10 @@ QCoro::Task<PaginatedResponse<EnrichedSupporter>> MySupportersViewModel::fetch(P
 void MySupportersViewModel::filter()
 {
     const QList<EnrichedSupporter>& all = _loader->items();
-    if (!all.isEmpty() || _state.filtered.size() != 0) {
+    if (_state.search.isEmpty()) {
+        _state.filtered = all; // shared, not copied
+    } else if (!all.isEmpty() || !_state.filtered.isEmpty()) {
         QList<EnrichedSupporter> shown;
-        shown.reserve(all.size());
         for (const EnrichedSupporter& supporter : all) {
             if (supporters::matchesSearch(supporter, _state.search))
                 shown << supporter;

@@ -898,17 +898,23 @@ void MySupportersPage::render()
         return;
     }
     _faces->setCurrentIndex(2);
-    clearLayout(_tiles);
     const MySupportersViewModel::Counts counts = _vm->counts();
-    QList<QWidget*> tiles { new ElegantStatTile(QString::number(counts.total), QStringLiteral("Total")),
-        new ElegantStatTile(
-            QString::number(counts.sensitive), QStringLiteral("Sensitive"), ElegantTone::info),
-        new ElegantStatTile(
-            QString::number(counts.regular), QStringLiteral("Regular"), ElegantTone::warning) };
-    if (counts.full > 0)
-        tiles << new ElegantStatTile(
-            QString::number(counts.full), QStringLiteral("Full"), ElegantTone::success);
-    _tiles->addWidget(new ElegantStatsRow(tiles));
+    const QString tilesKey = QString::number(counts.total) + QLatin1Char('/')
+        + QString::number(counts.sensitive) + QLatin1Char('/') + QString::number(counts.regular)
+        + QLatin1Char('/') + QString::number(counts.full);
+    if (tilesKey != _tilesKey) {
+        _tilesKey = tilesKey;
+        clearLayout(_tiles);
+        QList<QWidget*> tiles { new ElegantStatTile(QString::number(counts.total), QStringLiteral("Total")),
+            new ElegantStatTile(
+                QString::number(counts.sensitive), QStringLiteral("Sensitive"), ElegantTone::info),
+            new ElegantStatTile(
+                QString::number(counts.regular), QStringLiteral("Regular"), ElegantTone::warning) };
+        if (counts.full > 0)
+            tiles << new ElegantStatTile(
+                QString::number(counts.full), QStringLiteral("Full"), ElegantTone::success);
+        _tiles->addWidget(new ElegantStatsRow(tiles));
+    }
     rebuildFilters();
     auto* stack = static_cast<QStackedWidget*>(_list->parentWidget());
     if (s.filtered.isEmpty()) {

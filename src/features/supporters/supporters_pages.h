@@ -176,6 +176,7 @@ private:
     KitLabel* _errorText;
     ElegantIconButton* _hideKeyboard;
     QString _filtersKey;
+    QString _tilesKey;
 };
 
 // "/my-vesk-card".
