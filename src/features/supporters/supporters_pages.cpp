@@ -18,6 +18,7 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_radio_row.h"
+#include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_stat_tile.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
@@ -585,17 +586,11 @@ AssociatesPage::AssociatesPage(SupportersServices services, QWidget* parent)
     _faces->addWidget(skeletonRows(4, 56));
     auto* content = new QWidget;
     QVBoxLayout* c = column(content, px(this, 8));
-    QHBoxLayout* tabs = row(px(this, 8));
-    for (const auto& [text, bot] :
-        { std::pair { QStringLiteral("Bot"), true }, std::pair { QStringLiteral("Supporters"), false } }) {
-        auto* tab = new PrimaryButton(text);
-        tab->setFillWidth(true);
-        const bool isBot = bot;
-        connect(tab, &PrimaryButton::activated, _vm, [this, isBot] { _vm->selectBotTab(isBot); });
-        _tabButtons << tab;
-        tabs->addWidget(tab, 1);
-    }
-    c->addLayout(tabs);
+    _tabs = new ElegantSegmentedControl({ ElegantSegmentedOption { true, QStringLiteral("Bot") },
+        ElegantSegmentedOption { false, QStringLiteral("Supporters") } });
+    connect(_tabs, &ElegantSegmentedControl::valueChosen, _vm,
+        [this](const QVariant& value) { _vm->selectBotTab(value.toBool()); });
+    c->addWidget(_tabs);
     auto* holder = new QWidget;
     _tabHolder = column(holder);
     c->addWidget(holder, 1);
@@ -616,8 +611,7 @@ AssociatesPage::AssociatesPage(SupportersServices services, QWidget* parent)
 void AssociatesPage::render()
 {
     const AssociatesState& s = _vm->state();
-    _tabButtons[0]->setEnabled(!s.botTab);
-    _tabButtons[1]->setEnabled(s.botTab);
+    _tabs->setSelectedValue(s.botTab);
     if (s.loading) {
         _faces->setCurrentIndex(0);
         return;
@@ -1057,6 +1051,7 @@ MyVeskCardPage::MyVeskCardPage(SupportersServices services, QWidget* parent)
     p->addWidget(_introduction);
     _qr = new QrView;
     p->addWidget(_qr, 0, Qt::AlignHCenter);
+    p->addSpacing(px(this, 8));
     QHBoxLayout* actions = row(px(this, 24));
     auto* copy = new TextActionButton(QStringLiteral("Copy Link"));
     copy->setIcon(KitIcon::copy);
@@ -1326,8 +1321,10 @@ QWidget* rootFrame(QWidget* page, const QString& title, QWidget* body)
         else if (Router* app = appRouter())
             app->go(QStringLiteral("/"));
     });
-    b->addWidget(back);
-    b->addWidget(label(title, KitText::title));
+    b->addWidget(back, 0, Qt::AlignVCenter);
+    KitLabel* heading = label(title, KitText::title);
+    heading->setMaxLines(1);
+    b->addWidget(heading, 0, Qt::AlignVCenter);
     b->addStretch();
     f->addWidget(bar);
     auto* band = new PageWidthBand(scrolling(body));
@@ -1411,8 +1408,8 @@ SupportJoinPage::SupportJoinPage(QString cardId, SupportersServices services, QW
     _introduction = secondary(QString());
     _introduction->setAlignment(Qt::AlignHCenter);
     l->addWidget(_introduction);
-    KitLabel* show = label(QStringLiteral("Show your support for this leader"), KitText::subtitle,
-        fixedInk(supporters_colours::indigo));
+    KitLabel* show = label(
+        QStringLiteral("Show your support for this leader"), KitText::subtitle, ink(&AppTheme::txtSecondary));
     show->setAlignment(Qt::AlignHCenter);
     l->addWidget(show);
     i->addWidget(card(leader));

@@ -23,6 +23,7 @@ class SupportJoinViewModel;
 class SupportersTabViewModel;
 class TextActionButton;
 class ElegantIconButton;
+class ElegantSegmentedControl;
 struct EnrichedSupporter;
 
 // A round picture: the image when one arrived, else letters on a tint.
@@ -115,7 +116,7 @@ private:
     AssociatesViewModel* _vm;
     QStackedWidget* _faces;
     QVBoxLayout* _tabHolder;
-    QList<PrimaryButton*> _tabButtons;
+    ElegantSegmentedControl* _tabs;
     QPointer<QWidget> _tab;
     int _builtGeneration = -1;
 };
