@@ -42,17 +42,22 @@ QCoro::Task<ImageShare::Outcome> SaveDialogImageShare::shareImage(Request reques
     QDir().mkpath(folder);
     QPointer<QFileDialog> dialog = new QFileDialog(_parent->widget, request.subject,
         QDir(folder).filePath(request.suggestedName), QStringLiteral("PNG image (*.png)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("png"));
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->open();
+    // The dialog stays until the answer is read: a dialog deleted on close
+    // could go before the awaited signal is delivered.
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
     Outcome outcome;
     outcome.kind = Outcome::Kind::dismissed;
-    if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    if (!dialog)
         co_return outcome;
-    const QString target = dialog->selectedFiles().constFirst();
+    const QStringList chosen = dialog->selectedFiles();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || chosen.isEmpty())
+        co_return outcome;
+    const QString target = chosen.constFirst();
     if (!copyTo(request.filePath, target))
         throw std::runtime_error("Could not save the image");
     outcome.kind = Outcome::Kind::saved;
