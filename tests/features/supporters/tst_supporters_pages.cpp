@@ -1,5 +1,6 @@
 #include "features/supporters/associates_view_models.h"
 #include "features/supporters/card_controller.h"
+#include "features/supporters/my_supporters_view_model.h"
 #include "features/supporters/support_link_view_models.h"
 #include "features/supporters/supporters_pages.h"
 #include "supporters_fixture.h"
@@ -155,6 +156,23 @@ private Q_SLOTS:
         QTRY_VERIFY(showsText(&page, QStringLiteral("Successfully Confirmed!")));
         QVERIFY(showsText(&page, QStringLiteral("You are now supporting noor Haddad as a Goal Supporter")));
         shoot(&page, QStringLiteral("support-join-success"));
+    }
+
+    void mySupportersShowsCountsAndRows()
+    {
+        _f->net.api.onJson("GET", "/supporters", 200,
+            supporterPage(
+                1, 25, Json { { "byLevel", { { "SENSITIVE", 2 }, { "REGULAR", 5 }, { "FULL", 0 } } } }));
+        _f->net.api.onJson(
+            "GET", "/supporters/tags", 200, success(Json { { "tags", Json::array({ "vip" }) } }));
+        MySupportersPage page(_f->services());
+        page.resize(1280, 800);
+        page.show();
+        QTRY_COMPARE(page.viewModel()->supporters().size(), 20);
+        QVERIFY(showsText(&page, QStringLiteral("Total")));
+        QVERIFY(!showsText(&page, QStringLiteral("Full"))); // no Full tile at 0
+        QTRY_VERIFY(page.list()->rowAt(QPoint(10, 10)) == 0);
+        shoot(&page, QStringLiteral("my-supporters"));
     }
 
     void cardPageHidesRegenerateWithoutACard()
