@@ -921,6 +921,63 @@ void MySupportersPage::render()
     _list->setRows(&_vm->state().filtered, _vm->isLoadingMore());
 }
 
+namespace {
+
+// The add-tag dialog: the field, the catalogue tags that match what is
+// typed (a tap puts one in the field), "Cancel" and "Add" (blank: stays).
+OverlayContent<QString> addTagDialog(QPointer<MySupportersViewModel> vm, EnrichedSupporter supporter)
+{
+    return [vm, supporter](const OverlayCloser<QString>& closer) -> QWidget* {
+        auto* body = new QWidget;
+        QVBoxLayout* b = column(body, 10);
+        auto* field = new ElegantTextField;
+        field->setHint(QStringLiteral("Enter tag name..."));
+        field->setAutofocus(true);
+        b->addWidget(field);
+        auto* suggestions = new QWidget;
+        QVBoxLayout* list = column(suggestions, 2);
+        auto* scroll = scrolling(suggestions);
+        scroll->setMaximumHeight(120);
+        scroll->setVisible(false);
+        b->addWidget(scroll);
+        QHBoxLayout* buttons = row(8);
+        buttons->addStretch();
+        auto* cancel = new TextActionButton(QStringLiteral("Cancel"));
+        auto* add = new PrimaryButton(QStringLiteral("Add"));
+        buttons->addWidget(cancel);
+        buttons->addWidget(add);
+        b->addLayout(buttons);
+        auto refill = std::make_shared<std::function<void(const QString&)>>();
+        *refill = [vm, supporter, list, scroll, field](const QString& text) {
+            clearLayout(list);
+            const QStringList tags = vm ? vm->tagSuggestions(text, supporter) : QStringList();
+            for (const QString& tag : tags) {
+                auto* choice = new TextActionButton(tag);
+                QObject::connect(choice, &TextActionButton::activated, field, [field, scroll, list, tag] {
+                    field->setText(tag);
+                    clearLayout(list);
+                    scroll->setVisible(false);
+                });
+                list->addWidget(choice, 0, Qt::AlignLeft);
+            }
+            scroll->setVisible(!tags.isEmpty());
+        };
+        QObject::connect(
+            field, &ElegantTextField::textChanged, body, [refill](const QString& text) { (*refill)(text); });
+        QObject::connect(cancel, &TextActionButton::activated, body, [closer] { closer.dismiss(); });
+        const auto submit = [closer, field] {
+            const QString text = field->text().trimmed();
+            if (!text.isEmpty())
+                closer.close(text);
+        };
+        QObject::connect(add, &PrimaryButton::activated, body, submit);
+        QObject::connect(field, &ElegantTextField::submitted, body, submit);
+        return body;
+    };
+}
+
+} // namespace
+
 void MySupportersPage::openSupporter(int index)
 {
     const QList<EnrichedSupporter>& rows = _vm->state().filtered;
@@ -982,21 +1039,21 @@ void MySupportersPage::openSupporter(int index)
             if (!self)
                 return;
             QPointer<MySupportersViewModel> vm(self->_vm);
-            const FeaturePresenter presenter = self->_services.presenter;
-            runDetached([](QPointer<MySupportersViewModel> vm, EnrichedSupporter who,
-                            FeaturePresenter presenter, OverlayCloser<bool> close) -> QCoro::Task<> {
-                FeaturePresenter::TextPrompt prompt;
-                prompt.title = QStringLiteral("Add Tag");
-                prompt.hint = QStringLiteral("Enter tag name...");
-                prompt.confirmLabel = QStringLiteral("Add");
-                prompt.maxLines = 1;
-                const std::optional<QString> text = co_await presenter.askText(prompt);
+            QPointer<MySupportersPage> page(self);
+            runDetached([](QPointer<MySupportersPage> page, QPointer<MySupportersViewModel> vm,
+                            EnrichedSupporter who, OverlayCloser<bool> close) -> QCoro::Task<> {
+                if (!page || !vm)
+                    co_return;
+                const OverlayContent<QString> dialog = addTagDialog(vm, who);
+                ElegantSheetOptions options;
+                options.title = QStringLiteral("Add Tag");
+                const std::optional<QString> text = co_await showElegantSheet<QString>(page, dialog, options);
                 if (!vm || !text)
                     co_return;
                 const bool done = co_await vm->addTag(who, *text);
                 if (done)
                     close.close(true);
-            }(vm, supporter, presenter, closer));
+            }(page, vm, supporter, closer));
         });
         if (supporter.message && !supporter.message->isEmpty()) {
             s->addWidget(label(QStringLiteral("Message"), KitText::subtitle));
