@@ -119,9 +119,10 @@ QCoro::Task<> EditSupportViewModel::doSave()
     update(&EditSupportState::saving, true);
     const SupportLevel level = _state.level;
     const Json changes { { "supportLevel", json::toStd(toWire(level)) } };
+    std::optional<SupporterRelationship> relation;
     try {
         const SupporterRepository repository = _services.repository();
-        co_await repository.updateSupporterRelationship(_target.leaderId, changes);
+        relation = co_await repository.updateSupporterRelationship(_target.leaderId, changes);
     } catch (...) {
         if (self) {
             _services.presenter.error(
@@ -132,9 +133,17 @@ QCoro::Task<> EditSupportViewModel::doSave()
     }
     if (!self)
         co_return;
-    _services.presenter.success(
-        QStringLiteral("Support level updated to ") + supporters::editLevelLabel(level));
     update(&EditSupportState::saving, false);
+    // The level that counts is the one the server recorded, not the one
+    // asked for; an answer without the relation changed nothing.
+    if (!relation) {
+        _services.presenter.error(QStringLiteral("Failed to update"));
+        co_return;
+    }
+    _state.level = relation->supportLevel;
+    Q_EMIT changed();
+    _services.presenter.success(
+        QStringLiteral("Support level updated to ") + supporters::editLevelLabel(relation->supportLevel));
     _services.close(std::any(true));
 }
 

@@ -535,7 +535,15 @@ private Q_SLOTS:
         QTRY_VERIFY(!vm.state().saving);
         QVERIFY(!_f->shown.filter(QStringLiteral("error:Failed to update|")).isEmpty());
         QVERIFY(_f->popped.isEmpty());
-        _f->net.api.onJson("PUT", "/supporters/:id/relationship", 200, success(Json { { "id", "r" } }));
+        // An answer without the relation changed nothing.
+        _f->net.api.onJson("PUT", "/supporters/:id/relationship", 200, Json { { "status", "error" } });
+        vm.save();
+        QTRY_COMPARE(_f->net.api.count("PUT", "/supporters/:id/relationship"), 2);
+        QTRY_VERIFY(!vm.state().saving);
+        QCOMPARE(_f->shown.filter(QStringLiteral("error:Failed to update")).size(), 2);
+        QVERIFY(_f->popped.isEmpty());
+        _f->net.api.onJson("PUT", "/supporters/:id/relationship", 200,
+            success(Json { { "id", "r" }, { "supportLevel", "SENSITIVE" } }));
         vm.save();
         QTRY_COMPARE(_f->popped.size(), 1);
         QCOMPARE(std::any_cast<bool>(_f->popped.constFirst()), true);
@@ -544,6 +552,14 @@ private Q_SLOTS:
         QCOMPARE(_f->net.api.lastRequest("PUT", "/supporters/:id/relationship").rawPath,
             QStringLiteral("/supporters/lead%2F1/relationship"));
         QVERIFY(_f->shown.contains(QStringLiteral("success:Support level updated to Sensitive|")));
+        // The server's level is what the page tells, not the one asked for.
+        _f->net.api.onJson("PUT", "/supporters/:id/relationship", 200,
+            success(Json { { "id", "r" }, { "supportLevel", "REGULAR" } }));
+        vm.choose(SupportLevel::full);
+        vm.save();
+        QTRY_COMPARE(_f->popped.size(), 2);
+        QVERIFY(_f->shown.contains(QStringLiteral("success:Support level updated to Regular|")));
+        QCOMPARE(vm.state().level, SupportLevel::regular);
 
         _f->confirmAnswers = { std::nullopt };
         vm.withdraw();
@@ -555,7 +571,7 @@ private Q_SLOTS:
                            "re-register using their Vesk Card to support them again.")));
         _f->net.api.onJson("DELETE", "/supporters/:id/relationship", 200, success(Json { { "id", "r" } }));
         vm.withdraw();
-        QTRY_COMPARE(_f->popped.size(), 2);
+        QTRY_COMPARE(_f->popped.size(), 3);
         QCOMPARE(std::any_cast<QString>(_f->popped.constLast()), QStringLiteral("withdrawn"));
         QVERIFY(_f->shown.contains(QStringLiteral("info:Support withdrawn|")));
     }
