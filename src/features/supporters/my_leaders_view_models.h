@@ -1,0 +1,66 @@
+#pragma once
+
+#include "base/view_model.h"
+#include "features/supporters/supporters_services.h"
+
+#include <optional>
+
+struct MyLeadersState {
+    bool loading = true;
+    QList<Json> leaders; // the server's objects, in order
+    std::optional<QString> error;
+
+    friend bool operator==(const MyLeadersState&, const MyLeadersState&) = default;
+};
+
+// "/my-leaders": the leaders the user supports; Edit opens the edit page
+// and the list reloads when it closes with true or "withdrawn".
+class MyLeadersViewModel : public StateViewModel<MyLeadersState> {
+    Q_OBJECT
+public:
+    explicit MyLeadersViewModel(SupportersServices services, QObject* parent = nullptr);
+
+    void load();
+    void edit(const Json& leader);
+    void scanQrCode();
+    // The edit page's values of one leader; none unless the leader's "id"
+    // and "name", "relationshipId" and "category" are texts.
+    static std::optional<EditSupportTarget> targetOf(const Json& leader);
+    // Whether a pushed page's result asks for a reload.
+    static bool changedSupport(const std::any& result);
+
+private:
+    QCoro::Task<> doLoad();
+    QCoro::Task<> doEdit(EditSupportTarget target);
+
+    SupportersServices _services;
+    int _loadNumber = 0;
+};
+
+struct EditSupportState {
+    SupportLevel level = SupportLevel::regular;
+    bool saving = false;
+    bool withdrawing = false;
+
+    friend bool operator==(const EditSupportState&, const EditSupportState&) = default;
+};
+
+// The edit page of one relation: the level and the withdrawal. The
+// relation is addressed by the leader's id.
+class EditSupportViewModel : public StateViewModel<EditSupportState> {
+    Q_OBJECT
+public:
+    EditSupportViewModel(EditSupportTarget target, SupportersServices services, QObject* parent = nullptr);
+
+    const EditSupportTarget& target() const { return _target; }
+    void choose(SupportLevel level);
+    void save();
+    void withdraw();
+
+private:
+    QCoro::Task<> doSave();
+    QCoro::Task<> doWithdraw();
+
+    EditSupportTarget _target;
+    SupportersServices _services;
+};

@@ -1,0 +1,190 @@
+#include "features/supporters/associates_view_models.h"
+#include "features/supporters/card_controller.h"
+#include "features/supporters/my_supporters_view_model.h"
+#include "features/supporters/support_link_view_models.h"
+#include "features/supporters/supporters_pages.h"
+#include "supporters_fixture.h"
+#include "test_environment.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
+#include "ui/style/app_theme.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFloat16>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+bool showsText(QWidget* root, const QString& text)
+{
+    for (KitLabel* label : root->findChildren<KitLabel*>()) {
+        if (label->isVisibleTo(root) && label->text() == text)
+            return true;
+    }
+    return false;
+}
+
+QString png()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(0xFF000000);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+// With VESK_SUPPORTERS_SHOTS set to a folder, the pages are also saved
+// there at both sizes in both themes, for a person to look at.
+void shoot(QWidget* page, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("VESK_SUPPORTERS_SHOTS");
+    if (folder.isEmpty())
+        return;
+    for (const bool dark : { false, true }) {
+        ThemeController::instance().setDark(dark, false);
+        for (const QSize size : { QSize(1280, 800), QSize(800, 700) }) {
+            page->resize(size);
+            QTest::qWait(60);
+            page->grab().save(
+                QDir(folder).filePath(QStringLiteral("%1-%2x%3-%4.png")
+                                          .arg(name)
+                                          .arg(size.width())
+                                          .arg(size.height())
+                                          .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))));
+        }
+    }
+    ThemeController::instance().setDark(false, false);
+}
+
+} // namespace
+
+class TstSupportersPages : public QObject {
+    Q_OBJECT
+    std::unique_ptr<SupportersFixture> _f;
+
+private Q_SLOTS:
+    void init()
+    {
+        _f = std::make_unique<SupportersFixture>();
+        QVERIFY(_f->start());
+    }
+    void cleanup() { _f.reset(); }
+
+    void associatesBotTabTellsAFailedCheck()
+    {
+        _f->net.api.onJson("GET", "/supporters/card", 503, Json { { "status", "error" } });
+        AssociatesPage page(_f->services());
+        page.resize(1280, 800);
+        page.show();
+        QTRY_VERIFY(qobject_cast<BotTab*>(page.currentTab()));
+        QTRY_VERIFY(showsText(&page, QStringLiteral("Failed to check card status")));
+        QVERIFY(!showsText(&page, QStringLiteral("Generate Your Vesk Card")));
+
+        Json card { { "id", "card-1" }, { "cardId", "VESK-1" },
+            { "supportLink", "https://vesk.app/support/o" }, { "qrCode", json::toStd(png()) } };
+        _f->net.api.onJson("GET", "/supporters/card", 200, success(card));
+        page.viewModel()->selectBotTab(false);
+        QTRY_VERIFY(qobject_cast<SupportersTab*>(page.currentTab()));
+        page.viewModel()->selectBotTab(true);
+        QTRY_VERIFY(showsText(&page, QStringLiteral("Card ID: VESK-1")));
+        QCOMPARE(_f->net.api.count("GET", "/supporters/card"), 2); // checked again on the way back
+        shoot(&page, QStringLiteral("associates-bot"));
+    }
+
+    void associatesSupportersTabListsTheFirstPage()
+    {
+        Json items = Json::array();
+        for (int i = 0; i < 6; ++i)
+            items.push_back(supporterJson(i, i % 2 ? "PENDING" : "CONFIRMED"));
+        items[0]["skills"] = Json::array({ "writing", "design" });
+        items[0]["message"] = "<b>not bold</b>";
+        _f->net.api.onJson("GET", "/supporters", 200, success(Json { { "items", items } }));
+        AssociatesPage page(_f->services());
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        page.viewModel()->selectBotTab(false);
+        QTRY_VERIFY(showsText(&page, QStringLiteral("Skills: writing, design")));
+        QVERIFY(showsText(&page, QStringLiteral("Level: Regular (General)")));
+        shoot(&page, QStringLiteral("associates-supporters"));
+    }
+
+    void entryPageSubmitsWithEnter()
+    {
+        _f->net.api.onJson("GET", "/supporters/by-slug/:slug", 200, success(Json { { "id", "card-9" } }));
+        SupportUrlEntryPage page(_f->services());
+        page.resize(1280, 800);
+        page.show();
+        auto* field = page.findChild<ElegantTextField*>();
+        QVERIFY(field);
+        QLineEdit* edit = field->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("a/b/c"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_VERIFY(showsText(&page, QStringLiteral("Please paste a support link or slug.")));
+        shoot(&page, QStringLiteral("support-enter-error"));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QVERIFY(!page.viewModel()->state().error);
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("vesk.app/support/olivia"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE(_f->pushed, QStringList({ "/support-join/card-9" }));
+    }
+
+    void joinPageShowsTheLeaderAndPledges()
+    {
+        Json card {
+            { "id", "card-noor" }, { "cardId", "VESK-NOOR" }, { "leaderId", "leader-noor" },
+            { "qrCode", json::toStd(QStringLiteral("data:image/png;base64,") + png()) },
+            { "leader",
+                { { "id", "leader-noor" }, { "name", "noor Haddad" }, { "introduction", "<i>plain</i>" } } }
+        };
+        _f->net.api.onJson("GET", "/supporters/card/:id", 200, success(card));
+        _f->net.api.onJson("POST", "/supporters/confirm", 200, success(Json { { "id", "rel-9" } }));
+        SupportJoinPage page(QStringLiteral("card-noor"), _f->services());
+        page.resize(1280, 800);
+        page.show();
+        QTRY_VERIFY(showsText(&page, QStringLiteral("noor Haddad")));
+        QVERIFY(showsText(&page, QStringLiteral("<i>plain</i>")));
+        shoot(&page, QStringLiteral("support-join"));
+        page.viewModel()->pledge();
+        QTRY_VERIFY(showsText(&page, QStringLiteral("Successfully Confirmed!")));
+        QVERIFY(showsText(&page, QStringLiteral("You are now supporting noor Haddad as a Goal Supporter")));
+        shoot(&page, QStringLiteral("support-join-success"));
+    }
+
+    void mySupportersShowsCountsAndRows()
+    {
+        _f->net.api.onJson("GET", "/supporters", 200,
+            supporterPage(
+                1, 25, Json { { "byLevel", { { "SENSITIVE", 2 }, { "REGULAR", 5 }, { "FULL", 0 } } } }));
+        _f->net.api.onJson(
+            "GET", "/supporters/tags", 200, success(Json { { "tags", Json::array({ "vip" }) } }));
+        MySupportersPage page(_f->services());
+        page.resize(1280, 800);
+        page.show();
+        QTRY_COMPARE(page.viewModel()->supporters().size(), 20);
+        QVERIFY(showsText(&page, QStringLiteral("Total")));
+        QVERIFY(!showsText(&page, QStringLiteral("Full"))); // no Full tile at 0
+        QTRY_VERIFY(page.list()->rowAt(QPoint(10, 10)) == 0);
+        shoot(&page, QStringLiteral("my-supporters"));
+    }
+
+    void cardPageHidesRegenerateWithoutACard()
+    {
+        _f->net.api.onJson("GET", "/supporters/card", 200, Json { { "status", "error" } });
+        MyVeskCardPage page(_f->services());
+        page.resize(1280, 800);
+        page.show();
+        QTRY_VERIFY(showsText(&page, QStringLiteral("No Vesk Card yet")));
+        shoot(&page, QStringLiteral("my-vesk-card-empty"));
+    }
+};
+
+VESK_TEST_MAIN(TstSupportersPages)
+#include "tst_supporters_pages.moc"
