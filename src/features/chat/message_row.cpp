@@ -1039,9 +1039,9 @@ void MessageRow::paintThread(QPainter& painter, const Geometry& g) const
     if (g.bubble.isNull())
         return;
     const QColor fill = _threadOutgoing ? QColor::fromRgba(AppTheme::accent) : AppTheme::bgCard(this);
-    const QColor ink = _threadOutgoing ? QColor(Qt::white) : AppTheme::txtPrimary(this);
-    const QColor timeInk
-        = _threadOutgoing ? AppTheme::withAlpha(QColor(Qt::white), 0.7) : AppTheme::txtSecondary(this);
+    const QColor ink = _threadOutgoing ? QColor(AppTheme::inkOnFill) : AppTheme::txtPrimary(this);
+    const QColor timeInk = _threadOutgoing ? AppTheme::withAlpha(QColor(AppTheme::inkOnFill), 0.7)
+                                           : AppTheme::txtSecondary(this);
     painter.fillPath(
         threadBubblePath(g.bubble, pxf(threadRadius), pxf(threadTailRadius), _threadOutgoing), fill);
     if (!g.avatar.isNull()) {
@@ -1056,7 +1056,7 @@ void MessageRow::paintThread(QPainter& painter, const Geometry& g) const
         KitIcons::paint(painter, g.icon, KitIcon::alertCircle, timeInk);
     const int from = std::min(_selectAnchor, _selectCursor);
     const int to = std::max(_selectAnchor, _selectCursor);
-    const QColor selection = _threadOutgoing ? AppTheme::withAlpha(QColor(Qt::white), 0.3)
+    const QColor selection = _threadOutgoing ? AppTheme::withAlpha(QColor(AppTheme::inkOnFill), 0.3)
                                              : AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.25);
     _bubbleText.draw(painter, g.text.topLeft(), g.text.width(), ink, from, to, selection);
     if (!g.time.isNull())
