@@ -5,9 +5,14 @@
 #include "features/operating_places/connection_settings_seam.h"
 #include "features/operating_places/constituency_picker_view_model.h"
 #include "features/operating_places/operates_subjects_view_model.h"
+#include "features/operating_places/operating_places_pages.h"
+#include "features/operating_places/place_widgets.h"
 #include "net/http_error.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
 
 #include <QCoro/QCoroSignal>
 #include <QTest>
@@ -802,6 +807,46 @@ private Q_SLOTS:
         QVERIFY(runTask(vm.mayLeave()));
         QCOMPARE(_scope.calls.last(), QStringLiteral("rename:p1|North Two"));
         QCOMPARE(_unsavedAsked, 5);
+    }
+
+    // --- The pages.
+
+    void thePlacesPageShowsRowsStripsAndSections()
+    {
+        _scope.subjects = { subject("r1", "Coimbatore", "REGION"), subject("b1", "North", "ORGANIZATION") };
+        _streams = { stream("s1", { "b1" }), stream("s2", {}), stream("s3", { "old" }) };
+        OperatesSubjectsPage page(services());
+        page.resize(900, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.findChild<PlaceSubjectRow*>("subject-b1"));
+        auto* strip = page.findChild<PlaceCoverageStrip*>("branch-coverage-b1");
+        QVERIFY(strip);
+        strip->setExpanded(true);
+        QVERIFY(strip->isExpanded());
+
+        // A canonical row renames in place; the typed text survives a rebuild.
+        auto* row = page.findChild<PlaceSubjectRow*>("subject-r1");
+        row->setSubject(subject("r1", "Coimbatore North", "REGION"));
+        QCOMPARE(row->field()->text(), QStringLiteral("Coimbatore North"));
+    }
+
+    void theFormPageShowsTheBannerAfterAPartialFailure()
+    {
+        _places = { place("p1", "North") };
+        _streams = { stream("a", { "p1" }) };
+        _patchFailures = { { "a", 1 } };
+        BranchFormPage page("ORGANIZATION", std::nullopt, services());
+        page.resize(900, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().coverageLoading);
+        page.nameField()->setText("South");
+        QCOMPARE(page.viewModel()->state().name, QStringLiteral("South"));
+        page.viewModel()->toggleStream("a", true);
+        page.viewModel()->submit();
+        QTRY_VERIFY(page.viewModel()->state().banner);
+        QVERIFY(page.saveButton()->isEnabled());
+        QVERIFY(page.findChildren<KitLabel*>().size() > 3);
     }
 
     void reorderedListsCountAsUnchanged()
