@@ -2,9 +2,15 @@
 #include "features/notes/memory_view_model.h"
 #include "features/notes/note_detail_view_model.h"
 #include "features/notes/notes_list_view_model.h"
+#include "features/notes/notes_pages.h"
+#include "ui/content/paginated_list_view.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
+
 #include "net/net_fixture.h"
 #include "platform/preferences_store.h"
 #include "test_environment.h"
+#include <QPlainTextEdit>
 
 #include <QCoro/QCoroSignal>
 #include <QSignalSpy>
@@ -357,6 +363,65 @@ private Q_SLOTS:
         _f->api.onJson("DELETE", "/notes/:id", 200, Json { { "status", "error" } });
         vm.deleteNote();
         QTRY_COMPARE(_toasts.last(), QStringLiteral("Failed to delete note"));
+    }
+
+    // --- The pages.
+
+    void theNotesPageListsSearchesAndSelects()
+    {
+        QList<Json> notes;
+        for (int i = 0; i < 25; ++i)
+            notes << noteJson(QStringLiteral("n%1").arg(i), QStringLiteral("Note %1").arg(i), { "farm" });
+        _f->api.onJson("GET", "/notes", 200, notesPage(notes, 1, true));
+        NotesPage page(services());
+        page.resize(1000, 700);
+        page.show();
+        QTRY_COMPARE(page.list()->items().size(), 25);
+        QCOMPARE(page.viewModel()->state().loadedNotes.size(), 25);
+        PaginatedListView<Note>* first = page.list();
+        page.searchField()->setText("egg");
+        QTRY_VERIFY(page.list() != first); // a new key: a new list from page 1
+        QTRY_COMPARE(_f->api.lastRequest("GET", "/notes").queryValue("search"), QStringLiteral("egg"));
+        page.viewModel()->longPress(page.viewModel()->state().loadedNotes.value(0));
+        QCOMPARE(page.viewModel()->title(), QStringLiteral("1 selected"));
+        QTest::keyClick(&page, Qt::Key_Escape);
+        QTRY_VERIFY(!page.viewModel()->state().selectionMode);
+    }
+
+    void theNotePageReadsAndEdits()
+    {
+        _f->api.onJson(
+            "GET", "/notes/:id", 200, Json { { "status", "success" }, { "data", noteJson("n1", "Rally") } });
+        NoteDetailPage page("n1", services());
+        page.resize(900, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        bool titled = false;
+        for (KitLabel* label : page.findChildren<KitLabel*>())
+            titled = titled || label->text() == QStringLiteral("Rally");
+        QVERIFY(titled);
+        page.viewModel()->startEditing();
+        QCOMPARE(page.editor()->toPlainText(), QStringLiteral("Body"));
+        page.editor()->setPlainText("Body changed");
+        QCOMPARE(page.viewModel()->state().content, QStringLiteral("Body changed"));
+        QVERIFY(page.viewModel()->hasUnsavedChanges());
+    }
+
+    void theMemoryPageShowsItsSections()
+    {
+        const Json rule { { "id", "r1" }, { "title", "Eggs" }, { "content", "a\n\nb" },
+            { "hasHistory", true } };
+        _f->api.onJson("GET", "/notes/memory", 200,
+            Json { { "data", { { "playbook", { { "items", Json::array({ rule }) } } } } } });
+        MemoryPage page(services());
+        page.resize(900, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QStringList texts;
+        for (KitLabel* label : page.content()->findChildren<KitLabel*>())
+            texts << label->text();
+        QVERIFY(texts.contains("Rules I keep"));
+        QVERIFY(texts.contains("a b"));
     }
 
     // --- Memory.
