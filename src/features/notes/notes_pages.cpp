@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr QRgb notesAccent = 0xFF3D4A94;
+constexpr QRgb notesAccent = AppTheme::primary;
 constexpr int holdMs = 500;
 
 QWidget* fill(QWidget* page, QWidget* child)
@@ -597,7 +597,7 @@ MemoryPage::MemoryPage(NotesServices services, QWidget* parent)
                 auto* text = new QPlainTextEdit(item.content);
                 text->setMinimumHeight(96);
                 column->addWidget(text);
-                auto* error = new KitLabel(QString(), KitText::small, fixedInk(0xFFCA5D00));
+                auto* error = new KitLabel(QString(), KitText::small, ink(&AppTheme::warningClr));
                 column->addWidget(error);
                 auto* buttons = new QHBoxLayout;
                 auto* forget = new TextActionButton(QStringLiteral("Forget"));
@@ -656,7 +656,7 @@ MemoryPage::MemoryPage(NotesServices services, QWidget* parent)
                     for (const MemoryHistoryEntry& entry : *s.entries) {
                         auto* card = new ElegantCard;
                         if (entry.current)
-                            card->setAccentColour(QColor::fromRgba(0xFFD97548));
+                            card->setAccentColour(QColor::fromRgba(AppTheme::accent));
                         auto* body = new QWidget;
                         auto* lines = new QVBoxLayout(body);
                         lines->setContentsMargins(0, 0, 0, 0);
@@ -670,7 +670,7 @@ MemoryPage::MemoryPage(NotesServices services, QWidget* parent)
                         spanLine->addWidget(
                             new KitLabel(memory_rows::formatSpan(entry),
                                 entry.current ? KitText::captionSemiBold : KitText::captionLight,
-                                entry.current ? fixedInk(0xFFD97548) : ink(&AppTheme::txtSecondary)),
+                                entry.current ? fixedInk(AppTheme::accent) : ink(&AppTheme::txtSecondary)),
                             1);
                         lines->addLayout(spanLine);
                         card->setChild(body);

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr QRgb placesAccent = 0xFFD97548;
+constexpr QRgb placesAccent = AppTheme::accent;
 
 void clearLayout(QLayout* layout)
 {
