@@ -141,17 +141,8 @@ PlaceCoverageStrip::PlaceCoverageStrip(const QList<LocationScopedStream>& coveri
     headerLine->addWidget(_indicator);
     header->setChild(headerRow);
     column->addWidget(header);
-    _rows = new QWidget;
-    auto* rows = new QVBoxLayout(_rows);
-    Zoom::setMargins(_rows, rows, 0, 0, 0, 0);
-    for (const LocationScopedStream& stream : covering) {
-        rows->addWidget(new ElegantDivider);
-        auto* row = new PlaceAccountRow(stream, QString());
-        connect(row, &ElegantCard::activated, this, [this, stream] { Q_EMIT streamOpened(stream); });
-        rows->addWidget(row);
-    }
-    _rows->setVisible(false);
-    column->addWidget(_rows);
+    // The rows are built when the strip first folds out.
+    _column = column;
     connect(header, &ElegantCard::activated, this, [this] { setExpanded(!_expanded); });
     setChild(body);
 }
@@ -159,6 +150,18 @@ PlaceCoverageStrip::PlaceCoverageStrip(const QList<LocationScopedStream>& coveri
 void PlaceCoverageStrip::setExpanded(bool expanded)
 {
     _expanded = expanded;
+    if (expanded && !_rows && _column) {
+        _rows = new QWidget;
+        auto* rows = new QVBoxLayout(_rows);
+        Zoom::setMargins(_rows, rows, 0, 0, 0, 0);
+        for (const LocationScopedStream& stream : _covering) {
+            rows->addWidget(new ElegantDivider);
+            auto* row = new PlaceAccountRow(stream, QString());
+            connect(row, &ElegantCard::activated, this, [this, stream] { Q_EMIT streamOpened(stream); });
+            rows->addWidget(row);
+        }
+        _column->addWidget(_rows);
+    }
     if (_rows)
         _rows->setVisible(expanded);
     if (_indicator)

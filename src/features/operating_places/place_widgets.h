@@ -13,6 +13,7 @@ class ElegantIconButton;
 class ElegantTextField;
 class KitLabel;
 class QStackedWidget;
+class QVBoxLayout;
 
 // One connected account: its label, account name, reachability and note;
 // the whole row opens it.
@@ -68,4 +69,5 @@ private:
     bool _expanded = false;
     QWidget* _rows = nullptr;
     KitLabel* _indicator = nullptr;
+    QVBoxLayout* _column = nullptr;
 };
