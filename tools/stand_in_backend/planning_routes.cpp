@@ -184,6 +184,7 @@ void appendPlaceStreams(Json& streams)
     add("str-place-razorpay", "razorpay", "Payments", Json::array({ "subject-north", "subject-south" }));
     add("str-place-stripe", "stripe", "Online orders", Json::array());
     add("str-place-gone", "zoho", "Old books", Json::array({ "subject-closed" }), "PAUSED");
+    streams.back()["schemaTag"] = "zoho_books_event";
     add("str-place-amazon", "amazon_seller_central", "Marketplace", Json::array());
     add("str-place-refuses", "google_ads", "Ads account", Json::array({ "subject-south" }));
     add("str-place-odd", "meta_ads", "Social ads", Json::array({ "subject-farm" }));

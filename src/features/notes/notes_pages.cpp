@@ -691,7 +691,7 @@ MemoryPage::MemoryPage(NotesServices services, QWidget* parent)
 
     _content = new QWidget;
     _column = new QVBoxLayout(_content);
-    Zoom::setMargins(_content, _column, 16, 16, 16, 24);
+    Zoom::setMargins(_content, _column, 0, 16, 0, 24);
     Zoom::setSpacing(_content, _column, 8);
     _searchBox = new QWidget;
     auto* searchLine = new QHBoxLayout(_searchBox);

@@ -117,8 +117,7 @@ QCoro::Task<std::optional<Subject>> OperatesSubjectsPage::pickConstituency()
     const OverlayContent<Subject> content = [services](const OverlayCloser<Subject>& closer) -> QWidget* {
         return new ConstituencyPicker(services, [closer](const Subject& added) { closer.close(added); });
     };
-    ElegantSheetOptions options;
-    options.title = QStringLiteral("Pick a constituency");
+    ElegantSheetOptions options; // the picker's own title follows its mode
     options.scrollable = true;
     co_return co_await showElegantSheet<Subject>(this, content, options);
 }
@@ -210,6 +209,7 @@ ConstituencyPicker::ConstituencyPicker(
     search->addWidget(secondary(QStringLiteral("Country")));
     for (const auto& [code, name] : { std::pair { "IN", "India" }, std::pair { "US", "USA" } }) {
         auto* choice = new TextActionButton(QString::fromLatin1(name));
+        choice->setObjectName(QStringLiteral("country-") + QString::fromLatin1(code));
         const QString country = QString::fromLatin1(code);
         connect(choice, &TextActionButton::activated, _model,
             [this, country] { _model->chooseCountry(country); });
@@ -263,6 +263,12 @@ void ConstituencyPicker::render()
     _searchFace->setVisible(!state.customMode);
     _customFace->setVisible(state.customMode);
     _add->setText(state.adding ? QStringLiteral("Adding…") : QStringLiteral("Add"));
+    for (const auto& [code, name] : { std::pair { "IN", "India" }, std::pair { "US", "USA" } }) {
+        if (auto* choice
+            = findChild<TextActionButton*>(QStringLiteral("country-") + QString::fromLatin1(code)))
+            choice->setText((state.country == QLatin1String(code) ? QStringLiteral("✓ ") : QString())
+                + QString::fromLatin1(name));
+    }
     _add->setEnabled(_model->canAddCustom());
     QString key = state.searching ? QStringLiteral("searching") : QString();
     for (const CanonicalConstituency& entry : state.results)

@@ -54,7 +54,7 @@ PlaceSubjectRow::PlaceSubjectRow(const Subject& subject, bool canonical, QWidget
     Zoom::setMargins(reading, readLine, 0, 0, 0, 0);
     _name = new KitLabel(subject.name, KitText::subtitle, ink(&AppTheme::txtPrimary));
     _name->setMaxLines(1);
-    readLine->addWidget(_name, 1);
+    readLine->addWidget(_name, 1, Qt::AlignVCenter);
     auto* edit = new ElegantIconButton(KitIcon::pencil, QStringLiteral("Edit"));
     auto* remove = new ElegantIconButton(KitIcon::trash, QStringLiteral("Remove"));
     readLine->addWidget(edit);
