@@ -252,8 +252,9 @@ NotesPage::NotesPage(NotesServices services, QWidget* parent)
     _listColumn = new QVBoxLayout;
     column->addLayout(_listColumn, 1);
 
-    _newNote = new ElegantIconButton(QStringLiteral("assets/icons/note.svg"), QStringLiteral("New note"));
-    _delete = new ElegantIconButton(QStringLiteral("assets/icons/delete.svg"), QStringLiteral("Delete"));
+    // The kit's glyphs: this build ships no note or delete artwork.
+    _newNote = new ElegantIconButton(KitIcon::messageSquarePlus, QStringLiteral("New note"));
+    _delete = new ElegantIconButton(KitIcon::trash, QStringLiteral("Delete"));
     AppScaffoldOptions options;
     options.showBack = true;
     options.actions = { _newNote, _delete };
@@ -429,6 +430,17 @@ void NotesPage::render()
     else if (_list)
         _list->listView()->viewport()->update();
     _scaffold->setTitle(_model->title());
+    applyActions();
+    // A new title re-places the actions in the shell's bar, which shows
+    // them all: their visibility is set again once that has run.
+    QTimer::singleShot(0, this, &NotesPage::applyActions);
+    if (auto* clear = findChild<ElegantIconButton*>(QStringLiteral("clearSearch")))
+        clear->setVisible(!state.searchText.isEmpty());
+}
+
+void NotesPage::applyActions()
+{
+    const NotesListState& state = _model->state();
     _newNote->setVisible(!state.selectionMode);
     _delete->setVisible(state.selectionMode);
     _delete->setEnabled(!state.deleting);
@@ -483,6 +495,15 @@ NoteDetailPage::NoteDetailPage(QString noteId, NotesServices services, QWidget* 
     _model->start();
 }
 
+void NoteDetailPage::applyActions()
+{
+    const NoteDetailState& state = _model->state();
+    _save->setVisible(state.editing);
+    _save->setEnabled(!state.saving);
+    _edit->setVisible(!state.editing && !_model->isNew() && state.note.has_value());
+    _deleteButton->setVisible(!state.editing && !_model->isNew() && state.note.has_value());
+}
+
 NoteDetailPage::~NoteDetailPage()
 {
     if (auto* router = qobject_cast<Router*>(_leaveCheckedBy.data()))
@@ -510,10 +531,8 @@ void NoteDetailPage::render()
 {
     const NoteDetailState& state = _model->state();
     _scaffold->setTitle(_model->pageTitle());
-    _save->setVisible(state.editing);
-    _save->setEnabled(!state.saving);
-    _edit->setVisible(!state.editing && !_model->isNew() && state.note.has_value());
-    _deleteButton->setVisible(!state.editing && !_model->isNew() && state.note.has_value());
+    applyActions();
+    QTimer::singleShot(0, this, &NoteDetailPage::applyActions);
     if (state.loading) {
         _faces->setCurrentIndex(0);
         return;

@@ -35,6 +35,7 @@ protected:
 
 private:
     void render();
+    void applyActions();
     void rebuildList();
     void back();
 
@@ -66,6 +67,7 @@ protected:
 
 private:
     void render();
+    void applyActions();
 
     NotesServices _services;
     NoteDetailViewModel* _model;
