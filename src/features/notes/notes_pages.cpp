@@ -32,6 +32,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -438,6 +439,14 @@ void NotesPage::render()
         clear->setVisible(!state.searchText.isEmpty());
 }
 
+void NotesPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A width change may move the actions between the shell's bar and the
+    // narrow app bar, which shows them all.
+    QTimer::singleShot(0, this, &NotesPage::applyActions);
+}
+
 void NotesPage::applyActions()
 {
     const NotesListState& state = _model->state();
@@ -493,6 +502,12 @@ NoteDetailPage::NoteDetailPage(QString noteId, NotesServices services, QWidget* 
     connect(_model, &ViewModel::changed, this, &NoteDetailPage::render);
     render();
     _model->start();
+}
+
+void NoteDetailPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    QTimer::singleShot(0, this, &NoteDetailPage::applyActions);
 }
 
 void NoteDetailPage::applyActions()
