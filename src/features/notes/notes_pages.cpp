@@ -5,6 +5,7 @@
 #include "navigation/router.h"
 #include "net/error_translator.h"
 #include "shell/app_scaffold.h"
+#include "ui/composer/contextual_list_view.h"
 #include "ui/content/paginated_list_view.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
@@ -270,7 +271,8 @@ NotesPage::NotesPage(NotesServices services, QWidget* parent)
         = QStringLiteral("\"Met Jorrin at the Coimbatore rally — said his union has 800 members\" or \"Daily "
                          "egg yield is dropping in Shed 3, monitor for a week.\"");
     options.introCard = intro;
-    _scaffold = new AppScaffold(QStringLiteral("Notes"), body, options);
+    _context = new ContextualListView(body, ContextualListContent {});
+    _scaffold = new AppScaffold(QStringLiteral("Notes"), _context, options);
     fill(this, _scaffold);
 
     connect(_search, &ElegantTextField::textChanged, _model, &NotesListViewModel::setSearchText);
@@ -430,6 +432,19 @@ void NotesPage::render()
         rebuildList();
     else if (_list)
         _list->listView()->viewport()->update();
+    ContextualListContent content;
+    content.source = QStringLiteral("notes.list");
+    content.moduleId = QStringLiteral("notes.list");
+    content.title = QStringLiteral("Notes");
+    content.envelopeKey = QStringLiteral("notes");
+    const Json listed = NotesListViewModel::snapshotContent(state.loadedNotes);
+    if (const Json* notes = json::find(listed, "notes"); notes && notes->is_array()) {
+        for (const Json& item : *notes)
+            content.items << item;
+    }
+    content.summary = NotesListViewModel::snapshotSummary(int(state.loadedNotes.size()));
+    content.emptySummary = NotesListViewModel::snapshotSummary(0);
+    _context->setContent(content);
     _scaffold->setTitle(_model->title());
     applyActions();
     // A new title re-places the actions in the shell's bar, which shows
@@ -501,7 +516,18 @@ NoteDetailPage::NoteDetailPage(QString noteId, NotesServices services, QWidget* 
     connect(_deleteButton, &ElegantIconButton::activated, _model, &NoteDetailViewModel::deleteNote);
     connect(_model, &ViewModel::changed, this, &NoteDetailPage::render);
     render();
+    installScreenContext(this);
     _model->start();
+}
+
+const Note* NoteDetailPage::entity() const
+{
+    return _model->state().note ? &*_model->state().note : nullptr;
+}
+
+Json NoteDetailPage::serialize(const Note&) const
+{
+    return _model->snapshotContent().value_or(Json::object());
 }
 
 void NoteDetailPage::resizeEvent(QResizeEvent* event)

@@ -3,6 +3,7 @@
 #include "features/notes/memory_view_model.h"
 #include "features/notes/note_detail_view_model.h"
 #include "features/notes/notes_list_view_model.h"
+#include "shell/single_entity_screen_context.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -11,6 +12,7 @@
 template<typename T> class PaginatedListView;
 class AppScaffold;
 class CleanButton;
+class ContextualListView;
 class ElegantIconButton;
 class ElegantTextField;
 class KitLabel;
@@ -46,6 +48,7 @@ private:
     ElegantTextField* _search = nullptr;
     QVBoxLayout* _listColumn = nullptr;
     PaginatedListView<Note>* _list = nullptr;
+    ContextualListView* _context = nullptr;
     QString _listKey;
     ElegantIconButton* _newNote = nullptr;
     ElegantIconButton* _delete = nullptr;
@@ -54,7 +57,7 @@ private:
 };
 
 // "/notes/:id" and "/notes/new".
-class NoteDetailPage : public QWidget {
+class NoteDetailPage : public QWidget, public SingleEntityScreenContext<Note> {
     Q_OBJECT
 public:
     explicit NoteDetailPage(QString noteId, NotesServices services = {}, QWidget* parent = nullptr);
@@ -66,6 +69,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The stored note, not the text being edited.
+    QString moduleId() const override { return QStringLiteral("notes.detail"); }
+    const Note* entity() const override;
+    Json serialize(const Note& note) const override;
 
 private:
     void render();

@@ -3,6 +3,7 @@
 #include "features/notes/note_detail_view_model.h"
 #include "features/notes/notes_list_view_model.h"
 #include "features/notes/notes_pages.h"
+#include "ui/composer/contextual_list_view.h"
 #include "ui/content/paginated_list_view.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
@@ -382,6 +383,10 @@ private Q_SLOTS:
         page.searchField()->setText("egg");
         QTRY_VERIFY(page.list() != first); // a new key: a new list from page 1
         QTRY_COMPARE(_f->api.lastRequest("GET", "/notes").queryValue("search"), QStringLiteral("egg"));
+        auto* context = page.findChild<ContextualListView*>();
+        QVERIFY(context);
+        QTRY_COMPARE(context->content().summary, std::optional<QString>("25 notes"));
+        QCOMPARE(context->content().source, QStringLiteral("notes.list"));
         page.viewModel()->longPress(page.viewModel()->state().loadedNotes.value(0));
         QCOMPARE(page.viewModel()->title(), QStringLiteral("1 selected"));
         QTest::keyClick(&page, Qt::Key_Escape);
