@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "buses/entity_refresh_bus.h"
 #include "navigation/router.h"
+#include "net/dio_client.h"
 #include "net/error_translator.h"
 #include "shell/app_scaffold.h"
 #include "ui/composer/contextual_list_view.h"
@@ -21,6 +22,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/memory_review/memory_review_sheet.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -623,6 +625,23 @@ MemoryPage::MemoryPage(NotesServices services, QWidget* parent)
     , _services(withPageDefaults(std::move(services), this))
 {
     const QPointer<QWidget> guard(this);
+    if (!_services.reviewCapture) {
+        DioClient* client = _services.http();
+        _services.reviewCapture
+            = [guard, client](MemoryNote item) -> QCoro::Task<std::optional<MemoryDecision>> {
+            MemoryReviewSheet::Inputs inputs;
+            inputs.id = item.id;
+            inputs.title = item.title;
+            inputs.captureText = item.content;
+            const MemoryReviewCalls calls = MemoryReviewCalls::live(client);
+            const std::optional<MemoryReviewResult> result
+                = co_await showMemoryReviewSheet(guard, inputs, calls);
+            if (!result)
+                co_return std::nullopt;
+            co_return *result == MemoryReviewResult::approved ? MemoryDecision::kept
+                                                              : MemoryDecision::discarded;
+        };
+    }
     if (!_services.showBrief) {
         _services.showBrief = [guard](MemoryNote item) -> QCoro::Task<> {
             const OverlayContent<bool> content = [item](const OverlayCloser<bool>&) -> QWidget* {
