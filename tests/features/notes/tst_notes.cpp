@@ -8,8 +8,8 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 
+#include "data/account/session_team_membership.h"
 #include "net/net_fixture.h"
-#include "platform/preferences_store.h"
 #include "test_environment.h"
 #include <QPlainTextEdit>
 
@@ -604,19 +604,24 @@ private Q_SLOTS:
         _f->api.onJson("POST", "/memory/recall", 200,
             Json { { "data",
                 { { "chain", Json::array({ Json { { "title", "v1" }, { "current", true } } }) } } } });
-        PreferencesStore::instance().remove(TeamContextViewModel::lastLeaderIdKey);
-        HistorySheetViewModel own("m1", services());
-        own.load();
-        QTRY_VERIFY(!own.state().loading);
-        QCOMPARE(own.state().entries->size(), 1);
-        QVERIFY(_f->api.lastRequest().json() == (Json { { "userId", "me" }, { "historyFor", "m1" } }));
-
-        PreferencesStore::instance().setString(TeamContextViewModel::lastLeaderIdKey, "leader-7");
+        // Acting for a leader names that leader; switching back to one's own
+        // workspace removes the stored leader, so the user's own id is sent.
+        TeamContextViewModel team;
+        SessionTeamMembership membership;
+        membership.leaderId = QStringLiteral("leader-7");
+        membership.operatorId = QStringLiteral("leader-7");
+        team.setCurrentTeam(QStringLiteral("leader-7"), membership);
         HistorySheetViewModel acting("m1", services());
         acting.load();
         QTRY_VERIFY(!acting.state().loading);
-        QVERIFY(_f->api.lastRequest().json()["userId"] == "leader-7");
-        PreferencesStore::instance().remove(TeamContextViewModel::lastLeaderIdKey);
+        QCOMPARE(acting.state().entries->size(), 1);
+        QVERIFY(_f->api.lastRequest().json() == (Json { { "userId", "leader-7" }, { "historyFor", "m1" } }));
+
+        team.clearAndNavigateToPersonal();
+        HistorySheetViewModel own("m1", services());
+        own.load();
+        QTRY_VERIFY(!own.state().loading);
+        QVERIFY(_f->api.lastRequest().json()["userId"] == "me");
 
         _f->api.onJson("POST", "/memory/recall", 200, Json { { "data", Json::object() } });
         HistorySheetViewModel broken("m1", services());
