@@ -18,7 +18,10 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,6 +37,26 @@ void clearLayout(QLayout* layout)
             clearLayout(inner);
         delete item;
     }
+}
+
+// The scroll position of the page around `inside`, put back once a rebuild
+// of its rows has been laid out (a rebuild would otherwise jump to the top).
+void keepScrollPosition(QWidget* inside)
+{
+    QWidget* w = inside ? inside->parentWidget() : nullptr;
+    while (w && !qobject_cast<QScrollArea*>(w))
+        w = w->parentWidget();
+    auto* area = qobject_cast<QScrollArea*>(w);
+    if (!area)
+        return;
+    const QPointer<QScrollBar> bar(area->verticalScrollBar());
+    const int value = bar->value();
+    if (value == 0)
+        return;
+    QTimer::singleShot(0, bar, [bar, value] {
+        if (bar)
+            bar->setValue(value);
+    });
 }
 
 KitLabel* caption(const QString& text)
@@ -126,6 +149,7 @@ void OperatesSubjectsPage::render()
 {
     const OperatesSubjectsState& state = _model->state();
     _reload->setEnabled(!state.loading);
+    keepScrollPosition(_content);
     clearLayout(_column);
     if (state.loading) {
         for (int i = 0; i < 3; ++i) {
@@ -401,6 +425,7 @@ void BranchFormPage::render()
     _bannerCard->setVisible(state.banner.has_value());
     _banner->setText(state.banner.value_or(QString()));
 
+    keepScrollPosition(_coverage);
     clearLayout(_coverageColumn);
     const QString noun = _model->noun();
     if (state.coverageLoading) {
