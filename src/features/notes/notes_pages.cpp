@@ -434,19 +434,25 @@ void NotesPage::render()
         rebuildList();
     else if (_list)
         _list->listView()->viewport()->update();
-    ContextualListContent content;
-    content.source = QStringLiteral("notes.list");
-    content.moduleId = QStringLiteral("notes.list");
-    content.title = QStringLiteral("Notes");
-    content.envelopeKey = QStringLiteral("notes");
-    const Json listed = NotesListViewModel::snapshotContent(state.loadedNotes);
-    if (const Json* notes = json::find(listed, "notes"); notes && notes->is_array()) {
-        for (const Json& item : *notes)
-            content.items << item;
+    // The assistant's view follows the loaded notes only (not every keystroke).
+    if (_snapshotNotes.constData() != state.loadedNotes.constData()
+        || _snapshotNotes.size() != state.loadedNotes.size() || !_snapshotSet) {
+        _snapshotNotes = state.loadedNotes;
+        _snapshotSet = true;
+        ContextualListContent content;
+        content.source = QStringLiteral("notes.list");
+        content.moduleId = QStringLiteral("notes.list");
+        content.title = QStringLiteral("Notes");
+        content.envelopeKey = QStringLiteral("notes");
+        const Json listed = NotesListViewModel::snapshotContent(state.loadedNotes);
+        if (const Json* notes = json::find(listed, "notes"); notes && notes->is_array()) {
+            for (const Json& item : *notes)
+                content.items << item;
+        }
+        content.summary = NotesListViewModel::snapshotSummary(int(state.loadedNotes.size()));
+        content.emptySummary = NotesListViewModel::snapshotSummary(0);
+        _context->setContent(content);
     }
-    content.summary = NotesListViewModel::snapshotSummary(int(state.loadedNotes.size()));
-    content.emptySummary = NotesListViewModel::snapshotSummary(0);
-    _context->setContent(content);
     _scaffold->setTitle(_model->title());
     applyActions();
     // A new title re-places the actions in the shell's bar, which shows

@@ -49,6 +49,8 @@ private:
     QVBoxLayout* _listColumn = nullptr;
     PaginatedListView<Note>* _list = nullptr;
     ContextualListView* _context = nullptr;
+    QList<Note> _snapshotNotes; // shared with the state's list it was built from
+    bool _snapshotSet = false;
     QString _listKey;
     ElegantIconButton* _newNote = nullptr;
     ElegantIconButton* _delete = nullptr;
