@@ -496,17 +496,69 @@ void registerDashboardRoutes(StandInBackend& backend)
                     { { "goals", 3 }, { "tasks", 6 }, { "notificationsUnread", 2 }, { "decisions", 4 } } } });
     });
 
-    api.on("GET", QStringLiteral("/user/operates-subjects"), [&backend](const StandInRequest& request) {
-        StandInBackend::Caller caller = backend.authenticate(request);
-        if (caller.refusal)
-            return *caller.refusal;
-        Json subjects = Json::array();
-        if (isOwner(*caller.account))
-            subjects = Json::array(
-                { Json { { "id", "subject-north" }, { "name", "North shop" }, { "category", "PLACE" } },
-                    Json { { "id", "subject-south" }, { "name", "South shop" }, { "category", "PLACE" } } });
-        return StandInReply::json(200, Json { { "status", "success" }, { "data", subjects } });
-    });
+    // The places the owner runs; added, renamed and removed in memory.
+    auto operated = std::make_shared<Json>(
+        Json::array({ Json { { "id", "subject-north" }, { "name", "North shop" }, { "category", "PLACE" } },
+            Json { { "id", "subject-south" }, { "name", "South shop" }, { "category", "PLACE" } },
+            Json { { "id", "subject-branch" }, { "name", "City centre" }, { "category", "ORGANIZATION" } },
+            Json { { "id", "subject-coimbatore" }, { "name", "Coimbatore" }, { "category", "REGION" },
+                { "canonicalId", "IN-TN-PC-20" } },
+            Json { { "id", "subject-farm" }, { "name", "Hill farm" }, { "category", "FARM" } } }));
+    api.on("GET", QStringLiteral("/user/operates-subjects"),
+        [&backend, operated](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            Json subjects = Json::array();
+            if (isOwner(*caller.account))
+                subjects = *operated;
+            return StandInReply::json(200, Json { { "status", "success" }, { "data", subjects } });
+        });
+    api.on("POST", QStringLiteral("/user/operates-subjects"),
+        [&backend, operated](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            static int added = 0;
+            const Json body = request.json();
+            Json subject { { "id", "subject-added-" + std::to_string(++added) },
+                { "name",
+                    body.value(
+                        "name", std::string(body.contains("canonicalId") ? "Picked constituency" : "")) },
+                { "category", body.value("category", std::string("REGION")) } };
+            if (body.contains("canonicalId"))
+                subject["canonicalId"] = body["canonicalId"];
+            operated->push_back(subject);
+            return StandInReply::json(201, Json { { "status", "success" }, { "data", subject } });
+        });
+    api.on("PATCH", QStringLiteral("/user/operates-subjects/:id"),
+        [&backend, operated](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            for (Json& subject : *operated) {
+                if (subject.value("id", std::string())
+                    == request.params.value(QStringLiteral("id")).toStdString()) {
+                    subject["name"] = request.json().value("name", subject.value("name", std::string()));
+                    return StandInReply::json(200, Json { { "status", "success" }, { "data", subject } });
+                }
+            }
+            return StandInReply::json(404, Json { { "status", "error" }, { "message", "No such place" } });
+        });
+    api.on("DELETE", QStringLiteral("/user/operates-subjects/:id"),
+        [&backend, operated](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            const std::string id = request.params.value(QStringLiteral("id")).toStdString();
+            Json kept = Json::array();
+            for (const Json& subject : *operated) {
+                if (subject.value("id", std::string()) != id)
+                    kept.push_back(subject);
+            }
+            *operated = kept;
+            return StandInReply::json(200, Json { { "status", "success" } });
+        });
 
     // The dashboard's own pending actions, by their literal ids (the pending
     // actions' routes answer every other id).

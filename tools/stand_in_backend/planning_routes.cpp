@@ -166,6 +166,30 @@ Json seedStreams()
     });
 }
 
+// Accounts split by place for "What you run": tied to one place, to two, to
+// none (the whole business), to a removed place, a vendor-sorted one; the
+// stream "str-place-refuses" refuses every place change and
+// "str-place-odd" answers a change with a list.
+void appendPlaceStreams(Json& streams)
+{
+    const auto add = [&streams](const char* id, const char* provider, const char* label, Json places,
+                         const char* status = "ACTIVE") {
+        streams.push_back(
+            Json { { "id", id }, { "name", label }, { "provider", provider }, { "source", label },
+                { "kind", "WEBHOOK" }, { "status", status }, { "nodeLabel", label }, { "displayName", label },
+                { "places", std::move(places) }, { "connectionId", std::string("conn-") + id },
+                { "tags", Json::array() }, { "boundDecisions", Json::array() } });
+    };
+    add("str-place-shopify", "shopify", "North shop till", Json::array({ "subject-north" }));
+    add("str-place-razorpay", "razorpay", "Payments", Json::array({ "subject-north", "subject-south" }));
+    add("str-place-stripe", "stripe", "Online orders", Json::array());
+    add("str-place-gone", "zoho", "Old books", Json::array({ "subject-closed" }), "PAUSED");
+    streams.back()["schemaTag"] = "zoho_books_event";
+    add("str-place-amazon", "amazon_seller_central", "Marketplace", Json::array());
+    add("str-place-refuses", "google_ads", "Ads account", Json::array({ "subject-south" }));
+    add("str-place-odd", "meta_ads", "Social ads", Json::array({ "subject-farm" }));
+}
+
 // Sources of every kind and status, and 110 YouTube channels (more than the
 // list's first 100).
 void appendGeneratedStreams(Json& streams)
@@ -329,6 +353,74 @@ Json seedNotes()
     });
 }
 
+// Sixty more notes for the notes page's paging and search, and one note
+// without a title.
+void appendGeneratedNotes(Json& notes)
+{
+    static const char* const topics[] = { "Egg yield in Shed 3", "Rally in Coimbatore", "Supplier call",
+        "Staff rota", "Weekend market", "Union meeting" };
+    for (int i = 0; i < 60; ++i) {
+        const std::string when = planningDaysAgo(i % 20).toStdString();
+        const std::string title = std::string(topics[i % 6]) + " #" + std::to_string(i + 1);
+        Json tags = Json::array();
+        if (i % 3 == 0)
+            tags.push_back("farm");
+        if (i % 4 == 0)
+            tags.push_back("follow-up");
+        if (i % 10 == 0) {
+            tags.push_back("people");
+            tags.push_back("events");
+        }
+        notes.push_back(Json { { "id", "note-g" + std::to_string(i + 1) }, { "title", title },
+            { "content",
+                "Written on day " + std::to_string(i % 20) + ". " + topics[(i + 1) % 6]
+                    + " comes up again." },
+            { "ownerId", kPlanningOwnerId }, { "userId", kPlanningOwnerId }, { "tags", tags },
+            { "isPrivate", i % 7 == 0 }, { "createdAt", when }, { "updatedAt", when },
+            { "playbookTags", Json::array() } });
+    }
+    const std::string created = planningDaysAgo(1).toStdString();
+    notes.push_back(Json { { "id", "note-untitled" }, { "title", "" },
+        { "content", "Jorrin said his union has 800 members." }, { "ownerId", kPlanningOwnerId },
+        { "userId", kPlanningOwnerId }, { "tags", Json::array() }, { "isPrivate", false },
+        { "createdAt", created }, { "updatedAt", created }, { "playbookTags", Json::array() } });
+}
+
+// What the assistant remembers: all four sections, filtered by "search".
+Json memoryInventory(const QString& search)
+{
+    const std::string now = planningDaysAgo(0).toStdString();
+    const std::string before = planningDaysAgo(9).toStdString();
+    const auto item = [&](const char* id, const char* title, const char* content, bool history) {
+        return Json { { "id", id }, { "title", title }, { "content", content }, { "updatedAt", now },
+            { "hasHistory", history }, { "validFrom", history ? Json(before) : Json() } };
+    };
+    const auto section = [&search](Json items) {
+        Json kept = Json::array();
+        for (const Json& entry : items) {
+            const QString text = QString::fromStdString(
+                entry.value("title", std::string()) + " " + entry.value("content", std::string()));
+            if (search.isEmpty() || text.contains(search, Qt::CaseInsensitive))
+                kept.push_back(entry);
+        }
+        return Json { { "items", kept }, { "total", kept.size() } };
+    };
+    return Json { { "pendingReview",
+                      section(Json::array({ item("cap-memory-1", "Shed 3 feed",
+                          "Switch Shed 3 to the new feed on Monday.", false) })) },
+        { "playbook",
+            section(Json::array({ item("rule-1", "Weekly egg report",
+                                      "Send the egg count every Friday,\n\n  before noon.", true),
+                item("rule-2", "Tone with suppliers", "Polite, short, always confirm prices in writing.",
+                    false) })) },
+        { "topicBriefs",
+            section(
+                Json::array({ item("brief-topic-1", "Feed prices", "Maize is up 4% this week.", false) })) },
+        { "dailyBriefs",
+            section(Json::array({ item(
+                "brief-day-1", "Tuesday", "Egg yield steady; one complaint about delivery.", false) })) } };
+}
+
 Json seedSubjects()
 {
     return Json::array({
@@ -450,6 +542,7 @@ void registerPlanningRoutes(StandInBackend& backend)
     appendGeneratedDecisions(store->list(QStringLiteral("decisions")));
     store->list(QStringLiteral("streams")) = seedStreams();
     appendGeneratedStreams(store->list(QStringLiteral("streams")));
+    appendPlaceStreams(store->list(QStringLiteral("streams")));
     store->list(QStringLiteral("goals")) = seedGoals();
     store->list(QStringLiteral("strategies")) = seedStrategies();
     store->list(QStringLiteral("projects")) = seedProjects();
@@ -457,6 +550,7 @@ void registerPlanningRoutes(StandInBackend& backend)
     store->list(QStringLiteral("enrollments")) = seedEnrollments();
     store->list(QStringLiteral("routines")) = seedRoutines();
     store->list(QStringLiteral("notes")) = seedNotes();
+    appendGeneratedNotes(store->list(QStringLiteral("notes")));
     store->list(QStringLiteral("subjects")) = seedSubjects();
 
     StandInRouter& api = backend.router(StandInBackend::Host::api);
@@ -554,6 +648,12 @@ void registerPlanningRoutes(StandInBackend& backend)
                 = owned(caller, QStringLiteral("streams"), request.params.value(QStringLiteral("id")));
             if (!stream)
                 return notFound();
+            const QString streamId = request.params.value(QStringLiteral("id"));
+            if (streamId == u"str-place-odd")
+                return StandInReply::json(200, Json::array({ "saved" }));
+            if (streamId == u"str-place-refuses" && request.json().contains("placeSubjectIds"))
+                return StandInReply::json(400,
+                    Json { { "status", "error" }, { "message", "placeSubjectIds: keyword not allowed" } });
             // One stream refuses every change, to show a failed pause or re-time.
             if (request.params.value(QStringLiteral("id")) == u"str-stuck")
                 return StandInReply::json(
@@ -561,6 +661,8 @@ void registerPlanningRoutes(StandInBackend& backend)
             const Json changes = request.json();
             for (const auto& [key, value] : changes.items())
                 (*stream)[key] = value;
+            if (changes.contains("placeSubjectIds"))
+                (*stream)["places"] = changes["placeSubjectIds"];
             return StandInReply::json(200, Json { { "status", "ok" }, { "data", *stream } });
         });
 
@@ -695,8 +797,66 @@ void registerPlanningRoutes(StandInBackend& backend)
         return success(Json { { "items", libraryItems(QStringLiteral("notes")) } });
     });
     on("GET", QStringLiteral("/notes"), [store](auto& caller, const StandInRequest& request) {
-        return success(pageOf(itemsFor(caller, *store, QStringLiteral("notes")), queryInt(request, "page", 1),
-            queryInt(request, "limit", 20)));
+        const QString search = request.queryValue(QStringLiteral("search")).trimmed();
+        Json items = Json::array();
+        for (const Json& note : itemsFor(caller, *store, QStringLiteral("notes"))) {
+            const QString text = QString::fromStdString(
+                note.value("title", std::string()) + " " + note.value("content", std::string()));
+            if (search.isEmpty() || text.contains(search, Qt::CaseInsensitive))
+                items.push_back(note);
+        }
+        return success(pageOf(items, queryInt(request, "page", 1), queryInt(request, "limit", 20)));
+    });
+    on("POST", QStringLiteral("/notes"), [store](auto& caller, const StandInRequest& request) {
+        if (caller.account->id != QLatin1String(kPlanningOwnerId))
+            return notFound();
+        static int created = 0;
+        const Json body = request.json();
+        const std::string now = planningNow().toStdString();
+        Json note { { "id", "note-new-" + std::to_string(++created) },
+            { "title", body.value("title", std::string()) },
+            { "content", body.value("content", std::string()) },
+            { "tags", body.contains("tags") ? body["tags"] : Json::array() },
+            { "isPrivate", body.value("isPrivate", false) }, { "ownerId", kPlanningOwnerId },
+            { "userId", kPlanningOwnerId }, { "createdAt", now }, { "updatedAt", now },
+            { "playbookTags", Json::array() } };
+        store->list(QStringLiteral("notes")).insert(store->list(QStringLiteral("notes")).begin(), note);
+        return success(note);
+    });
+    on("POST", QStringLiteral("/notes/bulk"), [store](auto& caller, const StandInRequest& request) {
+        const Json body = request.json();
+        if (caller.account->id != QLatin1String(kPlanningOwnerId)
+            || body.value("action", std::string()) != "delete")
+            return notFound();
+        int removed = 0;
+        for (const Json& id : body.value("noteIds", Json::array())) {
+            if (id.is_string()
+                && store->remove(QStringLiteral("notes"), QString::fromStdString(id.get<std::string>())))
+                ++removed;
+        }
+        return StandInReply::json(
+            200, Json { { "status", "success" }, { "message", std::to_string(removed) + " notes deleted" } });
+    });
+    // Before "/notes/:id", which would take it.
+    on("GET", QStringLiteral("/notes/memory"), [](auto&, const StandInRequest& request) {
+        return StandInReply::json(200,
+            Json { { "data", memoryInventory(request.queryValue(QStringLiteral("search")).trimmed()) } });
+    });
+    on("POST", QStringLiteral("/memory/recall"), [](auto&, const StandInRequest& request) {
+        const Json body = request.json();
+        if (body.value("historyFor", std::string()) != "rule-1")
+            return StandInReply::json(200, Json { { "data", { { "chain", Json::array() } } } });
+        const Json chain
+            = Json::array({ Json { { "id", "rule-1-v3" }, { "title", "Weekly egg report" },
+                                { "content", "Send the egg count every Friday, before noon." },
+                                { "validFrom", planningDaysAgo(9).toStdString() }, { "current", true } },
+                Json { { "id", "rule-1-v2" }, { "title", "Weekly egg report" },
+                    { "content", "Send the egg count every Friday." },
+                    { "validFrom", planningDaysAgo(30).toStdString() },
+                    { "validUntil", planningDaysAgo(9).toStdString() } },
+                Json { { "id", "rule-1-v1" }, { "title", "" }, { "content", "Send the egg count weekly." },
+                    { "validUntil", planningDaysAgo(30).toStdString() } } });
+        return StandInReply::json(200, Json { { "data", { { "chain", chain } } } });
     });
     on("GET", QStringLiteral("/notes/:id"), [owned](auto& caller, const StandInRequest& request) {
         const Json* note = owned(caller, QStringLiteral("notes"), request.params.value(QStringLiteral("id")));

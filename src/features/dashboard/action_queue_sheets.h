@@ -2,7 +2,7 @@
 
 #include "data/dashboard/home_widget.h"
 #include "features/dashboard/action_queue_card_state.h"
-#include "features/dashboard/memory_review_sheet.h"
+#include "ui/memory_review/memory_review_sheet.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>

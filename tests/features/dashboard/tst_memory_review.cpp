@@ -1,12 +1,12 @@
 #include "data/dashboard/home_widget.h"
 #include "data/dashboard/widget_preview.h"
-#include "features/dashboard/memory_review_sheet.h"
 #include "features/dashboard/widget_tile.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/memory_review/memory_review_sheet.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "features/dashboard/memory_review_sheet.h"
+#include "ui/memory_review/memory_review_sheet.h"
 
 #include "base/async.h"
 #include "base/debug_print.h"
