@@ -8,7 +8,7 @@
 #include "buses/menu_counts_bus.h"
 #include "features/dashboard/action_queue_card.h"
 #include "features/dashboard/ccc_page.h"
-#include "features/dashboard/memory_review_sheet.h"
+#include "ui/memory_review/memory_review_sheet.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
 

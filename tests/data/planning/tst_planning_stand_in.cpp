@@ -65,9 +65,9 @@ private Q_SLOTS:
         const InputStreamListResult streams
             = runTask(InputStreamRepository(&DioClient::instance())
                           .listStreams(std::nullopt, QStringLiteral("ACTIVE,PAUSED")));
-        // Two hand-written sources, five more of other kinds and 110 channels;
-        // the first 100 travel.
-        QCOMPARE(streams.total, 117);
+        // Two hand-written sources, five more of other kinds, 110 channels and
+        // seven tied to operated places; the first 100 travel.
+        QCOMPARE(streams.total, 124);
         QCOMPARE(streams.items.size(), 100);
         QCOMPARE(streams.items.at(1).name, QStringLiteral("instagram: @olivias_bakery"));
         QCOMPARE(streams.items.at(1).aggregationWindowMinutes, 15);
@@ -108,7 +108,8 @@ private Q_SLOTS:
             = runTask(NoteRepository(&DioClient::instance()).listPlaybookNotes());
         QCOMPARE(playbooks.size(), 1);
         QCOMPARE(playbooks.first().note.title, QStringLiteral("Brand voice"));
-        QCOMPARE(runTask(NoteRepository(&DioClient::instance()).getNotes({ 1, 20 })).items.size(), 2);
+        // The two hand-written notes and the seeded ones: a full first page.
+        QCOMPARE(runTask(NoteRepository(&DioClient::instance()).getNotes({ 1, 20 })).items.size(), 20);
         QCOMPARE(runTask(NoteRepository(&DioClient::instance()).listPlaybookLibrary()).size(), 1);
 
         QCOMPARE(runTask(SubjectRepository(&DioClient::instance()).listSubjects()).size(),
