@@ -4,7 +4,9 @@
 #include "data/core/format_utils.h"
 #include "data/core/task_status.h"
 #include "features/tasks/task_history_wording.h"
+#include "features/tasks/task_voice_player.h"
 #include "shell/app_scaffold.h"
+#include "ui/content/media_tile.h"
 #include "ui/content/task_status_pill.h"
 #include "ui/content/task_tag_chip.h"
 #include "ui/kit/circular_loader.h"
@@ -12,15 +14,18 @@
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -71,6 +76,110 @@ QString priorityLabel(const QString& priority)
         return QStringLiteral("Medium");
     return QStringLiteral("Not set");
 }
+
+// The glyphs of the file tiles the kit's set does not name.
+constexpr KitIcon pauseGlyph = static_cast<KitIcon>(0xE12E);
+constexpr KitIcon spreadsheetGlyph = static_cast<KitIcon>(0xE0CA);
+
+// The tinted box a file without a picture shows, with its glyph.
+class GlyphBox : public ClickRow {
+public:
+    GlyphBox(KitIcon icon, std::function<void()> onTap)
+        : ClickRow(std::move(onTap))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        _icon = new KitIconView(icon, 28, ink(&AppTheme::txtSecondary));
+        layout->addWidget(_icon, 0, Qt::AlignCenter);
+    }
+    void setIcon(KitIcon icon) { _icon->setIcon(icon); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::bgSecondary(this));
+        painter.drawRoundedRect(rect(), 6, 6);
+    }
+
+private:
+    KitIconView* _icon = nullptr;
+};
+
+// One attachment of the file strip: its preview (a picture or video tile, or
+// a glyph), its name on one line, and while the pointer is over it the
+// remove button on its top right corner. A voice note's glyph follows the
+// shared player.
+class FileTile : public QWidget {
+public:
+    FileTile(const Attachment& attachment, TaskVoicePlayer* voice, QPointer<TaskDetailViewModel> vm)
+        : _attachment(attachment)
+        , _voice(voice)
+    {
+        setFixedWidth(ZoomScope::px(this, 96));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(ZoomScope::px(this, 4));
+        const Attachment copy = attachment;
+        const auto open = [vm, copy] {
+            if (vm)
+                vm->openAttachment(copy);
+        };
+        const QSize preview(ZoomScope::px(this, 96), ZoomScope::px(this, 86));
+        const bool media = attachment.fileType == AttachmentFileType::IMAGE
+            || attachment.fileType == AttachmentFileType::VIDEO;
+        if (media) {
+            MediaAsset asset;
+            asset.type = attachment.fileType == AttachmentFileType::VIDEO ? MediaAssetType::video
+                                                                          : MediaAssetType::image;
+            asset.url = attachment.url.value_or(QString());
+            column->addWidget(new MediaTile(asset, preview, open));
+        } else {
+            _glyph = new GlyphBox(glyph(), open);
+            _glyph->setFixedSize(preview);
+            column->addWidget(_glyph);
+            if (_voice && attachment.fileType == AttachmentFileType::AUDIO)
+                connect(_voice, &TaskVoicePlayer::playingChanged, this, [this] { _glyph->setIcon(glyph()); });
+        }
+        auto* name = new KitLabel(attachment.fileName, KitText::captionLight, ink(&AppTheme::txtSecondary));
+        name->setMaxLines(1);
+        column->addWidget(name);
+        _remove = new ElegantIconButton(KitIcon::close, QStringLiteral("Remove"), this);
+        _remove->hide();
+        connect(_remove, &ElegantIconButton::activated, this, [vm, copy] {
+            if (vm)
+                vm->removeAttachment(copy);
+        });
+    }
+
+protected:
+    void enterEvent(QEnterEvent*) override
+    {
+        _remove->move(width() - _remove->sizeHint().width(), 0);
+        _remove->show();
+        _remove->raise();
+    }
+    void leaveEvent(QEvent*) override { _remove->hide(); }
+
+private:
+    KitIcon glyph() const
+    {
+        if (_attachment.fileType == AttachmentFileType::AUDIO)
+            return _voice && _voice->isPlaying(_attachment.id) ? pauseGlyph : KitIcon::play;
+        const QString extension = _attachment.extension();
+        if (extension == QLatin1String("csv") || extension == QLatin1String("xls")
+            || extension == QLatin1String("xlsx"))
+            return spreadsheetGlyph;
+        return KitIcon::fileText;
+    }
+
+    Attachment _attachment;
+    QPointer<TaskVoicePlayer> _voice;
+    GlyphBox* _glyph = nullptr;
+    ElegantIconButton* _remove = nullptr;
+};
 
 } // namespace
 
@@ -337,26 +446,25 @@ void TaskDetailPage::render()
         }
 
         if (!task.attachments.isEmpty()) {
+            bool hasAudio = false;
+            for (const Attachment& attachment : task.attachments)
+                hasAudio = hasAudio || attachment.fileType == AttachmentFileType::AUDIO;
+            TaskVoicePlayer* voice = hasAudio ? &_services.voice() : nullptr;
             auto* files = new QWidget;
             auto* filesLayout = new QHBoxLayout(files);
             Zoom::setMargins(this, filesLayout, 0, 0, 0, 0);
             Zoom::setSpacing(this, filesLayout, 8);
-            for (const Attachment& attachment : task.attachments) {
-                auto* name = new KitLabel(attachment.fileName, KitText::small, ink(&AppTheme::txtSecondary));
-                name->setMaxLines(1);
-                auto* card = new ElegantCard(name, CardStyles::standard, nullptr);
-                card->setPadding(KitInsets::all(10));
-                card->setTappable(true);
-                card->setFixedWidth(ZoomScope::px(this, 140));
-                const Attachment copy = attachment;
-                connect(card, &ElegantCard::activated, _viewModel, [vm, copy] {
-                    if (vm)
-                        vm->openAttachment(copy);
-                });
-                filesLayout->addWidget(card);
-            }
+            for (const Attachment& attachment : task.attachments)
+                filesLayout->addWidget(new FileTile(attachment, voice, vm), 0, Qt::AlignTop);
             filesLayout->addStretch();
-            col->addWidget(files);
+            auto* strip = new QScrollArea;
+            strip->setObjectName(QStringLiteral("taskFileStrip"));
+            strip->setWidgetResizable(true);
+            strip->setFrameShape(QFrame::NoFrame);
+            strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            strip->setFixedHeight(ZoomScope::px(this, 116));
+            strip->setWidget(files);
+            col->addWidget(strip);
         }
 
         const QList<TaskHistoryEntry> notes = _viewModel->updates();
@@ -372,20 +480,10 @@ void TaskDetailPage::render()
             }
         }
 
-        auto* actions = new QWidget;
-        auto* actionRow = new QHBoxLayout(actions);
-        Zoom::setMargins(this, actionRow, 0, 0, 0, 0);
-        auto* addNote = new CleanButton(QStringLiteral("+ Add an update"), CleanButtonVariant::ghost);
-        connect(addNote, &CleanButton::activated, _viewModel, &TaskDetailViewModel::addUpdate);
-        auto* addStep = new CleanButton(QStringLiteral("Add a step"), CleanButtonVariant::ghost);
-        connect(addStep, &CleanButton::activated, _viewModel, &TaskDetailViewModel::addStep);
-        auto* addLink = new CleanButton(QStringLiteral("Dependency"), CleanButtonVariant::ghost);
-        connect(addLink, &CleanButton::activated, _viewModel, &TaskDetailViewModel::addDependency);
-        actionRow->addWidget(addNote);
-        actionRow->addWidget(addStep);
-        actionRow->addWidget(addLink);
-        actionRow->addStretch();
-        col->addWidget(actions);
+        auto* add = new TextActionButton(
+            QStringLiteral("+ Add an update"), nullptr, TextActionButtonStyles::accent);
+        connect(add, &TextActionButton::activated, _viewModel, &TaskDetailViewModel::showAddSheet);
+        col->addWidget(add, 0, Qt::AlignLeft);
         col->addStretch();
 
         auto* area = new QScrollArea;
