@@ -3,6 +3,7 @@
 #include "data/planning/task_service.h"
 #include "net/dio_client.h"
 #include "stand_in/stand_in_session.h"
+#include "stand_in_accounts.h"
 #include "task_runner.h"
 #include "test_environment.h"
 
@@ -71,6 +72,31 @@ private Q_SLOTS:
         const std::optional<QList<User>> users = runTask(service.getTeamMembersAsUsers());
         QVERIFY(users);
         QCOMPARE(users->size(), 45);
+    }
+
+    // The member account acts for the owner without managing the team or
+    // its tasks: its session and its member record agree.
+    void memberManagesNeither()
+    {
+        StandInAccounts accounts;
+        accounts.seed();
+        const StandInAccount* member = accounts.byEmail(QStringLiteral("member@vesk.local"));
+        QVERIFY(member);
+        const Json& forOwner = member->sessionContext["teamMemberships"][0];
+        QCOMPARE(
+            QString::fromStdString(forOwner["leaderId"].get<std::string>()), QStringLiteral("user-owner"));
+        const Json& granted = forOwner["permissions"];
+        for (const char* key : { "task_management", "team_management" })
+            QVERIFY2(!granted.contains(key) || granted[key] != true, key);
+        QVERIFY(granted["task_view"] == true);
+
+        const TeamService service(&DioClient::instance());
+        const std::optional<Json> detail = runTask(service.getTeamMemberDetails("user-member"));
+        QVERIFY(detail);
+        const Json& held = (*detail)["permissions"];
+        QVERIFY(held["task_management"] == false);
+        QVERIFY(held["team_management"] == false);
+        QVERIFY(held["task_view"] == true);
     }
 
     void eventsOfEveryType()
