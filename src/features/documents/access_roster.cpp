@@ -5,7 +5,6 @@
 
 #include <QSet>
 
-
 namespace {
 
 QCoro::Task<PaginatedResponse<TeamMember>> fetchMembers(DioClient* client, PaginationParams page)
