@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -106,6 +107,29 @@ Task TasksPageViewModel::rowTask(const Task& task) const
         } catch (const std::exception&) { }
     }
     return task;
+}
+
+QList<TaskListRow> TasksPageViewModel::flattenRows(const QList<Task>& tasks) const
+{
+    QList<TaskListRow> rows;
+    std::function<void(const Task&, int)> add = [&](const Task& given, int depth) {
+        const Task task = rowTask(given);
+        rows << TaskListRow { task, depth, false };
+        if (!_rows->isExpanded(task.id))
+            return;
+        if (const std::optional<QList<TaskTreeEntry>> children = _rows->getCachedChildren(task.id)) {
+            for (const TaskTreeEntry& child : *children) {
+                try {
+                    add(Task::fromJson(child.json), depth + 1);
+                } catch (const std::exception&) { }
+            }
+        } else if (_rows->isLoadingChildren(task.id)) {
+            rows << TaskListRow { std::nullopt, depth + 1, true };
+        }
+    };
+    for (const Task& task : tasks)
+        add(task, 0);
+    return rows;
 }
 
 QList<Task> TasksPageViewModel::processedTasks() const

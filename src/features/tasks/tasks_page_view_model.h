@@ -37,6 +37,14 @@ struct TasksPageState {
 // The tasks page ("/tasks"): loads the tasks and the team, filters and
 // sorts them, keeps the view and the board's grouping in the preferences,
 // applies the tasks the cards and pickers hand back and opens a task.
+// One row of the task list: a task at its depth (0 for a task of the
+// section, one more per step level), or the placeholder of steps loading.
+struct TaskListRow {
+    std::optional<Task> task;
+    int depth = 0;
+    bool loading = false;
+};
+
 // Owns the row cache the list reads, reset on every refresh.
 class TasksPageViewModel : public StateViewModel<TasksPageState> {
     Q_OBJECT
@@ -59,6 +67,11 @@ public:
     const TaskStateProvider& rows() const { return *_rows; }
     // The row's freshest copy of a task.
     Task rowTask(const Task& task) const;
+
+    // A section's rows: each task as the row cache holds it, then, while it
+    // is expanded, its loaded steps the same way one level deeper (to any
+    // depth), or one loading row while they are on their way.
+    QList<TaskListRow> flattenRows(const QList<Task>& tasks) const;
 
     // The loaded tasks, filtered and sorted.
     QList<Task> processedTasks() const;

@@ -1,12 +1,17 @@
+#include "base/async.h"
 #include "features/tasks/task_board_columns.h"
+#include "features/tasks/task_card_wording.h"
 #include "features/tasks/task_filter_sheet.h"
 #include "features/tasks/task_pickers.h"
+#include "features/tasks/tasks_page.h"
 #include "features/tasks/tasks_page_view_model.h"
 #include "net/net_fixture.h"
 #include "platform/data_cache.h"
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
 
@@ -367,6 +372,131 @@ private Q_SLOTS:
         model.search = "sAM";
         QCOMPARE(model.memberRows(members).shown.size(), 3);
         QCOMPARE(model.memberRows(members).more, 0);
+    }
+
+    // "Completed …" counts whole units back from the clock, in two far-apart
+    // zones; from a week on it names the day.
+    void completedAgo_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<qint64>("secondsAgo");
+        QTest::addColumn<QString>("expected");
+        for (const char* zone : { "Pacific/Auckland", "America/Los_Angeles" }) {
+            const QString z = QString::fromLatin1(zone);
+            QTest::addRow("%s now", zone) << z << qint64(59) << "Just now";
+            QTest::addRow("%s minutes", zone) << z << qint64(59 * 60 + 59) << "59m ago";
+            QTest::addRow("%s hours", zone) << z << qint64(3 * 3600 + 1800) << "3h ago";
+            QTest::addRow("%s days", zone) << z << qint64(6 * 86400 + 86399) << "6d ago";
+            QTest::addRow("%s future", zone) << z << qint64(-500) << "Just now";
+        }
+        // Ten days back from 10:00 on 11 March is 1 March in the clock's zone.
+        QTest::addRow("ten days") << "Pacific/Auckland" << qint64(10 * 86400) << "1 Mar";
+        QTest::addRow("ten days LA") << "America/Los_Angeles" << qint64(10 * 86400) << "1 Mar";
+    }
+    void completedAgo()
+    {
+        QFETCH(QString, zone);
+        QFETCH(qint64, secondsAgo);
+        QFETCH(QString, expected);
+        const QTimeZone tz(zone.toLatin1());
+        const QDateTime now(QDate(2026, 3, 11), QTime(10, 0), tz);
+        const TaskClock clock = TaskClock::fixed(now, tz);
+        QCOMPARE(task_card::completedAgo(now.addSecs(-secondsAgo), clock), expected);
+    }
+
+    // The avatar letter and name: the member's name, then the task's
+    // assignee name, then "U" and "Unassigned"; empty names count as none.
+    void assigneeFaces()
+    {
+        const QList<User> members { member("u1", QString("ann lee")), member("u2", QString()),
+            member("u3", std::nullopt) };
+        const auto face = [&](Json extra) -> QString {
+            const task_card::AssigneeFace f = task_card::assigneeFace(task("t", "PENDING", extra), members);
+            return f.letter + QLatin1Char('|') + f.name + QLatin1Char('|') + (f.assigned ? "1" : "0");
+        };
+        QCOMPARE(face(Json { { "assignedTo", "u1" }, { "assignedToName", "Other" } }),
+            QStringLiteral("A|ann lee|1"));
+        QCOMPARE(face(Json { { "assignedTo", "u2" }, { "assignedToName", "bo" } }), QStringLiteral("B|bo|1"));
+        QCOMPARE(face(Json::object({ { "assignedTo", "u3" } })), QStringLiteral("U|Unassigned|1"));
+        QCOMPARE(face(Json { { "assignedTo", "gone" }, { "assignedToName", "" } }),
+            QStringLiteral("U|Unassigned|0"));
+        QCOMPARE(face(Json::object({ { "assignedToName", "zoe" } })), QStringLiteral("Z|zoe|1"));
+        QCOMPARE(face(Json::object()), QStringLiteral("U|Unassigned|0"));
+    }
+
+    // Rows: a task, its steps one level deeper while expanded (to any
+    // depth), a loading row while they come; a collapsed task hides them.
+    void listRowsFollowTheRowCache()
+    {
+        _f->api.on("GET", "/tasks", [](const FakeRequest& request, FakeResponder& responder) {
+            const QString id = request.queryValue("parentTaskId");
+            if (id == "a")
+                responder.send(FakeReply::json(200,
+                    dataOf(Json::array({ taskJson("a1", "PENDING", Json::object({ { "childCount", 1 } })),
+                        taskJson("a2") }))));
+            else if (id == "a1")
+                responder.send(FakeReply::json(200, dataOf(Json::array({ taskJson("a1x") }))).after(150));
+            else
+                responder.send(FakeReply::json(200, dataOf(Json::array())));
+        });
+        TasksPageViewModel vm(services());
+        const QList<Task> section { task("a", "PENDING", Json::object({ { "childCount", 2 } })), task("b") };
+        const auto shape = [&vm, &section]() -> QString {
+            QStringList out;
+            for (const TaskListRow& row : vm.flattenRows(section))
+                out << (row.loading ? QStringLiteral("…") : row.task->id) + QLatin1Char('@')
+                        + QString::number(row.depth);
+            return out.join(QLatin1Char(' '));
+        };
+        QCOMPARE(shape(), QStringLiteral("a@0 b@0"));
+        runDetached(vm.rows().toggleExpanded("a"));
+        QCOMPARE(shape(), QStringLiteral("a@0 …@1 b@0"));
+        QTRY_COMPARE(shape(), QStringLiteral("a@0 a1@1 a2@1 b@0"));
+        runDetached(vm.rows().toggleExpanded("a1"));
+        QCOMPARE(shape(), QStringLiteral("a@0 a1@1 …@2 a2@1 b@0"));
+        QTRY_COMPARE(shape(), QStringLiteral("a@0 a1@1 a1x@2 a2@1 b@0"));
+        runDetached(vm.rows().toggleExpanded("a"));
+        QCOMPARE(shape(), QStringLiteral("a@0 b@0"));
+        // Expanding again reuses the steps: no second fetch.
+        runDetached(vm.rows().toggleExpanded("a"));
+        QCOMPARE(shape(), QStringLiteral("a@0 a1@1 a1x@2 a2@1 b@0"));
+        QCOMPARE(_f->api.count("GET", "/tasks"), 2);
+    }
+
+    // The list makes its rows as the scroll reaches them, not all at once;
+    // the Done section starts closed and its rows are made when it opens.
+    void listRowsAreMadeAsTheScrollComes()
+    {
+        Json list = Json::array();
+        for (int i = 0; i < 300; ++i)
+            list.push_back(taskJson("p" + std::to_string(i)));
+        list.push_back(taskJson("done1", "COMPLETED"));
+        _f->api.onJson("GET", "/tasks", 200, dataOf(list));
+        _f->api.onJson(
+            "GET", "/teams/members", 200, Json { { "status", "success" }, { "data", Json::array() } });
+        TasksServices s = services();
+        s.readPreference = [](QString) -> std::optional<QString> { return QString("list"); };
+        s.writePreference = [](QString, QString) {};
+        TasksPage page(s);
+        page.resize(800, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.builtListItems() > 0);
+        const int first = page.builtListItems();
+        QVERIFY2(first < 150, qPrintable(QString::number(first)));
+        QScrollArea* area = nullptr;
+        for (QScrollArea* a : page.findChildren<QScrollArea*>()) {
+            if (a->verticalScrollBar()->maximum() > 0)
+                area = a;
+        }
+        QVERIFY(area);
+        for (int i = 0; i < 60 && page.builtListItems() < 302; ++i) {
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            QCoreApplication::processEvents();
+        }
+        // The Not started header and its 300 rows, then the Done header.
+        QCOMPARE(page.builtListItems(), 302);
+        QVERIFY(!page.doneOpen());
     }
 
     void pageLoadsFiltersAndReports()
