@@ -36,6 +36,13 @@ namespace {
 class ClickRow : public QWidget {
 public:
     explicit ClickRow(std::function<void()> onTap)
+        : ClickRow([tap = std::move(onTap)](QWidget*) {
+            if (tap)
+                tap();
+        })
+    { }
+    // The tap hands over the row, for a popup to open at.
+    explicit ClickRow(std::function<void(QWidget* self)> onTap)
         : _onTap(std::move(onTap))
     {
         setCursor(Qt::PointingHandCursor);
@@ -47,14 +54,15 @@ protected:
     {
         event->accept();
         if (rect().contains(event->position().toPoint()) && _onTap)
-            _onTap();
+            _onTap(this);
     }
 
 private:
-    std::function<void()> _onTap;
+    std::function<void(QWidget*)> _onTap;
 };
 
-QWidget* metaItem(QWidget* owner, const QString& caption, QWidget* value, std::function<void()> onTap)
+QWidget* metaItem(
+    QWidget* owner, const QString& caption, QWidget* value, std::function<void(QWidget* self)> onTap)
 {
     auto* item = new ClickRow(std::move(onTap));
     auto* column = new QVBoxLayout(item);
@@ -328,30 +336,31 @@ void TaskDetailPage::render()
         Zoom::setMargins(this, metaRow, 0, 0, 0, 0);
         Zoom::setSpacing(this, metaRow, 24);
         QPointer<TaskDetailViewModel> vm = _viewModel;
-        metaRow->addWidget(metaItem(
-            this, QStringLiteral("Status"), new TaskStatusPill(task.status, KitIcon::chevronDown), [vm] {
+        metaRow->addWidget(metaItem(this, QStringLiteral("Status"),
+            new TaskStatusPill(task.status, KitIcon::chevronDown), [vm](QWidget* self) {
                 if (vm)
-                    vm->pickStatus();
+                    vm->pickStatus(self);
             }));
         const QString assignee = task.assignedToName.value_or(QString());
         metaRow->addWidget(metaItem(this, QStringLiteral("Assigned to"),
-            new KitLabel(assignee.isEmpty() ? QStringLiteral("Not set") : assignee, KitText::small), [vm] {
+            new KitLabel(assignee.isEmpty() ? QStringLiteral("Not set") : assignee, KitText::small),
+            [vm](QWidget* self) {
                 if (vm)
-                    vm->pickAssignee();
+                    vm->pickAssignee(self);
             }));
         const std::optional<QString> due = formatTaskDueDate(task.dueDate, clock);
         metaRow->addWidget(metaItem(this, QStringLiteral("Due date"),
             new KitLabel(due.value_or(QStringLiteral("Not set")), KitText::small,
                 isTaskOverdue(task.status, task.dueDate, clock) ? fixedInk(AppTheme::errorRed)
                                                                 : ink(&AppTheme::txtPrimary)),
-            [vm] {
+            [vm](QWidget*) {
                 if (vm)
                     vm->pickDueDate();
             }));
         QPointer<TaskDetailPage> self(this);
         const QString currentPriority = task.priority.toUpper();
         metaRow->addWidget(metaItem(this, QStringLiteral("Priority"),
-            new KitLabel(priorityLabel(task.priority), KitText::small), [self, currentPriority] {
+            new KitLabel(priorityLabel(task.priority), KitText::small), [self, currentPriority](QWidget*) {
                 if (!self)
                     return;
                 runDetached([](QPointer<TaskDetailPage> page, QString current) -> QCoro::Task<> {

@@ -190,33 +190,33 @@ void TaskDetailViewModel::back()
     _services.close(_state.task ? std::any(*_state.task) : std::any(), QStringLiteral("/tasks"));
 }
 
-void TaskDetailViewModel::pickStatus()
+void TaskDetailViewModel::pickStatus(QWidget* anchor)
 {
-    runDetached(doPick(0));
+    runDetached(doPick(0, anchor));
 }
 
-void TaskDetailViewModel::pickAssignee()
+void TaskDetailViewModel::pickAssignee(QWidget* anchor)
 {
-    runDetached(doPick(1));
+    runDetached(doPick(1, anchor));
 }
 
 void TaskDetailViewModel::pickDueDate()
 {
-    runDetached(doPick(2));
+    runDetached(doPick(2, nullptr));
 }
 
-void TaskDetailViewModel::addDependency()
+void TaskDetailViewModel::addDependency(QWidget* anchor)
 {
-    runDetached(doPick(3));
+    runDetached(doPick(3, anchor));
 }
 
-QCoro::Task<> TaskDetailViewModel::doPick(int which)
+QCoro::Task<> TaskDetailViewModel::doPick(int which, QPointer<QWidget> anchor)
 {
     QPointer<TaskDetailViewModel> self(this);
     if (!_state.task)
         co_return;
     const Task task = *_state.task;
-    const TaskPickers pickers(_services, _page);
+    const TaskPickers pickers(_services, _page, anchor);
     std::optional<Task> changedTask;
     if (which == 0) {
         changedTask = co_await pickers.pickStatus(task);

@@ -46,11 +46,13 @@ public:
     void deleteTask(); // asks first
     void back();
 
-    void pickStatus();
-    void pickAssignee();
+    // The status, assignee and dependency popups open at `anchor` (the page
+    // when none).
+    void pickStatus(QWidget* anchor = nullptr);
+    void pickAssignee(QWidget* anchor = nullptr);
     void pickDueDate();
     void setPriority(const QString& priority);
-    void addDependency();
+    void addDependency(QWidget* anchor = nullptr);
     void removeDependency(const TaskRef& ref);
     void toggleStep(const Task& step);
     void addStep(); // asks for the title
@@ -94,7 +96,7 @@ private:
     QCoro::Task<> doStatus(QString status, QString failure);
     QCoro::Task<> doCancel();
     QCoro::Task<> doDelete();
-    QCoro::Task<> doPick(int which);
+    QCoro::Task<> doPick(int which, QPointer<QWidget> anchor);
     QCoro::Task<> doRemoveDependency(QString dependencyId);
     QCoro::Task<> doToggleStep(Task step);
     QCoro::Task<> doAddStep();

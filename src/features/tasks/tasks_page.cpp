@@ -71,6 +71,13 @@ QScrollArea* scrolling(QWidget* content, Qt::Orientation orientation)
 class TapTarget : public QWidget {
 public:
     TapTarget(QWidget* face, std::function<void()> onTap)
+        : TapTarget(face, [tap = std::move(onTap)](QWidget*) {
+            if (tap)
+                tap();
+        })
+    { }
+    // The tap hands over the target, for a popup to open at.
+    TapTarget(QWidget* face, std::function<void(QWidget* self)> onTap)
         : _onTap(std::move(onTap))
     {
         auto* layout = new QHBoxLayout(this);
@@ -85,11 +92,11 @@ protected:
     {
         event->accept();
         if (rect().contains(event->position().toPoint()) && _onTap)
-            _onTap();
+            _onTap(this);
     }
 
 private:
-    std::function<void()> _onTap;
+    std::function<void(QWidget*)> _onTap;
 };
 
 // A label whose lines are struck through (the title of a done task).
@@ -854,10 +861,11 @@ QWidget* TasksPage::buildCard(const Task& task, int depth, bool compact)
     Zoom::setMargins(this, metaRow, 0, 0, 0, 0);
     Zoom::setSpacing(this, metaRow, 8);
     QPointer<TasksPageViewModel> vm = _viewModel;
-    metaRow->addWidget(new TapTarget(new TaskStatusPill(task.status, KitIcon::chevronDown), [vm, copy] {
-        if (vm)
-            vm->pickStatus(copy);
-    }));
+    metaRow->addWidget(
+        new TapTarget(new TaskStatusPill(task.status, KitIcon::chevronDown), [vm, copy](QWidget* self) {
+            if (vm)
+                vm->pickStatus(copy, self);
+        }));
     const std::optional<QString> due = formatTaskDueDate(task.dueDate, clock);
     const QString st = task.status.toUpper();
     const auto metaLabel = [](const QString& text, const KitInk& colour) {
@@ -887,9 +895,9 @@ QWidget* TasksPage::buildCard(const Task& task, int depth, bool compact)
     personRow->addWidget(new AvatarLetter(face.letter, face.assigned));
     personRow->addWidget(
         metaLabel(face.name, face.assigned ? ink(&AppTheme::txtSecondary) : ink(&AppTheme::txtTertiary)));
-    metaRow->addWidget(new TapTarget(person, [vm, copy] {
+    metaRow->addWidget(new TapTarget(person, [vm, copy](QWidget* self) {
         if (vm)
-            vm->pickAssignee(copy);
+            vm->pickAssignee(copy, self);
     }));
     metaRow->addStretch();
     column->addWidget(meta);

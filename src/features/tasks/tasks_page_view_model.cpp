@@ -302,25 +302,25 @@ QCoro::Task<> TasksPageViewModel::doChangeStatus(Task task, QString status)
     Q_EMIT changed();
 }
 
-void TasksPageViewModel::pickStatus(const Task& task)
+void TasksPageViewModel::pickStatus(const Task& task, QWidget* anchor)
 {
-    runDetached(doPick(task, 0));
+    runDetached(doPick(task, 0, anchor));
 }
 
-void TasksPageViewModel::pickAssignee(const Task& task)
+void TasksPageViewModel::pickAssignee(const Task& task, QWidget* anchor)
 {
-    runDetached(doPick(task, 1));
+    runDetached(doPick(task, 1, anchor));
 }
 
 void TasksPageViewModel::pickDueDate(const Task& task)
 {
-    runDetached(doPick(task, 2));
+    runDetached(doPick(task, 2, nullptr));
 }
 
-QCoro::Task<> TasksPageViewModel::doPick(Task task, int which)
+QCoro::Task<> TasksPageViewModel::doPick(Task task, int which, QPointer<QWidget> anchor)
 {
     QPointer<TasksPageViewModel> self(this);
-    const TaskPickers pickers(_services, _page);
+    const TaskPickers pickers(_services, _page, anchor);
     std::optional<Task> changedTask;
     if (which == 0) {
         changedTask = co_await pickers.pickStatus(task);

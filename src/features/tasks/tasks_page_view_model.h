@@ -105,8 +105,9 @@ public:
     // The card's status menu. An answer without a task keeps the old status
     // and shows "Failed to update status".
     void changeStatus(const Task& task, const QString& status);
-    void pickStatus(const Task& task);
-    void pickAssignee(const Task& task);
+    // The status and assignee popups open at `anchor` (the page when none).
+    void pickStatus(const Task& task, QWidget* anchor = nullptr);
+    void pickAssignee(const Task& task, QWidget* anchor = nullptr);
     void pickDueDate(const Task& task);
 
     ScreenSnapshot buildScreenSnapshot() const;
@@ -115,7 +116,7 @@ private:
     QCoro::Task<> doLoad(int number);
     QCoro::Task<> doOpen(QString id);
     QCoro::Task<> doChangeStatus(Task task, QString status);
-    QCoro::Task<> doPick(Task task, int which);
+    QCoro::Task<> doPick(Task task, int which, QPointer<QWidget> anchor);
     void emitChanged() { Q_EMIT changed(); }
 
     TasksServices _services;

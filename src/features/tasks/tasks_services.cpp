@@ -2,6 +2,7 @@
 
 #include "account_state/account_scope.h"
 #include "auth/permission_utils.h"
+#include "features/tasks/task_choice_popup.h"
 #include "features/tasks/task_voice_player.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
@@ -94,22 +95,12 @@ void TasksServices::storePreference(const QString& key, const QString& value) co
 }
 
 QCoro::Task<std::optional<QString>> TasksServices::pick(
-    QWidget* page, QString title, QList<TaskChoice> choices) const
+    QWidget* page, QString title, QList<TaskChoice> choices, QWidget* anchor, bool searchable) const
 {
     if (chooseFromList)
         co_return co_await chooseFromList(page, title, choices);
-    QList<ElegantPickerItem<QString>> items;
-    QString current;
-    for (const TaskChoice& choice : choices) {
-        items << ElegantPickerItem<QString> { choice.value, choice.label };
-        if (choice.current)
-            current = choice.value;
-    }
-    const std::optional<PickerResult<QString>> chosen
-        = co_await showElegantPicker<QString>(page, current, items, title);
-    if (!chosen)
-        co_return std::nullopt;
-    co_return chosen->value;
+    QWidget* at = anchor ? anchor : page;
+    co_return co_await TaskChoicePopup::choose(at, title, choices, searchable);
 }
 
 QCoro::Task<DueDateAnswer> TasksServices::pickDueDate(QWidget* page, DueDateDialog dialog) const

@@ -28,6 +28,7 @@ struct TaskChoice {
     QString value;
     QString label;
     bool current = false;
+    QString searchText = {}; // what a search reads; empty: the label
 };
 
 // What the due-date dialog is opened with; the initial day lies within the
@@ -103,7 +104,10 @@ struct TasksServices {
     TaskClock now() const;
     std::optional<QString> preference(const QString& key) const;
     void storePreference(const QString& key, const QString& value) const;
-    QCoro::Task<std::optional<QString>> pick(QWidget* page, QString title, QList<TaskChoice> choices) const;
+    // The choice from the faces' list, else from the anchored popup at
+    // `anchor` (the page when none), with a search field when `searchable`.
+    QCoro::Task<std::optional<QString>> pick(QWidget* page, QString title, QList<TaskChoice> choices,
+        QWidget* anchor = nullptr, bool searchable = false) const;
     QCoro::Task<DueDateAnswer> pickDueDate(QWidget* page, DueDateDialog dialog) const;
     QCoro::Task<std::optional<QString>> pickDocumentFile(QWidget* page) const;
     QCoro::Task<std::optional<QString>> pickPhotoFile(QWidget* page) const;

@@ -1,6 +1,7 @@
 #include "base/async.h"
 #include "features/tasks/task_board_columns.h"
 #include "features/tasks/task_card_wording.h"
+#include "features/tasks/task_choice_popup.h"
 #include "features/tasks/task_filter_sheet.h"
 #include "features/tasks/task_pickers.h"
 #include "features/tasks/tasks_page.h"
@@ -497,6 +498,86 @@ private Q_SLOTS:
         // The Not started header and its 300 rows, then the Done header.
         QCOMPARE(page.builtListItems(), 302);
         QVERIFY(!page.doneOpen());
+    }
+
+    // The anchored popup: the search keeps the rows whose search text holds
+    // the trimmed query (any case), a tapped row is the answer, Esc or the
+    // anchor going away answers nothing.
+    void choicePopup()
+    {
+        QList<TaskChoice> choices { { "u1", "Ann Lee", false }, { "u2", "Bo Ng", true },
+            { "t9", "Print flyers · Today", false, "Print flyers\nfor the hall" } };
+        QCOMPARE(TaskChoicePopup::matching(choices, "  "), QList<int>({ 0, 1, 2 }));
+        QCOMPARE(TaskChoicePopup::matching(choices, " AN "), QList<int>({ 0 }));
+        QCOMPARE(TaskChoicePopup::matching(choices, "hall"), QList<int>({ 2 }));
+        QCOMPARE(TaskChoicePopup::matching(choices, "today"), QList<int>());
+
+        QWidget window;
+        window.resize(600, 500);
+        auto* anchor = new QWidget(&window);
+        anchor->setGeometry(20, 20, 100, 30);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        std::optional<std::optional<QString>> answer;
+        const auto open = [&] {
+            answer.reset();
+            runDetached([](QWidget* at, QList<TaskChoice> list,
+                            std::optional<std::optional<QString>>* out) -> QCoro::Task<> {
+                *out = co_await TaskChoicePopup::choose(at, QStringLiteral("Assign to"), list, true);
+            }(anchor, choices, &answer));
+        };
+        const auto popup = [&window] { return window.findChild<TaskChoicePopup*>(); };
+        open();
+        QTRY_VERIFY(popup() && popup()->isVisible());
+        popup()->setQuery("bo");
+        QCOMPARE(popup()->shownValues(), QStringList { "u2" });
+        popup()->pick("u2");
+        QTRY_VERIFY(answer);
+        QCOMPARE(*answer, std::optional<QString>("u2"));
+        QTRY_VERIFY(!popup());
+
+        open();
+        QTRY_VERIFY(popup() && popup()->isVisible());
+        QTest::keyClick(popup(), Qt::Key_Escape);
+        QTRY_VERIFY(answer);
+        QVERIFY(!answer->has_value());
+        QTRY_VERIFY(!popup());
+
+        open();
+        QTRY_VERIFY(popup());
+        delete anchor;
+        QTRY_VERIFY(answer);
+        QVERIFY(!answer->has_value());
+    }
+
+    // Without scripted faces the status picker opens the popup at its anchor
+    // and writes what is tapped there.
+    void statusPickerOpensAtItsAnchor()
+    {
+        _f->api.onJson("PUT", "/tasks/:id/status", 200, dataOf(taskJson("t1", "BLOCKED")));
+        TasksServices s = services();
+        s.chooseFromList = nullptr;
+        QWidget window;
+        window.resize(600, 500);
+        auto* anchor = new QWidget(&window);
+        anchor->setGeometry(40, 40, 80, 24);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        std::optional<std::optional<Task>> answer;
+        runDetached([](TasksServices services, QWidget* page, QWidget* at, Task t,
+                        std::optional<std::optional<Task>>* out) -> QCoro::Task<> {
+            const TaskPickers pickers(services, page, at);
+            *out = co_await pickers.pickStatus(t);
+        }(s, &window, anchor, task("t1"), &answer));
+        TaskChoicePopup* popup = nullptr;
+        QTRY_VERIFY((popup = window.findChild<TaskChoicePopup*>()));
+        QCOMPARE(popup->shownValues(), QStringList({ "PENDING", "IN_PROGRESS", "BLOCKED", "COMPLETED" }));
+        const QPoint below = anchor->mapToGlobal(QPoint(0, anchor->height()));
+        QVERIFY(popup->geometry().top() >= below.y());
+        popup->pick("BLOCKED");
+        QTRY_VERIFY(answer);
+        QVERIFY(answer->has_value());
+        QCOMPARE((*answer)->status, QStringLiteral("BLOCKED"));
     }
 
     void pageLoadsFiltersAndReports()
