@@ -24,6 +24,7 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -59,6 +60,112 @@ protected:
 
 private:
     std::function<void(QWidget*)> _onTap;
+};
+
+// A text shown as it reads that turns into an editor when tapped: leaving
+// the editor commits its text, Escape closes it and sends nothing. Enter
+// adds a line break.
+class InlineEdit : public QWidget {
+public:
+    InlineEdit(QString text, const TextSpec& spec, QString hint, int minLines, int maxLines,
+        std::function<void(QString)> onCommit)
+        : _text(std::move(text))
+        , _spec(spec)
+        , _hint(std::move(hint))
+        , _minLines(minLines)
+        , _maxLines(maxLines)
+        , _onCommit(std::move(onCommit))
+    {
+        _layout = new QVBoxLayout(this);
+        _layout->setContentsMargins(0, 0, 0, 0);
+        showText();
+    }
+
+    bool isEditing() const { return _field != nullptr; }
+    ElegantTextField* field() const { return _field; }
+
+    void startEditing()
+    {
+        if (_field)
+            return;
+        clear();
+        _field = new ElegantTextField;
+        _field->setText(_text);
+        _field->setHint(_hint);
+        _field->setLines(_minLines, _maxLines);
+        _layout->addWidget(_field);
+        if (QWidget* editor = _field->editor())
+            editor->installEventFilter(this);
+        connect(_field, &ElegantTextField::editingFinished, this, [this] { finish(true); });
+        QPointer<ElegantTextField> field = _field;
+        QTimer::singleShot(0, this, [field] {
+            if (field && field->editor())
+                field->editor()->setFocus(Qt::OtherFocusReason);
+        });
+    }
+    void cancel() { finish(false); }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (!_field && rect().contains(event->position().toPoint()))
+            startEditing();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (_field && watched == _field->editor() && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            cancel();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    void finish(bool commit)
+    {
+        if (!_field || _finishing)
+            return;
+        _finishing = true;
+        const QString typed = _field->text();
+        if (QWidget* editor = _field->editor())
+            editor->removeEventFilter(this);
+        _field->disconnect(this);
+        _field->hide();
+        _field->deleteLater();
+        _field = nullptr;
+        showText();
+        _finishing = false;
+        if (commit && _onCommit)
+            _onCommit(typed);
+    }
+    void clear()
+    {
+        while (QLayoutItem* item = _layout->takeAt(0)) {
+            if (QWidget* w = item->widget())
+                w->deleteLater();
+            delete item;
+        }
+    }
+    void showText()
+    {
+        clear();
+        auto* label = new KitLabel(_text.isEmpty() ? _hint : _text, _spec,
+            _text.isEmpty() ? ink(&AppTheme::txtTertiary) : ink(&AppTheme::txtPrimary));
+        label->setCursor(Qt::IBeamCursor);
+        _layout->addWidget(label);
+    }
+
+    QString _text;
+    TextSpec _spec;
+    QString _hint;
+    int _minLines;
+    int _maxLines;
+    std::function<void(QString)> _onCommit;
+    QVBoxLayout* _layout = nullptr;
+    ElegantTextField* _field = nullptr;
+    bool _finishing = false;
 };
 
 QWidget* metaItem(
@@ -319,15 +426,15 @@ void TaskDetailPage::render()
         Zoom::setMargins(this, col, 16, 0, 16, 140);
         Zoom::setSpacing(this, col, 20);
 
-        auto* title = new ElegantTextField;
-        title->setText(task.title);
-        title->setHint(QStringLiteral("What needs to happen?"));
-        title->setLines(1, 2);
-        QPointer<ElegantTextField> titleField = title;
-        connect(title, &ElegantTextField::editingFinished, _viewModel, [this, titleField] {
-            if (titleField)
-                _viewModel->commitTitle(titleField->text());
-        });
+        QPointer<TaskDetailViewModel> editVm = _viewModel;
+        auto* title = new InlineEdit(task.title,
+            layout_breakpoint::isExpanded(this) ? KitText::heading.withSize(38)
+                                                : KitText::heading.withSize(30),
+            QStringLiteral("What needs to happen?"), 1, 2, [editVm](QString text) {
+                if (editVm)
+                    editVm->commitTitle(text);
+            });
+        title->setObjectName(QStringLiteral("taskTitleEditor"));
         col->addWidget(title);
 
         // The meta strip.
@@ -415,16 +522,17 @@ void TaskDetailPage::render()
         refRows(QStringLiteral("Waiting on"), task.dependsOn, true);
         refRows(QStringLiteral("Blocking"), task.blocking, false);
 
-        auto* description = new ElegantTextField;
-        description->setText(task.description.value_or(QString()));
-        description->setHint(QStringLiteral("Add context (optional)"));
-        description->setLines(3, 12);
-        QPointer<ElegantTextField> descriptionField = description;
-        connect(description, &ElegantTextField::editingFinished, _viewModel, [this, descriptionField] {
-            if (descriptionField)
-                _viewModel->commitDescription(descriptionField->text());
-        });
-        col->addWidget(description);
+        // A task without a description shows no description block.
+        const QString descriptionText = task.description.value_or(QString());
+        if (!descriptionText.trimmed().isEmpty()) {
+            auto* description = new InlineEdit(descriptionText, KitText::body,
+                QStringLiteral("Add context (optional)"), 3, 12, [editVm](QString text) {
+                    if (editVm)
+                        editVm->commitDescription(text);
+                });
+            description->setObjectName(QStringLiteral("taskDescriptionEditor"));
+            col->addWidget(description);
+        }
 
         for (const Task& step : task.childTasks) {
             const QString stepId = step.id;

@@ -1,3 +1,4 @@
+#include "features/tasks/task_detail_page.h"
 #include "features/tasks/task_detail_view_model.h"
 #include "features/tasks/task_history_wording.h"
 #include "features/tasks/task_photos.h"
@@ -6,6 +7,7 @@
 #include "platform/audio/fake_audio_stream_player.h"
 #include "test_environment.h"
 
+#include "ui/kit/elegant_text_field.h"
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 
 namespace {
 
@@ -497,6 +500,50 @@ private Q_SLOTS:
         fake->fail("no codec");
         QCOMPARE(failures.count(), 1);
         QVERIFY(!player.playingAttachmentId());
+    }
+
+    // The title and description read as text until tapped; leaving the
+    // editor saves, Escape closes it and sends nothing; a blank description
+    // shows no block.
+    void inlineEditing()
+    {
+        serveTask(
+            taskJson("t1", "PENDING", Json { { "description", "Old words" }, { "title", "Old title" } }));
+        _f->api.onJson("PUT", "/tasks/:id", 200, dataOf(taskJson("t1")));
+        TaskDetailPage page("t1", services());
+        page.resize(900, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QWidget* title = nullptr;
+        QTRY_VERIFY((title = page.findChild<QWidget*>("taskTitleEditor")));
+        QVERIFY(page.findChild<QWidget*>("taskDescriptionEditor"));
+        QVERIFY(!title->findChild<ElegantTextField*>());
+        const auto edit = [](QWidget* host, const QString& typed) -> ElegantTextField* {
+            QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(5, 5));
+            ElegantTextField* field = host->findChild<ElegantTextField*>();
+            if (!field)
+                return nullptr;
+            (void)QTest::qWaitFor([field] { return field->editor()->hasFocus(); }, 2000);
+            field->setText(typed);
+            return field;
+        };
+        ElegantTextField* field = edit(title, "Thrown away");
+        QVERIFY(field && field->editor()->hasFocus());
+        QTest::keyClick(field->editor(), Qt::Key_Escape);
+        QTRY_VERIFY(
+            !title->findChild<ElegantTextField*>() || title->findChild<ElegantTextField*>()->isHidden());
+        QTest::qWait(30);
+        QCOMPARE(_f->api.count("PUT", "/tasks/:id"), 0);
+
+        field = edit(title, "  New title ");
+        QVERIFY(field);
+        _f->api.onJson("GET", "/tasks/:id", 200, dataOf(taskJson("t1")));
+        field->editor()->clearFocus();
+        QTRY_COMPARE(_f->api.count("PUT", "/tasks/:id"), 1);
+        QCOMPARE_JSON(_f->api.lastRequest("PUT", "/tasks/:id").json(), (Json { { "title", "New title" } }));
+
+        // The reload's task has no description: the block is gone.
+        QTRY_VERIFY(!page.findChild<QWidget*>("taskDescriptionEditor"));
     }
 
     void historySentences_data()
