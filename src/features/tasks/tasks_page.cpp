@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "data/core/task_status.h"
+#include "features/tasks/task_board_columns.h"
 #include "features/tasks/task_card_wording.h"
 #include "features/tasks/task_filter_sheet.h"
 #include "shell/app_scaffold.h"
@@ -22,6 +23,7 @@
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -33,6 +35,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -215,6 +218,74 @@ void crossFade(QWidget* widget, bool in)
         widget->show();
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
+
+// Turns horizontal swipes over `area` (a drag with the pointer, or a
+// sideways scroll of a touchpad) into a move to the next or previous board
+// column. A drag that swipes does not also tap the card it started on.
+class ColumnSwipe : public QObject {
+public:
+    ColumnSwipe(QWidget* area, std::function<void(int step)> onSwipe)
+        : QObject(area)
+        , _area(area)
+        , _onSwipe(std::move(onSwipe))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ColumnSwipe() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::Wheel)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !_area || (widget != _area && !_area->isAncestorOf(widget)))
+            return false;
+        const qreal threshold = ZoomScope::px(_area, 60);
+        if (type == QEvent::MouseButtonPress) {
+            _pressAt = static_cast<QMouseEvent*>(event)->globalPosition();
+            _pressed = true;
+            return false;
+        }
+        if (type == QEvent::MouseButtonRelease) {
+            if (!_pressed)
+                return false;
+            _pressed = false;
+            const QPointF delta = static_cast<QMouseEvent*>(event)->globalPosition() - _pressAt;
+            const int step = boardColumnAfterSwipe(1, 3, delta.x(), delta.y(), threshold) - 1;
+            if (step == 0)
+                return false;
+            swipe(step);
+            return true;
+        }
+        const QPoint angle = static_cast<QWheelEvent*>(event)->angleDelta();
+        if (std::abs(angle.x()) <= std::abs(angle.y()))
+            return false;
+        _wheel += angle.x();
+        // Two notches of a sideways scroll make one swipe.
+        if (std::abs(_wheel) >= 240) {
+            const int step = _wheel > 0 ? -1 : 1;
+            _wheel = 0;
+            swipe(step);
+        }
+        return true;
+    }
+
+private:
+    void swipe(int step)
+    {
+        const std::function<void(int)> onSwipe = _onSwipe;
+        // After the event: the swipe rebuilds the board this filter watches.
+        QTimer::singleShot(0, qApp, [onSwipe, step] { onSwipe(step); });
+    }
+
+    QPointer<QWidget> _area;
+    std::function<void(int)> _onSwipe;
+    QPointF _pressAt;
+    bool _pressed = false;
+    int _wheel = 0;
+};
 
 CleanButton* chip(const QString& label, bool chosen, QWidget* parent)
 {
@@ -779,7 +850,18 @@ QWidget* TasksPage::buildBoard()
         strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         strip->setFixedHeight(ZoomScope::px(this, 44));
         layout->addWidget(strip);
-        layout->addWidget(columnBody(columns[inView], false), 1);
+        QScrollArea* page = columnBody(columns[inView], false);
+        page->setObjectName(QStringLiteral("taskBoardPage"));
+        const int count = int(columns.size());
+        QPointer<TasksPageViewModel> vm = _viewModel;
+        new ColumnSwipe(page, [vm, inView, count](int step) {
+            if (!vm)
+                return;
+            const int next = std::clamp(inView + step, 0, count - 1);
+            if (next != inView)
+                vm->setBoardColumn(next);
+        });
+        layout->addWidget(page, 1);
         return board;
     }
     auto* row = new QWidget;

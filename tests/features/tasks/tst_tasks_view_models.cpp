@@ -580,6 +580,65 @@ private Q_SLOTS:
         QCOMPARE((*answer)->status, QStringLiteral("BLOCKED"));
     }
 
+    void swipes_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<qreal>("dx");
+        QTest::addColumn<qreal>("dy");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("left drag: next") << 1 << -80.0 << 10.0 << 2;
+        QTest::newRow("right drag: previous") << 1 << 80.0 << -10.0 << 0;
+        QTest::newRow("short") << 1 << -59.0 << 0.0 << 1;
+        QTest::newRow("more tall than wide") << 1 << -80.0 << 90.0 << 1;
+        QTest::newRow("past the last") << 3 << -200.0 << 0.0 << 3;
+        QTest::newRow("before the first") << 0 << 200.0 << 0.0 << 0;
+        QTest::newRow("stored past the end") << 9 << 0.0 << 0.0 << 3;
+    }
+    void swipes()
+    {
+        QFETCH(int, current);
+        QFETCH(qreal, dx);
+        QFETCH(qreal, dy);
+        QFETCH(int, expected);
+        QCOMPARE(boardColumnAfterSwipe(current, 4, dx, dy, 60), expected);
+    }
+
+    // On a narrow board a sideways drag over the column turns to the next
+    // one and does not open the card it started on.
+    void narrowBoardSwipes()
+    {
+        Json list = Json::array({ taskJson("p1"), taskJson("w1", "IN_PROGRESS") });
+        _f->api.onJson("GET", "/tasks", 200, dataOf(list));
+        _f->api.onJson(
+            "GET", "/teams/members", 200, Json { { "status", "success" }, { "data", Json::array() } });
+        TasksServices s = services();
+        s.readPreference = [](QString key) -> std::optional<QString> {
+            if (key == TasksPageViewModel::viewModeKey)
+                return QString("grid");
+            return std::nullopt;
+        };
+        s.writePreference = [](QString, QString) {};
+        TasksPage page(s);
+        page.resize(600, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QWidget* column = nullptr;
+        QTRY_VERIFY((column = page.findChild<QWidget*>("taskBoardPage")));
+        QCOMPARE(page.viewModel()->state().boardColumn, 0);
+        QWidget* viewport = static_cast<QScrollArea*>(column)->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(300, 100));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(150, 110));
+        QTRY_COMPARE(page.viewModel()->state().boardColumn, 1);
+        QVERIFY(_pushed.isEmpty());
+        // A tap is no swipe.
+        QTRY_VERIFY((column = page.findChild<QWidget*>("taskBoardPage")));
+        viewport = static_cast<QScrollArea*>(column)->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(300, 300));
+        QTest::qWait(20);
+        QCOMPARE(page.viewModel()->state().boardColumn, 1);
+    }
+
     void pageLoadsFiltersAndReports()
     {
         Json list = Json::array(
