@@ -287,6 +287,43 @@ private:
     int _wheel = 0;
 };
 
+// Makes a scroll area's rows as its scroll comes near them: a first batch
+// filling `firstPx` (at least a dozen), then twenty more whenever fewer than
+// two screens are left below the view.
+class LazyRows : public QObject {
+public:
+    LazyRows(QScrollArea* area, QList<std::function<void()>> makers)
+        : QObject(area)
+        , _area(area)
+        , _makers(std::move(makers))
+    {
+        QScrollBar* bar = area->verticalScrollBar();
+        connect(bar, &QScrollBar::valueChanged, this, [this] { fill(0); });
+        connect(bar, &QScrollBar::rangeChanged, this, [this] { fill(0); });
+    }
+
+    int built() const { return _built; }
+    void fill(int firstPx)
+    {
+        if (_makers.isEmpty())
+            return;
+        QScrollBar* bar = _area->verticalScrollBar();
+        const int wanted = std::max(firstPx, _area->viewport()->height() * 2);
+        if (firstPx == 0 && bar->maximum() - bar->value() >= wanted)
+            return;
+        const int batch = firstPx > 0 ? std::max(12, firstPx / ZoomScope::px(_area, 60)) : 20;
+        for (int i = 0; i < batch && !_makers.isEmpty(); ++i) {
+            _makers.takeFirst()();
+            ++_built;
+        }
+    }
+
+private:
+    QScrollArea* _area;
+    QList<std::function<void()>> _makers;
+    int _built = 0;
+};
+
 CleanButton* chip(const QString& label, bool chosen, QWidget* parent)
 {
     return new CleanButton(label, chosen ? CleanButtonVariant::primary : CleanButtonVariant::outline, parent);
@@ -697,8 +734,7 @@ QWidget* TasksPage::buildList()
     // What the list shows, in order: each section's header, then its rows
     // (an open section) or the holder its rows fade into (Done, Cancelled).
     // Widgets are made only as far as the scroll has come.
-    auto pending = std::make_shared<QList<std::function<void()>>>();
-    _listBuilt = 0;
+    QList<std::function<void()>> pending;
     for (const TaskGroup& group : groupTasksByStatus(_viewModel->processedTasks())) {
         const bool collapsible = group.isCompletedSection || group.isCancelledSection;
         QWidget* holder = nullptr;
@@ -711,7 +747,7 @@ QWidget* TasksPage::buildList()
         }
         const TaskGroup copy = group;
         QPointer<QWidget> held = holder;
-        *pending << [this, layout, copy, held] {
+        pending << [this, layout, copy, held] {
             layout->insertWidget(layout->count() - 1, buildSectionHeader(copy, held));
             if (held) {
                 layout->insertWidget(layout->count() - 1, held);
@@ -725,7 +761,7 @@ QWidget* TasksPage::buildList()
         if (collapsible)
             continue;
         for (const TaskListRow& row : _viewModel->flattenRows(group.tasks)) {
-            *pending << [this, layout, row] {
+            pending << [this, layout, row] {
                 auto* into = new QWidget;
                 auto* one = new QVBoxLayout(into);
                 one->setContentsMargins(0, 0, 0, 0);
@@ -736,11 +772,9 @@ QWidget* TasksPage::buildList()
     }
     layout->addStretch();
     QScrollArea* area = scrolling(column, Qt::Vertical);
-    _listArea = area;
-    _listPending = pending;
-    buildMoreRows(ZoomScope::px(this, 1200));
-    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildMoreRows(0); });
-    connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { buildMoreRows(0); });
+    auto* rows = new LazyRows(area, pending);
+    _listRows = rows;
+    rows->fill(ZoomScope::px(this, 1200));
     return area;
 }
 
@@ -761,26 +795,7 @@ void TasksPage::fillRowsOf(QVBoxLayout* into, const TaskListRow& row)
 
 int TasksPage::builtListItems() const
 {
-    return _listBuilt;
-}
-
-void TasksPage::buildMoreRows(int ahead)
-{
-    if (!_listArea || !_listPending || _listPending->isEmpty())
-        return;
-    QScrollBar* bar = _listArea->verticalScrollBar();
-    const int viewport = _listArea->viewport()->height();
-    // Rows are made a screen ahead of the scroll, a batch at a time.
-    const int wanted = std::max(ahead, viewport * 2);
-    const bool nearEnd = bar->maximum() - bar->value() < wanted;
-    if (ahead == 0 && !nearEnd)
-        return;
-    const int batch = ahead > 0 ? std::max(12, ahead / ZoomScope::px(this, 60)) : 20;
-    for (int i = 0; i < batch && !_listPending->isEmpty(); ++i) {
-        const std::function<void()> make = _listPending->takeFirst();
-        make();
-        ++_listBuilt;
-    }
+    return _listRows ? static_cast<LazyRows*>(_listRows.data())->built() : 0;
 }
 
 QWidget* TasksPage::buildBoard()
@@ -821,11 +836,16 @@ QWidget* TasksPage::buildBoard()
         if (column.tasks.isEmpty())
             colLayout->addWidget(new KitLabel(
                 QStringLiteral("Nothing here yet."), KitText::small, ink(&AppTheme::txtTertiary)));
-        for (const Task& task : column.tasks)
-            colLayout->addWidget(buildCard(task, 0, true));
         colLayout->addStretch();
+        // Cards are made as the column's scroll reaches them.
+        QList<std::function<void()>> cards;
+        for (const Task& task : column.tasks)
+            cards << [this, colLayout, task] {
+                colLayout->insertWidget(colLayout->count() - 1, buildCard(task, 0, true));
+            };
         QScrollArea* area = scrolling(col, Qt::Vertical);
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        (new LazyRows(area, cards))->fill(ZoomScope::px(this, 900));
         return area;
     };
     // The board's own width decides: side by side from 900 pixels, else one

@@ -42,7 +42,7 @@ private:
     QWidget* buildSectionHeader(const TaskGroup& group, QWidget* rows);
     void fillRows(QVBoxLayout* into, const QList<Task>& tasks);
     void fillRowsOf(QVBoxLayout* into, const TaskListRow& row);
-    void buildMoreRows(int ahead);
+
     QWidget* buildBoard();
     QWidget* buildCard(const Task& task, int depth, bool compact);
     QWidget* buildSummaryBar();
@@ -57,9 +57,7 @@ private:
     QVBoxLayout* _stageLayout;
     QPointer<QWidget> _content;
     TurnCoalescer _render { this, [this] { render(); } };
-    QPointer<QScrollArea> _listArea;
-    std::shared_ptr<QList<std::function<void()>>> _listPending;
-    int _listBuilt = 0;
+    QPointer<QObject> _listRows; // what makes the list's rows as it scrolls
     bool _doneOpen = false;
     bool _cancelledOpen = false;
     bool _shownBoard = false;
