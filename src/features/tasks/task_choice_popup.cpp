@@ -108,6 +108,8 @@ TaskChoicePopup::TaskChoicePopup(QWidget* anchor, QString title, QList<TaskChoic
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The wheel scrolls; no bar is drawn.
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidget(list);
     area->setStyleSheet(QStringLiteral("background: transparent;"));
     column->addWidget(area, 1);
@@ -198,6 +200,9 @@ void TaskChoicePopup::place()
     if (!anchor)
         return;
     QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height() + ZoomScope::px(this, 4)));
+    // Opened for a whole page (no control to stand at): centred on it.
+    if (anchor->height() > height() * 2)
+        at = anchor->mapToGlobal(QPoint((anchor->width() - width()) / 2, (anchor->height() - height()) / 3));
     const QScreen* screen = anchor->screen();
     if (screen) {
         const QRect room = screen->availableGeometry();

@@ -15,7 +15,8 @@ class QVBoxLayout;
 
 // The task pickers' anchored popup: a title, a search field (for long
 // lists) and one row per choice, the current one marked. It opens under its
-// anchor (above it when there is no room below), filters on every
+// anchor (above it when there is no room below; centred on an anchor that
+// is a whole page), filters on every
 // keystroke, closes with a tapped row (Enter takes the first shown one) and
 // with nothing on Esc, a click outside or the anchor going away.
 class TaskChoicePopup : public QFrame {

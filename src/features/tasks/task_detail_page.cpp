@@ -599,7 +599,11 @@ void TaskDetailPage::render()
 
         auto* add = new TextActionButton(
             QStringLiteral("+ Add an update"), nullptr, TextActionButtonStyles::accent);
-        connect(add, &TextActionButton::activated, _viewModel, &TaskDetailViewModel::showAddSheet);
+        QPointer<TextActionButton> addAt = add;
+        connect(add, &TextActionButton::activated, _viewModel, [editVm, addAt] {
+            if (editVm)
+                editVm->showAddSheet(addAt);
+        });
         col->addWidget(add, 0, Qt::AlignLeft);
         col->addStretch();
 

@@ -440,12 +440,12 @@ void TaskDetailViewModel::togglePlay(const Attachment& attachment)
         _services.presenter.error(QStringLiteral("Could not play that voice note"));
 }
 
-void TaskDetailViewModel::showAddSheet()
+void TaskDetailViewModel::showAddSheet(QWidget* anchor)
 {
-    runDetached(doAddSheet());
+    runDetached(doAddSheet(anchor));
 }
 
-QCoro::Task<> TaskDetailViewModel::doAddSheet()
+QCoro::Task<> TaskDetailViewModel::doAddSheet(QPointer<QWidget> anchor)
 {
     QPointer<TaskDetailViewModel> self(this);
     const QList<TaskChoice> kinds { { QStringLiteral("step"), QStringLiteral("Step") },
@@ -455,13 +455,13 @@ QCoro::Task<> TaskDetailViewModel::doAddSheet()
         { QStringLiteral("voice"), QStringLiteral("Voice note") },
         { QStringLiteral("file"), QStringLiteral("File") } };
     const QString title = QStringLiteral("What would you like to add?");
-    const std::optional<QString> kind = co_await _services.pick(_page, title, kinds);
+    const std::optional<QString> kind = co_await _services.pick(_page, title, kinds, anchor);
     if (!self || !kind)
         co_return;
     if (*kind == QLatin1String("step"))
         addStep();
     else if (*kind == QLatin1String("dependency"))
-        addDependency();
+        addDependency(anchor);
     else if (*kind == QLatin1String("note"))
         addUpdate();
     else if (*kind == QLatin1String("photo"))

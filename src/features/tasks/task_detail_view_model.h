@@ -59,7 +59,7 @@ public:
     void addUpdate(); // asks for the note
     // "+ Add an update": a sheet of what can be added (step, dependency,
     // note, photo, voice note, file), then that one's flow.
-    void showAddSheet();
+    void showAddSheet(QWidget* anchor = nullptr);
     // Each uploads what was chosen or recorded and reloads; a cancelled
     // dialog sends nothing. A photo is sent as its JPEG copy.
     void attachFile();
@@ -102,7 +102,7 @@ private:
     QCoro::Task<> doAddStep();
     QCoro::Task<> doAddUpdate();
     QCoro::Task<> doOpenStep(QString id);
-    QCoro::Task<> doAddSheet();
+    QCoro::Task<> doAddSheet(QPointer<QWidget> anchor);
     QCoro::Task<> doAttachFile();
     QCoro::Task<> doAttachPhoto();
     QCoro::Task<> doAttachVoice();
