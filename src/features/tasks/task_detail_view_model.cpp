@@ -436,7 +436,14 @@ void TaskDetailViewModel::togglePlay(const Attachment& attachment)
     const QString url = attachment.url.value_or(QString());
     if (url.isEmpty())
         return;
-    if (!isWebAddress(QUrl(url)) || !_services.voice().toggle(attachment.id, url))
+    TaskVoicePlayer& voice = _services.voice();
+    if (!_watchingVoice) {
+        // A note the player gives up on is told while this page is open.
+        _watchingVoice = true;
+        connect(&voice, &TaskVoicePlayer::failed, this,
+            [this] { _services.presenter.error(QStringLiteral("Could not play that voice note")); });
+    }
+    if (!isWebAddress(QUrl(url)) || !voice.toggle(attachment.id, url))
         _services.presenter.error(QStringLiteral("Could not play that voice note"));
 }
 

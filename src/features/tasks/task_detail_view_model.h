@@ -114,4 +114,5 @@ private:
     QString _taskId;
     QPointer<QWidget> _page;
     int _loadNumber = 0;
+    bool _watchingVoice = false;
 };

@@ -497,8 +497,10 @@ private Q_SLOTS:
         // A player that gives up clears the mark.
         vm.togglePlay(all[4]);
         QSignalSpy failures(&player, &TaskVoicePlayer::failed);
+        _shown.clear();
         fake->fail("no codec");
         QCOMPARE(failures.count(), 1);
+        QCOMPARE(_shown, QStringList { "Could not play that voice note" });
         QVERIFY(!player.playingAttachmentId());
     }
 

@@ -245,7 +245,11 @@ void seedTasks(TaskStore& store, const QUrl& base)
     link("task-24", "task-3", "dep-3");
 
     // Files on the first task: every kind the detail page shows.
-    const QString files = base.toString() + QStringLiteral("/stand-in/task-files/");
+    // Named as a local client names the stand-in ("localhost"), so the
+    // audio player's plain-http allowance for its own hosts covers them.
+    QUrl local = base;
+    local.setHost(QStringLiteral("localhost"));
+    const QString files = local.toString() + QStringLiteral("/stand-in/task-files/");
     const auto file = [&files](const char* id, const char* name, const char* type, const char* fileType) {
         return Json { { "id", id }, { "fileName", name }, { "mimeType", type }, { "fileType", fileType },
             { "url", QString(files + QString::fromLatin1(name)).toStdString() }, { "fileSize", 2048 },
