@@ -597,8 +597,10 @@ void TaskDetailPage::render()
             }
         }
 
-        auto* add = new TextActionButton(
-            QStringLiteral("+ Add an update"), nullptr, TextActionButtonStyles::accent);
+        // In line with the column's text: no side padding.
+        TextActionButtonStyle addStyle = TextActionButtonStyles::accent;
+        addStyle.padding = KitInsets::symmetric(0, 8);
+        auto* add = new TextActionButton(QStringLiteral("+ Add an update"), nullptr, addStyle);
         QPointer<TextActionButton> addAt = add;
         connect(add, &TextActionButton::activated, _viewModel, [editVm, addAt] {
             if (editVm)
