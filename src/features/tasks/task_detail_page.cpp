@@ -194,7 +194,7 @@ QString priorityLabel(const QString& priority)
 
 // The glyphs of the file tiles the kit's set does not name.
 constexpr KitIcon pauseGlyph = static_cast<KitIcon>(0xE12E);
-constexpr KitIcon spreadsheetGlyph = static_cast<KitIcon>(0xE0CA);
+constexpr KitIcon spreadsheetGlyph = static_cast<KitIcon>(0xE326);
 
 // The tinted box a file without a picture shows, with its glyph.
 class GlyphBox : public ClickRow {
