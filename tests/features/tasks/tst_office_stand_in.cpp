@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QSet>
 #include <QTest>
+#include <QUrl>
 
 // The task, team and event clients against the local stand-in, as a local
 // build talks to it.
@@ -40,6 +41,8 @@ private Q_SLOTS:
             QVERIFY2(statuses.contains(QString::fromLatin1(s)), s);
         const Task& first = tasks->first();
         QCOMPARE(first.attachments.size(), 5);
+        // Files are named on the host a local client talks to.
+        QCOMPARE(QUrl(first.attachments[2].url.value_or(QString())).host(), QStringLiteral("localhost"));
         QVERIFY(first.childCount > 0);
         const QList<Task> steps = runTask(service.fetchChildren(first.id));
         QCOMPARE(steps.size(), first.childCount);
