@@ -157,7 +157,8 @@ protected:
         const QColor purple(AppTheme::secondary);
         painter.setBrush(_assigned ? AppTheme::withAlpha(purple, 0.15) : AppTheme::bdrLight(this));
         painter.drawEllipse(rect());
-        painter.setPen(_assigned ? purple : AppTheme::txtSecondary(this));
+        // The purple is lightened on a dark theme so the letter reads.
+        painter.setPen(_assigned ? AppTheme::accentAdapted(this, purple) : AppTheme::txtSecondary(this));
         painter.setFont(KitPaint::font(this, KitText::captionSemiBold));
         painter.drawText(rect(), Qt::AlignCenter, _letter);
     }
