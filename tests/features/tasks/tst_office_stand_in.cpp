@@ -42,7 +42,9 @@ private Q_SLOTS:
         const Task& first = tasks->first();
         QCOMPARE(first.attachments.size(), 5);
         // Files are named on the host a local client talks to.
-        QCOMPARE(QUrl(first.attachments[2].url.value_or(QString())).host(), QStringLiteral("localhost"));
+        const QUrl voice(first.attachments[2].url.value_or(QString()));
+        QCOMPARE(voice.host(), QStringLiteral("localhost"));
+        QVERIFY2(voice.port() > 0, qPrintable(voice.toString()));
         QVERIFY(first.childCount > 0);
         const QList<Task> steps = runTask(service.fetchChildren(first.id));
         QCOMPARE(steps.size(), first.childCount);
