@@ -1,17 +1,28 @@
 // Prints how long the office screens' data work takes on large lists:
 // sorting, filtering and grouping 2,000 tasks, the board's columns for 1,000
 // tasks in each grouping, one keystroke of the filter sheet's assignee search
-// over 500 members, and choosing a calendar day among 2,000 events. Median and worst over repeated runs, each
-// against its target. Figures to watch; not a test.
+// over 500 members, and choosing a calendar day among 2,000 events; and of
+// the real pages against a loopback host: the tasks page's first screen of
+// 1,000 tasks once their answer is in, its switch from list to board, and
+// one "manage" switch of the member permission editor (the editor redrawn
+// and painted). Median and worst over repeated runs, each against its
+// target. Figures to watch; not a test.
 
 #include "bench_report.h"
 #include "data/planning/task_sort_options.h"
+#include "fake_host.h"
 #include "features/calendar/calendar_view_model.h"
 #include "features/tasks/task_board_columns.h"
 #include "features/tasks/task_filter_sheet.h"
+#include "features/tasks/tasks_page.h"
+#include "features/team/member_edit_view_model.h"
+#include "features/team/team_pages.h"
+#include "signed_in_session.h"
+#include "ui/kit/elegant_segmented_control.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScrollArea>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -75,6 +86,124 @@ void reportBoth(const char* what, const Figures& f, double target)
     bench::report(worst.c_str(), f.worst, "ms", target);
 }
 
+Json taskJsonAt(int i)
+{
+    static const char* const statuses[] = { "PENDING", "IN_PROGRESS", "BLOCKED", "COMPLETED", "CANCELLED" };
+    Json t { { "id", "task-" + std::to_string(i) },
+        { "title", "Task number " + std::to_string(i) + " about the launch" }, { "status", statuses[i % 5] },
+        { "priority", i % 3 == 0 ? "HIGH" : "LOW" }, { "createdAt", "2026-01-01T00:00:00Z" },
+        { "updatedAt", "2026-03-10T08:00:00Z" }, { "assignedTo", "u" + std::to_string(i % 30) },
+        { "assignedToName", "Member " + std::to_string(i % 30) },
+        { "effectiveTags", Json::array({ "tag" + std::to_string(i % 12) }) } };
+    if (i % 5 != 0)
+        t["dueDate"] = "2026-03-" + std::to_string(10 + i % 15) + "T12:00:00Z";
+    return t;
+}
+
+// Spins the event loop until `done` holds (at most 10 s).
+bool spinUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!done()) {
+        if (guard.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// The tasks page's first screen after the data, and the list-to-board switch.
+void tasksPage(FakeHost& host, std::vector<double>& first, std::vector<double>& toBoard)
+{
+    Json list = Json::array();
+    for (int i = 0; i < 1000; ++i)
+        list.push_back(taskJsonAt(i));
+    host.onJson("GET", "/tasks", 200, Json { { "data", list } });
+    host.onJson("GET", "/teams/members", 200, Json { { "status", "success" }, { "data", Json::array() } });
+    for (int r = 0; r < 10; ++r) {
+        // Each run waits for the server's answer, not the list kept from the
+        // run before.
+        TaskService::invalidateListCaches();
+        TasksServices services;
+        services.readPreference = [](QString) -> std::optional<QString> { return QString("list"); };
+        services.writePreference = [](QString, QString) {};
+        TasksPage page(services);
+        page.resize(1280, 800);
+        page.show();
+        QElapsedTimer timer;
+        bool timing = false;
+        QObject::connect(page.viewModel(), &ViewModel::changed, &page, [&] {
+            if (!timing && !page.viewModel()->state().loading) {
+                timing = true;
+                timer.start();
+            }
+        });
+        if (!spinUntil([&] { return timing && page.builtListItems() > 0; }))
+            return;
+        page.repaint();
+        first.push_back(double(timer.nsecsElapsed()) / 1e6);
+
+        timer.restart();
+        page.viewModel()->toggleView(page.window()->width());
+        // The board is drawn on the next turn: its grouping control shows it.
+        if (!spinUntil([&] { return page.findChild<ElegantSegmentedControl*>() != nullptr; }))
+            return;
+        QCoreApplication::processEvents();
+        page.repaint();
+        toBoard.push_back(double(timer.nsecsElapsed()) / 1e6);
+        page.viewModel()->toggleView(page.window()->width());
+        spinUntil([&] { return page.findChild<ElegantSegmentedControl*>() == nullptr; });
+    }
+}
+
+// One "manage" switch of the permission editor: the flags change, the
+// editor is drawn again and painted.
+void manageSwitch(FakeHost& host, std::vector<double>& out)
+{
+    Json permissions = Json::object();
+    for (const QString& key : member_permissions::savedOrder())
+        permissions[key.toStdString()] = key.endsWith(QLatin1String("_view"));
+    host.onJson("GET", "/teams/members/:id", 200,
+        Json { { "status", "success" },
+            { "data",
+                { { "userId", "u1" }, { "name", "Ann Lee" }, { "email", "ann@team.test" },
+                    { "role", "MEMBER" }, { "permissions", permissions } } } });
+    TeamServices services;
+    services.hasPermission = [](QString) { return true; };
+    TeamMemberEditPage page(QStringLiteral("u1"), services);
+    page.resize(1280, 800);
+    page.show();
+    if (!spinUntil([&] { return !page.viewModel()->state().loading; }))
+        return;
+    QCoreApplication::processEvents();
+    QStringList manageKeys;
+    for (const member_permissions::Group& g : member_permissions::groups())
+        for (const member_permissions::Row& row : g.rows)
+            if (row.turnsOn)
+                manageKeys << row.key;
+    for (int r = 0; r < 40; ++r) {
+        const QString key = manageKeys[r % manageKeys.size()];
+        const bool on = !page.viewModel()->state().flags.isOn(key);
+        QElapsedTimer timer;
+        timer.start();
+        page.viewModel()->setPermission(key, on);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        page.repaint();
+        out.push_back(double(timer.nsecsElapsed()) / 1e6);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+Figures figuresOf(std::vector<double> ms)
+{
+    if (ms.empty())
+        return { -1, -1 };
+    std::sort(ms.begin(), ms.end());
+    return { ms[ms.size() / 2], ms.back() };
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -132,6 +261,17 @@ int main(int argc, char** argv)
         found += int(CalendarViewModel::eventsForDate(QDate(2026, 1, 1).addDays(day++ % 300), events).size());
     }),
         bench::targets::frameMs);
+
+    FakeHost host;
+    host.start();
+    SignedInSession session;
+    session.start(host.url());
+    std::vector<double> first, toBoard, manage;
+    tasksPage(host, first, toBoard);
+    reportBoth("tasks page, first screen of 1,000 tasks after the data", figuresOf(first), 100);
+    reportBoth("tasks page, list to board", figuresOf(toBoard), 100);
+    manageSwitch(host, manage);
+    reportBoth("permission editor, one \"manage\" switch", figuresOf(manage), bench::targets::frameMs);
     std::printf("(checksum %d)\n", kept + rows + found);
     return 0;
 }

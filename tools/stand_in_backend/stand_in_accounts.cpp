@@ -78,9 +78,9 @@ void StandInAccounts::seed()
         { "ownWorkspace", nullptr }, { "supporterOf", Json::array() },
         { "teamMemberships",
             Json::array({ membership("user-owner", "Olivia Owner", "owner@vesk.local", "ADMIN", true,
-                              permissions({ "ai_chat", "task_view", "task_management", "calendar_view",
-                                  "team_view", "goals_view", "mandates_view", "contacts_view",
-                                  "notes_management", "content_management", "files_management" })),
+                              permissions({ "ai_chat", "task_view", "calendar_view", "team_view",
+                                  "goals_view", "mandates_view", "contacts_view", "notes_management",
+                                  "content_management", "files_management" })),
                 membership("leader-noor", "Noor Haddad", "noor@vesk.local", "VIEWER", false,
                     permissions({ "ai_chat", "task_view", "calendar_view" })) }) },
         { "isDemoAccount", false }, { "personaLayoutId", nullptr }, { "aiConsent", consentGranted() } };

@@ -1,70 +1,22 @@
 #include "features/documents/access_roster.h"
 
 #include "base/async.h"
-#include "net/dio_client.h"
+#include "data/core/team_service.h"
 
 #include <QSet>
 
-#include <stdexcept>
-
 namespace {
-
-bool isSuccess(const Json& body)
-{
-    return body.is_object()
-        && (body.value("status", Json()) == "success" || body.value("success", Json()) == true);
-}
 
 QCoro::Task<PaginatedResponse<TeamMember>> fetchMembers(DioClient* client, PaginationParams page)
 {
-    RequestOptions options;
-    options.query = page.toQueryParams();
-    auto request = client->get(QStringLiteral("/teams/members"), options);
-    const HttpResponse response = co_await std::move(request);
-    const Json& body = response.body();
-    if (!isSuccess(body))
-        throw std::runtime_error("Failed to fetch team members: unexpected response");
-    const Json data = body.value("data", Json());
-    if (data.is_array()) {
-        PaginatedResponse<TeamMember> all;
-        for (const Json& item : data) {
-            if (item.is_object())
-                all.items << TeamMember::fromJson(item);
-        }
-        all.pagination.page = 1;
-        all.pagination.limit = int(all.items.size());
-        all.pagination.total = all.items.size();
-        all.pagination.totalPages = 1;
-        all.pagination.hasNext = false;
-        co_return all;
-    }
-    if (!data.is_object() || !data.contains("items"))
-        throw std::runtime_error("Failed to fetch team members: unexpected response");
-    co_return PaginatedResponse<TeamMember>::fromJson(data, &TeamMember::fromJson);
+    const TeamService team(client);
+    co_return co_await team.getTeamMembers(page, true);
 }
 
 QCoro::Task<QList<TeamMemberAccess>> fetchDetails(DioClient* client, QStringList ids)
 {
-    QList<TeamMemberAccess> entries;
-    for (qsizetype start = 0; start < ids.size(); start += access_roster::batchSize) {
-        Json list = Json::array();
-        for (const QString& id : ids.mid(start, access_roster::batchSize))
-            list.push_back(id.toStdString());
-        const Json payload { { "ids", list } };
-        auto request = client->post(QStringLiteral("/teams/members/batch"), payload);
-        const HttpResponse response = co_await std::move(request);
-        const Json& body = response.body();
-        if (!body.is_object() || body.value("status", Json()) != "success")
-            throw std::runtime_error("Failed to fetch team member details");
-        const Json data = body.value("data", Json());
-        if (data.is_array()) {
-            for (const Json& item : data) {
-                if (item.is_object())
-                    entries << TeamMemberAccess::fromJson(item);
-            }
-        }
-    }
-    co_return entries;
+    const TeamService team(client);
+    co_return co_await team.getTeamMemberDetailsBatch(ids);
 }
 
 } // namespace

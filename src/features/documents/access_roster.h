@@ -15,15 +15,14 @@
 
 class DioClient;
 
-// The two team calls the library's access roster makes. They are the team
-// service's `getTeamMembers` (rethrowing) and `getTeamMemberDetailsBatch`;
-// until that service lands, over() calls the endpoints itself.
+// The two team calls the library's access roster makes: the team service's
+// `getTeamMembers` (rethrowing) and `getTeamMemberDetailsBatch`.
 struct TeamRosterCalls {
     std::function<QCoro::Task<PaginatedResponse<TeamMember>>(PaginationParams page)> getTeamMembers;
     std::function<QCoro::Task<QList<TeamMemberAccess>>(QStringList userIds)> getTeamMemberDetailsBatch;
 
-    // GET "/teams/members" (page, limit) and POST "/teams/members/batch"
-    // ({"ids": [...]}, 50 ids per request) on `client`.
+    // The team service on `client`: GET "/teams/members" (page, limit) and
+    // POST "/teams/members/batch" ({"ids": [...]}, 50 ids per request).
     static TeamRosterCalls over(DioClient* client);
 };
 

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -83,4 +84,13 @@ int boardColumnInView(int storedIndex, int columnCount)
     if (columnCount <= 0)
         return 0;
     return std::clamp(storedIndex, 0, columnCount - 1);
+}
+
+int boardColumnAfterSwipe(int current, int columnCount, qreal dx, qreal dy, qreal threshold)
+{
+    if (columnCount <= 0)
+        return 0;
+    if (std::abs(dx) < threshold || std::abs(dx) <= std::abs(dy))
+        return std::clamp(current, 0, columnCount - 1);
+    return std::clamp(current + (dx < 0 ? 1 : -1), 0, columnCount - 1);
 }

@@ -29,3 +29,8 @@ QList<TaskBoardColumn> buildBoardColumns(const QList<Task>& tasks, KanbanDimensi
 // The column in view after a regrouping: the stored index, limited to the
 // last column.
 int boardColumnInView(int storedIndex, int columnCount);
+
+// The column a horizontal swipe of (dx, dy) pixels lands on: a drag wider
+// than `threshold` and wider than tall moves one column (left drag: the
+// next one), held within the columns; anything else stays.
+int boardColumnAfterSwipe(int current, int columnCount, qreal dx, qreal dy, qreal threshold);

@@ -4,7 +4,9 @@
 #include "data/core/format_utils.h"
 #include "data/core/task_status.h"
 #include "features/tasks/task_history_wording.h"
+#include "features/tasks/task_voice_player.h"
 #include "shell/app_scaffold.h"
+#include "ui/content/media_tile.h"
 #include "ui/content/task_status_pill.h"
 #include "ui/content/task_tag_chip.h"
 #include "ui/kit/circular_loader.h"
@@ -12,15 +14,19 @@
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -31,6 +37,13 @@ namespace {
 class ClickRow : public QWidget {
 public:
     explicit ClickRow(std::function<void()> onTap)
+        : ClickRow([tap = std::move(onTap)](QWidget*) {
+            if (tap)
+                tap();
+        })
+    { }
+    // The tap hands over the row, for a popup to open at.
+    explicit ClickRow(std::function<void(QWidget* self)> onTap)
         : _onTap(std::move(onTap))
     {
         setCursor(Qt::PointingHandCursor);
@@ -42,14 +55,121 @@ protected:
     {
         event->accept();
         if (rect().contains(event->position().toPoint()) && _onTap)
-            _onTap();
+            _onTap(this);
     }
 
 private:
-    std::function<void()> _onTap;
+    std::function<void(QWidget*)> _onTap;
 };
 
-QWidget* metaItem(QWidget* owner, const QString& caption, QWidget* value, std::function<void()> onTap)
+// A text shown as it reads that turns into an editor when tapped: leaving
+// the editor commits its text, Escape closes it and sends nothing. Enter
+// adds a line break.
+class InlineEdit : public QWidget {
+public:
+    InlineEdit(QString text, const TextSpec& spec, QString hint, int minLines, int maxLines,
+        std::function<void(QString)> onCommit)
+        : _text(std::move(text))
+        , _spec(spec)
+        , _hint(std::move(hint))
+        , _minLines(minLines)
+        , _maxLines(maxLines)
+        , _onCommit(std::move(onCommit))
+    {
+        _layout = new QVBoxLayout(this);
+        _layout->setContentsMargins(0, 0, 0, 0);
+        showText();
+    }
+
+    bool isEditing() const { return _field != nullptr; }
+    ElegantTextField* field() const { return _field; }
+
+    void startEditing()
+    {
+        if (_field)
+            return;
+        clear();
+        _field = new ElegantTextField;
+        _field->setText(_text);
+        _field->setHint(_hint);
+        _field->setLines(_minLines, _maxLines);
+        _layout->addWidget(_field);
+        if (QWidget* editor = _field->editor())
+            editor->installEventFilter(this);
+        connect(_field, &ElegantTextField::editingFinished, this, [this] { finish(true); });
+        QPointer<ElegantTextField> field = _field;
+        QTimer::singleShot(0, this, [field] {
+            if (field && field->editor())
+                field->editor()->setFocus(Qt::OtherFocusReason);
+        });
+    }
+    void cancel() { finish(false); }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (!_field && rect().contains(event->position().toPoint()))
+            startEditing();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (_field && watched == _field->editor() && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            cancel();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    void finish(bool commit)
+    {
+        if (!_field || _finishing)
+            return;
+        _finishing = true;
+        const QString typed = _field->text();
+        if (QWidget* editor = _field->editor())
+            editor->removeEventFilter(this);
+        _field->disconnect(this);
+        _field->hide();
+        _field->deleteLater();
+        _field = nullptr;
+        showText();
+        _finishing = false;
+        if (commit && _onCommit)
+            _onCommit(typed);
+    }
+    void clear()
+    {
+        while (QLayoutItem* item = _layout->takeAt(0)) {
+            if (QWidget* w = item->widget())
+                w->deleteLater();
+            delete item;
+        }
+    }
+    void showText()
+    {
+        clear();
+        auto* label = new KitLabel(_text.isEmpty() ? _hint : _text, _spec,
+            _text.isEmpty() ? ink(&AppTheme::txtTertiary) : ink(&AppTheme::txtPrimary));
+        label->setCursor(Qt::IBeamCursor);
+        _layout->addWidget(label);
+    }
+
+    QString _text;
+    TextSpec _spec;
+    QString _hint;
+    int _minLines;
+    int _maxLines;
+    std::function<void(QString)> _onCommit;
+    QVBoxLayout* _layout = nullptr;
+    ElegantTextField* _field = nullptr;
+    bool _finishing = false;
+};
+
+QWidget* metaItem(
+    QWidget* owner, const QString& caption, QWidget* value, std::function<void(QWidget* self)> onTap)
 {
     auto* item = new ClickRow(std::move(onTap));
     auto* column = new QVBoxLayout(item);
@@ -71,6 +191,110 @@ QString priorityLabel(const QString& priority)
         return QStringLiteral("Medium");
     return QStringLiteral("Not set");
 }
+
+// The glyphs of the file tiles the kit's set does not name.
+constexpr KitIcon pauseGlyph = static_cast<KitIcon>(0xE12E);
+constexpr KitIcon spreadsheetGlyph = static_cast<KitIcon>(0xE326);
+
+// The tinted box a file without a picture shows, with its glyph.
+class GlyphBox : public ClickRow {
+public:
+    GlyphBox(KitIcon icon, std::function<void()> onTap)
+        : ClickRow(std::move(onTap))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        _icon = new KitIconView(icon, 28, ink(&AppTheme::txtSecondary));
+        layout->addWidget(_icon, 0, Qt::AlignCenter);
+    }
+    void setIcon(KitIcon icon) { _icon->setIcon(icon); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::bgSecondary(this));
+        painter.drawRoundedRect(rect(), 6, 6);
+    }
+
+private:
+    KitIconView* _icon = nullptr;
+};
+
+// One attachment of the file strip: its preview (a picture or video tile, or
+// a glyph), its name on one line, and while the pointer is over it the
+// remove button on its top right corner. A voice note's glyph follows the
+// shared player.
+class FileTile : public QWidget {
+public:
+    FileTile(const Attachment& attachment, TaskVoicePlayer* voice, QPointer<TaskDetailViewModel> vm)
+        : _attachment(attachment)
+        , _voice(voice)
+    {
+        setFixedWidth(ZoomScope::px(this, 96));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(ZoomScope::px(this, 4));
+        const Attachment copy = attachment;
+        const auto open = [vm, copy] {
+            if (vm)
+                vm->openAttachment(copy);
+        };
+        const QSize preview(ZoomScope::px(this, 96), ZoomScope::px(this, 86));
+        const bool media = attachment.fileType == AttachmentFileType::IMAGE
+            || attachment.fileType == AttachmentFileType::VIDEO;
+        if (media) {
+            MediaAsset asset;
+            asset.type = attachment.fileType == AttachmentFileType::VIDEO ? MediaAssetType::video
+                                                                          : MediaAssetType::image;
+            asset.url = attachment.url.value_or(QString());
+            column->addWidget(new MediaTile(asset, preview, open));
+        } else {
+            _glyph = new GlyphBox(glyph(), open);
+            _glyph->setFixedSize(preview);
+            column->addWidget(_glyph);
+            if (_voice && attachment.fileType == AttachmentFileType::AUDIO)
+                connect(_voice, &TaskVoicePlayer::playingChanged, this, [this] { _glyph->setIcon(glyph()); });
+        }
+        auto* name = new KitLabel(attachment.fileName, KitText::captionLight, ink(&AppTheme::txtSecondary));
+        name->setMaxLines(1);
+        column->addWidget(name);
+        _remove = new ElegantIconButton(KitIcon::close, QStringLiteral("Remove"), this);
+        _remove->hide();
+        connect(_remove, &ElegantIconButton::activated, this, [vm, copy] {
+            if (vm)
+                vm->removeAttachment(copy);
+        });
+    }
+
+protected:
+    void enterEvent(QEnterEvent*) override
+    {
+        _remove->move(width() - _remove->sizeHint().width(), 0);
+        _remove->show();
+        _remove->raise();
+    }
+    void leaveEvent(QEvent*) override { _remove->hide(); }
+
+private:
+    KitIcon glyph() const
+    {
+        if (_attachment.fileType == AttachmentFileType::AUDIO)
+            return _voice && _voice->isPlaying(_attachment.id) ? pauseGlyph : KitIcon::play;
+        const QString extension = _attachment.extension();
+        if (extension == QLatin1String("csv") || extension == QLatin1String("xls")
+            || extension == QLatin1String("xlsx"))
+            return spreadsheetGlyph;
+        return KitIcon::fileText;
+    }
+
+    Attachment _attachment;
+    QPointer<TaskVoicePlayer> _voice;
+    GlyphBox* _glyph = nullptr;
+    ElegantIconButton* _remove = nullptr;
+};
 
 } // namespace
 
@@ -202,15 +426,15 @@ void TaskDetailPage::render()
         Zoom::setMargins(this, col, 16, 0, 16, 140);
         Zoom::setSpacing(this, col, 20);
 
-        auto* title = new ElegantTextField;
-        title->setText(task.title);
-        title->setHint(QStringLiteral("What needs to happen?"));
-        title->setLines(1, 2);
-        QPointer<ElegantTextField> titleField = title;
-        connect(title, &ElegantTextField::editingFinished, _viewModel, [this, titleField] {
-            if (titleField)
-                _viewModel->commitTitle(titleField->text());
-        });
+        QPointer<TaskDetailViewModel> editVm = _viewModel;
+        auto* title = new InlineEdit(task.title,
+            layout_breakpoint::isExpanded(this) ? KitText::heading.withSize(38)
+                                                : KitText::heading.withSize(30),
+            QStringLiteral("What needs to happen?"), 1, 2, [editVm](QString text) {
+                if (editVm)
+                    editVm->commitTitle(text);
+            });
+        title->setObjectName(QStringLiteral("taskTitleEditor"));
         col->addWidget(title);
 
         // The meta strip.
@@ -219,30 +443,31 @@ void TaskDetailPage::render()
         Zoom::setMargins(this, metaRow, 0, 0, 0, 0);
         Zoom::setSpacing(this, metaRow, 24);
         QPointer<TaskDetailViewModel> vm = _viewModel;
-        metaRow->addWidget(metaItem(
-            this, QStringLiteral("Status"), new TaskStatusPill(task.status, KitIcon::chevronDown), [vm] {
+        metaRow->addWidget(metaItem(this, QStringLiteral("Status"),
+            new TaskStatusPill(task.status, KitIcon::chevronDown), [vm](QWidget* self) {
                 if (vm)
-                    vm->pickStatus();
+                    vm->pickStatus(self);
             }));
         const QString assignee = task.assignedToName.value_or(QString());
         metaRow->addWidget(metaItem(this, QStringLiteral("Assigned to"),
-            new KitLabel(assignee.isEmpty() ? QStringLiteral("Not set") : assignee, KitText::small), [vm] {
+            new KitLabel(assignee.isEmpty() ? QStringLiteral("Not set") : assignee, KitText::small),
+            [vm](QWidget* self) {
                 if (vm)
-                    vm->pickAssignee();
+                    vm->pickAssignee(self);
             }));
         const std::optional<QString> due = formatTaskDueDate(task.dueDate, clock);
         metaRow->addWidget(metaItem(this, QStringLiteral("Due date"),
             new KitLabel(due.value_or(QStringLiteral("Not set")), KitText::small,
                 isTaskOverdue(task.status, task.dueDate, clock) ? fixedInk(AppTheme::errorRed)
                                                                 : ink(&AppTheme::txtPrimary)),
-            [vm] {
+            [vm](QWidget*) {
                 if (vm)
                     vm->pickDueDate();
             }));
         QPointer<TaskDetailPage> self(this);
         const QString currentPriority = task.priority.toUpper();
         metaRow->addWidget(metaItem(this, QStringLiteral("Priority"),
-            new KitLabel(priorityLabel(task.priority), KitText::small), [self, currentPriority] {
+            new KitLabel(priorityLabel(task.priority), KitText::small), [self, currentPriority](QWidget*) {
                 if (!self)
                     return;
                 runDetached([](QPointer<TaskDetailPage> page, QString current) -> QCoro::Task<> {
@@ -297,16 +522,17 @@ void TaskDetailPage::render()
         refRows(QStringLiteral("Waiting on"), task.dependsOn, true);
         refRows(QStringLiteral("Blocking"), task.blocking, false);
 
-        auto* description = new ElegantTextField;
-        description->setText(task.description.value_or(QString()));
-        description->setHint(QStringLiteral("Add context (optional)"));
-        description->setLines(3, 12);
-        QPointer<ElegantTextField> descriptionField = description;
-        connect(description, &ElegantTextField::editingFinished, _viewModel, [this, descriptionField] {
-            if (descriptionField)
-                _viewModel->commitDescription(descriptionField->text());
-        });
-        col->addWidget(description);
+        // A task without a description shows no description block.
+        const QString descriptionText = task.description.value_or(QString());
+        if (!descriptionText.trimmed().isEmpty()) {
+            auto* description = new InlineEdit(descriptionText, KitText::body,
+                QStringLiteral("Add context (optional)"), 3, 12, [editVm](QString text) {
+                    if (editVm)
+                        editVm->commitDescription(text);
+                });
+            description->setObjectName(QStringLiteral("taskDescriptionEditor"));
+            col->addWidget(description);
+        }
 
         for (const Task& step : task.childTasks) {
             const QString stepId = step.id;
@@ -337,26 +563,25 @@ void TaskDetailPage::render()
         }
 
         if (!task.attachments.isEmpty()) {
+            bool hasAudio = false;
+            for (const Attachment& attachment : task.attachments)
+                hasAudio = hasAudio || attachment.fileType == AttachmentFileType::AUDIO;
+            TaskVoicePlayer* voice = hasAudio ? &_services.voice() : nullptr;
             auto* files = new QWidget;
             auto* filesLayout = new QHBoxLayout(files);
             Zoom::setMargins(this, filesLayout, 0, 0, 0, 0);
             Zoom::setSpacing(this, filesLayout, 8);
-            for (const Attachment& attachment : task.attachments) {
-                auto* name = new KitLabel(attachment.fileName, KitText::small, ink(&AppTheme::txtSecondary));
-                name->setMaxLines(1);
-                auto* card = new ElegantCard(name, CardStyles::standard, nullptr);
-                card->setPadding(KitInsets::all(10));
-                card->setTappable(true);
-                card->setFixedWidth(ZoomScope::px(this, 140));
-                const Attachment copy = attachment;
-                connect(card, &ElegantCard::activated, _viewModel, [vm, copy] {
-                    if (vm)
-                        vm->openAttachment(copy);
-                });
-                filesLayout->addWidget(card);
-            }
+            for (const Attachment& attachment : task.attachments)
+                filesLayout->addWidget(new FileTile(attachment, voice, vm), 0, Qt::AlignTop);
             filesLayout->addStretch();
-            col->addWidget(files);
+            auto* strip = new QScrollArea;
+            strip->setObjectName(QStringLiteral("taskFileStrip"));
+            strip->setWidgetResizable(true);
+            strip->setFrameShape(QFrame::NoFrame);
+            strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            strip->setFixedHeight(ZoomScope::px(this, 116));
+            strip->setWidget(files);
+            col->addWidget(strip);
         }
 
         const QList<TaskHistoryEntry> notes = _viewModel->updates();
@@ -372,20 +597,16 @@ void TaskDetailPage::render()
             }
         }
 
-        auto* actions = new QWidget;
-        auto* actionRow = new QHBoxLayout(actions);
-        Zoom::setMargins(this, actionRow, 0, 0, 0, 0);
-        auto* addNote = new CleanButton(QStringLiteral("+ Add an update"), CleanButtonVariant::ghost);
-        connect(addNote, &CleanButton::activated, _viewModel, &TaskDetailViewModel::addUpdate);
-        auto* addStep = new CleanButton(QStringLiteral("Add a step"), CleanButtonVariant::ghost);
-        connect(addStep, &CleanButton::activated, _viewModel, &TaskDetailViewModel::addStep);
-        auto* addLink = new CleanButton(QStringLiteral("Dependency"), CleanButtonVariant::ghost);
-        connect(addLink, &CleanButton::activated, _viewModel, &TaskDetailViewModel::addDependency);
-        actionRow->addWidget(addNote);
-        actionRow->addWidget(addStep);
-        actionRow->addWidget(addLink);
-        actionRow->addStretch();
-        col->addWidget(actions);
+        // In line with the column's text: no side padding.
+        TextActionButtonStyle addStyle = TextActionButtonStyles::accent;
+        addStyle.padding = KitInsets::symmetric(0, 8);
+        auto* add = new TextActionButton(QStringLiteral("+ Add an update"), nullptr, addStyle);
+        QPointer<TextActionButton> addAt = add;
+        connect(add, &TextActionButton::activated, _viewModel, [editVm, addAt] {
+            if (editVm)
+                editVm->showAddSheet(addAt);
+        });
+        col->addWidget(add, 0, Qt::AlignLeft);
         col->addStretch();
 
         auto* area = new QScrollArea;

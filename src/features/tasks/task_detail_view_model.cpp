@@ -1,8 +1,15 @@
 #include "features/tasks/task_detail_view_model.h"
 
 #include "base/async.h"
+#include "base/debug_print.h"
 #include "base/url_utils.h"
+#include "data/artifacts/document_format_detector.h"
+#include "features/tasks/task_photos.h"
 #include "features/tasks/task_pickers.h"
+#include "features/tasks/task_voice_player.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
+
+#include <QFile>
 
 #include <QWidget>
 
@@ -183,33 +190,33 @@ void TaskDetailViewModel::back()
     _services.close(_state.task ? std::any(*_state.task) : std::any(), QStringLiteral("/tasks"));
 }
 
-void TaskDetailViewModel::pickStatus()
+void TaskDetailViewModel::pickStatus(QWidget* anchor)
 {
-    runDetached(doPick(0));
+    runDetached(doPick(0, anchor));
 }
 
-void TaskDetailViewModel::pickAssignee()
+void TaskDetailViewModel::pickAssignee(QWidget* anchor)
 {
-    runDetached(doPick(1));
+    runDetached(doPick(1, anchor));
 }
 
 void TaskDetailViewModel::pickDueDate()
 {
-    runDetached(doPick(2));
+    runDetached(doPick(2, nullptr));
 }
 
-void TaskDetailViewModel::addDependency()
+void TaskDetailViewModel::addDependency(QWidget* anchor)
 {
-    runDetached(doPick(3));
+    runDetached(doPick(3, anchor));
 }
 
-QCoro::Task<> TaskDetailViewModel::doPick(int which)
+QCoro::Task<> TaskDetailViewModel::doPick(int which, QPointer<QWidget> anchor)
 {
     QPointer<TaskDetailViewModel> self(this);
     if (!_state.task)
         co_return;
     const Task task = *_state.task;
-    const TaskPickers pickers(_services, _page);
+    const TaskPickers pickers(_services, _page, anchor);
     std::optional<Task> changedTask;
     if (which == 0) {
         changedTask = co_await pickers.pickStatus(task);
@@ -334,14 +341,256 @@ QCoro::Task<> TaskDetailViewModel::doAddUpdate()
         load();
 }
 
+namespace {
+
+bool isWebAddress(const QUrl& address)
+{
+    const QString scheme = address.scheme().toLower();
+    return address.isValid() && !address.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+bool isMedia(const Attachment& attachment)
+{
+    return attachment.fileType == AttachmentFileType::IMAGE
+        || attachment.fileType == AttachmentFileType::VIDEO;
+}
+
+} // namespace
+
+QList<MediaAsset> TaskDetailViewModel::gallery(
+    const QList<Attachment>& attachments, const QString& attachmentId, int* start)
+{
+    QList<MediaAsset> out;
+    int at = 0;
+    for (const Attachment& attachment : attachments) {
+        const QString url = attachment.url.value_or(QString());
+        // Only web addresses are fetched for the viewer.
+        if (!isMedia(attachment) || !isWebAddress(QUrl(url)))
+            continue;
+        if (attachment.id == attachmentId)
+            at = int(out.size());
+        MediaAsset asset;
+        asset.type = attachment.fileType == AttachmentFileType::VIDEO ? MediaAssetType::video
+                                                                      : MediaAssetType::image;
+        asset.url = url;
+        out << asset;
+    }
+    if (start)
+        *start = at;
+    return out;
+}
+
 void TaskDetailViewModel::openAttachment(const Attachment& attachment)
 {
-    const QUrl address(attachment.url.value_or(QString()));
-    const QString scheme = address.scheme().toLower();
-    const bool web = address.isValid() && !address.host().isEmpty()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-    if (!web || !_services.openOutside(address))
+    const QString url = attachment.url.value_or(QString());
+    const QUrl address(url);
+    if (!isWebAddress(address)) {
         _services.presenter.error(QStringLiteral("Could not open that file"));
+        return;
+    }
+    if (isMedia(attachment)) {
+        int start = 0;
+        const QList<Attachment> all
+            = _state.task ? _state.task->attachments : QList<Attachment> { attachment };
+        const QList<MediaAsset> items = gallery(all, attachment.id, &start);
+        _services.openGallery(_page, items, start);
+        return;
+    }
+    if (attachment.fileType == AttachmentFileType::AUDIO) {
+        togglePlay(attachment);
+        return;
+    }
+    const std::optional<DocumentFormat> format = DocumentFormatDetector::fromUrl(url);
+    if (format && _services.panel()) {
+        runDetached(doOpenInPanel(attachment, *format));
+        return;
+    }
+    if (!_services.openOutside(address))
+        _services.presenter.error(QStringLiteral("Could not open that file"));
+}
+
+QCoro::Task<> TaskDetailViewModel::doOpenInPanel(Attachment attachment, DocumentFormat format)
+{
+    QPointer<TaskDetailViewModel> self(this);
+    QPointer<ArtifactPanelController> panel = _services.panel();
+    panel->beginLoad(attachment.fileName);
+    const int generation = panel->generation();
+    ArtifactOpenRequest request;
+    request.url = attachment.url.value_or(QString());
+    request.title = attachment.fileName;
+    request.formatHint = format;
+    try {
+        co_await panel->openFromUrl(request);
+    } catch (const std::exception& error) {
+        debugPrint(QStringLiteral("[TaskDetail] open failed: ") + QString::fromUtf8(error.what()));
+        if (panel)
+            panel->closeIfStillOnGeneration(generation);
+        if (self)
+            _services.presenter.error(QStringLiteral("Could not open that file"));
+    }
+}
+
+void TaskDetailViewModel::togglePlay(const Attachment& attachment)
+{
+    const QString url = attachment.url.value_or(QString());
+    if (url.isEmpty())
+        return;
+    TaskVoicePlayer& voice = _services.voice();
+    if (!_watchingVoice) {
+        // A note the player gives up on is told while this page is open.
+        _watchingVoice = true;
+        connect(&voice, &TaskVoicePlayer::failed, this,
+            [this] { _services.presenter.error(QStringLiteral("Could not play that voice note")); });
+    }
+    if (!isWebAddress(QUrl(url)) || !voice.toggle(attachment.id, url))
+        _services.presenter.error(QStringLiteral("Could not play that voice note"));
+}
+
+void TaskDetailViewModel::showAddSheet(QWidget* anchor)
+{
+    runDetached(doAddSheet(anchor));
+}
+
+QCoro::Task<> TaskDetailViewModel::doAddSheet(QPointer<QWidget> anchor)
+{
+    QPointer<TaskDetailViewModel> self(this);
+    const QList<TaskChoice> kinds { { QStringLiteral("step"), QStringLiteral("Step") },
+        { QStringLiteral("dependency"), QStringLiteral("Dependency") },
+        { QStringLiteral("note"), QStringLiteral("Note") },
+        { QStringLiteral("photo"), QStringLiteral("Photo") },
+        { QStringLiteral("voice"), QStringLiteral("Voice note") },
+        { QStringLiteral("file"), QStringLiteral("File") } };
+    const QString title = QStringLiteral("What would you like to add?");
+    const std::optional<QString> kind = co_await _services.pick(_page, title, kinds, anchor);
+    if (!self || !kind)
+        co_return;
+    if (*kind == QLatin1String("step"))
+        addStep();
+    else if (*kind == QLatin1String("dependency"))
+        addDependency(anchor);
+    else if (*kind == QLatin1String("note"))
+        addUpdate();
+    else if (*kind == QLatin1String("photo"))
+        attachPhoto();
+    else if (*kind == QLatin1String("voice"))
+        attachVoiceNote();
+    else if (*kind == QLatin1String("file"))
+        attachFile();
+}
+
+void TaskDetailViewModel::attachFile()
+{
+    runDetached(doAttachFile());
+}
+
+QCoro::Task<> TaskDetailViewModel::doAttachFile()
+{
+    QPointer<TaskDetailViewModel> self(this);
+    const std::optional<QString> path = co_await _services.pickDocumentFile(_page);
+    if (!self || !path)
+        co_return;
+    co_await doUpload(
+        *path, std::nullopt, QStringLiteral("Could not add the file"), QStringLiteral("_pickFile"));
+}
+
+void TaskDetailViewModel::attachPhoto()
+{
+    runDetached(doAttachPhoto());
+}
+
+QCoro::Task<> TaskDetailViewModel::doAttachPhoto()
+{
+    QPointer<TaskDetailViewModel> self(this);
+    const QList<TaskChoice> sources { { QStringLiteral("library"), QStringLiteral("Choose from library") } };
+    const QString title = QStringLiteral("Add a photo");
+    const std::optional<QString> source = co_await _services.pick(_page, title, sources);
+    if (!self || !source)
+        co_return;
+    const std::optional<QString> path = co_await _services.pickPhotoFile(_page);
+    if (!self || !path)
+        co_return;
+    const QString picked = *path;
+    const QString folder = _services.photoCopyFolder();
+    const std::optional<QString> copy = co_await task_photos::jpegCopy(picked, folder);
+    if (!self) {
+        if (copy)
+            task_photos::removeCopy(*copy);
+        co_return;
+    }
+    if (!copy) {
+        debugPrint(QStringLiteral("[TaskDetail] _pickPhoto failed: ") + picked
+            + QStringLiteral(" is no picture that could be read\n"));
+        _services.presenter.error(QStringLiteral("Could not add the photo"));
+        co_return;
+    }
+    const QString jpeg = *copy;
+    co_await doUpload(jpeg, QStringLiteral("image/jpeg"), QStringLiteral("Could not add the photo"),
+        QStringLiteral("_pickPhoto"));
+    task_photos::removeCopy(jpeg);
+}
+
+void TaskDetailViewModel::attachVoiceNote()
+{
+    runDetached(doAttachVoice());
+}
+
+QCoro::Task<> TaskDetailViewModel::doAttachVoice()
+{
+    QPointer<TaskDetailViewModel> self(this);
+    const std::optional<QString> path = co_await _services.recordVoice(_page);
+    if (!self || !path)
+        co_return;
+    co_await doUpload(*path, QStringLiteral("audio/mp4"), QStringLiteral("Could not save the voice note"),
+        QStringLiteral("_recordVoice"));
+}
+
+QCoro::Task<> TaskDetailViewModel::doUpload(
+    QString path, std::optional<QString> mimeType, QString failure, QString tag)
+{
+    QPointer<TaskDetailViewModel> self(this);
+    const QString id = _taskId;
+    const TaskService taskService = _services.tasks();
+    try {
+        co_await taskService.uploadTaskAttachment(path, id, mimeType);
+    } catch (const std::exception& error) {
+        debugPrint(QStringLiteral("[TaskDetail] ") + tag + QStringLiteral(" failed: ")
+            + QString::fromUtf8(error.what()) + QLatin1Char('\n'));
+        if (self)
+            _services.presenter.error(failure);
+        co_return;
+    }
+    if (self)
+        load();
+}
+
+void TaskDetailViewModel::removeAttachment(const Attachment& attachment)
+{
+    runDetached(doRemoveAttachment(attachment));
+}
+
+QCoro::Task<> TaskDetailViewModel::doRemoveAttachment(Attachment attachment)
+{
+    QPointer<TaskDetailViewModel> self(this);
+    FeaturePresenter::Confirm request;
+    request.title = QStringLiteral("Remove file?");
+    request.body
+        = QLatin1Char('"') + attachment.fileName + QStringLiteral("\" will be removed from this task.");
+    request.confirmLabel = QStringLiteral("Remove");
+    request.cancelLabel = QStringLiteral("Cancel");
+    const std::optional<bool> yes = co_await _services.presenter.ask(request);
+    if (!self || yes != true)
+        co_return;
+    const QString id = _taskId;
+    const QString attachmentId = attachment.id;
+    const TaskService taskService = _services.tasks();
+    const bool removed = co_await taskService.removeTaskAttachment(id, attachmentId);
+    if (!self)
+        co_return;
+    if (!removed)
+        _services.presenter.error(QStringLiteral("Could not remove the file"));
+    else
+        load();
 }
 
 void TaskDetailViewModel::openTask(const QString& id)

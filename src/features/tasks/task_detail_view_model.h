@@ -2,6 +2,7 @@
 
 #include "base/view_model.h"
 #include "data/account/user.h"
+#include "data/artifacts/document_format.h"
 #include "data/chat_payloads/screen_snapshot.h"
 #include "data/planning/task.h"
 #include "features/tasks/tasks_services.h"
@@ -45,19 +46,39 @@ public:
     void deleteTask(); // asks first
     void back();
 
-    void pickStatus();
-    void pickAssignee();
+    // The status, assignee and dependency popups open at `anchor` (the page
+    // when none).
+    void pickStatus(QWidget* anchor = nullptr);
+    void pickAssignee(QWidget* anchor = nullptr);
     void pickDueDate();
     void setPriority(const QString& priority);
-    void addDependency();
+    void addDependency(QWidget* anchor = nullptr);
     void removeDependency(const TaskRef& ref);
     void toggleStep(const Task& step);
     void addStep(); // asks for the title
     void addUpdate(); // asks for the note
+    // "+ Add an update": a sheet of what can be added (step, dependency,
+    // note, photo, voice note, file), then that one's flow.
+    void showAddSheet(QWidget* anchor = nullptr);
+    // Each uploads what was chosen or recorded and reloads; a cancelled
+    // dialog sends nothing. A photo is sent as its JPEG copy.
+    void attachFile();
+    void attachPhoto();
+    void attachVoiceNote();
+    void removeAttachment(const Attachment& attachment); // asks first
+    // Plays or pauses a voice note through the one shared player.
+    void togglePlay(const Attachment& attachment);
     void openTask(const QString& id);
-    // Only http and https addresses leave the app; anything else, or an
-    // address nothing opens, is "Could not open that file".
+    // Only http and https addresses are opened; anything else, or an
+    // address nothing opens, is "Could not open that file". Pictures and
+    // videos open in the viewer over the task's gallery, voice notes play,
+    // documents the side panel reads open there, the rest outside.
     void openAttachment(const Attachment& attachment);
+
+    // The task's pictures and videos with a web address, in list order, and
+    // where `attachmentId` stands among them (0 when it is not there).
+    static QList<MediaAsset> gallery(
+        const QList<Attachment>& attachments, const QString& attachmentId, int* start = nullptr);
 
     // "Done" in the toggle reads "Reopen" while the task is done.
     bool isDone() const;
@@ -75,15 +96,23 @@ private:
     QCoro::Task<> doStatus(QString status, QString failure);
     QCoro::Task<> doCancel();
     QCoro::Task<> doDelete();
-    QCoro::Task<> doPick(int which);
+    QCoro::Task<> doPick(int which, QPointer<QWidget> anchor);
     QCoro::Task<> doRemoveDependency(QString dependencyId);
     QCoro::Task<> doToggleStep(Task step);
     QCoro::Task<> doAddStep();
     QCoro::Task<> doAddUpdate();
     QCoro::Task<> doOpenStep(QString id);
+    QCoro::Task<> doAddSheet(QPointer<QWidget> anchor);
+    QCoro::Task<> doAttachFile();
+    QCoro::Task<> doAttachPhoto();
+    QCoro::Task<> doAttachVoice();
+    QCoro::Task<> doUpload(QString path, std::optional<QString> mimeType, QString failure, QString tag);
+    QCoro::Task<> doRemoveAttachment(Attachment attachment);
+    QCoro::Task<> doOpenInPanel(Attachment attachment, DocumentFormat format);
 
     TasksServices _services;
     QString _taskId;
     QPointer<QWidget> _page;
     int _loadNumber = 0;
+    bool _watchingVoice = false;
 };

@@ -8,9 +8,10 @@
 
 const QString TaskPickers::unassignValue = QStringLiteral("__unassign__");
 
-TaskPickers::TaskPickers(TasksServices services, QWidget* page)
+TaskPickers::TaskPickers(TasksServices services, QWidget* page, QWidget* anchor)
     : _services(std::move(services))
     , _page(page)
+    , _anchor(anchor)
     , _hadPage(page != nullptr)
 { }
 
@@ -91,7 +92,7 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickStatus(Task task) const
 {
     const QList<TaskChoice> choices = statusChoices(task.status);
     const QString title = QStringLiteral("Status");
-    const std::optional<QString> chosen = co_await _services.pick(_page, title, choices);
+    const std::optional<QString> chosen = co_await _services.pick(_page, title, choices, _anchor);
     if (pageGone() || !chosen || *chosen == task.status.toUpper())
         co_return std::nullopt;
     const QString id = task.id;
@@ -113,7 +114,7 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickAssignee(Task task, QList<User
     }
     const QList<TaskChoice> choices = assigneeChoices(members, task.assignedTo);
     const QString title = QStringLiteral("Assign to");
-    const std::optional<QString> chosen = co_await _services.pick(_page, title, choices);
+    const std::optional<QString> chosen = co_await _services.pick(_page, title, choices, _anchor, true);
     if (pageGone() || !chosen)
         co_return std::nullopt;
     const bool unassign = *chosen == unassignValue;
@@ -180,10 +181,13 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickDependency(Task task) const
         QString label = candidate.title;
         if (const std::optional<QString> due = formatTaskDueDate(candidate.dueDate, _services.now()))
             label += QStringLiteral(" · ") + *due;
-        choices << TaskChoice { candidate.id, label, false };
+        TaskChoice choice { candidate.id, label, false };
+        // The search reads the title and the description.
+        choice.searchText = candidate.title + QLatin1Char('\n') + candidate.description.value_or(QString());
+        choices << choice;
     }
     const QString title = QStringLiteral("Wait on which task?");
-    const std::optional<QString> chosen = co_await _services.pick(_page, title, choices);
+    const std::optional<QString> chosen = co_await _services.pick(_page, title, choices, _anchor, true);
     if (pageGone() || !chosen)
         co_return std::nullopt;
     const QString id = task.id;

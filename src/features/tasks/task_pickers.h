@@ -21,7 +21,9 @@ class QWidget;
 // the caller replaces its copy by id.
 class TaskPickers {
 public:
-    TaskPickers(TasksServices services, QWidget* page);
+    // `anchor` is what the status, assignee and dependency popups open at
+    // (the page when none).
+    TaskPickers(TasksServices services, QWidget* page, QWidget* anchor = nullptr);
 
     // "Unassigned" in the assignee list.
     static const QString unassignValue; // "__unassign__"
@@ -54,5 +56,6 @@ private:
 
     TasksServices _services;
     QPointer<QWidget> _page;
+    QPointer<QWidget> _anchor;
     bool _hadPage = false;
 };

@@ -2,6 +2,8 @@
 
 #include "base/async.h"
 #include "data/core/task_status.h"
+#include "features/tasks/task_board_columns.h"
+#include "features/tasks/task_card_wording.h"
 #include "features/tasks/task_filter_sheet.h"
 #include "shell/app_scaffold.h"
 #include "ui/content/task_status_pill.h"
@@ -13,18 +15,27 @@
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_flow_layout.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -63,6 +74,13 @@ QScrollArea* scrolling(QWidget* content, Qt::Orientation orientation)
 class TapTarget : public QWidget {
 public:
     TapTarget(QWidget* face, std::function<void()> onTap)
+        : TapTarget(face, [tap = std::move(onTap)](QWidget*) {
+            if (tap)
+                tap();
+        })
+    { }
+    // The tap hands over the target, for a popup to open at.
+    TapTarget(QWidget* face, std::function<void(QWidget* self)> onTap)
         : _onTap(std::move(onTap))
     {
         auto* layout = new QHBoxLayout(this);
@@ -77,11 +95,234 @@ protected:
     {
         event->accept();
         if (rect().contains(event->position().toPoint()) && _onTap)
-            _onTap();
+            _onTap(this);
     }
 
 private:
-    std::function<void()> _onTap;
+    std::function<void(QWidget*)> _onTap;
+};
+
+// A label whose lines are struck through (the title of a done task).
+class StruckLabel : public KitLabel {
+public:
+    using KitLabel::KitLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        KitLabel::paintEvent(event);
+        const QFont face = KitPaint::font(this, textSpec());
+        QTextLayout layout(text(), face);
+        layout.beginLayout();
+        QList<qreal> widths;
+        while (true) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid() || (maxLines() > 0 && widths.size() >= maxLines()))
+                break;
+            line.setLineWidth(width());
+            widths << std::min<qreal>(line.naturalTextWidth(), width());
+        }
+        layout.endLayout();
+        if (widths.isEmpty())
+            return;
+        const qreal lineHeight = qreal(height()) / widths.size();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colour(), 1.2));
+        for (int i = 0; i < widths.size(); ++i) {
+            const qreal y = lineHeight * i + lineHeight * 0.55;
+            painter.drawLine(QPointF(0, y), QPointF(widths[i], y));
+        }
+    }
+};
+
+// The assignee's letter in a circle of radius 10: purple on a light purple
+// when someone is assigned, the secondary text on the light border colour
+// otherwise.
+class AvatarLetter : public QWidget {
+public:
+    AvatarLetter(QString letter, bool assigned)
+        : _letter(std::move(letter))
+        , _assigned(assigned)
+    {
+        setFixedSize(ZoomScope::px(this, 20), ZoomScope::px(this, 20));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QColor purple(AppTheme::secondary);
+        painter.setBrush(_assigned ? AppTheme::withAlpha(purple, 0.15) : AppTheme::bdrLight(this));
+        painter.drawEllipse(rect());
+        // The purple is lightened on a dark theme so the letter reads.
+        painter.setPen(_assigned ? AppTheme::accentAdapted(this, purple) : AppTheme::txtSecondary(this));
+        painter.setFont(KitPaint::font(this, KitText::captionSemiBold));
+        painter.drawText(rect(), Qt::AlignCenter, _letter);
+    }
+
+private:
+    QString _letter;
+    bool _assigned;
+};
+
+// The number of a section's tasks on its colour at 12 %.
+class CountChip : public QWidget {
+public:
+    CountChip(QString text, KitInk colour)
+        : _text(std::move(text))
+        , _ink(std::move(colour))
+    {
+        const QFontMetrics metrics(KitPaint::font(this, KitText::captionSemiBold));
+        setFixedSize(metrics.horizontalAdvance(_text) + ZoomScope::px(this, 12), metrics.height() + 4);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor colour = _ink.resolve(this);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::withAlpha(colour, 0.12));
+        painter.drawRoundedRect(rect(), 4, 4);
+        painter.setPen(colour);
+        painter.setFont(KitPaint::font(this, KitText::captionSemiBold));
+        painter.drawText(rect(), Qt::AlignCenter, _text);
+    }
+
+private:
+    QString _text;
+    KitInk _ink;
+};
+
+// Fades `widget` in (or out, then hides it) over 150 ms.
+void crossFade(QWidget* widget, bool in)
+{
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    widget->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", widget);
+    fade->setDuration(150);
+    fade->setStartValue(in ? 0.0 : 1.0);
+    fade->setEndValue(in ? 1.0 : 0.0);
+    QPointer<QWidget> target = widget;
+    QObject::connect(fade, &QPropertyAnimation::finished, widget, [target, in] {
+        if (!target)
+            return;
+        target->setGraphicsEffect(nullptr);
+        if (!in)
+            target->hide();
+    });
+    if (in)
+        widget->show();
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// Turns horizontal swipes over `area` (a drag with the pointer, or a
+// sideways scroll of a touchpad) into a move to the next or previous board
+// column. A drag that swipes does not also tap the card it started on.
+class ColumnSwipe : public QObject {
+public:
+    ColumnSwipe(QWidget* area, std::function<void(int step)> onSwipe)
+        : QObject(area)
+        , _area(area)
+        , _onSwipe(std::move(onSwipe))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ColumnSwipe() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::Wheel)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !_area || (widget != _area && !_area->isAncestorOf(widget)))
+            return false;
+        const qreal threshold = ZoomScope::px(_area, 60);
+        if (type == QEvent::MouseButtonPress) {
+            _pressAt = static_cast<QMouseEvent*>(event)->globalPosition();
+            _pressed = true;
+            return false;
+        }
+        if (type == QEvent::MouseButtonRelease) {
+            if (!_pressed)
+                return false;
+            _pressed = false;
+            const QPointF delta = static_cast<QMouseEvent*>(event)->globalPosition() - _pressAt;
+            const int step = boardColumnAfterSwipe(1, 3, delta.x(), delta.y(), threshold) - 1;
+            if (step == 0)
+                return false;
+            swipe(step);
+            return true;
+        }
+        const QPoint angle = static_cast<QWheelEvent*>(event)->angleDelta();
+        if (std::abs(angle.x()) <= std::abs(angle.y()))
+            return false;
+        _wheel += angle.x();
+        // Two notches of a sideways scroll make one swipe.
+        if (std::abs(_wheel) >= 240) {
+            const int step = _wheel > 0 ? -1 : 1;
+            _wheel = 0;
+            swipe(step);
+        }
+        return true;
+    }
+
+private:
+    void swipe(int step)
+    {
+        const std::function<void(int)> onSwipe = _onSwipe;
+        // After the event: the swipe rebuilds the board this filter watches.
+        QTimer::singleShot(0, qApp, [onSwipe, step] { onSwipe(step); });
+    }
+
+    QPointer<QWidget> _area;
+    std::function<void(int)> _onSwipe;
+    QPointF _pressAt;
+    bool _pressed = false;
+    int _wheel = 0;
+};
+
+// Makes a scroll area's rows as its scroll comes near them: a first batch
+// filling `firstPx` (at least a dozen), then twenty more whenever fewer than
+// two screens are left below the view.
+class LazyRows : public QObject {
+public:
+    LazyRows(QScrollArea* area, QList<std::function<void()>> makers)
+        : QObject(area)
+        , _area(area)
+        , _makers(std::move(makers))
+    {
+        QScrollBar* bar = area->verticalScrollBar();
+        connect(bar, &QScrollBar::valueChanged, this, [this] { fill(0); });
+        connect(bar, &QScrollBar::rangeChanged, this, [this] { fill(0); });
+    }
+
+    int built() const { return _built; }
+    void fill(int firstPx)
+    {
+        if (_makers.isEmpty())
+            return;
+        QScrollBar* bar = _area->verticalScrollBar();
+        const int wanted = std::max(firstPx, _area->viewport()->height() * 2);
+        if (firstPx == 0 && bar->maximum() - bar->value() >= wanted)
+            return;
+        const int batch = firstPx > 0 ? std::max(12, firstPx / ZoomScope::px(_area, 60)) : 20;
+        for (int i = 0; i < batch && !_makers.isEmpty(); ++i) {
+            _makers.takeFirst()();
+            ++_built;
+        }
+    }
+
+private:
+    QScrollArea* _area;
+    QList<std::function<void()>> _makers;
+    int _built = 0;
 };
 
 CleanButton* chip(const QString& label, bool chosen, QWidget* parent)
@@ -439,57 +680,123 @@ QWidget* TasksPage::buildSummaryBar()
     return bar;
 }
 
+QWidget* TasksPage::buildSectionHeader(const TaskGroup& group, QWidget* rows)
+{
+    const bool collapsible = group.isCompletedSection || group.isCancelledSection;
+    const KitInk colour = group.isCompletedSection ? fixedInk(AppTheme::checkGreen)
+        : group.isCancelledSection                 ? ink(&AppTheme::txtTertiary)
+        : group.isBlockedSection                   ? fixedInk(AppTheme::errorRed)
+                                                   : ink(&AppTheme::txtSecondary);
+    auto* face = new QWidget;
+    auto* row = new QHBoxLayout(face);
+    Zoom::setMargins(this, row, 0, 4, 0, 4);
+    Zoom::setSpacing(this, row, 8);
+    KitIconView* chevron = nullptr;
+    if (collapsible) {
+        const bool open = group.isCompletedSection ? _doneOpen : _cancelledOpen;
+        chevron = new KitIconView(open ? KitIcon::chevronDown : KitIcon::chevronRight, 20, colour);
+        row->addWidget(chevron);
+    }
+    row->addWidget(new KitLabel(group.label.toUpper(), KitText::overline, colour));
+    auto* count = new CountChip(QString::number(group.tasks.size()), colour);
+    row->addWidget(count);
+    row->addStretch();
+    if (!collapsible)
+        return face;
+    const bool done = group.isCompletedSection;
+    QPointer<QWidget> body = rows;
+    QPointer<KitIconView> mark = chevron;
+    const QList<Task> tasks = group.tasks;
+    return new TapTarget(face, [this, done, body, mark, tasks] {
+        bool& open = done ? _doneOpen : _cancelledOpen;
+        open = !open;
+        if (mark)
+            mark->setIcon(open ? KitIcon::chevronDown : KitIcon::chevronRight);
+        if (!body)
+            return;
+        if (open && body->layout()->count() == 0)
+            fillRows(static_cast<QVBoxLayout*>(body->layout()), tasks);
+        crossFade(body, open);
+    });
+}
+
+void TasksPage::fillRows(QVBoxLayout* into, const QList<Task>& tasks)
+{
+    for (const TaskListRow& row : _viewModel->flattenRows(tasks))
+        fillRowsOf(into, row);
+}
+
 QWidget* TasksPage::buildList()
 {
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     Zoom::setMargins(this, layout, 16, 0, 16, 140);
     Zoom::setSpacing(this, layout, 12);
+    // What the list shows, in order: each section's header, then its rows
+    // (an open section) or the holder its rows fade into (Done, Cancelled).
+    // Widgets are made only as far as the scroll has come.
+    QList<std::function<void()>> pending;
     for (const TaskGroup& group : groupTasksByStatus(_viewModel->processedTasks())) {
         const bool collapsible = group.isCompletedSection || group.isCancelledSection;
-        const bool open = !collapsible || (group.isCompletedSection ? _doneOpen : _cancelledOpen);
-        const QString heading
-            = group.label.toUpper() + QStringLiteral("  ") + QString::number(group.tasks.size());
+        QWidget* holder = nullptr;
         if (collapsible) {
-            auto* header = new CleanButton(
-                (open ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + heading, CleanButtonVariant::ghost);
-            const bool done = group.isCompletedSection;
-            connect(header, &CleanButton::activated, this, [this, done] {
-                (done ? _doneOpen : _cancelledOpen) = !(done ? _doneOpen : _cancelledOpen);
-                scheduleRender();
-            });
-            layout->addWidget(header, 0, Qt::AlignLeft);
-        } else {
-            layout->addWidget(new KitLabel(heading, KitText::overline,
-                group.isBlockedSection ? fixedInk(AppTheme::errorRed) : ink(&AppTheme::txtSecondary)));
+            holder = new QWidget(column);
+            auto* holderLayout = new QVBoxLayout(holder);
+            Zoom::setMargins(this, holderLayout, 0, 0, 0, 0);
+            Zoom::setSpacing(this, holderLayout, 12);
+            holder->hide();
         }
-        if (!open)
-            continue;
-        // Each task, then its steps while expanded, to any depth.
-        std::function<void(const Task&, int)> addRow = [&](const Task& given, int depth) {
-            const Task task = _viewModel->rowTask(given);
-            layout->addWidget(buildCard(task, depth, false));
-            const TaskStateProvider& rows = _viewModel->rows();
-            if (!rows.isExpanded(task.id))
-                return;
-            if (const std::optional<QList<TaskTreeEntry>> children = rows.getCachedChildren(task.id)) {
-                for (const TaskTreeEntry& child : *children) {
-                    try {
-                        addRow(Task::fromJson(child.json), depth + 1);
-                    } catch (const std::exception&) { }
+        const TaskGroup copy = group;
+        QPointer<QWidget> held = holder;
+        pending << [this, layout, copy, held] {
+            layout->insertWidget(layout->count() - 1, buildSectionHeader(copy, held));
+            if (held) {
+                layout->insertWidget(layout->count() - 1, held);
+                const bool open = copy.isCompletedSection ? _doneOpen : _cancelledOpen;
+                if (open) {
+                    fillRows(static_cast<QVBoxLayout*>(held->layout()), copy.tasks);
+                    held->show();
                 }
-            } else if (rows.isLoadingChildren(task.id)) {
-                auto* loading = new ElegantCard;
-                loading->setMinimumHeight(ZoomScope::px(this, 56));
-                loading->setContentsMargins(ZoomScope::px(this, 24 * (depth + 1)), 0, 0, 0);
-                layout->addWidget(loading);
             }
         };
-        for (const Task& task : group.tasks)
-            addRow(task, 0);
+        if (collapsible)
+            continue;
+        for (const TaskListRow& row : _viewModel->flattenRows(group.tasks)) {
+            pending << [this, layout, row] {
+                auto* into = new QWidget;
+                auto* one = new QVBoxLayout(into);
+                one->setContentsMargins(0, 0, 0, 0);
+                fillRowsOf(one, row);
+                layout->insertWidget(layout->count() - 1, into);
+            };
+        }
     }
     layout->addStretch();
-    return scrolling(column, Qt::Vertical);
+    QScrollArea* area = scrolling(column, Qt::Vertical);
+    auto* rows = new LazyRows(area, pending);
+    _listRows = rows;
+    rows->fill(ZoomScope::px(this, 1200));
+    return area;
+}
+
+void TasksPage::fillRowsOf(QVBoxLayout* into, const TaskListRow& row)
+{
+    if (!row.loading) {
+        into->addWidget(buildCard(*row.task, row.depth, false));
+        return;
+    }
+    auto* holder = new QWidget;
+    auto* indent = new QHBoxLayout(holder);
+    Zoom::setMargins(this, indent, 24 * row.depth, 0, 0, 0);
+    auto* loading = new ElegantCard;
+    loading->setFixedHeight(ZoomScope::px(this, 56));
+    indent->addWidget(loading);
+    into->addWidget(holder);
+}
+
+int TasksPage::builtListItems() const
+{
+    return _listRows ? static_cast<LazyRows*>(_listRows.data())->built() : 0;
 }
 
 QWidget* TasksPage::buildBoard()
@@ -530,11 +837,16 @@ QWidget* TasksPage::buildBoard()
         if (column.tasks.isEmpty())
             colLayout->addWidget(new KitLabel(
                 QStringLiteral("Nothing here yet."), KitText::small, ink(&AppTheme::txtTertiary)));
-        for (const Task& task : column.tasks)
-            colLayout->addWidget(buildCard(task, 0, true));
         colLayout->addStretch();
+        // Cards are made as the column's scroll reaches them.
+        QList<std::function<void()>> cards;
+        for (const Task& task : column.tasks)
+            cards << [this, colLayout, task] {
+                colLayout->insertWidget(colLayout->count() - 1, buildCard(task, 0, true));
+            };
         QScrollArea* area = scrolling(col, Qt::Vertical);
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        (new LazyRows(area, cards))->fill(ZoomScope::px(this, 900));
         return area;
     };
     // The board's own width decides: side by side from 900 pixels, else one
@@ -559,7 +871,18 @@ QWidget* TasksPage::buildBoard()
         strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         strip->setFixedHeight(ZoomScope::px(this, 44));
         layout->addWidget(strip);
-        layout->addWidget(columnBody(columns[inView], false), 1);
+        QScrollArea* page = columnBody(columns[inView], false);
+        page->setObjectName(QStringLiteral("taskBoardPage"));
+        const int count = int(columns.size());
+        QPointer<TasksPageViewModel> vm = _viewModel;
+        new ColumnSwipe(page, [vm, inView, count](int step) {
+            if (!vm)
+                return;
+            const int next = std::clamp(inView + step, 0, count - 1);
+            if (next != inView)
+                vm->setBoardColumn(next);
+        });
+        layout->addWidget(page, 1);
         return board;
     }
     auto* row = new QWidget;
@@ -620,8 +943,8 @@ QWidget* TasksPage::buildCard(const Task& task, int depth, bool compact)
     QString title = task.title;
     if (task.childCount > 0)
         title += QStringLiteral("  ·  ") + QString::number(task.completionPercent) + QLatin1Char('%');
-    auto* titleLabel = new KitLabel(
-        title, KitText::subtitle, completed ? ink(&AppTheme::txtTertiary) : ink(&AppTheme::txtPrimary));
+    KitLabel* titleLabel = completed ? new StruckLabel(title, KitText::subtitle, ink(&AppTheme::txtTertiary))
+                                     : new KitLabel(title, KitText::subtitle, ink(&AppTheme::txtPrimary));
     titleLabel->setMaxLines(compact ? 3 : 2);
     column->addWidget(titleLabel);
     if (task.description && !task.description->isEmpty()) {
@@ -641,10 +964,11 @@ QWidget* TasksPage::buildCard(const Task& task, int depth, bool compact)
     Zoom::setMargins(this, metaRow, 0, 0, 0, 0);
     Zoom::setSpacing(this, metaRow, 8);
     QPointer<TasksPageViewModel> vm = _viewModel;
-    metaRow->addWidget(new TapTarget(new TaskStatusPill(task.status, KitIcon::chevronDown), [vm, copy] {
-        if (vm)
-            vm->pickStatus(copy);
-    }));
+    metaRow->addWidget(
+        new TapTarget(new TaskStatusPill(task.status, KitIcon::chevronDown), [vm, copy](QWidget* self) {
+            if (vm)
+                vm->pickStatus(copy, self);
+        }));
     const std::optional<QString> due = formatTaskDueDate(task.dueDate, clock);
     const QString st = task.status.toUpper();
     const auto metaLabel = [](const QString& text, const KitInk& colour) {
@@ -652,7 +976,11 @@ QWidget* TasksPage::buildCard(const Task& task, int depth, bool compact)
         label->setMaxLines(1);
         return label;
     };
-    if (due) {
+    if (completed) {
+        metaRow->addWidget(
+            metaLabel(QStringLiteral("Completed ") + task_card::completedAgo(task.updatedAt, clock),
+                fixedInk(AppTheme::checkGreen)));
+    } else if (due) {
         metaRow->addWidget(
             metaLabel(*due, overdue ? fixedInk(AppTheme::errorRed) : ink(&AppTheme::txtSecondary)));
     } else if (st != QLatin1String("COMPLETED") && st != QLatin1String("CANCELLED")) {
@@ -662,14 +990,18 @@ QWidget* TasksPage::buildCard(const Task& task, int depth, bool compact)
                     vm->pickDueDate(copy);
             }));
     }
-    const QString assignee = task.assignedToName.value_or(QString());
-    const KitInk assigneeInk
-        = assignee.isEmpty() ? ink(&AppTheme::txtTertiary) : ink(&AppTheme::txtSecondary);
-    metaRow->addWidget(new TapTarget(
-        metaLabel(assignee.isEmpty() ? QStringLiteral("Unassigned") : assignee, assigneeInk), [vm, copy] {
-            if (vm)
-                vm->pickAssignee(copy);
-        }));
+    const task_card::AssigneeFace face = task_card::assigneeFace(task, _viewModel->state().members);
+    auto* person = new QWidget;
+    auto* personRow = new QHBoxLayout(person);
+    Zoom::setMargins(this, personRow, 0, 0, 0, 0);
+    Zoom::setSpacing(this, personRow, 6);
+    personRow->addWidget(new AvatarLetter(face.letter, face.assigned));
+    personRow->addWidget(
+        metaLabel(face.name, face.assigned ? ink(&AppTheme::txtSecondary) : ink(&AppTheme::txtTertiary)));
+    metaRow->addWidget(new TapTarget(person, [vm, copy](QWidget* self) {
+        if (vm)
+            vm->pickAssignee(copy, self);
+    }));
     metaRow->addStretch();
     column->addWidget(meta);
     if (overdue && compact)

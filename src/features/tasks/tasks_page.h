@@ -7,10 +7,14 @@
 #include "shell/screen_context_registrar.h"
 
 #include <QPointer>
+
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 class AppScaffold;
 class ElegantIconButton;
+class QScrollArea;
 class QVBoxLayout;
 
 // "/tasks": the tasks in status sections or on a board, with the filter
@@ -24,6 +28,8 @@ public:
     // Whether the Done and Cancelled sections are open.
     bool doneOpen() const { return _doneOpen; }
     bool cancelledOpen() const { return _cancelledOpen; }
+    // How many of the list's headers and rows have been made so far.
+    int builtListItems() const;
 
 protected:
     std::optional<ScreenSnapshot> buildScreenSnapshot() const override;
@@ -33,6 +39,10 @@ private:
     void scheduleRender();
     void render();
     QWidget* buildList();
+    QWidget* buildSectionHeader(const TaskGroup& group, QWidget* rows);
+    void fillRows(QVBoxLayout* into, const QList<Task>& tasks);
+    void fillRowsOf(QVBoxLayout* into, const TaskListRow& row);
+
     QWidget* buildBoard();
     QWidget* buildCard(const Task& task, int depth, bool compact);
     QWidget* buildSummaryBar();
@@ -47,6 +57,7 @@ private:
     QVBoxLayout* _stageLayout;
     QPointer<QWidget> _content;
     TurnCoalescer _render { this, [this] { render(); } };
+    QPointer<QObject> _listRows; // what makes the list's rows as it scrolls
     bool _doneOpen = false;
     bool _cancelledOpen = false;
     bool _shownBoard = false;

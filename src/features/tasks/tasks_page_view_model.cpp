@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -106,6 +107,29 @@ Task TasksPageViewModel::rowTask(const Task& task) const
         } catch (const std::exception&) { }
     }
     return task;
+}
+
+QList<TaskListRow> TasksPageViewModel::flattenRows(const QList<Task>& tasks) const
+{
+    QList<TaskListRow> rows;
+    std::function<void(const Task&, int)> add = [&](const Task& given, int depth) {
+        const Task task = rowTask(given);
+        rows << TaskListRow { task, depth, false };
+        if (!_rows->isExpanded(task.id))
+            return;
+        if (const std::optional<QList<TaskTreeEntry>> children = _rows->getCachedChildren(task.id)) {
+            for (const TaskTreeEntry& child : *children) {
+                try {
+                    add(Task::fromJson(child.json), depth + 1);
+                } catch (const std::exception&) { }
+            }
+        } else if (_rows->isLoadingChildren(task.id)) {
+            rows << TaskListRow { std::nullopt, depth + 1, true };
+        }
+    };
+    for (const Task& task : tasks)
+        add(task, 0);
+    return rows;
 }
 
 QList<Task> TasksPageViewModel::processedTasks() const
@@ -278,25 +302,25 @@ QCoro::Task<> TasksPageViewModel::doChangeStatus(Task task, QString status)
     Q_EMIT changed();
 }
 
-void TasksPageViewModel::pickStatus(const Task& task)
+void TasksPageViewModel::pickStatus(const Task& task, QWidget* anchor)
 {
-    runDetached(doPick(task, 0));
+    runDetached(doPick(task, 0, anchor));
 }
 
-void TasksPageViewModel::pickAssignee(const Task& task)
+void TasksPageViewModel::pickAssignee(const Task& task, QWidget* anchor)
 {
-    runDetached(doPick(task, 1));
+    runDetached(doPick(task, 1, anchor));
 }
 
 void TasksPageViewModel::pickDueDate(const Task& task)
 {
-    runDetached(doPick(task, 2));
+    runDetached(doPick(task, 2, nullptr));
 }
 
-QCoro::Task<> TasksPageViewModel::doPick(Task task, int which)
+QCoro::Task<> TasksPageViewModel::doPick(Task task, int which, QPointer<QWidget> anchor)
 {
     QPointer<TasksPageViewModel> self(this);
-    const TaskPickers pickers(_services, _page);
+    const TaskPickers pickers(_services, _page, anchor);
     std::optional<Task> changedTask;
     if (which == 0) {
         changedTask = co_await pickers.pickStatus(task);

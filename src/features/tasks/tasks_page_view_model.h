@@ -37,6 +37,14 @@ struct TasksPageState {
 // The tasks page ("/tasks"): loads the tasks and the team, filters and
 // sorts them, keeps the view and the board's grouping in the preferences,
 // applies the tasks the cards and pickers hand back and opens a task.
+// One row of the task list: a task at its depth (0 for a task of the
+// section, one more per step level), or the placeholder of steps loading.
+struct TaskListRow {
+    std::optional<Task> task;
+    int depth = 0;
+    bool loading = false;
+};
+
 // Owns the row cache the list reads, reset on every refresh.
 class TasksPageViewModel : public StateViewModel<TasksPageState> {
     Q_OBJECT
@@ -59,6 +67,11 @@ public:
     const TaskStateProvider& rows() const { return *_rows; }
     // The row's freshest copy of a task.
     Task rowTask(const Task& task) const;
+
+    // A section's rows: each task as the row cache holds it, then, while it
+    // is expanded, its loaded steps the same way one level deeper (to any
+    // depth), or one loading row while they are on their way.
+    QList<TaskListRow> flattenRows(const QList<Task>& tasks) const;
 
     // The loaded tasks, filtered and sorted.
     QList<Task> processedTasks() const;
@@ -92,8 +105,9 @@ public:
     // The card's status menu. An answer without a task keeps the old status
     // and shows "Failed to update status".
     void changeStatus(const Task& task, const QString& status);
-    void pickStatus(const Task& task);
-    void pickAssignee(const Task& task);
+    // The status and assignee popups open at `anchor` (the page when none).
+    void pickStatus(const Task& task, QWidget* anchor = nullptr);
+    void pickAssignee(const Task& task, QWidget* anchor = nullptr);
     void pickDueDate(const Task& task);
 
     ScreenSnapshot buildScreenSnapshot() const;
@@ -102,7 +116,7 @@ private:
     QCoro::Task<> doLoad(int number);
     QCoro::Task<> doOpen(QString id);
     QCoro::Task<> doChangeStatus(Task task, QString status);
-    QCoro::Task<> doPick(Task task, int which);
+    QCoro::Task<> doPick(Task task, int which, QPointer<QWidget> anchor);
     void emitChanged() { Q_EMIT changed(); }
 
     TasksServices _services;

@@ -1,13 +1,27 @@
 #include "features/tasks/tasks_services.h"
 
+#include "account_state/account_scope.h"
 #include "auth/permission_utils.h"
+#include "features/tasks/task_choice_popup.h"
+#include "features/tasks/task_voice_player.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
+#include "platform/audio/qt_voice_note_recorder.h"
+#include "platform/audio/voice_temp_folder.h"
 #include "platform/preferences_store.h"
+#include "shell/shell_slots.h"
+#include "ui/content/media_viewer.h"
 #include "ui/kit/overlays/elegant_picker.h"
+#include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/voice/voice_recorder_button.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QPointer>
+#include <QStandardPaths>
+#include <QVBoxLayout>
 #include <QWidget>
 
 TaskService TasksServices::tasks() const
@@ -81,22 +95,12 @@ void TasksServices::storePreference(const QString& key, const QString& value) co
 }
 
 QCoro::Task<std::optional<QString>> TasksServices::pick(
-    QWidget* page, QString title, QList<TaskChoice> choices) const
+    QWidget* page, QString title, QList<TaskChoice> choices, QWidget* anchor, bool searchable) const
 {
     if (chooseFromList)
         co_return co_await chooseFromList(page, title, choices);
-    QList<ElegantPickerItem<QString>> items;
-    QString current;
-    for (const TaskChoice& choice : choices) {
-        items << ElegantPickerItem<QString> { choice.value, choice.label };
-        if (choice.current)
-            current = choice.value;
-    }
-    const std::optional<PickerResult<QString>> chosen
-        = co_await showElegantPicker<QString>(page, current, items, title);
-    if (!chosen)
-        co_return std::nullopt;
-    co_return chosen->value;
+    QWidget* at = anchor ? anchor : page;
+    co_return co_await TaskChoicePopup::choose(at, title, choices, searchable);
 }
 
 QCoro::Task<DueDateAnswer> TasksServices::pickDueDate(QWidget* page, DueDateDialog dialog) const
@@ -114,4 +118,98 @@ QCoro::Task<DueDateAnswer> TasksServices::pickDueDate(QWidget* page, DueDateDial
     if (!day)
         co_return DueDateAnswer {};
     co_return DueDateAnswer { DueDateAnswer::Kind::picked, *day };
+}
+
+namespace {
+
+std::optional<QString> chosenFile(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+} // namespace
+
+ArtifactPanelController* TasksServices::panel() const
+{
+    return artifactPanel ? artifactPanel() : ShellSlots::instance().artifactPanelController;
+}
+
+TaskVoicePlayer& TasksServices::voice() const
+{
+    if (voicePlayer)
+        return *voicePlayer();
+    return AccountScope::current().get<TaskVoicePlayer>();
+}
+
+QCoro::Task<std::optional<QString>> TasksServices::pickDocumentFile(QWidget* page) const
+{
+    if (chooseDocumentFile)
+        co_return co_await chooseDocumentFile(page);
+    co_return chosenFile(QFileDialog::getOpenFileName(page, QStringLiteral("Choose a file"), QString(),
+        QStringLiteral("Documents (*.pdf *.doc *.docx *.xls *.xlsx *.csv *.txt *.ppt *.pptx)")));
+}
+
+QCoro::Task<std::optional<QString>> TasksServices::pickPhotoFile(QWidget* page) const
+{
+    if (choosePhotoFile)
+        co_return co_await choosePhotoFile(page);
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    co_return chosenFile(QFileDialog::getOpenFileName(page, QStringLiteral("Choose from library"), pictures,
+        QStringLiteral("Photos (*.jpg *.jpeg *.png *.heic *.webp *.gif *.bmp *.tif *.tiff)")));
+}
+
+QCoro::Task<std::optional<QString>> TasksServices::recordVoice(QWidget* page) const
+{
+    if (recordVoiceNote)
+        co_return co_await recordVoiceNote(page);
+    // One recorder and one private folder for the run: a recorded note stays
+    // on disk until the folder goes at exit, so its upload can read it.
+    static QtVoiceNoteRecorder* recorder = new QtVoiceNoteRecorder();
+    static VoiceTempFolder folder;
+    const OverlayContent<QString> content = [](const OverlayCloser<QString>& closer) -> QWidget* {
+        auto* box = new QWidget;
+        auto* layout = new QVBoxLayout(box);
+        auto* button = new VoiceRecorderButton(*recorder, folder);
+        QObject::connect(button, &VoiceRecorderButton::recorded, box,
+            [closer](const QString& path, qint64) { closer.close(path); });
+        QObject::connect(button, &VoiceRecorderButton::cancelled, box, [closer] { closer.dismiss(); });
+        layout->addWidget(button, 0, Qt::AlignCenter);
+        return box;
+    };
+    ElegantSheetOptions options;
+    options.title = QStringLiteral("Record a voice note");
+    co_return co_await showElegantSheet<QString>(page, content, options);
+}
+
+QString TasksServices::photoCopyFolder() const
+{
+    if (photoFolder)
+        return photoFolder();
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("vesk-task-photos"));
+}
+
+void TasksServices::openGallery(QWidget* page, const QList<MediaAsset>& gallery, int start) const
+{
+    if (showGallery) {
+        showGallery(page, gallery, start);
+        return;
+    }
+    if (!page)
+        return;
+    QWidget* host = page->window();
+    MediaViewerServices services;
+    services.openExternal = [](const QString& url) {
+        const QUrl address(url);
+        const QString scheme = address.scheme().toLower();
+        if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+            QDesktopServices::openUrl(address);
+    };
+    auto* viewer = new MediaViewer(gallery, start, services, host);
+    viewer->setGeometry(host->rect());
+    viewer->show();
+    viewer->raise();
+    viewer->setFocus();
+    QObject::connect(viewer, &MediaViewer::closed, viewer, &QObject::deleteLater);
 }

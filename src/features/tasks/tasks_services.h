@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/account/user.h"
+#include "data/core/media_asset.h"
 #include "data/core/task_vocabulary.h"
 #include "data/core/team_service.h"
 #include "data/planning/task.h"
@@ -17,14 +18,17 @@
 #include <functional>
 #include <optional>
 
+class ArtifactPanelController;
 class DioClient;
 class QWidget;
+class TaskVoicePlayer;
 
 // One choice of a task picker's list.
 struct TaskChoice {
     QString value;
     QString label;
     bool current = false;
+    QString searchText = {}; // what a search reads; empty: the label
 };
 
 // What the due-date dialog is opened with; the initial day lies within the
@@ -72,6 +76,24 @@ struct TasksServices {
         chooseFromList;
     std::function<QCoro::Task<DueDateAnswer>(QWidget* page, DueDateDialog dialog)> chooseDueDate;
 
+    // The attach dialogs over `page`; each answers the chosen or recorded
+    // file, or nothing when cancelled. Unset: a file dialog for documents,
+    // a file dialog opening in the Pictures folder, the voice note sheet.
+    std::function<QCoro::Task<std::optional<QString>>(QWidget* page)> chooseDocumentFile;
+    std::function<QCoro::Task<std::optional<QString>>(QWidget* page)> choosePhotoFile;
+    std::function<QCoro::Task<std::optional<QString>>(QWidget* page)> recordVoiceNote;
+    // The folder a photo's JPEG copy is written to; unset: the temporary
+    // folder's "vesk-task-photos".
+    std::function<QString()> photoFolder;
+    // The full-window viewer over pictures and videos; unset: the kit's
+    // viewer over the page's window.
+    std::function<void(QWidget* page, QList<MediaAsset> gallery, int start)> showGallery;
+    // The side panel documents open in; unset: the application's (the
+    // shell's slot). Without one documents open outside.
+    std::function<ArtifactPanelController*()> artifactPanel;
+    // The one voice note player; unset: the account scope's.
+    std::function<TaskVoicePlayer*()> voicePlayer;
+
     TaskService tasks() const;
     TeamService team() const;
     DioClient* http() const;
@@ -82,6 +104,16 @@ struct TasksServices {
     TaskClock now() const;
     std::optional<QString> preference(const QString& key) const;
     void storePreference(const QString& key, const QString& value) const;
-    QCoro::Task<std::optional<QString>> pick(QWidget* page, QString title, QList<TaskChoice> choices) const;
+    // The choice from the faces' list, else from the anchored popup at
+    // `anchor` (the page when none), with a search field when `searchable`.
+    QCoro::Task<std::optional<QString>> pick(QWidget* page, QString title, QList<TaskChoice> choices,
+        QWidget* anchor = nullptr, bool searchable = false) const;
     QCoro::Task<DueDateAnswer> pickDueDate(QWidget* page, DueDateDialog dialog) const;
+    QCoro::Task<std::optional<QString>> pickDocumentFile(QWidget* page) const;
+    QCoro::Task<std::optional<QString>> pickPhotoFile(QWidget* page) const;
+    QCoro::Task<std::optional<QString>> recordVoice(QWidget* page) const;
+    QString photoCopyFolder() const;
+    void openGallery(QWidget* page, const QList<MediaAsset>& gallery, int start) const;
+    ArtifactPanelController* panel() const;
+    TaskVoicePlayer& voice() const;
 };

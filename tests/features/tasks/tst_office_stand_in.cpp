@@ -3,12 +3,14 @@
 #include "data/planning/task_service.h"
 #include "net/dio_client.h"
 #include "stand_in/stand_in_session.h"
+#include "stand_in_accounts.h"
 #include "task_runner.h"
 #include "test_environment.h"
 
 #include <QApplication>
 #include <QSet>
 #include <QTest>
+#include <QUrl>
 
 // The task, team and event clients against the local stand-in, as a local
 // build talks to it.
@@ -39,6 +41,10 @@ private Q_SLOTS:
             QVERIFY2(statuses.contains(QString::fromLatin1(s)), s);
         const Task& first = tasks->first();
         QCOMPARE(first.attachments.size(), 5);
+        // Files are named on the host a local client talks to.
+        const QUrl voice(first.attachments[2].url.value_or(QString()));
+        QCOMPARE(voice.host(), QStringLiteral("localhost"));
+        QVERIFY2(voice.port() > 0, qPrintable(voice.toString()));
         QVERIFY(first.childCount > 0);
         const QList<Task> steps = runTask(service.fetchChildren(first.id));
         QCOMPARE(steps.size(), first.childCount);
@@ -71,6 +77,31 @@ private Q_SLOTS:
         const std::optional<QList<User>> users = runTask(service.getTeamMembersAsUsers());
         QVERIFY(users);
         QCOMPARE(users->size(), 45);
+    }
+
+    // The member account acts for the owner without managing the team or
+    // its tasks: its session and its member record agree.
+    void memberManagesNeither()
+    {
+        StandInAccounts accounts;
+        accounts.seed();
+        const StandInAccount* member = accounts.byEmail(QStringLiteral("member@vesk.local"));
+        QVERIFY(member);
+        const Json& forOwner = member->sessionContext["teamMemberships"][0];
+        QCOMPARE(
+            QString::fromStdString(forOwner["leaderId"].get<std::string>()), QStringLiteral("user-owner"));
+        const Json& granted = forOwner["permissions"];
+        for (const char* key : { "task_management", "team_management" })
+            QVERIFY2(!granted.contains(key) || granted[key] != true, key);
+        QVERIFY(granted["task_view"] == true);
+
+        const TeamService service(&DioClient::instance());
+        const std::optional<Json> detail = runTask(service.getTeamMemberDetails("user-member"));
+        QVERIFY(detail);
+        const Json& held = (*detail)["permissions"];
+        QVERIFY(held["task_management"] == false);
+        QVERIFY(held["team_management"] == false);
+        QVERIFY(held["task_view"] == true);
     }
 
     void eventsOfEveryType()

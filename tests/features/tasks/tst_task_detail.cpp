@@ -1,11 +1,22 @@
+#include "features/tasks/task_detail_page.h"
 #include "features/tasks/task_detail_view_model.h"
 #include "features/tasks/task_history_wording.h"
+#include "features/tasks/task_photos.h"
+#include "features/tasks/task_voice_player.h"
 #include "net/net_fixture.h"
+#include "platform/audio/fake_audio_stream_player.h"
 #include "test_environment.h"
 
+#include "ui/kit/elegant_text_field.h"
 #include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 
 namespace {
 
@@ -237,6 +248,304 @@ private Q_SLOTS:
         a.url = QString("https://cdn.example.com/a.pdf");
         vm.openAttachment(a);
         QCOMPARE(_shown.last(), QStringLiteral("Could not open that file"));
+    }
+
+    // The add sheet runs the chosen flow; each attach flow uploads what was
+    // picked (a photo as its JPEG copy) with its media type and reloads; a
+    // cancelled dialog or sheet sends nothing; a failed upload keeps the
+    // task and shows its toast.
+    void addSheetAndAttachFlows()
+    {
+        serveTask(taskJson("t 1"));
+        _f->api.onJson("POST", "/upload/single", 200, dataOf(Json { { "id", "up-1" } }));
+        _f->api.onJson("POST", "/tasks/:id/attachments", 200,
+            dataOf(Json { { "id", "a1" }, { "fileType", "DOCUMENT" }, { "fileName", "x" } }));
+        QTemporaryDir dir;
+        const QString doc = dir.filePath("Plan.pdf");
+        {
+            QFile f(doc);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4");
+        }
+        const QString png = dir.filePath("shot.png");
+        QImage picture(40, 30, QImage::Format_ARGB32);
+        picture.fill(QColor(200, 10, 10, 128));
+        QVERIFY(picture.save(png));
+        const QString voice = dir.filePath("note.m4a");
+        {
+            QFile f(voice);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("m4a");
+        }
+
+        QStringList sheets;
+        QList<std::optional<QString>> answers; // what the list sheets answer, in turn
+        std::optional<QString> document, photo, recorded;
+        TasksServices s = services();
+        s.chooseFromList
+            = [&](QWidget*, QString title, QList<TaskChoice> choices) -> QCoro::Task<std::optional<QString>> {
+            QStringList labels;
+            for (const TaskChoice& c : choices)
+                labels << c.label;
+            sheets << title + QLatin1Char(':') + labels.join(QLatin1Char(','));
+            co_return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+        };
+        s.chooseDocumentFile = [&](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return document; };
+        s.choosePhotoFile = [&](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return photo; };
+        s.recordVoiceNote = [&](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return recorded; };
+        const QString copies = dir.filePath("copies");
+        s.photoFolder = [copies] { return copies; };
+        TaskDetailViewModel vm(s, "t 1");
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+        const auto uploads = [this] { return _f->api.count("POST", "/upload/single"); };
+        const auto loads = [this] { return _f->api.count("GET", "/tasks/:id"); };
+
+        // The sheet lists the six kinds; dismissing it does nothing.
+        vm.showAddSheet();
+        QTRY_COMPARE(sheets.size(), 1);
+        QCOMPARE(sheets.first(),
+            QStringLiteral("What would you like to add?:Step,Dependency,Note,Photo,Voice note,File"));
+
+        // File: cancelled, then chosen (its type from the name).
+        answers = { QString("file") };
+        vm.showAddSheet();
+        QTRY_COMPARE(sheets.size(), 2);
+        QTest::qWait(20);
+        QCOMPARE(uploads(), 0);
+        document = doc;
+        answers = { QString("file") };
+        const int before = loads();
+        vm.showAddSheet();
+        QTRY_COMPARE(_f->api.count("POST", "/tasks/:id/attachments"), 1);
+        QCOMPARE(_f->api.lastRequest("POST", "/upload/single").part("file")->contentType,
+            QByteArray("application/pdf"));
+        QCOMPARE(_f->api.lastRequest("POST", "/tasks/:id/attachments").rawPath,
+            QStringLiteral("/tasks/t%201/attachments"));
+        QTRY_COMPARE(loads(), before + 1);
+
+        // Photo: the "Add a photo" sheet, then the library; sent as JPEG and
+        // the copy is gone afterwards.
+        sheets.clear();
+        answers = { QString("photo"), QString("library") };
+        photo = png;
+        vm.showAddSheet();
+        QTRY_COMPARE(uploads(), 2);
+        QCOMPARE(sheets.last(), QStringLiteral("Add a photo:Choose from library"));
+        const FakeRequest sent = _f->api.lastRequest("POST", "/upload/single");
+        QCOMPARE(sent.part("file")->contentType, QByteArray("image/jpeg"));
+        QVERIFY(sent.part("file")->data.startsWith("\xFF\xD8"));
+        QCOMPARE(sent.part("file")->filename, QStringLiteral("shot.jpg"));
+        QTRY_VERIFY(QDir(copies).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        // The photo sheet dismissed, and a file that is no picture.
+        answers = { QString("photo") };
+        vm.showAddSheet();
+        QTRY_VERIFY(answers.isEmpty());
+        photo = doc;
+        _shown.clear();
+        answers = { QString("photo"), QString("library") };
+        vm.showAddSheet();
+        QTRY_COMPARE(_shown, QStringList { "Could not add the photo" });
+        QCOMPARE(uploads(), 2);
+
+        // Voice: cancelled, then recorded (sent as audio/mp4).
+        answers = { QString("voice") };
+        vm.showAddSheet();
+        QTRY_VERIFY(answers.isEmpty());
+        QTest::qWait(20);
+        QCOMPARE(uploads(), 2);
+        recorded = voice;
+        answers = { QString("voice") };
+        vm.showAddSheet();
+        QTRY_COMPARE(uploads(), 3);
+        QCOMPARE(
+            _f->api.lastRequest("POST", "/upload/single").part("file")->contentType, QByteArray("audio/mp4"));
+
+        // A failed upload: its toast, the task as it was.
+        _f->api.onJson("POST", "/upload/single", 500, Json::object());
+        _shown.clear();
+        answers = { QString("voice") };
+        vm.showAddSheet();
+        QTRY_COMPARE(_shown, QStringList { "Could not save the voice note" });
+        _shown.clear();
+        answers = { QString("file") };
+        vm.showAddSheet();
+        QTRY_COMPARE(_shown, QStringList { "Could not add the file" });
+        QVERIFY(vm.state().task);
+    }
+
+    // The copy is upright, opaque and a JPEG; what is no picture gives none.
+    void photoCopies()
+    {
+        QTemporaryDir dir;
+        const QString png = dir.filePath("wide.png");
+        QImage picture(64, 16, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        QVERIFY(picture.save(png));
+        const std::optional<QString> copy = task_photos::writeJpegCopy(png, dir.filePath("out"));
+        QVERIFY(copy);
+        QImageReader reader(*copy);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        const QImage read = reader.read();
+        QCOMPARE(read.size(), QSize(64, 16));
+        // Transparent areas land on white, not black.
+        QVERIFY(qGray(read.pixel(10, 8)) > 240);
+        QVERIFY(!task_photos::writeJpegCopy(dir.filePath("missing.png"), dir.filePath("out")));
+    }
+
+    // Removing asks first with the file's name; only a confirmed 200 reloads.
+    void removeFile()
+    {
+        serveTask(taskJson("t1"));
+        _f->api.onJson("DELETE", "/tasks/:id/attachments/:aid", 200, Json::object());
+        TaskDetailViewModel vm(services(), "t1");
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+        Attachment a;
+        a.id = "a/1";
+        a.fileName = "Budget.xlsx";
+        vm.removeAttachment(a);
+        QTRY_COMPARE(
+            _shown, QStringList { "ask:Remove file?|\"Budget.xlsx\" will be removed from this task." });
+        QCOMPARE(_f->api.count("DELETE", "/tasks/:id/attachments/:aid"), 0);
+        _confirm = true;
+        const int before = _f->api.count("GET", "/tasks/:id");
+        vm.removeAttachment(a);
+        QTRY_COMPARE(_f->api.count("DELETE", "/tasks/:id/attachments/:aid"), 1);
+        QCOMPARE(_f->api.lastRequest("DELETE", "/tasks/:id/attachments/:aid").rawPath,
+            QStringLiteral("/tasks/t1/attachments/a%2F1"));
+        QTRY_COMPARE(_f->api.count("GET", "/tasks/:id"), before + 1);
+        _f->api.onJson("DELETE", "/tasks/:id/attachments/:aid", 404, Json::object());
+        _shown.clear();
+        vm.removeAttachment(a);
+        QTRY_COMPARE(_shown.size(), 2);
+        QCOMPARE(_shown.last(), QStringLiteral("Could not remove the file"));
+    }
+
+    // Pictures and videos open the viewer over the task's web pictures and
+    // videos; voice notes play through the one player (another note stops
+    // the first, the same one pauses it and clears the mark).
+    void galleryAndVoiceNotes()
+    {
+        const Json attachments = Json::array({
+            Json { { "id", "d" }, { "fileType", "DOCUMENT" }, { "fileName", "a.pdf" },
+                { "url", "https://h.example/a.pdf" } },
+            Json { { "id", "i" }, { "fileType", "IMAGE" }, { "fileName", "b.png" },
+                { "url", "https://h.example/b.png" } },
+            Json { { "id", "x" }, { "fileType", "IMAGE" }, { "fileName", "local.png" },
+                { "url", "file:///etc/passwd" } },
+            Json { { "id", "v" }, { "fileType", "VIDEO" }, { "fileName", "c.mp4" },
+                { "url", "https://h.example/c.mp4" } },
+            Json { { "id", "n1" }, { "fileType", "AUDIO" }, { "fileName", "n1.m4a" },
+                { "url", "https://h.example/n1.m4a" } },
+            Json { { "id", "n2" }, { "fileType", "AUDIO" }, { "fileName", "n2.m4a" },
+                { "url", "https://h.example/n2.m4a" } },
+        });
+        serveTask(taskJson("t1", "PENDING", Json { { "attachments", attachments } }));
+        TasksServices s = services();
+        QList<std::pair<QStringList, int>> viewed;
+        s.showGallery = [&viewed](QWidget*, QList<MediaAsset> gallery, int start) {
+            QStringList urls;
+            for (const MediaAsset& m : gallery)
+                urls << (m.isVideo() ? "video:" : "image:") + m.url;
+            viewed << std::pair { urls, start };
+        };
+        FakeAudioStreamPlayer* fake = nullptr;
+        TaskVoicePlayer player([&fake] { return fake = new FakeAudioStreamPlayer; });
+        s.voicePlayer = [&player] { return &player; };
+        QList<QUrl> outside;
+        s.openExternal = [&outside](QUrl u) {
+            outside << u;
+            return true;
+        };
+        TaskDetailViewModel vm(s, "t1");
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+        const QList<Attachment>& all = vm.state().task->attachments;
+        QCOMPARE(all.size(), 6);
+
+        vm.openAttachment(all[3]);
+        QCOMPARE(viewed.size(), 1);
+        QCOMPARE(viewed.first().first,
+            QStringList({ "image:https://h.example/b.png", "video:https://h.example/c.mp4" }));
+        QCOMPARE(viewed.first().second, 1);
+        // A picture whose address is not on the web opens nothing.
+        _shown.clear();
+        vm.openAttachment(all[2]);
+        QCOMPARE(viewed.size(), 1);
+        QCOMPARE(_shown, QStringList { "Could not open that file" });
+        // Without a side panel a document opens outside.
+        vm.openAttachment(all[0]);
+        QCOMPARE(outside, QList<QUrl> { QUrl("https://h.example/a.pdf") });
+
+        QSignalSpy marks(&player, &TaskVoicePlayer::playingChanged);
+        vm.openAttachment(all[4]);
+        QVERIFY(fake);
+        QCOMPARE(player.playingAttachmentId(), std::optional<QString>("n1"));
+        QCOMPARE(fake->played(), QStringList { "https://h.example/n1.m4a" });
+        vm.togglePlay(all[5]);
+        QCOMPARE(player.playingAttachmentId(), std::optional<QString>("n2"));
+        QCOMPARE(fake->stops(), 2);
+        QCOMPARE(fake->played().last(), QStringLiteral("https://h.example/n2.m4a"));
+        // Played to its end, the mark stays until tapped again.
+        fake->finish();
+        QCOMPARE(player.playingAttachmentId(), std::optional<QString>("n2"));
+        vm.togglePlay(all[5]);
+        QVERIFY(!player.playingAttachmentId());
+        QVERIFY(!fake->isPlaying());
+        QCOMPARE(marks.count(), 3);
+        // A player that gives up clears the mark.
+        vm.togglePlay(all[4]);
+        QSignalSpy failures(&player, &TaskVoicePlayer::failed);
+        _shown.clear();
+        fake->fail("no codec");
+        QCOMPARE(failures.count(), 1);
+        QCOMPARE(_shown, QStringList { "Could not play that voice note" });
+        QVERIFY(!player.playingAttachmentId());
+    }
+
+    // The title and description read as text until tapped; leaving the
+    // editor saves, Escape closes it and sends nothing; a blank description
+    // shows no block.
+    void inlineEditing()
+    {
+        serveTask(
+            taskJson("t1", "PENDING", Json { { "description", "Old words" }, { "title", "Old title" } }));
+        _f->api.onJson("PUT", "/tasks/:id", 200, dataOf(taskJson("t1")));
+        TaskDetailPage page("t1", services());
+        page.resize(900, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QWidget* title = nullptr;
+        QTRY_VERIFY((title = page.findChild<QWidget*>("taskTitleEditor")));
+        QVERIFY(page.findChild<QWidget*>("taskDescriptionEditor"));
+        QVERIFY(!title->findChild<ElegantTextField*>());
+        const auto edit = [](QWidget* host, const QString& typed) -> ElegantTextField* {
+            QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(5, 5));
+            ElegantTextField* field = host->findChild<ElegantTextField*>();
+            if (!field)
+                return nullptr;
+            (void)QTest::qWaitFor([field] { return field->editor()->hasFocus(); }, 2000);
+            field->setText(typed);
+            return field;
+        };
+        ElegantTextField* field = edit(title, "Thrown away");
+        QVERIFY(field && field->editor()->hasFocus());
+        QTest::keyClick(field->editor(), Qt::Key_Escape);
+        QTRY_VERIFY(
+            !title->findChild<ElegantTextField*>() || title->findChild<ElegantTextField*>()->isHidden());
+        QTest::qWait(30);
+        QCOMPARE(_f->api.count("PUT", "/tasks/:id"), 0);
+
+        field = edit(title, "  New title ");
+        QVERIFY(field);
+        _f->api.onJson("GET", "/tasks/:id", 200, dataOf(taskJson("t1")));
+        field->editor()->clearFocus();
+        QTRY_COMPARE(_f->api.count("PUT", "/tasks/:id"), 1);
+        QCOMPARE_JSON(_f->api.lastRequest("PUT", "/tasks/:id").json(), (Json { { "title", "New title" } }));
+
+        // The reload's task has no description: the block is gone.
+        QTRY_VERIFY(!page.findChild<QWidget*>("taskDescriptionEditor"));
     }
 
     void historySentences_data()

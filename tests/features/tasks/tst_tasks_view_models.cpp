@@ -1,12 +1,18 @@
+#include "base/async.h"
 #include "features/tasks/task_board_columns.h"
+#include "features/tasks/task_card_wording.h"
+#include "features/tasks/task_choice_popup.h"
 #include "features/tasks/task_filter_sheet.h"
 #include "features/tasks/task_pickers.h"
+#include "features/tasks/tasks_page.h"
 #include "features/tasks/tasks_page_view_model.h"
 #include "net/net_fixture.h"
 #include "platform/data_cache.h"
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
 
@@ -367,6 +373,270 @@ private Q_SLOTS:
         model.search = "sAM";
         QCOMPARE(model.memberRows(members).shown.size(), 3);
         QCOMPARE(model.memberRows(members).more, 0);
+    }
+
+    // "Completed …" counts whole units back from the clock, in two far-apart
+    // zones; from a week on it names the day.
+    void completedAgo_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<qint64>("secondsAgo");
+        QTest::addColumn<QString>("expected");
+        for (const char* zone : { "Pacific/Auckland", "America/Los_Angeles" }) {
+            const QString z = QString::fromLatin1(zone);
+            QTest::addRow("%s now", zone) << z << qint64(59) << "Just now";
+            QTest::addRow("%s minutes", zone) << z << qint64(59 * 60 + 59) << "59m ago";
+            QTest::addRow("%s hours", zone) << z << qint64(3 * 3600 + 1800) << "3h ago";
+            QTest::addRow("%s days", zone) << z << qint64(6 * 86400 + 86399) << "6d ago";
+            QTest::addRow("%s future", zone) << z << qint64(-500) << "Just now";
+        }
+        // Ten days back from 10:00 on 11 March is 1 March in the clock's zone.
+        QTest::addRow("ten days") << "Pacific/Auckland" << qint64(10 * 86400) << "1 Mar";
+        QTest::addRow("ten days LA") << "America/Los_Angeles" << qint64(10 * 86400) << "1 Mar";
+    }
+    void completedAgo()
+    {
+        QFETCH(QString, zone);
+        QFETCH(qint64, secondsAgo);
+        QFETCH(QString, expected);
+        const QTimeZone tz(zone.toLatin1());
+        const QDateTime now(QDate(2026, 3, 11), QTime(10, 0), tz);
+        const TaskClock clock = TaskClock::fixed(now, tz);
+        QCOMPARE(task_card::completedAgo(now.addSecs(-secondsAgo), clock), expected);
+    }
+
+    // The avatar letter and name: the member's name, then the task's
+    // assignee name, then "U" and "Unassigned"; empty names count as none.
+    void assigneeFaces()
+    {
+        const QList<User> members { member("u1", QString("ann lee")), member("u2", QString()),
+            member("u3", std::nullopt) };
+        const auto face = [&](Json extra) -> QString {
+            const task_card::AssigneeFace f = task_card::assigneeFace(task("t", "PENDING", extra), members);
+            return f.letter + QLatin1Char('|') + f.name + QLatin1Char('|') + (f.assigned ? "1" : "0");
+        };
+        QCOMPARE(face(Json { { "assignedTo", "u1" }, { "assignedToName", "Other" } }),
+            QStringLiteral("A|ann lee|1"));
+        QCOMPARE(face(Json { { "assignedTo", "u2" }, { "assignedToName", "bo" } }), QStringLiteral("B|bo|1"));
+        QCOMPARE(face(Json::object({ { "assignedTo", "u3" } })), QStringLiteral("U|Unassigned|1"));
+        QCOMPARE(face(Json { { "assignedTo", "gone" }, { "assignedToName", "" } }),
+            QStringLiteral("U|Unassigned|0"));
+        QCOMPARE(face(Json::object({ { "assignedToName", "zoe" } })), QStringLiteral("Z|zoe|1"));
+        QCOMPARE(face(Json::object()), QStringLiteral("U|Unassigned|0"));
+    }
+
+    // Rows: a task, its steps one level deeper while expanded (to any
+    // depth), a loading row while they come; a collapsed task hides them.
+    void listRowsFollowTheRowCache()
+    {
+        _f->api.on("GET", "/tasks", [](const FakeRequest& request, FakeResponder& responder) {
+            const QString id = request.queryValue("parentTaskId");
+            if (id == "a")
+                responder.send(FakeReply::json(200,
+                    dataOf(Json::array({ taskJson("a1", "PENDING", Json::object({ { "childCount", 1 } })),
+                        taskJson("a2") }))));
+            else if (id == "a1")
+                responder.send(FakeReply::json(200, dataOf(Json::array({ taskJson("a1x") }))).after(150));
+            else
+                responder.send(FakeReply::json(200, dataOf(Json::array())));
+        });
+        TasksPageViewModel vm(services());
+        const QList<Task> section { task("a", "PENDING", Json::object({ { "childCount", 2 } })), task("b") };
+        const auto shape = [&vm, &section]() -> QString {
+            QStringList out;
+            for (const TaskListRow& row : vm.flattenRows(section))
+                out << (row.loading ? QStringLiteral("…") : row.task->id) + QLatin1Char('@')
+                        + QString::number(row.depth);
+            return out.join(QLatin1Char(' '));
+        };
+        QCOMPARE(shape(), QStringLiteral("a@0 b@0"));
+        runDetached(vm.rows().toggleExpanded("a"));
+        QCOMPARE(shape(), QStringLiteral("a@0 …@1 b@0"));
+        QTRY_COMPARE(shape(), QStringLiteral("a@0 a1@1 a2@1 b@0"));
+        runDetached(vm.rows().toggleExpanded("a1"));
+        QCOMPARE(shape(), QStringLiteral("a@0 a1@1 …@2 a2@1 b@0"));
+        QTRY_COMPARE(shape(), QStringLiteral("a@0 a1@1 a1x@2 a2@1 b@0"));
+        runDetached(vm.rows().toggleExpanded("a"));
+        QCOMPARE(shape(), QStringLiteral("a@0 b@0"));
+        // Expanding again reuses the steps: no second fetch.
+        runDetached(vm.rows().toggleExpanded("a"));
+        QCOMPARE(shape(), QStringLiteral("a@0 a1@1 a1x@2 a2@1 b@0"));
+        QCOMPARE(_f->api.count("GET", "/tasks"), 2);
+    }
+
+    // The list makes its rows as the scroll reaches them, not all at once;
+    // the Done section starts closed and its rows are made when it opens.
+    void listRowsAreMadeAsTheScrollComes()
+    {
+        Json list = Json::array();
+        for (int i = 0; i < 300; ++i)
+            list.push_back(taskJson("p" + std::to_string(i)));
+        list.push_back(taskJson("done1", "COMPLETED"));
+        _f->api.onJson("GET", "/tasks", 200, dataOf(list));
+        _f->api.onJson(
+            "GET", "/teams/members", 200, Json { { "status", "success" }, { "data", Json::array() } });
+        TasksServices s = services();
+        s.readPreference = [](QString) -> std::optional<QString> { return QString("list"); };
+        s.writePreference = [](QString, QString) {};
+        TasksPage page(s);
+        page.resize(800, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.builtListItems() > 0);
+        const int first = page.builtListItems();
+        QVERIFY2(first < 150, qPrintable(QString::number(first)));
+        QScrollArea* area = nullptr;
+        for (QScrollArea* a : page.findChildren<QScrollArea*>()) {
+            if (a->verticalScrollBar()->maximum() > 0)
+                area = a;
+        }
+        QVERIFY(area);
+        for (int i = 0; i < 60 && page.builtListItems() < 302; ++i) {
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            QCoreApplication::processEvents();
+        }
+        // The Not started header and its 300 rows, then the Done header.
+        QCOMPARE(page.builtListItems(), 302);
+        QVERIFY(!page.doneOpen());
+    }
+
+    // The anchored popup: the search keeps the rows whose search text holds
+    // the trimmed query (any case), a tapped row is the answer, Esc or the
+    // anchor going away answers nothing.
+    void choicePopup()
+    {
+        QList<TaskChoice> choices { { "u1", "Ann Lee", false }, { "u2", "Bo Ng", true },
+            { "t9", "Print flyers · Today", false, "Print flyers\nfor the hall" } };
+        QCOMPARE(TaskChoicePopup::matching(choices, "  "), QList<int>({ 0, 1, 2 }));
+        QCOMPARE(TaskChoicePopup::matching(choices, " AN "), QList<int>({ 0 }));
+        QCOMPARE(TaskChoicePopup::matching(choices, "hall"), QList<int>({ 2 }));
+        QCOMPARE(TaskChoicePopup::matching(choices, "today"), QList<int>());
+
+        QWidget window;
+        window.resize(600, 500);
+        auto* anchor = new QWidget(&window);
+        anchor->setGeometry(20, 20, 100, 30);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        std::optional<std::optional<QString>> answer;
+        const auto open = [&] {
+            answer.reset();
+            runDetached([](QWidget* at, QList<TaskChoice> list,
+                            std::optional<std::optional<QString>>* out) -> QCoro::Task<> {
+                *out = co_await TaskChoicePopup::choose(at, QStringLiteral("Assign to"), list, true);
+            }(anchor, choices, &answer));
+        };
+        const auto popup = [&window] { return window.findChild<TaskChoicePopup*>(); };
+        open();
+        QTRY_VERIFY(popup() && popup()->isVisible());
+        popup()->setQuery("bo");
+        QCOMPARE(popup()->shownValues(), QStringList { "u2" });
+        popup()->pick("u2");
+        QTRY_VERIFY(answer);
+        QCOMPARE(*answer, std::optional<QString>("u2"));
+        QTRY_VERIFY(!popup());
+
+        open();
+        QTRY_VERIFY(popup() && popup()->isVisible());
+        QTest::keyClick(popup(), Qt::Key_Escape);
+        QTRY_VERIFY(answer);
+        QVERIFY(!answer->has_value());
+        QTRY_VERIFY(!popup());
+
+        open();
+        QTRY_VERIFY(popup());
+        delete anchor;
+        QTRY_VERIFY(answer);
+        QVERIFY(!answer->has_value());
+    }
+
+    // Without scripted faces the status picker opens the popup at its anchor
+    // and writes what is tapped there.
+    void statusPickerOpensAtItsAnchor()
+    {
+        _f->api.onJson("PUT", "/tasks/:id/status", 200, dataOf(taskJson("t1", "BLOCKED")));
+        TasksServices s = services();
+        s.chooseFromList = nullptr;
+        QWidget window;
+        window.resize(600, 500);
+        auto* anchor = new QWidget(&window);
+        anchor->setGeometry(40, 40, 80, 24);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        std::optional<std::optional<Task>> answer;
+        runDetached([](TasksServices services, QWidget* page, QWidget* at, Task t,
+                        std::optional<std::optional<Task>>* out) -> QCoro::Task<> {
+            const TaskPickers pickers(services, page, at);
+            *out = co_await pickers.pickStatus(t);
+        }(s, &window, anchor, task("t1"), &answer));
+        TaskChoicePopup* popup = nullptr;
+        QTRY_VERIFY((popup = window.findChild<TaskChoicePopup*>()));
+        QCOMPARE(popup->shownValues(), QStringList({ "PENDING", "IN_PROGRESS", "BLOCKED", "COMPLETED" }));
+        const QPoint below = anchor->mapToGlobal(QPoint(0, anchor->height()));
+        QVERIFY(popup->geometry().top() >= below.y());
+        popup->pick("BLOCKED");
+        QTRY_VERIFY(answer);
+        QVERIFY(answer->has_value());
+        QCOMPARE((*answer)->status, QStringLiteral("BLOCKED"));
+    }
+
+    void swipes_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<qreal>("dx");
+        QTest::addColumn<qreal>("dy");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("left drag: next") << 1 << -80.0 << 10.0 << 2;
+        QTest::newRow("right drag: previous") << 1 << 80.0 << -10.0 << 0;
+        QTest::newRow("short") << 1 << -59.0 << 0.0 << 1;
+        QTest::newRow("more tall than wide") << 1 << -80.0 << 90.0 << 1;
+        QTest::newRow("past the last") << 3 << -200.0 << 0.0 << 3;
+        QTest::newRow("before the first") << 0 << 200.0 << 0.0 << 0;
+        QTest::newRow("stored past the end") << 9 << 0.0 << 0.0 << 3;
+    }
+    void swipes()
+    {
+        QFETCH(int, current);
+        QFETCH(qreal, dx);
+        QFETCH(qreal, dy);
+        QFETCH(int, expected);
+        QCOMPARE(boardColumnAfterSwipe(current, 4, dx, dy, 60), expected);
+    }
+
+    // On a narrow board a sideways drag over the column turns to the next
+    // one and does not open the card it started on.
+    void narrowBoardSwipes()
+    {
+        Json list = Json::array({ taskJson("p1"), taskJson("w1", "IN_PROGRESS") });
+        _f->api.onJson("GET", "/tasks", 200, dataOf(list));
+        _f->api.onJson(
+            "GET", "/teams/members", 200, Json { { "status", "success" }, { "data", Json::array() } });
+        TasksServices s = services();
+        s.readPreference = [](QString key) -> std::optional<QString> {
+            if (key == TasksPageViewModel::viewModeKey)
+                return QString("grid");
+            return std::nullopt;
+        };
+        s.writePreference = [](QString, QString) {};
+        TasksPage page(s);
+        page.resize(600, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QWidget* column = nullptr;
+        QTRY_VERIFY((column = page.findChild<QWidget*>("taskBoardPage")));
+        QCOMPARE(page.viewModel()->state().boardColumn, 0);
+        QWidget* viewport = static_cast<QScrollArea*>(column)->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(300, 100));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(150, 110));
+        QTRY_COMPARE(page.viewModel()->state().boardColumn, 1);
+        QVERIFY(_pushed.isEmpty());
+        // A tap is no swipe.
+        QTRY_VERIFY((column = page.findChild<QWidget*>("taskBoardPage")));
+        viewport = static_cast<QScrollArea*>(column)->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(300, 300));
+        QTest::qWait(20);
+        QCOMPARE(page.viewModel()->state().boardColumn, 1);
     }
 
     void pageLoadsFiltersAndReports()

@@ -243,9 +243,17 @@ void seedTasks(TaskStore& store, const QUrl& base)
     link("task-9", "task-22", "dep-1");
     link("task-9", "task-3", "dep-2");
     link("task-24", "task-3", "dep-3");
+}
 
-    // Files on the first task: every kind the detail page shows.
-    const QString files = base.toString() + QStringLiteral("/stand-in/task-files/");
+// Files on the first task: every kind the detail page shows, named on the
+// api host once it listens (its port is known only then).
+void seedTaskFiles(TaskStore& store, const QUrl& base)
+{
+    // Named as a local client names the stand-in ("localhost"), so the
+    // audio player's plain-http allowance for its own hosts covers them.
+    QUrl local = base;
+    local.setHost(QStringLiteral("localhost"));
+    const QString files = local.toString() + QStringLiteral("/stand-in/task-files/");
     const auto file = [&files](const char* id, const char* name, const char* type, const char* fileType) {
         return Json { { "id", id }, { "fileName", name }, { "mimeType", type }, { "fileType", fileType },
             { "url", QString(files + QString::fromLatin1(name)).toStdString() }, { "fileSize", 2048 },
@@ -319,17 +327,22 @@ void registerTasksRoutes(StandInBackend& backend)
 {
     auto store = std::make_shared<TaskStore>();
     seedTasks(*store, backend.baseUrl(Host::api));
+    auto filesNamed = std::make_shared<bool>(false);
     StandInRouter& api = backend.router(Host::api);
     using Handler = std::function<StandInReply(const StandInRequest&, TaskStore&)>;
-    const auto on
-        = [&api, &backend, store](const QByteArray& method, const QString& pattern, Handler handler) {
-              api.on(method, pattern, [&backend, store, handler](const StandInRequest& request) {
-                  StandInBackend::Caller caller = backend.authenticate(request);
-                  if (caller.refusal)
-                      return *caller.refusal;
-                  return handler(request, *store);
-              });
-          };
+    const auto on = [&api, &backend, store, filesNamed](
+                        const QByteArray& method, const QString& pattern, Handler handler) {
+        api.on(method, pattern, [&backend, store, filesNamed, handler](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            if (!*filesNamed) {
+                *filesNamed = true;
+                seedTaskFiles(*store, backend.baseUrl(Host::api));
+            }
+            return handler(request, *store);
+        });
+    };
     const auto notFound = [] {
         return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such task"));
     };

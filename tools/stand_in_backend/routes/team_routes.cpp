@@ -53,6 +53,12 @@ Json permissionsFor(const Json& member)
         const bool manage = k.find("management") != std::string::npos;
         p[key] = admin || (!viewer && !(manage && k.rfind("team", 0) == 0)) || (!manage && viewer);
     }
+    // The member account acts for the owner without managing the team or
+    // its tasks, as its session says.
+    if (member["userId"] == "user-member") {
+        p["task_management"] = false;
+        p["team_management"] = false;
+    }
     // The documents' "Who can see this" roster lists these.
     p["files_view"] = admin;
     return p;

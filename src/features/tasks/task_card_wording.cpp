@@ -1,0 +1,43 @@
+#include "features/tasks/task_card_wording.h"
+
+namespace task_card {
+
+QString completedAgo(const QDateTime& updatedAt, const TaskClock& clock)
+{
+    const qint64 seconds = std::max<qint64>(updatedAt.secsTo(clock.now()), 0);
+    if (seconds < 60)
+        return QStringLiteral("Just now");
+    if (seconds < 3600)
+        return QString::number(seconds / 60) + QStringLiteral("m ago");
+    if (seconds < 24 * 3600)
+        return QString::number(seconds / 3600) + QStringLiteral("h ago");
+    if (seconds < 7 * 24 * 3600)
+        return QString::number(seconds / (24 * 3600)) + QStringLiteral("d ago");
+    return formatTaskDueDate(updatedAt, clock).value_or(QString());
+}
+
+AssigneeFace assigneeFace(const Task& task, const QList<User>& members)
+{
+    std::optional<QString> memberName;
+    bool memberFound = false;
+    if (task.assignedTo && !task.assignedTo->isEmpty()) {
+        for (const User& member : members) {
+            if (member.id == *task.assignedTo) {
+                memberFound = true;
+                if (member.name && !member.name->isEmpty())
+                    memberName = member.name;
+                break;
+            }
+        }
+    }
+    const std::optional<QString> given
+        = task.assignedToName && !task.assignedToName->isEmpty() ? task.assignedToName : std::nullopt;
+    const std::optional<QString> name = memberName ? memberName : given;
+    AssigneeFace face;
+    face.letter = name ? name->left(1).toUpper() : QStringLiteral("U");
+    face.name = name.value_or(QStringLiteral("Unassigned"));
+    face.assigned = memberFound || given.has_value();
+    return face;
+}
+
+} // namespace task_card

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "data/account/user.h"
+#include "data/core/task_vocabulary.h"
+#include "data/planning/task.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// What a task card says besides the task's own texts.
+namespace task_card {
+
+// How long ago a completed task was last updated: "Just now", "12m ago",
+// "3h ago", "6d ago" (whole units, truncated), from 7 days on the due-date
+// label of that day ("5 Mar").
+QString completedAgo(const QDateTime& updatedAt, const TaskClock& clock);
+
+// The assignee chip: one upper-cased letter of the assigned member's name,
+// else of the task's assignee name, else "U"; the shown name, else
+// "Unassigned". An empty name counts as none.
+struct AssigneeFace {
+    QString letter;
+    QString name;
+    bool assigned = false;
+};
+AssigneeFace assigneeFace(const Task& task, const QList<User>& members);
+
+} // namespace task_card
