@@ -30,9 +30,9 @@ bool BroadcastRunsClient::isAccepted(const Json& body)
     return success && success->is_boolean() && success->get<bool>();
 }
 
-BroadcastActivityPage BroadcastRunsClient::readActivity(const Json& body)
+BroadcastActivityReply BroadcastRunsClient::readActivity(const Json& body)
 {
-    BroadcastActivityPage page;
+    BroadcastActivityReply page;
     const Json* data = json::find(body, "data");
     if (!data || !data->is_object())
         return page;
@@ -52,7 +52,7 @@ BroadcastActivityPage BroadcastRunsClient::readActivity(const Json& body)
     return page;
 }
 
-QCoro::Task<BroadcastActivityPage> BroadcastRunsClient::activity(int page, QString status) const
+QCoro::Task<BroadcastActivityReply> BroadcastRunsClient::activity(int page, QString status) const
 {
     RequestOptions options;
     options.query.append({ QStringLiteral("page"), QString::number(page) });
@@ -64,7 +64,7 @@ QCoro::Task<BroadcastActivityPage> BroadcastRunsClient::activity(int page, QStri
     const Json& body = response.body();
     if (!isAccepted(body))
         throw BroadcastReplyError("broadcast activity reply not accepted");
-    BroadcastActivityPage result = readActivity(body);
+    BroadcastActivityReply result = readActivity(body);
     QStringList ids;
     for (const Json& run : std::as_const(result.runs))
         ids.append(json::printedAt(run, "sagaId").value_or(QStringLiteral("-")));

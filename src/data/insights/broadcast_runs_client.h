@@ -18,8 +18,8 @@ public:
     explicit BroadcastReplyError(const char* what);
 };
 
-// One page of broadcast runs: the run summaries as the server wrote them.
-struct BroadcastActivityPage {
+// One page of broadcast runs (a reply): the run summaries as the server wrote them.
+struct BroadcastActivityReply {
     QList<Json> runs;
     int totalPages = 1;
 };
@@ -34,7 +34,7 @@ public:
 
     // GET "/broadcast/activity?page=&limit=20[&status=]"; "ALL" (or an empty
     // status) sends no "status". Logs the page, the count and the run ids.
-    QCoro::Task<BroadcastActivityPage> activity(int page, QString status) const;
+    QCoro::Task<BroadcastActivityReply> activity(int page, QString status) const;
     // GET "/broadcast/saga/{id}": the run ("data"), none when the accepted
     // reply has no "data"; a "data" that is not an object throws.
     QCoro::Task<std::optional<Json>> run(QString sagaId) const;
@@ -42,7 +42,7 @@ public:
     static QString runPath(const QString& sagaId);
     // "status" is "success" or "success" is true.
     static bool isAccepted(const Json& body);
-    static BroadcastActivityPage readActivity(const Json& body);
+    static BroadcastActivityReply readActivity(const Json& body);
 
 private:
     DioClient* _client;

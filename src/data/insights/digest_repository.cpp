@@ -131,7 +131,12 @@ QCoro::Task<std::optional<Json>> DigestRepository::generateAudio(QString id) con
         auto request = _client->post(audioPath(id), RequestBody {}, std::move(options));
         const HttpResponse response = co_await std::move(request);
         const Json body = bodyOf(response);
-        if (!isExactTrue(body, "success"))
+        // The narration host answers with "success": true, or with the
+        // "status": "success" of the dashboard's narration call.
+        const Json* status = json::find(body, "status");
+        const bool accepted = isExactTrue(body, "success")
+            || (status && status->is_string() && status->get<std::string>() == "success");
+        if (!accepted)
             co_return std::nullopt;
         const Json* data = json::find(body, "data");
         co_return json::requireObject(data ? *data : Json(), "data");

@@ -29,7 +29,8 @@ public:
     // GET "/digest/latest": "data" when "success" is true.
     QCoro::Task<std::optional<Digest>> getLatestDigest() const;
     // POST "/digest/{id}/audio", waiting at most 30 s for the answer: its
-    // "data" object when "success" is true. An empty id sends nothing.
+    // "data" object when "success" is true (or "status" is "success"). An
+    // empty id sends nothing.
     QCoro::Task<std::optional<Json>> generateAudio(QString id) const;
 
     static QString digestPath(const QString& id);

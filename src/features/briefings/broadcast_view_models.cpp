@@ -22,7 +22,7 @@ BroadcastActivityViewModel::BroadcastActivityViewModel(BriefingsServices service
 QCoro::Task<PaginatedResponse<Json>> BroadcastActivityViewModel::fetch(int page, QString filter) const
 {
     const BroadcastRunsClient client(_services.http());
-    const BroadcastActivityPage reply = co_await client.activity(page, filter);
+    const BroadcastActivityReply reply = co_await client.activity(page, filter);
     PaginatedResponse<Json> out;
     out.items = reply.runs;
     out.pagination.page = page;

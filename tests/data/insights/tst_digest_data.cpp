@@ -221,7 +221,7 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/broadcast/activity", 200,
             parsed(R"({"success":true,"data":{"items":[{"sagaId":"s1","secret":"long body"},3],
                 "pagination":{"totalPages":3}}})"));
-        const BroadcastActivityPage page = runTask(client.activity(2, QStringLiteral("FAILED")));
+        const BroadcastActivityReply page = runTask(client.activity(2, QStringLiteral("FAILED")));
         QCOMPARE(page.runs.size(), 1);
         QCOMPARE(page.totalPages, 3);
         const FakeRequest sent = _f->api.requests().last();
