@@ -6,6 +6,7 @@
 #include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -232,13 +233,13 @@ void InitialsAvatar::paintEvent(QPaintEvent*)
     p.drawEllipse(r);
     if (_initial.isEmpty()) {
         // No name: a neutral dot.
-        p.setBrush(QColor(255, 255, 255, 200));
+        p.setBrush(AppTheme::veil(200));
         const qreal d = r.width() / 4;
         p.drawEllipse(r.center(), d / 2, d / 2);
         return;
     }
     const qreal size = _size == Size::large ? 14 : (_size == Size::medium ? 12 : 11);
-    p.setPen(Qt::white);
+    p.setPen(QColor::fromRgba(AppTheme::inkOnFill));
     p.setFont(KitPaint::font(this, TextSpec { size, 600, 0, 1.0 }));
     p.drawText(r, Qt::AlignCenter, _initial);
 }

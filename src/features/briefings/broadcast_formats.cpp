@@ -18,7 +18,7 @@ Badge runStatus(const QString& status)
     if (upper == QLatin1String("COMPLETED"))
         return { badgeText(status), QColor::fromRgba(green), KitIcon::checkCircle };
     if (upper == QLatin1String("IN_PROGRESS"))
-        return { badgeText(status), QColor::fromRgba(indigo), KitIcon::activity };
+        return { badgeText(status), QColor::fromRgba(indigo), KitIcon::refresh };
     if (upper == QLatin1String("FAILED"))
         return { badgeText(status), QColor::fromRgba(red), KitIcon::alertCircle };
     return { badgeText(status), std::nullopt, KitIcon::circle };
@@ -30,7 +30,7 @@ Badge postStatus(const QString& status)
     if (upper == QLatin1String("SUCCESS"))
         return { badgeText(status), QColor::fromRgba(green), KitIcon::checkCircle };
     if (upper == QLatin1String("EXECUTING"))
-        return { badgeText(status), QColor::fromRgba(indigo), KitIcon::activity };
+        return { badgeText(status), QColor::fromRgba(indigo), KitIcon::refresh };
     if (upper == QLatin1String("FAILED"))
         return { badgeText(status), QColor::fromRgba(red), KitIcon::alertCircle };
     if (upper == QLatin1String("PENDING_APPROVAL"))
@@ -118,7 +118,7 @@ QList<CountChip> countChips(const RunSummary& run)
             KitIcon::alertCircle });
     if (run.pendingApprovalPosts > 0)
         chips.append({ QString::number(run.pendingApprovalPosts) + QStringLiteral(" pending"),
-            QColor::fromRgba(indigo), KitIcon::activity });
+            QColor::fromRgba(indigo), KitIcon::refresh });
     return chips;
 }
 
@@ -183,15 +183,15 @@ QColor platformColour(const QString& key)
 {
     const QString lower = key.toLower();
     if (lower == QLatin1String("twitter"))
-        return QColor::fromRgba(0xFF1DA1F2);
+        return QColor::fromRgba(briefings_colours::twitter);
     if (lower == QLatin1String("instagram"))
-        return QColor::fromRgba(0xFFE4405F);
+        return QColor::fromRgba(briefings_colours::instagram);
     if (lower == QLatin1String("facebook"))
-        return QColor::fromRgba(0xFF1877F2);
+        return QColor::fromRgba(briefings_colours::facebook);
     if (lower == QLatin1String("linkedin"))
-        return QColor::fromRgba(0xFF0A66C2);
+        return QColor::fromRgba(briefings_colours::linkedin);
     if (lower == QLatin1String("youtube"))
-        return QColor::fromRgba(0xFFFF0000);
+        return QColor::fromRgba(briefings_colours::youtube);
     return QColor::fromRgba(indigo);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "features/briefings/briefings_colours.h"
 #include "ui/kit/kit_icons.h"
 
 #include <QColor>
@@ -13,11 +14,11 @@
 // The readings and wordings the broadcast pages share.
 namespace broadcast_formats {
 
-inline constexpr QRgb green = 0xFF0F7B0F;
-inline constexpr QRgb indigo = 0xFF3D4A94;
-inline constexpr QRgb red = 0xFFE53E3E;
-inline constexpr QRgb orange = 0xFFD97548;
-inline constexpr QRgb violet = 0xFF6A3D94;
+using briefings_colours::green;
+using briefings_colours::indigo;
+using briefings_colours::orange;
+using briefings_colours::red;
+using briefings_colours::violet;
 
 // A badge: the text as received with "_" read as blanks, a tone (none: the
 // secondary text colour) and an icon.

@@ -9,6 +9,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/shimmer_loader.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -21,7 +22,7 @@ using namespace broadcast_formats;
 
 namespace {
 
-constexpr int runCardHeight = 150;
+constexpr int runCardHeight = 138;
 constexpr int runCardGap = 12;
 
 QColor toneOr(const std::optional<QColor>& tone, const QWidget* context)
@@ -222,10 +223,10 @@ void BroadcastActivityPage::paintRow(QPainter& p, const QRect& rect, int row, bo
     p.drawEllipse(avatarRect);
     const QString initial = initialOf(run.starter);
     if (initial.isEmpty()) {
-        p.setBrush(QColor(255, 255, 255, 200));
+        p.setBrush(AppTheme::veil(200));
         p.drawEllipse(avatarRect.center(), avatar / 8.0, avatar / 8.0);
     } else {
-        p.setPen(Qt::white);
+        p.setPen(QColor::fromRgba(AppTheme::inkOnFill));
         p.setFont(KitPaint::font(this, TextSpec { 12, 600, 0, 1.0 }));
         p.drawText(avatarRect, Qt::AlignCenter, initial);
     }
@@ -462,7 +463,8 @@ QWidget* BroadcastRunPage::postCard(const RunPost& post, int number)
         fixedLabel(platformName(post.platform), TextSpec { 11, 600, 0.2, 1.2 }, colour.rgba()));
     chip->setAttribute(Qt::WA_StyledBackground, false);
     top->addWidget(chip);
-    top->addWidget(label(post.action.toUpper(), TextSpec { 10, 400, 0.4, 1.2 }, &AppTheme::txtSecondary));
+    top->addWidget(label(post.action.toUpper(), TextSpec { 10, 400, 0.4, 1.2 }, &AppTheme::txtSecondary), 0,
+        Qt::AlignVCenter);
     top->addStretch(1);
     const Badge b = postStatus(post.status);
     top->addWidget(badge(b.text, b.tone, b.icon, true));

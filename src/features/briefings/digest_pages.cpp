@@ -7,6 +7,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/markdown/unified_markdown_widget.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ namespace {
 
 QColor white(qreal alpha)
 {
-    QColor c(Qt::white);
+    QColor c(QColor::fromRgba(AppTheme::inkOnFill));
     c.setAlphaF(alpha);
     return c;
 }
@@ -54,7 +55,7 @@ protected:
         const QRectF r((width() - icon) / 2.0, (height() - icon) / 2.0, icon, icon);
         if (b == DigestDetailViewModel::Button::pause) {
             const qreal w = icon / 5.0;
-            p.setBrush(Qt::white);
+            p.setBrush(QColor::fromRgba(AppTheme::inkOnFill));
             p.drawRoundedRect(QRectF(r.left() + w, r.top() + w, w, icon - 2 * w), 1, 1);
             p.drawRoundedRect(QRectF(r.right() - 2 * w, r.top() + w, w, icon - 2 * w), 1, 1);
         } else {
@@ -63,7 +64,7 @@ protected:
             triangle.lineTo(r.left() + icon * 0.32, r.bottom() - icon * 0.2);
             triangle.lineTo(r.right() - icon * 0.18, r.center().y());
             triangle.closeSubpath();
-            p.setBrush(Qt::white);
+            p.setBrush(QColor::fromRgba(AppTheme::inkOnFill));
             p.drawPath(triangle);
         }
     }
@@ -104,7 +105,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(white(0.3));
         p.drawRoundedRect(QRectF(left, y - track / 2, right - left, track), track / 2, track / 2);
-        p.setBrush(Qt::white);
+        p.setBrush(QColor::fromRgba(AppTheme::inkOnFill));
         p.drawRoundedRect(QRectF(left, y - track / 2, x - left, track), track / 2, track / 2);
         p.drawEllipse(QPointF(x, y), thumb, thumb);
     }
@@ -139,7 +140,7 @@ NarrationCard::NarrationCard(DigestDetailViewModel* viewModel, QWidget* parent)
     auto* row = new QHBoxLayout;
     row->setSpacing(ZoomScope::px(this, 16));
     _button = new NarrationButton(viewModel);
-    static constexpr CircularLoaderStyle whiteSpinner { 24, 2, 0xFFFFFFFF, 1200 };
+    static constexpr CircularLoaderStyle whiteSpinner { 24, 2, AppTheme::inkOnFill, 1200 };
     _spinner = new CircularLoader(_button, whiteSpinner);
     auto* centre = new QHBoxLayout(_button);
     centre->setContentsMargins(0, 0, 0, 0);
@@ -147,8 +148,11 @@ NarrationCard::NarrationCard(DigestDetailViewModel* viewModel, QWidget* parent)
     row->addWidget(_button);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    _first = fixedLabel({}, KitText::small.withWeight(600), 0xFFFFFFFF);
+    _first = fixedLabel({}, KitText::small.withWeight(600), AppTheme::inkOnFill);
     _second = fixedLabel({}, TextSpec { 12, 400, 0.2, 1.4 }, white(0.8).rgba());
+    // A fixed size, so that a new time text repaints the line and never lays
+    // out the page again.
+    _second->setFixedSize(ZoomScope::px(this, 200), ZoomScope::px(this, 18));
     lines->addWidget(_first);
     lines->addWidget(_second);
     row->addLayout(lines, 1);
@@ -389,7 +393,7 @@ void DigestsListPage::paintRow(QPainter& p, const QRect& rect, int row, bool hov
     const int icon = ZoomScope::px(this, 24);
     KitIcons::paint(p,
         QRectF(tileRect.center().x() - icon / 2.0, tileRect.center().y() - icon / 2.0, icon, icon),
-        d.hasAudio() ? KitIcon::circlePlay : KitIcon::newspaper, Qt::white);
+        d.hasAudio() ? KitIcon::circlePlay : KitIcon::newspaper, QColor::fromRgba(AppTheme::inkOnFill));
     const int chevron = ZoomScope::px(this, 18);
     QColor secondary = AppTheme::txtSecondary(this);
     QColor faded = secondary;

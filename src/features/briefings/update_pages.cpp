@@ -1,6 +1,7 @@
 #include "features/briefings/update_pages.h"
 
 #include "base/async.h"
+#include "features/briefings/briefings_colours.h"
 #include "features/briefings/update_formats.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_accordion.h"
@@ -17,10 +18,12 @@
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/markdown/unified_markdown_widget.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -30,7 +33,7 @@ using namespace update_formats;
 
 namespace {
 
-constexpr QRgb accent = 0xFFD97548;
+using briefings_colours::accent;
 
 ElegantCard* sectionCard(QVBoxLayout** column, const QString& heading = {})
 {
@@ -99,6 +102,21 @@ protected:
 
 private:
     std::function<void()> _action;
+};
+
+// A circle tinted with the accent at 12 %.
+class TintCircle : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor tint = QColor::fromRgba(accent);
+        tint.setAlphaF(0.12);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tint);
+        p.drawEllipse(QRectF(rect()));
+    }
 };
 
 UnifiedMarkdownWidget* markdown(const QString& text)
@@ -206,6 +224,7 @@ void StoryTimelineSection::render()
         hc->addLayout(line);
         hc->addWidget(label(d.displayTitle(), KitText::small, &AppTheme::txtPrimary, 2));
         header->setToolTip(publishTooltip(d.publishedAt));
+        header->setMinimumHeight(ZoomScope::px(header, 44));
         QVBoxLayout* bc = nullptr;
         QWidget* rowBody = columnHost(&bc, 6);
         KitLabel* text = label(_viewModel->rowText(d.id), KitText::small, &AppTheme::txtPrimary);
@@ -332,8 +351,8 @@ QWidget* UpdateDetailPage::headerCard()
     ElegantCard* card = sectionCard(&c);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    auto* circle = new QWidget;
-    circle->setFixedSize(40, 40);
+    auto* circle = new TintCircle;
+    circle->setFixedSize(ZoomScope::px(this, 40), ZoomScope::px(this, 40));
     auto* inner = new QHBoxLayout(circle);
     inner->setContentsMargins(0, 0, 0, 0);
     const QString slug = SocialUpdate::platformIconSlugFor(_update.platform()).value_or(QString());
@@ -341,7 +360,6 @@ QWidget* UpdateDetailPage::headerCard()
         new KitIconView(slug == QLatin1String("youtube") ? KitIcon::circlePlay : KitIcon::newspaper, 20,
             fixedInk(accent)),
         0, Qt::AlignCenter);
-    circle->setStyleSheet(QStringLiteral("background: rgba(217,117,72,30); border-radius: 20px;"));
     row->addWidget(circle);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);

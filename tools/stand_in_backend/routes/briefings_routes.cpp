@@ -33,9 +33,11 @@ std::string isoAgo(qint64 seconds)
 }
 
 // Digest i of 45: the newest first, about three a day at different times.
-Json digest(int i)
+Json digest(int i, const QString& origin)
 {
     static const char* const types[] = { "EARLY_MORNING", "LATE_MORNING", "AFTERNOON", "EVENING", "MORNING" };
+    static const char* const headings[]
+        = { "Before the day starts", "Mid-morning", "This afternoon", "Tonight", "Today" };
     const QDate day = QDate::currentDate().addDays(-(i / 3));
     static const int hours[] = { 18, 12, 6 };
     const QDateTime at(day, QTime(hours[i % 3], 5 + i % 50));
@@ -45,12 +47,15 @@ Json digest(int i)
         "- The council vote moved to Thursday.\n- Two new reviews mention the queue.\n"
         "- Your opponent's manifesto leaked.\n\n"
         "### What to watch\n\nThe transport commitments are the ones voters ask about.")
-                          .arg(QString::fromLatin1(types[i % 5]));
+                          .arg(QString::fromLatin1(headings[i % 5]));
     Json d { { "id", id.toStdString() }, { "userId", "user-owner" }, { "digestType", types[i % 5] },
         { "content", content.toStdString() }, { "summary", "Three things moved." },
         { "createdAt", at.toString(Qt::ISODate).toStdString() } };
+    // Every fourth brief has its narration already.
     if (i % 4 == 1)
-        d["audioUrl"] = nullptr;
+        d["audioUrl"]
+            = QString(origin + QStringLiteral("/stand-in/digest-audio/") + id + QStringLiteral(".wav"))
+                  .toStdString();
     return d;
 }
 
@@ -143,7 +148,8 @@ Json run(int i)
 void registerBriefingsRoutes(StandInBackend& backend)
 {
     // --- Digests
-    briefingsRoute(backend, "GET", QStringLiteral("/digest/:id"), [](const StandInRequest& request) {
+    briefingsRoute(backend, "GET", QStringLiteral("/digest/:id"), [&backend](const StandInRequest& request) {
+        const QString origin = backend.baseUrl(Host::api).toString();
         const QString id = request.params.value(QStringLiteral("id"));
         if (id == u"history") {
             const int page = qMax(1, request.queryValue(QStringLiteral("page")).toInt());
@@ -151,7 +157,7 @@ void registerBriefingsRoutes(StandInBackend& backend)
             const int total = 45;
             Json items = Json::array();
             for (int i = (page - 1) * limit; i < qMin(total, page * limit); ++i)
-                items.push_back(digest(i));
+                items.push_back(digest(i, origin));
             return StandInReply::json(200,
                 Json { { "success", true },
                     { "data",
@@ -161,11 +167,11 @@ void registerBriefingsRoutes(StandInBackend& backend)
                                     { "totalPages", (total + limit - 1) / limit } } } } } });
         }
         if (id == u"latest")
-            return StandInReply::json(200, Json { { "success", true }, { "data", digest(0) } });
+            return StandInReply::json(200, Json { { "success", true }, { "data", digest(0, origin) } });
         if (id == u"digest-missing")
             return StandInReply::json(200, Json { { "success", false } });
         for (int i = 0; i < 45; ++i) {
-            const Json d = digest(i);
+            const Json d = digest(i, origin);
             if (d["id"].get<std::string>() == id.toStdString())
                 return StandInReply::json(200, Json { { "success", true }, { "data", d } });
         }
