@@ -175,6 +175,32 @@ bool isFetchablePicture(const QString& address)
     return scheme == QLatin1String("https") || scheme == QLatin1String("http");
 }
 
+namespace {
+
+class SurfaceChip : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppTheme::bgSecondary(this));
+        const qreal r = ZoomScope::px(this, 14);
+        p.drawRoundedRect(QRectF(rect()), qMin(r, height() / 2.0), qMin(r, height() / 2.0));
+    }
+};
+
+} // namespace
+
+QWidget* surfaceChip(QWidget* content)
+{
+    auto* chip = new SurfaceChip;
+    auto* row = new QHBoxLayout(chip);
+    row->setContentsMargins(12, 6, 12, 6);
+    row->addWidget(content);
+    return chip;
+}
+
 // --- Frame
 
 BriefingsFrame::BriefingsFrame(QWidget* body, AppScaffoldOptions base, QWidget* parent)
@@ -264,9 +290,16 @@ RemotePicture::RemotePicture(const QString& address, int height, QWidget* parent
         self->_image = image;
         self->_phase = image.isNull() ? Phase::failed : Phase::shown;
         if (self->_phase == Phase::failed && self->_hideOnFailure)
-            self->setFixedHeight(0);
+            self->setVisible(false);
         self->update();
     });
+}
+
+void RemotePicture::setHideOnFailure(bool hide)
+{
+    _hideOnFailure = hide;
+    if (hide && _phase == Phase::failed)
+        setVisible(false);
 }
 
 QSize RemotePicture::sizeHint() const

@@ -81,7 +81,7 @@ public:
     enum class Phase { loading, shown, failed };
     Phase phase() const { return _phase; }
     // Collapses to nothing on failure instead of the failure block.
-    void setHideOnFailure(bool hide) { _hideOnFailure = hide; }
+    void setHideOnFailure(bool hide);
     QSize sizeHint() const override;
 
 protected:
@@ -93,6 +93,9 @@ private:
     Phase _phase = Phase::loading;
     bool _hideOnFailure = false;
 };
+
+// A rounded chip on the theme's secondary surface around `content`.
+QWidget* surfaceChip(QWidget* content);
 
 // A scrolling list that paints its rows instead of holding a widget per row.
 class PaintedRowList : public QAbstractScrollArea {

@@ -153,9 +153,10 @@ NarrationCard::NarrationCard(DigestDetailViewModel* viewModel, QWidget* parent)
     // A fixed size, so that a new time text repaints the line and never lays
     // out the page again.
     _second->setFixedSize(ZoomScope::px(this, 200), ZoomScope::px(this, 18));
-    lines->addWidget(_first);
-    lines->addWidget(_second);
-    row->addLayout(lines, 1);
+    lines->addWidget(_first, 0, Qt::AlignLeft);
+    lines->addWidget(_second, 0, Qt::AlignLeft);
+    row->addLayout(lines);
+    row->addStretch(1);
     column->addLayout(row);
     _slider = new NarrationSlider(viewModel);
     column->addWidget(_slider);
@@ -240,7 +241,7 @@ void DigestDetailPage::render()
         [vm, body]() -> QList<QPointer<QWidget>> {
             if (body != DigestDetailViewModel::Body::digest)
                 return {};
-            auto* history = new ElegantIconButton(KitIcon::scrollText, QStringLiteral("View History"));
+            auto* history = new ElegantIconButton(KitIcon::calendar, QStringLiteral("View History"));
             history->setObjectName(QStringLiteral("viewHistory"));
             QObject::connect(history, &ElegantIconButton::activated, history, [vm] {
                 if (vm)

@@ -401,9 +401,8 @@ QWidget* UpdateDetailPage::nextCard()
         const QString route = promptRoute(prompt);
         auto* chip = new Clickable([this, route] { _services.open(route); });
         auto* inner = new QHBoxLayout(chip);
-        inner->setContentsMargins(12, 6, 12, 6);
-        inner->addWidget(label(prompt, KitText::small));
-        chip->setAttribute(Qt::WA_StyledBackground);
+        inner->setContentsMargins(0, 0, 0, 0);
+        inner->addWidget(surfaceChip(label(prompt, KitText::small)));
         chip->setObjectName(QStringLiteral("promptChip"));
         flow->addWidget(chip);
     }
@@ -428,7 +427,9 @@ QWidget* UpdateDetailPage::transcriptCard()
             auto* r = new QHBoxLayout(row);
             r->setContentsMargins(0, 4, 0, 4);
             r->setSpacing(10);
-            r->addWidget(fixedLabel(m.timestampLabel(), KitText::captionSemiBold, accent), 0, Qt::AlignTop);
+            KitLabel* stamp = fixedLabel(m.timestampLabel(), KitText::captionSemiBold, accent);
+            stamp->setFixedWidth(ZoomScope::px(stamp, 52));
+            r->addWidget(stamp, 0, Qt::AlignTop);
             auto* text = new QVBoxLayout;
             text->setSpacing(2);
             if (!m.title.isEmpty())
