@@ -212,11 +212,6 @@ DigestDetailPage::DigestDetailPage(std::optional<QString> id, BriefingsServices 
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    QPointer<DigestDetailViewModel> vm(_viewModel);
-    options.onBack = [vm] {
-        if (vm)
-            vm->services().close();
-    };
     _frame = new BriefingsFrame(body, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
