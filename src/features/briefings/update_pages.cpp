@@ -460,12 +460,14 @@ QWidget* UpdateDetailPage::saidCard()
     ElegantCard* card = sectionCard(&c, QStringLiteral("What was said"));
     if (showsNoTranscriptNote(_update))
         c->addWidget(label(noTranscriptNote(), KitText::small, &AppTheme::txtSecondary));
-    UnifiedMarkdownWidget* md = markdown(isLong(text) ? lead(text) : text);
-    c->addWidget(md);
+    // The post's own words are outside text: plain, never markdown.
+    KitLabel* said = label(isLong(text) ? lead(text) : text, KitText::body);
+    said->setObjectName(QStringLiteral("saidText"));
+    c->addWidget(said);
     if (isLong(text)) {
         const QString leadText = lead(text);
         c->addWidget(new ToggleRow(QStringLiteral("Read the full post"), QStringLiteral("Show less"),
-            [md, text, leadText](bool open) { md->setData(open ? text : leadText); }));
+            [said, text, leadText](bool open) { said->setText(open ? text : leadText); }));
     }
     return card;
 }

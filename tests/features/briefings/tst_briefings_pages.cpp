@@ -1,6 +1,7 @@
 #include "briefings_fixture.h"
 #include "features/briefings/broadcast_pages.h"
 #include "features/briefings/digest_pages.h"
+#include "features/briefings/update_formats.h"
 #include "features/briefings/update_pages.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_icon_button.h"
@@ -92,6 +93,22 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/content/item/:id", 500, Json::object()); // the timeline's refetch
         UpdateDetailPage page(updateFrom(*json::parse(extra)), services());
         QTEST(page.sectionNames(), "sections");
+    }
+
+    void longPostShowsItsLeadAsPlainText()
+    {
+        const QString story = QStringLiteral("**Loud** [link](https:/") + QStringLiteral("/x.example) ")
+            + QString(600, QLatin1Char('a'));
+        UpdateDetailPage page(updateFrom(Json { { "story", story.toStdString() } }), services());
+        auto* said = page.findChild<KitLabel*>(QStringLiteral("saidText"));
+        QVERIFY(said);
+        QVERIFY(said->text().startsWith(QStringLiteral("**Loud** [link]("))); // not rendered
+        QVERIFY(said->text().endsWith(QStringLiteral("…")));
+        QCOMPARE(said->text(), update_formats::lead(story));
+        bool toggle = false;
+        for (KitLabel* l : page.findChildren<KitLabel*>())
+            toggle = toggle || l->text() == QLatin1String("Read the full post");
+        QVERIFY(toggle);
     }
 
     void openSourceAndMomentsStayOutsideOnlyForWebAddresses()
