@@ -157,6 +157,21 @@ int BroadcastActivityPage::rowHeight(int row, int) const
     return ZoomScope::px(this, runCardHeight + runCardGap);
 }
 
+const BroadcastActivityPage::CardFonts& BroadcastActivityPage::cardFonts() const
+{
+    const qreal zoom = ZoomScope::factorAt(this);
+    if (_fonts.zoom != zoom) {
+        _fonts.zoom = zoom;
+        _fonts.badge = KitPaint::font(this, TextSpec { 10, 600, 0.3, 1.2 });
+        _fonts.title = KitPaint::font(this, TextSpec { 17, 600, 0.2, 1.3 });
+        _fonts.initial = KitPaint::font(this, TextSpec { 12, 600, 0, 1.0 });
+        _fonts.name = KitPaint::font(this, KitText::small);
+        _fonts.chip = KitPaint::font(this, TextSpec { 12, 400, 0.2, 1.3 });
+        _fonts.when = KitPaint::font(this, TextSpec { 11, 400, 0.2, 1.3 });
+    }
+    return _fonts;
+}
+
 void BroadcastActivityPage::paintRow(QPainter& p, const QRect& rect, int row, bool hovered) const
 {
     if (row >= _runs.size()) {
@@ -182,12 +197,13 @@ void BroadcastActivityPage::paintRow(QPainter& p, const QRect& rect, int row, bo
 
     // Title and status badge.
     const Badge b = runStatus(run.status);
-    const QFont badgeFont = KitPaint::font(this, TextSpec { 10, 600, 0.3, 1.2 });
+    const CardFonts& fonts = cardFonts();
+    const QFont& badgeFont = fonts.badge;
     const int badgeText = QFontMetrics(badgeFont).horizontalAdvance(b.text);
     const int icon12 = ZoomScope::px(this, 12);
     const int badgeW = badgeText + icon12 + ZoomScope::px(this, 4 + 16);
     const int badgeH = ZoomScope::px(this, 22);
-    const QFont titleFont = KitPaint::font(this, TextSpec { 17, 600, 0.2, 1.3 });
+    const QFont& titleFont = fonts.title;
     const QFontMetrics tm(titleFont);
     p.setFont(titleFont);
     p.setPen(AppTheme::txtPrimary(this));
@@ -227,10 +243,10 @@ void BroadcastActivityPage::paintRow(QPainter& p, const QRect& rect, int row, bo
         p.drawEllipse(avatarRect.center(), avatar / 8.0, avatar / 8.0);
     } else {
         p.setPen(QColor::fromRgba(AppTheme::inkOnFill));
-        p.setFont(KitPaint::font(this, TextSpec { 12, 600, 0, 1.0 }));
+        p.setFont(fonts.initial);
         p.drawText(avatarRect, Qt::AlignCenter, initial);
     }
-    const QFont nameFont = KitPaint::font(this, KitText::small);
+    const QFont& nameFont = fonts.name;
     p.setFont(nameFont);
     p.setPen(secondary);
     const QRectF nameRect(inner.left() + avatar + 8, y, inner.width() - avatar - 8, avatar);
@@ -239,7 +255,7 @@ void BroadcastActivityPage::paintRow(QPainter& p, const QRect& rect, int row, bo
 
     // Count chips.
     y += avatar + ZoomScope::px(this, 12);
-    const QFont chipFont = KitPaint::font(this, TextSpec { 12, 400, 0.2, 1.3 });
+    const QFont& chipFont = fonts.chip;
     const QFontMetrics cm(chipFont);
     const int icon14 = ZoomScope::px(this, 14);
     qreal x = inner.left();
@@ -256,7 +272,7 @@ void BroadcastActivityPage::paintRow(QPainter& p, const QRect& rect, int row, bo
     }
 
     // When, and the chevron.
-    const QFont whenFont = KitPaint::font(this, TextSpec { 11, 400, 0.2, 1.3 });
+    const QFont& whenFont = fonts.when;
     const QFontMetrics wm(whenFont);
     const qreal bottom = inner.bottom();
     KitIcons::paint(p,

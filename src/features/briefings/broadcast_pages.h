@@ -4,6 +4,7 @@
 #include "features/briefings/broadcast_view_models.h"
 #include "shell/single_entity_screen_context.h"
 
+#include <QFont>
 #include <QWidget>
 
 class ElegantListControls;
@@ -24,6 +25,12 @@ private:
     void checkSpinnerRow();
     int rowHeight(int row, int width) const;
     void paintRow(QPainter& painter, const QRect& rect, int row, bool hovered) const;
+    // The card's fonts, made again when the zoom changes.
+    struct CardFonts {
+        qreal zoom = -1;
+        QFont badge, title, initial, name, chip, when;
+    };
+    const CardFonts& cardFonts() const;
 
     BroadcastActivityViewModel* _viewModel;
     QVBoxLayout* _column;
@@ -33,6 +40,7 @@ private:
     briefings_parts::PaintedRowList* _list = nullptr;
     std::optional<BroadcastActivityViewModel::Body> _shownBody;
     QList<broadcast_formats::RunSummary> _runs;
+    mutable CardFonts _fonts;
 };
 
 // "/broadcast/saga/:sagaId": one run with every post.
