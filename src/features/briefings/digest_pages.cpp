@@ -416,17 +416,30 @@ void DigestsListPage::paintRow(QPainter& p, const QRect& rect, int row, bool hov
     p.drawText(
         QRectF(textRight - timeWidth, top, timeWidth, titleHeight), Qt::AlignRight | Qt::AlignVCenter, time);
     p.setFont(previewFont);
-    const QFontMetrics pm(previewFont);
-    const QString preview
-        = pm.elidedText(d.contentPreview(), Qt::ElideRight, int((textRight - textLeft) * 2 - 40));
-    p.drawText(QRectF(textLeft, top + titleHeight + 4, textRight - textLeft, pm.height() * 2 + 2),
-        Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, preview);
+    // The two preview lines are laid out once per digest and width.
+    const int previewWidth = int(textRight - textLeft);
+    PreviewCache& cached = _previews[r.digest];
+    if (cached.width != previewWidth || cached.id != d.id) {
+        const QFontMetrics pm(previewFont);
+        cached.width = previewWidth;
+        cached.id = d.id;
+        cached.text.setText(pm.elidedText(d.contentPreview(), Qt::ElideRight, previewWidth * 2 - 40));
+        cached.text.setTextWidth(previewWidth);
+        cached.text.setTextFormat(Qt::PlainText);
+        cached.text.prepare(QTransform(), previewFont);
+    }
+    p.save();
+    p.setClipRect(
+        QRectF(textLeft, top + titleHeight + 4, previewWidth, QFontMetrics(previewFont).height() * 2 + 2));
+    p.drawStaticText(QPointF(textLeft, top + titleHeight + 4), cached.text);
+    p.restore();
 }
 
 void DigestsListPage::render()
 {
     const DigestsListViewModel::Body body = _viewModel->body();
     if (body == DigestsListViewModel::Body::list && _shownBody == body && _list) {
+        _previews.clear();
         _rows = _viewModel->rows();
         _list->reload();
         return;
@@ -453,6 +466,7 @@ void DigestsListPage::render()
         break;
     }
     case DigestsListViewModel::Body::list: {
+        _previews.clear();
         _rows = _viewModel->rows();
         _list = new PaintedRowList;
         _list->setObjectName(QStringLiteral("digestsList"));

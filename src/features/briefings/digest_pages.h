@@ -4,6 +4,8 @@
 #include "features/briefings/digest_view_models.h"
 #include "shell/single_entity_screen_context.h"
 
+#include <QHash>
+#include <QStaticText>
 #include <QWidget>
 
 class KitLabel;
@@ -85,4 +87,10 @@ private:
     QWidget* _shown = nullptr;
     std::optional<DigestsListViewModel::Body> _shownBody;
     QList<DigestListRow> _rows;
+    struct PreviewCache {
+        int width = -1;
+        QString id;
+        QStaticText text;
+    };
+    mutable QHash<int, PreviewCache> _previews;
 };
