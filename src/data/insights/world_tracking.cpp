@@ -16,7 +16,7 @@ QString textForm(const Json& object, const char* key)
     return lenient::text(json::find(object, key)).value_or(QString());
 }
 
-bool isTrue(const Json& object, const char* key)
+bool trackingFlag(const Json& object, const char* key)
 {
     const Json* v = json::find(object, key);
     return v && v->is_boolean() && v->get<bool>();
@@ -62,14 +62,14 @@ WorldPlatformWatch WorldPlatformWatch::fromJson(const Json& object)
     w.term = lenient::text(json::find(object, "term"));
     w.subjectId = r.optString("subjectId");
     w.subjectName = r.optString("subjectName");
-    w.active = isTrue(object, "active");
+    w.active = trackingFlag(object, "active");
     return w;
 }
 
 WorldPlatformDetail WorldPlatformDetail::fromJson(const Json& object)
 {
     return { objectsIn<WorldPlatformWatch>(object, "watches"),
-        objectsIn<BoundDecisionSummary>(object, "rules"), isTrue(object, "truncated") };
+        objectsIn<BoundDecisionSummary>(object, "rules"), trackingFlag(object, "truncated") };
 }
 
 WorldPlatformCard WorldPlatformCard::fromJson(const Json& object)
@@ -77,7 +77,7 @@ WorldPlatformCard WorldPlatformCard::fromJson(const Json& object)
     WorldPlatformCard c;
     c.platform = textForm(object, "platform");
     c.label = textForm(object, "label");
-    c.globallyOn = isTrue(object, "globallyOn");
+    c.globallyOn = trackingFlag(object, "globallyOn");
     c.streamCount = numberAt(object, "streamCount");
     c.activeStreamCount = numberAt(object, "activeStreamCount");
     const Json* state = json::find(object, "state");

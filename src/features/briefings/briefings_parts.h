@@ -1,0 +1,141 @@
+#pragma once
+
+#include "shell/app_scaffold.h"
+#include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_style.h"
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+
+// The widgets the briefings pages share.
+namespace briefings_parts {
+
+KitLabel* label(
+    const QString& text, const TextSpec& spec, ThemeColor role = &AppTheme::txtPrimary, int maxLines = 0);
+KitLabel* fixedLabel(const QString& text, const TextSpec& spec, QRgb colour, int maxLines = 0);
+QWidget* columnHost(QVBoxLayout** column, int spacing);
+// Replaces what `layout` holds with `widget`, kept at the top.
+void setContent(QVBoxLayout* layout, QWidget* widget, bool topAligned = true);
+// A centred state: an icon (64 px, `iconColour` at 50 %), a title, a text
+// and, when `action` is set, a text button running it.
+QWidget* centredState(KitIcon icon, const QColor& iconColour, const QString& title, const QString& text,
+    const QString& actionLabel = {}, std::function<void()> action = {});
+// A pill with the tone at 10 % behind an icon and the text (the secondary
+// text colour without a tone).
+QWidget* badge(const QString& text, const std::optional<QColor>& tone, KitIcon icon, bool small);
+QWidget* centredSpinner();
+
+// Whether a server-given picture address may be fetched: http or https only.
+bool isFetchablePicture(const QString& address);
+
+// The frame of a page: an AppScaffold around the body, made again only when
+// its title or its set of actions changes.
+class BriefingsFrame : public QWidget {
+    Q_OBJECT
+public:
+    using Actions = std::function<QList<QPointer<QWidget>>()>;
+    BriefingsFrame(QWidget* body, AppScaffoldOptions base, QWidget* parent = nullptr);
+    void setChrome(const QString& title, int actionsKey, const Actions& actions = {});
+    AppScaffold* scaffold() const { return _scaffold; }
+
+private:
+    QPointer<QWidget> _body;
+    AppScaffoldOptions _base;
+    AppScaffold* _scaffold = nullptr;
+    QString _title;
+    int _actionsKey = -1;
+};
+
+// A circle in the brand gradient with the first character of a name; an
+// empty name draws a neutral dot. Sizes 24, 28 and 32.
+class InitialsAvatar : public QWidget {
+    Q_OBJECT
+public:
+    enum class Size { small = 24, medium = 28, large = 32 };
+    InitialsAvatar(const QString& name, Size size, QWidget* parent = nullptr);
+    QString initial() const { return _initial; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString _initial;
+    Size _size;
+};
+
+// A picture from an outside address (http or https only; anything else
+// shows the failure block), covering its box with rounded corners; a
+// placeholder block of `height` while it loads and when it fails.
+class RemotePicture : public QWidget {
+    Q_OBJECT
+public:
+    RemotePicture(const QString& address, int height, QWidget* parent = nullptr);
+    enum class Phase { loading, shown, failed };
+    Phase phase() const { return _phase; }
+    // Collapses to nothing on failure instead of the failure block.
+    void setHideOnFailure(bool hide);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage _image;
+    int _height;
+    Phase _phase = Phase::loading;
+    bool _hideOnFailure = false;
+};
+
+// A rounded chip on the theme's secondary surface around `content`.
+QWidget* surfaceChip(QWidget* content);
+
+// A scrolling list that paints its rows instead of holding a widget per row.
+class PaintedRowList : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit PaintedRowList(QWidget* parent = nullptr);
+
+    std::function<int()> rowCount;
+    // Height of a row at the given content width.
+    std::function<int(int row, int width)> rowHeight;
+    std::function<void(QPainter& painter, const QRect& rect, int row, bool hovered)> paintRow;
+    std::function<void(int row)> activated;
+    // Runs after every scroll with the offset and its maximum.
+    std::function<void(int offset, int maximum)> scrolled;
+    // Inset of the rows inside the viewport.
+    int inset = 16;
+    int maxWidth = 1280;
+
+    // Rows changed: heights measured again and repainted.
+    void reload();
+    // Whether `row` is at least partly in view.
+    bool isRowVisible(int row) const;
+    int rowAt(const QPoint& viewportPoint) const;
+    QRect rowRect(int row) const; // in viewport coordinates
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void layoutRows();
+    int contentWidth() const;
+
+    QList<int> _tops;
+    int _total = 0;
+    int _hovered = -1;
+};
+
+} // namespace briefings_parts

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "features/briefings/briefings_parts.h"
+#include "features/briefings/broadcast_view_models.h"
+#include "shell/single_entity_screen_context.h"
+
+#include <QFont>
+#include <QWidget>
+
+class ElegantListControls;
+class QVBoxLayout;
+
+// "/broadcast/activity": "My Broadcasts", the runs by status, page by page.
+class BroadcastActivityPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit BroadcastActivityPage(BriefingsServices services = {}, QWidget* parent = nullptr);
+    BroadcastActivityViewModel* viewModel() const { return _viewModel; }
+    briefings_parts::PaintedRowList* list() const { return _list; }
+    ElegantListControls* filterBar() const { return _filters; }
+
+private:
+    void render();
+    void renderFilters();
+    void checkSpinnerRow();
+    int rowHeight(int row, int width) const;
+    void paintRow(QPainter& painter, const QRect& rect, int row, bool hovered) const;
+    // The card's fonts, made again when the zoom changes.
+    struct CardFonts {
+        qreal zoom = -1;
+        QFont badge, title, initial, name, chip, when;
+    };
+    const CardFonts& cardFonts() const;
+
+    BroadcastActivityViewModel* _viewModel;
+    QVBoxLayout* _column;
+    QVBoxLayout* _filterHost;
+    ElegantListControls* _filters = nullptr;
+    QString _shownFilter;
+    briefings_parts::PaintedRowList* _list = nullptr;
+    std::optional<BroadcastActivityViewModel::Body> _shownBody;
+    QList<broadcast_formats::RunSummary> _runs;
+    mutable CardFonts _fonts;
+};
+
+// "/broadcast/saga/:sagaId": one run with every post.
+class BroadcastRunPage : public QWidget, public SingleEntityScreenContext<Json> {
+    Q_OBJECT
+public:
+    BroadcastRunPage(QString sagaId, std::optional<QString> conversationId, BriefingsServices services = {},
+        QWidget* parent = nullptr);
+    BroadcastRunViewModel* viewModel() const { return _viewModel; }
+
+protected:
+    QString moduleId() const override { return QStringLiteral("broadcasts.detail"); }
+    QString contextTitle() const override { return QStringLiteral("This broadcast"); }
+    const Json* entity() const override;
+    Json serialize(const Json& run) const override
+    {
+        return BroadcastRunViewModel::serialize(_viewModel->sagaId(), run);
+    }
+
+private:
+    void render();
+    QWidget* header(const Json& run);
+    QWidget* postCard(const broadcast_formats::RunPost& post, int number);
+
+    BroadcastRunViewModel* _viewModel;
+    QVBoxLayout* _column;
+    std::optional<BroadcastRunViewModel::Body> _shownBody;
+};

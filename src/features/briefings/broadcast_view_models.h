@@ -1,0 +1,88 @@
+#pragma once
+
+#include "base/view_model.h"
+#include "features/briefings/briefings_services.h"
+#include "features/briefings/broadcast_formats.h"
+#include "ui/content/paged_loader.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+struct BroadcastActivityState {
+    QString filter = QStringLiteral("ALL");
+    std::optional<QString> error;
+};
+
+// "My Broadcasts": the runs, 20 a page, filtered by status. The next page is
+// asked for when the spinner row at the end comes into view; a failed page
+// (the first or a further one) is the error state. A late page of an older
+// filter or load is dropped, never merged.
+class BroadcastActivityViewModel : public StateViewModel<BroadcastActivityState> {
+    Q_OBJECT
+public:
+    explicit BroadcastActivityViewModel(BriefingsServices services = {}, QObject* parent = nullptr);
+
+    const BriefingsServices& services() const { return _services; }
+    const QList<Json>& runs() const { return _loader->items(); }
+    const PagedLoader<Json>& loader() const { return *_loader; }
+
+    enum class Body { loading, empty, list, error };
+    Body body() const;
+    // Whether the list ends with the spinner row (pages remain).
+    bool showsSpinnerRow() const;
+
+    // Page 1 with the current filter ("Try Again", pull-to-refresh, start).
+    void load();
+    void setFilter(const QString& value);
+    // The spinner row came into view (after a scroll or a load).
+    void spinnerRowShown();
+    void open(int run) const;
+
+private:
+    QCoro::Task<PaginatedResponse<Json>> fetch(int page, QString filter) const;
+
+    BriefingsServices _services;
+    PagedLoader<Json>* _loader;
+};
+
+struct BroadcastRunState {
+    bool loading = true;
+    std::optional<QString> error;
+    // The run of an accepted reply; none when it had no "data".
+    std::optional<Json> run;
+};
+
+// One broadcast run with its posts.
+class BroadcastRunViewModel : public StateViewModel<BroadcastRunState> {
+    Q_OBJECT
+public:
+    BroadcastRunViewModel(QString sagaId, std::optional<QString> conversationId,
+        BriefingsServices services = {}, QObject* parent = nullptr);
+
+    const QString& sagaId() const { return _sagaId; }
+    const BriefingsServices& services() const { return _services; }
+
+    enum class Body { loading, content, noData, error };
+    Body body() const;
+    // The route parameter when given, else the run's "conversationId".
+    std::optional<QString> conversationId() const;
+    // "/conversation/{id}?from=broadcast", or empty without a conversation.
+    QString conversationRoute() const;
+
+    void load();
+    void openConversation() const;
+    bool openLivePost(const QString& address) const;
+
+    // "id", then "status", "title", "message", "platform", "actionsCount"
+    // when the run has them.
+    static Json serialize(const QString& sagaId, const Json& run);
+
+private:
+    QCoro::Task<> doLoad();
+
+    QString _sagaId;
+    std::optional<QString> _conversationId;
+    BriefingsServices _services;
+    quint64 _load = 0;
+};

@@ -1,0 +1,196 @@
+#include "briefings_fixture.h"
+#include "features/briefings/broadcast_pages.h"
+#include "features/briefings/digest_pages.h"
+#include "features/briefings/update_formats.h"
+#include "features/briefings/update_pages.h"
+#include "test_environment.h"
+#include "ui/kit/elegant_icon_button.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+SocialUpdate updateFrom(const Json& extra)
+{
+    Json item { { "id", "u1" }, { "title", "T" }, { "publishedAt", "2026-03-30T10:00:00Z" } };
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        item[it.key()] = it.value();
+    return SocialUpdate::fromJson(item);
+}
+
+} // namespace
+
+class TstBriefingsPages : public QObject {
+    Q_OBJECT
+    std::unique_ptr<NetFixture> _f;
+    BriefingsRecorder _r;
+
+    BriefingsServices services()
+    {
+        return briefingsServices(*_f, _r, QDateTime(QDate(2026, 3, 30), QTime(12, 0)));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        _f = std::make_unique<NetFixture>();
+        QVERIFY(_f->start());
+        _f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
+        _r = {};
+    }
+    void cleanup() { _f.reset(); }
+
+    void digestPageOffersHistoryOnlyWithADigest()
+    {
+        _f->api.onJson("GET", "/digest/:id", 200,
+            Json { { "data",
+                { { "id", "d1" }, { "content", "# Hi" },
+                    { "audioUrl",
+                        "https:/"
+                        "/cdn.example/a.mp3" } } } });
+        DigestDetailPage page(QStringLiteral("d1"), services());
+        page.resize(800, 700);
+        page.show();
+        QVERIFY(page.findChildren<ElegantIconButton*>().isEmpty());
+        QTRY_VERIFY(page.narration());
+        ElegantIconButton* history = nullptr;
+        for (ElegantIconButton* b : page.findChildren<ElegantIconButton*>())
+            if (b->objectName() == QLatin1String("viewHistory"))
+                history = b;
+        QVERIFY(history);
+        Q_EMIT history->activated();
+        QCOMPARE(_r.pushed, QStringList { QStringLiteral("/digests") });
+
+        // A position report touches the time line, never the whole page.
+        QSignalSpy changed(page.viewModel(), &ViewModel::changed);
+        page.viewModel()->togglePlayPause();
+        _r.players.first()->reportDuration(65'000);
+        _r.players.first()->reportPosition(61'000);
+        QCOMPARE(page.narration()->secondLine()->text(), QStringLiteral("1:01 / 1:05"));
+        QCOMPARE(page.narration()->firstLine()->text(), QStringLiteral("Listen to your brief"));
+    }
+
+    void updateSections_data()
+    {
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<QStringList>("sections");
+        QTest::newRow("bare") << QByteArray("{}") << QStringList { "header", "offTarget" };
+        QTest::newRow("brief summary only, story, url") << QByteArray(
+            R"({"developmentCard":{"summary":"S"},"story":" Text ","url":"https:/)"
+            R"(/x.example/a"})") << QStringList { "header", "seeing", "said", "source", "offTarget" };
+        QTest::newRow("moments win over the story") << QByteArray(
+            R"({"story":"Text","developmentCard":{"keyMoments":[{"startSeconds":5,"title":"A"}],"suggestedPrompts":["Go"]}})")
+                                                    << QStringList { "header", "next", "transcript",
+                                                           "offTarget" };
+        QTest::newRow("empty engagement, timeline by count")
+            << QByteArray(R"({"engagement":{},"developmentCount":2,"quotedTweetId":"q1"})")
+            << QStringList { "header", "timeline", "quoted", "offTarget" };
+    }
+    void updateSections()
+    {
+        QFETCH(QByteArray, extra);
+        _f->api.onJson("GET", "/content/item/:id", 500, Json::object()); // the timeline's refetch
+        UpdateDetailPage page(updateFrom(*json::parse(extra)), services());
+        QTEST(page.sectionNames(), "sections");
+    }
+
+    void longPostShowsItsLeadAsPlainText()
+    {
+        const QString story = QStringLiteral("**Loud** [link](https:/") + QStringLiteral("/x.example) ")
+            + QString(600, QLatin1Char('a'));
+        UpdateDetailPage page(updateFrom(Json { { "story", story.toStdString() } }), services());
+        auto* said = page.findChild<KitLabel*>(QStringLiteral("saidText"));
+        QVERIFY(said);
+        QVERIFY(said->text().startsWith(QStringLiteral("**Loud** [link]("))); // not rendered
+        QVERIFY(said->text().endsWith(QStringLiteral("…")));
+        QCOMPARE(said->text(), update_formats::lead(story));
+        bool toggle = false;
+        for (KitLabel* l : page.findChildren<KitLabel*>())
+            toggle = toggle || l->text() == QLatin1String("Read the full post");
+        QVERIFY(toggle);
+    }
+
+    void openSourceAndMomentsStayOutsideOnlyForWebAddresses()
+    {
+        UpdateDetailPage web(updateFrom(Json { { "url",
+                                 "https:/"
+                                 "/x.example/v?a=1" } }),
+            services());
+        QVERIFY(web.openSource());
+        UpdateDetailPage local(updateFrom(Json { { "url",
+                                   "file:/"
+                                   "//etc/hosts" } }),
+            services());
+        QVERIFY(!local.openSource());
+        QCOMPARE(_r.opened.size(), 1);
+    }
+
+    void offTargetFeedbackNeedsAUser()
+    {
+        int posts = 0;
+        _f->api.on("POST", "/notes/feedback", [&posts](const FakeRequest&, FakeResponder& r) {
+            ++posts;
+            r.json(200, Json { { "success", true } });
+        });
+        BriefingsServices s = services();
+        s.signedInUserId = [] { return std::optional<QString>(); };
+        UpdateDetailPage none(updateFrom(Json::object()), s);
+        QVERIFY(!runTask(none.sendFeedback(QStringLiteral("old news"))));
+        QCOMPARE(posts, 0);
+        QString sent;
+        BriefingsServices withUser = services();
+        withUser.recordFeedback = [&sent](QString feedback, QString userId) -> QCoro::Task<bool> {
+            sent = feedback + QLatin1Char('|') + userId;
+            co_return true;
+        };
+        UpdateDetailPage page(updateFrom(Json::object()), withUser);
+        QVERIFY(runTask(page.sendFeedback(QStringLiteral("old news"))));
+        QCOMPARE(sent, QStringLiteral("Off-target development: \"T\". Operator said: old news|u1"));
+    }
+
+    void broadcastListPaintsRowsAndPagesOnTheSpinnerRow()
+    {
+        QList<int> pages;
+        _f->api.on("GET", "/broadcast/activity", [&pages](const FakeRequest& request, FakeResponder& r) {
+            const int page = request.queryValue(QStringLiteral("page")).toInt();
+            pages << page;
+            Json items = Json::array();
+            for (int i = 0; i < 3; ++i)
+                items.push_back(
+                    Json { { "sagaId", QStringLiteral("p%1-%2").arg(page).arg(i).toStdString() } });
+            r.json(200,
+                Json { { "success", true },
+                    { "data", { { "items", items }, { "pagination", { { "totalPages", 2 } } } } } });
+        });
+        BroadcastActivityPage page(services());
+        page.resize(1280, 800);
+        page.show();
+        // Three short cards and the spinner row fit on the screen: the
+        // spinner row in view asks for page 2 at once.
+        QTRY_COMPARE(pages, (QList<int> { 1, 2 }));
+        QTRY_COMPARE(page.viewModel()->runs().size(), 6);
+        QVERIFY(page.list());
+        QCOMPARE(page.list()->rowCount(), 6); // no spinner row on the last page
+        QVERIFY(page.findChildren<QWidget*>(QStringLiteral("postCard")).isEmpty());
+    }
+
+    void initialsAvatarOfAnEmptyName()
+    {
+        briefings_parts::InitialsAvatar empty(QString(), briefings_parts::InitialsAvatar::Size::small);
+        QCOMPARE(empty.initial(), QString());
+        empty.grab(); // paints the neutral mark
+        briefings_parts::InitialsAvatar named(
+            QStringLiteral("ada"), briefings_parts::InitialsAvatar::Size::large);
+        QCOMPARE(named.initial(), QStringLiteral("A"));
+        QVERIFY(
+            !briefings_parts::isFetchablePicture(QStringLiteral("file:/") + QStringLiteral("//etc/passwd")));
+        QVERIFY(!briefings_parts::isFetchablePicture(QStringLiteral(":/icons/x.png")));
+        QVERIFY(!briefings_parts::isFetchablePicture(QStringLiteral("/home/u/x.png")));
+        QVERIFY(briefings_parts::isFetchablePicture(
+            QStringLiteral("https:/") + QStringLiteral("/cdn.example/x.png")));
+    }
+};
+
+VESK_TEST_MAIN(TstBriefingsPages)
+#include "tst_briefings_pages.moc"
