@@ -1,4 +1,5 @@
 #include "data/onboarding/persona_catalog.h"
+#include "test_environment.h"
 
 #include <QSet>
 #include <QTest>
@@ -122,5 +123,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPersonaCatalog)
+VESK_TEST_MAIN(TestPersonaCatalog)
 #include "tst_persona_catalog.moc"
