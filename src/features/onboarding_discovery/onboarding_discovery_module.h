@@ -2,6 +2,6 @@
 
 #include "account_state/feature_module.h"
 
-// The onboarding discovery steps. Their pages are not registered yet; the
-// module holds the research page's models.
+// The onboarding discovery steps: registers "/onboarding/competitors" and
+// "/onboarding/footprint".
 FeatureModule onboardingDiscoveryModule();
