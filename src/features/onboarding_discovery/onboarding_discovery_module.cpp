@@ -1,5 +1,6 @@
 #include "features/onboarding_discovery/onboarding_discovery_module.h"
 
+#include "features/onboarding_discovery/achievement_page.h"
 #include "features/onboarding_discovery/competitors_page.h"
 #include "features/onboarding_discovery/footprint_page.h"
 #include "navigation/route_registry.h"
@@ -14,6 +15,8 @@ FeatureModule onboardingDiscoveryModule()
             [](const RouteState&) -> QWidget* { return new OnboardingCompetitorsPage; });
         RouteRegistry::setPage(QStringLiteral("/onboarding/footprint"),
             [](const RouteState&) -> QWidget* { return new OnboardingFootprintPage; });
+        RouteRegistry::setPage(QStringLiteral("/onboarding/achievement-proposal"),
+            [](const RouteState&) -> QWidget* { return new OnboardingAchievementPage; });
     };
     return module;
 }

@@ -2,6 +2,6 @@
 
 #include "account_state/feature_module.h"
 
-// The onboarding discovery steps: registers "/onboarding/competitors" and
-// "/onboarding/footprint".
+// The onboarding discovery steps: registers "/onboarding/competitors",
+// "/onboarding/footprint" and "/onboarding/achievement-proposal".
 FeatureModule onboardingDiscoveryModule();
