@@ -128,7 +128,8 @@ OnboardingAchievementPage::OnboardingAchievementPage(OnboardingDiscoveryServices
     _contentColumn = new QVBoxLayout(content);
     _contentColumn->setContentsMargins(0, 0, 0, 0);
     OnboardingChromeShell::Options frame;
-    frame.progressStrip = new OnboardingProgressStrip(strip);
+    _strip = new OnboardingProgressStrip(strip);
+    frame.progressStrip = _strip;
     frame.showBack = true;
     frame.showSkipAction = true;
     auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 20));
@@ -215,6 +216,8 @@ QCoro::Task<> OnboardingAchievementPage::doCommit(Json outputs)
 
 void OnboardingAchievementPage::render()
 {
+    // The state read of the bootstrap carries the progress: no second read.
+    _strip->setProgress(_model->progress());
     discovery_parts::clear(_contentColumn);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+class OnboardingProgressStrip;
 class QVBoxLayout;
 
 // "/onboarding/achievement-proposal": the outcomes to hand over, all ticked
@@ -38,6 +39,7 @@ private:
 
     OnboardingDiscoveryServices _services;
     BeatPageModel* _model = nullptr;
+    OnboardingProgressStrip* _strip = nullptr;
     QVBoxLayout* _contentColumn = nullptr;
     AchievementPicks _picks;
     std::optional<QString> _saveError;

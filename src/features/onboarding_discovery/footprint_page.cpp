@@ -181,11 +181,11 @@ void OnboardingFootprintPage::render()
     } else if (_single) {
         auto* card = new ElegantCard(body);
         card->setObjectName(QStringLiteral("footprint-single"));
-        auto* inner = new QVBoxLayout(card);
-        Zoom::setMargins(card, inner, 20, 18, 20, 18);
+        card->setPadding(KitInsets::symmetric(20, 18));
+        auto* inner = card->bodyLayout();
         Zoom::setSpacing(card, inner, 10);
         auto* head = new QHBoxLayout;
-        head->addWidget(new KitIconView(KitIcon::building2, 20, fixedInk(AppTheme::accent), card));
+        head->addWidget(new KitIconView(KitIcon::globe, 20, fixedInk(AppTheme::accent), card));
         head->addWidget(new KitLabel(QStringLiteral("You run from one place, right?"), KitText::title,
                             ink(&AppTheme::txtPrimary), card),
             1);
@@ -217,11 +217,11 @@ void OnboardingFootprintPage::render()
         for (int i = 0; i < rows.size(); ++i) {
             auto* card = new ElegantCard(body);
             card->setObjectName(QStringLiteral("footprint-row-%1").arg(i));
-            auto* inner = new QVBoxLayout(card);
-            Zoom::setMargins(card, inner, 14, 10, 14, 10);
+            card->setPadding(KitInsets::symmetric(14, 10));
+            auto* inner = card->bodyLayout();
             Zoom::setSpacing(card, inner, 6);
             auto* line = new QHBoxLayout;
-            line->addWidget(new KitIconView(KitIcon::building2, 18, fixedInk(AppTheme::accent), card));
+            line->addWidget(new KitIconView(KitIcon::globe, 18, fixedInk(AppTheme::accent), card));
             auto* field = new ElegantTextField(card);
             field->setObjectName(QStringLiteral("footprint-name"));
             field->setHint(LocationListModel::hintFor(i));
@@ -241,7 +241,8 @@ void OnboardingFootprintPage::render()
                 line->addWidget(remove);
             }
             inner->addLayout(line);
-            auto* hq = new TextActionButton(QStringLiteral("Head office"), card);
+            auto* hq = new TextActionButton(QStringLiteral("Head office"), card,
+                rows.at(i).isHq ? TextActionButtonStyles::accent : TextActionButtonStyles::standard);
             hq->setObjectName(QStringLiteral("footprint-hq"));
             hq->setIcon(rows.at(i).isHq ? KitIcon::check : KitIcon::home);
             connect(hq, &TextActionButton::activated, this, [self, i] {
