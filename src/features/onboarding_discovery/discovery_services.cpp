@@ -2,6 +2,7 @@
 
 #include "auth/auth_service.h"
 #include "base/after_frame.h"
+#include "features/onboarding_discovery/vertical_flow.h"
 #include "net/dio_client.h"
 
 #include <QPointer>
@@ -36,4 +37,9 @@ QString OnboardingDiscoveryServices::currentUserName() const
         return userName();
     const std::optional<User>& user = AuthService::instance().currentUser();
     return user && user->name ? *user->name : QString();
+}
+
+VerticalOnboardingProvider& OnboardingDiscoveryServices::vertical() const
+{
+    return verticalProvider ? *verticalProvider() : vertical_flow::provider();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QWidget;
+class VerticalOnboardingProvider;
 
 // The discovery pages' seam. Unset members use the application's services;
 // tests replace single members.
@@ -20,9 +21,12 @@ struct OnboardingDiscoveryServices {
     // The signed-in user's name (the progress strip's greeting).
     std::function<QString()> userName;
     FeaturePresenter presenter;
+    // The vertical onboarding state's holder; unset: the application's one.
+    std::function<VerticalOnboardingProvider*()> verticalProvider;
 
     OnboardingWalkerApi makeWalkerApi() const;
     NavigationContext navigationFor(QWidget* page) const;
     void runAfterFrame(QWidget* page, std::function<void()> fn) const;
     QString currentUserName() const;
+    VerticalOnboardingProvider& vertical() const;
 };

@@ -3,6 +3,7 @@
 #include "features/onboarding_discovery/achievement_page.h"
 #include "features/onboarding_discovery/competitors_page.h"
 #include "features/onboarding_discovery/footprint_page.h"
+#include "features/onboarding_discovery/vertical_pages.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
 
@@ -17,6 +18,17 @@ FeatureModule onboardingDiscoveryModule()
             [](const RouteState&) -> QWidget* { return new OnboardingFootprintPage; });
         RouteRegistry::setPage(QStringLiteral("/onboarding/achievement-proposal"),
             [](const RouteState&) -> QWidget* { return new OnboardingAchievementPage; });
+        RouteRegistry::setPage(QStringLiteral("/onboarding/vertical"),
+            [](const RouteState&) -> QWidget* { return new VerticalOnboardingFlow; });
+        RouteRegistry::setPage(QStringLiteral("/onboarding/vertical/ready"),
+            [](const RouteState&) -> QWidget* { return new OnboardingReadyPage; });
+        RouteRegistry::setPage(QStringLiteral("/post-auth-choice"), [](const RouteState& state) -> QWidget* {
+            const auto intended = state.queryParameters.constFind(QStringLiteral("intended"));
+            return new FlowChoicePage(
+                intended == state.queryParameters.cend() ? std::nullopt : std::optional<QString>(*intended));
+        });
+        RouteRegistry::setPage(QStringLiteral("/landing/stub"),
+            [](const RouteState&) -> QWidget* { return new StubLandingPage; });
     };
     return module;
 }

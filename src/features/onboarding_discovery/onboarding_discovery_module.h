@@ -3,5 +3,7 @@
 #include "account_state/feature_module.h"
 
 // The onboarding discovery steps: registers "/onboarding/competitors",
-// "/onboarding/footprint" and "/onboarding/achievement-proposal".
+// "/onboarding/footprint", "/onboarding/achievement-proposal", the vertical
+// prototype ("/onboarding/vertical", "/onboarding/vertical/ready"), the flow
+// choice ("/post-auth-choice") and the stub landing ("/landing/stub").
 FeatureModule onboardingDiscoveryModule();
