@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,7 +25,9 @@ public:
         setFixedSize(ZoomScope::px(this, 56), ZoomScope::px(this, 56));
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(new KitIconView(icon, 26, fixedInk(accent.rgba()), this), 0, Qt::AlignCenter);
+        // Dark accents are lifted on the dark theme so the glyph stays legible.
+        const QColor glyph = AppTheme::isDark(parent) ? accent.lighter(170) : accent;
+        line->addWidget(new KitIconView(icon, 26, fixedInk(glyph.rgba()), this), 0, Qt::AlignCenter);
     }
 
 protected:
@@ -47,13 +50,23 @@ private:
 
 KitIcon choiceIcon(const QString& name)
 {
-    if (name == u"account_balance")
-        return KitIcon::users;
-    if (name == u"egg")
-        return KitIcon::circleDot;
-    if (name == u"explore")
-        return KitIcon::globe;
-    return KitIcon::sparkles;
+    static const QHash<QString, KitIcon> glyphs {
+        { QStringLiteral("account_balance"), KitIcon::briefcase },
+        { QStringLiteral("groups"), KitIcon::users },
+        { QStringLiteral("person"), KitIcon::user },
+        { QStringLiteral("campaign"), KitIcon::megaphone },
+        { QStringLiteral("egg"), KitIcon::circleDot },
+        { QStringLiteral("egg_alt"), KitIcon::circle },
+        { QStringLiteral("nest"), KitIcon::home },
+        { QStringLiteral("restaurant"), KitIcon::receipt },
+        { QStringLiteral("hub"), KitIcon::workflow },
+        { QStringLiteral("more_horiz"), KitIcon::ellipsis },
+        { QStringLiteral("explore"), KitIcon::globe },
+        { QStringLiteral("account_balance_wallet"), KitIcon::wallet },
+        { QStringLiteral("palette"), KitIcon::pencil },
+        { QStringLiteral("diversity_3"), KitIcon::users },
+    };
+    return glyphs.value(name, KitIcon::sparkles);
 }
 
 ChoiceCard::ChoiceCard(const QString& title, const QString& subtitle, KitIcon icon, QColor accent,

@@ -14,7 +14,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
 #include "ui/style/app_theme.h"
-#include "ui/style/fixed_colours.h"
+#include "ui/style/vertical_accents.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QGridLayout>
@@ -213,6 +213,7 @@ OnboardingReadyPage::OnboardingReadyPage(OnboardingDiscoveryServices services, Q
     Zoom::addSpacing(content, column, 40);
     auto* button = new CleanButton(handoff.buttonText, CleanButtonVariant::primary, content);
     button->setObjectName(QStringLiteral("ready-proceed"));
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(button, &CleanButton::activated, this, &OnboardingReadyPage::proceed);
     column->addWidget(button);
     column->addStretch(1);
@@ -292,7 +293,7 @@ FlowChoicePage::FlowChoicePage(
     Zoom::addSpacing(content, column, 12);
     column->addWidget(new ChoiceCard(
         QStringLiteral("Use the existing flow"),
-        QStringLiteral("Continue with the current onboarding as it is today"), KitIcon::chevronRight,
+        QStringLiteral("Continue with the current onboarding as it is today"), KitIcon::home,
         AppTheme::txtSecondary(this), ChoiceCardLayout::horizontal,
         [self] {
             if (self)
@@ -386,6 +387,7 @@ void StubLandingPage::render()
     Zoom::addSpacing(body, column, 24);
     auto* reset = new CleanButton(QStringLiteral("Reset and start over"), CleanButtonVariant::outline, body);
     reset->setObjectName(QStringLiteral("stub-reset"));
+    reset->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(reset, &CleanButton::activated, this, &StubLandingPage::resetAndStartOver);
     column->addWidget(reset);
     column->addStretch(1);

@@ -148,11 +148,6 @@ inline constexpr QRgb picture = 0xFF5B8FB9, video = 0xFF8B6CAE, audio = 0xFFBF7B
                       text = 0xFF5B8FB9, sheet = 0xFF5B9A6B, slides = 0xFFBF7B3F;
 } // namespace FileKindInks
 
-// The accents of the vertical onboarding's portfolios.
-namespace VerticalAccents {
-inline constexpr QRgb political = 0xFF3D4A94, poultry = 0xFF5B9A6B, freestyle = 0xFFBF7B3F;
-} // namespace VerticalAccents
-
 // The debug console's terminal look, the same in both themes.
 namespace ConsolePalette {
 inline constexpr QRgb ground = 0xFF000000, toolbar = 0xFF0A0A0A;
