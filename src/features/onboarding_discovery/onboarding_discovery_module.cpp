@@ -3,6 +3,7 @@
 #include "features/onboarding_discovery/achievement_page.h"
 #include "features/onboarding_discovery/competitors_page.h"
 #include "features/onboarding_discovery/footprint_page.h"
+#include "features/onboarding_discovery/important_dates_page.h"
 #include "features/onboarding_discovery/vertical_pages.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
@@ -16,6 +17,8 @@ FeatureModule onboardingDiscoveryModule()
             [](const RouteState&) -> QWidget* { return new OnboardingCompetitorsPage; });
         RouteRegistry::setPage(QStringLiteral("/onboarding/footprint"),
             [](const RouteState&) -> QWidget* { return new OnboardingFootprintPage; });
+        RouteRegistry::setPage(QStringLiteral("/onboarding/important-dates"),
+            [](const RouteState&) -> QWidget* { return new OnboardingImportantDatesPage; });
         RouteRegistry::setPage(QStringLiteral("/onboarding/achievement-proposal"),
             [](const RouteState&) -> QWidget* { return new OnboardingAchievementPage; });
         RouteRegistry::setPage(QStringLiteral("/onboarding/vertical"),
