@@ -233,6 +233,14 @@ Json substepFor(const Walk& walk, int index)
                   { "locations",
                       Json::array({ Json { { "name", "Market Street" }, { "isHq", true } },
                           Json { { "name", "Harbour Road" } } }) } };
+    } else if (id == QLatin1String("important-dates")) {
+        config["importantDateProposals"] = Json::array({
+            Json { { "id", "d-founded" }, { "title", "The bakery opened" }, { "date", "2019-04-12" },
+                { "category", "formation" }, { "recurrence", "annual" }, { "priority", "high" } },
+            Json { { "id", "d-tax" }, { "title", "Quarterly tax return" }, { "date", "2026-07-31" },
+                { "recurrence", "quarterly" }, { "priority", "urgent" },
+                { "notes", "Filed by the accountant." } },
+        });
     } else if (id == QLatin1String("achievement-proposal")) {
         config["proposals"] = Json::array({
             Json { { "title", "Opened a second shop" }, { "type", "milestone" }, { "confidence", 0.8 },
