@@ -216,6 +216,31 @@ Json substepFor(const Walk& walk, int index)
                 { "rationale", "Sales come from your till." }, { "mode", "assisted" }, { "category", "pos" },
                 { "requested", false } },
         });
+    } else if (id == QLatin1String("competitors")) {
+        config["competitorProposals"] = Json::array({
+            Json { { "id", "cp-crumb" }, { "name", "Crumb & Co" },
+                { "angle", "The other bakery on your street." }, { "website", "https://crumb.example/" },
+                { "platforms",
+                    Json::array({ Json { { "platform", "instagram" }, { "handle", "crumbandco" } },
+                        Json { { "platform", "youtube" }, { "handle", "" } } }) } },
+            Json { { "id", "cp-loaf" }, { "name", "Loaf Lab" }, { "angle", "Delivers across the city." },
+                { "platforms", Json::array() } },
+        });
+    } else if (id == QLatin1String("footprint")) {
+        config["footprintConfig"]
+            = Json { { "maxLocations", 4 }, { "description", "Research found two shops under your name." },
+                  { "prefilled", true }, { "singleLocationLikely", false },
+                  { "locations",
+                      Json::array({ Json { { "name", "Market Street" }, { "isHq", true } },
+                          Json { { "name", "Harbour Road" } } }) } };
+    } else if (id == QLatin1String("important-dates")) {
+        config["importantDateProposals"] = Json::array({
+            Json { { "id", "d-founded" }, { "title", "The bakery opened" }, { "date", "2019-04-12" },
+                { "category", "formation" }, { "recurrence", "annual" }, { "priority", "high" } },
+            Json { { "id", "d-tax" }, { "title", "Quarterly tax return" }, { "date", "2026-07-31" },
+                { "recurrence", "quarterly" }, { "priority", "urgent" },
+                { "notes", "Filed by the accountant." } },
+        });
     } else if (id == QLatin1String("achievement-proposal")) {
         config["proposals"] = Json::array({
             Json { { "title", "Opened a second shop" }, { "type", "milestone" }, { "confidence", 0.8 },

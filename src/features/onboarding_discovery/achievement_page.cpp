@@ -1,0 +1,325 @@
+#include "features/onboarding_discovery/achievement_page.h"
+
+#include "base/async.h"
+#include "features/onboarding_discovery/discovery_page_parts.h"
+#include "shell/onboarding_chrome_shell.h"
+#include "ui/kit/centered_scroll_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/onboarding/onboarding_progress_strip.h"
+#include "ui/onboarding/onboarding_skeleton.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr QRgb confidentGreen = AppTheme::checkGreen;
+constexpr QRgb unsureOrange = AppTheme::warningAmber;
+
+// A tappable row with a tick box: the "Do it all" row and each outcome.
+class TickRow : public QWidget {
+public:
+    TickRow(bool ticked, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent)
+        , _ticked(ticked)
+        , _onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+    bool ticked() const { return _ticked; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || !_onTap || !isEnabled())
+            return;
+        auto tap = _onTap;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [tap] { tap(); }, Qt::QueuedConnection);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(_ticked ? QColor::fromRgba(AppTheme::accent) : AppTheme::bdrHairline(this), 1));
+        painter.setBrush(
+            _ticked ? AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.06) : AppTheme::bgCard(this));
+        const qreal radius = ZoomScope::px(this, 12);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        const int side = ZoomScope::px(this, 18);
+        const QRectF box(ZoomScope::px(this, 14), ZoomScope::px(this, 14), side, side);
+        painter.setPen(QPen(_ticked ? QColor::fromRgba(AppTheme::accent) : AppTheme::bdrMedium(this), 1.5));
+        painter.setBrush(_ticked ? QColor::fromRgba(AppTheme::accent) : Qt::transparent);
+        painter.drawRoundedRect(box, 4, 4);
+        if (_ticked) {
+            QPen mark(AppTheme::bgCard(this), 2);
+            mark.setCapStyle(Qt::RoundCap);
+            painter.setPen(mark);
+            const qreal w = box.width();
+            painter.drawPolyline(QList<QPointF> { box.topLeft() + QPointF(w * 0.25, w * 0.52),
+                box.topLeft() + QPointF(w * 0.43, w * 0.7), box.topLeft() + QPointF(w * 0.76, w * 0.32) });
+        }
+    }
+
+private:
+    bool _ticked;
+    std::function<void()> _onTap;
+};
+
+// Green from 0.75, orange below, nothing at 0 or less.
+class ConfidenceDot : public QWidget {
+public:
+    ConfidenceDot(double confidence, QWidget* parent)
+        : QWidget(parent)
+        , _confidence(confidence)
+    {
+        setFixedSize(ZoomScope::px(this, 6), ZoomScope::px(this, 6));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(_confidence >= 0.75 ? confidentGreen : unsureOrange));
+        painter.drawEllipse(rect());
+    }
+
+private:
+    double _confidence;
+};
+} // namespace
+
+OnboardingAchievementPage::OnboardingAchievementPage(OnboardingDiscoveryServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services))
+{
+    setObjectName(QStringLiteral("OnboardingAchievementPage"));
+    const OnboardingWalkerApi api = _services.makeWalkerApi();
+    QPointer<OnboardingAchievementPage> self(this);
+    BeatPageModel::Calls calls;
+    calls.go = [self](const QString& route) {
+        if (self)
+            self->_services.navigationFor(self).navigate(route);
+    };
+    calls.afterFrame = [self](std::function<void()> fn) {
+        if (self)
+            self->_services.runAfterFrame(self, std::move(fn));
+    };
+    _model = new BeatPageModel(
+        beat_pages::policyFor(QStringLiteral("achievement-proposal")), api, calls,
+        [self](const Json& config, const std::optional<WalkerCurrentSubstep>& substep) {
+            return self && self->configure(config, substep);
+        },
+        this);
+    OnboardingProgressStrip::Options strip;
+    strip.api = api; // reads the progress itself
+    strip.userName = _services.currentUserName();
+    auto* content = new QWidget;
+    _contentColumn = new QVBoxLayout(content);
+    _contentColumn->setContentsMargins(0, 0, 0, 0);
+    OnboardingChromeShell::Options frame;
+    _strip = new OnboardingProgressStrip(strip);
+    frame.progressStrip = _strip;
+    frame.showBack = true;
+    frame.showSkipAction = true;
+    auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 20));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new OnboardingChromeShell(scroll, frame, this));
+    connect(_model, &BeatPageModel::changed, this, &OnboardingAchievementPage::render);
+    render();
+    runDetached(load());
+}
+
+bool OnboardingAchievementPage::configure(const Json& config, const std::optional<WalkerCurrentSubstep>&)
+{
+    QList<AchievementProposalEntry> proposals;
+    for (const Json& entry : json::Reader(config).lenientObjectList("proposals"))
+        proposals << AchievementProposalEntry::fromJson(entry);
+    _picks.reset(std::move(proposals));
+    return !_picks.proposals().isEmpty();
+}
+
+QCoro::Task<> OnboardingAchievementPage::load()
+{
+    QPointer<OnboardingAchievementPage> guard(this);
+    co_await _model->bootstrap();
+    if (!guard)
+        co_return;
+    // Nothing to propose on this beat: skip it at once.
+    if (_model->view() == BeatPageModel::View::empty && !_model->redirecting())
+        skip();
+}
+
+bool OnboardingAchievementPage::canContinue() const
+{
+    return !_model->loading() && !_model->saving() && _picks.anyTicked();
+}
+
+void OnboardingAchievementPage::setTicked(int position, bool ticked)
+{
+    _picks.setTicked(position, ticked);
+    render();
+}
+
+void OnboardingAchievementPage::setDoItAll(bool on)
+{
+    _picks.setDoItAll(on);
+    render();
+}
+
+void OnboardingAchievementPage::continueWithPicks()
+{
+    if (!canContinue())
+        return;
+    const QStringList types = _picks.picks();
+    if (types.isEmpty())
+        return;
+    Json picks = Json::array();
+    for (const QString& type : types)
+        picks.push_back(json::toStd(type));
+    runDetached(doCommit(Json { { "picks", picks } }));
+}
+
+void OnboardingAchievementPage::skip()
+{
+    if (_model->saving())
+        return;
+    runDetached(doCommit(Json { { "picks", Json::array() }, { "skipped", true } }));
+}
+
+void OnboardingAchievementPage::retry()
+{
+    runDetached(load());
+}
+
+QCoro::Task<> OnboardingAchievementPage::doCommit(Json outputs)
+{
+    QPointer<OnboardingAchievementPage> guard(this);
+    _saveError.reset();
+    const bool saved = co_await _model->commit(std::move(outputs));
+    if (!guard || saved)
+        co_return;
+    _saveError = _model->lastCommitError();
+    render();
+}
+
+void OnboardingAchievementPage::render()
+{
+    // The state read of the bootstrap carries the progress: no second read.
+    _strip->setProgress(_model->progress());
+    discovery_parts::clear(_contentColumn);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(body, column, 8);
+    QPointer<OnboardingAchievementPage> self(this);
+    const bool saving = _model->saving();
+    switch (_model->view()) {
+    case BeatPageModel::View::loading:
+        Zoom::addSpacing(body, column, 24);
+        column->addWidget(new OnboardingSkeleton(body));
+        break;
+    case BeatPageModel::View::error:
+        column->addWidget(
+            discovery_parts::errorView(QStringLiteral("We couldn't load the outcomes we'd pitch to you."),
+                _model->loadError().value_or(QString()), [self] {
+                    if (self)
+                        self->retry();
+                }));
+        break;
+    case BeatPageModel::View::empty: {
+        column->addWidget(
+            discovery_parts::emptyView(QStringLiteral("I'll line up your outcomes as I get to know you."),
+                QStringLiteral(
+                    "Nothing to pick just yet. I'll keep learning from your accounts and the research, and "
+                    "surface outcomes on your dashboard as they take shape."),
+                _model->label(QStringLiteral("Continue")), !saving, [self] {
+                    if (self)
+                        self->skip();
+                }));
+        auto* again = new TextActionButton(QStringLiteral("Try again"), body);
+        again->setObjectName(QStringLiteral("achievement-try-again"));
+        again->setEnabled(!saving);
+        connect(again, &TextActionButton::activated, this, &OnboardingAchievementPage::retry);
+        column->addWidget(again, 0, Qt::AlignHCenter);
+        break;
+    }
+    case BeatPageModel::View::content: {
+        column->addWidget(discovery_parts::heroHeader(
+            QStringLiteral("Pick what you want me to work on for you"),
+            QStringLiteral(
+                "Tick what you want off your plate. If it's all of it, tap \"Do it all for me\" up top.")));
+        if (const QString match = _picks.matchLine(); !match.isEmpty())
+            column->addWidget(new KitLabel(match, KitText::small, ink(&AppTheme::txtSecondary), body));
+        auto* all = new TickRow(
+            _picks.doItAll(),
+            [self] {
+                if (self)
+                    self->setDoItAll(!self->_picks.doItAll());
+            },
+            body);
+        all->setObjectName(QStringLiteral("achievement-do-it-all"));
+        auto* allText = new QVBoxLayout(all);
+        Zoom::setMargins(all, allText, 44, 12, 14, 12);
+        allText->addWidget(new KitLabel(QStringLiteral("Do it all for me"), KitText::subtitle.withWeight(700),
+            ink(&AppTheme::txtPrimary), all));
+        allText->addWidget(
+            new KitLabel(_picks.doItAllLine(), KitText::small, ink(&AppTheme::txtSecondary), all));
+        column->addWidget(all);
+        const QList<AchievementProposalEntry>& proposals = _picks.proposals();
+        for (int i = 0; i < proposals.size(); ++i) {
+            const AchievementProposalEntry& proposal = proposals.at(i);
+            auto* row = new TickRow(
+                _picks.isTicked(i),
+                [self, i] {
+                    if (self)
+                        self->setTicked(i, !self->_picks.isTicked(i));
+                },
+                body);
+            row->setObjectName(QStringLiteral("achievement-row-%1").arg(i));
+            auto* text = new QVBoxLayout(row);
+            Zoom::setMargins(row, text, 44, 12, 14, 12);
+            auto* titleLine = new QHBoxLayout;
+            titleLine->addWidget(
+                new KitLabel(proposal.title, KitText::subtitle, ink(&AppTheme::txtPrimary), row), 1);
+            if (proposal.confidence > 0)
+                titleLine->addWidget(new ConfidenceDot(proposal.confidence, row), 0, Qt::AlignVCenter);
+            text->addLayout(titleLine);
+            if (!proposal.rationale.isEmpty())
+                text->addWidget(
+                    new KitLabel(proposal.rationale, KitText::small, ink(&AppTheme::txtSecondary), row));
+            column->addWidget(row);
+        }
+        if (_saveError)
+            column->addWidget(new KitLabel(QStringLiteral("Couldn't save your picks. Try again in a moment."),
+                KitText::small, fixedInk(AppTheme::errorRed), body));
+        auto* footer = new QHBoxLayout;
+        Zoom::setMargins(body, footer, 0, 12, 0, 0);
+        footer->addStretch(1);
+        if (!canContinue() && !saving)
+            footer->addWidget(new KitLabel(QStringLiteral("Pick at least one to continue."), KitText::small,
+                ink(&AppTheme::txtTertiary), body));
+        auto* continueButton = new PrimaryButton(_model->label(QStringLiteral("Continue")), body);
+        continueButton->setObjectName(QStringLiteral("achievement-continue"));
+        continueButton->setEnabled(canContinue());
+        connect(
+            continueButton, &PrimaryButton::activated, this, &OnboardingAchievementPage::continueWithPicks);
+        footer->addWidget(continueButton);
+        column->addLayout(footer);
+        break;
+    }
+    }
+    column->addStretch(1);
+    _contentColumn->addWidget(body);
+}

@@ -1,0 +1,83 @@
+#include "features/onboarding_discovery/discovery_page_parts.h"
+
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_style.h"
+#include "ui/kit/primary_button.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QLayoutItem>
+#include <QVBoxLayout>
+
+namespace discovery_parts {
+QWidget* errorView(const QString& sentence, const QString& failure, std::function<void()> retry)
+{
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("discovery-error"));
+    auto* column = new QVBoxLayout(view);
+    Zoom::setSpacing(view, column, 12);
+    auto* head = new KitLabel(sentence, KitText::subtitle, ink(&AppTheme::txtPrimary), view);
+    head->setAlignment(Qt::AlignHCenter);
+    column->addWidget(head);
+    auto* detail = new KitLabel(failure, KitText::small, ink(&AppTheme::txtSecondary), view);
+    detail->setAlignment(Qt::AlignHCenter);
+    detail->setMaxLines(3);
+    column->addWidget(detail);
+    auto* button = new PrimaryButton(QStringLiteral("Retry"), view);
+    button->setObjectName(QStringLiteral("discovery-retry"));
+    QObject::connect(button, &PrimaryButton::activated, view, [retry] { retry(); });
+    column->addWidget(button, 0, Qt::AlignHCenter);
+    return view;
+}
+
+QWidget* emptyView(const QString& heading, const QString& line, const QString& buttonText, bool enabled,
+    std::function<void()> action)
+{
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("discovery-empty"));
+    auto* column = new QVBoxLayout(view);
+    Zoom::setSpacing(view, column, 12);
+    auto* head = new KitLabel(heading, KitText::title, ink(&AppTheme::txtPrimary), view);
+    head->setAlignment(Qt::AlignHCenter);
+    column->addWidget(head);
+    auto* text = new KitLabel(line, KitText::small, ink(&AppTheme::txtSecondary), view);
+    text->setAlignment(Qt::AlignHCenter);
+    column->addWidget(text);
+    auto* button = new PrimaryButton(buttonText, view);
+    button->setObjectName(QStringLiteral("discovery-empty-action"));
+    button->setEnabled(enabled);
+    QObject::connect(button, &PrimaryButton::activated, view, [action] { action(); });
+    column->addWidget(button, 0, Qt::AlignHCenter);
+    return view;
+}
+
+QWidget* heroHeader(const QString& title, const QString& line)
+{
+    auto* view = new QWidget;
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(view, column, 6);
+    auto* head = new KitLabel(title, KitText::heading, ink(&AppTheme::txtPrimary), view);
+    head->setObjectName(QStringLiteral("discovery-title"));
+    column->addWidget(head);
+    if (!line.isEmpty())
+        column->addWidget(new KitLabel(line, KitText::small, ink(&AppTheme::txtSecondary), view));
+    return view;
+}
+
+void clear(QVBoxLayout* column)
+{
+    while (QLayoutItem* item = column->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            // It may be the sender of what rebuilt the page: gone from the
+            // tree now, deleted once the event has returned.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        if (QLayout* layout = item->layout())
+            delete layout;
+        delete item;
+    }
+}
+} // namespace discovery_parts

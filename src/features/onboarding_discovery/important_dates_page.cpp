@@ -1,0 +1,449 @@
+#include "features/onboarding_discovery/important_dates_page.h"
+
+#include "base/async.h"
+#include "features/onboarding_discovery/discovery_page_parts.h"
+#include "shell/onboarding_chrome_shell.h"
+#include "ui/kit/centered_scroll_view.h"
+#include "ui/kit/clean_button.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/elegant_picker.h"
+#include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/onboarding/onboarding_progress_strip.h"
+#include "ui/onboarding/onboarding_skeleton.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+// A proposal card: tapping anywhere ticks or unticks it.
+class DateCard : public QWidget {
+public:
+    DateCard(bool ticked, bool odd, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent)
+        , _ticked(ticked)
+        , _odd(odd)
+        , _onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+    bool ticked() const { return _ticked; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || !_onTap)
+            return;
+        auto tap = _onTap;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [tap] { tap(); }, Qt::QueuedConnection);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (_ticked) {
+            painter.setPen(QPen(QColor::fromRgba(AppTheme::accent), 1.2));
+            painter.setBrush(AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.08));
+        } else {
+            painter.setPen(QPen(AppTheme::bdrHairline(this), 1));
+            painter.setBrush(_odd ? AppTheme::bgSecondary(this) : AppTheme::bgCard(this));
+        }
+        const qreal radius = ZoomScope::px(this, 12);
+        painter.drawRoundedRect(box, radius, radius);
+        const int side = ZoomScope::px(this, 18);
+        const QRectF tick(ZoomScope::px(this, 14), ZoomScope::px(this, 14), side, side);
+        painter.setPen(QPen(_ticked ? QColor::fromRgba(AppTheme::accent) : AppTheme::bdrMedium(this), 1.5));
+        painter.setBrush(_ticked ? QColor::fromRgba(AppTheme::accent) : Qt::transparent);
+        painter.drawRoundedRect(tick, 4, 4);
+        if (_ticked) {
+            QPen mark(AppTheme::bgCard(this), 2);
+            mark.setCapStyle(Qt::RoundCap);
+            painter.setPen(mark);
+            const qreal w = tick.width();
+            painter.drawPolyline(QList<QPointF> { tick.topLeft() + QPointF(w * 0.25, w * 0.52),
+                tick.topLeft() + QPointF(w * 0.43, w * 0.7), tick.topLeft() + QPointF(w * 0.76, w * 0.32) });
+        }
+    }
+
+private:
+    bool _ticked;
+    bool _odd;
+    std::function<void()> _onTap;
+};
+
+KitLabel* line(const QString& text, const TextSpec& spec, const KitInk& colour, QWidget* parent)
+{
+    return new KitLabel(text, spec, colour, parent);
+}
+} // namespace
+
+OnboardingImportantDatesPage::OnboardingImportantDatesPage(
+    OnboardingDiscoveryServices services, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services))
+{
+    setObjectName(QStringLiteral("OnboardingImportantDatesPage"));
+    if (!_services.presenter.toast)
+        _services.presenter = FeaturePresenter::kitOver(this);
+    const OnboardingWalkerApi api = _services.makeWalkerApi();
+    QPointer<OnboardingImportantDatesPage> self(this);
+    BeatPageModel::Calls calls;
+    calls.go = [self](const QString& route) {
+        if (self)
+            self->_services.navigationFor(self).navigate(route);
+    };
+    calls.afterFrame = [self](std::function<void()> fn) {
+        if (self)
+            self->_services.runAfterFrame(self, std::move(fn));
+    };
+    _model = new BeatPageModel(
+        beat_pages::policyFor(QStringLiteral("important-dates")), api, calls,
+        [self](const Json& config, const std::optional<WalkerCurrentSubstep>&) {
+            return self && self->configure(config);
+        },
+        this);
+    OnboardingProgressStrip::Options strip;
+    strip.api = api;
+    strip.userName = _services.currentUserName();
+    _strip = new OnboardingProgressStrip(strip);
+    auto* content = new QWidget;
+    _contentColumn = new QVBoxLayout(content);
+    _contentColumn->setContentsMargins(0, 0, 0, 0);
+    OnboardingChromeShell::Options frame;
+    frame.progressStrip = _strip;
+    frame.showBack = true;
+    frame.showSkipAction = true;
+    auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 20));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new OnboardingChromeShell(scroll, frame, this));
+    connect(_model, &BeatPageModel::changed, this, &OnboardingImportantDatesPage::render);
+    render();
+    runDetached(_model->bootstrap());
+}
+
+bool OnboardingImportantDatesPage::configure(const Json& config)
+{
+    QList<DateProposal> proposals = ImportantDatesModel::proposalsFrom(config, QDate::currentDate());
+    const QString title = json::Reader(config).string("title", important_dates::defaultTitle);
+    _title = title;
+    _dates.reset(std::move(proposals));
+    // The leader's own dates and an open form count as something to show.
+    return !_dates.isEmpty() || _formOpen;
+}
+
+void OnboardingImportantDatesPage::toggle(const QString& id)
+{
+    _dates.toggle(id);
+    render();
+}
+
+void OnboardingImportantDatesPage::openForm()
+{
+    _formOpen = true;
+    _formTitle.clear();
+    _formNote.clear();
+    _formDate.reset();
+    _formRecurrence = DateRecurrence::annual;
+    _model->setHasContent(true);
+    render();
+}
+
+void OnboardingImportantDatesPage::cancelForm()
+{
+    _formOpen = false;
+    _model->setHasContent(!_dates.isEmpty());
+    render();
+}
+
+void OnboardingImportantDatesPage::setFormDate(std::optional<QDate> date)
+{
+    _formDate = date;
+    render();
+}
+
+void OnboardingImportantDatesPage::setFormRecurrence(DateRecurrence recurrence)
+{
+    _formRecurrence = recurrence;
+    render();
+}
+
+void OnboardingImportantDatesPage::setFormText(const QString& title, const QString& note)
+{
+    _formTitle = title;
+    _formNote = note;
+}
+
+void OnboardingImportantDatesPage::submitForm()
+{
+    if (!_dates.add(_formTitle, _formDate, _formRecurrence, _formNote)) {
+        _services.presenter.error(important_dates::missingFields);
+        return;
+    }
+    _formOpen = false;
+    render();
+}
+
+void OnboardingImportantDatesPage::removeCustom(const QString& id)
+{
+    _dates.remove(id);
+    _model->setHasContent(!_dates.isEmpty() || _formOpen);
+    render();
+}
+
+void OnboardingImportantDatesPage::continueWithPicks()
+{
+    if (_model->saving() || _model->loading())
+        return;
+    runDetached(doCommit(_dates.confirmOutputs(), QStringLiteral("Couldn't save your picks. Try again.")));
+}
+
+void OnboardingImportantDatesPage::skip()
+{
+    if (_model->saving())
+        return;
+    runDetached(doCommit(Json { { "skipped", true } }, QStringLiteral("Couldn't skip. Try again.")));
+}
+
+void OnboardingImportantDatesPage::retry()
+{
+    runDetached(_model->bootstrap());
+}
+
+QCoro::Task<> OnboardingImportantDatesPage::doCommit(Json outputs, QString failureText)
+{
+    QPointer<OnboardingImportantDatesPage> guard(this);
+    const bool saved = co_await _model->commit(std::move(outputs));
+    if (!guard || saved)
+        co_return;
+    _services.presenter.error(failureText);
+}
+
+QCoro::Task<> OnboardingImportantDatesPage::pickDate()
+{
+    QPointer<OnboardingImportantDatesPage> guard(this);
+    const QDate today = QDate::currentDate();
+    const QDate first(today.year() - 1, 1, 1);
+    const QDate last(today.year() + 20, 1, 1);
+    const QDate initial = _formDate.value_or(today);
+    const std::optional<QDate> picked = co_await showElegantDatePicker(this, first, initial, last);
+    if (!guard || !picked)
+        co_return;
+    setFormDate(picked);
+}
+
+QWidget* OnboardingImportantDatesPage::buildForm(QWidget* parent)
+{
+    auto* card = new ElegantCard(parent);
+    card->setObjectName(QStringLiteral("dates-form"));
+    card->setPadding(KitInsets::symmetric(16, 14));
+    QVBoxLayout* column = card->bodyLayout();
+    Zoom::setSpacing(card, column, 10);
+    QPointer<OnboardingImportantDatesPage> self(this);
+    auto* title = new ElegantTextField(card);
+    title->setObjectName(QStringLiteral("dates-form-title"));
+    title->setHint(QStringLiteral("e.g. Store anniversary"));
+    title->setText(_formTitle);
+    title->setAutofocus(true);
+    auto* note = new ElegantTextField(card);
+    note->setObjectName(QStringLiteral("dates-form-note"));
+    note->setHint(QStringLiteral("Add a note (optional)"));
+    note->setKeyboard(ElegantTextField::Keyboard::multiline);
+    note->setLines(1, 3);
+    note->setText(_formNote);
+    QPointer<ElegantTextField> titleField(title);
+    QPointer<ElegantTextField> noteField(note);
+    auto sync = [self, titleField, noteField] {
+        if (self && titleField && noteField)
+            self->setFormText(titleField->text(), noteField->text());
+    };
+    connect(title, &ElegantTextField::textChanged, this, sync);
+    connect(note, &ElegantTextField::textChanged, this, sync);
+    column->addWidget(title);
+    auto* pickers = new QHBoxLayout;
+    auto* day
+        = new CleanButton(_formDate ? important_dates::dateText(*_formDate) : QStringLiteral("Pick a date"),
+            CleanButtonVariant::outline, card);
+    day->setObjectName(QStringLiteral("dates-form-day"));
+    day->setIcon(KitIcon::calendar);
+    day->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(day, &CleanButton::activated, this, [self] {
+        if (self)
+            runDetached(self->pickDate());
+    });
+    pickers->addWidget(day, 1);
+    auto* repeat
+        = new CleanButton(important_dates::label(_formRecurrence), CleanButtonVariant::outline, card);
+    repeat->setObjectName(QStringLiteral("dates-form-repeat"));
+    repeat->setIcon(KitIcon::chevronDown);
+    repeat->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QPointer<CleanButton> anchor(repeat);
+    connect(repeat, &CleanButton::activated, this, [self, anchor] {
+        if (!self || !anchor)
+            return;
+        QList<ElegantPopupItem<int>> items;
+        for (const DateRecurrence member : important_dates::recurrences()) {
+            ElegantPopupItem<int> item;
+            item.value = int(member);
+            item.label = important_dates::label(member);
+            item.selected = member == self->_formRecurrence;
+            items << item;
+        }
+        ElegantPopupOptions options;
+        options.menuWidth = 200;
+        showElegantPopup<int>(anchor, items, std::function<void(const int&)>([self](const int& value) {
+            if (self && DateRecurrence(value) != self->_formRecurrence)
+                self->setFormRecurrence(DateRecurrence(value));
+        }),
+            options);
+    });
+    pickers->addWidget(repeat, 1);
+    column->addLayout(pickers);
+    column->addWidget(note);
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto* cancel = new TextActionButton(QStringLiteral("Cancel"), card);
+    cancel->setObjectName(QStringLiteral("dates-form-cancel"));
+    connect(cancel, &TextActionButton::activated, this, &OnboardingImportantDatesPage::cancelForm);
+    actions->addWidget(cancel);
+    auto* add = new TextActionButton(QStringLiteral("Add"), card);
+    add->setObjectName(QStringLiteral("dates-form-add"));
+    connect(add, &TextActionButton::activated, this, &OnboardingImportantDatesPage::submitForm);
+    actions->addWidget(add);
+    column->addLayout(actions);
+    return card;
+}
+
+void OnboardingImportantDatesPage::render()
+{
+    _strip->setProgress(_model->progress());
+    discovery_parts::clear(_contentColumn);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(body, column, 8);
+    QPointer<OnboardingImportantDatesPage> self(this);
+    const bool saving = _model->saving();
+    auto addButton = [this, body] {
+        auto* button
+            = new CleanButton(QStringLiteral("Add your own date"), CleanButtonVariant::outline, body);
+        button->setObjectName(QStringLiteral("dates-add"));
+        connect(button, &CleanButton::activated, this, &OnboardingImportantDatesPage::openForm);
+        return button;
+    };
+    switch (_model->view()) {
+    case BeatPageModel::View::loading:
+        Zoom::addSpacing(body, column, 24);
+        column->addWidget(new OnboardingSkeleton(body));
+        break;
+    case BeatPageModel::View::error:
+        column->addWidget(
+            discovery_parts::errorView(QStringLiteral("We couldn't load your important dates yet."),
+                _model->loadError().value_or(QString()), [self] {
+                    if (self)
+                        self->retry();
+                }));
+        break;
+    case BeatPageModel::View::empty:
+        column->addWidget(
+            discovery_parts::emptyView(QStringLiteral("We didn't find any important dates to suggest yet."),
+                QStringLiteral("You can add your own dates to get reminders for, or skip for now."),
+                _model->label(QStringLiteral("Continue")), !saving, [self] {
+                    if (self)
+                        self->skip();
+                }));
+        column->addWidget(addButton(), 0, Qt::AlignHCenter);
+        break;
+    case BeatPageModel::View::content: {
+        column->addWidget(discovery_parts::heroHeader(_title,
+            QStringLiteral("We'll remind you before these dates come up. Keep the ones that matter and add "
+                           "any we missed.")));
+        const QList<DateProposal>& proposals = _dates.proposals();
+        for (int i = 0; i < proposals.size(); ++i) {
+            const DateProposal& proposal = proposals.at(i);
+            const QString id = proposal.id;
+            auto* card = new DateCard(
+                _dates.isTicked(id), i % 2 == 1,
+                [self, id] {
+                    if (self)
+                        self->toggle(id);
+                },
+                body);
+            card->setObjectName(QStringLiteral("dates-proposal"));
+            auto* text = new QVBoxLayout(card);
+            Zoom::setMargins(card, text, 44, 12, 14, 12);
+            Zoom::setSpacing(card, text, 2);
+            text->addWidget(line(proposal.title, KitText::subtitle, ink(&AppTheme::txtPrimary), card));
+            QString when = important_dates::dateText(proposal.date);
+            if (proposal.priority == u"urgent" || proposal.priority == u"high")
+                when += QStringLiteral("  ·  ") + proposal.priority.left(1).toUpper()
+                    + proposal.priority.mid(1);
+            text->addWidget(line(when, KitText::small, ink(&AppTheme::txtSecondary), card));
+            if (const QString detail = important_dates::detailLine(proposal); !detail.isEmpty())
+                text->addWidget(line(detail, KitText::small, ink(&AppTheme::txtTertiary), card));
+            if (proposal.notes)
+                text->addWidget(line(*proposal.notes, KitText::small, ink(&AppTheme::txtSecondary), card));
+            column->addWidget(card);
+        }
+        for (const CustomDate& custom : _dates.customDates()) {
+            auto* card = new ElegantCard(body);
+            card->setObjectName(QStringLiteral("dates-custom"));
+            card->setPadding(KitInsets::symmetric(14, 12));
+            auto* row = new QHBoxLayout;
+            auto* text = new QVBoxLayout;
+            auto* head = line(custom.title + QStringLiteral("  ·  Added by you"), KitText::subtitle,
+                ink(&AppTheme::txtPrimary), card);
+            head->setMaxLines(1);
+            text->addWidget(head);
+            text->addWidget(line(important_dates::dateText(custom.date) + QStringLiteral(" · ")
+                    + important_dates::recurrenceLine(important_dates::wireValue(custom.recurrence)),
+                KitText::small, ink(&AppTheme::txtSecondary), card));
+            if (custom.notes)
+                text->addWidget(line(*custom.notes, KitText::small, ink(&AppTheme::txtSecondary), card));
+            row->addLayout(text, 1);
+            auto* remove = new ElegantIconButton(KitIcon::close, QStringLiteral("Remove"), card);
+            const QString id = custom.id;
+            connect(remove, &ElegantIconButton::activated, this, [self, id] {
+                if (self)
+                    self->removeCustom(id);
+            });
+            row->addWidget(remove, 0, Qt::AlignTop);
+            card->bodyLayout()->addLayout(row);
+            column->addWidget(card);
+        }
+        if (_formOpen)
+            column->addWidget(buildForm(body));
+        else
+            column->addWidget(addButton(), 0, Qt::AlignLeft);
+        auto* footer = new QHBoxLayout;
+        Zoom::setMargins(body, footer, 0, 12, 0, 0);
+        footer->addStretch(1);
+        auto* skipButton = new TextActionButton(QStringLiteral("Skip for now"), body);
+        skipButton->setObjectName(QStringLiteral("dates-skip"));
+        skipButton->setEnabled(!saving);
+        connect(skipButton, &TextActionButton::activated, this, &OnboardingImportantDatesPage::skip);
+        footer->addWidget(skipButton);
+        auto* continueButton = new PrimaryButton(_model->label(QStringLiteral("Continue")), body);
+        continueButton->setObjectName(QStringLiteral("dates-continue"));
+        continueButton->setEnabled(!saving && !_model->loading());
+        connect(continueButton, &PrimaryButton::activated, this,
+            &OnboardingImportantDatesPage::continueWithPicks);
+        footer->addWidget(continueButton);
+        column->addLayout(footer);
+        break;
+    }
+    }
+    column->addStretch(1);
+    _contentColumn->addWidget(body);
+}

@@ -1,0 +1,37 @@
+#include "features/onboarding_discovery/onboarding_discovery_module.h"
+
+#include "features/onboarding_discovery/achievement_page.h"
+#include "features/onboarding_discovery/competitors_page.h"
+#include "features/onboarding_discovery/footprint_page.h"
+#include "features/onboarding_discovery/important_dates_page.h"
+#include "features/onboarding_discovery/vertical_pages.h"
+#include "navigation/route_registry.h"
+#include "navigation/route_state.h"
+
+FeatureModule onboardingDiscoveryModule()
+{
+    FeatureModule module;
+    module.name = QStringLiteral("onboarding_discovery");
+    module.registerRoutes = [] {
+        RouteRegistry::setPage(QStringLiteral("/onboarding/competitors"),
+            [](const RouteState&) -> QWidget* { return new OnboardingCompetitorsPage; });
+        RouteRegistry::setPage(QStringLiteral("/onboarding/footprint"),
+            [](const RouteState&) -> QWidget* { return new OnboardingFootprintPage; });
+        RouteRegistry::setPage(QStringLiteral("/onboarding/important-dates"),
+            [](const RouteState&) -> QWidget* { return new OnboardingImportantDatesPage; });
+        RouteRegistry::setPage(QStringLiteral("/onboarding/achievement-proposal"),
+            [](const RouteState&) -> QWidget* { return new OnboardingAchievementPage; });
+        RouteRegistry::setPage(QStringLiteral("/onboarding/vertical"),
+            [](const RouteState&) -> QWidget* { return new VerticalOnboardingFlow; });
+        RouteRegistry::setPage(QStringLiteral("/onboarding/vertical/ready"),
+            [](const RouteState&) -> QWidget* { return new OnboardingReadyPage; });
+        RouteRegistry::setPage(QStringLiteral("/post-auth-choice"), [](const RouteState& state) -> QWidget* {
+            const auto intended = state.queryParameters.constFind(QStringLiteral("intended"));
+            return new FlowChoicePage(
+                intended == state.queryParameters.cend() ? std::nullopt : std::optional<QString>(*intended));
+        });
+        RouteRegistry::setPage(QStringLiteral("/landing/stub"),
+            [](const RouteState&) -> QWidget* { return new StubLandingPage; });
+    };
+    return module;
+}

@@ -1,0 +1,142 @@
+#include "ui/onboarding/beat_page_model.h"
+
+#include "base/async.h"
+
+#include <QPointer>
+
+namespace beat_pages {
+const QList<BeatPagePolicy>& policies()
+{
+    using M = BeatModulePolicy;
+    using B = BeatBackMode;
+    static const QList<BeatPagePolicy> table {
+        { QStringLiteral("/onboarding/competitors"), QStringLiteral("competitors"),
+            QStringLiteral("competitors"), QStringLiteral("confirm"), M::redirectWhenForeign, B::walker,
+            QStringLiteral("Saving...") },
+        { QStringLiteral("/onboarding/footprint"), QStringLiteral("footprint"), QStringLiteral("footprint"),
+            QStringLiteral("locations"), M::beatSubstepWhenForeign, B::previousBeat,
+            QStringLiteral("Saving...") },
+        { QStringLiteral("/onboarding/important-dates"), QStringLiteral("important-dates"),
+            QStringLiteral("important-dates"), QStringLiteral("confirm"), M::redirectWhenForeign, B::walker,
+            QStringLiteral("Saving...") },
+        // The achievement step checks the walker's module like the
+        // competitors step: reached from a later beat it must not overwrite
+        // the earlier answer.
+        { QStringLiteral("/onboarding/achievement-proposal"), QStringLiteral("achievement-proposal"),
+            QStringLiteral("achievement-proposal"), QStringLiteral("pick"), M::redirectWhenForeign, B::walker,
+            QStringLiteral("Saving…") },
+    };
+    return table;
+}
+
+const BeatPagePolicy& policyFor(const QString& beatId)
+{
+    for (const BeatPagePolicy& policy : policies()) {
+        if (policy.beatId == beatId)
+            return policy;
+    }
+    Q_ASSERT_X(false, "beat_pages::policyFor", "unknown beat");
+    return policies().first();
+}
+} // namespace beat_pages
+
+BeatPageModel::BeatPageModel(
+    BeatPagePolicy policy, OnboardingWalkerApi api, Calls calls, Configure configure, QObject* parent)
+    : QObject(parent)
+    , _policy(std::move(policy))
+    , _api(std::move(api))
+    , _calls(std::move(calls))
+    , _configure(std::move(configure))
+{ }
+
+BeatPageModel::View BeatPageModel::view() const
+{
+    if (_loading)
+        return View::loading;
+    if (_loadError && !_hasContent)
+        return View::error;
+    return _hasContent ? View::content : View::empty;
+}
+
+void BeatPageModel::redirect()
+{
+    _redirecting = true;
+    QPointer<BeatPageModel> guard(this);
+    auto leave = [guard] {
+        if (guard && guard->_calls.go)
+            guard->_calls.go(beat_pages::walkerRoute);
+    };
+    if (_calls.afterFrame)
+        _calls.afterFrame(leave);
+    else
+        leave();
+}
+
+QCoro::Task<> BeatPageModel::bootstrap()
+{
+    QPointer<BeatPageModel> guard(this);
+    _loading = true;
+    _loadError.reset();
+    Q_EMIT changed();
+    const OnboardingWalkerApi api = _api;
+    const BeatPagePolicy policy = _policy;
+    try {
+        const WalkerState state = co_await api.getState();
+        if (!guard)
+            co_return;
+        std::optional<WalkerCurrentSubstep> substep = state.currentSubstep;
+        if (substep && substep->moduleId != policy.moduleId) {
+            if (policy.modules == BeatModulePolicy::redirectWhenForeign) {
+                redirect();
+                co_return;
+            }
+            const QString beat = policy.beatId;
+            substep = co_await api.getBeatSubstep(beat);
+            if (!guard)
+                co_return;
+            if (!substep) {
+                redirect();
+                co_return;
+            }
+        }
+        const Json config = substep && substep->config.is_object() ? substep->config : Json::object();
+        _hasContent = _configure(config, substep);
+        _progress = state.progress;
+    } catch (...) {
+        const QString text = describeException(std::current_exception());
+        if (!guard)
+            co_return;
+        _loadError = text;
+    }
+    _loading = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<bool> BeatPageModel::commit(Json outputs)
+{
+    if (_saving)
+        co_return false;
+    QPointer<BeatPageModel> guard(this);
+    _saving = true;
+    _commitError.reset();
+    Q_EMIT changed();
+    const OnboardingWalkerApi api = _api;
+    const QString module = _policy.moduleId;
+    const QString substep = _policy.substepId;
+    try {
+        co_await api.commitSubstep(outputs, module, substep);
+    } catch (...) {
+        const QString text = describeException(std::current_exception());
+        if (!guard)
+            co_return false;
+        _saving = false;
+        _commitError = text;
+        Q_EMIT changed();
+        co_return false;
+    }
+    if (!guard)
+        co_return true;
+    if (_calls.go)
+        _calls.go(beat_pages::walkerRoute);
+    co_return true;
+}

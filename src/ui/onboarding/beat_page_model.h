@@ -1,0 +1,106 @@
+#pragma once
+
+#include "data/onboarding/walker_client.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+// How a beat page treats a walker whose current substep belongs to another
+// module.
+enum class BeatModulePolicy {
+    redirectWhenForeign, // back to the walker after the first frame
+    beatSubstepWhenForeign, // the beat's own substep (revisiting); none: back to the walker
+};
+
+// Where the frame's back control goes.
+enum class BeatBackMode {
+    walker, // "/onboarding/walker"
+    previousBeat, // the walker's previous revisitable beat before the page's beat
+};
+
+// One beat page's fixed choices.
+struct BeatPagePolicy {
+    QString route;
+    QString beatId;
+    QString moduleId;
+    QString substepId;
+    BeatModulePolicy modules = BeatModulePolicy::redirectWhenForeign;
+    BeatBackMode back = BeatBackMode::walker;
+    QString savingLabel; // "Saving..." or "Saving…", as each page writes it
+};
+
+namespace beat_pages {
+// The policy table of the discovery beat pages.
+const QList<BeatPagePolicy>& policies();
+// The row of a beat id (must exist).
+const BeatPagePolicy& policyFor(const QString& beatId);
+inline const QString walkerRoute = QStringLiteral("/onboarding/walker");
+} // namespace beat_pages
+
+// The load, save and hand-back of one beat page, without widgets: reads the
+// walker state, applies the page's module policy, hands the chosen
+// substep's configuration to the page (which reads it, throwing on a value of
+// the wrong kind) and shows loading, error, empty or content in that order;
+// commits once at a time and returns to the walker.
+class BeatPageModel : public QObject {
+    Q_OBJECT
+public:
+    enum class View { loading, error, empty, content };
+
+    struct Calls {
+        // Goes to a route; the page's navigation.
+        std::function<void(const QString& route)> go;
+        // Runs `fn` after the current frame; unset: at once.
+        std::function<void(std::function<void()> fn)> afterFrame;
+    };
+    // Reads the chosen substep's configuration (an empty object without a
+    // substep); answers whether there is anything to show. May throw.
+    using Configure
+        = std::function<bool(const Json& config, const std::optional<WalkerCurrentSubstep>& substep)>;
+
+    BeatPageModel(BeatPagePolicy policy, OnboardingWalkerApi api, Calls calls, Configure configure,
+        QObject* parent = nullptr);
+
+    const BeatPagePolicy& policy() const { return _policy; }
+    const OnboardingWalkerApi& api() const { return _api; }
+    View view() const;
+    bool loading() const { return _loading; }
+    bool saving() const { return _saving; }
+    bool redirecting() const { return _redirecting; }
+    const std::optional<QString>& loadError() const { return _loadError; }
+    const std::optional<WalkerProgress>& progress() const { return _progress; }
+    // `idle` while not saving, else the page's saving text.
+    QString label(const QString& idle) const { return _saving ? _policy.savingLabel : idle; }
+    // A page whose content stays shown under a later failed reload.
+    void setHasContent(bool has) { _hasContent = has; }
+
+    QCoro::Task<> bootstrap();
+    // Commits `outputs` to the page's substep; refused while saving (false).
+    // Success goes to the walker (saving stays set); a failure clears saving
+    // and answers false with the failure's text in lastCommitError().
+    QCoro::Task<bool> commit(Json outputs);
+    QCoro::Task<bool> commitSkip() { return commit(Json { { "skipped", true } }); }
+    const std::optional<QString>& lastCommitError() const { return _commitError; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void redirect();
+
+    BeatPagePolicy _policy;
+    OnboardingWalkerApi _api;
+    Calls _calls;
+    Configure _configure;
+    bool _loading = true;
+    bool _saving = false;
+    bool _redirecting = false;
+    bool _hasContent = false;
+    std::optional<QString> _loadError;
+    std::optional<QString> _commitError;
+    std::optional<WalkerProgress> _progress;
+};
