@@ -8,8 +8,8 @@
 #include "buses/menu_counts_bus.h"
 #include "features/dashboard/action_queue_card.h"
 #include "features/dashboard/ccc_page.h"
-#include "ui/memory_review/memory_review_sheet.h"
 #include "ui/kit/kit_label.h"
+#include "ui/memory_review/memory_review_sheet.h"
 #include "ui/style/app_theme.h"
 
 #include <QApplication>
