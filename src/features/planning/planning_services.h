@@ -1,0 +1,49 @@
+#pragma once
+
+#include "base/json.h"
+#include "shell/conversation_summon.h"
+#include "ui/kit/overlays/feature_presenter.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class DioClient;
+class EntityRefreshBus;
+class QWidget;
+
+// The planning feature's seam. A default-constructed value uses the
+// application's client, router, acting-team permissions, authoring service,
+// summon function and clock; tests replace single members.
+struct PlanningServices {
+    DioClient* client = nullptr; // null: the shared client
+    FeaturePresenter presenter; // unset members: set by the page (kitOver)
+    // Opens an in-app location on top of the current page.
+    std::function<void(const QString& location)> push;
+    // Whether the acting member holds a permission key; unset: PermissionUtils.
+    std::function<bool(const QString& key)> permission;
+    // Opens "/conversation/new" with a page's snapshot and a prompt; unset:
+    // summonConversation.
+    std::function<void(const QString& prompt, SnapshotBuilder snapshot)> summon;
+    // Opens a strategy setup session; the new conversation's id. Unset: the
+    // authoring service.
+    std::function<QCoro::Task<QString>(Json context, QString originHint)> openSession;
+    // Runs the restrategize dialog for a goal over `page`; unset: the strategist's.
+    std::function<void(QWidget* page, const QString& goalId)> restrategize;
+    // The current time; unset: the clock.
+    std::function<QDateTime()> clock;
+    // The entity change counters; null: the application's.
+    EntityRefreshBus* refreshBus = nullptr;
+
+    DioClient* http() const;
+    void open(const QString& location) const;
+    bool may(const QString& key) const;
+    void summonChat(const QString& prompt, const SnapshotBuilder& snapshot) const;
+    QCoro::Task<QString> startSession(Json context, QString originHint) const;
+    void runRestrategize(QWidget* page, const QString& goalId) const;
+    QDateTime now() const;
+    EntityRefreshBus& bus() const;
+};
