@@ -3,6 +3,7 @@
 #include "features/planning/goal_library_page.h"
 #include "features/planning/goals_page.h"
 #include "features/planning/strategies_page.h"
+#include "features/planning/work_list_pages.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
 
@@ -18,6 +19,14 @@ FeatureModule planningModule()
         RouteRegistry::setPage(QStringLiteral("/strategies"), [](const RouteState& state) -> QWidget* {
             return new StrategiesPage(state.queryValue(QStringLiteral("goalId")));
         });
+        RouteRegistry::setPage(
+            QStringLiteral("/routines"), [](const RouteState&) -> QWidget* { return new CheckinsPage; });
+        RouteRegistry::setPage(QStringLiteral("/routines/library"),
+            [](const RouteState&) -> QWidget* { return new CheckinLibraryPage; });
+        RouteRegistry::setPage(QStringLiteral("/sequences"),
+            [](const RouteState&) -> QWidget* { return new FollowUpPlansPage; });
+        RouteRegistry::setPage(QStringLiteral("/sequences/library"),
+            [](const RouteState&) -> QWidget* { return new PlanLibraryPage; });
     };
     return module;
 }

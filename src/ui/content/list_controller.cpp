@@ -65,7 +65,7 @@ namespace list_controller {
 void render(SetupListPage* page, const ListControllerBase& controller, int count,
     std::function<QWidget*(int index)> builder)
 {
-    page->setLoading(controller.isLoading() && !controller.hasLoaded());
+    page->setLoading(controller.isLoading());
     page->setErrorMessage(controller.isLoading() ? std::nullopt : controller.error());
     page->setItems(count, std::move(builder));
 }

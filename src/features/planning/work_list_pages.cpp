@@ -1,0 +1,456 @@
+#include "features/planning/work_list_pages.h"
+
+#include "features/planning/checkins_view_model.h"
+#include "features/planning/follow_up_plans_view_model.h"
+#include "features/planning/planning_libraries.h"
+#include "shell/app_scaffold.h"
+#include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_empty_state.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_list_controls.h"
+#include "ui/kit/elegant_surface.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_flow_layout.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_text_controller.h"
+#include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/setup_list_page.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The page frame of a simple list: the scaffold around a SetupListPage with
+// a search bar and a "Browse library" action.
+SetupListPage* buildListFrame(QWidget* owner, const QString& title, const PageIntroContent& intro,
+    KitTextController* search, const QString& searchHint, std::function<void()> browse)
+{
+    auto* page = new SetupListPage(title, intro);
+    ElegantListControls::Settings bar;
+    bar.searchController = search;
+    bar.searchHint = searchHint;
+    auto* library = new TextActionButton(QStringLiteral("Browse library"));
+    library->setIcon(KitIcon::sparkles);
+    QObject::connect(library, &TextActionButton::activated, owner, [browse] { browse(); });
+    bar.actions << library;
+    page->setControls(new ElegantListControls(bar), false);
+    page->setSkeletonCount(5);
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.fullBleed = true;
+    auto* outer = new QVBoxLayout(owner);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AppScaffold(title, page, options));
+    return page;
+}
+
+// The error card of a list: its title, the error text and "Try again".
+QWidget* errorCard(const QString& title, const QString& message, std::function<void()> retry)
+{
+    auto* card = new ElegantCard;
+    card->setAccentColour(AppTheme::warningClr(card));
+    card->bodyLayout()->addWidget(new KitLabel(title, KitText::captionSemiBold));
+    card->bodyLayout()->addWidget(
+        new KitLabel(message.isEmpty() ? QStringLiteral("Something went wrong.") : message, KitText::small,
+            ink(&AppTheme::txtSecondary)));
+    auto* again = new PrimaryButton(QStringLiteral("Try again"));
+    QObject::connect(again, &PrimaryButton::activated, card, [retry] { retry(); });
+    card->bodyLayout()->addWidget(again, 0, Qt::AlignRight);
+    return card;
+}
+
+QWidget* emptyState(const QString& title, const QString& body, KitIcon icon, const QString& action,
+    std::function<void()> onAction)
+{
+    auto* button = new TextActionButton(action);
+    QObject::connect(button, &TextActionButton::activated, button, [onAction] { onAction(); });
+    return new ElegantEmptyState({ title, body, icon, {} }, button);
+}
+
+QWidget* noMatchLine()
+{
+    return new KitLabel(
+        QStringLiteral("Nothing matches your search."), KitText::body, ink(&AppTheme::txtSecondary));
+}
+
+ElegantTone elegant(CheckinsViewModel::Tone tone)
+{
+    switch (tone) {
+    case CheckinsViewModel::Tone::success:
+        return ElegantTone::success;
+    case CheckinsViewModel::Tone::warning:
+        return ElegantTone::warning;
+    case CheckinsViewModel::Tone::critical:
+        return ElegantTone::critical;
+    case CheckinsViewModel::Tone::neutral:
+        break;
+    }
+    return ElegantTone::neutral;
+}
+
+ElegantTone elegant(FollowUpPlansViewModel::Tone tone)
+{
+    switch (tone) {
+    case FollowUpPlansViewModel::Tone::info:
+        return ElegantTone::info;
+    case FollowUpPlansViewModel::Tone::success:
+        return ElegantTone::success;
+    case FollowUpPlansViewModel::Tone::warning:
+        return ElegantTone::warning;
+    case FollowUpPlansViewModel::Tone::critical:
+        return ElegantTone::critical;
+    case FollowUpPlansViewModel::Tone::neutral:
+        break;
+    }
+    return ElegantTone::neutral;
+}
+
+// A row card: a gap below it, the title line with its chip and "Manage".
+struct RowParts {
+    QWidget* holder;
+    ElegantCard* card;
+    ElegantIconButton* manage;
+};
+
+RowParts rowCard(QWidget* context, const QString& title, const QString& chip, ElegantTone tone, bool withMenu)
+{
+    auto* holder = new QWidget;
+    auto* outer = new QVBoxLayout(holder);
+    outer->setContentsMargins(0, 0, 0, ZoomScope::px(context, 12));
+    auto* card = new ElegantCard;
+    card->setAccessibleName(title);
+    auto* line = new QHBoxLayout;
+    auto* name = new KitLabel(title, KitText::subtitle);
+    name->setMaxLines(2);
+    line->addWidget(name, 1);
+    line->addWidget(new ElegantToneChip(chip, tone), 0, Qt::AlignTop);
+    ElegantIconButton* manage = nullptr;
+    if (withMenu) {
+        manage = new ElegantIconButton(KitIcon::ellipsis, QStringLiteral("Manage"));
+        manage->setFixedSize(ZoomScope::px(context, 32), ZoomScope::px(context, 32));
+        line->addWidget(manage, 0, Qt::AlignTop);
+    }
+    card->bodyLayout()->addLayout(line);
+    outer->addWidget(card);
+    return { holder, card, manage };
+}
+
+void addDescription(ElegantCard* card, const std::optional<QString>& description)
+{
+    const QString text = description.value_or(QString()).trimmed();
+    if (text.isEmpty())
+        return;
+    auto* label = new KitLabel(text, KitText::small, ink(&AppTheme::txtSecondary));
+    label->setMaxLines(2);
+    card->bodyLayout()->addWidget(label);
+}
+
+template<typename T, typename Act>
+void showMenu(QWidget* anchor, const QStringList& entries, const T& item, QPointer<QObject> guard, Act act)
+{
+    if (entries.isEmpty())
+        return;
+    QList<ElegantPopupItem<QString>> items;
+    for (const QString& entry : entries) {
+        ElegantPopupItem<QString> row { entry, entry };
+        row.destructive = entry == u"Remove" || entry == u"Archive";
+        items << row;
+    }
+    ElegantPopupOptions options;
+    options.align = PopupAlign::end;
+    options.menuWidth = 200;
+    showElegantPopup<QString>(
+        anchor, items,
+        [guard, item, act](const QString& chosen) {
+            if (guard)
+                act(item, chosen);
+        },
+        options);
+}
+
+// "Add", a spinner while this entry is added, or "Added".
+template<typename T>
+QWidget* addAffordance(
+    LibraryController<T>& library, const T& entry, const QString& tooltip, std::function<void()> add)
+{
+    if (library.isAdded(entry))
+        return new ElegantToneChip(QStringLiteral("Added"), ElegantTone::success);
+    if (library.isImporting(library.tagOf(entry))) {
+        auto* spinner = new CircularLoader;
+        spinner->setFixedSize(18, 18);
+        return spinner;
+    }
+    auto* button = new TextActionButton(QStringLiteral("Add"));
+    button->setIcon(KitIcon::plus);
+    button->setToolTip(tooltip);
+    button->setEnabled(!library.importing());
+    QObject::connect(button, &TextActionButton::activated, button, [add] { add(); });
+    return button;
+}
+
+} // namespace
+
+CheckinsPage::CheckinsPage(PlanningServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    services.presenter = services.presenter.orKitOver(this);
+    _vm = new CheckinsViewModel(std::move(services), this);
+    _search = new KitTextController(this);
+    QPointer<CheckinsViewModel> vm(_vm);
+    const PageIntroContent intro { QStringLiteral("routines"), QStringLiteral("Scheduled check-ins"),
+        QStringLiteral("I run these check-ins for you automatically. Pause any of them whenever you want."),
+        QStringLiteral("What are"),
+        QStringLiteral("Every morning at 7, pull the overnight numbers and flag anything odd.") };
+    _page = buildListFrame(this, QStringLiteral("Scheduled check-ins"), intro, _search,
+        QStringLiteral("Search your check-ins"), [vm] {
+            if (vm)
+                vm->openLibrary();
+        });
+    _page->setErrorBuilder([vm](const QString& message) {
+        return errorCard(QStringLiteral("I couldn't load your check-ins"), message, [vm] {
+            if (vm)
+                vm->list().reload();
+        });
+    });
+    connect(_search, &KitTextController::textChanged, &_vm->list(), &ListControllerBase::setSearchText);
+    connect(&_vm->list(), &ListControllerBase::changed, this,
+        [this] { _page->setShowControls(_vm->controlsShown()); });
+    _vm->list().bindPage(
+        _page, [this](const Routine& r) { return buildRow(r); }, [] { return noMatchLine(); },
+        [vm] {
+            return emptyState(QStringLiteral("No check-ins running yet"),
+                QStringLiteral("Ask me in chat to run something on a schedule and it will show up here."),
+                KitIcon::alarmClock, QStringLiteral("Browse the check-in library"), [vm] {
+                    if (vm)
+                        vm->openLibrary();
+                });
+        });
+    _vm->list().reload();
+}
+
+QWidget* CheckinsPage::buildRow(const Routine& routine)
+{
+    RowParts row = rowCard(this, routine.name, CheckinsViewModel::statusLabel(routine.status),
+        elegant(CheckinsViewModel::statusTone(routine.status)), true);
+    QPointer<ElegantIconButton> anchor(row.manage);
+    connect(row.manage, &ElegantIconButton::activated, this, [this, anchor, routine] {
+        if (anchor)
+            openMenu(anchor, routine);
+    });
+    addDescription(row.card, routine.description);
+    row.card->bodyLayout()->addWidget(
+        new KitLabel(_vm->scheduleLine(routine), KitText::small, ink(&AppTheme::txtTertiary)));
+    if (CheckinsViewModel::showsFailureNote(routine)) {
+        auto* note
+            = new KitLabel(CheckinsViewModel::failureNote(), KitText::small, ink(&AppTheme::warningClr));
+        QFont font = note->font();
+        font.setItalic(true);
+        note->setFont(font);
+        row.card->bodyLayout()->addWidget(note);
+    }
+    return row.holder;
+}
+
+void CheckinsPage::openMenu(QWidget* anchor, const Routine& routine)
+{
+    QPointer<CheckinsViewModel> vm(_vm);
+    showMenu(anchor, _vm->list().menuFor(routine), routine, QPointer<QObject>(_vm),
+        [vm](const Routine& r, const QString& action) {
+            if (vm)
+                vm->act(r, action);
+        });
+}
+
+FollowUpPlansPage::FollowUpPlansPage(PlanningServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    services.presenter = services.presenter.orKitOver(this);
+    _vm = new FollowUpPlansViewModel(std::move(services), this);
+    _search = new KitTextController(this);
+    QPointer<FollowUpPlansViewModel> vm(_vm);
+    const PageIntroContent intro { QStringLiteral("sequences"), QStringLiteral("Follow-up plans"),
+        QStringLiteral(
+            "Follow-up plans keep gentle pressure on the people you are waiting on. Every message waits "
+            "for your approval before it goes out."),
+        QStringLiteral("What are"),
+        QStringLiteral("Nudge a prospect on day 0, day 3, and day 7 until they reply.") };
+    _page = buildListFrame(this, QStringLiteral("Follow-up plans"), intro, _search,
+        QStringLiteral("Search your follow-up plans"), [vm] {
+            if (vm)
+                vm->openLibrary();
+        });
+    _page->setErrorBuilder([vm](const QString& message) {
+        return errorCard(QStringLiteral("I couldn't load your follow-up plans"), message, [vm] {
+            if (vm)
+                vm->list().reload();
+        });
+    });
+    connect(_search, &KitTextController::textChanged, &_vm->list(), &ListControllerBase::setSearchText);
+    connect(&_vm->list(), &ListControllerBase::changed, this,
+        [this] { _page->setShowControls(_vm->controlsShown()); });
+    _vm->list().bindPage(
+        _page, [this](const Sequence& s) { return buildRow(s); }, [] { return noMatchLine(); },
+        [vm] {
+            return emptyState(QStringLiteral("No follow-up plans yet"),
+                QStringLiteral(
+                    "Ask me in chat to set up a follow-up plan for the people you are waiting on."),
+                KitIcon::send, QStringLiteral("Browse the plan library"), [vm] {
+                    if (vm)
+                        vm->openLibrary();
+                });
+        });
+    _vm->list().reload();
+}
+
+QWidget* FollowUpPlansPage::buildRow(const Sequence& plan)
+{
+    const QStringList menu = _vm->list().menuFor(plan);
+    RowParts row = rowCard(this, plan.name, sequence_enums::label(plan.status),
+        elegant(FollowUpPlansViewModel::statusTone(plan.status)), true);
+    QPointer<ElegantIconButton> anchor(row.manage);
+    row.manage->setEnabled(!menu.isEmpty());
+    connect(row.manage, &ElegantIconButton::activated, this, [this, anchor, plan] {
+        if (anchor)
+            openMenu(anchor, plan);
+    });
+    row.card->setTappable(true);
+    QPointer<FollowUpPlansViewModel> vm(_vm);
+    connect(row.card, &ElegantCard::activated, this, [vm, plan] {
+        if (vm)
+            vm->openPlan(plan);
+    });
+    addDescription(row.card, plan.description);
+    row.card->bodyLayout()->addWidget(
+        new KitLabel(FollowUpPlansViewModel::summaryLine(plan), KitText::small, ink(&AppTheme::txtTertiary)));
+    const QList<FollowUpPlansViewModel::LaneChip> chips = FollowUpPlansViewModel::laneChips(plan);
+    if (!chips.isEmpty()) {
+        auto* strip = new QWidget;
+        auto* flow = new KitFlowLayout(strip, ZoomScope::px(this, 6), ZoomScope::px(this, 6));
+        for (const FollowUpPlansViewModel::LaneChip& chip : chips)
+            flow->addWidget(new ElegantToneChip(chip.text, elegant(chip.tone)));
+        row.card->bodyLayout()->addWidget(strip);
+    }
+    return row.holder;
+}
+
+void FollowUpPlansPage::openMenu(QWidget* anchor, const Sequence& plan)
+{
+    QPointer<FollowUpPlansViewModel> vm(_vm);
+    showMenu(anchor, _vm->list().menuFor(plan), plan, QPointer<QObject>(_vm),
+        [vm](const Sequence& s, const QString& action) {
+            if (vm)
+                vm->act(s, action);
+        });
+}
+
+CheckinLibraryPage::CheckinLibraryPage(PlanningServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    services.presenter = services.presenter.orKitOver(this);
+    _vm = new CheckinLibraryViewModel(std::move(services), this);
+    QPointer<CheckinLibraryViewModel> vm(_vm);
+    TemplateLibrarySettings settings;
+    settings.title = QStringLiteral("Check-in library");
+    settings.subtitle
+        = QStringLiteral("Ready-made check-ins for your line of work. Add one and turn it on when "
+                         "you're ready, and I'll handle the rest.");
+    settings.introId = QStringLiteral("routines.library");
+    settings.searchHint = QStringLiteral("Search check-ins");
+    settings.icon = KitIcon::alarmClock;
+    TemplateLibraryScaffold<CheckinLibraryEntry>::Accessors accessors;
+    accessors.titleOf = [](const CheckinLibraryEntry& e) { return e.title; };
+    accessors.descriptionOf = [](const CheckinLibraryEntry& e) { return e.summary; };
+    accessors.categoryOf = [](const CheckinLibraryEntry& e) { return e.category; };
+    accessors.metaBuilder = [](const CheckinLibraryEntry& e) -> QWidget* {
+        return new KitLabel(e.cadenceLabel, KitText::small, ink(&AppTheme::txtTertiary));
+    };
+    accessors.trailingBuilder = [vm](const CheckinLibraryEntry& e) -> QWidget* {
+        if (!vm)
+            return nullptr;
+        return addAffordance<CheckinLibraryEntry>(
+            vm->library(), e, QStringLiteral("Add to my check-ins"), [vm, e] {
+                if (vm)
+                    vm->add(e);
+            });
+    };
+    _scaffold = new TemplateLibraryScaffold<CheckinLibraryEntry>(settings, accessors);
+    _scaffold->setRefresh([vm]() -> QCoro::Task<> {
+        if (vm)
+            co_await vm->library().loadNow(true);
+    });
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.fullBleed = true;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AppScaffold(settings.title, _scaffold, options));
+    connect(&_vm->library(), &LibraryControllerBase::changed, this, &CheckinLibraryPage::render);
+    render();
+    _vm->library().load();
+}
+
+void CheckinLibraryPage::render()
+{
+    _scaffold->setEntries(_vm->library().entries());
+    _scaffold->setErrorText(_vm->library().error());
+    _scaffold->setLoading(_vm->library().isLoading());
+}
+
+PlanLibraryPage::PlanLibraryPage(PlanningServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    services.presenter = services.presenter.orKitOver(this);
+    _vm = new PlanLibraryViewModel(std::move(services), this);
+    QPointer<PlanLibraryViewModel> vm(_vm);
+    TemplateLibrarySettings settings;
+    settings.title = QStringLiteral("Follow-up plan library");
+    settings.subtitle = QStringLiteral(
+        "Ready-made follow-up plans. Add one, then ask me in chat to enroll the people you are waiting on.");
+    settings.introId = QStringLiteral("sequences.library");
+    settings.searchHint = QStringLiteral("Search follow-up plans");
+    settings.icon = KitIcon::send;
+    TemplateLibraryScaffold<FollowUpPlanLibraryEntry>::Accessors accessors;
+    accessors.titleOf = [](const FollowUpPlanLibraryEntry& e) { return e.title; };
+    accessors.descriptionOf = [](const FollowUpPlanLibraryEntry& e) { return e.summary; };
+    accessors.categoryOf = [](const FollowUpPlanLibraryEntry& e) { return e.category; };
+    accessors.metaBuilder = [](const FollowUpPlanLibraryEntry& e) -> QWidget* {
+        return new KitLabel(PlanLibraryViewModel::metaLine(e), KitText::small, ink(&AppTheme::txtTertiary));
+    };
+    accessors.trailingBuilder = [vm](const FollowUpPlanLibraryEntry& e) -> QWidget* {
+        if (!vm)
+            return nullptr;
+        return addAffordance<FollowUpPlanLibraryEntry>(
+            vm->library(), e, QStringLiteral("Add to my follow-up plans"), [vm, e] {
+                if (vm)
+                    vm->add(e);
+            });
+    };
+    _scaffold = new TemplateLibraryScaffold<FollowUpPlanLibraryEntry>(settings, accessors);
+    _scaffold->setRefresh([vm]() -> QCoro::Task<> {
+        if (vm)
+            co_await vm->library().loadNow(true);
+    });
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.fullBleed = true;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AppScaffold(settings.title, _scaffold, options));
+    connect(&_vm->library(), &LibraryControllerBase::changed, this, &PlanLibraryPage::render);
+    render();
+    _vm->library().load();
+}
+
+void PlanLibraryPage::render()
+{
+    _scaffold->setEntries(_vm->library().entries());
+    _scaffold->setErrorText(_vm->library().error());
+    _scaffold->setLoading(_vm->library().isLoading());
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "data/planning/routine.h"
+#include "data/planning/sequence.h"
+#include "features/planning/planning_services.h"
+#include "ui/content/template_library_scaffold.h"
+
+#include <QWidget>
+
+class CheckinLibraryViewModel;
+class CheckinsViewModel;
+class ElegantListControls;
+class FollowUpPlansViewModel;
+class KitTextController;
+class PlanLibraryViewModel;
+class SetupListPage;
+
+// The scheduled check-ins page ("/routines").
+class CheckinsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit CheckinsPage(PlanningServices services = {}, QWidget* parent = nullptr);
+    CheckinsViewModel* viewModel() const { return _vm; }
+    SetupListPage* listPage() const { return _page; }
+    KitTextController* searchController() const { return _search; }
+
+private:
+    QWidget* buildRow(const Routine& routine);
+    void openMenu(QWidget* anchor, const Routine& routine);
+
+    CheckinsViewModel* _vm;
+    SetupListPage* _page;
+    KitTextController* _search;
+};
+
+// The follow-up plans page ("/sequences").
+class FollowUpPlansPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit FollowUpPlansPage(PlanningServices services = {}, QWidget* parent = nullptr);
+    FollowUpPlansViewModel* viewModel() const { return _vm; }
+    SetupListPage* listPage() const { return _page; }
+    KitTextController* searchController() const { return _search; }
+
+private:
+    QWidget* buildRow(const Sequence& plan);
+    void openMenu(QWidget* anchor, const Sequence& plan);
+
+    FollowUpPlansViewModel* _vm;
+    SetupListPage* _page;
+    KitTextController* _search;
+};
+
+// The check-in library ("/routines/library").
+class CheckinLibraryPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit CheckinLibraryPage(PlanningServices services = {}, QWidget* parent = nullptr);
+    CheckinLibraryViewModel* viewModel() const { return _vm; }
+    TemplateLibraryScaffold<CheckinLibraryEntry>* scaffold() const { return _scaffold; }
+
+private:
+    void render();
+    CheckinLibraryViewModel* _vm;
+    TemplateLibraryScaffold<CheckinLibraryEntry>* _scaffold;
+};
+
+// The follow-up plan library ("/sequences/library").
+class PlanLibraryPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlanLibraryPage(PlanningServices services = {}, QWidget* parent = nullptr);
+    PlanLibraryViewModel* viewModel() const { return _vm; }
+    TemplateLibraryScaffold<FollowUpPlanLibraryEntry>* scaffold() const { return _scaffold; }
+
+private:
+    void render();
+    PlanLibraryViewModel* _vm;
+    TemplateLibraryScaffold<FollowUpPlanLibraryEntry>* _scaffold;
+};

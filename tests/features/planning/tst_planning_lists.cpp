@@ -1,0 +1,259 @@
+#include "features/planning/checkins_view_model.h"
+#include "features/planning/follow_up_plans_view_model.h"
+#include "features/planning/planning_libraries.h"
+#include "features/planning/work_list_pages.h"
+#include "planning_fixture.h"
+#include "test_environment.h"
+#include "ui/kit/setup_list_page.h"
+
+#include <QTest>
+
+namespace {
+
+Json routine(const char* id, const char* name, const char* status, const Json& extra = Json::object())
+{
+    Json r { { "id", id }, { "name", name }, { "status", status }, { "intervalMinutes", 120 } };
+    for (const auto& [key, value] : extra.items())
+        r[key] = value;
+    return r;
+}
+
+Json plan(const char* id, const char* name, const char* status, int steps, const Json& extra = Json::object())
+{
+    Json list = Json::array();
+    for (int i = 0; i < steps; ++i)
+        list.push_back(Json { { "order", i }, { "offsetMinutes", i * 1440 }, { "brief", "Nudge" } });
+    Json p { { "id", id }, { "name", name }, { "status", status }, { "steps", list } };
+    for (const auto& [key, value] : extra.items())
+        p[key] = value;
+    return p;
+}
+
+Json rows(const QList<Json>& items)
+{
+    Json list = Json::array();
+    for (const Json& item : items)
+        list.push_back(item);
+    return PlanningFixture::success(list);
+}
+
+} // namespace
+
+// The check-ins and follow-up plans lists and the two libraries that add
+// ready-made items, against a loopback host.
+class TstPlanningLists : public QObject {
+    Q_OBJECT
+
+    PlanningFixture f;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(f.start()); }
+    void init() { f.reset(); }
+
+    void checkinRowsStatusesMenusAndSchedule()
+    {
+        const struct {
+            RoutineStatus status;
+            const char* label;
+            CheckinsViewModel::Tone tone;
+            QStringList menu;
+        } cases[] = {
+            { RoutineStatus::scheduled, "Active", CheckinsViewModel::Tone::success,
+                { "Pause", "Run now", "Remove" } },
+            { RoutineStatus::paused, "Paused", CheckinsViewModel::Tone::warning,
+                { "Resume", "Run now", "Remove" } },
+            { RoutineStatus::completed, "Done", CheckinsViewModel::Tone::neutral, { "Run now", "Remove" } },
+            { RoutineStatus::cancelled, "Stopped", CheckinsViewModel::Tone::critical,
+                { "Run now", "Remove" } },
+            { RoutineStatus::unknown, "Unknown", CheckinsViewModel::Tone::neutral, { "Run now", "Remove" } },
+        };
+        PlanningServices services = f.services();
+        const QDateTime now(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+        services.clock = [now] { return now; };
+        CheckinsViewModel vm(services);
+        for (const auto& c : cases) {
+            Routine r;
+            r.status = c.status;
+            QCOMPARE(CheckinsViewModel::statusLabel(c.status), QString::fromUtf8(c.label));
+            QCOMPARE(CheckinsViewModel::statusTone(c.status), c.tone);
+            QCOMPARE(vm.list().menuFor(r), c.menu);
+        }
+        Routine ran = Routine::fromJson(routine("r1", "Morning numbers", "SCHEDULED",
+            { { "lastFiredAt", now.addSecs(-90).toString(Qt::ISODate).toStdString() } }));
+        QVERIFY(vm.scheduleLine(ran).endsWith(QStringLiteral(" · Last run 1m ago")));
+        Routine never = Routine::fromJson(routine("r2", "Weekly", "PAUSED"));
+        QVERIFY(vm.scheduleLine(never).endsWith(QStringLiteral(" · Not run yet")));
+        QVERIFY(!CheckinsViewModel::showsFailureNote(never));
+        never.lastErrorMessage = QStringLiteral(" boom ");
+        QVERIFY(CheckinsViewModel::showsFailureNote(never));
+    }
+
+    void checkinsLoadSearchFailAndAct()
+    {
+        f.host.onJson("GET", "/routines", 200,
+            rows(
+                { routine("r1", "Morning numbers", "SCHEDULED"), routine("r2", "Weekly review", "PAUSED") }));
+        CheckinsViewModel vm(f.services());
+        runTask(vm.list().reloadNow());
+        QVERIFY(vm.controlsShown());
+        vm.list().setSearchText(QStringLiteral("  MORNING "));
+        QCOMPARE(vm.list().shown().size(), 1);
+        vm.list().setSearchText(QStringLiteral("zzz"));
+        QVERIFY(vm.list().isNoMatch());
+        QVERIFY(vm.controlsShown()); // the bar stays while nothing matches
+
+        // A failed load after a good one: the error, not the old list.
+        f.host.onJson("GET", "/routines", 500, Json { { "status", "error" }, { "message", "Down" } });
+        runTask(vm.list().reloadNow());
+        QVERIFY(vm.list().error());
+        QVERIFY(!vm.controlsShown());
+
+        f.host.onJson("GET", "/routines", 200, rows({ routine("r1", "Morning numbers", "SCHEDULED") }));
+        const Routine first = Routine::fromJson(routine("r1", "Morning numbers", "SCHEDULED"));
+
+        // A failed run: its toast and no reload.
+        f.host.clearRecord();
+        f.host.onJson("POST", "/routines/:id/trigger", 500, Json { { "status", "error" } });
+        QVERIFY(!runTask(vm.runAction(first, QStringLiteral("Run now"))));
+        QCOMPARE(f.toasts.takeFirst(), QStringLiteral("error|I couldn't run that|Please try again."));
+        QCOMPARE(f.host.count("GET", "/routines"), 0);
+
+        // A pause: its toast, then the list again.
+        f.host.onJson("PATCH", "/routines/:id", 200,
+            PlanningFixture::success(routine("r1", "Morning numbers", "PAUSED")));
+        QVERIFY(runTask(vm.runAction(first, QStringLiteral("Pause"))));
+        QCOMPARE(f.toasts.takeFirst(), QStringLiteral("success|Paused|I paused \"Morning numbers\"."));
+        QCOMPARE(f.host.count("GET", "/routines"), 1);
+        QCOMPARE(f.host.lastRequest("PATCH", "/routines/:id").param("id"), QStringLiteral("r1"));
+
+        // Remove asks first; cancelling sends nothing.
+        f.host.clearRecord();
+        QVERIFY(!runTask(vm.runAction(first, QStringLiteral("Remove"))));
+        QCOMPARE(f.dialogs, QStringList { QStringLiteral("Remove \"Morning numbers\"?") });
+        QCOMPARE(f.host.count(), 0);
+        QVERIFY(f.toasts.isEmpty());
+    }
+
+    void planSummariesAndMenus()
+    {
+        const Sequence capped
+            = Sequence::fromJson(plan("p1", "Prospects", "ACTIVE", 4, { { "maxSteps", 2 } }));
+        QCOMPARE(FollowUpPlansViewModel::touchesText(capped), QStringLiteral("2 touches"));
+        const Sequence one = Sequence::fromJson(plan("p2", "One", "PAUSED", 1));
+        QCOMPARE(FollowUpPlansViewModel::summaryLine(one), QStringLiteral("1 touch"));
+        const Sequence people = Sequence::fromJson(plan("p3", "People", "ACTIVE", 3,
+            { { "_count", { { "enrollments", 5 } } },
+                { "laneCounts",
+                    { { "running", 0 }, { "waitingOnYou", 0 }, { "stalled", 0 }, { "paused", 0 },
+                        { "replied", 0 }, { "completed", 0 }, { "stopped", 0 } } } }));
+        QCOMPARE(FollowUpPlansViewModel::summaryLine(people), QStringLiteral("3 touches · 5 people"));
+        const Sequence lanes = Sequence::fromJson(plan("p4", "Lanes", "ACTIVE", 3,
+            { { "_count", { { "enrollments", 3 } } },
+                { "laneCounts", { { "running", 2 }, { "completed", 1 }, { "stalled", 0 } } } }));
+        const QList<FollowUpPlansViewModel::LaneChip> chips { { "2 running",
+                                                                  FollowUpPlansViewModel::Tone::info },
+            { "1 done", FollowUpPlansViewModel::Tone::neutral } };
+        QCOMPARE(FollowUpPlansViewModel::laneChips(lanes), chips);
+        QCOMPARE(FollowUpPlansViewModel::summaryLine(lanes), QStringLiteral("3 touches")); // no people count
+
+        FollowUpPlansViewModel vm(f.services());
+        const struct {
+            const char* status;
+            QStringList menu;
+        } menus[] = { { "ACTIVE", { "Pause", "Archive" } }, { "PAUSED", { "Resume", "Archive" } },
+            { "ARCHIVED", {} }, { "WHATEVER", { "Archive" } } };
+        for (const auto& m : menus)
+            QCOMPARE(vm.list().menuFor(Sequence::fromJson(plan("x", "x", m.status, 0))), m.menu);
+        vm.openPlan(Sequence::fromJson(plan("a/b", "x", "ACTIVE", 0)));
+        QCOMPARE(f.opened, QStringList { QStringLiteral("/sequences/a%2Fb") });
+    }
+
+    void planActions()
+    {
+        f.host.onJson("GET", "/sequences", 200, rows({ plan("p1", "Prospects", "ACTIVE", 3) }));
+        FollowUpPlansViewModel vm(f.services());
+        runTask(vm.list().reloadNow());
+        const Sequence p = vm.list().items().first();
+
+        QVERIFY(!runTask(vm.runAction(p, QStringLiteral("Archive"))));
+        QCOMPARE(f.dialogs, QStringList { QStringLiteral("Archive \"Prospects\"?") });
+        QCOMPARE(f.host.count("PATCH", "/sequences/:id"), 0);
+
+        f.host.onJson(
+            "PATCH", "/sequences/:id", 200, PlanningFixture::success(plan("p1", "Prospects", "ARCHIVED", 3)));
+        f.confirmAnswers.push_back(true);
+        QVERIFY(runTask(vm.runAction(p, QStringLiteral("Archive"))));
+        QCOMPARE(f.toasts.takeFirst(), QStringLiteral("success|Archived|I archived \"Prospects\"."));
+        QCOMPARE(f.host.count("GET", "/sequences"), 2);
+
+        f.host.onJson("PATCH", "/sequences/:id", 500, Json { { "status", "error" } });
+        QVERIFY(!runTask(vm.runAction(p, QStringLiteral("Pause"))));
+        QCOMPARE(f.toasts.takeFirst(), QStringLiteral("error|I couldn't pause that|Please try again."));
+    }
+
+    void librariesAddOneAtATime()
+    {
+        f.host.onJson("GET", "/routines/library", 200,
+            PlanningFixture::success({ { "items",
+                Json::array(
+                    { { { "tag", "morning" }, { "title", "Morning" }, { "cadenceLabel", "Every day" } },
+                        { { "tag", "weekly" }, { "title", "Weekly" } },
+                        { { "tag", "done" }, { "title", "Done" }, { "imported", true } } }) } }));
+        f.host.on("POST", "/routines/library/:tag/import",
+            [](const FakeRequest& request, FakeResponder& responder) {
+                if (request.param("tag") == u"weekly")
+                    responder.json(500, Json { { "status", "error" } });
+                else
+                    responder.json(
+                        200, PlanningFixture::success({ { "routineId", "r9" }, { "created", true } }));
+            });
+        CheckinLibraryViewModel checkins(f.services());
+        runTask(checkins.library().loadNow());
+        QCOMPARE(checkins.library().entries().size(), 3);
+        QVERIFY(checkins.library().isAdded(checkins.library().entries().at(2)));
+        checkins.add(checkins.library().entries().at(0));
+        QVERIFY(checkins.library().isImporting(QStringLiteral("morning")));
+        checkins.add(checkins.library().entries().at(1)); // refused while one runs
+        QTRY_VERIFY(!checkins.library().importing());
+        QCOMPARE(f.toasts,
+            QStringList { QStringLiteral(
+                "success|Added, paused for now. Turn it on from your check-ins list when you're ready.|") });
+        QCOMPARE(f.host.count("POST", "/routines/library/:tag/import"), 1);
+        QVERIFY(checkins.library().isAdded(checkins.library().entries().at(0)));
+        f.toasts.clear();
+        QVERIFY(!runTask(checkins.library().import(QStringLiteral("weekly"))));
+        QCOMPARE(
+            f.toasts, QStringList { QStringLiteral("error|Couldn't add this check-in. Please try again.|") });
+        QVERIFY(!runTask(checkins.library().import(QStringLiteral("done"))));
+        QCOMPARE(f.host.count("POST", "/routines/library/:tag/import"), 2);
+
+        FollowUpPlanLibraryEntry entry;
+        const struct {
+            qint64 steps;
+            const char* line;
+        } metas[] = { { 0, "0 emails" }, { 1, "1 email" }, { 3, "3 emails" } };
+        for (const auto& m : metas) {
+            entry.stepCount = m.steps;
+            QCOMPARE(PlanLibraryViewModel::metaLine(entry), QString::fromUtf8(m.line));
+        }
+    }
+
+    void checkinsPageShowsTheControllerState()
+    {
+        f.host.onJson("GET", "/routines", 200, rows({}));
+        CheckinsPage page(f.services());
+        page.resize(900, 700);
+        QTRY_COMPARE(page.listPage()->state(), SetupListPage::State::list);
+        QVERIFY(!page.listPage()->controlsShown()); // no check-ins: no bar
+        f.host.onJson("GET", "/routines", 200, rows({ routine("r1", "Morning numbers", "SCHEDULED") }));
+        Q_EMIT page.listPage()->refreshRequested();
+        QTRY_VERIFY(page.listPage()->controlsShown());
+        f.host.onJson("GET", "/routines", 500, Json { { "status", "error" } });
+        Q_EMIT page.listPage()->refreshRequested();
+        QTRY_COMPARE(page.listPage()->state(), SetupListPage::State::error);
+        QVERIFY(!page.listPage()->controlsShown());
+    }
+};
+
+VESK_TEST_MAIN(TstPlanningLists)
+#include "tst_planning_lists.moc"
