@@ -147,8 +147,8 @@ QCoro::Task<bool> CheckinsViewModel::runAction(Routine routine, QString action)
         _services.presenter.error(QString::fromUtf8(words.failed), QStringLiteral("Please try again."));
         co_return false;
     }
-    _services.presenter.success(
-        QString::fromUtf8(words.done), QString::fromUtf8(words.verb) + quotedCheckinName(routine.name) + u'.');
+    _services.presenter.success(QString::fromUtf8(words.done),
+        QString::fromUtf8(words.verb) + quotedCheckinName(routine.name) + u'.');
     co_await _list->reloadNow();
     co_return true;
 }

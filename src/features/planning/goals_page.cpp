@@ -23,6 +23,7 @@
 #include <QKeySequence>
 #include <QListView>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -53,8 +54,16 @@ GoalsPage::GoalsPage(PlanningServices services, QWidget* parent)
     _search = new KitTextController(this);
 
     auto* body = new QWidget;
-    _column = new QVBoxLayout(body);
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(0);
+    _head = new QWidget;
+    _column = new QVBoxLayout(_head);
     _column->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->addWidget(_head);
+    _listSlot = new QVBoxLayout;
+    _listSlot->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->addLayout(_listSlot, 1);
     _column->setSpacing(ZoomScope::px(this, 12));
     _noMatch = new KitLabel(
         QStringLiteral("Nothing matches your search."), KitText::body, ink(&AppTheme::txtSecondary));
@@ -143,7 +152,7 @@ void GoalsPage::rebuildList()
     });
     _list->listView()->viewport()->installEventFilter(this);
     _list->listView()->viewport()->setMouseTracking(true);
-    _column->addWidget(_list, 1);
+    _listSlot->addWidget(_list, 1);
 }
 
 QRect GoalsPage::rowRect(int index) const

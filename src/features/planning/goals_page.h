@@ -38,7 +38,9 @@ private:
     void openMenu(const Goal& goal, const QRect& at);
 
     GoalsViewModel* _vm;
-    QVBoxLayout* _column;
+    QVBoxLayout* _column; // the widgets above the list
+    QWidget* _head = nullptr;
+    QVBoxLayout* _listSlot = nullptr;
     KitTextController* _search;
     ElegantCommandDeck* _deck = nullptr;
     KitLabel* _noMatch;

@@ -17,6 +17,7 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QKeySequence>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -56,8 +57,16 @@ StrategiesPage::StrategiesPage(std::optional<QString> goalId, PlanningServices s
     _search = new KitTextController(this);
 
     auto* body = new QWidget;
-    _column = new QVBoxLayout(body);
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(0);
+    _head = new QWidget;
+    _column = new QVBoxLayout(_head);
     _column->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->addWidget(_head);
+    _listSlot = new QVBoxLayout;
+    _listSlot->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->addLayout(_listSlot, 1);
     _column->setSpacing(ZoomScope::px(this, 12));
 
     ElegantListControls::Settings bar;
@@ -164,7 +173,7 @@ void StrategiesPage::rebuildList()
         if (list && index >= 0 && index < list->items().size() && _vm->matches(list->items().at(index)))
             _vm->openStrategy(list->items().at(index));
     });
-    _column->addWidget(_list, 1);
+    _listSlot->addWidget(_list, 1);
 }
 
 void StrategiesPage::render()

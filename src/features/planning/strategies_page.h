@@ -35,7 +35,9 @@ private:
     QWidget* buildEmpty();
 
     StrategiesViewModel* _vm;
-    QVBoxLayout* _column;
+    QVBoxLayout* _column; // the widgets above the list
+    QWidget* _head = nullptr;
+    QVBoxLayout* _listSlot = nullptr;
     KitTextController* _search;
     ElegantListControls* _controls;
     KitLabel* _noMatch;

@@ -191,6 +191,7 @@ QWidget* addAffordance(
     button->setIcon(KitIcon::plus);
     button->setToolTip(tooltip);
     button->setEnabled(!library.importing());
+    button->setMinimumWidth(button->sizeHint().width()); // never elided in a narrow card
     QObject::connect(button, &TextActionButton::activated, button, [add] { add(); });
     return button;
 }
