@@ -96,6 +96,17 @@ int main(int argc, char** argv)
     page.grab();
     const double firstScreen = clock.nsecsElapsed() / 1e6;
 
+    // What the event loop does before the next input: the events a change
+    // posted are delivered and the rows it retired are deleted (deleteLater).
+    // Without it the bench, which never returns to the loop, piles up
+    // thousands of posted events and retired rows, and every later change
+    // pays for walking them (Qt scans the thread's whole posted-event list on
+    // each post and removal); the work is counted in the change that caused it.
+    const auto settle = [] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    settle();
     QList<double> keystrokes;
     QList<double> places;
     const QString word = QStringLiteral("customer number 1");
@@ -104,6 +115,7 @@ int main(int argc, char** argv)
         clock.restart();
         page.search()->setText(text);
         page.grab();
+        settle();
         keystrokes << clock.nsecsElapsed() / 1e6;
     }
     page.search()->setText(QString());
@@ -113,6 +125,7 @@ int main(int argc, char** argv)
         clock.restart();
         page.viewModel()->setScopeFilter(keys.at(i % keys.size()));
         page.grab();
+        settle();
         places << clock.nsecsElapsed() / 1e6;
     }
 
