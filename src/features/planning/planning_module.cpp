@@ -27,6 +27,13 @@ FeatureModule planningModule()
             [](const RouteState&) -> QWidget* { return new FollowUpPlansPage; });
         RouteRegistry::setPage(QStringLiteral("/sequences/library"),
             [](const RouteState&) -> QWidget* { return new PlanLibraryPage; });
+        RouteRegistry::setPage(
+            QStringLiteral("/sequences/library/:tag"), [](const RouteState& state) -> QWidget* {
+                std::optional<FollowUpPlanLibraryEntry> entry;
+                if (const auto* given = state.extra.get<FollowUpPlanLibraryEntry>())
+                    entry = *given;
+                return new PlanReadPage(state.pathParameters.value(QStringLiteral("tag")), entry);
+            });
     };
     return module;
 }

@@ -23,6 +23,28 @@ void PlanningServices::open(const QString& location) const
         runDetached(router->push(location));
 }
 
+QCoro::Task<std::any> PlanningServices::openForResult(QString location, RouteExtra extra) const
+{
+    if (pushForResult) {
+        auto task = pushForResult(std::move(location), std::move(extra));
+        co_return co_await std::move(task);
+    }
+    Router* router = appRouter();
+    if (!router)
+        co_return std::any {};
+    co_return co_await router->push(location, std::move(extra));
+}
+
+void PlanningServices::closeWith(std::any result) const
+{
+    if (close) {
+        close(std::move(result));
+        return;
+    }
+    if (Router* router = appRouter())
+        router->pop(std::move(result));
+}
+
 bool PlanningServices::may(const QString& key) const
 {
     return permission ? permission(key) : PermissionUtils::hasPermission(key);

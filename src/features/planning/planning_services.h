@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "navigation/route_extra.h"
 #include "shell/conversation_summon.h"
 #include "ui/kit/overlays/feature_presenter.h"
 
@@ -8,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <any>
 #include <functional>
 #include <optional>
 
@@ -23,6 +25,11 @@ struct PlanningServices {
     FeaturePresenter presenter; // unset members: set by the page (kitOver)
     // Opens an in-app location on top of the current page.
     std::function<void(const QString& location)> push;
+    // Opens an in-app location with an extra and completes with the result
+    // the page closes with; unset: the application's router.
+    std::function<QCoro::Task<std::any>(QString location, RouteExtra extra)> pushForResult;
+    // Closes the current page with a result; unset: the application's router.
+    std::function<void(std::any result)> close;
     // Whether the acting member holds a permission key; unset: PermissionUtils.
     std::function<bool(const QString& key)> permission;
     // Opens "/conversation/new" with a page's snapshot and a prompt; unset:
@@ -40,6 +47,8 @@ struct PlanningServices {
 
     DioClient* http() const;
     void open(const QString& location) const;
+    QCoro::Task<std::any> openForResult(QString location, RouteExtra extra) const;
+    void closeWith(std::any result) const;
     bool may(const QString& key) const;
     void summonChat(const QString& prompt, const SnapshotBuilder& snapshot) const;
     QCoro::Task<QString> startSession(Json context, QString originHint) const;

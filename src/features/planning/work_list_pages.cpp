@@ -9,6 +9,7 @@
 #include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_list_controls.h"
+#include "ui/kit/elegant_row_skeleton.h"
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_flow_layout.h"
@@ -19,10 +20,13 @@
 #include "ui/kit/setup_list_page.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QPointer>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -433,6 +437,10 @@ PlanLibraryPage::PlanLibraryPage(PlanningServices services, QWidget* parent)
                     vm->add(e);
             });
     };
+    accessors.onOpen = [vm](const FollowUpPlanLibraryEntry& e) {
+        if (vm)
+            vm->open(e);
+    };
     _scaffold = new TemplateLibraryScaffold<FollowUpPlanLibraryEntry>(settings, accessors);
     _scaffold->setRefresh([vm]() -> QCoro::Task<> {
         if (vm)
@@ -454,4 +462,118 @@ void PlanLibraryPage::render()
     _scaffold->setEntries(_vm->library().entries());
     _scaffold->setErrorText(_vm->library().error());
     _scaffold->setLoading(_vm->library().isLoading());
+}
+
+PlanReadPage::PlanReadPage(
+    QString tag, std::optional<FollowUpPlanLibraryEntry> entry, PlanningServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    services.presenter = services.presenter.orKitOver(this);
+    _vm = new PlanReadViewModel(std::move(services), std::move(tag), std::move(entry), this);
+    auto* body = new QWidget;
+    _body = new QVBoxLayout(body);
+    _body->setContentsMargins(
+        ZoomScope::px(this, 24), ZoomScope::px(this, 16), ZoomScope::px(this, 24), ZoomScope::px(this, 32));
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.scrollable = true;
+    QPointer<PlanReadViewModel> vm(_vm);
+    options.onBack = [vm] {
+        if (vm)
+            vm->back();
+    };
+    _scaffold = new AppScaffold(_vm->title(), body, options);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_scaffold);
+    for (const QKeySequence& key : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [vm] {
+            if (vm)
+                vm->load(true);
+        });
+    }
+    connect(_vm, &PlanReadViewModel::changed, this, &PlanReadPage::render);
+    render();
+    _vm->load();
+}
+
+void PlanReadPage::render()
+{
+    _scaffold->setTitle(_vm->title());
+    delete _content;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(ZoomScope::px(this, 12));
+    if (_vm->isLoading()) {
+        column->addWidget(new ElegantRowSkeleton(1));
+        column->addWidget(new ElegantRowSkeleton(3));
+    } else if (_vm->error()) {
+        auto* card = new ElegantCard;
+        card->bodyLayout()->addWidget(
+            new KitLabel(*_vm->error(), KitText::body, ink(&AppTheme::txtSecondary)));
+        column->addWidget(card);
+    } else {
+        auto* top = new QHBoxLayout;
+        top->addWidget(new ElegantToneChip(_vm->categoryLabel(), ElegantTone::neutral));
+        top->addStretch();
+        if (_vm->isAdded()) {
+            top->addWidget(new ElegantToneChip(QStringLiteral("Added"), ElegantTone::success));
+        } else {
+            auto* add = new PrimaryButton(QStringLiteral("Add this plan"));
+            if (_vm->isBusy()) {
+                // A small white spinner in place of the label.
+                add->setMinimumWidth(add->sizeHint().width());
+                add->setText(QString());
+                auto* spin = new QHBoxLayout(add);
+                spin->setContentsMargins(0, 0, 0, 0);
+                auto* spinner = new CircularLoader;
+                spinner->setColour(QColor::fromRgba(AppTheme::inkOnFill));
+                spinner->setFixedSize(ZoomScope::px(this, 16), ZoomScope::px(this, 16));
+                spin->addWidget(spinner, 0, Qt::AlignCenter);
+                add->setEnabled(false);
+            }
+            connect(add, &PrimaryButton::activated, _vm, &PlanReadViewModel::add);
+            top->addWidget(add);
+        }
+        column->addLayout(top);
+        const FollowUpPlanLibraryDetail& detail = *_vm->detail();
+        if (!detail.summary.trimmed().isEmpty())
+            column->addWidget(
+                new KitLabel(detail.summary.trimmed(), KitText::body, ink(&AppTheme::txtSecondary)));
+        auto* card = new ElegantCard;
+        card->bodyLayout()->setSpacing(ZoomScope::px(this, 12));
+        card->bodyLayout()->addWidget(new KitLabel(QStringLiteral("The plan"), KitText::captionSemiBold));
+        if (detail.steps.isEmpty()) {
+            card->bodyLayout()->addWidget(new KitLabel(
+                QStringLiteral("This plan has no steps yet."), KitText::small, ink(&AppTheme::txtTertiary)));
+        } else {
+            auto* strip = new QWidget;
+            auto* flow = new KitFlowLayout(strip, ZoomScope::px(this, 6), ZoomScope::px(this, 6));
+            for (const FollowUpPlanLibraryStep& step : detail.steps)
+                flow->addWidget(
+                    new ElegantToneChip(PlanReadViewModel::dayLabel(step.offsetMinutes), ElegantTone::info));
+            card->bodyLayout()->addWidget(strip);
+            for (const FollowUpPlanLibraryStep& step : detail.steps) {
+                auto* line = new QHBoxLayout;
+                auto* day
+                    = new KitLabel(PlanReadViewModel::dayLabel(step.offsetMinutes), KitText::captionSemiBold);
+                day->setFixedWidth(ZoomScope::px(this, 64));
+                line->addWidget(day, 0, Qt::AlignTop);
+                line->addWidget(new KitLabel(PlanReadViewModel::stepBrief(step), KitText::body), 1);
+                card->bodyLayout()->addLayout(line);
+            }
+        }
+        auto* stop = new KitLabel(_vm->stopLine(), KitText::small, ink(&AppTheme::txtTertiary));
+        QFont font = stop->font();
+        font.setItalic(true);
+        stop->setFont(font);
+        card->bodyLayout()->addWidget(stop);
+        column->addWidget(card);
+    }
+    column->addStretch();
+    _body->addWidget(content);
+    _content = content;
 }

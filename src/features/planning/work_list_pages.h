@@ -5,7 +5,10 @@
 #include "features/planning/planning_services.h"
 #include "ui/content/template_library_scaffold.h"
 
+#include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class CheckinLibraryViewModel;
 class CheckinsViewModel;
@@ -13,6 +16,8 @@ class ElegantListControls;
 class FollowUpPlansViewModel;
 class KitTextController;
 class PlanLibraryViewModel;
+class PlanReadViewModel;
+class QVBoxLayout;
 class SetupListPage;
 
 // The scheduled check-ins page ("/routines").
@@ -77,4 +82,21 @@ private:
     void render();
     PlanLibraryViewModel* _vm;
     TemplateLibraryScaffold<FollowUpPlanLibraryEntry>* _scaffold;
+};
+
+// One ready-made follow-up plan ("/sequences/library/:tag").
+class PlanReadPage : public QWidget {
+    Q_OBJECT
+public:
+    PlanReadPage(QString tag, std::optional<FollowUpPlanLibraryEntry> entry, PlanningServices services = {},
+        QWidget* parent = nullptr);
+    PlanReadViewModel* viewModel() const { return _vm; }
+
+private:
+    void render();
+
+    PlanReadViewModel* _vm;
+    QVBoxLayout* _body;
+    QPointer<QWidget> _content;
+    class AppScaffold* _scaffold;
 };

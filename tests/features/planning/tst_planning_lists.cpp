@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <any>
+
 namespace {
 
 Json routine(const char* id, const char* name, const char* status, const Json& extra = Json::object())
@@ -236,6 +238,97 @@ private Q_SLOTS:
             entry.stepCount = m.steps;
             QCOMPARE(PlanLibraryViewModel::metaLine(entry), QString::fromUtf8(m.line));
         }
+    }
+
+    void planReadView()
+    {
+        const Json detail { { "tag", "win-back" }, { "title", "  " }, { "summary", "Bring them back" },
+            { "category", "real-estate_LEADS" },
+            { "steps",
+                Json::array({ { { "order", 3 }, { "offsetMinutes", 4320 }, { "brief", "Last call" } },
+                    { { "order", 1 }, { "offsetMinutes", 0 }, { "brief", "   " } },
+                    { { "order", 2 }, { "offsetMinutes", 2880 } } }) } };
+        f.host.onJson("GET", "/sequences/library/:tag", 200, PlanningFixture::success(detail));
+        f.host.onJson("GET", "/sequences/library", 200,
+            PlanningFixture::success({ { "items",
+                Json::array(
+                    { { { "tag", "win-back" }, { "title", "Win-back" }, { "imported", true } } }) } }));
+
+        // Opened by its path alone: the library's imported flag keeps a
+        // second import from being offered.
+        PlanReadViewModel byPath(f.services(), QStringLiteral("win-back"), std::nullopt);
+        runTask(byPath.loadNow());
+        QVERIFY(byPath.isAdded());
+        QCOMPARE(byPath.title(), QStringLiteral("Follow-up plan"));
+        QCOMPARE(byPath.categoryLabel(), QStringLiteral("Real Estate Leads"));
+        QVERIFY(!runTask(byPath.addNow()));
+        QCOMPARE(f.host.count("POST", "/sequences/library/:tag/import"), 0);
+        const QList<FollowUpPlanLibraryStep>& steps = byPath.detail()->steps;
+        QCOMPARE(steps.size(), 3);
+        QCOMPARE(PlanReadViewModel::dayLabel(steps.at(0).offsetMinutes), QStringLiteral("Day 0"));
+        QCOMPARE(PlanReadViewModel::dayLabel(steps.at(1).offsetMinutes), QStringLiteral("Day 2"));
+        QCOMPARE(PlanReadViewModel::dayLabel(steps.at(2).offsetMinutes), QStringLiteral("Day 3"));
+        QCOMPARE(PlanReadViewModel::stepBrief(steps.at(0)), QStringLiteral("A gentle nudge."));
+        QCOMPARE(PlanReadViewModel::stepBrief(steps.at(1)), QStringLiteral("A gentle nudge."));
+        QCOMPARE(byPath.stopLine(), QStringLiteral("Stops automatically for anyone who replies."));
+
+        // Opened from its card: the card's title and category, one add at a
+        // time, and the back control carries whether it was added.
+        FollowUpPlanLibraryEntry entry;
+        entry.tag = QStringLiteral("win-back");
+        entry.title = QStringLiteral("Win-back");
+        std::optional<std::any> closedWith;
+        PlanningServices services = f.services();
+        services.close = [&closedWith](std::any result) { closedWith = std::move(result); };
+        PlanReadViewModel fromCard(services, entry.tag, entry);
+        runTask(fromCard.loadNow());
+        QVERIFY(!fromCard.isAdded());
+        QCOMPARE(fromCard.title(), QStringLiteral("Win-back"));
+        QCOMPARE(fromCard.categoryLabel(), QStringLiteral("Other"));
+        QCOMPARE(f.host.count("GET", "/sequences/library"), 1); // only the path-alone view asked
+        f.host.onJson(
+            "POST", "/sequences/library/:tag/import", 200, PlanningFixture::success({ { "created", true } }));
+        fromCard.add();
+        QVERIFY(fromCard.isBusy());
+        QVERIFY(!runTask(fromCard.addNow()));
+        QTRY_VERIFY(fromCard.isAdded());
+        QCOMPARE(f.host.count("POST", "/sequences/library/:tag/import"), 1);
+        QCOMPARE(f.toasts, QStringList { QStringLiteral("success|Added to your follow-up plans.|") });
+        fromCard.back();
+        QVERIFY(closedWith && std::any_cast<bool>(*closedWith));
+
+        // A plan that cannot be read.
+        f.host.onJson("GET", "/sequences/library/:tag", 404, Json { { "status", "error" } });
+        PlanReadViewModel missing(f.services(), QStringLiteral("gone"), entry);
+        runTask(missing.loadNow());
+        QCOMPARE(missing.error(), QStringLiteral("Couldn't load this plan. Try again."));
+    }
+
+    void planLibraryReloadsWhenTheReadViewAdded()
+    {
+        f.host.onJson("GET", "/sequences/library", 200,
+            PlanningFixture::success(
+                { { "items", Json::array({ { { "tag", "a/b" }, { "title", "A" } } }) } }));
+        std::deque<std::any> results { std::any(false), std::any(true) };
+        QStringList pushed;
+        PlanningServices services = f.services();
+        services.pushForResult = [&](QString location, RouteExtra extra) -> QCoro::Task<std::any> {
+            pushed << location;
+            if (!extra.get<FollowUpPlanLibraryEntry>())
+                co_return std::any {};
+            std::any result = results.front();
+            results.pop_front();
+            co_return result;
+        };
+        PlanLibraryViewModel vm(services);
+        runTask(vm.library().loadNow());
+        f.host.clearRecord();
+        const FollowUpPlanLibraryEntry entry = vm.library().entries().first();
+        runTask(vm.openNow(entry));
+        QCOMPARE(f.host.count(), 0); // back without adding: no reload
+        runTask(vm.openNow(entry));
+        QCOMPARE(f.host.count("GET", "/sequences/library"), 1);
+        QCOMPARE(pushed, QStringList({ "/sequences/library/a%2Fb", "/sequences/library/a%2Fb" }));
     }
 
     void checkinsPageShowsTheControllerState()
