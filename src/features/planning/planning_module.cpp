@@ -34,6 +34,8 @@ FeatureModule planningModule()
                     entry = *given;
                 return new PlanReadPage(state.pathParameters.value(QStringLiteral("tag")), entry);
             });
+        RouteRegistry::setPage(
+            QStringLiteral("/projects"), [](const RouteState&) -> QWidget* { return new ProjectsPage; });
     };
     return module;
 }

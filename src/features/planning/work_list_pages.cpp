@@ -3,6 +3,7 @@
 #include "features/planning/checkins_view_model.h"
 #include "features/planning/follow_up_plans_view_model.h"
 #include "features/planning/planning_libraries.h"
+#include "features/planning/projects_view_model.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
@@ -40,10 +41,12 @@ SetupListPage* buildListFrame(QWidget* owner, const QString& title, const PageIn
     ElegantListControls::Settings bar;
     bar.searchController = search;
     bar.searchHint = searchHint;
-    auto* library = new TextActionButton(QStringLiteral("Browse library"));
-    library->setIcon(KitIcon::sparkles);
-    QObject::connect(library, &TextActionButton::activated, owner, [browse] { browse(); });
-    bar.actions << library;
+    if (browse) {
+        auto* library = new TextActionButton(QStringLiteral("Browse library"));
+        library->setIcon(KitIcon::sparkles);
+        QObject::connect(library, &TextActionButton::activated, owner, [browse] { browse(); });
+        bar.actions << library;
+    }
     page->setControls(new ElegantListControls(bar), false);
     page->setSkeletonCount(5);
     AppScaffoldOptions options;
@@ -73,8 +76,11 @@ QWidget* errorCard(const QString& title, const QString& message, std::function<v
 QWidget* emptyState(const QString& title, const QString& body, KitIcon icon, const QString& action,
     std::function<void()> onAction)
 {
-    auto* button = new TextActionButton(action);
-    QObject::connect(button, &TextActionButton::activated, button, [onAction] { onAction(); });
+    TextActionButton* button = nullptr;
+    if (!action.isEmpty()) {
+        button = new TextActionButton(action);
+        QObject::connect(button, &TextActionButton::activated, button, [onAction] { onAction(); });
+    }
     return new ElegantEmptyState({ title, body, icon, {} }, button);
 }
 
@@ -353,6 +359,80 @@ void FollowUpPlansPage::openMenu(QWidget* anchor, const Sequence& plan)
             if (vm)
                 vm->act(s, action);
         });
+}
+
+ProjectsPage::ProjectsPage(PlanningServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    services.presenter = services.presenter.orKitOver(this);
+    _vm = new ProjectsViewModel(std::move(services), this);
+    _search = new KitTextController(this);
+    QPointer<ProjectsViewModel> vm(_vm);
+    const PageIntroContent intro { QStringLiteral("projects"), QStringLiteral("Projects"),
+        QStringLiteral(
+            "Projects are bounded pieces of work with a clear finish line. Deliverables, launches, "
+            "events. Anything you and I are working toward together that has a done state."),
+        QStringLiteral("What are"), QStringLiteral("Redesign the product page by end of August.") };
+    _page = buildListFrame(
+        this, QStringLiteral("Projects"), intro, _search, QStringLiteral("Search your projects"), {});
+    _page->setErrorBuilder([vm](const QString& message) {
+        return errorCard(QStringLiteral("I couldn't load your projects"), message, [vm] {
+            if (vm)
+                vm->list().reload();
+        });
+    });
+    connect(_search, &KitTextController::textChanged, &_vm->list(), &ListControllerBase::setSearchText);
+    connect(&_vm->list(), &ListControllerBase::changed, this,
+        [this] { _page->setShowControls(_vm->controlsShown()); });
+    _vm->list().bindPage(
+        _page, [this](const Project& p) { return buildRow(p); }, [] { return noMatchLine(); },
+        [] {
+            return emptyState(QStringLiteral("No projects yet"),
+                QStringLiteral(
+                    "Ask me in chat to set up a project for any piece of work you want to track to "
+                    "completion."),
+                KitIcon::files, QString(), {});
+        });
+    _vm->list().reload();
+}
+
+QWidget* ProjectsPage::buildRow(const Project& project)
+{
+    RowParts row = rowCard(this, project.name, ProjectsViewModel::statusLabel(project.status),
+        ProjectsViewModel::statusTone(project.status) == ProjectsViewModel::Tone::success
+            ? ElegantTone::success
+            : ElegantTone::neutral,
+        true);
+    QPointer<ProjectsViewModel> vm(_vm);
+    if (project.hasManuscript) {
+        auto* studio = new ElegantIconButton(KitIcon::pencil, QStringLiteral("Open studio"));
+        studio->setFixedSize(ZoomScope::px(this, 32), ZoomScope::px(this, 32));
+        connect(studio, &ElegantIconButton::activated, this, [vm, project] {
+            if (vm)
+                vm->openStudio(project);
+        });
+        auto* line = static_cast<QHBoxLayout*>(row.card->bodyLayout()->itemAt(0)->layout());
+        line->insertWidget(line->count() - 1, studio, 0, Qt::AlignTop);
+    }
+    QPointer<ElegantIconButton> anchor(row.manage);
+    connect(row.manage, &ElegantIconButton::activated, this, [this, anchor, project, vm] {
+        if (anchor && vm)
+            showMenu(anchor, vm->list().menuFor(project), project, QPointer<QObject>(vm.data()),
+                [vm](const Project& p, const QString& action) {
+                    if (vm)
+                        vm->act(p, action);
+                });
+    });
+    row.card->setTappable(true);
+    connect(row.card, &ElegantCard::activated, this, [vm, project] {
+        if (vm)
+            vm->openProject(project);
+    });
+    addDescription(row.card, project.brief);
+    const QString meta = ProjectsViewModel::metaLine(project);
+    if (!meta.isEmpty())
+        row.card->bodyLayout()->addWidget(new KitLabel(meta, KitText::small, ink(&AppTheme::txtTertiary)));
+    return row.holder;
 }
 
 CheckinLibraryPage::CheckinLibraryPage(PlanningServices services, QWidget* parent)

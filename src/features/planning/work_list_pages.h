@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/planning/project.h"
 #include "data/planning/routine.h"
 #include "data/planning/sequence.h"
 #include "features/planning/planning_services.h"
@@ -17,6 +18,7 @@ class FollowUpPlansViewModel;
 class KitTextController;
 class PlanLibraryViewModel;
 class PlanReadViewModel;
+class ProjectsViewModel;
 class QVBoxLayout;
 class SetupListPage;
 
@@ -52,6 +54,23 @@ private:
     void openMenu(QWidget* anchor, const Sequence& plan);
 
     FollowUpPlansViewModel* _vm;
+    SetupListPage* _page;
+    KitTextController* _search;
+};
+
+// The projects page ("/projects").
+class ProjectsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProjectsPage(PlanningServices services = {}, QWidget* parent = nullptr);
+    ProjectsViewModel* viewModel() const { return _vm; }
+    SetupListPage* listPage() const { return _page; }
+    KitTextController* searchController() const { return _search; }
+
+private:
+    QWidget* buildRow(const Project& project);
+
+    ProjectsViewModel* _vm;
     SetupListPage* _page;
     KitTextController* _search;
 };

@@ -1,6 +1,7 @@
 #include "features/planning/checkins_view_model.h"
 #include "features/planning/follow_up_plans_view_model.h"
 #include "features/planning/planning_libraries.h"
+#include "features/planning/projects_view_model.h"
 #include "features/planning/work_list_pages.h"
 #include "planning_fixture.h"
 #include "test_environment.h"
@@ -329,6 +330,57 @@ private Q_SLOTS:
         runTask(vm.openNow(entry));
         QCOMPARE(f.host.count("GET", "/sequences/library"), 1);
         QCOMPARE(pushed, QStringList({ "/sequences/library/a%2Fb", "/sequences/library/a%2Fb" }));
+    }
+
+    void projectWordingAndActions()
+    {
+        const struct {
+            const char* text;
+            const char* shown;
+        } dates[] = { { "2025-08-31", "31 Aug 2025" }, { "2026-03-05T23:30:00-05:00", "5 Mar 2026" },
+            { "2026-01-09T10:00:00Z", "9 Jan 2026" }, { "next spring", "next spring" } };
+        for (const auto& d : dates)
+            QCOMPARE(ProjectsViewModel::formatDate(QString::fromUtf8(d.text)), QString::fromUtf8(d.shown));
+
+        const Project counted = Project::fromJson(Json { { "id", "p1" }, { "name", "Launch" },
+            { "status", "active" }, { "targetDate", "2025-08-31" },
+            { "memberCounts",
+                { { "note", 2 }, { "routine", 1 }, { "sequence", 0 }, { "subject", 0 }, { "task", 3 } } } });
+        QCOMPARE(ProjectsViewModel::metaLine(counted), QStringLiteral("Due 31 Aug 2025 · 6 items"));
+        const Project one = Project::fromJson(Json { { "id", "p2" }, { "name", "Brochure" },
+            { "status", "done" }, { "memberCounts", { { "task", 1 } } } });
+        QCOMPARE(ProjectsViewModel::metaLine(one), QStringLiteral("1 item"));
+        QCOMPARE(ProjectsViewModel::statusLabel(ProjectStatus::abandoned), QStringLiteral("Set aside"));
+
+        f.host.onJson("GET", "/projects", 200,
+            rows({ Json { { "id", "p1" }, { "name", "Launch" }, { "status", "active" } } }));
+        ProjectsViewModel vm(f.services());
+        QCOMPARE(vm.list().menuFor(counted), QStringList({ "Mark done", "Set aside", "Remove" }));
+        QCOMPARE(vm.list().menuFor(one), QStringList { "Remove" });
+
+        f.host.onJson("PATCH", "/projects/:id", 200,
+            PlanningFixture::success(Json { { "id", "p1" }, { "name", "Launch" }, { "status", "done" } }));
+        QVERIFY(runTask(vm.runAction(counted, QStringLiteral("Mark done"))));
+        QCOMPARE(f.toasts.takeFirst(), QStringLiteral("success|Marked done|\"Launch\" is done."));
+        QCOMPARE(f.host.count("GET", "/projects"), 1);
+
+        QVERIFY(!runTask(vm.runAction(counted, QStringLiteral("Remove"))));
+        QCOMPARE(f.dialogs, QStringList { QStringLiteral("Remove \"Launch\"?") });
+        QCOMPARE(f.host.count("DELETE", "/projects/:id"), 0);
+
+        const Project manuscript = Project::fromJson(Json { { "id", "p 3" }, { "name", "Book" },
+            { "status", "active" }, { "hasManuscript", true }, { "manuscriptFileUploadId", "file/77" } });
+        QStringList pushed;
+        PlanningServices services = f.services();
+        services.pushForResult = [&pushed](QString location, RouteExtra) -> QCoro::Task<std::any> {
+            pushed << location;
+            co_return std::any {};
+        };
+        ProjectsViewModel studio(services);
+        studio.openStudio(manuscript);
+        QTRY_COMPARE(pushed, QStringList { QStringLiteral("/documents/manuscript/file%2F77/editor") });
+        studio.openProject(manuscript);
+        QCOMPARE(f.opened, QStringList { QStringLiteral("/projects/p%203") });
     }
 
     void checkinsPageShowsTheControllerState()
