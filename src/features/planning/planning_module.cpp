@@ -3,6 +3,7 @@
 #include "features/planning/goal_library_page.h"
 #include "features/planning/goals_page.h"
 #include "features/planning/strategies_page.h"
+#include "features/planning/strategy_detail_page.h"
 #include "features/planning/work_list_pages.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
@@ -36,6 +37,9 @@ FeatureModule planningModule()
             });
         RouteRegistry::setPage(
             QStringLiteral("/projects"), [](const RouteState&) -> QWidget* { return new ProjectsPage; });
+        RouteRegistry::setPage(QStringLiteral("/strategies/:id"), [](const RouteState& state) -> QWidget* {
+            return new StrategyDetailPage(state.pathParameters.value(QStringLiteral("id")));
+        });
     };
     return module;
 }

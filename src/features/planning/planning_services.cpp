@@ -69,13 +69,15 @@ QCoro::Task<QString> PlanningServices::startSession(Json context, QString origin
     co_return co_await authoring.openSession(std::move(context), std::move(originHint));
 }
 
-void PlanningServices::runRestrategize(QWidget* page, const QString& goalId) const
+void PlanningServices::runRestrategize(QWidget* page, const QString& goalId, std::optional<QString> goalLabel,
+    std::optional<QString> existingStrategyId) const
 {
     if (restrategize) {
-        restrategize(page, goalId);
+        restrategize(page, goalId, std::move(goalLabel), std::move(existingStrategyId));
         return;
     }
-    runDetached(strategist::showRestrategizeDialog(page, goalId));
+    runDetached(strategist::showRestrategizeDialog(
+        page, goalId, std::move(goalLabel), std::move(existingStrategyId)));
 }
 
 QDateTime PlanningServices::now() const

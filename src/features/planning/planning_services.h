@@ -39,7 +39,9 @@ struct PlanningServices {
     // authoring service.
     std::function<QCoro::Task<QString>(Json context, QString originHint)> openSession;
     // Runs the restrategize dialog for a goal over `page`; unset: the strategist's.
-    std::function<void(QWidget* page, const QString& goalId)> restrategize;
+    std::function<void(QWidget* page, const QString& goalId, std::optional<QString> goalLabel,
+        std::optional<QString> existingStrategyId)>
+        restrategize;
     // The current time; unset: the clock.
     std::function<QDateTime()> clock;
     // The entity change counters; null: the application's.
@@ -52,7 +54,9 @@ struct PlanningServices {
     bool may(const QString& key) const;
     void summonChat(const QString& prompt, const SnapshotBuilder& snapshot) const;
     QCoro::Task<QString> startSession(Json context, QString originHint) const;
-    void runRestrategize(QWidget* page, const QString& goalId) const;
+    void runRestrategize(QWidget* page, const QString& goalId,
+        std::optional<QString> goalLabel = std::nullopt,
+        std::optional<QString> existingStrategyId = std::nullopt) const;
     QDateTime now() const;
     EntityRefreshBus& bus() const;
 };

@@ -98,7 +98,8 @@ struct PlanningFixture {
                 throw std::runtime_error("no session");
             co_return *sessionAnswer;
         };
-        s.restrategize = [this](QWidget*, const QString& goalId) { restrategized << goalId; };
+        s.restrategize = [this](QWidget*, const QString& goalId, std::optional<QString>,
+                             std::optional<QString>) { restrategized << goalId; };
         return s;
     }
 
