@@ -40,6 +40,9 @@ FeatureModule planningModule()
         RouteRegistry::setPage(QStringLiteral("/strategies/:id"), [](const RouteState& state) -> QWidget* {
             return new StrategyDetailPage(state.pathParameters.value(QStringLiteral("id")));
         });
+        RouteRegistry::setPage(QStringLiteral("/sequences/:id"), [](const RouteState& state) -> QWidget* {
+            return new PlanDetailPage(state.pathParameters.value(QStringLiteral("id")));
+        });
     };
     return module;
 }

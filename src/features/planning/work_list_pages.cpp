@@ -2,11 +2,15 @@
 
 #include "features/planning/checkins_view_model.h"
 #include "features/planning/follow_up_plans_view_model.h"
+#include "features/planning/plan_detail_view_model.h"
 #include "features/planning/planning_libraries.h"
 #include "features/planning/projects_view_model.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/circular_loader.h"
+#include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_command_deck.h"
+#include "ui/kit/elegant_divider.h"
 #include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_list_controls.h"
@@ -656,4 +660,312 @@ void PlanReadPage::render()
     column->addStretch();
     _body->addWidget(content);
     _content = content;
+}
+
+namespace {
+
+ElegantTone elegant(plan_timeline::Tone tone)
+{
+    switch (tone) {
+    case plan_timeline::Tone::success:
+        return ElegantTone::success;
+    case plan_timeline::Tone::warning:
+        return ElegantTone::warning;
+    case plan_timeline::Tone::info:
+        return ElegantTone::info;
+    case plan_timeline::Tone::critical:
+        return ElegantTone::critical;
+    case plan_timeline::Tone::neutral:
+        break;
+    }
+    return ElegantTone::neutral;
+}
+
+QString dotGlyph(plan_timeline::Dot dot)
+{
+    switch (dot) {
+    case plan_timeline::Dot::filled:
+        return QStringLiteral("●");
+    case plan_timeline::Dot::half:
+        return QStringLiteral("◉");
+    case plan_timeline::Dot::hollow:
+        break;
+    }
+    return QStringLiteral("○");
+}
+
+} // namespace
+
+PlanDetailPage::PlanDetailPage(QString id, PlanningServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    services.presenter = services.presenter.orKitOver(this);
+    _vm = new PlanDetailViewModel(std::move(services), std::move(id), this);
+    auto* body = new QWidget;
+    _body = new QVBoxLayout(body);
+    _body->setContentsMargins(
+        ZoomScope::px(this, 24), ZoomScope::px(this, 16), ZoomScope::px(this, 24), ZoomScope::px(this, 32));
+    _status = new ElegantToneChip(QString(), ElegantTone::neutral);
+    _actions = new ElegantIconButton(KitIcon::ellipsis, QStringLiteral("Plan actions"));
+    QPointer<PlanDetailViewModel> vm(_vm);
+    connect(_actions, &ElegantIconButton::activated, this, [this, vm] {
+        if (!vm || !_actions)
+            return;
+        QList<ElegantPopupItem<QString>> items;
+        for (const QString& entry : vm->planMenu()) {
+            ElegantPopupItem<QString> item { entry, entry };
+            item.destructive = entry == u"Archive";
+            items << item;
+        }
+        if (items.isEmpty())
+            return;
+        ElegantPopupOptions options;
+        options.align = PopupAlign::end;
+        options.menuWidth = 200;
+        showElegantPopup<QString>(
+            _actions, items,
+            [vm](const QString& action) {
+                if (vm)
+                    vm->actOnPlan(action);
+            },
+            options);
+    });
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.scrollable = true;
+    options.actions << _status.data() << _actions.data();
+    _scaffold = new AppScaffold(_vm->title(), body, options);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_scaffold);
+    for (const QKeySequence& key : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, _vm, &PlanDetailViewModel::load);
+    }
+    connect(_vm, &PlanDetailViewModel::changed, this, &PlanDetailPage::render);
+    render();
+    _vm->load();
+}
+
+void PlanDetailPage::render()
+{
+    _scaffold->setTitle(_vm->title());
+    const bool shown = !_vm->isLoading() && _vm->plan();
+    if (_status) {
+        _status->setVisible(shown);
+        if (shown) {
+            _status->setText(sequence_enums::label(_vm->plan()->status));
+            _status->setTone(elegant(FollowUpPlansViewModel::statusTone(_vm->plan()->status)));
+        }
+    }
+    if (_actions)
+        _actions->setVisible(shown);
+    delete _content;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(ZoomScope::px(this, 12));
+    QPointer<PlanDetailViewModel> vm(_vm);
+    if (_vm->isLoading()) {
+        for (int i = 0; i < 5; ++i)
+            column->addWidget(new ElegantRowSkeleton(i == 0 ? 3 : 2));
+    } else if (_vm->error()) {
+        column->addWidget(errorCard(QStringLiteral("I couldn't load this plan"), *_vm->error(), [vm] {
+            if (vm)
+                vm->load();
+        }));
+    } else if (!_vm->plan()) {
+        auto* card = new ElegantCard;
+        card->setAccentColour(AppTheme::warningClr(card));
+        card->bodyLayout()->addWidget(
+            new KitLabel(QStringLiteral("I couldn't find this plan"), KitText::captionSemiBold));
+        column->addWidget(card);
+    } else {
+        column->addWidget(buildContent());
+    }
+    column->addStretch();
+    _body->addWidget(content);
+    _content = content;
+}
+
+QWidget* PlanDetailPage::buildContent()
+{
+    const Sequence& plan = *_vm->plan();
+    QPointer<PlanDetailViewModel> vm(_vm);
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(ZoomScope::px(this, 12));
+
+    ElegantCommandDeck::Settings deck;
+    for (const PlanDetailViewModel::Figure& figure : _vm->figures()) {
+        DeckStat stat { QString::number(figure.value), figure.label };
+        if (figure.attention)
+            stat.colour = AppTheme::warningClr(this);
+        deck.stats << stat;
+    }
+    column->addWidget(new ElegantCommandDeck(deck));
+    const QString description = plan.description.value_or(QString()).trimmed();
+    if (!description.isEmpty())
+        column->addWidget(new KitLabel(description, KitText::body, ink(&AppTheme::txtSecondary)));
+
+    if (!_vm->enrollments().isEmpty()) {
+        auto* strip = new QWidget;
+        auto* flow = new KitFlowLayout(strip, ZoomScope::px(this, 6), ZoomScope::px(this, 6));
+        for (const PlanDetailViewModel::Chip& chip : _vm->strip()) {
+            const QString dot = chip.dot ? QStringLiteral("● ") : QString();
+            auto* button = new TextActionButton(dot + chip.label);
+            if (chip.selected) {
+                QFont font = button->font();
+                font.setBold(true);
+                button->setFont(font);
+                button->setAccessibleDescription(QStringLiteral("selected"));
+            }
+            const std::optional<int> target = chip.enrollment;
+            QPointer<TextActionButton> anchor(button);
+            connect(button, &TextActionButton::activated, this, [vm, target, anchor] {
+                if (!vm)
+                    return;
+                if (!target) {
+                    vm->focusOn(std::nullopt);
+                } else if (*target >= 0) {
+                    vm->focusOn(vm->enrollments().at(*target).id);
+                } else if (anchor) {
+                    // Everyone beyond the first seven, to pick from.
+                    QList<ElegantPopupItem<QString>> items;
+                    for (int i = 7; i < vm->enrollments().size(); ++i)
+                        items << ElegantPopupItem<QString> { vm->enrollments().at(i).id,
+                            vm->enrollments().at(i).displayContact() };
+                    showElegantPopup<QString>(anchor, items, [vm](const QString& id) {
+                        if (vm)
+                            vm->focusOn(id);
+                    });
+                }
+            });
+            flow->addWidget(button);
+        }
+        column->addWidget(strip);
+    }
+
+    const QList<plan_timeline::Cell> cells = _vm->cells();
+    if (cells.isEmpty()) {
+        auto* card = new ElegantCard;
+        card->bodyLayout()->addWidget(new KitLabel(
+            QStringLiteral("This plan has no steps yet."), KitText::small, ink(&AppTheme::txtTertiary)));
+        column->addWidget(card);
+    }
+    for (const plan_timeline::Cell& cell : cells)
+        column->addWidget(buildCell(cell));
+    auto* closing
+        = new KitLabel(plan.stopOnReply ? QStringLiteral("Stops automatically for anyone who replies.")
+                                        : QStringLiteral("Keeps going even after someone replies."),
+            KitText::small, ink(&AppTheme::txtTertiary));
+    QFont italic = closing->font();
+    italic.setItalic(true);
+    closing->setFont(italic);
+    column->addWidget(closing);
+
+    if (_vm->enrollments().isEmpty()) {
+        auto* card = new ElegantCard;
+        card->bodyLayout()->addWidget(new KitLabel(
+            QStringLiteral("Nobody is on this plan yet. Ask me in chat to add someone."), KitText::small));
+        column->addWidget(card);
+        return holder;
+    }
+    auto* header = new QWidget;
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->addWidget(new KitLabel(QStringLiteral("Manage people"), KitText::subtitle), 1);
+    headerRow->addWidget(new KitLabel(QString::number(_vm->enrollments().size()), KitText::small));
+    auto* people = new QWidget;
+    auto* rows = new QVBoxLayout(people);
+    for (int i = 0; i < _vm->enrollments().size(); ++i) {
+        const SequenceEnrollment e = _vm->enrollments().at(i);
+        if (i > 0)
+            rows->addWidget(new ElegantDivider);
+        auto* row = new QHBoxLayout;
+        auto* words = new QVBoxLayout;
+        auto* name = new KitLabel(e.displayContact(), KitText::captionSemiBold);
+        name->setMaxLines(1);
+        words->addWidget(name);
+        const QString line = _vm->manageLine(e);
+        if (!line.isEmpty())
+            words->addWidget(new KitLabel(line, KitText::small, ink(&AppTheme::txtTertiary)));
+        row->addLayout(words, 1);
+        row->addWidget(new ElegantToneChip(
+            PlanDetailViewModel::statusWords(e), elegant(PlanDetailViewModel::enrollmentTone(e))));
+        auto* manage = new ElegantIconButton(KitIcon::ellipsis, QStringLiteral("Manage"));
+        QPointer<ElegantIconButton> anchor(manage);
+        connect(manage, &ElegantIconButton::activated, this, [vm, anchor, e] {
+            const QStringList entries = PlanDetailViewModel::enrollmentMenu(e);
+            if (!vm || !anchor || entries.isEmpty())
+                return;
+            showMenu(anchor, entries, e, QPointer<QObject>(vm.data()),
+                [vm](const SequenceEnrollment& who, const QString& action) {
+                    if (vm)
+                        vm->actOnEnrollment(who, action);
+                });
+        });
+        row->addWidget(manage);
+        rows->addLayout(row);
+    }
+    auto* accordion = new ElegantAccordion(header, people, _peopleOpen);
+    connect(accordion, &ElegantAccordion::expansionChanged, this, [this](bool open) { _peopleOpen = open; });
+    column->addWidget(accordion);
+    return holder;
+}
+
+QWidget* PlanDetailPage::buildCell(const plan_timeline::Cell& cell)
+{
+    QPointer<PlanDetailViewModel> vm(_vm);
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* rail = new QVBoxLayout;
+    rail->addWidget(
+        new KitLabel(cell.number, KitText::small, ink(&AppTheme::txtTertiary)), 0, Qt::AlignHCenter);
+    auto* dot = new KitLabel(dotGlyph(plan_timeline::dot(cell.kind)), KitText::small);
+    rail->addWidget(dot, 0, Qt::AlignHCenter);
+    rail->addStretch();
+    row->addLayout(rail);
+    auto* card = new ElegantCard;
+    auto* top = new QHBoxLayout;
+    top->addWidget(new ElegantToneChip(cell.day, ElegantTone::info));
+    auto* brief = new KitLabel(cell.brief, KitText::body);
+    brief->setMaxLines(2);
+    top->addWidget(brief, 1);
+    top->addWidget(
+        new ElegantToneChip(plan_timeline::chipText(cell.kind), elegant(plan_timeline::tone(cell.kind))));
+    card->bodyLayout()->addLayout(top);
+    if (!cell.line.isEmpty()) {
+        const bool canOpen = !cell.people.isEmpty();
+        auto* line = new TextActionButton(
+            (canOpen ? (cell.expanded ? QStringLiteral("⌄ ") : QStringLiteral("› ")) : QString())
+            + cell.line);
+        line->setEnabled(canOpen);
+        const qint64 order = cell.order;
+        connect(line, &TextActionButton::activated, this, [vm, order] {
+            if (vm)
+                vm->toggle(order);
+        });
+        card->bodyLayout()->addWidget(line, 0, Qt::AlignLeft);
+        if (canOpen && cell.expanded) {
+            auto* chips = new QWidget;
+            auto* flow = new KitFlowLayout(chips, ZoomScope::px(this, 6), ZoomScope::px(this, 6));
+            for (int index : cell.people) {
+                const SequenceEnrollment& e = _vm->enrollments().at(index);
+                auto* chip = new TextActionButton(QStringLiteral("● ") + e.displayContact());
+                const QString id = e.id;
+                connect(chip, &TextActionButton::activated, this, [vm, id] {
+                    if (vm)
+                        vm->focusOn(id);
+                });
+                flow->addWidget(chip);
+            }
+            card->bodyLayout()->addWidget(chips);
+        }
+    }
+    row->addWidget(card, 1);
+    return holder;
 }

@@ -3,6 +3,7 @@
 #include "data/planning/project.h"
 #include "data/planning/routine.h"
 #include "data/planning/sequence.h"
+#include "features/planning/plan_timeline.h"
 #include "features/planning/planning_services.h"
 #include "ui/content/template_library_scaffold.h"
 
@@ -18,6 +19,7 @@ class FollowUpPlansViewModel;
 class KitTextController;
 class PlanLibraryViewModel;
 class PlanReadViewModel;
+class PlanDetailViewModel;
 class ProjectsViewModel;
 class QVBoxLayout;
 class SetupListPage;
@@ -118,4 +120,27 @@ private:
     QVBoxLayout* _body;
     QPointer<QWidget> _content;
     class AppScaffold* _scaffold;
+};
+
+// One follow-up plan ("/sequences/:id"): figures, the person strip, the step
+// timeline and the people on the plan.
+class PlanDetailPage : public QWidget {
+    Q_OBJECT
+public:
+    PlanDetailPage(QString id, PlanningServices services = {}, QWidget* parent = nullptr);
+    PlanDetailViewModel* viewModel() const { return _vm; }
+    // Rebuilds the body from the view model now (the page does it on every change).
+    void render();
+
+private:
+    QWidget* buildContent();
+    QWidget* buildCell(const plan_timeline::Cell& cell);
+
+    PlanDetailViewModel* _vm;
+    class AppScaffold* _scaffold;
+    QPointer<class ElegantIconButton> _actions;
+    QPointer<class ElegantToneChip> _status;
+    QVBoxLayout* _body;
+    QPointer<QWidget> _content;
+    bool _peopleOpen = false;
 };
