@@ -878,9 +878,10 @@ QWidget* PlanDetailPage::buildContent()
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->addWidget(new KitLabel(QStringLiteral("Manage people"), KitText::subtitle), 1);
     headerRow->addWidget(new KitLabel(QString::number(_vm->enrollments().size()), KitText::small));
+    // The rows are built once the section is opened (it starts closed).
     auto* people = new QWidget;
     auto* rows = new QVBoxLayout(people);
-    for (int i = 0; i < _vm->enrollments().size(); ++i) {
+    for (int i = 0; _peopleOpen && i < _vm->enrollments().size(); ++i) {
         const SequenceEnrollment e = _vm->enrollments().at(i);
         if (i > 0)
             rows->addWidget(new ElegantDivider);
@@ -911,7 +912,12 @@ QWidget* PlanDetailPage::buildContent()
         rows->addLayout(row);
     }
     auto* accordion = new ElegantAccordion(header, people, _peopleOpen);
-    connect(accordion, &ElegantAccordion::expansionChanged, this, [this](bool open) { _peopleOpen = open; });
+    connect(accordion, &ElegantAccordion::expansionChanged, this, [this](bool open) {
+        const bool build = open && !_peopleOpen;
+        _peopleOpen = open;
+        if (build)
+            QMetaObject::invokeMethod(this, &PlanDetailPage::render, Qt::QueuedConnection);
+    });
     column->addWidget(accordion);
     return holder;
 }
