@@ -86,7 +86,7 @@ QList<plan_timeline::Cell> PlanDetailViewModel::cells() const
 {
     if (!_plan)
         return {};
-    return plan_timeline::cells(*_plan, _enrollments, focusedIndex(), _toggled);
+    return plan_timeline::cells(*_plan, _enrollments, focusedIndex(), _toggled, _services.now());
 }
 
 QString PlanDetailViewModel::statusWords(const SequenceEnrollment& e)
@@ -319,4 +319,9 @@ QCoro::Task<bool> PlanDetailViewModel::runPlanAction(QString action)
             + quoted + u'.');
     co_await loadNow();
     co_return true;
+}
+
+void PlanDetailViewModel::openLocation(const QString& location)
+{
+    _services.open(location);
 }

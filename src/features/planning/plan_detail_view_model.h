@@ -55,6 +55,7 @@ public:
     void actOnEnrollment(const SequenceEnrollment& e, const QString& action);
     QCoro::Task<bool> setEnrollment(SequenceEnrollment e, EnrollmentStatus status, QString word);
     void actOnPlan(const QString& action);
+    void openLocation(const QString& location);
     QCoro::Task<bool> runPlanAction(QString action);
 
 Q_SIGNALS:

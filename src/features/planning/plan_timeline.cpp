@@ -1,5 +1,9 @@
 #include "features/planning/plan_timeline.h"
 
+#include "base/url_utils.h"
+#include "data/core/format_utils.h"
+#include "data/core/task_vocabulary.h"
+
 #include <algorithm>
 
 namespace plan_timeline {
@@ -170,6 +174,95 @@ QString brief(const SequenceStep& step)
     return text.isEmpty() ? QStringLiteral("A gentle nudge.") : text;
 }
 
+std::optional<PersonOutput> personOutput(Kind kind, int position, const SequenceStep& step,
+    const SequenceEnrollment& person, bool expanded, const QDateTime& now)
+{
+    PersonOutput out;
+    switch (kind) {
+    case Kind::comingUp:
+        return std::nullopt;
+    case Kind::stoppedNeutral:
+        out.text = QStringLiteral("Stopped");
+        out.ink = Tone::neutral;
+        return out;
+    case Kind::stoppedReplied:
+        out.text = QStringLiteral("Stopped — they replied");
+        out.ink = Tone::success;
+        return out;
+    case Kind::scheduled:
+        if (const std::optional<QString> due = formatTaskDueDate(person.nextFireAt))
+            out.text = QStringLiteral("Goes out ") + *due;
+        else
+            out.text = QStringLiteral("I'll send this soon.");
+        return out;
+    case Kind::stalled:
+        out.text
+            = (person.isReplyWait() ? QStringLiteral("No reply since ") : QStringLiteral("Waiting since "))
+            + formatRelativeTime(person.waitingSince, now);
+        if (person.expectedBy)
+            out.text += QStringLiteral(" — expected by ")
+                + formatTaskDueDate(person.expectedBy).value_or(QString());
+        out.ink = Tone::warning;
+        return out;
+    case Kind::couldntSend: {
+        out.form = PersonOutput::Form::failed;
+        const QString error = person.lastErrorMessage.value_or(QString()).trimmed();
+        out.text = error.isEmpty() ? QStringLiteral("I couldn't send this one.") : error;
+        out.action = QStringLiteral("Try again");
+        return out;
+    }
+    case Kind::sent: {
+        out.form = PersonOutput::Form::sent;
+        const QMap<qint64, SequenceStepEvent> history = person.stepHistoryByOrder();
+        const auto entry = history.constFind(step.order);
+        std::optional<QDateTime> at;
+        if (entry != history.constEnd() && entry->event == SequenceStepEventType::sent)
+            at = entry->at;
+        else if (person.currentStep == position + 1)
+            at = person.lastTouchAt;
+        const QString label
+            = at ? QStringLiteral("Sent ") + formatRelativeTime(at, now) : QStringLiteral("Sent");
+        const QString subject
+            = entry != history.constEnd() ? entry->subject.value_or(QString()).trimmed() : QString();
+        if (subject.isEmpty()) {
+            out.text = QStringLiteral("▸ ") + label;
+        } else {
+            out.text = label;
+            out.chevron = true;
+            if (expanded)
+                out.detail = QStringLiteral("Subject: ") + subject;
+        }
+        return out;
+    }
+    case Kind::waitingForOk: {
+        out.form = PersonOutput::Form::waiting;
+        out.text = QStringLiteral("Draft ready for ") + person.displayContact();
+        out.chevron = true;
+        if (!expanded)
+            return out;
+        const bool ownDraft = person.currentDraft && person.currentDraft->stepOrder == step.order;
+        if (!ownDraft) {
+            out.action = QStringLiteral("Review in your approvals");
+            out.location = QStringLiteral("/approvals");
+            return out;
+        }
+        const SequenceDraft& draft = *person.currentDraft;
+        const QString subject = draft.subject.value_or(QString()).trimmed();
+        if (!subject.isEmpty())
+            out.detailSubject = QStringLiteral("Subject: ") + subject;
+        const QString body = draft.body.value_or(QString()).trimmed();
+        out.detail = body.isEmpty() ? QStringLiteral("I'm putting this draft together.") : body;
+        out.action = QStringLiteral("Review and send");
+        const QString pending = draft.pendingActionId.value_or(QString()).trimmed();
+        out.location = pending.isEmpty()
+            ? QStringLiteral("/approvals")
+            : QStringLiteral("/pending-action/") + url_utils::pathSegment(pending);
+        return out;
+    }
+    }
+    return std::nullopt;
+}
+
 QList<SequenceStep> sortedSteps(const Sequence& plan)
 {
     QList<SequenceStep> steps = plan.steps;
@@ -179,7 +272,7 @@ QList<SequenceStep> sortedSteps(const Sequence& plan)
 }
 
 QList<Cell> cells(const Sequence& plan, const QList<SequenceEnrollment>& enrollments,
-    std::optional<int> focused, const QSet<qint64>& toggled)
+    std::optional<int> focused, const QSet<qint64>& toggled, const QDateTime& now)
 {
     const QList<SequenceStep> steps = sortedSteps(plan);
     const SequenceEnrollment* person
@@ -199,6 +292,7 @@ QList<Cell> cells(const Sequence& plan, const QList<SequenceEnrollment>& enrollm
         cell.expanded = byDefault != toggled.contains(step.order);
         if (person) {
             cell.kind = kindForPerson(i, *person);
+            cell.output = personOutput(cell.kind, i, step, *person, cell.expanded, now);
         } else {
             const Aggregate a = aggregateFor(i, enrollments);
             cell.kind = kindForEveryone(a, int(enrollments.size()));

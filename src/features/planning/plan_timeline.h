@@ -52,6 +52,24 @@ QString dayLabel(qint64 offsetMinutes); // "Day 3"
 QString stepNumber(int step); // "01"
 QString brief(const SequenceStep& step); // "A gentle nudge." when blank
 
+// What a cell says under its top row for the focused person.
+struct PersonOutput {
+    enum class Form { line, failed, sent, waiting };
+    Form form = Form::line;
+    QString text; // the line, the error, "Sent 5m ago", "Draft ready for Ana"
+    std::optional<Tone> ink; // a coloured (bold) line
+    bool chevron = false; // the output toggles the cell
+    QString detail; // shown when expanded: "Subject: ...", or the draft's body
+    QString detailSubject; // the draft's "Subject: ..." line, when any
+    QString action; // "Try again", "Review and send", "Review in your approvals"
+    QString location; // where the action leads, when it opens a page
+};
+
+// The focused person's output for step `position` in state `kind`; none
+// for a step coming up.
+std::optional<PersonOutput> personOutput(Kind kind, int position, const SequenceStep& step,
+    const SequenceEnrollment& person, bool expanded, const QDateTime& now);
+
 // One cell as the page draws it.
 struct Cell {
     int position = 0;
@@ -64,6 +82,7 @@ struct Cell {
     bool last = false;
     QString line; // the everyone line, when there are enrollments
     QList<int> people; // at this step (everyone mode)
+    std::optional<PersonOutput> output; // person mode
 };
 
 // The plan's steps sorted by order, every one of them (the step cap only
@@ -73,6 +92,7 @@ QList<SequenceStep> sortedSteps(const Sequence& plan);
 // `enrollments` or none for everyone; `toggled` the step orders whose
 // expansion the leader flipped.
 QList<Cell> cells(const Sequence& plan, const QList<SequenceEnrollment>& enrollments,
-    std::optional<int> focused, const QSet<qint64>& toggled);
+    std::optional<int> focused, const QSet<qint64>& toggled,
+    const QDateTime& now = QDateTime::currentDateTimeUtc());
 
 } // namespace plan_timeline

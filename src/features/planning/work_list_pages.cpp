@@ -972,6 +972,67 @@ QWidget* PlanDetailPage::buildCell(const plan_timeline::Cell& cell)
             card->bodyLayout()->addWidget(chips);
         }
     }
+    if (cell.output && _vm->focusedIndex()) {
+        const plan_timeline::PersonOutput& out = *cell.output;
+        const SequenceEnrollment person = _vm->enrollments().at(*_vm->focusedIndex());
+        const qint64 order = cell.order;
+        if (out.form == plan_timeline::PersonOutput::Form::failed) {
+            auto* box = new ElegantCard;
+            box->setAccentColour(ElegantSurface::toneColour(ElegantTone::critical));
+            box->bodyLayout()->addWidget(new KitLabel(QStringLiteral("⚠ ") + out.text, KitText::small));
+            card->bodyLayout()->addWidget(box);
+            auto* again = new TextActionButton(out.action);
+            connect(again, &TextActionButton::activated, this, [vm, person] {
+                if (vm)
+                    vm->actOnEnrollment(person, QStringLiteral("Try again"));
+            });
+            card->bodyLayout()->addWidget(again, 0, Qt::AlignLeft);
+        } else if (out.chevron) {
+            auto* toggle = new TextActionButton(
+                (cell.expanded ? QStringLiteral("⌄ ") : QStringLiteral("› ")) + out.text);
+            connect(toggle, &TextActionButton::activated, this, [vm, order] {
+                if (vm)
+                    vm->toggle(order);
+            });
+            card->bodyLayout()->addWidget(toggle, 0, Qt::AlignLeft);
+        } else {
+            auto* line = new KitLabel(out.text, out.ink ? KitText::captionSemiBold : KitText::small,
+                out.ink ? fixedInk(ElegantSurface::toneColour(elegant(*out.ink)).rgba())
+                        : ink(&AppTheme::txtTertiary));
+            card->bodyLayout()->addWidget(line);
+        }
+        if (!out.detailSubject.isEmpty() || !out.detail.isEmpty()) {
+            auto* box = new ElegantCard;
+            if (!out.detailSubject.isEmpty())
+                box->bodyLayout()->addWidget(new KitLabel(out.detailSubject, KitText::captionSemiBold));
+            if (!out.detail.isEmpty()) {
+                auto* detail = new KitLabel(out.detail, KitText::small);
+                detail->setMaxLines(6);
+                box->bodyLayout()->addWidget(detail);
+            }
+            card->bodyLayout()->addWidget(box);
+        }
+        if (!out.location.isEmpty()) {
+            QWidget* button = nullptr;
+            const QString location = out.location;
+            if (out.action == u"Review and send") {
+                auto* primary = new PrimaryButton(out.action);
+                connect(primary, &PrimaryButton::activated, this, [vm, location] {
+                    if (vm)
+                        vm->openLocation(location);
+                });
+                button = primary;
+            } else {
+                auto* text = new TextActionButton(out.action);
+                connect(text, &TextActionButton::activated, this, [vm, location] {
+                    if (vm)
+                        vm->openLocation(location);
+                });
+                button = text;
+            }
+            card->bodyLayout()->addWidget(button, 0, Qt::AlignLeft);
+        }
+    }
     row->addWidget(card, 1);
     return holder;
 }

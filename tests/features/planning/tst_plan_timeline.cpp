@@ -142,6 +142,63 @@ private Q_SLOTS:
         QCOMPARE(kindForPerson(1, replyWait), Kind::stalled);
     }
 
+    void whatTheCellSaysForOnePerson()
+    {
+        const Sequence plan = planOf(3);
+        const QList<SequenceStep> steps = sortedSteps(plan);
+        const QDateTime now(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+
+        SequenceEnrollment active = person(EnrollmentStatus::active, 0);
+        QCOMPARE(personOutput(Kind::scheduled, 0, steps.at(0), active, true, now)->text,
+            QStringLiteral("I'll send this soon."));
+        QVERIFY(!personOutput(Kind::comingUp, 1, steps.at(1), active, false, now));
+
+        SequenceEnrollment replyWait = person(EnrollmentStatus::waiting, 1);
+        replyWait.waitingOn = QStringLiteral("reply");
+        replyWait.stalledAt = now;
+        const auto stalled = personOutput(Kind::stalled, 1, steps.at(1), replyWait, true, now);
+        QCOMPARE(stalled->text, QStringLiteral("No reply since Never"));
+        QCOMPARE(stalled->ink, Tone::warning);
+
+        SequenceEnrollment failed = person(EnrollmentStatus::paused, 0);
+        failed.lastErrorMessage = QStringLiteral("  ");
+        const auto box = personOutput(Kind::couldntSend, 0, steps.at(0), failed, true, now);
+        QCOMPARE(box->text, QStringLiteral("I couldn't send this one."));
+        QCOMPARE(box->action, QStringLiteral("Try again"));
+
+        // A reply wait at the second step whose history holds a sent entry.
+        SequenceEnrollment waitingReply = person(EnrollmentStatus::waiting, 1);
+        waitingReply.waitingOn = QStringLiteral("reply");
+        waitingReply.stepHistory = { SequenceStepEvent {
+            steps.at(1).order, SequenceStepEventType::sent, now.addSecs(-300), QStringLiteral(" Hi ") } };
+        const QList<Cell> got = cells(plan, { waitingReply }, 0, {}, now);
+        QCOMPARE(got.at(1).kind, Kind::sent);
+        QCOMPARE(got.at(1).output->text, QStringLiteral("Sent 5m ago"));
+        QVERIFY(got.at(1).output->chevron);
+        QCOMPARE(
+            got.at(1).output->detail, QStringLiteral("Subject: Hi")); // the person's step opens by default
+        // The step before the current one without history: the last touch.
+        waitingReply.lastTouchAt = now.addSecs(-7200);
+        QCOMPARE(
+            cells(plan, { waitingReply }, 0, {}, now).at(0).output->text, QStringLiteral("▸ Sent 2h ago"));
+
+        // Waiting on the leader with a draft for this step, and for another.
+        SequenceEnrollment drafted = person(EnrollmentStatus::waiting, 1);
+        drafted.contactName = QStringLiteral("Ana");
+        drafted.currentDraft
+            = SequenceDraft { steps.at(1).order, QStringLiteral("Quote"), QString(), QStringLiteral("pa/1") };
+        auto waiting = personOutput(Kind::waitingForOk, 1, steps.at(1), drafted, true, now);
+        QCOMPARE(waiting->text, QStringLiteral("Draft ready for Ana"));
+        QCOMPARE(waiting->detailSubject, QStringLiteral("Subject: Quote"));
+        QCOMPARE(waiting->detail, QStringLiteral("I'm putting this draft together."));
+        QCOMPARE(waiting->location, QStringLiteral("/pending-action/pa%2F1"));
+        drafted.currentDraft->stepOrder = steps.at(2).order;
+        waiting = personOutput(Kind::waitingForOk, 1, steps.at(1), drafted, true, now);
+        QCOMPARE(waiting->action, QStringLiteral("Review in your approvals"));
+        QCOMPARE(waiting->location, QStringLiteral("/approvals"));
+        QVERIFY(personOutput(Kind::waitingForOk, 1, steps.at(1), drafted, false, now)->action.isEmpty());
+    }
+
     void everyStepIsDrawnWhateverTheCap()
     {
         const Sequence plan = planOf(6, 4);
