@@ -931,12 +931,17 @@ QWidget* PlanDetailPage::buildCell(const plan_timeline::Cell& cell)
     auto* rail = new QVBoxLayout;
     rail->addWidget(
         new KitLabel(cell.number, KitText::small, ink(&AppTheme::txtTertiary)), 0, Qt::AlignHCenter);
-    auto* dot = new KitLabel(dotGlyph(plan_timeline::dot(cell.kind)), KitText::small);
+    const plan_timeline::Dot look = plan_timeline::dot(cell.kind);
+    auto* dot = new KitLabel(dotGlyph(look), KitText::small,
+        look == plan_timeline::Dot::hollow
+            ? ink(&AppTheme::bdrMedium)
+            : fixedInk(ElegantSurface::toneColour(elegant(plan_timeline::tone(cell.kind))).rgba()));
     rail->addWidget(dot, 0, Qt::AlignHCenter);
     rail->addStretch();
     row->addLayout(rail);
     auto* card = new ElegantCard;
     auto* top = new QHBoxLayout;
+    top->setSpacing(ZoomScope::px(this, 10));
     top->addWidget(new ElegantToneChip(cell.day, ElegantTone::info));
     auto* brief = new KitLabel(cell.brief, KitText::body);
     brief->setMaxLines(2);
