@@ -43,6 +43,9 @@ FeatureModule planningModule()
         RouteRegistry::setPage(QStringLiteral("/sequences/:id"), [](const RouteState& state) -> QWidget* {
             return new PlanDetailPage(state.pathParameters.value(QStringLiteral("id")));
         });
+        RouteRegistry::setPage(QStringLiteral("/projects/:id"), [](const RouteState& state) -> QWidget* {
+            return new ProjectDetailPage(state.pathParameters.value(QStringLiteral("id")));
+        });
     };
     return module;
 }

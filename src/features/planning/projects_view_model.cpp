@@ -154,3 +154,122 @@ QCoro::Task<bool> ProjectsViewModel::runAction(Project project, QString action)
     co_await _list->reloadNow();
     co_return true;
 }
+
+ProjectDetailViewModel::ProjectDetailViewModel(PlanningServices services, QString id, QObject* parent)
+    : QObject(parent)
+    , _services(std::move(services))
+    , _id(std::move(id))
+{ }
+
+QString ProjectDetailViewModel::title() const
+{
+    return _project && !_project->name.isEmpty() ? _project->name : QStringLiteral("Project");
+}
+
+QList<ProjectDetailViewModel::Group> ProjectDetailViewModel::groupMembers(const QList<ProjectMember>& members)
+{
+    static const std::pair<const char*, const char*> known[]
+        = { { "note", "Notes" }, { "routine", "Scheduled check-ins" }, { "sequence", "Follow-up plans" },
+              { "subject", "Tracked topics" }, { "task", "Tasks" } };
+    QList<Group> groups;
+    for (const auto& [kind, caption] : known) {
+        Group g { QString::fromLatin1(kind), QString::fromUtf8(caption), {} };
+        for (const ProjectMember& m : members) {
+            if (m.memberKind == g.kind)
+                g.members << m;
+        }
+        if (!g.members.isEmpty())
+            groups << g;
+    }
+    for (const ProjectMember& m : members) {
+        bool isKnown = false;
+        for (const auto& entry : known)
+            isKnown = isKnown || m.memberKind == QLatin1String(entry.first);
+        if (isKnown)
+            continue;
+        auto it = std::find_if(
+            groups.begin(), groups.end(), [&m](const Group& g) { return g.kind == m.memberKind; });
+        if (it == groups.end())
+            groups << Group { m.memberKind, m.memberKind, { m } };
+        else
+            it->members << m;
+    }
+    return groups;
+}
+
+QList<ProjectDetailViewModel::Group> ProjectDetailViewModel::groups() const
+{
+    return groupMembers(_members);
+}
+
+void ProjectDetailViewModel::load()
+{
+    const int generation = ++_generation;
+    _loadingProject = _loadingMembers = _loadingContext = true;
+    _error.reset();
+    Q_EMIT changed();
+    runDetached(loadProject(generation));
+    runDetached(loadMembers(generation));
+    runDetached(loadContext(generation));
+}
+
+QCoro::Task<> ProjectDetailViewModel::loadProject(int generation)
+{
+    QPointer<ProjectDetailViewModel> self(this);
+    const ProjectsService service(_services.http());
+    const QString id = _id;
+    std::optional<Project> project;
+    std::optional<QString> failure;
+    try {
+        project = co_await service.getProject(id);
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self || generation != _generation)
+        co_return;
+    _loadingProject = false;
+    if (failure)
+        _error = failure;
+    else
+        _project = std::move(project);
+    Q_EMIT changed();
+}
+
+QCoro::Task<> ProjectDetailViewModel::loadMembers(int generation)
+{
+    QPointer<ProjectDetailViewModel> self(this);
+    const ProjectsService service(_services.http());
+    const QString id = _id;
+    std::optional<QList<ProjectMember>> members;
+    try {
+        members = co_await service.listMembers(id);
+    } catch (...) {
+        members.reset(); // the items held before stay
+    }
+    if (!self || generation != _generation)
+        co_return;
+    _loadingMembers = false;
+    if (members)
+        _members = std::move(*members);
+    Q_EMIT changed();
+}
+
+QCoro::Task<> ProjectDetailViewModel::loadContext(int generation)
+{
+    QPointer<ProjectDetailViewModel> self(this);
+    const ProjectsService service(_services.http());
+    const QString id = _id;
+    std::optional<ProjectContext> context;
+    bool failed = false;
+    try {
+        context = co_await service.getContext(id);
+    } catch (...) {
+        failed = true; // the context held before stays
+    }
+    if (!self || generation != _generation)
+        co_return;
+    _loadingContext = false;
+    if (!failed)
+        _context = std::move(context);
+    Q_EMIT changed();
+}

@@ -1041,3 +1041,112 @@ QWidget* PlanDetailPage::buildCell(const plan_timeline::Cell& cell)
     row->addWidget(card, 1);
     return holder;
 }
+
+ProjectDetailPage::ProjectDetailPage(QString id, PlanningServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    services.presenter = services.presenter.orKitOver(this);
+    _vm = new ProjectDetailViewModel(std::move(services), std::move(id), this);
+    auto* body = new QWidget;
+    _body = new QVBoxLayout(body);
+    _body->setContentsMargins(
+        ZoomScope::px(this, 24), ZoomScope::px(this, 16), ZoomScope::px(this, 24), ZoomScope::px(this, 32));
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.scrollable = true;
+    _scaffold = new AppScaffold(_vm->title(), body, options);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_scaffold);
+    for (const QKeySequence& key : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, _vm, &ProjectDetailViewModel::load);
+    }
+    connect(_vm, &ProjectDetailViewModel::changed, this, &ProjectDetailPage::render);
+    render();
+    _vm->load();
+}
+
+void ProjectDetailPage::render()
+{
+    _scaffold->setTitle(_vm->title());
+    delete _content;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(ZoomScope::px(this, 12));
+    QPointer<ProjectDetailViewModel> vm(_vm);
+    if (_vm->loadingProject()) {
+        for (int i = 0; i < 3; ++i)
+            column->addWidget(new ElegantRowSkeleton(2));
+    } else if (_vm->error()) {
+        column->addWidget(errorCard(QStringLiteral("I couldn't load this project"), *_vm->error(), [vm] {
+            if (vm)
+                vm->load();
+        }));
+    } else {
+        if (const std::optional<Project>& project = _vm->project()) {
+            auto* header = new ElegantCard;
+            auto* line = new QHBoxLayout;
+            line->addWidget(new KitLabel(project->name, KitText::title), 1);
+            line->addWidget(
+                new ElegantToneChip(ProjectsViewModel::statusLabel(project->status),
+                    ProjectsViewModel::statusTone(project->status) == ProjectsViewModel::Tone::success
+                        ? ElegantTone::success
+                        : ElegantTone::neutral),
+                0, Qt::AlignTop);
+            header->bodyLayout()->addLayout(line);
+            addDescription(header, project->brief);
+            const QString due = project->targetDate.value_or(QString()).trimmed();
+            if (!due.isEmpty())
+                header->bodyLayout()->addWidget(
+                    new KitLabel(QStringLiteral("Due ") + ProjectsViewModel::formatDate(due), KitText::small,
+                        ink(&AppTheme::txtSecondary)));
+            column->addWidget(header);
+        }
+        column->addWidget(new KitLabel(
+            QStringLiteral("Linked items"), KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+        if (_vm->loadingMembers()) {
+            for (int i = 0; i < 3; ++i)
+                column->addWidget(new ElegantRowSkeleton(1));
+        } else if (_vm->groups().isEmpty()) {
+            column->addWidget(new KitLabel(
+                QStringLiteral(
+                    "Nothing linked yet. Ask me in chat to add notes, check-ins, or topics to this project."),
+                KitText::small, ink(&AppTheme::txtTertiary)));
+        } else {
+            for (const ProjectDetailViewModel::Group& group : _vm->groups()) {
+                column->addWidget(new KitLabel(group.caption, KitText::small, ink(&AppTheme::txtTertiary)));
+                for (const ProjectMember& member : group.members) {
+                    auto* card = new ElegantCard;
+                    auto* name = new KitLabel(member.memberName, KitText::body);
+                    name->setMaxLines(1);
+                    card->bodyLayout()->addWidget(name);
+                    if (member.role)
+                        card->bodyLayout()->addWidget(
+                            new KitLabel(*member.role, KitText::small, ink(&AppTheme::txtTertiary)));
+                    column->addWidget(card);
+                }
+            }
+        }
+        if (_vm->loadingContext()) {
+            column->addWidget(new KitLabel(
+                QStringLiteral("Files"), KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+            column->addWidget(new ElegantRowSkeleton(1));
+        } else if (_vm->context() && !_vm->context()->files.isEmpty()) {
+            column->addWidget(new KitLabel(
+                QStringLiteral("Files"), KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
+            for (const ProjectContextFile& file : _vm->context()->files) {
+                auto* card = new ElegantCard;
+                auto* name = new KitLabel(file.name, KitText::body);
+                name->setMaxLines(1);
+                card->bodyLayout()->addWidget(name);
+                column->addWidget(card);
+            }
+        }
+    }
+    column->addStretch();
+    _body->addWidget(content);
+    _content = content;
+}

@@ -21,6 +21,7 @@ class PlanLibraryViewModel;
 class PlanReadViewModel;
 class PlanDetailViewModel;
 class ProjectsViewModel;
+class ProjectDetailViewModel;
 class QVBoxLayout;
 class SetupListPage;
 
@@ -143,4 +144,20 @@ private:
     QVBoxLayout* _body;
     QPointer<QWidget> _content;
     bool _peopleOpen = false;
+};
+
+// One project ("/projects/:id"): its header, linked items and files.
+class ProjectDetailPage : public QWidget {
+    Q_OBJECT
+public:
+    ProjectDetailPage(QString id, PlanningServices services = {}, QWidget* parent = nullptr);
+    ProjectDetailViewModel* viewModel() const { return _vm; }
+
+private:
+    void render();
+
+    ProjectDetailViewModel* _vm;
+    class AppScaffold* _scaffold;
+    QVBoxLayout* _body;
+    QPointer<QWidget> _content;
 };

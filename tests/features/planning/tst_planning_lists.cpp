@@ -383,6 +383,41 @@ private Q_SLOTS:
         QCOMPARE(f.opened, QStringList { QStringLiteral("/projects/p%203") });
     }
 
+    void projectDetailLoadsItsPartsApart()
+    {
+        QList<ProjectMember> members;
+        for (const char* kind : { "task", "note", "poll", "task" }) {
+            ProjectMember m;
+            m.memberKind = QString::fromLatin1(kind);
+            members << m;
+        }
+        const QList<ProjectDetailViewModel::Group> groups = ProjectDetailViewModel::groupMembers(members);
+        QCOMPARE(groups.size(), 3);
+        QCOMPARE(groups.at(0).caption, QStringLiteral("Notes"));
+        QCOMPARE(groups.at(1).caption, QStringLiteral("Tasks"));
+        QCOMPARE(groups.at(1).members.size(), 2);
+        QCOMPARE(groups.at(2).caption, QStringLiteral("poll"));
+
+        // No project in the answer: the items and files still show.
+        f.host.onJson("GET", "/projects/:id", 404, Json { { "status", "error" } });
+        f.host.onJson("GET", "/projects/:id/members", 200,
+            PlanningFixture::success(
+                Json::array({ { { "memberKind", "note" }, { "memberName", "Brief" } } })));
+        f.host.onJson(
+            "GET", "/projects/:id/context", 200, PlanningFixture::success({ { "files", Json::array() } }));
+        ProjectDetailViewModel vm(f.services(), QStringLiteral("p1"));
+        vm.load();
+        QTRY_VERIFY(!vm.loadingProject() && !vm.loadingMembers() && !vm.loadingContext());
+        QCOMPARE(vm.title(), QStringLiteral("Project"));
+        QCOMPARE(vm.groups().size(), 1);
+        QVERIFY(vm.context() && vm.context()->files.isEmpty());
+        // A failed members load keeps the items held before.
+        f.host.onJson("GET", "/projects/:id/members", 500, Json { { "status", "error" } });
+        vm.load();
+        QTRY_VERIFY(!vm.loadingMembers());
+        QCOMPARE(vm.groups().size(), 1);
+    }
+
     void checkinsPageShowsTheControllerState()
     {
         f.host.onJson("GET", "/routines", 200, rows({}));
