@@ -15,6 +15,9 @@ FeatureModule planningModule()
     module.registerRoutes = [] {
         RouteRegistry::setPage(
             QStringLiteral("/goals"), [](const RouteState&) -> QWidget* { return new GoalsPage; });
+        // A goal has no page of its own: its location shows the goals.
+        RouteRegistry::setPage(
+            QStringLiteral("/goals/:id"), [](const RouteState&) -> QWidget* { return new GoalsPage; });
         RouteRegistry::setPage(QStringLiteral("/goals/library"),
             [](const RouteState&) -> QWidget* { return new GoalLibraryPage; });
         RouteRegistry::setPage(QStringLiteral("/strategies"), [](const RouteState& state) -> QWidget* {
