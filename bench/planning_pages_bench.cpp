@@ -1,10 +1,15 @@
 // The standing rules pages: 500 rules loaded from a loopback host and the
 // list's first screen built and painted from them; a search keystroke and a
 // place choice each rebuilding and painting it (median and worst of 200);
-// 10,000 tag lists read into place choices, written back and labelled.
+// 10,000 tag lists read into place choices, written back and labelled; a
+// 40-step follow-up plan with 200 people: its timeline cells, and its
+// detail page's body built and painted.
 #include "bench_report.h"
 #include "data/planning/scope_choice.h"
 #include "fake_host.h"
+#include "features/planning/plan_detail_view_model.h"
+#include "features/planning/plan_timeline.h"
+#include "features/planning/work_list_pages.h"
 #include "features/rules/decisions_page.h"
 #include "signed_in_session.h"
 #include "test_environment.h"
@@ -96,6 +101,17 @@ int main(int argc, char** argv)
     page.grab();
     const double firstScreen = clock.nsecsElapsed() / 1e6;
 
+    // What the event loop does before the next input: the events a change
+    // posted are delivered and the rows it retired are deleted (deleteLater).
+    // Without it the bench, which never returns to the loop, piles up
+    // thousands of posted events and retired rows, and every later change
+    // pays for walking them (Qt scans the thread's whole posted-event list on
+    // each post and removal); the work is counted in the change that caused it.
+    const auto settle = [] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    settle();
     QList<double> keystrokes;
     QList<double> places;
     const QString word = QStringLiteral("customer number 1");
@@ -104,6 +120,7 @@ int main(int argc, char** argv)
         clock.restart();
         page.search()->setText(text);
         page.grab();
+        settle();
         keystrokes << clock.nsecsElapsed() / 1e6;
     }
     page.search()->setText(QString());
@@ -113,6 +130,7 @@ int main(int argc, char** argv)
         clock.restart();
         page.viewModel()->setScopeFilter(keys.at(i % keys.size()));
         page.grab();
+        settle();
         places << clock.nsecsElapsed() / 1e6;
     }
 
@@ -142,6 +160,50 @@ int main(int argc, char** argv)
     bench::report("place choice, worst of 200", *std::max_element(places.begin(), places.end()), "ms", 16);
     bench::report("10,000 tag lists read, written and labelled", tagMs, "ms", 20);
     std::printf("(%lld tags and labels)\n", static_cast<long long>(written));
-    std::printf("40-step plan timeline with 200 people: not measured (the timeline is not built yet)\n");
+
+    // A 40-step plan with 200 people spread over its steps: the timeline's
+    // cells computed (everyone mode, every step aggregated over every
+    // person), and the detail page's body built and painted from them.
+    Json steps = Json::array();
+    for (int i = 0; i < 40; ++i)
+        steps.push_back(Json { { "order", i + 1 }, { "offsetMinutes", i * 1440 }, { "brief", "A nudge" } });
+    const Json plan { { "id", "p40" }, { "name", "Forty touches" }, { "status", "ACTIVE" },
+        { "steps", steps }, { "maxSteps", 30 } };
+    static const char* const kStatuses[]
+        = { "ACTIVE", "WAITING", "PAUSED", "REPLIED", "COMPLETED", "STOPPED" };
+    Json people = Json::array();
+    for (int i = 0; i < 200; ++i)
+        people.push_back(Json { { "id", "e" + std::to_string(i) }, { "status", kStatuses[i % 6] },
+            { "currentStep", i % 40 }, { "contact", { { "name", "Person " + std::to_string(i) } } } });
+    host.onJson(
+        "GET", QStringLiteral("/sequences/:id"), 200, Json { { "status", "success" }, { "data", plan } });
+    host.onJson("GET", QStringLiteral("/sequences/:id/enrollments"), 200,
+        Json { { "status", "success" }, { "data", people } });
+    PlanningServices planning;
+    PlanDetailPage detail(QStringLiteral("p40"), planning);
+    detail.resize(1280, 800);
+    detail.show();
+    wait.restart();
+    while ((detail.viewModel()->isLoading() || !detail.viewModel()->plan()) && wait.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QList<double> cellRuns;
+    for (int i = 0; i < 50; ++i) {
+        clock.restart();
+        const QList<plan_timeline::Cell> cells = detail.viewModel()->cells();
+        cellRuns << clock.nsecsElapsed() / 1e6;
+        if (cells.size() != 40)
+            std::printf("timeline cells: %lld (expected 40)\n", static_cast<long long>(cells.size()));
+    }
+    QList<double> pageRuns;
+    for (int i = 0; i < 20; ++i) {
+        clock.restart();
+        detail.render();
+        detail.grab();
+        settle();
+        pageRuns << clock.nsecsElapsed() / 1e6;
+    }
+    bench::report("40-step plan, 200 people: timeline cells, median of 50", median(cellRuns), "ms", 16);
+    bench::report(
+        "40-step plan, 200 people: page body built and painted, median of 20", median(pageRuns), "ms", 16);
     return 0;
 }

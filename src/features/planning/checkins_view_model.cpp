@@ -1,0 +1,154 @@
+#include "features/planning/checkins_view_model.h"
+
+#include "base/async.h"
+#include "data/core/format_utils.h"
+#include "data/planning/planning_client.h"
+#include "data/planning/routines_service.h"
+
+#include <QPointer>
+
+namespace {
+
+QString quotedCheckinName(const QString& name)
+{
+    return u'"' + name + u'"';
+}
+
+} // namespace
+
+CheckinsViewModel::CheckinsViewModel(PlanningServices services, QObject* parent)
+    : QObject(parent)
+    , _services(std::move(services))
+{
+    DioClient* client = _services.http();
+    _list = new ListController<Routine>(
+        [client]() -> QCoro::Task<QList<Routine>> {
+            const RoutinesService service(client);
+            co_return co_await service.listRoutines();
+        },
+        [](const Routine& r, const QString& needle) { return r.name.toLower().contains(needle); }, this);
+    _list->setErrorText([](std::exception_ptr error) {
+        const QString text = failureText(error);
+        return text.isEmpty() ? QStringLiteral("Something went wrong.") : text;
+    });
+    _list->setMenuTable([](const Routine& r) { return QString::number(int(r.status)); },
+        { { QString::number(int(RoutineStatus::scheduled)), { "Pause", "Run now", "Remove" } },
+            { QString::number(int(RoutineStatus::paused)), { "Resume", "Run now", "Remove" } } },
+        { "Run now", "Remove" });
+}
+
+bool CheckinsViewModel::controlsShown() const
+{
+    return !_list->isLoading() && !_list->error() && !_list->items().isEmpty();
+}
+
+QString CheckinsViewModel::statusLabel(RoutineStatus status)
+{
+    switch (status) {
+    case RoutineStatus::scheduled:
+        return QStringLiteral("Active");
+    case RoutineStatus::paused:
+        return QStringLiteral("Paused");
+    case RoutineStatus::completed:
+        return QStringLiteral("Done");
+    case RoutineStatus::cancelled:
+        return QStringLiteral("Stopped");
+    case RoutineStatus::unknown:
+        break;
+    }
+    return QStringLiteral("Unknown");
+}
+
+CheckinsViewModel::Tone CheckinsViewModel::statusTone(RoutineStatus status)
+{
+    switch (status) {
+    case RoutineStatus::scheduled:
+        return Tone::success;
+    case RoutineStatus::paused:
+        return Tone::warning;
+    case RoutineStatus::cancelled:
+        return Tone::critical;
+    case RoutineStatus::completed:
+    case RoutineStatus::unknown:
+        break;
+    }
+    return Tone::neutral;
+}
+
+QString CheckinsViewModel::scheduleLine(const Routine& routine) const
+{
+    const QString last = routine.lastFiredAt
+        ? QStringLiteral("Last run ") + formatRelativeTime(routine.lastFiredAt, _services.now())
+        : QStringLiteral("Not run yet");
+    return routine.cadenceLabel() + QStringLiteral(" · ") + last;
+}
+
+bool CheckinsViewModel::showsFailureNote(const Routine& routine)
+{
+    return !routine.lastErrorMessage.value_or(QString()).trimmed().isEmpty();
+}
+
+QString CheckinsViewModel::failureNote()
+{
+    return QStringLiteral("Last time it didn't finish. I'll try again on the next run.");
+}
+
+void CheckinsViewModel::openLibrary()
+{
+    _services.open(QStringLiteral("/routines/library"));
+}
+
+void CheckinsViewModel::act(const Routine& routine, const QString& action)
+{
+    runDetached(runAction(routine, action));
+}
+
+QCoro::Task<bool> CheckinsViewModel::runAction(Routine routine, QString action)
+{
+    QPointer<CheckinsViewModel> self(this);
+    const RoutinesService service(_services.http());
+    if (action == u"Remove") {
+        FeaturePresenter::Confirm question;
+        question.title = QStringLiteral("Remove ") + quotedCheckinName(routine.name) + u'?';
+        question.body
+            = QStringLiteral("I'll stop running this check-in. You can ask me to set it up again any time.");
+        question.confirmLabel = QStringLiteral("Remove");
+        question.cancelLabel = QStringLiteral("Keep it");
+        const std::optional<bool> answer = co_await _services.presenter.ask(question);
+        if (!self || !answer.value_or(false))
+            co_return false;
+    }
+    struct Words {
+        const char* done;
+        const char* verb;
+        const char* failed;
+    };
+    const Words words = action == u"Run now" ? Words { "Running now", "I ran ", "I couldn't run that" }
+        : action == u"Pause"                 ? Words { "Paused", "I paused ", "I couldn't pause that" }
+        : action == u"Resume"                ? Words { "Resumed", "I resumed ", "I couldn't resume that" }
+                                             : Words { "Removed", "I removed ", "I couldn't remove that" };
+    bool failed = false;
+    try {
+        const QString id = routine.id;
+        if (action == u"Run now")
+            co_await service.trigger(id);
+        else if (action == u"Pause")
+            co_await service.pause(id);
+        else if (action == u"Resume")
+            co_await service.resume(id);
+        else
+            co_await service.remove(id);
+    } catch (...) {
+        failed = true;
+    }
+    if (!self)
+        co_return false;
+    if (failed) {
+        _services.presenter.error(QString::fromUtf8(words.failed), QStringLiteral("Please try again."));
+        co_return false;
+    }
+    _services.presenter.success(QString::fromUtf8(words.done),
+        QString::fromUtf8(words.verb) + quotedCheckinName(routine.name) + u'.');
+    co_await _list->reloadNow();
+    co_return true;
+}

@@ -1,0 +1,153 @@
+#include "features/planning/follow_up_plans_view_model.h"
+
+#include "base/async.h"
+#include "base/url_utils.h"
+#include "data/planning/planning_client.h"
+#include "data/planning/sequences_service.h"
+
+#include <QPointer>
+
+namespace {
+
+QString quotedPlanName(const QString& name)
+{
+    return u'"' + name + u'"';
+}
+
+} // namespace
+
+FollowUpPlansViewModel::FollowUpPlansViewModel(PlanningServices services, QObject* parent)
+    : QObject(parent)
+    , _services(std::move(services))
+{
+    DioClient* client = _services.http();
+    _list = new ListController<Sequence>(
+        [client]() -> QCoro::Task<QList<Sequence>> {
+            const SequencesService service(client);
+            co_return co_await service.listSequences();
+        },
+        [](const Sequence& s, const QString& needle) { return s.name.toLower().contains(needle); }, this);
+    _list->setErrorText([](std::exception_ptr error) {
+        const QString text = failureText(error);
+        return text.isEmpty() ? QStringLiteral("Something went wrong.") : text;
+    });
+    _list->setMenuTable([](const Sequence& s) { return sequence_enums::wire(s.status); },
+        { { QStringLiteral("ACTIVE"), { "Pause", "Archive" } },
+            { QStringLiteral("PAUSED"), { "Resume", "Archive" } }, { QStringLiteral("ARCHIVED"), {} } },
+        { "Archive" });
+}
+
+bool FollowUpPlansViewModel::controlsShown() const
+{
+    return !_list->isLoading() && !_list->error() && !_list->items().isEmpty();
+}
+
+FollowUpPlansViewModel::Tone FollowUpPlansViewModel::statusTone(SequenceStatus status)
+{
+    switch (status) {
+    case SequenceStatus::active:
+        return Tone::success;
+    case SequenceStatus::paused:
+        return Tone::warning;
+    case SequenceStatus::archived:
+    case SequenceStatus::unknown:
+        break;
+    }
+    return Tone::neutral;
+}
+
+QString FollowUpPlansViewModel::touchesText(const Sequence& plan)
+{
+    const qint64 count = plan.effectiveStepCount();
+    return QString::number(count) + (count == 1 ? QStringLiteral(" touch") : QStringLiteral(" touches"));
+}
+
+QList<FollowUpPlansViewModel::LaneChip> FollowUpPlansViewModel::laneChips(const Sequence& plan)
+{
+    QList<LaneChip> chips;
+    if (!plan.laneCounts)
+        return chips;
+    const SequenceLaneCounts& c = *plan.laneCounts;
+    const std::pair<qint64, LaneChip> lanes[] = { { c.running, { "running", Tone::info } },
+        { c.waitingOnYou, { "waiting on you", Tone::warning } }, { c.stalled, { "stalled", Tone::critical } },
+        { c.replied, { "replied", Tone::success } }, { c.paused, { "paused", Tone::neutral } },
+        { c.completed, { "done", Tone::neutral } }, { c.stopped, { "stopped", Tone::neutral } } };
+    for (const auto& [count, chip] : lanes) {
+        if (count > 0)
+            chips.append({ QString::number(count) + u' ' + chip.text, chip.tone });
+    }
+    return chips;
+}
+
+QString FollowUpPlansViewModel::summaryLine(const Sequence& plan)
+{
+    QString line = touchesText(plan);
+    if (laneChips(plan).isEmpty() && plan.enrollmentCount) {
+        const qint64 people = *plan.enrollmentCount;
+        line += QStringLiteral(" · ") + QString::number(people)
+            + (people == 1 ? QStringLiteral(" person") : QStringLiteral(" people"));
+    }
+    return line;
+}
+
+void FollowUpPlansViewModel::openLibrary()
+{
+    _services.open(QStringLiteral("/sequences/library"));
+}
+
+void FollowUpPlansViewModel::openPlan(const Sequence& plan)
+{
+    _services.open(QStringLiteral("/sequences/") + url_utils::pathSegment(plan.id));
+}
+
+void FollowUpPlansViewModel::act(const Sequence& plan, const QString& action)
+{
+    runDetached(runAction(plan, action));
+}
+
+QCoro::Task<bool> FollowUpPlansViewModel::runAction(Sequence plan, QString action)
+{
+    QPointer<FollowUpPlansViewModel> self(this);
+    if (action == u"Archive") {
+        FeaturePresenter::Confirm question;
+        question.title = QStringLiteral("Archive ") + quotedPlanName(plan.name) + u'?';
+        question.body
+            = QStringLiteral("I'll stop nudging everyone on this plan. You can bring it back any time.");
+        question.confirmLabel = QStringLiteral("Archive");
+        question.cancelLabel = QStringLiteral("Keep it");
+        const std::optional<bool> answer = co_await _services.presenter.ask(question);
+        if (!self || !answer.value_or(false))
+            co_return false;
+    }
+    struct Words {
+        const char* done;
+        const char* verb;
+        const char* failed;
+    };
+    const Words words = action == u"Pause" ? Words { "Paused", "I paused ", "I couldn't pause that" }
+        : action == u"Resume"              ? Words { "Resumed", "I resumed ", "I couldn't resume that" }
+                                           : Words { "Archived", "I archived ", "I couldn't archive that" };
+    const SequencesService service(_services.http());
+    bool failed = false;
+    try {
+        const QString id = plan.id;
+        if (action == u"Pause")
+            co_await service.pause(id);
+        else if (action == u"Resume")
+            co_await service.resume(id);
+        else
+            co_await service.archive(id);
+    } catch (...) {
+        failed = true;
+    }
+    if (!self)
+        co_return false;
+    if (failed) {
+        _services.presenter.error(QString::fromUtf8(words.failed), QStringLiteral("Please try again."));
+        co_return false;
+    }
+    _services.presenter.success(
+        QString::fromUtf8(words.done), QString::fromUtf8(words.verb) + quotedPlanName(plan.name) + u'.');
+    co_await _list->reloadNow();
+    co_return true;
+}

@@ -1,0 +1,264 @@
+#include "features/planning/goals_page.h"
+
+#include "account_state/team_context_view_model.h"
+#include "features/planning/goals_view_model.h"
+#include "features/planning/planning_rows.h"
+#include "net/error_translator.h"
+#include "shell/app_scaffold.h"
+#include "ui/kit/elegant_command_deck.h"
+#include "ui/kit/elegant_empty_state.h"
+#include "ui/kit/elegant_row_skeleton.h"
+#include "ui/kit/elegant_surface.h"
+#include "ui/kit/friendly_error_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_text_controller.h"
+#include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/layout_breakpoint.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QListView>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+PageIntroContent goalsIntro()
+{
+    PageIntroContent intro;
+    intro.id = QStringLiteral("goals");
+    intro.eyebrow = QStringLiteral("What are");
+    intro.title = QStringLiteral("Goals");
+    intro.description
+        = QStringLiteral("The big outcomes you're driving toward. Things you'd tell a co-founder are "
+                         "the difference between a good and a bad quarter.");
+    intro.examples
+        = QStringLiteral("\"Win the Coimbatore South seat by April 2026\" or \"Grow recurring revenue "
+                         "to ₹2L/month by December.\"");
+    return intro;
+}
+
+} // namespace
+
+GoalsPage::GoalsPage(PlanningServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    services.presenter = services.presenter.orKitOver(this);
+    _vm = new GoalsViewModel(std::move(services), this);
+    _search = new KitTextController(this);
+
+    auto* body = new QWidget;
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(0);
+    _head = new QWidget;
+    _column = new QVBoxLayout(_head);
+    _column->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->addWidget(_head);
+    _listSlot = new QVBoxLayout;
+    _listSlot->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->addLayout(_listSlot, 1);
+    _column->setSpacing(ZoomScope::px(this, 12));
+    _noMatch = new KitLabel(
+        QStringLiteral("Nothing matches your search."), KitText::body, ink(&AppTheme::txtSecondary));
+    _noMatch->hide();
+    _column->addWidget(_noMatch);
+
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.introCard = goalsIntro();
+    options.fullBleed = true;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AppScaffold(QStringLiteral("Goals"), body, options));
+
+    connect(_search, &KitTextController::textChanged, _vm, &GoalsViewModel::setSearch);
+    connect(_vm, &ViewModel::changed, this, &GoalsPage::render);
+    connect(_vm, &GoalsViewModel::listKeyChanged, this, &GoalsPage::rebuildList);
+    for (const QKeySequence& key : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (_list)
+                _list->reload();
+        });
+    }
+    rebuildList();
+    render();
+    installScreenContext(this);
+}
+
+std::optional<ScreenSnapshot> GoalsPage::buildScreenSnapshot() const
+{
+    return _vm->buildSnapshot(std::nullopt, std::nullopt);
+}
+
+void GoalsPage::rebuildList()
+{
+    delete _list;
+    QPointer<GoalsViewModel> vm(_vm);
+    PaginatedListSettings settings;
+    settings.pageSize = GoalsViewModel::pageSize;
+    settings.loadMoreThreshold = 0.85;
+    settings.skeletonCount = 4;
+    settings.listInsets = QMargins(16, 8, 16, 8);
+    QWidget* context = this;
+    _list = new PaginatedListView<Goal>(
+        [vm](int page, int limit) -> QCoro::Task<PaginatedResponse<Goal>> {
+            if (!vm)
+                co_return PaginatedResponse<Goal> {};
+            co_return co_await vm->fetchPage(page, limit);
+        },
+        [vm, context](QPainter& p, const QRect& rect, const Goal& goal, int, const PagedRowState& state) {
+            if (!vm || !vm->matches(goal))
+                return;
+            goal_row::paint(p, rect, goal, vm->state().busy.contains(goal.id), state, context);
+        },
+        [vm](const Goal& goal, int, int) { return vm && !vm->matches(goal) ? 0 : goal_row::height(goal); },
+        settings, this);
+    _list->setSkeletonBuilder([] { return new ElegantRowSkeleton(2); });
+    auto* actions = new QWidget;
+    auto* actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    auto* add = new PrimaryButton(QStringLiteral("Add a goal"));
+    connect(add, &PrimaryButton::activated, _vm, &GoalsViewModel::summonAddGoal);
+    auto* browse = new TextActionButton(QStringLiteral("Browse the goal library"));
+    connect(browse, &TextActionButton::activated, _vm, &GoalsViewModel::openLibrary);
+    actionRow->addStretch();
+    actionRow->addWidget(add);
+    actionRow->addWidget(browse);
+    actionRow->addStretch();
+    _list->setEmptyState(
+        new ElegantEmptyState({ QStringLiteral("You haven't declared a goal yet"),
+                                  QStringLiteral("Tell me what you're driving toward and I'll "
+                                                 "structure it."),
+                                  KitIcon::target, {} },
+            actions));
+    _list->setErrorBuilder([](std::exception_ptr error, std::function<void()> retry) -> QWidget* {
+        const FriendlyError friendly = translateError(error, QStringLiteral("your goals"));
+        auto* view = new FriendlyErrorView(FriendlyErrorContent { friendly.title, friendly.message });
+        QObject::connect(view, &FriendlyErrorView::retryRequested, view, [retry] { retry(); });
+        return view;
+    });
+    _list->setOnItemsLoaded([vm](const QList<Goal>& goals) {
+        if (vm)
+            vm->setLoaded(goals);
+    });
+    _list->listView()->viewport()->installEventFilter(this);
+    _list->listView()->viewport()->setMouseTracking(true);
+    _listSlot->addWidget(_list, 1);
+}
+
+QRect GoalsPage::rowRect(int index) const
+{
+    if (!_list)
+        return {};
+    QListView* view = _list->listView();
+    const QRect full = view->visualRect(view->model()->index(index, 0));
+    const int band = layout_breakpoint::isExpanded(_list)
+        ? PaginatedListBase::rowWidthFor(full.width(), PaginatedListBase::kExpandedWidth)
+        : full.width();
+    return QRect(full.x() + (full.width() - band) / 2, full.y(), band, full.height());
+}
+
+bool GoalsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (_list && watched == _list->listView()->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() != Qt::LeftButton)
+            return QWidget::eventFilter(watched, event);
+        QListView* view = _list->listView();
+        const QPoint at = press->position().toPoint();
+        const QModelIndex index = view->indexAt(at);
+        if (index.isValid() && index.row() < _list->items().size()) {
+            const Goal goal = _list->items().at(index.row());
+            const QRect rect = rowRect(index.row());
+            const goal_row::Zones zones = goal_row::zones(rect, goal, this);
+            if (zones.menu.contains(at)) {
+                openMenu(goal, zones.menu);
+                return true;
+            }
+            if (zones.strategize.contains(at)) {
+                _vm->strategize(goal);
+                return true;
+            }
+            if (zones.analyze.contains(at)) {
+                _vm->analyze(goal);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GoalsPage::openMenu(const Goal& goal, const QRect& at)
+{
+    if (_vm->state().busy.contains(goal.id) || !_list)
+        return;
+    if (!_rowAnchor) {
+        _rowAnchor = new QWidget(_list->listView()->viewport());
+        _rowAnchor->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    _rowAnchor->setGeometry(at);
+    _rowAnchor->show();
+    ElegantPopupItem<int> remove { 0, QStringLiteral("Delete") };
+    remove.destructive = true;
+    ElegantPopupOptions options;
+    options.align = PopupAlign::end;
+    options.menuWidth = 200;
+    QPointer<GoalsViewModel> vm(_vm);
+    showElegantPopup<int>(
+        _rowAnchor, { remove },
+        [vm, goal](const int&) {
+            if (vm)
+                vm->deleteGoal(goal);
+        },
+        options);
+}
+
+void GoalsPage::render()
+{
+    const GoalsState& s = _vm->state();
+    QList<DeckStat> stats;
+    for (const GoalsViewModel::Stat& stat : _vm->stats()) {
+        DeckStat deckStat { QString::number(stat.value), stat.label };
+        if (stat.tone == GoalsViewModel::Stat::Tone::success)
+            deckStat.colour = AppTheme::successClr(this);
+        else if (stat.tone == GoalsViewModel::Stat::Tone::warning)
+            deckStat.colour = AppTheme::warningClr(this);
+        stats << deckStat;
+    }
+    if (_vm->deckShown() && !_deck) {
+        ElegantCommandDeck::Settings settings;
+        settings.stats = stats;
+        settings.searchController = _search;
+        settings.searchHint = QStringLiteral("Search your goals");
+        settings.inlineSearch = true;
+        QPointer<GoalsViewModel> vm(_vm);
+        settings.actions << DeckIconAction { KitIcon::bookUser, QStringLiteral("Browse library"), [vm] {
+                                                if (vm)
+                                                    vm->openLibrary();
+                                            } };
+        auto* add = new PrimaryButton(QStringLiteral("New goal"));
+        connect(add, &PrimaryButton::activated, _vm, &GoalsViewModel::summonAddGoal);
+        settings.primaryAction = add;
+        _deck = new ElegantCommandDeck(settings);
+        _column->insertWidget(0, _deck);
+    } else if (_deck) {
+        _deck->setStats(stats);
+        _deck->setVisible(_vm->deckShown());
+    }
+    const bool noMatch = _vm->noMatch();
+    _noMatch->setVisible(noMatch);
+    Q_UNUSED(s);
+    if (_list) {
+        _list->listView()->doItemsLayout();
+        _list->listView()->viewport()->update();
+    }
+}

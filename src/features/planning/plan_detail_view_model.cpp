@@ -1,0 +1,327 @@
+#include "features/planning/plan_detail_view_model.h"
+
+#include "base/async.h"
+#include "data/planning/planning_client.h"
+#include "data/planning/sequences_service.h"
+
+#include <QPointer>
+
+PlanDetailViewModel::PlanDetailViewModel(PlanningServices services, QString id, QObject* parent)
+    : QObject(parent)
+    , _services(std::move(services))
+    , _id(std::move(id))
+{ }
+
+QString PlanDetailViewModel::title() const
+{
+    return _plan ? _plan->name : QStringLiteral("Follow-up plan");
+}
+
+QList<PlanDetailViewModel::Figure> PlanDetailViewModel::figures() const
+{
+    QList<Figure> out;
+    if (!_plan)
+        return out;
+    const qint64 steps = _plan->effectiveStepCount();
+    out.append({ steps, steps == 1 ? QStringLiteral("step") : QStringLiteral("steps"), false });
+    const qint64 people = _enrollments.size();
+    out.append({ people, people == 1 ? QStringLiteral("person") : QStringLiteral("people"), false });
+    qint64 waiting = 0;
+    qint64 stalled = 0;
+    for (const SequenceEnrollment& e : _enrollments) {
+        if (e.isStalled())
+            ++stalled;
+        else if (e.isOperatorWait())
+            ++waiting;
+    }
+    if (waiting > 0)
+        out.append({ waiting, QStringLiteral("waiting on you"), true });
+    if (stalled > 0)
+        out.append({ stalled, QStringLiteral("stalled"), true });
+    return out;
+}
+
+std::optional<int> PlanDetailViewModel::focusedIndex() const
+{
+    if (!_focused)
+        return std::nullopt;
+    for (int i = 0; i < _enrollments.size(); ++i) {
+        if (_enrollments.at(i).id == *_focused)
+            return i;
+    }
+    return std::nullopt;
+}
+
+QList<PlanDetailViewModel::Chip> PlanDetailViewModel::strip() const
+{
+    QList<Chip> chips;
+    const std::optional<int> focused = focusedIndex();
+    chips.append({ QStringLiteral("Everyone"), std::nullopt, !focused, std::nullopt });
+    const int shown = std::min<int>(7, int(_enrollments.size()));
+    for (int i = 0; i < shown; ++i) {
+        const SequenceEnrollment& e = _enrollments.at(i);
+        chips.append({ e.displayContact(), i, focused == i, enrollmentTone(e) });
+    }
+    if (_enrollments.size() > 7)
+        chips.append({ QStringLiteral("+") + QString::number(_enrollments.size() - 7), -1,
+            focused && *focused >= 7, std::nullopt });
+    return chips;
+}
+
+void PlanDetailViewModel::focusOn(const std::optional<QString>& enrollmentId)
+{
+    _focused = enrollmentId;
+    _toggled.clear();
+    Q_EMIT changed();
+}
+
+void PlanDetailViewModel::toggle(qint64 order)
+{
+    if (!_toggled.remove(order))
+        _toggled.insert(order);
+    Q_EMIT changed();
+}
+
+QList<plan_timeline::Cell> PlanDetailViewModel::cells() const
+{
+    if (!_plan)
+        return {};
+    return plan_timeline::cells(*_plan, _enrollments, focusedIndex(), _toggled, _services.now());
+}
+
+QString PlanDetailViewModel::statusWords(const SequenceEnrollment& e)
+{
+    if (e.isReplyWait())
+        return QStringLiteral("Waiting on their reply");
+    switch (e.status) {
+    case EnrollmentStatus::active:
+        return QStringLiteral("In progress");
+    case EnrollmentStatus::waiting:
+        return QStringLiteral("Waiting on you");
+    case EnrollmentStatus::paused:
+        return QStringLiteral("Paused");
+    case EnrollmentStatus::replied:
+        return QStringLiteral("Replied");
+    case EnrollmentStatus::completed:
+        return QStringLiteral("Done");
+    case EnrollmentStatus::stopped:
+        return QStringLiteral("Stopped");
+    case EnrollmentStatus::unknown:
+        break;
+    }
+    return QStringLiteral("Unknown");
+}
+
+plan_timeline::Tone PlanDetailViewModel::enrollmentTone(const SequenceEnrollment& e)
+{
+    using plan_timeline::Tone;
+    if (e.isStalled())
+        return Tone::warning;
+    if (e.status == EnrollmentStatus::paused && e.hasSendError())
+        return Tone::critical;
+    switch (e.status) {
+    case EnrollmentStatus::active:
+        return Tone::success;
+    case EnrollmentStatus::waiting:
+    case EnrollmentStatus::paused:
+        return Tone::warning;
+    case EnrollmentStatus::replied:
+        return Tone::info;
+    case EnrollmentStatus::stopped:
+        return Tone::critical;
+    default:
+        break;
+    }
+    return Tone::neutral;
+}
+
+QString PlanDetailViewModel::manageLine(const SequenceEnrollment& e) const
+{
+    QStringList parts;
+    const qint64 total = _plan ? _plan->effectiveStepCount() : 0;
+    if (total > 0)
+        parts << QStringLiteral("Step ") + QString::number(std::clamp<qint64>(e.currentStep + 1, 1, total))
+                + QStringLiteral(" of ") + QString::number(total);
+    const QString stage = e.stage.value_or(QString()).trimmed();
+    if (!stage.isEmpty())
+        parts << stage;
+    return parts.join(QStringLiteral(" · "));
+}
+
+QStringList PlanDetailViewModel::enrollmentMenu(const SequenceEnrollment& e)
+{
+    switch (e.status) {
+    case EnrollmentStatus::active:
+        return { QStringLiteral("Pause"), QStringLiteral("Stop") };
+    case EnrollmentStatus::waiting:
+        return { QStringLiteral("Start over"), QStringLiteral("Stop") };
+    case EnrollmentStatus::paused:
+        return { QStringLiteral("Resume"), QStringLiteral("Stop") };
+    case EnrollmentStatus::replied:
+    case EnrollmentStatus::unknown:
+        return { QStringLiteral("Stop") };
+    case EnrollmentStatus::completed:
+    case EnrollmentStatus::stopped:
+        break;
+    }
+    return {};
+}
+
+QStringList PlanDetailViewModel::planMenu() const
+{
+    if (!_plan)
+        return {};
+    QStringList items;
+    if (_plan->status == SequenceStatus::active)
+        items << QStringLiteral("Pause");
+    if (_plan->status == SequenceStatus::paused)
+        items << QStringLiteral("Resume");
+    if (_plan->status != SequenceStatus::archived)
+        items << QStringLiteral("Archive");
+    return items;
+}
+
+void PlanDetailViewModel::load()
+{
+    runDetached(loadNow());
+}
+
+QCoro::Task<> PlanDetailViewModel::loadNow()
+{
+    const int generation = ++_generation;
+    _loading = true;
+    _error.reset();
+    Q_EMIT changed();
+    QPointer<PlanDetailViewModel> self(this);
+    const SequencesService service(_services.http());
+    const QString id = _id;
+    // Both requests start at once, then are awaited.
+    auto planTask = service.getSequence(id);
+    auto peopleTask = service.listEnrollments(id);
+    std::optional<Sequence> plan;
+    QList<SequenceEnrollment> people;
+    std::optional<QString> failure;
+    try {
+        plan = co_await std::move(planTask);
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    try {
+        people = co_await std::move(peopleTask);
+    } catch (...) {
+        if (!failure)
+            failure = failureText(std::current_exception());
+    }
+    if (!self || generation != _generation)
+        co_return;
+    _loading = false;
+    if (failure) {
+        _error = failure;
+    } else {
+        _plan = std::move(plan);
+        _enrollments = std::move(people);
+        if (_focused && !focusedIndex())
+            _focused.reset();
+    }
+    Q_EMIT changed();
+}
+
+void PlanDetailViewModel::actOnEnrollment(const SequenceEnrollment& e, const QString& action)
+{
+    if (action == u"Pause")
+        runDetached(setEnrollment(e, EnrollmentStatus::paused, QStringLiteral("paused")));
+    else if (action == u"Resume" || action == u"Start over")
+        runDetached(setEnrollment(e, EnrollmentStatus::active, QStringLiteral("resumed")));
+    else if (action == u"Try again")
+        runDetached(setEnrollment(e, EnrollmentStatus::active, QStringLiteral("queued to try again")));
+    else if (action == u"Stop")
+        runDetached(setEnrollment(e, EnrollmentStatus::stopped, QStringLiteral("stopped")));
+}
+
+QCoro::Task<bool> PlanDetailViewModel::setEnrollment(
+    SequenceEnrollment e, EnrollmentStatus status, QString word)
+{
+    QPointer<PlanDetailViewModel> self(this);
+    const SequencesService service(_services.http());
+    bool ok = true;
+    try {
+        const QString id = _id;
+        const QString enrollment = e.id;
+        co_await service.patchEnrollment(id, enrollment, status);
+    } catch (...) {
+        ok = false;
+    }
+    if (!self)
+        co_return ok;
+    if (!ok) {
+        _services.presenter.error(
+            QStringLiteral("I couldn't update that"), QStringLiteral("Please try again."));
+        co_return false;
+    }
+    _services.presenter.success(word, e.displayContact() + u' ' + word + u'.');
+    co_await loadNow();
+    co_return true;
+}
+
+void PlanDetailViewModel::actOnPlan(const QString& action)
+{
+    runDetached(runPlanAction(action));
+}
+
+QCoro::Task<bool> PlanDetailViewModel::runPlanAction(QString action)
+{
+    if (!_plan)
+        co_return false;
+    QPointer<PlanDetailViewModel> self(this);
+    const QString name = _plan->name;
+    const QString quoted = u'"' + name + u'"';
+    if (action == u"Archive") {
+        FeaturePresenter::Confirm question;
+        question.title = QStringLiteral("Archive ") + quoted + u'?';
+        question.body
+            = QStringLiteral("I'll stop nudging everyone on this plan. You can bring it back any time.");
+        question.confirmLabel = QStringLiteral("Archive");
+        question.cancelLabel = QStringLiteral("Keep it");
+        const std::optional<bool> answer = co_await _services.presenter.ask(question);
+        if (!self || !answer.value_or(false))
+            co_return false;
+    }
+    const SequencesService service(_services.http());
+    bool ok = true;
+    try {
+        const QString id = _plan->id;
+        if (action == u"Pause")
+            co_await service.pause(id);
+        else if (action == u"Resume")
+            co_await service.resume(id);
+        else
+            co_await service.archive(id);
+    } catch (...) {
+        ok = false;
+    }
+    if (!self)
+        co_return ok;
+    const bool pause = action == u"Pause";
+    const bool resume = action == u"Resume";
+    if (!ok) {
+        _services.presenter.error(pause ? QStringLiteral("I couldn't pause that")
+                : resume                ? QStringLiteral("I couldn't resume that")
+                                        : QStringLiteral("I couldn't archive that"),
+            QStringLiteral("Please try again."));
+        co_return false;
+    }
+    _services.presenter.success(pause ? QStringLiteral("Paused")
+            : resume                  ? QStringLiteral("Resumed")
+                                      : QStringLiteral("Archived"),
+        (pause           ? QStringLiteral("I paused ")
+                : resume ? QStringLiteral("I resumed ")
+                         : QStringLiteral("I archived "))
+            + quoted + u'.');
+    co_await loadNow();
+    co_return true;
+}
+
+void PlanDetailViewModel::openLocation(const QString& location)
+{
+    _services.open(location);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "data/planning/sequence.h"
+#include "features/planning/plan_timeline.h"
+#include "features/planning/planning_services.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QSet>
+
+#include <optional>
+
+// One follow-up plan ("/sequences/:id"): its figures, whose progress the
+// timeline shows (everyone or one person), the people on it and the plan's
+// own changes, each followed by a reload.
+class PlanDetailViewModel : public QObject {
+    Q_OBJECT
+public:
+    struct Figure {
+        qint64 value = 0;
+        QString label;
+        bool attention = false;
+        friend bool operator==(const Figure&, const Figure&) = default;
+    };
+    struct Chip {
+        QString label;
+        std::optional<int> enrollment; // none: "Everyone"; -1: the "+N" chip
+        bool selected = false;
+        std::optional<plan_timeline::Tone> dot;
+    };
+
+    PlanDetailViewModel(PlanningServices services, QString id, QObject* parent = nullptr);
+
+    const std::optional<Sequence>& plan() const { return _plan; }
+    const QList<SequenceEnrollment>& enrollments() const { return _enrollments; }
+    bool isLoading() const { return _loading; }
+    std::optional<QString> error() const { return _error; }
+    QString title() const;
+
+    QList<Figure> figures() const;
+    QList<Chip> strip() const;
+    std::optional<int> focusedIndex() const;
+    void focusOn(const std::optional<QString>& enrollmentId);
+    void toggle(qint64 order);
+    QList<plan_timeline::Cell> cells() const;
+
+    static QString statusWords(const SequenceEnrollment& e);
+    static plan_timeline::Tone enrollmentTone(const SequenceEnrollment& e);
+    QString manageLine(const SequenceEnrollment& e) const; // "Step 2 of 4 · Lead"
+    static QStringList enrollmentMenu(const SequenceEnrollment& e);
+    QStringList planMenu() const;
+
+    void load();
+    QCoro::Task<> loadNow();
+    void actOnEnrollment(const SequenceEnrollment& e, const QString& action);
+    QCoro::Task<bool> setEnrollment(SequenceEnrollment e, EnrollmentStatus status, QString word);
+    void actOnPlan(const QString& action);
+    void openLocation(const QString& location);
+    QCoro::Task<bool> runPlanAction(QString action);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    PlanningServices _services;
+    QString _id;
+    std::optional<Sequence> _plan;
+    QList<SequenceEnrollment> _enrollments;
+    bool _loading = true;
+    std::optional<QString> _error;
+    std::optional<QString> _focused;
+    QSet<qint64> _toggled;
+    int _generation = 0;
+};

@@ -1,0 +1,275 @@
+#include "features/planning/projects_view_model.h"
+
+#include "base/async.h"
+#include "base/url_utils.h"
+#include "data/planning/planning_client.h"
+#include "data/planning/projects_service.h"
+#include "ui/artifact_panel/artifact_panel_services.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QPointer>
+
+ProjectsViewModel::ProjectsViewModel(PlanningServices services, QObject* parent)
+    : QObject(parent)
+    , _services(std::move(services))
+{
+    DioClient* client = _services.http();
+    _list = new ListController<Project>(
+        [client]() -> QCoro::Task<QList<Project>> {
+            const ProjectsService service(client);
+            co_return co_await service.listProjects();
+        },
+        [](const Project& p, const QString& needle) { return p.name.toLower().contains(needle); }, this);
+    _list->setErrorText([](std::exception_ptr error) {
+        const QString text = failureText(error);
+        return text.isEmpty() ? QStringLiteral("Something went wrong.") : text;
+    });
+    _list->setMenuTable([](const Project& p) { return QString::number(int(p.status)); },
+        { { QString::number(int(ProjectStatus::active)), { "Mark done", "Set aside", "Remove" } } },
+        { "Remove" });
+}
+
+bool ProjectsViewModel::controlsShown() const
+{
+    return !_list->isLoading() && !_list->error() && !_list->items().isEmpty();
+}
+
+QString ProjectsViewModel::statusLabel(ProjectStatus status)
+{
+    switch (status) {
+    case ProjectStatus::active:
+        return QStringLiteral("Active");
+    case ProjectStatus::done:
+        return QStringLiteral("Done");
+    case ProjectStatus::abandoned:
+        return QStringLiteral("Set aside");
+    case ProjectStatus::unknown:
+        break;
+    }
+    return QStringLiteral("Unknown");
+}
+
+ProjectsViewModel::Tone ProjectsViewModel::statusTone(ProjectStatus status)
+{
+    return status == ProjectStatus::active ? Tone::success : Tone::neutral;
+}
+
+QString ProjectsViewModel::formatDate(const QString& text)
+{
+    static const char* const months[]
+        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    QDate date = QDate::fromString(text.trimmed(), Qt::ISODate);
+    if (!date.isValid()) {
+        // A date-time keeps the day it was written with (no zone change).
+        const QDateTime stamp = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
+        if (stamp.isValid())
+            date = QDate::fromString(text.trimmed().left(10), Qt::ISODate);
+    }
+    if (!date.isValid())
+        return text;
+    return QString::number(date.day()) + u' ' + QString::fromLatin1(months[date.month() - 1]) + u' '
+        + QString::number(date.year());
+}
+
+QString ProjectsViewModel::metaLine(const Project& project)
+{
+    QStringList parts;
+    if (project.targetDate)
+        parts << QStringLiteral("Due ") + formatDate(*project.targetDate);
+    qint64 total = 0;
+    if (project.memberCounts) {
+        const ProjectMemberCounts& c = *project.memberCounts;
+        total = c.note + c.routine + c.sequence + c.subject + c.task;
+    }
+    if (total > 0)
+        parts << QString::number(total) + (total == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
+    return parts.join(QStringLiteral(" · "));
+}
+
+void ProjectsViewModel::openProject(const Project& project)
+{
+    _services.open(QStringLiteral("/projects/") + url_utils::pathSegment(project.id));
+}
+
+void ProjectsViewModel::openStudio(const Project& project)
+{
+    const QString file = project.manuscriptFileUploadId.value_or(QString());
+    if (file.isEmpty())
+        return;
+    ManuscriptOpenPayload payload;
+    payload.projectId = project.id;
+    runDetached(_services.openForResult(
+        QStringLiteral("/documents/manuscript/") + url_utils::pathSegment(file) + QStringLiteral("/editor"),
+        RouteExtra::of(payload)));
+}
+
+void ProjectsViewModel::act(const Project& project, const QString& action)
+{
+    runDetached(runAction(project, action));
+}
+
+QCoro::Task<bool> ProjectsViewModel::runAction(Project project, QString action)
+{
+    QPointer<ProjectsViewModel> self(this);
+    const QString quoted = u'"' + project.name + u'"';
+    if (action == u"Remove") {
+        FeaturePresenter::Confirm question;
+        question.title = QStringLiteral("Remove ") + quoted + u'?';
+        question.body = QStringLiteral("I'll remove this project. This cannot be undone.");
+        question.confirmLabel = QStringLiteral("Remove");
+        question.cancelLabel = QStringLiteral("Keep it");
+        const std::optional<bool> answer = co_await _services.presenter.ask(question);
+        if (!self || !answer.value_or(false))
+            co_return false;
+    }
+    const ProjectsService service(_services.http());
+    bool failed = false;
+    try {
+        const QString id = project.id;
+        if (action == u"Mark done")
+            co_await service.markDone(id);
+        else if (action == u"Set aside")
+            co_await service.setAside(id);
+        else
+            co_await service.deleteProject(id);
+    } catch (...) {
+        failed = true;
+    }
+    if (!self)
+        co_return false;
+    if (failed) {
+        _services.presenter.error(action == u"Remove" ? QStringLiteral("I couldn't remove that")
+                                                      : QStringLiteral("I couldn't update that"),
+            QStringLiteral("Please try again."));
+        co_return false;
+    }
+    if (action == u"Mark done")
+        _services.presenter.success(QStringLiteral("Marked done"), quoted + QStringLiteral(" is done."));
+    else if (action == u"Set aside")
+        _services.presenter.success(QStringLiteral("Set aside"),
+            QStringLiteral("I set ") + quoted + QStringLiteral(" aside. You can bring it back any time."));
+    else
+        _services.presenter.success(QStringLiteral("Removed"), QStringLiteral("I removed ") + quoted + u'.');
+    co_await _list->reloadNow();
+    co_return true;
+}
+
+ProjectDetailViewModel::ProjectDetailViewModel(PlanningServices services, QString id, QObject* parent)
+    : QObject(parent)
+    , _services(std::move(services))
+    , _id(std::move(id))
+{ }
+
+QString ProjectDetailViewModel::title() const
+{
+    return _project && !_project->name.isEmpty() ? _project->name : QStringLiteral("Project");
+}
+
+QList<ProjectDetailViewModel::Group> ProjectDetailViewModel::groupMembers(const QList<ProjectMember>& members)
+{
+    static const std::pair<const char*, const char*> known[]
+        = { { "note", "Notes" }, { "routine", "Scheduled check-ins" }, { "sequence", "Follow-up plans" },
+              { "subject", "Tracked topics" }, { "task", "Tasks" } };
+    QList<Group> groups;
+    for (const auto& [kind, caption] : known) {
+        Group g { QString::fromLatin1(kind), QString::fromUtf8(caption), {} };
+        for (const ProjectMember& m : members) {
+            if (m.memberKind == g.kind)
+                g.members << m;
+        }
+        if (!g.members.isEmpty())
+            groups << g;
+    }
+    for (const ProjectMember& m : members) {
+        bool isKnown = false;
+        for (const auto& entry : known)
+            isKnown = isKnown || m.memberKind == QLatin1String(entry.first);
+        if (isKnown)
+            continue;
+        auto it = std::find_if(
+            groups.begin(), groups.end(), [&m](const Group& g) { return g.kind == m.memberKind; });
+        if (it == groups.end())
+            groups << Group { m.memberKind, m.memberKind, { m } };
+        else
+            it->members << m;
+    }
+    return groups;
+}
+
+QList<ProjectDetailViewModel::Group> ProjectDetailViewModel::groups() const
+{
+    return groupMembers(_members);
+}
+
+void ProjectDetailViewModel::load()
+{
+    const int generation = ++_generation;
+    _loadingProject = _loadingMembers = _loadingContext = true;
+    _error.reset();
+    Q_EMIT changed();
+    runDetached(loadProject(generation));
+    runDetached(loadMembers(generation));
+    runDetached(loadContext(generation));
+}
+
+QCoro::Task<> ProjectDetailViewModel::loadProject(int generation)
+{
+    QPointer<ProjectDetailViewModel> self(this);
+    const ProjectsService service(_services.http());
+    const QString id = _id;
+    std::optional<Project> project;
+    std::optional<QString> failure;
+    try {
+        project = co_await service.getProject(id);
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (!self || generation != _generation)
+        co_return;
+    _loadingProject = false;
+    if (failure)
+        _error = failure;
+    else
+        _project = std::move(project);
+    Q_EMIT changed();
+}
+
+QCoro::Task<> ProjectDetailViewModel::loadMembers(int generation)
+{
+    QPointer<ProjectDetailViewModel> self(this);
+    const ProjectsService service(_services.http());
+    const QString id = _id;
+    std::optional<QList<ProjectMember>> members;
+    try {
+        members = co_await service.listMembers(id);
+    } catch (...) {
+        members.reset(); // the items held before stay
+    }
+    if (!self || generation != _generation)
+        co_return;
+    _loadingMembers = false;
+    if (members)
+        _members = std::move(*members);
+    Q_EMIT changed();
+}
+
+QCoro::Task<> ProjectDetailViewModel::loadContext(int generation)
+{
+    QPointer<ProjectDetailViewModel> self(this);
+    const ProjectsService service(_services.http());
+    const QString id = _id;
+    std::optional<ProjectContext> context;
+    bool failed = false;
+    try {
+        context = co_await service.getContext(id);
+    } catch (...) {
+        failed = true; // the context held before stays
+    }
+    if (!self || generation != _generation)
+        co_return;
+    _loadingContext = false;
+    if (!failed)
+        _context = std::move(context);
+    Q_EMIT changed();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "data/planning/project.h"
+#include "features/planning/planning_services.h"
+#include "ui/content/list_controller.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+// The projects ("/projects"): the list, its search over names, and mark
+// done, set aside and remove, each followed by a reload; "Open studio" for a
+// project with a manuscript.
+class ProjectsViewModel : public QObject {
+    Q_OBJECT
+public:
+    enum class Tone { success, neutral };
+
+    explicit ProjectsViewModel(PlanningServices services, QObject* parent = nullptr);
+
+    ListController<Project>& list() { return *_list; }
+    bool controlsShown() const;
+
+    static QString statusLabel(ProjectStatus status);
+    static Tone statusTone(ProjectStatus status);
+    // "31 Aug 2025" for a date or date-time text; anything else unchanged.
+    static QString formatDate(const QString& text);
+    // "Due 31 Aug 2025 · 6 items", its parts only when they apply.
+    static QString metaLine(const Project& project);
+
+    void openProject(const Project& project);
+    void openStudio(const Project& project);
+    void act(const Project& project, const QString& action);
+    QCoro::Task<bool> runAction(Project project, QString action);
+
+private:
+    PlanningServices _services;
+    ListController<Project>* _list;
+};
+
+// One project ("/projects/:id"): the project, its linked items grouped by
+// kind and its context files, three loads started at once, each settling
+// its own part.
+class ProjectDetailViewModel : public QObject {
+    Q_OBJECT
+public:
+    struct Group {
+        QString kind;
+        QString caption; // "Notes"; another kind is its own caption
+        QList<ProjectMember> members;
+    };
+
+    ProjectDetailViewModel(PlanningServices services, QString id, QObject* parent = nullptr);
+
+    const std::optional<Project>& project() const { return _project; }
+    const std::optional<ProjectContext>& context() const { return _context; }
+    bool loadingProject() const { return _loadingProject; }
+    bool loadingMembers() const { return _loadingMembers; }
+    bool loadingContext() const { return _loadingContext; }
+    std::optional<QString> error() const { return _error; }
+    QString title() const; // the name, or "Project"
+    QList<Group> groups() const;
+    static QList<Group> groupMembers(const QList<ProjectMember>& members);
+
+    // Starts the three loads and returns at once.
+    void load();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QCoro::Task<> loadProject(int generation);
+    QCoro::Task<> loadMembers(int generation);
+    QCoro::Task<> loadContext(int generation);
+
+    PlanningServices _services;
+    QString _id;
+    std::optional<Project> _project;
+    QList<ProjectMember> _members;
+    std::optional<ProjectContext> _context;
+    bool _loadingProject = true;
+    bool _loadingMembers = true;
+    bool _loadingContext = true;
+    std::optional<QString> _error;
+    int _generation = 0;
+};

@@ -1,0 +1,213 @@
+#include "features/planning/strategies_page.h"
+
+#include "account_state/team_context_view_model.h"
+#include "features/planning/planning_rows.h"
+#include "features/planning/strategies_view_model.h"
+#include "net/error_translator.h"
+#include "shell/app_scaffold.h"
+#include "ui/composer/contextual_list_view.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_list_controls.h"
+#include "ui/kit/elegant_row_skeleton.h"
+#include "ui/kit/friendly_error_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_text_controller.h"
+#include "ui/kit/primary_button.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QKeySequence>
+#include <QResizeEvent>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+PageIntroContent strategiesIntro()
+{
+    PageIntroContent intro;
+    intro.id = QStringLiteral("strategies");
+    intro.eyebrow = QStringLiteral("What are");
+    intro.title = QStringLiteral("Strategies");
+    intro.description = QStringLiteral(
+        "The plays I'm running in pursuit of each Goal — the theory of how we'll actually win.");
+    intro.examples = QStringLiteral("\"Win Coimbatore South by maxing out OBC turnout in 3 wards\" or \"Grow "
+                                    "revenue by upselling existing customers to the Pro tier.\"");
+    return intro;
+}
+
+// Three skeleton lines of 0.6, 0.9 and 0.45 of the row.
+class StrategySkeleton : public QWidget {
+public:
+    StrategySkeleton()
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new ElegantRowSkeleton(3));
+    }
+};
+
+} // namespace
+
+StrategiesPage::StrategiesPage(std::optional<QString> goalId, PlanningServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    services.presenter = services.presenter.orKitOver(this);
+    _vm = new StrategiesViewModel(std::move(services), std::move(goalId), this);
+    _search = new KitTextController(this);
+
+    auto* body = new QWidget;
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(0);
+    _head = new QWidget;
+    _column = new QVBoxLayout(_head);
+    _column->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->addWidget(_head);
+    _listSlot = new QVBoxLayout;
+    _listSlot->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->addLayout(_listSlot, 1);
+    _column->setSpacing(ZoomScope::px(this, 12));
+
+    ElegantListControls::Settings bar;
+    bar.searchController = _search;
+    bar.searchHint = QStringLiteral("Search your strategies");
+    _controls = new ElegantListControls(bar);
+    _column->addWidget(_controls);
+    _noMatch = new KitLabel(
+        QStringLiteral("Nothing matches your search."), KitText::body, ink(&AppTheme::txtSecondary));
+    _noMatch->hide();
+    _column->addWidget(_noMatch);
+
+    _context = new ContextualListView(body, _vm->snapshotContent());
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.introCard = strategiesIntro();
+    options.fullBleed = true;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AppScaffold(QStringLiteral("Strategies"), _context, options));
+
+    connect(_search, &KitTextController::textChanged, _vm, &StrategiesViewModel::setSearch);
+    connect(_vm, &ViewModel::changed, this, &StrategiesPage::render);
+    connect(_vm, &StrategiesViewModel::listKeyChanged, this, &StrategiesPage::rebuildList);
+    connect(&TeamContextViewModel::instance(), &TeamContextViewModel::changed, _vm,
+        &StrategiesViewModel::refreshPermissions);
+    for (const QKeySequence& key : { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R) }) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (_list)
+                _list->reload();
+        });
+    }
+    rebuildList();
+    render();
+}
+
+QWidget* StrategiesPage::buildEmpty()
+{
+    const StrategiesViewModel::EmptyCard empty = _vm->emptyCard();
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, ZoomScope::px(this, 24), 0, 0);
+    auto* card = new ElegantCard;
+    card->setMaximumWidth(ZoomScope::px(this, 560));
+    card->bodyLayout()->addWidget(new KitLabel(empty.title, KitText::subtitle));
+    auto* text = new KitLabel(empty.text, KitText::body, ink(&AppTheme::txtSecondary));
+    card->bodyLayout()->addWidget(text);
+    if (!empty.action.isEmpty()) {
+        auto* action = new PrimaryButton(empty.action);
+        QPointer<StrategiesViewModel> vm(_vm);
+        QWidget* page = this;
+        connect(action, &PrimaryButton::activated, this, [vm, page] {
+            if (vm)
+                vm->emptyAction(page);
+        });
+        card->bodyLayout()->addWidget(action, 0, Qt::AlignLeft);
+    }
+    column->addWidget(card, 0, Qt::AlignHCenter);
+    column->addStretch();
+    return holder;
+}
+
+void StrategiesPage::rebuildList()
+{
+    delete _list;
+    QPointer<StrategiesViewModel> vm(_vm);
+    PaginatedListSettings settings;
+    settings.pageSize = StrategiesViewModel::pageSize;
+    settings.loadMoreThreshold = 0.85;
+    settings.skeletonCount = 4;
+    settings.listInsets = QMargins(16, 8, 16, 8);
+    QWidget* context = this;
+    _list = new PaginatedListView<Strategy>(
+        [vm](int page, int limit) -> QCoro::Task<PaginatedResponse<Strategy>> {
+            if (!vm)
+                co_return PaginatedResponse<Strategy> {};
+            co_return co_await vm->fetchPage(page, limit);
+        },
+        [vm, context](QPainter& p, const QRect& rect, const Strategy& s, int, const PagedRowState& state) {
+            if (vm && vm->matches(s))
+                strategy_row::paint(p, rect, s, state, context);
+        },
+        [vm](const Strategy& s, int, int width) {
+            return vm && !vm->matches(s) ? 0 : strategy_row::height(s, width);
+        },
+        settings, this);
+    _list->setSkeletonBuilder([] { return new StrategySkeleton; });
+    _emptyForManager = _vm->state().mayManage;
+    _list->setEmptyState(buildEmpty());
+    _list->setErrorBuilder([](std::exception_ptr error, std::function<void()> retry) -> QWidget* {
+        const FriendlyError friendly = translateError(error, QStringLiteral("your strategies"));
+        auto* view = new FriendlyErrorView(FriendlyErrorContent { friendly.title, friendly.message });
+        QObject::connect(view, &FriendlyErrorView::retryRequested, view, [retry] { retry(); });
+        return view;
+    });
+    _list->setOnItemsLoaded([vm](const QList<Strategy>& items) {
+        if (vm)
+            vm->setLoaded(items);
+    });
+    QPointer<PaginatedListView<Strategy>> list = _list;
+    connect(_list, &PaginatedListBase::rowActivated, this, [this, list](int index) {
+        if (list && index >= 0 && index < list->items().size() && _vm->matches(list->items().at(index)))
+            _vm->openStrategy(list->items().at(index));
+    });
+    _listSlot->addWidget(_list, 1);
+}
+
+void StrategiesPage::render()
+{
+    const StrategiesState& s = _vm->state();
+    _controls->setVisible(_vm->controlsShown());
+    QPointer<StrategiesViewModel> vm(_vm);
+    ListControlsDropdown filter;
+    filter.label = _vm->statusLabel();
+    int i = 0;
+    for (const StrategiesViewModel::FilterEntry& entry : StrategiesViewModel::filterEntries()) {
+        ListControlsOption option;
+        option.value = i++;
+        option.label = entry.label;
+        option.selected = entry.status == s.filter;
+        filter.options << option;
+    }
+    filter.onSelected = [vm](const QVariant& value) {
+        const QList<StrategiesViewModel::FilterEntry> entries = StrategiesViewModel::filterEntries();
+        const int index = value.toInt();
+        if (vm && index >= 0 && index < entries.size())
+            vm->setFilter(entries.at(index).status);
+    };
+    _controls->setFilters({ filter });
+    const bool noMatch = _vm->noMatch();
+    _noMatch->setVisible(noMatch);
+    if (_list) {
+        _list->setVisible(!noMatch);
+        _list->listView()->doItemsLayout();
+        _list->listView()->viewport()->update();
+    }
+    if (_list && s.mayManage != _emptyForManager) {
+        _emptyForManager = s.mayManage;
+        _list->setEmptyState(buildEmpty());
+    }
+    _context->setContent(_vm->snapshotContent());
+}

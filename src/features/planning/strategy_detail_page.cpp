@@ -1,0 +1,293 @@
+#include "features/planning/strategy_detail_page.h"
+
+#include "account_state/team_context_view_model.h"
+#include "features/planning/strategy_detail_view_model.h"
+#include "shell/app_scaffold.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_divider.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_row_skeleton.h"
+#include "ui/kit/elegant_surface.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/elegant_popup.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/strategist/strategist_primitives.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+ElegantTone chipTone(StrategyTone tone)
+{
+    switch (tone) {
+    case StrategyTone::info:
+        return ElegantTone::info;
+    case StrategyTone::success:
+        return ElegantTone::success;
+    case StrategyTone::warning:
+        return ElegantTone::warning;
+    case StrategyTone::critical:
+        return ElegantTone::critical;
+    case StrategyTone::neutral:
+        break;
+    }
+    return ElegantTone::neutral;
+}
+
+KitLabel* sectionLabel(const QString& text)
+{
+    return new KitLabel(text, KitText::captionSemiBold, ink(&AppTheme::txtSecondary));
+}
+
+// A card that takes taps, with a title, a text and a trailing arrow.
+ElegantCard* linkCard(const QString& title, const QString& text, std::function<void()> onTap)
+{
+    auto* card = new ElegantCard;
+    card->setTappable(true);
+    auto* row = new QHBoxLayout;
+    auto* words = new QVBoxLayout;
+    if (!title.isEmpty())
+        words->addWidget(new KitLabel(title, KitText::subtitle));
+    words->addWidget(new KitLabel(text, KitText::small, ink(&AppTheme::txtSecondary)));
+    row->addLayout(words, 1);
+    row->addWidget(new KitLabel(QStringLiteral("›"), KitText::subtitle, ink(&AppTheme::txtTertiary)));
+    card->bodyLayout()->addLayout(row);
+    QObject::connect(card, &ElegantCard::activated, card, [onTap] { onTap(); });
+    return card;
+}
+
+} // namespace
+
+StrategyDetailPage::StrategyDetailPage(QString id, PlanningServices services, QWidget* parent)
+    : QWidget(parent)
+{
+    services.presenter = services.presenter.orKitOver(this);
+    _vm = new StrategyDetailViewModel(std::move(services), std::move(id), this);
+    auto* body = new QWidget;
+    _body = new QVBoxLayout(body);
+    _body->setContentsMargins(
+        ZoomScope::px(this, 24), ZoomScope::px(this, 16), ZoomScope::px(this, 24), ZoomScope::px(this, 32));
+    _actions = new ElegantIconButton(KitIcon::ellipsis, QStringLiteral("Strategy actions"));
+    connect(_actions, &ElegantIconButton::activated, this, &StrategyDetailPage::openMenu);
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.scrollable = true;
+    options.actions << _actions.data();
+    _scaffold = new AppScaffold(_vm->title(), body, options);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_scaffold);
+    connect(_vm, &StrategyDetailViewModel::changed, this, &StrategyDetailPage::render);
+    connect(&TeamContextViewModel::instance(), &TeamContextViewModel::changed, _vm,
+        &StrategyDetailViewModel::refreshPermissions);
+    installScreenContext(this);
+    render();
+    _vm->load();
+}
+
+const Strategy* StrategyDetailPage::entity() const
+{
+    return _vm->strategy() ? &*_vm->strategy() : nullptr;
+}
+
+Json StrategyDetailPage::serialize(const Strategy& strategy) const
+{
+    return StrategyDetailViewModel::serialize(strategy);
+}
+
+void StrategyDetailPage::openMenu()
+{
+    const QStringList entries = _vm->menu();
+    if (entries.isEmpty() || !_actions)
+        return;
+    static const QHash<QString, QString> actions { { QStringLiteral("Pause"), QStringLiteral("pause") },
+        { QStringLiteral("Resume"), QStringLiteral("resume") },
+        { QStringLiteral("Mark reached"), QStringLiteral("markAchieved") },
+        { QStringLiteral("Stop"), QStringLiteral("abandon") },
+        { QStringLiteral("Delete"), QStringLiteral("delete") } };
+    QList<ElegantPopupItem<QString>> items;
+    for (const QString& entry : entries) {
+        ElegantPopupItem<QString> item { actions.value(entry), entry };
+        item.destructive = entry == u"Stop" || entry == u"Delete";
+        items << item;
+    }
+    ElegantPopupOptions options;
+    options.align = PopupAlign::end;
+    options.menuWidth = 220;
+    QPointer<StrategyDetailViewModel> vm(_vm);
+    showElegantPopup<QString>(
+        _actions, items,
+        [vm](const QString& action) {
+            if (vm)
+                vm->run(action);
+        },
+        options);
+}
+
+void StrategyDetailPage::render()
+{
+    _scaffold->setTitle(_vm->title());
+    if (_actions)
+        _actions->setVisible(!_vm->isLoading() && _vm->strategy() && _vm->mayManage());
+    delete _content;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(ZoomScope::px(this, 16));
+    QPointer<StrategyDetailViewModel> vm(_vm);
+    if (_vm->isLoading()) {
+        auto* card = new ElegantCard;
+        card->bodyLayout()->addWidget(new ElegantRowSkeleton(3));
+        column->addWidget(card);
+    } else if (_vm->error()) {
+        auto* card = new ElegantCard;
+        card->bodyLayout()->addWidget(sectionLabel(QStringLiteral("I had trouble loading this strategy")));
+        card->bodyLayout()->addWidget(
+            new KitLabel(*_vm->error(), KitText::small, ink(&AppTheme::txtSecondary)));
+        auto* retry = new PrimaryButton(QStringLiteral("Retry"));
+        connect(retry, &PrimaryButton::activated, _vm, &StrategyDetailViewModel::load);
+        card->bodyLayout()->addWidget(retry, 0, Qt::AlignRight);
+        column->addWidget(card);
+    } else if (!_vm->strategy()) {
+        auto* card = new ElegantCard;
+        card->bodyLayout()->addWidget(
+            new KitLabel(QStringLiteral("This strategy isn't here anymore"), KitText::subtitle));
+        card->bodyLayout()->addWidget(new KitLabel(QStringLiteral("It may have been archived or replaced."),
+            KitText::small, ink(&AppTheme::txtSecondary)));
+        auto* back = new PrimaryButton(QStringLiteral("Back to strategies"));
+        connect(back, &PrimaryButton::activated, _vm, &StrategyDetailViewModel::back);
+        card->bodyLayout()->addWidget(back, 0, Qt::AlignLeft);
+        column->addWidget(card);
+    } else {
+        column->addWidget(buildFull());
+    }
+    column->addStretch();
+    _body->addWidget(content);
+    _content = content;
+}
+
+QWidget* StrategyDetailPage::buildFull()
+{
+    const Strategy& s = *_vm->strategy();
+    QPointer<StrategyDetailViewModel> vm(_vm);
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(ZoomScope::px(this, 16));
+
+    // What it tracks: three accordions and the check-in lines.
+    auto* scope = new ElegantCard;
+    scope->bodyLayout()->addWidget(sectionLabel(QStringLiteral("What I am tracking for you")));
+    for (const StrategyDetailViewModel::Accordion& a : _vm->accordions()) {
+        auto* header = new ElegantCard;
+        header->setTappable(a.canOpen);
+        auto* line = new QHBoxLayout;
+        line->addWidget(new KitLabel(a.title, KitText::body), 1);
+        line->addWidget(new KitLabel(
+            a.summary, KitText::small, ink(a.empty ? &AppTheme::txtTertiary : &AppTheme::txtSecondary)));
+        const bool open = a.canOpen && _vm->isOpen(a.title);
+        if (a.canOpen)
+            line->addWidget(new KitLabel(open ? QStringLiteral("⌃") : QStringLiteral("⌄"), KitText::body));
+        header->bodyLayout()->addLayout(line);
+        const QString title = a.title;
+        connect(header, &ElegantCard::activated, this, [vm, title] {
+            if (vm)
+                vm->toggle(title);
+        });
+        if (open) {
+            header->bodyLayout()->addWidget(new ElegantDivider);
+            for (const StrategyReference& ref : a.rows) {
+                auto* row = new TextActionButton(
+                    (ref.name.isEmpty() ? QStringLiteral("(unnamed)") : ref.name) + QStringLiteral("  →"));
+                const StrategyDetailViewModel::Accordion copy = a;
+                connect(row, &TextActionButton::activated, this, [vm, copy, ref] {
+                    if (vm)
+                        vm->openRow(copy, ref);
+                });
+                header->bodyLayout()->addWidget(row, 0, Qt::AlignLeft);
+            }
+        }
+        scope->bodyLayout()->addWidget(header);
+    }
+    const QStringList checkIns = _vm->checkInLines();
+    if (!checkIns.isEmpty()) {
+        scope->bodyLayout()->addWidget(new ElegantDivider);
+        scope->bodyLayout()->addWidget(sectionLabel(QStringLiteral("When I'll check in")));
+        for (const QString& text : checkIns)
+            scope->bodyLayout()->addWidget(new KitLabel(QStringLiteral("• ") + text, KitText::small));
+    }
+
+    if (_vm->showsProposal()) {
+        auto* card = new StrategyProposalCard(
+            s,
+            [vm]() -> QCoro::Task<> {
+                if (vm)
+                    co_await vm->runNow(QStringLiteral("activate"));
+            },
+            [vm] {
+                if (vm)
+                    vm->back();
+            },
+            _vm->mayManage());
+        column->addWidget(card);
+        column->addWidget(scope);
+        return holder;
+    }
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(
+        new KitLabel(s.name.isEmpty() ? QStringLiteral("(Untitled strategy)") : s.name, KitText::title), 1);
+    header->addWidget(
+        new ElegantToneChip(strategy_enums::label(s.status), chipTone(strategy_enums::tone(s.status))), 0,
+        Qt::AlignTop);
+    column->addLayout(header);
+    if (_vm->mayManage() && !s.goalIds.isEmpty()) {
+        auto* link = new TextActionButton(QStringLiteral("Restrategize  →"));
+        QWidget* page = this;
+        connect(link, &TextActionButton::activated, this, [vm, page] {
+            if (vm)
+                vm->restrategize(page);
+        });
+        column->addWidget(link, 0, Qt::AlignLeft);
+    }
+    auto* narrative = new ElegantCard;
+    narrative->bodyLayout()->addWidget(sectionLabel(QStringLiteral("Here's how I'm getting you there")));
+    narrative->bodyLayout()->addWidget(new KitLabel(
+        s.narrative.isEmpty() ? QStringLiteral("Narrative coming soon.") : s.narrative, KitText::body));
+    column->addWidget(narrative);
+    column->addWidget(scope);
+    column->addWidget(linkCard(QStringLiteral("Approvals waiting"),
+        QStringLiteral("I'll draft; you approve. Tap to see what's queued."), [vm] {
+            if (vm)
+                vm->openApprovals();
+        }));
+    auto* history = new ElegantCard;
+    history->bodyLayout()->addWidget(sectionLabel(QStringLiteral("How it's tracking")));
+    for (const QString& text : _vm->historyLines())
+        history->bodyLayout()->addWidget(new KitLabel(QStringLiteral("• ") + text, KitText::small));
+    column->addWidget(history);
+    if (s.parentStrategyId) {
+        column->addWidget(linkCard(
+            {}, QStringLiteral("Replaces an earlier strategy. Tap to see what it looked like."), [vm] {
+                if (vm)
+                    vm->openReplaced();
+            }));
+    }
+    if (_vm->showsControls()) {
+        const StrategyDetailViewModel::Control control = *_vm->control();
+        auto* button = new PrimaryButton(_vm->isBusy() ? control.busyLabel : control.label);
+        button->setEnabled(!_vm->isBusy());
+        const QString action = control.action;
+        connect(button, &PrimaryButton::activated, this, [vm, action] {
+            if (vm)
+                vm->run(action);
+        });
+        column->addWidget(button, 0, Qt::AlignRight);
+    }
+    return holder;
+}

@@ -1,0 +1,403 @@
+#include "features/planning/strategy_detail_view_model.h"
+
+#include "base/async.h"
+#include "base/url_utils.h"
+#include "data/planning/schedule_wording.h"
+#include "data/planning/strategy_service.h"
+#include "navigation/route_location.h"
+#include "net/error_translator.h"
+
+#include <QPointer>
+
+#include <cmath>
+
+StrategyDetailViewModel::StrategyDetailViewModel(PlanningServices services, QString id, QObject* parent)
+    : QObject(parent)
+    , _services(std::move(services))
+    , _id(std::move(id))
+{
+    _mayManage = _services.may(QStringLiteral("strategies_management"));
+}
+
+void StrategyDetailViewModel::refreshPermissions()
+{
+    const bool may = _services.may(QStringLiteral("strategies_management"));
+    if (may == _mayManage)
+        return;
+    _mayManage = may;
+    Q_EMIT changed();
+}
+
+QString StrategyDetailViewModel::title() const
+{
+    return _strategy && !_strategy->name.isEmpty() ? _strategy->name : QStringLiteral("Strategy");
+}
+
+bool StrategyDetailViewModel::showsProposal() const
+{
+    return _strategy && _strategy->proposedAt && !_strategy->activatedAt;
+}
+
+std::optional<StrategyDetailViewModel::Control> StrategyDetailViewModel::control() const
+{
+    if (!_strategy)
+        return std::nullopt;
+    switch (_strategy->status) {
+    case StrategyStatus::pending:
+        return Control { QStringLiteral("Accept and run this"), QStringLiteral("Starting…"),
+            QStringLiteral("activate") };
+    case StrategyStatus::active:
+        return Control { QStringLiteral("Pause"), QStringLiteral("Pausing…"), QStringLiteral("pause") };
+    case StrategyStatus::paused:
+        return Control { QStringLiteral("Resume"), QStringLiteral("Resuming…"), QStringLiteral("resume") };
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool StrategyDetailViewModel::showsControls() const
+{
+    return _mayManage && !showsProposal() && control().has_value();
+}
+
+QStringList StrategyDetailViewModel::menu() const
+{
+    if (!_strategy)
+        return {};
+    QStringList items;
+    const StrategyStatus s = _strategy->status;
+    if (s == StrategyStatus::active)
+        items << QStringLiteral("Pause");
+    if (s == StrategyStatus::paused)
+        items << QStringLiteral("Resume");
+    if (s == StrategyStatus::active || s == StrategyStatus::paused)
+        items << QStringLiteral("Mark reached") << QStringLiteral("Stop");
+    items << QStringLiteral("Delete");
+    return items;
+}
+
+QString StrategyDetailViewModel::sharedGoalsNote() const
+{
+    if (!_strategy || _strategy->goalIds.size() <= 1)
+        return {};
+    QStringList names;
+    for (const StrategyReference& goal : _strategy->hydratedGoals.value_or(QList<StrategyReference> {})) {
+        if (!goal.name.isEmpty())
+            names << goal.name;
+    }
+    return names.size() > 1 ? names.join(QStringLiteral(", ")) : QString();
+}
+
+QList<StrategyDetailViewModel::Accordion> StrategyDetailViewModel::accordions() const
+{
+    QList<Accordion> out;
+    if (!_strategy)
+        return out;
+    const struct {
+        const char* title;
+        const QStringList* ids;
+        const std::optional<QList<StrategyReference>>* refs;
+        const char* empty;
+        const char* one;
+        const char* many;
+        const char* prefix;
+    } rows[] = {
+        { "Goals", &_strategy->goalIds, &_strategy->hydratedGoals, "No goals linked yet", "goal", "goals",
+            "/goals?id=" },
+        { "Subjects", &_strategy->subjectIds, &_strategy->hydratedSubjects, "No subjects in scope", "subject",
+            "subjects", "/subjects?id=" },
+        { "Playbooks", &_strategy->playbookIds, &_strategy->hydratedPlaybooks,
+            "No playbooks yet — proposal is anchored on your profile alone", "playbook", "playbooks",
+            "/notes/" },
+    };
+    for (const auto& r : rows) {
+        Accordion a;
+        a.title = QString::fromUtf8(r.title);
+        const qsizetype count = *r.refs ? (*r.refs)->size() : r.ids->size();
+        a.empty = count == 0;
+        if (count == 0)
+            a.summary = QString::fromUtf8(r.empty);
+        else if (count == 1)
+            a.summary = QStringLiteral("1 ") + QString::fromUtf8(r.one);
+        else
+            a.summary = QString::number(count) + u' ' + QString::fromUtf8(r.many);
+        a.canOpen = *r.refs && !(*r.refs)->isEmpty();
+        if (a.canOpen)
+            a.rows = **r.refs;
+        a.routePrefix = QString::fromUtf8(r.prefix);
+        out << a;
+    }
+    return out;
+}
+
+void StrategyDetailViewModel::toggle(const QString& accordion)
+{
+    if (!_open.remove(accordion))
+        _open.insert(accordion);
+    Q_EMIT changed();
+}
+
+QString StrategyDetailViewModel::minutesToHuman(qint64 m)
+{
+    if (m < 60)
+        return QString::number(m) + u'm';
+    if (m >= 1440)
+        return QString::number(qint64(std::round(double(m) / 1440.0))) + u'd';
+    return QString::number(qint64(std::round(double(m) / 60.0))) + u'h';
+}
+
+QStringList StrategyDetailViewModel::checkInLines() const
+{
+    QStringList lines;
+    if (!_strategy)
+        return lines;
+    if (_strategy->expectedTimeToFirstSignalMin)
+        lines << QStringLiteral("First signal expected in ")
+                + minutesToHuman(*_strategy->expectedTimeToFirstSignalMin);
+    if (_strategy->expectedTimeToOutcomeMin)
+        lines << QStringLiteral("Outcome expected in ")
+                + minutesToHuman(*_strategy->expectedTimeToOutcomeMin);
+    const QString cron = _strategy->reviewCronSchedule.value_or(QString());
+    if (!cron.isEmpty())
+        lines << QStringLiteral("Review schedule: ") + schedule_wording::cronToLabel(cron);
+    return lines;
+}
+
+QString StrategyDetailViewModel::formatDate(const QDateTime& time, const QDateTime& now)
+{
+    const qint64 seconds = time.secsTo(now);
+    if (seconds < 60)
+        return QStringLiteral("Just now");
+    if (seconds < 3600)
+        return QString::number(seconds / 60) + QStringLiteral("m ago");
+    if (seconds < 86400)
+        return QString::number(seconds / 3600) + QStringLiteral("h ago");
+    if (seconds < 7 * 86400)
+        return QString::number(seconds / 86400) + QStringLiteral("d ago");
+    const QDate day = time.date(); // as parsed, no zone change
+    return QString::number(day.day()) + u'/' + QString::number(day.month()) + u'/'
+        + QString::number(day.year());
+}
+
+QStringList StrategyDetailViewModel::historyLines() const
+{
+    QStringList lines;
+    if (!_strategy)
+        return lines;
+    const QDateTime now = _services.now();
+    if (_strategy->activatedAt)
+        lines << QStringLiteral("Started ") + formatDate(*_strategy->activatedAt, now);
+    if (_strategy->lastReviewedAt)
+        lines << QStringLiteral("Last reviewed ") + formatDate(*_strategy->lastReviewedAt, now);
+    else if (_strategy->activatedAt)
+        lines << QStringLiteral("No reviews yet — I'll do the first check on schedule.");
+    if (!_strategy->activatedAt && _strategy->status == StrategyStatus::pending)
+        lines << QStringLiteral("Not running yet. Accept the draft to start.");
+    return lines;
+}
+
+Json StrategyDetailViewModel::serialize(const Strategy& s)
+{
+    static const char* const names[]
+        = { "pending", "active", "paused", "achieved", "abandoned", "superseded" };
+    Json out { { "id", json::toStd(s.id) }, { "name", json::toStd(s.name) },
+        { "status", names[std::size_t(s.status)] } };
+    if (!s.narrative.trimmed().isEmpty())
+        out["narrative"] = json::toStd(s.narrative);
+    const auto list = [](const QStringList& ids) {
+        Json a = Json::array();
+        for (const QString& id : ids)
+            a.push_back(json::toStd(id));
+        return a;
+    };
+    if (!s.goalIds.isEmpty())
+        out["goalIds"] = list(s.goalIds);
+    if (!s.subjectIds.isEmpty())
+        out["subjectIds"] = list(s.subjectIds);
+    return out;
+}
+
+void StrategyDetailViewModel::load()
+{
+    runDetached(loadNow());
+}
+
+QCoro::Task<> StrategyDetailViewModel::loadNow()
+{
+    _loading = true;
+    _error.reset();
+    Q_EMIT changed();
+    QPointer<StrategyDetailViewModel> self(this);
+    const StrategyService service(_services.http());
+    std::optional<Strategy> answer;
+    std::optional<QString> failure;
+    try {
+        const QString id = _id;
+        answer = co_await service.getStrategy(id);
+    } catch (...) {
+        failure = friendlyErrorMessage(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    _loading = false;
+    if (failure)
+        _error = failure;
+    else
+        _strategy = std::move(answer);
+    Q_EMIT changed();
+}
+
+void StrategyDetailViewModel::run(const QString& action)
+{
+    runDetached(runNow(action));
+}
+
+QCoro::Task<bool> StrategyDetailViewModel::runNow(QString action)
+{
+    if (!_strategy)
+        co_return false;
+    QPointer<StrategyDetailViewModel> self(this);
+    const QString note = sharedGoalsNote();
+    const QString serves = QStringLiteral("This plan also serves: ") + note;
+    std::optional<FeaturePresenter::Confirm> question;
+    const auto confirm = [](QString title, QString body, QString label) {
+        FeaturePresenter::Confirm c;
+        c.title = std::move(title);
+        c.body = std::move(body);
+        c.confirmLabel = std::move(label);
+        return c;
+    };
+    if (action == u"pause" && !note.isEmpty())
+        question = confirm(QStringLiteral("Pause this strategy?"),
+            serves + QStringLiteral(" — pausing stops work on those too."), QStringLiteral("Pause"));
+    else if (action == u"markAchieved")
+        question = confirm(QStringLiteral("Mark this as reached?"),
+            note.isEmpty() ? QStringLiteral(
+                "I'll close it out and stop drafting more actions. The goal's progress stays as-is.")
+                           : QStringLiteral("I'll close it out and stop drafting more actions. ") + serves
+                    + QStringLiteral(" — marking it reached closes it out for those too. Each goal's "
+                                     "progress stays as-is."),
+            QStringLiteral("Mark reached"));
+    else if (action == u"abandon")
+        question = confirm(QStringLiteral("Stop this strategy?"),
+            note.isEmpty() ? QStringLiteral(
+                "I'll stop drafting actions for this one. You can pick a new direction later.")
+                           : QStringLiteral("I'll stop drafting actions for this one. ") + serves
+                    + QStringLiteral(" — stopping affects those too. You can pick a new direction later."),
+            QStringLiteral("Stop"));
+    else if (action == u"delete")
+        question = confirm(QStringLiteral("Delete this strategy?"),
+            note.isEmpty() ? QStringLiteral("I'll archive it. The Goal it served is untouched.")
+                           : QStringLiteral("I'll archive it. ") + serves
+                    + QStringLiteral(
+                        " — deleting removes it for those too. The Goals it served are untouched."),
+            QStringLiteral("Delete"));
+    if (question) {
+        const FeaturePresenter::Confirm asked = *question;
+        const std::optional<bool> answer = co_await _services.presenter.ask(asked);
+        if (!self || !answer.value_or(false))
+            co_return false;
+    }
+    // One change at a time; a change asked for while one runs is dropped.
+    if (_busy)
+        co_return false;
+    _busy = true;
+    Q_EMIT changed();
+    const StrategyService service(_services.http());
+    const QString id = _id;
+    if (action == u"delete") {
+        bool deleted = false;
+        QString failure;
+        try {
+            deleted = co_await service.deleteStrategy(id);
+        } catch (...) {
+            failure = friendlyErrorMessage(std::current_exception());
+        }
+        if (!self)
+            co_return deleted;
+        _busy = false;
+        Q_EMIT changed();
+        if (deleted) {
+            _services.presenter.success(QStringLiteral("Deleted"));
+            back();
+        } else {
+            _services.presenter.error(QStringLiteral("Could not delete this strategy"), failure);
+        }
+        co_return deleted;
+    }
+    struct Titles {
+        const char* failed;
+        const char* done;
+    };
+    const Titles titles = action == u"activate"
+        ? Titles { "Could not start this strategy", "Strategy running" }
+        : action == u"pause"  ? Titles { "Could not pause this strategy", "Paused" }
+        : action == u"resume" ? Titles { "Could not resume this strategy", "Strategy resumed" }
+        : action == u"markAchieved"
+        ? Titles { "Could not mark this strategy as reached", "Marked as reached" }
+        : Titles { "Could not stop this strategy", "Stopped" };
+    std::optional<Strategy> answer;
+    std::optional<QString> failure;
+    try {
+        if (action == u"activate")
+            answer = co_await service.activateStrategy(id);
+        else if (action == u"pause")
+            answer = co_await service.pauseStrategy(id);
+        else if (action == u"resume")
+            answer = co_await service.resumeStrategy(id);
+        else if (action == u"markAchieved")
+            answer = co_await service.markAchieved(id);
+        else
+            answer = co_await service.abandonStrategy(id);
+    } catch (...) {
+        failure = friendlyErrorMessage(std::current_exception());
+    }
+    if (!self)
+        co_return false;
+    _busy = false;
+    if (answer) {
+        _strategy = std::move(answer);
+        _services.presenter.success(QString::fromUtf8(titles.done));
+    } else {
+        _services.presenter.error(QString::fromUtf8(titles.failed), failure.value_or(QString()));
+    }
+    Q_EMIT changed();
+    co_return _strategy && !failure && answer;
+}
+
+void StrategyDetailViewModel::restrategize(QWidget* page)
+{
+    if (!_strategy || _strategy->goalIds.isEmpty() || !_mayManage)
+        return;
+    _services.runRestrategize(page, _strategy->goalIds.first(), _strategy->name, _strategy->id);
+}
+
+QString StrategyDetailViewModel::rowLocation(const Accordion& accordion, const StrategyReference& row)
+{
+    // Query prefixes take the id as one fully encoded value, paths as one segment.
+    return accordion.routePrefix
+        + (accordion.routePrefix.endsWith(u'=') ? route_location::encodeQueryComponent(row.id)
+                                                : url_utils::pathSegment(row.id));
+}
+
+void StrategyDetailViewModel::openRow(const Accordion& accordion, const StrategyReference& row)
+{
+    _services.open(rowLocation(accordion, row));
+}
+
+void StrategyDetailViewModel::openApprovals()
+{
+    _services.open(QStringLiteral("/approvals?strategyId=") + route_location::encodeQueryComponent(_id));
+}
+
+void StrategyDetailViewModel::openReplaced()
+{
+    if (_strategy && _strategy->parentStrategyId)
+        _services.open(QStringLiteral("/strategies/") + url_utils::pathSegment(*_strategy->parentStrategyId));
+}
+
+void StrategyDetailViewModel::back()
+{
+    _services.closeWith(std::any {});
+}

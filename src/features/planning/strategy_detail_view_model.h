@@ -1,0 +1,82 @@
+#pragma once
+
+#include "data/planning/strategy.h"
+#include "features/planning/planning_services.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QSet>
+
+#include <optional>
+
+// One strategy ("/strategies/:id") moved through its life one change at a
+// time; the page shows the strategy the server answers with.
+class StrategyDetailViewModel : public QObject {
+    Q_OBJECT
+public:
+    struct Accordion {
+        QString title;
+        QString summary; // "No goals linked yet", "1 goal", "3 goals"
+        bool empty = false; // the summary is the empty text
+        bool canOpen = false;
+        QList<StrategyReference> rows;
+        QString routePrefix;
+    };
+    struct Control {
+        QString label;
+        QString busyLabel;
+        QString action; // "activate", "pause", "resume"
+    };
+
+    StrategyDetailViewModel(PlanningServices services, QString id, QObject* parent = nullptr);
+
+    const QString& id() const { return _id; }
+    const std::optional<Strategy>& strategy() const { return _strategy; }
+    bool isLoading() const { return _loading; }
+    bool isBusy() const { return _busy; }
+    std::optional<QString> error() const { return _error; }
+    bool mayManage() const { return _mayManage; }
+    void refreshPermissions();
+
+    QString title() const; // the name, or "Strategy"
+    bool showsProposal() const; // proposed, never started
+    bool showsControls() const;
+    std::optional<Control> control() const;
+    QStringList menu() const; // the actions popup
+    QString sharedGoalsNote() const;
+    QList<Accordion> accordions() const;
+    QStringList checkInLines() const;
+    QStringList historyLines() const;
+    bool isOpen(const QString& accordion) const { return _open.contains(accordion); }
+    void toggle(const QString& accordion);
+
+    static QString minutesToHuman(qint64 minutes);
+    // "Just now", "5m ago", "3h ago", "6d ago", else "5/3/2025".
+    static QString formatDate(const QDateTime& time, const QDateTime& now);
+    static Json serialize(const Strategy& strategy);
+
+    void load();
+    QCoro::Task<> loadNow();
+    // "activate", "pause", "resume", "markAchieved", "abandon", "delete".
+    void run(const QString& action);
+    QCoro::Task<bool> runNow(QString action);
+    void restrategize(QWidget* page);
+    static QString rowLocation(const Accordion& accordion, const StrategyReference& row);
+    void openRow(const Accordion& accordion, const StrategyReference& row);
+    void openApprovals();
+    void openReplaced();
+    void back();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    PlanningServices _services;
+    QString _id;
+    std::optional<Strategy> _strategy;
+    bool _loading = true;
+    bool _busy = false;
+    std::optional<QString> _error;
+    bool _mayManage = false;
+    QSet<QString> _open;
+};

@@ -1,0 +1,78 @@
+#include "ui/content/list_controller.h"
+
+#include "base/async.h"
+#include "net/error_translator.h"
+#include "ui/kit/setup_list_page.h"
+
+ListControllerBase::ListControllerBase(QObject* parent)
+    : QObject(parent)
+{ }
+
+void ListControllerBase::setSearchText(const QString& text)
+{
+    if (_search == text)
+        return;
+    _search = text;
+    Q_EMIT changed();
+}
+
+void ListControllerBase::reload()
+{
+    runDetached(doLoad());
+}
+
+QCoro::Task<> ListControllerBase::reloadNow()
+{
+    co_await doLoad();
+}
+
+QCoro::Task<bool> ListControllerBase::runThenReload(std::function<QCoro::Task<bool>()> action)
+{
+    QPointer<ListControllerBase> self(this);
+    auto task = action();
+    const bool changedSomething = co_await std::move(task);
+    if (!self)
+        co_return changedSomething;
+    if (changedSomething)
+        co_await doLoad();
+    co_return changedSomething;
+}
+
+QCoro::Task<> ListControllerBase::doLoad()
+{
+    const quint64 gen = ++_generation;
+    _loading = true;
+    _error.reset();
+    Q_EMIT changed();
+    QPointer<ListControllerBase> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await fetch(gen);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || gen != _generation)
+        co_return;
+    _loading = false;
+    _loaded = true;
+    if (failure)
+        _error = _describe ? _describe(failure) : friendlyErrorMessage(failure);
+    Q_EMIT changed();
+}
+
+namespace list_controller {
+
+void render(SetupListPage* page, const ListControllerBase& controller, int count,
+    std::function<QWidget*(int index)> builder)
+{
+    page->setLoading(controller.isLoading());
+    page->setErrorMessage(controller.isLoading() ? std::nullopt : controller.error());
+    page->setItems(count, std::move(builder));
+}
+
+void connectRefresh(SetupListPage* page, ListControllerBase* controller)
+{
+    QObject::connect(page, &SetupListPage::refreshRequested, controller, &ListControllerBase::reload);
+}
+
+} // namespace list_controller
