@@ -18,6 +18,7 @@
 #include "logging/file_logger.h"
 #include "logging/qt_message_routing.h"
 #include "net/dio_client.h"
+#include "net/remote_image_loader.h"
 #include "notifications/notification_service.h"
 #include "platform/crash_writer.h"
 #include "platform/desktop_window_manager.h"
@@ -25,6 +26,7 @@
 #include "platform/secure_store.h"
 #include "system/ai_consent_display_marker.h"
 #include "system/app_version.h"
+#include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_tooltip.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/style/app_theme.h"
@@ -179,6 +181,11 @@ int runMain(int argc, char** argv, const StartupHooks& hooks)
     auto window = std::make_unique<AppWindow>();
     OverlayHost::setApplicationHost(OverlayHost::install(window.get()));
     DioClient::instance().setUi(std::make_shared<AppHttpClientUi>());
+    // Pictures of outside addresses for the kit's widgets, made on first use.
+    KitImageSource::setFetcher([](const QUrl& url, QObject* context, KitImageSource::Done done) {
+        static RemoteImageLoader* const loader = new RemoteImageLoader(nullptr, qApp);
+        loader->fetch(url, context, std::move(done));
+    });
     WindowManager::setInstance(std::make_shared<DesktopWindowManager>(window.get()));
 
     std::shared_ptr<MyApp> root;
