@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // One line per figure: the figure, its target beside it and whether it met
 // the target. Benchmarks always exit 0; the verdict is for the reader.
@@ -22,6 +27,34 @@ inline bool report(const char* what, double value, const char* unit, double targ
         better == Better::lower ? "<=" : ">=", decimals, target, unit, ok ? "met" : "NOT met");
     std::fflush(stdout);
     return ok;
+}
+
+// The times of one figure's rounds, in milliseconds.
+struct Samples {
+    std::vector<double> ms;
+
+    void add(double value) { ms.push_back(value); }
+    double median()
+    {
+        std::sort(ms.begin(), ms.end());
+        return ms.empty() ? 0 : ms[ms.size() / 2];
+    }
+    double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    // "<what>, median" and "<what>, worst" against the same target.
+    void report(const char* what, double target)
+    {
+        bench::report((std::string(what) + ", median").c_str(), median(), "ms", target);
+        bench::report((std::string(what) + ", worst").c_str(), worst(), "ms", target);
+    }
+};
+
+// How long `f` takes, in milliseconds.
+template<typename F> double timedMs(F&& f)
+{
+    QElapsedTimer clock;
+    clock.start();
+    f();
+    return double(clock.nsecsElapsed()) / 1e6;
 }
 
 // The targets the benchmarks hold the client to.

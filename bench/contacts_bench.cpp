@@ -4,7 +4,7 @@
 // and a page of 25 appended in the add-members picker holding 1,000
 // contacts, and a contact with 20 special days, 15 lists and 10 profiles
 // brought on screen. Median and worst of each, against its
-// target. Figures to watch; not a test.
+// target. bench::Samples to watch; not a test.
 
 #include "bench_loop.h"
 #include "bench_report.h"
@@ -75,34 +75,6 @@ Json pageReply(int page, int pages)
                         { "hasMore", page < pages } } } } } };
 }
 
-struct Figures {
-    std::vector<double> ms;
-    void add(double v) { ms.push_back(v); }
-    double median()
-    {
-        std::sort(ms.begin(), ms.end());
-        return ms.empty() ? 0 : ms[ms.size() / 2];
-    }
-    double worst() { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-};
-
-template<typename F> double timed(F&& f)
-{
-    QElapsedTimer clock;
-    clock.start();
-    f();
-    return double(clock.nsecsElapsed()) / 1e6;
-}
-
-void print(const char* what, Figures& f, double target)
-{
-    char line[200];
-    std::snprintf(line, sizeof line, "%s, median", what);
-    bench::report(line, f.median(), "ms", target);
-    std::snprintf(line, sizeof line, "%s, worst", what);
-    bench::report(line, f.worst(), "ms", target);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -136,27 +108,27 @@ int main(int argc, char** argv)
     page.show();
     bench::settleUntil([&page] { return page.peopleTable()->rowCount() == 25; }, 5000);
     std::printf("contacts page: %d rows loaded\n", page.peopleTable()->rowCount());
-    Figures rows, tabs, keys;
+    bench::Samples rows, tabs, keys;
     for (int i = 0; i < rounds; ++i) {
-        rows.add(timed([&page] {
+        rows.add(bench::timedMs([&page] {
             Q_EMIT page.viewModel()->changed();
             page.repaint();
         }));
-        tabs.add(timed([&page, i] {
+        tabs.add(bench::timedMs([&page, i] {
             page.viewModel()->setTab(i % 2 ? 0 : 1);
             page.repaint();
         }));
     }
     page.viewModel()->setTab(0);
     for (int i = 0; i < rounds; ++i) {
-        keys.add(timed([&page] {
+        keys.add(bench::timedMs([&page] {
             page.searchField()->editor()->insert(QStringLiteral("a"));
             page.searchField()->repaint();
         }));
     }
-    print("contacts page: 25 rows on screen", rows, 50);
-    print("contacts page: tab switch", tabs, 50);
-    print("contacts page: one keystroke in the search", keys, 4);
+    rows.report("contacts page: 25 rows on screen", 50);
+    tabs.report("contacts page: tab switch", 50);
+    keys.report("contacts page: one keystroke in the search", 4);
     page.hide();
 
     // The picker holding 1,000 contacts: each page of 25 appended on the
@@ -179,7 +151,7 @@ int main(int argc, char** argv)
         return n;
     };
     bench::settleUntil([&] { return rowCount() >= 25; }, 5000);
-    Figures appends;
+    bench::Samples appends;
     QElapsedTimer overall;
     overall.start();
     while (rowCount() < 1000 && overall.elapsed() < 60000) {
@@ -187,9 +159,9 @@ int main(int argc, char** argv)
         if (bar->value() < bar->maximum())
             bar->setValue(bar->maximum());
         const int before = rowCount();
-        double turn = timed([] { QCoreApplication::processEvents(); });
+        double turn = bench::timedMs([] { QCoreApplication::processEvents(); });
         if (rowCount() >= before + 25) {
-            turn += timed([picker] {
+            turn += bench::timedMs([picker] {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 picker->repaint();
             });
@@ -199,21 +171,21 @@ int main(int argc, char** argv)
     if (rowCount() < 1000) {
         std::printf("picker: only %d rows loaded; its figures are not taken\n", rowCount());
     } else {
-        Figures toggles;
+        bench::Samples toggles;
         for (int i = 0; i < rounds; ++i) {
             QLayoutItem* item = scroll->widget()->layout()->itemAt(1 + i);
             QWidget* entry = item ? item->widget() : nullptr;
             if (!entry)
                 break;
-            toggles.add(timed([entry, picker] {
+            toggles.add(bench::timedMs([entry, picker] {
                 QMouseEvent release(QEvent::MouseButtonRelease, QPointF(4, 4),
                     entry->mapToGlobal(QPointF(4, 4)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
                 QApplication::sendEvent(entry, &release);
                 picker->repaint();
             }));
         }
-        print("picker with 1,000 contacts: a check", toggles, 16);
-        print("picker: a page of 25 appended", appends, 16);
+        toggles.report("picker with 1,000 contacts: a check", 16);
+        appends.report("picker: a page of 25 appended", 16);
     }
     delete picker;
 
@@ -222,13 +194,13 @@ int main(int argc, char** argv)
     detail.resize(1280, 800);
     detail.show();
     bench::settleUntil([&detail] { return detail.viewModel()->state().contact.has_value(); }, 5000);
-    Figures contactPaint;
+    bench::Samples contactPaint;
     for (int i = 0; i < rounds; ++i) {
-        contactPaint.add(timed([&detail] {
+        contactPaint.add(bench::timedMs([&detail] {
             Q_EMIT detail.viewModel()->changed();
             detail.repaint();
         }));
     }
-    print("contact with 20 days, 15 lists, 10 profiles on screen", contactPaint, 50);
+    contactPaint.report("contact with 20 days, 15 lists, 10 profiles on screen", 50);
     return 0;
 }

@@ -3,7 +3,7 @@
 // the notes search, the memory page with 400 items brought on screen once its
 // data is in, and "What you run" with 50 places and 300 accounts sorted and
 // painted once its data is in. Median and worst of each, against its
-// target. Figures to watch; not a test.
+// target. bench::Samples to watch; not a test.
 
 #include "account_state/scope_context_view_model.h"
 #include "bench_loop.h"
@@ -28,34 +28,6 @@
 namespace {
 
 constexpr int rounds = 20;
-
-struct Figures {
-    std::vector<double> ms;
-    void add(double v) { ms.push_back(v); }
-    double median()
-    {
-        std::sort(ms.begin(), ms.end());
-        return ms.empty() ? 0 : ms[ms.size() / 2];
-    }
-    double worst() { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-};
-
-template<typename F> double timed(F&& f)
-{
-    QElapsedTimer clock;
-    clock.start();
-    f();
-    return double(clock.nsecsElapsed()) / 1e6;
-}
-
-void print(const char* what, Figures& f, double target)
-{
-    char line[200];
-    std::snprintf(line, sizeof line, "%s, median", what);
-    bench::report(line, f.median(), "ms", target);
-    std::snprintf(line, sizeof line, "%s, worst", what);
-    bench::report(line, f.worst(), "ms", target);
-}
 
 Json note(int i)
 {
@@ -122,44 +94,44 @@ int main(int argc, char** argv)
         }
         std::printf("notes list: %d notes loaded\n", int(page.list()->items().size()));
         bar->setValue(0);
-        Figures first, step, keys;
+        bench::Samples first, step, keys;
         for (int i = 0; i < rounds; ++i) {
-            first.add(timed([&page] {
+            first.add(bench::timedMs([&page] {
                 page.list()->listView()->viewport()->update();
                 page.repaint();
             }));
         }
         for (int i = 0; i < rounds * 5; ++i) {
-            step.add(timed([&page, bar, i] {
+            step.add(bench::timedMs([&page, bar, i] {
                 bar->setValue(bar->minimum() + (i % 50) * 120);
                 page.list()->listView()->viewport()->repaint();
             }));
         }
         for (int i = 0; i < rounds; ++i) {
-            keys.add(timed([&page, i] {
+            keys.add(bench::timedMs([&page, i] {
                 page.searchField()->setText(QString(i % 8 + 1, QLatin1Char('e')));
                 page.searchField()->repaint();
             }));
         }
-        print("notes list: first screen with 1,000 notes loaded", first, 100);
-        print("notes list: one scroll step", step, 16);
-        print("notes search: one keystroke", keys, 16);
+        first.report("notes list: first screen with 1,000 notes loaded", 100);
+        step.report("notes list: one scroll step", 16);
+        keys.report("notes search: one keystroke", 16);
     }
 
     // The memory page: 400 items on screen once the inventory is in.
     {
-        Figures shown;
+        bench::Samples shown;
         for (int i = 0; i < 5; ++i) {
             MemoryPage page(notes);
             page.resize(1280, 800);
             page.show();
             bench::settleUntil([&page] { return !page.viewModel()->state().loading; }, 5000);
-            shown.add(timed([&page] {
+            shown.add(bench::timedMs([&page] {
                 Q_EMIT page.viewModel()->changed();
                 page.repaint();
             }));
         }
-        print("memory page: 400 items painted after their data", shown, 100);
+        shown.report("memory page: 400 items painted after their data", 100);
     }
 
     // "What you run": 50 places, 300 accounts.
@@ -192,7 +164,7 @@ int main(int argc, char** argv)
             co_return copy;
         };
         ScopeContextViewModel::setSubjectsSource(source);
-        Figures shown;
+        bench::Samples shown;
         for (int i = 0; i < 5; ++i) {
             ScopeContextViewModel scope;
             OperatingPlacesServices services;
@@ -205,13 +177,13 @@ int main(int argc, char** argv)
             page.resize(1280, 800);
             page.show();
             bench::settleUntil([&page] { return !page.viewModel()->state().loading; }, 5000);
-            shown.add(timed([&page, &streams] {
+            shown.add(bench::timedMs([&page, &streams] {
                 runDetached(page.viewModel()->refreshStreams());
                 QCoreApplication::processEvents();
                 page.repaint();
             }));
         }
-        print("places page: 50 places and 300 accounts sorted and painted", shown, 100);
+        shown.report("places page: 50 places and 300 accounts sorted and painted", 100);
         ScopeContextViewModel::setSubjectsSource({});
     }
     return 0;

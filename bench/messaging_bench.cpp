@@ -3,7 +3,7 @@
 // whole inbox; a keystroke in the search of 500 templates; a type-group
 // toggle over 1,000 notifications; "Show older" reaching 600 mail threads; a
 // 500-message thread painted after its data.
-// Median and worst of each against its target. Figures to watch; not a test.
+// Median and worst of each against its target. bench::Samples to watch; not a test.
 
 #include "bench_loop.h"
 #include "bench_report.h"
@@ -44,24 +44,6 @@ Q_SIGNALS:
     void opened();
 };
 
-struct Figures {
-    std::vector<double> times;
-    void add(double ms) { times.push_back(ms); }
-    double median()
-    {
-        std::sort(times.begin(), times.end());
-        return times[times.size() / 2];
-    }
-    double worst() { return *std::max_element(times.begin(), times.end()); }
-    void report(const char* what, double target)
-    {
-        const std::string m = std::string(what) + ", median";
-        const std::string w = std::string(what) + ", worst";
-        bench::report(m.c_str(), median(), "ms", target);
-        bench::report(w.c_str(), worst(), "ms", target);
-    }
-};
-
 double since(const QElapsedTimer& t)
 {
     return t.nsecsElapsed() / 1.0e6;
@@ -87,7 +69,7 @@ QList<SocialConversation> conversationsOf(int account)
     return out;
 }
 
-void inboxMerge(Figures& merges, Figures& paints, bool withPage)
+void inboxMerge(bench::Samples& merges, bench::Samples& paints, bool withPage)
 {
     QList<Gate*> gates;
     MessagingServices services;
@@ -141,7 +123,7 @@ void inboxMerge(Figures& merges, Figures& paints, bool withPage)
     qDeleteAll(gates);
 }
 
-void templateSearch(FakeHost& host, Figures& keys)
+void templateSearch(FakeHost& host, bench::Samples& keys)
 {
     Json items = Json::array();
     for (int i = 0; i < 500; ++i)
@@ -167,7 +149,7 @@ void templateSearch(FakeHost& host, Figures& keys)
     }
 }
 
-void notificationToggle(Figures& toggles)
+void notificationToggle(bench::Samples& toggles)
 {
     QList<NotificationModel> list;
     for (int i = 0; i < 1000; ++i) {
@@ -196,7 +178,7 @@ void notificationToggle(Figures& toggles)
     }
 }
 
-void showOlder(Figures& older)
+void showOlder(bench::Samples& older)
 {
     for (int r = 0; r < rounds; ++r) {
         int served = 0;
@@ -227,7 +209,7 @@ void showOlder(Figures& older)
 
 // A 500-message thread: from the moment its answer is read to the page
 // painted with the transcript at its end.
-void longThread(FakeHost& host, Figures& paints)
+void longThread(FakeHost& host, bench::Samples& paints)
 {
     Json data = Json::array();
     const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-3);
@@ -282,11 +264,11 @@ int main(int argc, char** argv)
     SignedInSession session;
     session.start(host.url());
 
-    Figures merges, pageMerges, paints, keys, toggles, older;
+    bench::Samples merges, pageMerges, paints, keys, toggles, older;
     // One round first, not counted: the first page of the process pays for
     // the fonts, styles and caches every later page finds ready.
     {
-        Figures warmMerges, warmPageMerges, warmPaints;
+        bench::Samples warmMerges, warmPageMerges, warmPaints;
         inboxMerge(warmMerges, warmPaints, false);
         inboxMerge(warmPageMerges, warmPaints, true);
     }
@@ -300,7 +282,7 @@ int main(int argc, char** argv)
     notificationToggle(toggles);
     std::fprintf(stderr, "bench: notifications done\n");
     showOlder(older);
-    Figures thread;
+    bench::Samples thread;
     longThread(host, thread);
 
     std::printf(

@@ -3,7 +3,7 @@
 // appended (the event-loop turn in which it lands, with its paint), one
 // keystroke in the search and one scroll frame; a 200 by 200 QR code decoded
 // and shown; and a tab switch of "/associates" painted after its wait.
-// Median and worst of each, against its target. Figures to watch; not a
+// Median and worst of each, against its target. bench::Samples to watch; not a
 // test.
 
 #include "bench_loop.h"
@@ -80,34 +80,6 @@ QString qrBase64(int seed)
     return QString::fromLatin1(bytes.toBase64());
 }
 
-struct Figures {
-    std::vector<double> ms;
-    void add(double v) { ms.push_back(v); }
-    double median()
-    {
-        std::sort(ms.begin(), ms.end());
-        return ms.empty() ? 0 : ms[ms.size() / 2];
-    }
-    double worst() { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-};
-
-template<typename F> double timed(F&& f)
-{
-    QElapsedTimer clock;
-    clock.start();
-    f();
-    return double(clock.nsecsElapsed()) / 1e6;
-}
-
-void print(const char* what, Figures& f, double target)
-{
-    char line[200];
-    std::snprintf(line, sizeof line, "%s, median", what);
-    bench::report(line, f.median(), "ms", target);
-    std::snprintf(line, sizeof line, "%s, worst", what);
-    bench::report(line, f.worst(), "ms", target);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -140,22 +112,22 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
     }
     std::printf("my supporters: %lld loaded\n", qint64(vm->supporters().size()));
-    Figures appends;
+    bench::Samples appends;
     while (vm->hasMore() && overall.elapsed() < 150000) {
         const qsizetype before = vm->supporters().size();
         vm->scrolled(0, 0);
-        double turn = timed([] { QCoreApplication::processEvents(); });
+        double turn = bench::timedMs([] { QCoreApplication::processEvents(); });
         if (vm->supporters().size() >= before + 20) {
-            turn += timed([&page] { page.repaint(); });
+            turn += bench::timedMs([&page] { page.repaint(); });
             appends.add(turn);
         }
     }
-    print("my supporters: a page of 20 appended to 2,000", appends, 16);
+    appends.report("my supporters: a page of 20 appended to 2,000", 16);
 
     PageSearchField* search = page.findChild<PageSearchField*>();
-    Figures keys;
+    bench::Samples keys;
     for (int i = 0; i < rounds; ++i) {
-        keys.add(timed([&page, search, i] {
+        keys.add(bench::timedMs([&page, search, i] {
             if (i % 2)
                 search->editor()->backspace();
             else
@@ -164,17 +136,17 @@ int main(int argc, char** argv)
         }));
     }
     search->editor()->clear();
-    print("my supporters: one keystroke in the search over 2,100", keys, 16);
+    keys.report("my supporters: one keystroke in the search over 2,100", 16);
 
     QScrollBar* bar = page.list()->verticalScrollBar();
-    Figures frames;
+    bench::Samples frames;
     for (int i = 0; i < rounds * 4; ++i) {
-        frames.add(timed([&page, bar, i] {
+        frames.add(bench::timedMs([&page, bar, i] {
             bar->setValue((bar->maximum() / (rounds * 4)) * i);
             page.list()->viewport()->repaint();
         }));
     }
-    print("my supporters: one scroll frame", frames, 16);
+    frames.report("my supporters: one scroll frame", 16);
     page.hide();
 
     // The QR code: decoded from base64 and shown.
@@ -183,16 +155,16 @@ int main(int argc, char** argv)
     std::vector<QString> codes;
     for (int i = 0; i < rounds; ++i)
         codes.push_back(qrBase64(i));
-    Figures decodes;
+    bench::Samples decodes;
     for (int i = 0; i < rounds; ++i) {
         supporters::TarvenixCard card;
         card.qrCode = codes[size_t(i)];
-        decodes.add(timed([&qr, &card] {
+        decodes.add(bench::timedMs([&qr, &card] {
             qr.setCard(card);
             qr.repaint();
         }));
     }
-    print("card: a 200 by 200 QR decoded and shown", decodes, 5);
+    decodes.report("card: a 200 by 200 QR decoded and shown", 5);
     qr.hide();
 
     // The associates page: a tab switch, after the page's wait.
@@ -202,15 +174,15 @@ int main(int argc, char** argv)
     associates.resize(1280, 800);
     associates.show();
     bench::settleUntil([&associates] { return !associates.viewModel()->state().loading; }, 5000);
-    Figures switches;
+    bench::Samples switches;
     for (int i = 0; i < rounds; ++i) {
-        switches.add(timed([&associates, i] {
+        switches.add(bench::timedMs([&associates, i] {
             associates.viewModel()->selectBotTab(i % 2 == 1);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             associates.repaint();
         }));
         bench::settle(30);
     }
-    print("associates: a tab switch painted", switches, 50);
+    switches.report("associates: a tab switch painted", 50);
     return 0;
 }
