@@ -7,6 +7,7 @@
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/overlay_host.h"
 #include "ui/style/app_theme.h"
 
 #include <QApplication>
@@ -113,6 +114,39 @@ private Q_SLOTS:
         shoot(&page, QStringLiteral("associates-supporters"));
     }
 
+    // The status chips are pills: the selected one filled with the accent
+    // and white text, the others on the secondary background; a tap moves
+    // the selection and narrows the list.
+    void supportersTabChipsAreFilledPills()
+    {
+        Json items = Json::array();
+        for (int i = 0; i < 6; ++i)
+            items.push_back(supporterJson(i, i % 2 ? "PENDING" : "CONFIRMED"));
+        _f->net.api.onJson("GET", "/supporters", 200, success(Json { { "items", items } }));
+        SupportersTab tab(_f->services());
+        tab.resize(800, 700);
+        tab.show();
+        QTRY_VERIFY(!tab.viewModel()->state().loading);
+        const QList<StatusFilterChip*> chips = tab.findChildren<StatusFilterChip*>();
+        QCOMPARE(chips.size(), 4);
+        QCOMPARE(chips[0]->text(), QStringLiteral("All"));
+        QVERIFY(chips[0]->isSelected());
+        const QColor accent = AppTheme::accentAdapted(chips[0], QColor::fromRgba(AppTheme::secondary));
+        QCOMPARE(chips[0]->fillColour(), accent);
+        QCOMPARE(chips[0]->textColour().rgb(), QColor(255, 255, 255).rgb());
+        QCOMPARE(chips[2]->fillColour(), AppTheme::bgSecondary(chips[2]));
+        QCOMPARE(chips[2]->textColour(), AppTheme::txtSecondary(chips[2]));
+        QTest::mouseClick(chips[2], Qt::LeftButton); // "Pending"
+        QCOMPARE(tab.viewModel()->state().filter, StatusFilter::pending);
+        QTRY_VERIFY(chips[2]->isSelected());
+        QVERIFY(!chips[0]->isSelected());
+        QCOMPARE(chips[2]->fillColour(), accent);
+        QCOMPARE(tab.viewModel()->shown().size(), 3);
+        // The rendered pill carries the fill.
+        const QImage face = chips[2]->grab().toImage();
+        QCOMPARE(face.pixelColor(face.width() / 2, 2).rgb(), accent.rgb());
+    }
+
     void entryPageSubmitsWithEnter()
     {
         _f->net.api.onJson("GET", "/supporters/by-slug/:slug", 200, success(Json { { "id", "card-9" } }));
@@ -173,6 +207,41 @@ private Q_SLOTS:
         QVERIFY(!showsText(&page, QStringLiteral("Full"))); // no Full tile at 0
         QTRY_VERIFY(page.list()->rowAt(QPoint(10, 10)) == 0);
         shoot(&page, QStringLiteral("my-supporters"));
+    }
+
+    // A row opens the detail sheet as a panel at half the height, which a
+    // drag resizes between 30 and 80 per cent and no further.
+    void supporterSheetDragsBetweenItsBounds()
+    {
+        _f->net.api.onJson("GET", "/supporters", 200, supporterPage(1, 3, Json::object()));
+        _f->net.api.onJson("GET", "/supporters/tags", 200, success(Json { { "tags", Json::array() } }));
+        MySupportersPage page(_f->services());
+        page.resize(800, 700);
+        page.show();
+        QTRY_COMPARE(page.viewModel()->supporters().size(), 3);
+        page.openSupporter(0);
+        SupporterSheetPanel* panel = nullptr;
+        QTRY_VERIFY((panel = page.window()->findChild<SupporterSheetPanel*>()) != nullptr);
+        const int available = OverlayHost::of(&page)->height();
+        const auto near = [available](int height, double fraction) {
+            return std::abs(height - fraction * available) <= 2;
+        };
+        QTRY_VERIFY(near(panel->height(), 0.5));
+        QVERIFY(showsText(panel, QStringLiteral("Tags")));
+        // A drag upwards on the panel grows it, and stops at 80 per cent.
+        const QPoint start(panel->width() / 2, 8);
+        QTest::mousePress(panel, Qt::LeftButton, {}, start);
+        QTest::mouseMove(panel, start - QPoint(0, available / 10));
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, start - QPoint(0, available / 10));
+        QVERIFY(std::abs(panel->sizeFraction() - 0.6) < 0.01);
+        QTRY_VERIFY(near(panel->height(), 0.6));
+        panel->dragBy(-available);
+        QCOMPARE(panel->sizeFraction(), SupporterSheetPanel::maxSize);
+        QTRY_VERIFY(near(panel->height(), 0.8));
+        panel->dragBy(2.0 * available);
+        QCOMPARE(panel->sizeFraction(), SupporterSheetPanel::minSize);
+        QTRY_VERIFY(near(panel->height(), 0.3));
+        shoot(&page, QStringLiteral("my-supporters-sheet"));
     }
 
     void cardPageHidesRegenerateWithoutACard()
