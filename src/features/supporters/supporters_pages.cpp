@@ -198,6 +198,39 @@ QColor statusColour(const QWidget* w, SupporterStatus status)
     return AppTheme::accentAdapted(w, QColor::fromRgba(supporters_colours::ended));
 }
 
+// A row that scrolls sideways when it is wider than its place: as tall as
+// the row, plus the scroll bar while the bar is needed.
+class SidewaysScroll : public QScrollArea {
+public:
+    explicit SidewaysScroll(QWidget* row)
+    {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setWidget(row);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        viewport()->setAutoFillBackground(false);
+        row->setAutoFillBackground(false);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        fitHeight();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        fitHeight();
+    }
+
+private:
+    void fitHeight()
+    {
+        const QSize needed = widget()->minimumSizeHint();
+        const bool bar = needed.width() > width();
+        setFixedHeight(needed.height() + (bar ? horizontalScrollBar()->sizeHint().height() : 0));
+    }
+};
+
 // A rounded pill painted with `colour` text on its tint.
 class Pill : public QWidget {
 public:
@@ -242,6 +275,7 @@ StatusFilterChip::StatusFilterChip(const QString& text, QWidget* parent)
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     updateFont();
 }
 
@@ -650,7 +684,10 @@ SupportersTab::SupportersTab(SupportersServices services, QWidget* parent)
     _search = new KitTextController(this);
     auto* field = new PageSearchField(_search, QStringLiteral("Search supporters..."));
     layout->addWidget(field);
-    QHBoxLayout* chips = row(px(this, 8));
+    auto* chipRow = new QWidget;
+    auto* chips = new QHBoxLayout(chipRow);
+    chips->setContentsMargins(0, 0, 0, 0);
+    chips->setSpacing(px(this, 8));
     const QList<std::pair<QString, StatusFilter>> filters { { QStringLiteral("All"), StatusFilter::all },
         { QStringLiteral("Confirmed"), StatusFilter::confirmed },
         { QStringLiteral("Pending"), StatusFilter::pending },
@@ -663,7 +700,8 @@ SupportersTab::SupportersTab(SupportersServices services, QWidget* parent)
         chips->addWidget(chip);
     }
     chips->addStretch();
-    layout->addLayout(chips);
+    // The chips scroll sideways when the tab is narrower than the row.
+    layout->addWidget(new SidewaysScroll(chipRow));
 
     _faces = new QStackedWidget;
     _faces->addWidget(skeletonRows(3, 100));
@@ -1433,6 +1471,10 @@ void MyLeadersPage::render()
         } catch (...) {
             continue;
         }
+        // The card loads local paths too; a leader's avatar loads only from the web.
+        if (relation.leader.avatar
+            && !supporters::isFetchableImageUrl(QUrl(relation.leader.avatar->trimmed())))
+            relation.leader.avatar.reset();
         const Json copy = leader;
         auto* leaderCard = new LeaderCard(relation, [this, copy] { _vm->edit(copy); });
         connect(leaderCard, &LeaderCard::navigationRequested, this, [this](const QString& location) {

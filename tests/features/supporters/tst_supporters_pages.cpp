@@ -5,7 +5,9 @@
 #include "features/supporters/supporters_pages.h"
 #include "supporters_fixture.h"
 #include "test_environment.h"
+#include "ui/content/leader_card.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/style/app_theme.h"
@@ -15,6 +17,10 @@
 #include <QDir>
 #include <QFloat16>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -145,6 +151,15 @@ private Q_SLOTS:
         // The rendered pill carries the fill.
         const QImage face = chips[2]->grab().toImage();
         QCOMPARE(face.pixelColor(face.width() / 2, 2).rgb(), accent.rgb());
+        // A narrow tab keeps the chips whole; their row scrolls sideways.
+        tab.resize(220, 700);
+        QScrollArea* row = nullptr;
+        for (QWidget* w = chips[0]; w && !row; w = w->parentWidget())
+            row = qobject_cast<QScrollArea*>(w);
+        QVERIFY(row);
+        QTRY_VERIFY(row->horizontalScrollBar()->maximum() > 0);
+        for (StatusFilterChip* chip : chips)
+            QCOMPARE(chip->size(), chip->sizeHint());
     }
 
     void entryPageSubmitsWithEnter()
@@ -242,6 +257,45 @@ private Q_SLOTS:
         QCOMPARE(panel->sizeFraction(), SupporterSheetPanel::minSize);
         QTRY_VERIFY(near(panel->height(), 0.3));
         shoot(&page, QStringLiteral("my-supporters-sheet"));
+    }
+
+    // The leaders' cards ask the image source for web avatars only: a local
+    // path from the server is not read, even when it names a picture.
+    void myLeadersLoadWebAvatarsOnly()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString local = folder.filePath(QStringLiteral("avatar.png"));
+        QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(local, "PNG"));
+        QList<QUrl> asked;
+        KitImageSource::setFetcher([&asked](const QUrl& url, QObject*, KitImageSource::Done done) {
+            asked << url;
+            QImage image(4, 4, QImage::Format_RGB32);
+            image.fill(0xFF336699);
+            done(image);
+        });
+        const auto unset = qScopeGuard([] { KitImageSource::setFetcher({}); });
+        const auto leader = [](const std::string& id, const std::string& avatar) {
+            return Json { { "leader",
+                              { { "id", id }, { "name", "Leader " + id }, { "email", id + "@x.org" },
+                                  { "avatar", avatar } } },
+                { "relationshipId", "rel-" + id }, { "category", "II" },
+                { "createdAt", "2026-06-01T12:00:00Z" } };
+        };
+        _f->net.api.onJson("GET", "/supporters/my-leaders", 200,
+            success(
+                Json::array({ leader("web", "http://127.0.0.1:9/a.png"), leader("disk", local.toStdString()),
+                    leader("file", QUrl::fromLocalFile(local).toString().toStdString()) })));
+        MyLeadersPage page(_f->services());
+        page.resize(800, 700);
+        page.show();
+        QList<LeaderCard*> cards;
+        QTRY_COMPARE((cards = page.findChildren<LeaderCard*>()).size(), 3);
+        QTRY_VERIFY(cards[0]->showsAvatarImage());
+        QCOMPARE(asked, QList<QUrl> { QUrl(QStringLiteral("http://127.0.0.1:9/a.png")) });
+        QTest::qWait(150); // a quiet window: a local picture would be decoded meanwhile
+        QVERIFY(!cards[1]->showsAvatarImage());
+        QVERIFY(!cards[2]->showsAvatarImage());
     }
 
     void cardPageHidesRegenerateWithoutACard()
