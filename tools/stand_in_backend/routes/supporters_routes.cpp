@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -37,7 +38,16 @@ struct SupportersStore {
     std::map<std::string, Json> cards; // by leader id
     std::vector<Leader> leaders;
     int nextId = 5000;
+    std::function<std::string()> origin; // the API host's address, known once it listens
 };
+
+// A leader's avatar address: one starting with "/" is on the stand-in's API host.
+std::string avatarOf(const SupportersStore& store, const Leader& leader)
+{
+    if (leader.avatar.empty() || leader.avatar.front() != '/' || !store.origin)
+        return leader.avatar;
+    return store.origin() + leader.avatar;
+}
 
 std::string isoDaysAgo(int days, int hours = 0)
 {
@@ -81,7 +91,7 @@ std::string qrPicture(const std::string& seed)
 void seed(SupportersStore& store)
 {
     store.leaders = {
-        { "user-owner", "Olivia Owner", "owner@vesk.local", "",
+        { "user-owner", "Olivia Owner", "owner@vesk.local", "/stand-in/media/photo.png?sig=stand-in",
             "Running for Ward 12 on clean streets, safer crossings and a library that opens on Sundays." },
         { "leader-noor", "Noor Haddad", "noor@vesk.local", "", "" },
     };
@@ -152,11 +162,11 @@ const Leader* leaderById(const SupportersStore& store, const std::string& id)
     return nullptr;
 }
 
-Json leaderInfo(const Leader& leader)
+Json leaderInfo(const SupportersStore& store, const Leader& leader)
 {
     Json info { { "id", leader.id }, { "name", leader.name } };
     if (!leader.avatar.empty())
-        info["avatarUrl"] = leader.avatar;
+        info["avatarUrl"] = avatarOf(store, leader);
     if (!leader.introduction.empty())
         info["introduction"] = leader.introduction;
     return info;
@@ -167,7 +177,7 @@ Json publicCard(const SupportersStore& store, const Json& card)
     Json out = card;
     out.erase("slug");
     if (const Leader* leader = leaderById(store, card.value("leaderId", std::string())))
-        out["leader"] = leaderInfo(*leader);
+        out["leader"] = leaderInfo(store, *leader);
     return out;
 }
 
@@ -195,6 +205,8 @@ void registerSupportersRoutes(StandInBackend& backend)
 {
     auto store = std::make_shared<SupportersStore>();
     seed(*store);
+    store->origin
+        = [&backend] { return backend.baseUrl(StandInBackend::Host::api).toString().toStdString(); };
     StandInRouter& api = backend.router(StandInBackend::Host::api);
     using Handler = std::function<StandInReply(const StandInRequest&, const std::string& caller)>;
     const auto on = [&api, &backend](const QByteArray& method, const QString& pattern, Handler handler) {
@@ -422,7 +434,7 @@ void registerSupportersRoutes(StandInBackend& backend)
                     continue;
                 Json who { { "id", leader->id }, { "name", leader->name }, { "email", leader->email } };
                 if (!leader->avatar.empty())
-                    who["avatar"] = leader->avatar;
+                    who["avatar"] = avatarOf(*store, *leader);
                 if (!leader->introduction.empty())
                     who["introduction"] = leader->introduction;
                 const std::string level = r.value("supportLevel", std::string("REGULAR"));
