@@ -58,6 +58,28 @@ std::string isoDaysAgo(int days, int hours = 0)
         .toStdString();
 }
 
+// The owner's avatar: a round face in warm tones on a teal ground, as PNG.
+QByteArray ownerAvatarPng()
+{
+    QImage image(160, 160, QImage::Format_RGB32);
+    image.fill(QColor(0x2f, 0x7f, 0x86));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x3b, 0x2a, 0x22)); // hair
+    p.drawEllipse(QRectF(38, 22, 84, 92));
+    p.setBrush(QColor(0xe8, 0xb9, 0x94)); // face
+    p.drawEllipse(QRectF(48, 38, 64, 74));
+    p.setBrush(QColor(0xf4, 0xe9, 0xd8)); // shoulders
+    p.drawEllipse(QRectF(18, 112, 124, 110));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 // A QR-like square pattern as base64 PNG (the stand-in has no QR encoder).
 std::string qrPicture(const std::string& seed)
 {
@@ -91,7 +113,7 @@ std::string qrPicture(const std::string& seed)
 void seed(SupportersStore& store)
 {
     store.leaders = {
-        { "user-owner", "Olivia Owner", "owner@vesk.local", "/stand-in/media/photo.png?sig=stand-in",
+        { "user-owner", "Olivia Owner", "owner@vesk.local", "/stand-in/supporters/avatar-owner.png",
             "Running for Ward 12 on clean streets, safer crossings and a library that opens on Sundays." },
         { "leader-noor", "Noor Haddad", "noor@vesk.local", "", "" },
     };
@@ -208,6 +230,14 @@ void registerSupportersRoutes(StandInBackend& backend)
     store->origin
         = [&backend] { return backend.baseUrl(StandInBackend::Host::api).toString().toStdString(); };
     StandInRouter& api = backend.router(StandInBackend::Host::api);
+    // Open to anyone, as pictures on the web are.
+    api.on("GET", QStringLiteral("/stand-in/supporters/avatar-owner.png"), [](const StandInRequest&) {
+        static const QByteArray picture = ownerAvatarPng();
+        StandInReply reply;
+        reply.contentType = "image/png";
+        reply.body = picture;
+        return reply;
+    });
     using Handler = std::function<StandInReply(const StandInRequest&, const std::string& caller)>;
     const auto on = [&api, &backend](const QByteArray& method, const QString& pattern, Handler handler) {
         api.on(method, pattern, [&backend, handler](const StandInRequest& request) {
