@@ -1199,7 +1199,7 @@ void MySupportersPage::openSupporter(int index)
     QPointer<MySupportersPage> self(this);
     const OverlayContent<bool> content = [self, supporter](const OverlayCloser<bool>& closer) -> QWidget* {
         auto* sheet = new QWidget;
-        QVBoxLayout* s = column(sheet, 10, 8);
+        QVBoxLayout* s = column(sheet, px(sheet, 10), px(sheet, 20));
         auto* avatar = new SupportersAvatar(80);
         avatar->setLetters(
             supporters::firstLetter(supporter.supporter.name), statusColour(sheet, supporter.status));
