@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // In this order: the order decides prefix matches.
-constexpr std::array<std::pair<const char*, const char*>, 24> kRoutePermissions = { {
+constexpr std::array<std::pair<const char*, const char*>, 27> kRoutePermissions = { {
     { "/tasks", "task_view" },
     { "/calendar", "calendar_view" },
     { "/analytics", "analytics_access" },
@@ -33,6 +33,9 @@ constexpr std::array<std::pair<const char*, const char*>, 24> kRoutePermissions 
     { "/conversation", "ai_chat" },
     { "/chat", "ai_chat" },
     { "/my-leaders", "leader_support_view" },
+    { "/my-vesk-card", "leader_support_view" },
+    { "/my-supporters", "supporters_view" },
+    { "/associates", "team_view" },
     { "/goals", "goals_view" },
     { "/profile/brand-kit", "brand_kit_view" },
     { "/profile/what-i-make", "skill_usage" },

@@ -119,6 +119,16 @@ private Q_SLOTS:
                                               << "";
         QTest::newRow("subjects need nothing") << "/subjects"
                                                << "";
+        QTest::newRow("my supporters") << "/my-supporters"
+                                       << "supporters_view";
+        QTest::newRow("my card") << "/my-vesk-card"
+                                 << "leader_support_view";
+        QTest::newRow("my leaders") << "/my-leaders"
+                                    << "leader_support_view";
+        QTest::newRow("associates") << "/associates"
+                                    << "team_view";
+        QTest::newRow("support link entry needs nothing") << "/support/enter"
+                                                          << "";
     }
     void requiredPermission()
     {
@@ -150,6 +160,14 @@ private Q_SLOTS:
         QTest::newRow("member on an unguarded page") << true << "/reports"
                                                      << ""
                                                      << "";
+        QTest::newRow("member without the supporters flag")
+            << true << "/my-supporters"
+            << "/dashboard"
+            << "Access denied|You don't have permission to access supporters_view|3000";
+        QTest::newRow("member without the team flag")
+            << true << "/associates"
+            << "/dashboard"
+            << "Access denied|You don't have permission to access view team|3000";
     }
     void routeCheck()
     {

@@ -245,6 +245,41 @@ private slots:
         QCOMPARE(router->currentLocation(), QStringLiteral("/dashboard"));
     }
 
+    // The supporter network's shell pages go through the router's guard;
+    // the support link pages are open to everyone.
+    void supporterPagesAreGuarded_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("landed");
+        QTest::newRow("my supporters") << "/my-supporters"
+                                       << "/dashboard";
+        QTest::newRow("my card") << "/my-vesk-card"
+                                 << "/dashboard";
+        QTest::newRow("my leaders") << "/my-leaders"
+                                    << "/dashboard";
+        QTest::newRow("associates") << "/associates"
+                                    << "/dashboard";
+        QTest::newRow("support link entry") << "/support/enter"
+                                            << "/support/enter";
+        QTest::newRow("support join") << "/support-join/c1"
+                                      << "/support-join/c1";
+    }
+    void supporterPagesAreGuarded()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, landed);
+        registerAll();
+        QStringList asked;
+        auto router = routerFor(true, [&](const QString& guardPath) -> std::optional<QString> {
+            asked << guardPath;
+            return guardPath == location ? std::optional<QString>(QStringLiteral("/dashboard"))
+                                         : std::nullopt;
+        });
+        router->go(location);
+        QCOMPARE(router->currentLocation(), landed);
+        QCOMPARE(asked.contains(location), landed != location);
+    }
+
     void unregisteredPagesAreNotRoutes()
     {
         RouteRegistry::clearForTesting();

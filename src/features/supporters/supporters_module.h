@@ -2,16 +2,8 @@
 
 #include "account_state/feature_module.h"
 
-#include <QString>
-
-#include <optional>
-
 // The supporter network's module: "/associates", "/my-supporters",
 // "/my-vesk-card", "/my-leaders", "/support/enter", "/support-join/:cardId"
-// and "/support/join/:cardId".
+// and "/support/join/:cardId". The router guards the shell pages (the
+// acting member's permission, as for the other guarded routes).
 FeatureModule supportersModule();
-
-// The permission a team member needs for one of the module's shell pages:
-// "/my-supporters" supporters_view, "/my-vesk-card" and "/my-leaders"
-// leader_support_view, "/associates" team_view; none for the others.
-std::optional<QString> supportersRoutePermission(const QString& route);

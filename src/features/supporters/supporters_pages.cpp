@@ -24,12 +24,14 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/page_search_field.h"
 #include "ui/kit/page_width_band.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QApplication>
@@ -42,6 +44,9 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -193,6 +198,39 @@ QColor statusColour(const QWidget* w, SupporterStatus status)
     return AppTheme::accentAdapted(w, QColor::fromRgba(supporters_colours::ended));
 }
 
+// A row that scrolls sideways when it is wider than its place: as tall as
+// the row, plus the scroll bar while the bar is needed.
+class SidewaysScroll : public QScrollArea {
+public:
+    explicit SidewaysScroll(QWidget* row)
+    {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setWidget(row);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        viewport()->setAutoFillBackground(false);
+        row->setAutoFillBackground(false);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        fitHeight();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        fitHeight();
+    }
+
+private:
+    void fitHeight()
+    {
+        const QSize needed = widget()->minimumSizeHint();
+        const bool bar = needed.width() > width();
+        setFixedHeight(needed.height() + (bar ? horizontalScrollBar()->sizeHint().height() : 0));
+    }
+};
+
 // A rounded pill painted with `colour` text on its tint.
 class Pill : public QWidget {
 public:
@@ -228,6 +266,176 @@ private:
 };
 
 } // namespace
+
+// --- StatusFilterChip ---------------------------------------------------
+
+StatusFilterChip::StatusFilterChip(const QString& text, QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    updateFont();
+}
+
+void StatusFilterChip::setSelected(bool selected)
+{
+    if (_selected == selected)
+        return;
+    _selected = selected;
+    updateFont();
+    update();
+}
+
+QColor StatusFilterChip::fillColour() const
+{
+    return _selected ? AppTheme::accentAdapted(this, QColor::fromRgba(AppTheme::secondary))
+                     : AppTheme::bgSecondary(this);
+}
+
+QColor StatusFilterChip::textColour() const
+{
+    return _selected ? QColor::fromRgba(AppTheme::inkOnFill) : AppTheme::txtSecondary(this);
+}
+
+QSize StatusFilterChip::sizeHint() const
+{
+    // Measured in the semi-bold face so selecting a chip does not move the row.
+    QFont f = font();
+    f.setWeight(QFont::DemiBold);
+    return { QFontMetrics(f).horizontalAdvance(text()) + px(this, 28), px(this, 32) };
+}
+
+void StatusFilterChip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = box.height() / 2.0;
+    p.setBrush(fillColour());
+    if (_selected)
+        p.setPen(Qt::NoPen);
+    else
+        p.setPen(QPen(AppTheme::bdrLight(this), 1));
+    p.drawRoundedRect(box, radius, radius);
+    if (hasFocus()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(AppTheme::accentAdapted(this, QColor::fromRgba(AppTheme::secondary)), 2));
+        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    }
+    p.setPen(textColour());
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+void StatusFilterChip::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        update();
+}
+
+void StatusFilterChip::updateFont()
+{
+    QFont f = font();
+    f.setPixelSize(px(this, 13));
+    f.setWeight(_selected ? QFont::DemiBold : QFont::Normal);
+    setFont(f);
+    updateGeometry();
+}
+
+// --- SupporterSheetPanel ------------------------------------------------
+
+SupporterSheetPanel::SupporterSheetPanel(QWidget* content, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SupporterSheetPanel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, px(this, 24), 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(scrolling(content), 1);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int SupporterSheetPanel::availableHeight() const
+{
+    if (const OverlayHost* host = OverlayHost::of(this); host && host->height() > 0)
+        return host->height();
+    return std::max(1, window()->height());
+}
+
+int SupporterSheetPanel::heightForWidth(int) const
+{
+    return int(std::lround(_fraction * availableHeight()));
+}
+
+QSize SupporterSheetPanel::sizeHint() const
+{
+    return { px(this, 400), heightForWidth(0) };
+}
+
+QSize SupporterSheetPanel::minimumSizeHint() const
+{
+    return { 0, heightForWidth(0) };
+}
+
+void SupporterSheetPanel::dragBy(qreal dy)
+{
+    const double next = std::clamp(_fraction - dy / availableHeight(), minSize, maxSize);
+    if (next == _fraction)
+        return;
+    _fraction = next;
+    updateGeometry();
+}
+
+void SupporterSheetPanel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = px(this, 20);
+    QPainterPath face;
+    face.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, radius), radius, radius);
+    p.fillPath(face, AppTheme::bg(this));
+    const QRectF handle(width() / 2.0 - px(this, 20), px(this, 10), px(this, 40), px(this, 4));
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppTheme::bdrMedium(this));
+    p.drawRoundedRect(handle, handle.height() / 2, handle.height() / 2);
+}
+
+void SupporterSheetPanel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    _dragging = true;
+    _lastY = event->globalPosition().y();
+    event->accept();
+}
+
+void SupporterSheetPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!_dragging) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const qreal y = event->globalPosition().y();
+    dragBy(y - _lastY);
+    _lastY = y;
+    event->accept();
+}
+
+void SupporterSheetPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!_dragging) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    _dragging = false;
+    event->accept();
+}
 
 // --- SupportersAvatar ---------------------------------------------------
 
@@ -476,20 +684,24 @@ SupportersTab::SupportersTab(SupportersServices services, QWidget* parent)
     _search = new KitTextController(this);
     auto* field = new PageSearchField(_search, QStringLiteral("Search supporters..."));
     layout->addWidget(field);
-    QHBoxLayout* chips = row(px(this, 8));
+    auto* chipRow = new QWidget;
+    auto* chips = new QHBoxLayout(chipRow);
+    chips->setContentsMargins(0, 0, 0, 0);
+    chips->setSpacing(px(this, 8));
     const QList<std::pair<QString, StatusFilter>> filters { { QStringLiteral("All"), StatusFilter::all },
         { QStringLiteral("Confirmed"), StatusFilter::confirmed },
         { QStringLiteral("Pending"), StatusFilter::pending },
         { QStringLiteral("Suspended"), StatusFilter::suspended } };
     for (const auto& [text, filter] : filters) {
-        auto* chip = new TextActionButton(text);
+        auto* chip = new StatusFilterChip(text);
         const StatusFilter value = filter;
-        connect(chip, &TextActionButton::activated, _vm, [this, value] { _vm->setFilter(value); });
+        connect(chip, &StatusFilterChip::clicked, _vm, [this, value] { _vm->setFilter(value); });
         _chips << chip;
         chips->addWidget(chip);
     }
     chips->addStretch();
-    layout->addLayout(chips);
+    // The chips scroll sideways when the tab is narrower than the row.
+    layout->addWidget(new SidewaysScroll(chipRow));
 
     _faces = new QStackedWidget;
     _faces->addWidget(skeletonRows(3, 100));
@@ -517,7 +729,7 @@ void SupportersTab::render()
 {
     const SupportersTabState& s = _vm->state();
     for (int i = 0; i < _chips.size(); ++i)
-        _chips[i]->setIcon(int(s.filter) == i ? KitIcon::check : KitIcon::none);
+        _chips[i]->setSelected(int(s.filter) == i);
     if (s.loading) {
         _faces->setCurrentIndex(0);
         return;
@@ -987,7 +1199,7 @@ void MySupportersPage::openSupporter(int index)
     QPointer<MySupportersPage> self(this);
     const OverlayContent<bool> content = [self, supporter](const OverlayCloser<bool>& closer) -> QWidget* {
         auto* sheet = new QWidget;
-        QVBoxLayout* s = column(sheet, 10, 8);
+        QVBoxLayout* s = column(sheet, px(sheet, 10), px(sheet, 20));
         auto* avatar = new SupportersAvatar(80);
         avatar->setLetters(
             supporters::firstLetter(supporter.supporter.name), statusColour(sheet, supporter.status));
@@ -1066,16 +1278,14 @@ void MySupportersPage::openSupporter(int index)
         }
         s->addWidget(label(QStringLiteral("Joined ") + supporters::joinedDate(supporter.createdAt),
             KitText::small, ink(&AppTheme::txtTertiary)));
-        return sheet;
+        s->addStretch();
+        return new SupporterSheetPanel(sheet);
     };
-    ElegantSheetOptions options;
-    options.scrollable = true;
-    runDetached([](QPointer<MySupportersPage> self, OverlayContent<bool> content,
-                    ElegantSheetOptions options) -> QCoro::Task<> {
+    runDetached([](QPointer<MySupportersPage> self, OverlayContent<bool> content) -> QCoro::Task<> {
         if (!self)
             co_return;
-        co_await showElegantSheet<bool>(self, content, options);
-    }(self, content, options));
+        co_await showElegantRawSheet<bool>(self, content);
+    }(self, content));
 }
 
 // --- MyVeskCardPage -------------------------------------------------------
@@ -1261,6 +1471,10 @@ void MyLeadersPage::render()
         } catch (...) {
             continue;
         }
+        // The card loads local paths too; a leader's avatar loads only from the web.
+        if (relation.leader.avatar
+            && !supporters::isFetchableImageUrl(QUrl(relation.leader.avatar->trimmed())))
+            relation.leader.avatar.reset();
         const Json copy = leader;
         auto* leaderCard = new LeaderCard(relation, [this, copy] { _vm->edit(copy); });
         connect(leaderCard, &LeaderCard::navigationRequested, this, [this](const QString& location) {

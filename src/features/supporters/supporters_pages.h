@@ -2,6 +2,7 @@
 
 #include "features/supporters/supporters_services.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QPointer>
@@ -80,6 +81,63 @@ private:
     QrView* _qr;
 };
 
+// One status filter of the Supporters tab: a rounded pill filled with the
+// accent and white semi-bold text while selected; otherwise the secondary
+// background with a light border and secondary text.
+class StatusFilterChip : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit StatusFilterChip(const QString& text, QWidget* parent = nullptr);
+    void setSelected(bool selected);
+    bool isSelected() const { return _selected; }
+    QColor fillColour() const;
+    QColor textColour() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void updateFont();
+
+    bool _selected = false;
+};
+
+// The face of the supporter detail sheet: a panel in the page background
+// with rounded top corners, a drag handle and the content scrolling below
+// it. It opens at half the available height; dragging it (anywhere the
+// content lets the press through) resizes it between 30 and 80 per cent.
+class SupporterSheetPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double minSize = 0.3;
+    static constexpr double initialSize = 0.5;
+    static constexpr double maxSize = 0.8;
+
+    explicit SupporterSheetPanel(QWidget* content, QWidget* parent = nullptr);
+    double sizeFraction() const { return _fraction; }
+    // Moves the top edge by `dy` pixels (down is positive), within the bounds.
+    void dragBy(qreal dy);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int availableHeight() const;
+
+    double _fraction = initialSize;
+    bool _dragging = false;
+    qreal _lastY = 0;
+};
+
 // The Supporters tab of "/associates".
 class SupportersTab : public QWidget {
     Q_OBJECT
@@ -92,7 +150,7 @@ private:
 
     SupportersTabViewModel* _vm;
     KitTextController* _search;
-    QList<TextActionButton*> _chips;
+    QList<StatusFilterChip*> _chips;
     QStackedWidget* _faces;
     KitLabel* _errorText;
     QVBoxLayout* _rows;

@@ -5,8 +5,11 @@
 #include "features/supporters/supporters_pages.h"
 #include "supporters_fixture.h"
 #include "test_environment.h"
+#include "ui/content/leader_card.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/overlay_host.h"
 #include "ui/style/app_theme.h"
 
 #include <QApplication>
@@ -14,6 +17,10 @@
 #include <QDir>
 #include <QFloat16>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -113,6 +120,48 @@ private Q_SLOTS:
         shoot(&page, QStringLiteral("associates-supporters"));
     }
 
+    // The status chips are pills: the selected one filled with the accent
+    // and white text, the others on the secondary background; a tap moves
+    // the selection and narrows the list.
+    void supportersTabChipsAreFilledPills()
+    {
+        Json items = Json::array();
+        for (int i = 0; i < 6; ++i)
+            items.push_back(supporterJson(i, i % 2 ? "PENDING" : "CONFIRMED"));
+        _f->net.api.onJson("GET", "/supporters", 200, success(Json { { "items", items } }));
+        SupportersTab tab(_f->services());
+        tab.resize(800, 700);
+        tab.show();
+        QTRY_VERIFY(!tab.viewModel()->state().loading);
+        const QList<StatusFilterChip*> chips = tab.findChildren<StatusFilterChip*>();
+        QCOMPARE(chips.size(), 4);
+        QCOMPARE(chips[0]->text(), QStringLiteral("All"));
+        QVERIFY(chips[0]->isSelected());
+        const QColor accent = AppTheme::accentAdapted(chips[0], QColor::fromRgba(AppTheme::secondary));
+        QCOMPARE(chips[0]->fillColour(), accent);
+        QCOMPARE(chips[0]->textColour().rgb(), QColor(255, 255, 255).rgb());
+        QCOMPARE(chips[2]->fillColour(), AppTheme::bgSecondary(chips[2]));
+        QCOMPARE(chips[2]->textColour(), AppTheme::txtSecondary(chips[2]));
+        QTest::mouseClick(chips[2], Qt::LeftButton); // "Pending"
+        QCOMPARE(tab.viewModel()->state().filter, StatusFilter::pending);
+        QTRY_VERIFY(chips[2]->isSelected());
+        QVERIFY(!chips[0]->isSelected());
+        QCOMPARE(chips[2]->fillColour(), accent);
+        QCOMPARE(tab.viewModel()->shown().size(), 3);
+        // The rendered pill carries the fill.
+        const QImage face = chips[2]->grab().toImage();
+        QCOMPARE(face.pixelColor(face.width() / 2, 2).rgb(), accent.rgb());
+        // A narrow tab keeps the chips whole; their row scrolls sideways.
+        tab.resize(220, 700);
+        QScrollArea* row = nullptr;
+        for (QWidget* w = chips[0]; w && !row; w = w->parentWidget())
+            row = qobject_cast<QScrollArea*>(w);
+        QVERIFY(row);
+        QTRY_VERIFY(row->horizontalScrollBar()->maximum() > 0);
+        for (StatusFilterChip* chip : chips)
+            QCOMPARE(chip->size(), chip->sizeHint());
+    }
+
     void entryPageSubmitsWithEnter()
     {
         _f->net.api.onJson("GET", "/supporters/by-slug/:slug", 200, success(Json { { "id", "card-9" } }));
@@ -173,6 +222,80 @@ private Q_SLOTS:
         QVERIFY(!showsText(&page, QStringLiteral("Full"))); // no Full tile at 0
         QTRY_VERIFY(page.list()->rowAt(QPoint(10, 10)) == 0);
         shoot(&page, QStringLiteral("my-supporters"));
+    }
+
+    // A row opens the detail sheet as a panel at half the height, which a
+    // drag resizes between 30 and 80 per cent and no further.
+    void supporterSheetDragsBetweenItsBounds()
+    {
+        _f->net.api.onJson("GET", "/supporters", 200, supporterPage(1, 3, Json::object()));
+        _f->net.api.onJson("GET", "/supporters/tags", 200, success(Json { { "tags", Json::array() } }));
+        MySupportersPage page(_f->services());
+        page.resize(800, 700);
+        page.show();
+        QTRY_COMPARE(page.viewModel()->supporters().size(), 3);
+        page.openSupporter(0);
+        SupporterSheetPanel* panel = nullptr;
+        QTRY_VERIFY((panel = page.window()->findChild<SupporterSheetPanel*>()) != nullptr);
+        const int available = OverlayHost::of(&page)->height();
+        const auto near = [available](int height, double fraction) {
+            return std::abs(height - fraction * available) <= 2;
+        };
+        QTRY_VERIFY(near(panel->height(), 0.5));
+        QVERIFY(showsText(panel, QStringLiteral("Tags")));
+        // A drag upwards on the panel grows it, and stops at 80 per cent.
+        const QPoint start(panel->width() / 2, 8);
+        QTest::mousePress(panel, Qt::LeftButton, {}, start);
+        QTest::mouseMove(panel, start - QPoint(0, available / 10));
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, start - QPoint(0, available / 10));
+        QVERIFY(std::abs(panel->sizeFraction() - 0.6) < 0.01);
+        QTRY_VERIFY(near(panel->height(), 0.6));
+        panel->dragBy(-available);
+        QCOMPARE(panel->sizeFraction(), SupporterSheetPanel::maxSize);
+        QTRY_VERIFY(near(panel->height(), 0.8));
+        panel->dragBy(2.0 * available);
+        QCOMPARE(panel->sizeFraction(), SupporterSheetPanel::minSize);
+        QTRY_VERIFY(near(panel->height(), 0.3));
+        shoot(&page, QStringLiteral("my-supporters-sheet"));
+    }
+
+    // The leaders' cards ask the image source for web avatars only: a local
+    // path from the server is not read, even when it names a picture.
+    void myLeadersLoadWebAvatarsOnly()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString local = folder.filePath(QStringLiteral("avatar.png"));
+        QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(local, "PNG"));
+        QList<QUrl> asked;
+        KitImageSource::setFetcher([&asked](const QUrl& url, QObject*, KitImageSource::Done done) {
+            asked << url;
+            QImage image(4, 4, QImage::Format_RGB32);
+            image.fill(0xFF336699);
+            done(image);
+        });
+        const auto unset = qScopeGuard([] { KitImageSource::setFetcher({}); });
+        const auto leader = [](const std::string& id, const std::string& avatar) {
+            return Json { { "leader",
+                              { { "id", id }, { "name", "Leader " + id }, { "email", id + "@x.org" },
+                                  { "avatar", avatar } } },
+                { "relationshipId", "rel-" + id }, { "category", "II" },
+                { "createdAt", "2026-06-01T12:00:00Z" } };
+        };
+        _f->net.api.onJson("GET", "/supporters/my-leaders", 200,
+            success(
+                Json::array({ leader("web", "http://127.0.0.1:9/a.png"), leader("disk", local.toStdString()),
+                    leader("file", QUrl::fromLocalFile(local).toString().toStdString()) })));
+        MyLeadersPage page(_f->services());
+        page.resize(800, 700);
+        page.show();
+        QList<LeaderCard*> cards;
+        QTRY_COMPARE((cards = page.findChildren<LeaderCard*>()).size(), 3);
+        QTRY_VERIFY(cards[0]->showsAvatarImage());
+        QCOMPARE(asked, QList<QUrl> { QUrl(QStringLiteral("http://127.0.0.1:9/a.png")) });
+        QTest::qWait(150); // a quiet window: a local picture would be decoded meanwhile
+        QVERIFY(!cards[1]->showsAvatarImage());
+        QVERIFY(!cards[2]->showsAvatarImage());
     }
 
     void cardPageHidesRegenerateWithoutACard()

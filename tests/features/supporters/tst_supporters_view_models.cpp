@@ -4,7 +4,6 @@
 #include "features/supporters/my_supporters_view_model.h"
 #include "features/supporters/qr_image.h"
 #include "features/supporters/support_link_view_models.h"
-#include "features/supporters/supporters_module.h"
 #include "features/supporters/supporters_texts.h"
 #include "platform/platform_folders.h"
 #include "supporters_fixture.h"
@@ -574,18 +573,6 @@ private Q_SLOTS:
         QTRY_COMPARE(_f->popped.size(), 3);
         QCOMPARE(std::any_cast<QString>(_f->popped.constLast()), QStringLiteral("withdrawn"));
         QVERIFY(_f->shown.contains(QStringLiteral("info:Support withdrawn|")));
-    }
-
-    void shellPagesNameTheirPermission()
-    {
-        QCOMPARE(
-            supportersRoutePermission(QStringLiteral("/my-supporters")), QStringLiteral("supporters_view"));
-        QCOMPARE(supportersRoutePermission(QStringLiteral("/my-vesk-card")),
-            QStringLiteral("leader_support_view"));
-        QCOMPARE(
-            supportersRoutePermission(QStringLiteral("/my-leaders")), QStringLiteral("leader_support_view"));
-        QCOMPARE(supportersRoutePermission(QStringLiteral("/associates")), QStringLiteral("team_view"));
-        QVERIFY(!supportersRoutePermission(QStringLiteral("/support/enter")));
     }
 
     void associatesPageWaitsThenShowsTheBotTab()

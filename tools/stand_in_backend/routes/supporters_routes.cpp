@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -37,7 +38,16 @@ struct SupportersStore {
     std::map<std::string, Json> cards; // by leader id
     std::vector<Leader> leaders;
     int nextId = 5000;
+    std::function<std::string()> origin; // the API host's address, known once it listens
 };
+
+// A leader's avatar address: one starting with "/" is on the stand-in's API host.
+std::string avatarOf(const SupportersStore& store, const Leader& leader)
+{
+    if (leader.avatar.empty() || leader.avatar.front() != '/' || !store.origin)
+        return leader.avatar;
+    return store.origin() + leader.avatar;
+}
 
 std::string isoDaysAgo(int days, int hours = 0)
 {
@@ -46,6 +56,28 @@ std::string isoDaysAgo(int days, int hours = 0)
         .addSecs(-hours * 3600)
         .toString(Qt::ISODateWithMs)
         .toStdString();
+}
+
+// The owner's avatar: a round face in warm tones on a teal ground, as PNG.
+QByteArray ownerAvatarPng()
+{
+    QImage image(160, 160, QImage::Format_RGB32);
+    image.fill(QColor(0x2f, 0x7f, 0x86));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x3b, 0x2a, 0x22)); // hair
+    p.drawEllipse(QRectF(38, 22, 84, 92));
+    p.setBrush(QColor(0xe8, 0xb9, 0x94)); // face
+    p.drawEllipse(QRectF(48, 38, 64, 74));
+    p.setBrush(QColor(0xf4, 0xe9, 0xd8)); // shoulders
+    p.drawEllipse(QRectF(18, 112, 124, 110));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 // A QR-like square pattern as base64 PNG (the stand-in has no QR encoder).
@@ -81,7 +113,7 @@ std::string qrPicture(const std::string& seed)
 void seed(SupportersStore& store)
 {
     store.leaders = {
-        { "user-owner", "Olivia Owner", "owner@vesk.local", "",
+        { "user-owner", "Olivia Owner", "owner@vesk.local", "/stand-in/supporters/avatar-owner.png",
             "Running for Ward 12 on clean streets, safer crossings and a library that opens on Sundays." },
         { "leader-noor", "Noor Haddad", "noor@vesk.local", "", "" },
     };
@@ -152,11 +184,11 @@ const Leader* leaderById(const SupportersStore& store, const std::string& id)
     return nullptr;
 }
 
-Json leaderInfo(const Leader& leader)
+Json leaderInfo(const SupportersStore& store, const Leader& leader)
 {
     Json info { { "id", leader.id }, { "name", leader.name } };
     if (!leader.avatar.empty())
-        info["avatarUrl"] = leader.avatar;
+        info["avatarUrl"] = avatarOf(store, leader);
     if (!leader.introduction.empty())
         info["introduction"] = leader.introduction;
     return info;
@@ -167,7 +199,7 @@ Json publicCard(const SupportersStore& store, const Json& card)
     Json out = card;
     out.erase("slug");
     if (const Leader* leader = leaderById(store, card.value("leaderId", std::string())))
-        out["leader"] = leaderInfo(*leader);
+        out["leader"] = leaderInfo(store, *leader);
     return out;
 }
 
@@ -195,7 +227,17 @@ void registerSupportersRoutes(StandInBackend& backend)
 {
     auto store = std::make_shared<SupportersStore>();
     seed(*store);
+    store->origin
+        = [&backend] { return backend.baseUrl(StandInBackend::Host::api).toString().toStdString(); };
     StandInRouter& api = backend.router(StandInBackend::Host::api);
+    // Open to anyone, as pictures on the web are.
+    api.on("GET", QStringLiteral("/stand-in/supporters/avatar-owner.png"), [](const StandInRequest&) {
+        static const QByteArray picture = ownerAvatarPng();
+        StandInReply reply;
+        reply.contentType = "image/png";
+        reply.body = picture;
+        return reply;
+    });
     using Handler = std::function<StandInReply(const StandInRequest&, const std::string& caller)>;
     const auto on = [&api, &backend](const QByteArray& method, const QString& pattern, Handler handler) {
         api.on(method, pattern, [&backend, handler](const StandInRequest& request) {
@@ -422,7 +464,7 @@ void registerSupportersRoutes(StandInBackend& backend)
                     continue;
                 Json who { { "id", leader->id }, { "name", leader->name }, { "email", leader->email } };
                 if (!leader->avatar.empty())
-                    who["avatar"] = leader->avatar;
+                    who["avatar"] = avatarOf(*store, *leader);
                 if (!leader->introduction.empty())
                     who["introduction"] = leader->introduction;
                 const std::string level = r.value("supportLevel", std::string("REGULAR"));
