@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QUrl>
 
 #include <cmath>
 
@@ -53,8 +54,11 @@ LeaderCard::LeaderCard(
         d.shadows = cardShadows(zoom());
         return d;
     });
+    // The avatar is an outside address: a picture on the web, never a file
+    // or resource of this machine.
     const QString avatar = _relation.leader.avatar.value_or(QString()).trimmed();
-    if (!avatar.isEmpty()) {
+    const QString scheme = QUrl(avatar).scheme().toLower();
+    if (scheme == u"https" || scheme == u"http") {
         QPointer<LeaderCard> self(this);
         MediaImageLoader::load(
             avatar, this,

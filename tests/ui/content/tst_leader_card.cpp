@@ -5,6 +5,8 @@
 #include "fake_wait.h"
 #include "test_environment.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -135,6 +137,23 @@ private Q_SLOTS:
         const QPointF centre = card.avatarRect().center();
         QCOMPARE(shot.pixelColor(centre.toPoint()).rgb(), QColor(Qt::red).rgb());
         KitImageSource::setFetcher({});
+    }
+
+    // An avatar is a picture on the web: a file, a path or a resource of
+    // this machine is never read, and the card shows the initial.
+    void avatarOfThisMachineIsNotRead()
+    {
+        const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("vesk-leader-avatar.png"));
+        QImage red(40, 40, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(file));
+        for (const QString& avatar :
+            { QUrl::fromLocalFile(file).toString(), file, QStringLiteral(":/logo.png") }) {
+            LeaderCard card(relation(QStringLiteral("Maria"), avatar), {});
+            QTest::qWait(50);
+            QVERIFY2(!card.showsAvatarImage(), qPrintable(avatar));
+        }
+        QFile::remove(file);
     }
 
     void introductionOnlyWhenItHasText()
