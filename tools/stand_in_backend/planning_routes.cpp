@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -30,6 +31,7 @@ QString planningDaysAgo(int days)
 // The seeded records, by family; each a list of objects in server order.
 struct PlanningStore {
     QHash<QString, Json> families;
+    int nextSetupSession = 0;
 
     Json& list(const QString& family) { return families[family]; }
     Json* find(const QString& family, const QString& id)
@@ -272,6 +274,78 @@ Json seedStrategies()
         Json { { "id", "strat-2" }, { "name", "Answer every review" }, { "narrative", "" },
             { "status", "PENDING" }, { "goalIds", Json::array({ "goal-2" }) } },
     });
+}
+
+// 28 more goals for the owner, so the goals page pages by 25: every
+// status, both target kinds, some with a projection and its rationale.
+void appendGeneratedGoals(Json& goals)
+{
+    static const char* const statuses[]
+        = { "pending", "active", "on_pace", "off_pace", "achieved", "abandoned" };
+    static const char* const metrics[] = { "Weekly orders", "Five-star reviews", "Newsletter sign-ups",
+        "Catering enquiries", "Repeat customers", "Waste per week", "Average basket" };
+    for (int i = 0; i < 28; ++i) {
+        const std::string status = statuses[i % 6];
+        const std::string metric = metrics[i % 7];
+        Json goal { { "id", "gen-goal-" + std::to_string(i + 1) }, { "userId", kPlanningOwnerId },
+            { "anchorSubjectId", "subj-self" }, { "touches", Json::array() },
+            { "name", metric + " goal " + std::to_string(i + 1) }, { "metricName", metric },
+            { "metricDirection", i % 7 == 5 ? "lower_is_better" : "higher_is_better" }, { "status", status },
+            { "authoredAt", planningDaysAgo(40 - i).toStdString() },
+            { "updatedAt", planningDaysAgo(i % 5).toStdString() } };
+        if (i % 4 == 3) {
+            goal["targetKind"] = "qualitative";
+            goal["targetDescription"] = "Better than last season";
+            goal["horizonKind"] = "ongoing";
+        } else {
+            goal["targetKind"] = "numeric";
+            goal["targetValue"] = 100 + 25 * i;
+            goal["metricUnit"] = "a week";
+            goal["currentValue"] = 60 + 20 * i;
+            goal["horizonKind"] = "window";
+            goal["horizonStart"] = planningDaysAgo(30).toStdString();
+            goal["horizonEnd"]
+                = QDateTime::currentDateTimeUtc().addDays(30 + i).toString(Qt::ISODateWithMs).toStdString();
+        }
+        if (status == "on_pace" || status == "off_pace" || status == "achieved") {
+            goal["projectedAttainment"] = status == "off_pace" ? 0.45 : status == "achieved" ? 1.0 : 0.9;
+            goal["attainmentRationale"] = status == "off_pace"
+                ? "Orders dipped for two weeks after the price change."
+                : "The last four weeks kept the pace the target needs.";
+            goal["lastAttainmentAt"] = planningDaysAgo(1).toStdString();
+        }
+        goals.push_back(goal);
+    }
+}
+
+// 28 more strategies for the owner: every status, spread over the goals,
+// one superseded by a later one, some reviewed, and three setup drafts
+// left behind by sessions that were never finished (the page hides them).
+void appendGeneratedStrategies(Json& strategies)
+{
+    static const char* const statuses[] = { "ACTIVE", "PENDING", "PAUSED", "ACHIEVED", "ABANDONED" };
+    for (int i = 0; i < 25; ++i) {
+        const std::string goalId = i % 3 == 0 ? "goal-1" : "gen-goal-" + std::to_string(i % 28 + 1);
+        Json strategy { { "id", "gen-strat-" + std::to_string(i + 1) },
+            { "name", "Play " + std::to_string(i + 1) + ": " + (i % 2 ? "word of mouth" : "local ads") },
+            { "narrative", "Try it for a month, then look at what moved." }, { "status", statuses[i % 5] },
+            { "goalIds", Json::array({ goalId }) }, { "subjectIds", Json::array() },
+            { "playbookIds", Json::array() }, { "proposedAt", planningDaysAgo(30 - i).toStdString() } };
+        if (i % 5 != 1)
+            strategy["activatedAt"] = planningDaysAgo(29 - i).toStdString();
+        if (i % 4 == 0) {
+            strategy["reviewCronSchedule"] = "0 8 * * 1";
+            strategy["lastReviewedAt"] = planningDaysAgo(i % 7).toStdString();
+        }
+        strategies.push_back(strategy);
+    }
+    strategies.push_back(Json { { "id", "strat-old" }, { "name", "Weekend pre-orders, first try" },
+        { "narrative", "Pre-orders by phone only." }, { "status", "SUPERSEDED" },
+        { "goalIds", Json::array({ "goal-1" }) }, { "proposedAt", planningDaysAgo(40).toStdString() } });
+    for (int i = 0; i < 3; ++i)
+        strategies.push_back(Json { { "id", "setup-draft-" + std::to_string(i + 1) },
+            { "name", "(draft — Setup Session)" }, { "narrative", "" }, { "status", "PENDING" },
+            { "goalIds", Json::array({ "goal-2" }) }, { "proposedAt", planningDaysAgo(i).toStdString() } });
 }
 
 Json seedProjects()
@@ -544,7 +618,9 @@ void registerPlanningRoutes(StandInBackend& backend)
     appendGeneratedStreams(store->list(QStringLiteral("streams")));
     appendPlaceStreams(store->list(QStringLiteral("streams")));
     store->list(QStringLiteral("goals")) = seedGoals();
+    appendGeneratedGoals(store->list(QStringLiteral("goals")));
     store->list(QStringLiteral("strategies")) = seedStrategies();
+    appendGeneratedStrategies(store->list(QStringLiteral("strategies")));
     store->list(QStringLiteral("projects")) = seedProjects();
     store->list(QStringLiteral("sequences")) = seedSequences();
     store->list(QStringLiteral("enrollments")) = seedEnrollments();
@@ -671,11 +747,18 @@ void registerPlanningRoutes(StandInBackend& backend)
         return success(Json { { "items", libraryItems(QStringLiteral("goals")) } });
     });
     on("GET", QStringLiteral("/goals"), [store](auto& caller, const StandInRequest& request) {
-        const Json items = itemsFor(caller, *store, QStringLiteral("goals"));
+        const Json all = itemsFor(caller, *store, QStringLiteral("goals"));
+        // "?status=" keeps the goals of that status; the counts cover them all.
+        const std::string wanted = request.queryValue(QStringLiteral("status")).toLower().toStdString();
+        Json items = Json::array();
+        for (const Json& goal : all) {
+            if (wanted.empty() || goal.value("status", std::string()) == wanted)
+                items.push_back(goal);
+        }
         Json page = pageOf(items, queryInt(request, "page", 1), queryInt(request, "limit", 50));
         Json counts { { "pending", 0 }, { "active", 0 }, { "onPace", 0 }, { "offPace", 0 },
             { "achieved", 0 } };
-        for (const Json& goal : items) {
+        for (const Json& goal : all) {
             const std::string status = goal.value("status", std::string("pending"));
             const std::string key = status == "on_pace" ? "onPace"
                 : status == "off_pace"                  ? "offPace"
@@ -693,8 +776,22 @@ void registerPlanningRoutes(StandInBackend& backend)
 
     // Strategies: paged "data"; transitions answer the moved strategy.
     on("GET", QStringLiteral("/strategies"), [store](auto& caller, const StandInRequest& request) {
-        return success(pageOf(itemsFor(caller, *store, QStringLiteral("strategies")),
-            queryInt(request, "page", 1), queryInt(request, "limit", 20)));
+        // "?status=" and "?goalId=" narrow the list before it is paged.
+        const std::string status = request.queryValue(QStringLiteral("status")).toUpper().toStdString();
+        const std::string goalId = request.queryValue(QStringLiteral("goalId")).toStdString();
+        Json items = Json::array();
+        for (const Json& strategy : itemsFor(caller, *store, QStringLiteral("strategies"))) {
+            if (!status.empty() && strategy.value("status", std::string()) != status)
+                continue;
+            if (!goalId.empty()) {
+                const Json* goals = json::find(strategy, "goalIds");
+                if (!goals || !goals->is_array()
+                    || std::find(goals->begin(), goals->end(), Json(goalId)) == goals->end())
+                    continue;
+            }
+            items.push_back(strategy);
+        }
+        return success(pageOf(items, queryInt(request, "page", 1), queryInt(request, "limit", 20)));
     });
     on("GET", QStringLiteral("/strategies/:id"), [owned](auto& caller, const StandInRequest& request) {
         const Json* strategy
@@ -716,6 +813,27 @@ void registerPlanningRoutes(StandInBackend& backend)
             (*strategy)["status"] = status;
             return success(*strategy);
         });
+
+    // A setup session (Strategize on a goal): the conversation it opens in.
+    // Like the server, each one leaves a setup draft among the strategies
+    // until the session is finished.
+    on("POST", QStringLiteral("/setup/sessions"), [store](auto& caller, const StandInRequest& request) {
+        const Json body = request.json();
+        if (!body.is_object() || body.value("kind", std::string()).empty())
+            return StandInReply::error(
+                400, QStringLiteral("bad_request"), QStringLiteral("kind is required"));
+        const std::string conversationId = "setup-" + std::to_string(++store->nextSetupSession);
+        if (caller.account->id == QLatin1String(kPlanningOwnerId)) {
+            Json draft { { "id", "draft-" + conversationId }, { "name", "(draft — Setup Session)" },
+                { "narrative", "" }, { "status", "PENDING" }, { "goalIds", Json::array() },
+                { "proposedAt", planningNow().toStdString() } };
+            const Json* context = json::find(body, "context");
+            if (context && context->is_object() && context->contains("goalId"))
+                draft["goalIds"].push_back((*context)["goalId"]);
+            store->list(QStringLiteral("strategies")).push_back(draft);
+        }
+        return StandInReply::json(200, Json { { "data", { { "conversationId", conversationId } } } });
+    });
 
     // Projects: "data" lists and objects.
     on("GET", QStringLiteral("/projects"), [store](auto& caller, const StandInRequest&) {
