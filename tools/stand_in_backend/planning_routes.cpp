@@ -399,6 +399,61 @@ Json seedEnrollments()
     });
 }
 
+// A second plan: five steps, capped at four, with nine people across every
+// lane (two running, one waiting on you, one stalled, one waiting for a
+// reply, one paused, one replied, one completed, one stopped). Its people
+// are kept apart from the first plan's.
+Json seedInvitationPlan()
+{
+    Json steps = Json::array();
+    static const char* const briefs[] = { "Send the invitation", "Share the menu",
+        "Remind them a week before", "Confirm numbers", "Thank them for coming" };
+    for (int i = 0; i < 5; ++i)
+        steps.push_back(Json { { "order", i + 1 }, { "offsetMinutes", i * 4320 }, { "brief", briefs[i] } });
+    return Json { { "id", "seq-2" }, { "name", "Tasting evening invitations" }, { "status", "ACTIVE" },
+        { "description", "Invites the catering customers to the spring tasting." }, { "steps", steps },
+        { "maxSteps", 4 }, { "stopOnReply", false }, { "_count", { { "enrollments", 9 } } },
+        { "laneCounts",
+            { { "running", 2 }, { "waitingOnYou", 1 }, { "stalled", 1 }, { "paused", 1 }, { "replied", 1 },
+                { "completed", 1 }, { "stopped", 1 } } } };
+}
+
+Json seedInvitationPeople()
+{
+    const auto person = [](const char* id, const char* name, const char* status, int step) {
+        return Json { { "id", id }, { "status", status }, { "currentStep", step },
+            { "contact",
+                { { "name", name },
+                    { "email", QString::fromLatin1(id).mid(4).toStdString() + "@guests.example" } } },
+            { "stepHistory",
+                step > 0 ? Json::array({ Json { { "order", 1 }, { "event", "sent" },
+                    { "at", planningDaysAgo(6).toStdString() }, { "subject", "You're invited" } } })
+                         : Json::array() } };
+    };
+    Json running = person("inv-ada", "Ada Brook", "ACTIVE", 1);
+    running["nextFireAt"]
+        = QDateTime::currentDateTimeUtc().addDays(1).toString(Qt::ISODateWithMs).toStdString();
+    Json waiting = person("inv-ben", "Ben Hale", "WAITING", 1);
+    waiting["waitingOn"] = "operator";
+    waiting["currentDraft"] = { { "stepOrder", 2 }, { "subject", "The tasting menu" }, { "body", "Hello!" } };
+    Json stalled = person("inv-cleo", "Cleo Marsh", "WAITING", 1);
+    stalled["waitingOn"] = "operator";
+    stalled["stalledAt"] = planningDaysAgo(2).toStdString();
+    Json reply = person("inv-dev", "Dev Patel", "WAITING", 2);
+    reply["waitingOn"] = "reply";
+    return Json::array({ running, person("inv-eve", "Eve Lund", "ACTIVE", 2), waiting, stalled, reply,
+        person("inv-finn", "Finn Oakes", "PAUSED", 1), person("inv-gia", "Gia Romano", "REPLIED", 2),
+        person("inv-hal", "Hal Weir", "COMPLETED", 4), person("inv-ivy", "", "STOPPED", 1) });
+}
+
+// The people of a plan: the first plan's under "enrollments", any other's
+// under "enrollments:<id>".
+QString enrollmentFamily(const QString& planId)
+{
+    return planId == QLatin1String("seq-1") ? QStringLiteral("enrollments")
+                                            : QStringLiteral("enrollments:") + planId;
+}
+
 Json seedRoutines()
 {
     return Json::array({
@@ -538,8 +593,11 @@ Json libraryItems(const QString& family)
             { "cadenceLabel", "Monday mornings" }, { "imported", false } } });
     if (family == QLatin1String("sequences"))
         return Json::array({ Json { { "tag", "quote-chaser" }, { "title", "Quote chaser" },
-            { "summary", "Three nudges after a quote." }, { "category", "sales" }, { "stepCount", 3 },
-            { "imported", false } } });
+                                 { "summary", "Three nudges after a quote." }, { "category", "sales" },
+                                 { "stepCount", 3 }, { "imported", false } },
+            Json { { "tag", "event-invites" }, { "title", "Event invitations" },
+                { "summary", "An invitation, a reminder and a thank-you." }, { "category", "events" },
+                { "stepCount", 3 }, { "imported", true } } });
     if (family == QLatin1String("notes"))
         return Json::array({ Json { { "tag", "retail-basics" }, { "title", "Retail basics" },
             { "summary", "Opening hours, returns and greetings." }, { "vertical", "retail" },
@@ -624,6 +682,8 @@ void registerPlanningRoutes(StandInBackend& backend)
     store->list(QStringLiteral("projects")) = seedProjects();
     store->list(QStringLiteral("sequences")) = seedSequences();
     store->list(QStringLiteral("enrollments")) = seedEnrollments();
+    store->list(QStringLiteral("sequences")).push_back(seedInvitationPlan());
+    store->list(enrollmentFamily(QStringLiteral("seq-2"))) = seedInvitationPeople();
     store->list(QStringLiteral("routines")) = seedRoutines();
     store->list(QStringLiteral("notes")) = seedNotes();
     appendGeneratedNotes(store->list(QStringLiteral("notes")));
@@ -878,8 +938,9 @@ void registerPlanningRoutes(StandInBackend& backend)
         [store, owned](auto& caller, const StandInRequest& request) {
             if (!owned(caller, QStringLiteral("sequences"), request.params.value(QStringLiteral("id"))))
                 return notFound();
+            const Json& people = store->list(enrollmentFamily(request.params.value(QStringLiteral("id"))));
             return StandInReply::json(
-                200, Json { { "data", { { "items", store->list(QStringLiteral("enrollments")) } } } });
+                200, Json { { "data", { { "items", people.is_array() ? people : Json::array() } } } });
         });
     on("GET", QStringLiteral("/sequences/:id"), [owned](auto& caller, const StandInRequest& request) {
         const Json* plan
@@ -983,6 +1044,17 @@ void registerPlanningRoutes(StandInBackend& backend)
 
     // The ready-made libraries: one entry read in full, and its import.
     on("GET", QStringLiteral("/sequences/library/:tag"), [](auto&, const StandInRequest& request) {
+        // An entry already added (the listing marks it imported), read in full.
+        if (request.params.value(QStringLiteral("tag")) == QLatin1String("event-invites"))
+            return success(Json { { "tag", "event-invites" }, { "title", "Event invitations" },
+                { "summary", "An invitation, a reminder and a thank-you." }, { "category", "events" },
+                { "stopOnReply", true },
+                { "steps",
+                    Json::array(
+                        { Json { { "order", 1 }, { "offsetMinutes", 0 }, { "brief", "Send the invitation" } },
+                            Json { { "order", 2 }, { "offsetMinutes", 7200 }, { "brief", "Remind them" } },
+                            Json { { "order", 3 }, { "offsetMinutes", 14400 },
+                                { "brief", "Say thank you" } } }) } });
         if (request.params.value(QStringLiteral("tag")) != QLatin1String("quote-chaser"))
             return notFound();
         return success(Json { { "tag", "quote-chaser" }, { "title", "Quote chaser" },
@@ -1048,8 +1120,8 @@ void registerPlanningRoutes(StandInBackend& backend)
         [store, owned](auto& caller, const StandInRequest& request) {
             Json* person
                 = owned(caller, QStringLiteral("sequences"), request.params.value(QStringLiteral("id")))
-                ? store->find(
-                    QStringLiteral("enrollments"), request.params.value(QStringLiteral("enrollment")))
+                ? store->find(enrollmentFamily(request.params.value(QStringLiteral("id"))),
+                    request.params.value(QStringLiteral("enrollment")))
                 : nullptr;
             if (!person)
                 return notFound();

@@ -12,6 +12,7 @@
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QTest>
 
 // The work-item clients against the local stand-in backend: the rows a
@@ -94,12 +95,34 @@ private Q_SLOTS:
             1);
 
         const QList<Sequence> plans = runTask(SequencesService(&DioClient::instance()).listSequences());
-        QCOMPARE(plans.size(), 1);
+        QCOMPARE(plans.size(), 2);
         QCOMPARE(plans.first().laneCounts->waitingOnYou, 1);
+        // The second plan: nine people over every lane, capped below its steps.
+        const QList<SequenceEnrollment> guests
+            = runTask(SequencesService(&DioClient::instance()).listEnrollments(QStringLiteral("seq-2")));
+        QCOMPARE(guests.size(), 9);
+        QSet<int> lanes;
+        int stalled = 0;
+        int waitingOnYou = 0;
+        for (const SequenceEnrollment& guest : guests) {
+            lanes.insert(int(guest.status));
+            stalled += guest.isStalled();
+            waitingOnYou += guest.isOperatorWait() && !guest.isStalled();
+        }
+        QCOMPARE(lanes.size(), 6);
+        QCOMPARE(stalled, 1);
+        QCOMPARE(waitingOnYou, 1);
+        QCOMPARE(guests.last().displayContact(), QStringLiteral("ivy@guests.example"));
+        QVERIFY(plans.at(1).maxSteps && *plans.at(1).maxSteps < plans.at(1).steps.size());
         const QList<SequenceEnrollment> people
             = runTask(SequencesService(&DioClient::instance()).listEnrollments(QStringLiteral("seq-1")));
         QCOMPARE(people.at(1).displayContact(), QStringLiteral("orders@beanery.example"));
-        QCOMPARE(runTask(SequencesService(&DioClient::instance()).listLibrary()).size(), 1);
+        const QList<FollowUpPlanLibraryEntry> library
+            = runTask(SequencesService(&DioClient::instance()).listLibrary());
+        QCOMPARE(library.size(), 2);
+        QVERIFY(!library.first().imported && library.at(1).imported); // the second was added already
+        QVERIFY(runTask(
+            SequencesService(&DioClient::instance()).getLibraryEntry(QStringLiteral("event-invites"))));
 
         const QList<Routine> routines = runTask(RoutinesService(&DioClient::instance()).listRoutines());
         QCOMPARE(routines.size(), 2);
