@@ -46,7 +46,12 @@ PersonPickerSheet::PersonPickerSheet(QList<SequenceEnrollment> people, QWidget* 
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setAutoFillBackground(false);
     scroll->setWidget(_list);
+    // setWidget() turns the widget's background on; the card shows through.
+    _list->setAutoFillBackground(false);
     scroll->setMaximumHeight(ZoomScope::px(this, 360));
     column->addWidget(scroll);
 
