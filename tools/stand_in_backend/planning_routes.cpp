@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -30,6 +31,7 @@ QString planningDaysAgo(int days)
 // The seeded records, by family; each a list of objects in server order.
 struct PlanningStore {
     QHash<QString, Json> families;
+    int nextSetupSession = 0;
 
     Json& list(const QString& family) { return families[family]; }
     Json* find(const QString& family, const QString& id)
@@ -274,6 +276,78 @@ Json seedStrategies()
     });
 }
 
+// 28 more goals for the owner, so the goals page pages by 25: every
+// status, both target kinds, some with a projection and its rationale.
+void appendGeneratedGoals(Json& goals)
+{
+    static const char* const statuses[]
+        = { "pending", "active", "on_pace", "off_pace", "achieved", "abandoned" };
+    static const char* const metrics[] = { "Weekly orders", "Five-star reviews", "Newsletter sign-ups",
+        "Catering enquiries", "Repeat customers", "Waste per week", "Average basket" };
+    for (int i = 0; i < 28; ++i) {
+        const std::string status = statuses[i % 6];
+        const std::string metric = metrics[i % 7];
+        Json goal { { "id", "gen-goal-" + std::to_string(i + 1) }, { "userId", kPlanningOwnerId },
+            { "anchorSubjectId", "subj-self" }, { "touches", Json::array() },
+            { "name", metric + " goal " + std::to_string(i + 1) }, { "metricName", metric },
+            { "metricDirection", i % 7 == 5 ? "lower_is_better" : "higher_is_better" }, { "status", status },
+            { "authoredAt", planningDaysAgo(40 - i).toStdString() },
+            { "updatedAt", planningDaysAgo(i % 5).toStdString() } };
+        if (i % 4 == 3) {
+            goal["targetKind"] = "qualitative";
+            goal["targetDescription"] = "Better than last season";
+            goal["horizonKind"] = "ongoing";
+        } else {
+            goal["targetKind"] = "numeric";
+            goal["targetValue"] = 100 + 25 * i;
+            goal["metricUnit"] = "a week";
+            goal["currentValue"] = 60 + 20 * i;
+            goal["horizonKind"] = "window";
+            goal["horizonStart"] = planningDaysAgo(30).toStdString();
+            goal["horizonEnd"]
+                = QDateTime::currentDateTimeUtc().addDays(30 + i).toString(Qt::ISODateWithMs).toStdString();
+        }
+        if (status == "on_pace" || status == "off_pace" || status == "achieved") {
+            goal["projectedAttainment"] = status == "off_pace" ? 0.45 : status == "achieved" ? 1.0 : 0.9;
+            goal["attainmentRationale"] = status == "off_pace"
+                ? "Orders dipped for two weeks after the price change."
+                : "The last four weeks kept the pace the target needs.";
+            goal["lastAttainmentAt"] = planningDaysAgo(1).toStdString();
+        }
+        goals.push_back(goal);
+    }
+}
+
+// 28 more strategies for the owner: every status, spread over the goals,
+// one superseded by a later one, some reviewed, and three setup drafts
+// left behind by sessions that were never finished (the page hides them).
+void appendGeneratedStrategies(Json& strategies)
+{
+    static const char* const statuses[] = { "ACTIVE", "PENDING", "PAUSED", "ACHIEVED", "ABANDONED" };
+    for (int i = 0; i < 25; ++i) {
+        const std::string goalId = i % 3 == 0 ? "goal-1" : "gen-goal-" + std::to_string(i % 28 + 1);
+        Json strategy { { "id", "gen-strat-" + std::to_string(i + 1) },
+            { "name", "Play " + std::to_string(i + 1) + ": " + (i % 2 ? "word of mouth" : "local ads") },
+            { "narrative", "Try it for a month, then look at what moved." }, { "status", statuses[i % 5] },
+            { "goalIds", Json::array({ goalId }) }, { "subjectIds", Json::array() },
+            { "playbookIds", Json::array() }, { "proposedAt", planningDaysAgo(30 - i).toStdString() } };
+        if (i % 5 != 1)
+            strategy["activatedAt"] = planningDaysAgo(29 - i).toStdString();
+        if (i % 4 == 0) {
+            strategy["reviewCronSchedule"] = "0 8 * * 1";
+            strategy["lastReviewedAt"] = planningDaysAgo(i % 7).toStdString();
+        }
+        strategies.push_back(strategy);
+    }
+    strategies.push_back(Json { { "id", "strat-old" }, { "name", "Weekend pre-orders, first try" },
+        { "narrative", "Pre-orders by phone only." }, { "status", "SUPERSEDED" },
+        { "goalIds", Json::array({ "goal-1" }) }, { "proposedAt", planningDaysAgo(40).toStdString() } });
+    for (int i = 0; i < 3; ++i)
+        strategies.push_back(Json { { "id", "setup-draft-" + std::to_string(i + 1) },
+            { "name", "(draft — Setup Session)" }, { "narrative", "" }, { "status", "PENDING" },
+            { "goalIds", Json::array({ "goal-2" }) }, { "proposedAt", planningDaysAgo(i).toStdString() } });
+}
+
 Json seedProjects()
 {
     return Json::array({
@@ -323,6 +397,61 @@ Json seedEnrollments()
             { "currentDraft",
                 { { "stepOrder", 1 }, { "subject", "Our wholesale prices" }, { "body", "Hello!" } } } },
     });
+}
+
+// A second plan: five steps, capped at four, with nine people across every
+// lane (two running, one waiting on you, one stalled, one waiting for a
+// reply, one paused, one replied, one completed, one stopped). Its people
+// are kept apart from the first plan's.
+Json seedInvitationPlan()
+{
+    Json steps = Json::array();
+    static const char* const briefs[] = { "Send the invitation", "Share the menu",
+        "Remind them a week before", "Confirm numbers", "Thank them for coming" };
+    for (int i = 0; i < 5; ++i)
+        steps.push_back(Json { { "order", i + 1 }, { "offsetMinutes", i * 4320 }, { "brief", briefs[i] } });
+    return Json { { "id", "seq-2" }, { "name", "Tasting evening invitations" }, { "status", "ACTIVE" },
+        { "description", "Invites the catering customers to the spring tasting." }, { "steps", steps },
+        { "maxSteps", 4 }, { "stopOnReply", false }, { "_count", { { "enrollments", 9 } } },
+        { "laneCounts",
+            { { "running", 2 }, { "waitingOnYou", 1 }, { "stalled", 1 }, { "paused", 1 }, { "replied", 1 },
+                { "completed", 1 }, { "stopped", 1 } } } };
+}
+
+Json seedInvitationPeople()
+{
+    const auto person = [](const char* id, const char* name, const char* status, int step) {
+        return Json { { "id", id }, { "status", status }, { "currentStep", step },
+            { "contact",
+                { { "name", name },
+                    { "email", QString::fromLatin1(id).mid(4).toStdString() + "@guests.example" } } },
+            { "stepHistory",
+                step > 0 ? Json::array({ Json { { "order", 1 }, { "event", "sent" },
+                    { "at", planningDaysAgo(6).toStdString() }, { "subject", "You're invited" } } })
+                         : Json::array() } };
+    };
+    Json running = person("inv-ada", "Ada Brook", "ACTIVE", 1);
+    running["nextFireAt"]
+        = QDateTime::currentDateTimeUtc().addDays(1).toString(Qt::ISODateWithMs).toStdString();
+    Json waiting = person("inv-ben", "Ben Hale", "WAITING", 1);
+    waiting["waitingOn"] = "operator";
+    waiting["currentDraft"] = { { "stepOrder", 2 }, { "subject", "The tasting menu" }, { "body", "Hello!" } };
+    Json stalled = person("inv-cleo", "Cleo Marsh", "WAITING", 1);
+    stalled["waitingOn"] = "operator";
+    stalled["stalledAt"] = planningDaysAgo(2).toStdString();
+    Json reply = person("inv-dev", "Dev Patel", "WAITING", 2);
+    reply["waitingOn"] = "reply";
+    return Json::array({ running, person("inv-eve", "Eve Lund", "ACTIVE", 2), waiting, stalled, reply,
+        person("inv-finn", "Finn Oakes", "PAUSED", 1), person("inv-gia", "Gia Romano", "REPLIED", 2),
+        person("inv-hal", "Hal Weir", "COMPLETED", 4), person("inv-ivy", "", "STOPPED", 1) });
+}
+
+// The people of a plan: the first plan's under "enrollments", any other's
+// under "enrollments:<id>".
+QString enrollmentFamily(const QString& planId)
+{
+    return planId == QLatin1String("seq-1") ? QStringLiteral("enrollments")
+                                            : QStringLiteral("enrollments:") + planId;
 }
 
 Json seedRoutines()
@@ -464,8 +593,11 @@ Json libraryItems(const QString& family)
             { "cadenceLabel", "Monday mornings" }, { "imported", false } } });
     if (family == QLatin1String("sequences"))
         return Json::array({ Json { { "tag", "quote-chaser" }, { "title", "Quote chaser" },
-            { "summary", "Three nudges after a quote." }, { "category", "sales" }, { "stepCount", 3 },
-            { "imported", false } } });
+                                 { "summary", "Three nudges after a quote." }, { "category", "sales" },
+                                 { "stepCount", 3 }, { "imported", false } },
+            Json { { "tag", "event-invites" }, { "title", "Event invitations" },
+                { "summary", "An invitation, a reminder and a thank-you." }, { "category", "events" },
+                { "stepCount", 3 }, { "imported", true } } });
     if (family == QLatin1String("notes"))
         return Json::array({ Json { { "tag", "retail-basics" }, { "title", "Retail basics" },
             { "summary", "Opening hours, returns and greetings." }, { "vertical", "retail" },
@@ -544,10 +676,14 @@ void registerPlanningRoutes(StandInBackend& backend)
     appendGeneratedStreams(store->list(QStringLiteral("streams")));
     appendPlaceStreams(store->list(QStringLiteral("streams")));
     store->list(QStringLiteral("goals")) = seedGoals();
+    appendGeneratedGoals(store->list(QStringLiteral("goals")));
     store->list(QStringLiteral("strategies")) = seedStrategies();
+    appendGeneratedStrategies(store->list(QStringLiteral("strategies")));
     store->list(QStringLiteral("projects")) = seedProjects();
     store->list(QStringLiteral("sequences")) = seedSequences();
     store->list(QStringLiteral("enrollments")) = seedEnrollments();
+    store->list(QStringLiteral("sequences")).push_back(seedInvitationPlan());
+    store->list(enrollmentFamily(QStringLiteral("seq-2"))) = seedInvitationPeople();
     store->list(QStringLiteral("routines")) = seedRoutines();
     store->list(QStringLiteral("notes")) = seedNotes();
     appendGeneratedNotes(store->list(QStringLiteral("notes")));
@@ -671,11 +807,18 @@ void registerPlanningRoutes(StandInBackend& backend)
         return success(Json { { "items", libraryItems(QStringLiteral("goals")) } });
     });
     on("GET", QStringLiteral("/goals"), [store](auto& caller, const StandInRequest& request) {
-        const Json items = itemsFor(caller, *store, QStringLiteral("goals"));
+        const Json all = itemsFor(caller, *store, QStringLiteral("goals"));
+        // "?status=" keeps the goals of that status; the counts cover them all.
+        const std::string wanted = request.queryValue(QStringLiteral("status")).toLower().toStdString();
+        Json items = Json::array();
+        for (const Json& goal : all) {
+            if (wanted.empty() || goal.value("status", std::string()) == wanted)
+                items.push_back(goal);
+        }
         Json page = pageOf(items, queryInt(request, "page", 1), queryInt(request, "limit", 50));
         Json counts { { "pending", 0 }, { "active", 0 }, { "onPace", 0 }, { "offPace", 0 },
             { "achieved", 0 } };
-        for (const Json& goal : items) {
+        for (const Json& goal : all) {
             const std::string status = goal.value("status", std::string("pending"));
             const std::string key = status == "on_pace" ? "onPace"
                 : status == "off_pace"                  ? "offPace"
@@ -693,8 +836,22 @@ void registerPlanningRoutes(StandInBackend& backend)
 
     // Strategies: paged "data"; transitions answer the moved strategy.
     on("GET", QStringLiteral("/strategies"), [store](auto& caller, const StandInRequest& request) {
-        return success(pageOf(itemsFor(caller, *store, QStringLiteral("strategies")),
-            queryInt(request, "page", 1), queryInt(request, "limit", 20)));
+        // "?status=" and "?goalId=" narrow the list before it is paged.
+        const std::string status = request.queryValue(QStringLiteral("status")).toUpper().toStdString();
+        const std::string goalId = request.queryValue(QStringLiteral("goalId")).toStdString();
+        Json items = Json::array();
+        for (const Json& strategy : itemsFor(caller, *store, QStringLiteral("strategies"))) {
+            if (!status.empty() && strategy.value("status", std::string()) != status)
+                continue;
+            if (!goalId.empty()) {
+                const Json* goals = json::find(strategy, "goalIds");
+                if (!goals || !goals->is_array()
+                    || std::find(goals->begin(), goals->end(), Json(goalId)) == goals->end())
+                    continue;
+            }
+            items.push_back(strategy);
+        }
+        return success(pageOf(items, queryInt(request, "page", 1), queryInt(request, "limit", 20)));
     });
     on("GET", QStringLiteral("/strategies/:id"), [owned](auto& caller, const StandInRequest& request) {
         const Json* strategy
@@ -716,6 +873,27 @@ void registerPlanningRoutes(StandInBackend& backend)
             (*strategy)["status"] = status;
             return success(*strategy);
         });
+
+    // A setup session (Strategize on a goal): the conversation it opens in.
+    // Like the server, each one leaves a setup draft among the strategies
+    // until the session is finished.
+    on("POST", QStringLiteral("/setup/sessions"), [store](auto& caller, const StandInRequest& request) {
+        const Json body = request.json();
+        if (!body.is_object() || body.value("kind", std::string()).empty())
+            return StandInReply::error(
+                400, QStringLiteral("bad_request"), QStringLiteral("kind is required"));
+        const std::string conversationId = "setup-" + std::to_string(++store->nextSetupSession);
+        if (caller.account->id == QLatin1String(kPlanningOwnerId)) {
+            Json draft { { "id", "draft-" + conversationId }, { "name", "(draft — Setup Session)" },
+                { "narrative", "" }, { "status", "PENDING" }, { "goalIds", Json::array() },
+                { "proposedAt", planningNow().toStdString() } };
+            const Json* context = json::find(body, "context");
+            if (context && context->is_object() && context->contains("goalId"))
+                draft["goalIds"].push_back((*context)["goalId"]);
+            store->list(QStringLiteral("strategies")).push_back(draft);
+        }
+        return StandInReply::json(200, Json { { "data", { { "conversationId", conversationId } } } });
+    });
 
     // Projects: "data" lists and objects.
     on("GET", QStringLiteral("/projects"), [store](auto& caller, const StandInRequest&) {
@@ -760,8 +938,9 @@ void registerPlanningRoutes(StandInBackend& backend)
         [store, owned](auto& caller, const StandInRequest& request) {
             if (!owned(caller, QStringLiteral("sequences"), request.params.value(QStringLiteral("id"))))
                 return notFound();
+            const Json& people = store->list(enrollmentFamily(request.params.value(QStringLiteral("id"))));
             return StandInReply::json(
-                200, Json { { "data", { { "items", store->list(QStringLiteral("enrollments")) } } } });
+                200, Json { { "data", { { "items", people.is_array() ? people : Json::array() } } } });
         });
     on("GET", QStringLiteral("/sequences/:id"), [owned](auto& caller, const StandInRequest& request) {
         const Json* plan
@@ -865,6 +1044,17 @@ void registerPlanningRoutes(StandInBackend& backend)
 
     // The ready-made libraries: one entry read in full, and its import.
     on("GET", QStringLiteral("/sequences/library/:tag"), [](auto&, const StandInRequest& request) {
+        // An entry already added (the listing marks it imported), read in full.
+        if (request.params.value(QStringLiteral("tag")) == QLatin1String("event-invites"))
+            return success(Json { { "tag", "event-invites" }, { "title", "Event invitations" },
+                { "summary", "An invitation, a reminder and a thank-you." }, { "category", "events" },
+                { "stopOnReply", true },
+                { "steps",
+                    Json::array(
+                        { Json { { "order", 1 }, { "offsetMinutes", 0 }, { "brief", "Send the invitation" } },
+                            Json { { "order", 2 }, { "offsetMinutes", 7200 }, { "brief", "Remind them" } },
+                            Json { { "order", 3 }, { "offsetMinutes", 14400 },
+                                { "brief", "Say thank you" } } }) } });
         if (request.params.value(QStringLiteral("tag")) != QLatin1String("quote-chaser"))
             return notFound();
         return success(Json { { "tag", "quote-chaser" }, { "title", "Quote chaser" },
@@ -930,8 +1120,8 @@ void registerPlanningRoutes(StandInBackend& backend)
         [store, owned](auto& caller, const StandInRequest& request) {
             Json* person
                 = owned(caller, QStringLiteral("sequences"), request.params.value(QStringLiteral("id")))
-                ? store->find(
-                    QStringLiteral("enrollments"), request.params.value(QStringLiteral("enrollment")))
+                ? store->find(enrollmentFamily(request.params.value(QStringLiteral("id"))),
+                    request.params.value(QStringLiteral("enrollment")))
                 : nullptr;
             if (!person)
                 return notFound();

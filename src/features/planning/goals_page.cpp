@@ -20,11 +20,13 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QKeySequence>
 #include <QListView>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QShortcut>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -167,8 +169,30 @@ QRect GoalsPage::rowRect(int index) const
     return QRect(full.x() + (full.width() - band) / 2, full.y(), band, full.height());
 }
 
+std::optional<QString> GoalsPage::toolTipAt(const QPoint& at) const
+{
+    if (!_list)
+        return std::nullopt;
+    const QModelIndex index = _list->listView()->indexAt(at);
+    if (!index.isValid() || index.row() >= _list->items().size())
+        return std::nullopt;
+    const Goal& goal = _list->items().at(index.row());
+    const QString rationale = goal.attainmentRationale.value_or(QString()).trimmed();
+    if (rationale.isEmpty() || !goal_row::zones(rowRect(index.row()), goal, this).ring.contains(at))
+        return std::nullopt;
+    return rationale;
+}
+
 bool GoalsPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (_list && watched == _list->listView()->viewport() && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (const std::optional<QString> text = toolTipAt(help->pos()))
+            QToolTip::showText(help->globalPos(), *text, _list->listView()->viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
     if (_list && watched == _list->listView()->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() != Qt::LeftButton)

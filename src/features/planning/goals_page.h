@@ -27,6 +27,9 @@ public:
     KitLabel* noMatchLabel() const { return _noMatch; }
     // The row's tap areas, in the list viewport's coordinates.
     QRect rowRect(int index) const;
+    // The tooltip at `at` in the list viewport: the goal's attainment
+    // rationale over its progress ring, else none.
+    std::optional<QString> toolTipAt(const QPoint& at) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -120,7 +120,10 @@ Zones zones(const QRect& rect, const Goal& goal, const QWidget* context)
     const int strategizeW = metrics.horizontalAdvance(strategizeText()) + 24;
     z.analyze = QRect(card.right() - kPad - analyzeW + 1, footer, analyzeW, 28);
     z.strategize = QRect(z.analyze.left() - 8 - strategizeW, footer, strategizeW, 28);
-    Q_UNUSED(goal);
+    if (const auto attained = GoalsViewModel::attainment(goal)) {
+        const int labelW = QFontMetrics(sized(context, 12, 600)).horizontalAdvance(attained->second);
+        z.ring = QRect(card.left() + kPad, footer, 28 + labelW + 2, 28);
+    }
     return z;
 }
 

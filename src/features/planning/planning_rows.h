@@ -15,6 +15,7 @@ struct Zones {
     QRect menu;
     QRect strategize;
     QRect analyze;
+    QRect ring; // the progress ring and its "% there"; empty without a projection
 };
 int height(const Goal& goal);
 // Where the menu button and the two pills sit in a row painted in `rect`.

@@ -1,7 +1,10 @@
 #include "features/planning/work_list_pages.h"
 
+#include "base/async.h"
+
 #include "features/planning/checkins_view_model.h"
 #include "features/planning/follow_up_plans_view_model.h"
+#include "features/planning/person_picker_sheet.h"
 #include "features/planning/plan_detail_view_model.h"
 #include "features/planning/planning_libraries.h"
 #include "features/planning/projects_view_model.h"
@@ -694,6 +697,17 @@ QString dotGlyph(plan_timeline::Dot dot)
     return QStringLiteral("○");
 }
 
+// The "View someone…" sheet over `anchor`; the person tapped is focused.
+QCoro::Task<> focusPicked(QPointer<QWidget> anchor, QPointer<PlanDetailViewModel> vm)
+{
+    if (!vm)
+        co_return;
+    const QList<SequenceEnrollment> people = vm->enrollments();
+    const std::optional<QString> picked = co_await PersonPickerSheet::pick(anchor, people);
+    if (vm && picked)
+        vm->focusOn(*picked);
+}
+
 } // namespace
 
 PlanDetailPage::PlanDetailPage(QString id, PlanningServices services, QWidget* parent)
@@ -832,15 +846,9 @@ QWidget* PlanDetailPage::buildContent()
                 } else if (*target >= 0) {
                     vm->focusOn(vm->enrollments().at(*target).id);
                 } else if (anchor) {
-                    // Everyone beyond the first seven, to pick from.
-                    QList<ElegantPopupItem<QString>> items;
-                    for (int i = 7; i < vm->enrollments().size(); ++i)
-                        items << ElegantPopupItem<QString> { vm->enrollments().at(i).id,
-                            vm->enrollments().at(i).displayContact() };
-                    showElegantPopup<QString>(anchor, items, [vm](const QString& id) {
-                        if (vm)
-                            vm->focusOn(id);
-                    });
+                    // Everyone on the plan, searchable.
+                    const QPointer<QWidget> over(anchor.data());
+                    runDetached(focusPicked(over, vm));
                 }
             });
             flow->addWidget(button);

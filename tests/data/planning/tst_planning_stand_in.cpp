@@ -12,6 +12,7 @@
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QTest>
 
 // The work-item clients against the local stand-in backend: the rows a
@@ -75,8 +76,10 @@ private Q_SLOTS:
 
         const PaginatedResponse<Goal> goals
             = runTask(GoalService(&DioClient::instance()).listGoalsPaginated({ 1, 50 }));
-        QCOMPARE(goals.items.size(), 2);
-        QCOMPARE(goals.metadata->at("statusCounts").at("onPace").get<int>(), 1);
+        // The two hand-written goals and 28 generated ones, of every status.
+        QCOMPARE(goals.items.size(), 30);
+        QCOMPARE(goals.metadata->at("statusCounts").at("onPace").get<int>(), 6);
+        QCOMPARE(goals.metadata->at("statusCounts").at("offPace").get<int>(), 5);
         QCOMPARE(runTask(GoalService(&DioClient::instance()).listGoalLibrary()).size(), 1);
 
         const std::optional<Strategy> strategy
@@ -92,12 +95,34 @@ private Q_SLOTS:
             1);
 
         const QList<Sequence> plans = runTask(SequencesService(&DioClient::instance()).listSequences());
-        QCOMPARE(plans.size(), 1);
+        QCOMPARE(plans.size(), 2);
         QCOMPARE(plans.first().laneCounts->waitingOnYou, 1);
+        // The second plan: nine people over every lane, capped below its steps.
+        const QList<SequenceEnrollment> guests
+            = runTask(SequencesService(&DioClient::instance()).listEnrollments(QStringLiteral("seq-2")));
+        QCOMPARE(guests.size(), 9);
+        QSet<int> lanes;
+        int stalled = 0;
+        int waitingOnYou = 0;
+        for (const SequenceEnrollment& guest : guests) {
+            lanes.insert(int(guest.status));
+            stalled += guest.isStalled();
+            waitingOnYou += guest.isOperatorWait() && !guest.isStalled();
+        }
+        QCOMPARE(lanes.size(), 6);
+        QCOMPARE(stalled, 1);
+        QCOMPARE(waitingOnYou, 1);
+        QCOMPARE(guests.last().displayContact(), QStringLiteral("ivy@guests.example"));
+        QVERIFY(plans.at(1).maxSteps && *plans.at(1).maxSteps < plans.at(1).steps.size());
         const QList<SequenceEnrollment> people
             = runTask(SequencesService(&DioClient::instance()).listEnrollments(QStringLiteral("seq-1")));
         QCOMPARE(people.at(1).displayContact(), QStringLiteral("orders@beanery.example"));
-        QCOMPARE(runTask(SequencesService(&DioClient::instance()).listLibrary()).size(), 1);
+        const QList<FollowUpPlanLibraryEntry> library
+            = runTask(SequencesService(&DioClient::instance()).listLibrary());
+        QCOMPARE(library.size(), 2);
+        QVERIFY(!library.first().imported && library.at(1).imported); // the second was added already
+        QVERIFY(runTask(
+            SequencesService(&DioClient::instance()).getLibraryEntry(QStringLiteral("event-invites"))));
 
         const QList<Routine> routines = runTask(RoutinesService(&DioClient::instance()).listRoutines());
         QCOMPARE(routines.size(), 2);
@@ -114,6 +139,51 @@ private Q_SLOTS:
 
         QCOMPARE(runTask(SubjectRepository(&DioClient::instance()).listSubjects()).size(),
             12); // one of each category
+    }
+
+    // Goals page by 25; strategies narrow by status and goal before paging;
+    // a page of setup drafts alone is there for the page to skip; a setup
+    // session answers the conversation it opens in.
+    void theOwnersGoalsAndStrategiesPageAndFilter()
+    {
+        signIn(QStringLiteral("owner@vesk.local"));
+        const GoalService goals(&DioClient::instance());
+        const PaginatedResponse<Goal> second = runTask(goals.listGoalsPaginated({ 2, 25 }));
+        QCOMPARE(second.items.size(), 5);
+        QVERIFY(!second.pagination.hasNext);
+        bool rationale = false;
+        for (const Goal& goal : runTask(goals.listGoalsPaginated({ 1, 25 })).items)
+            rationale = rationale || (goal.status == GoalStatus::offPace && goal.attainmentRationale);
+        QVERIFY(rationale);
+
+        const StrategyService strategies(&DioClient::instance());
+        const auto count = [&](std::optional<QString> goalId, std::optional<QString> status) {
+            const PaginatedResponse<Strategy> page
+                = runTask(strategies.listStrategiesPaginated(goalId, { 1, 100 }, status));
+            return page.items.size();
+        };
+        QCOMPARE(count(std::nullopt, std::nullopt), 31);
+        QCOMPARE(count(std::nullopt, QStringLiteral("SUPERSEDED")), 1);
+        QCOMPARE(count(std::nullopt, QStringLiteral("ABANDONED")), 5);
+        // strat-1, strat-old and the generated ones on every third row.
+        QCOMPARE(count(QStringLiteral("goal-1"), std::nullopt), 11);
+        QCOMPARE(count(QStringLiteral("goal-1"), QStringLiteral("ACTIVE")), 2); // strat-1 was paused above
+        QCOMPARE(count(QStringLiteral("no-such-goal"), std::nullopt), 0);
+        const PaginatedResponse<Strategy> last
+            = runTask(strategies.listStrategiesPaginated(std::nullopt, { 2, 28 }, std::nullopt));
+        QCOMPARE(last.items.size(), 3);
+        for (const Strategy& draft : last.items)
+            QCOMPARE(draft.name, QStringLiteral("(draft — Setup Session)"));
+
+        const QString path = QStringLiteral("/setup/sessions");
+        const Json session { { "kind", "strategy" }, { "originHint", "new" },
+            { "context", { { "goalId", "goal-1" } } } };
+        const HttpResponse opened = runTask(DioClient::instance().post(path, session));
+        QCOMPARE(opened.statusCode(), 200);
+        QVERIFY(!opened.body()["data"].value("conversationId", std::string()).empty());
+        QCOMPARE(count(QStringLiteral("goal-1"), std::nullopt), 12);
+        const Json noKind = Json::object();
+        QVERIFY(throwsFrom(DioClient::instance().post(path, noKind)));
     }
 
     void theOwnerAddsFromTheLibrariesAndChangesItems()
@@ -153,7 +223,7 @@ private Q_SLOTS:
         QVERIFY(runTask(GoalService(&DioClient::instance())
                             .updateGoal(QStringLiteral("goal-2"), Json { { "category", "reputation" } })));
         QVERIFY(runTask(GoalService(&DioClient::instance()).deleteGoal(QStringLiteral("goal-2"))));
-        QCOMPARE(runTask(GoalService(&DioClient::instance()).listGoals()).size(), 1);
+        QCOMPARE(runTask(GoalService(&DioClient::instance()).listGoals()).size(), 29);
         QVERIFY(runTask(DecisionRepository(&DioClient::instance()).deleteDecision(QStringLiteral("dec-3"))));
         QVERIFY(runTask(SubjectRepository(&DioClient::instance()).stopWatching(QStringLiteral("subj-2"))));
         QCOMPARE(runTask(SubjectRepository(&DioClient::instance()).listSubjects()).size(), 11);
@@ -186,6 +256,15 @@ private Q_SLOTS:
         };
         QCOMPARE(countFor("user-owner"), 100u);
         QCOMPARE(countFor("user-stranger"), 0u);
+        const auto goalsFor = [](const QByteArray& leader) {
+            RequestOptions options;
+            options.headers << qMakePair(QByteArray("X-Tarvenix-Effected-Id"), leader);
+            const HttpResponse response
+                = runTask(DioClient::instance().get(QStringLiteral("/goals"), options));
+            return response.body()["data"]["items"].size();
+        };
+        QCOMPARE(goalsFor("user-owner"), 29u); // goal-2 was deleted above
+        QCOMPARE(goalsFor("user-stranger"), 0u);
 
         signIn(QStringLiteral("owner@vesk.local"));
         const DecisionRepository rules(&DioClient::instance());

@@ -1,9 +1,15 @@
+#include "features/planning/person_picker_sheet.h"
 #include "features/planning/plan_detail_view_model.h"
 #include "features/planning/work_list_pages.h"
 #include "planning_fixture.h"
 #include "test_environment.h"
 
+#include <QSignalSpy>
 #include <QTest>
+
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_text_controller.h"
+#include "ui/kit/text_action_button.h"
 
 namespace {
 
@@ -26,6 +32,21 @@ Json people(int count, const char* status = "ACTIVE", int currentStep = 0)
             { "currentStep", currentStep },
             { "contact", { { "name", QStringLiteral("Person %1").arg(i).toStdString() } } } });
     return PlanningFixture::success(list);
+}
+
+QList<SequenceEnrollment> pickerPeople()
+{
+    const Json list = Json::array({
+        Json { { "id", "e-corner" },
+            { "contact", { { "name", "Corner Café" }, { "email", "hi@mill.example" } } } },
+        Json { { "id", "e-beanery" }, { "contact", { { "email", "orders@beanery.example" } } } },
+        Json { { "id", "e-rose" }, { "contact", { { "name", "Rose Delaney" } } } },
+        Json { { "id", "e-none" }, { "contact", Json::object() } },
+    });
+    QList<SequenceEnrollment> people;
+    for (const Json& item : list)
+        people.append(SequenceEnrollment::fromJson(item));
+    return people;
 }
 
 } // namespace
@@ -99,6 +120,53 @@ private Q_SLOTS:
         f.host.onJson("GET", "/sequences/:id", 500, Json { { "status", "error" } });
         runTask(vm.loadNow());
         QVERIFY(vm.error());
+    }
+
+    // Who the "View someone…" sheet lists for a search: the shown contact
+    // (name, else e-mail), case and outer spaces ignored.
+    void thePersonPickerMatchesTheShownContact_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("blank: everyone") << QStringLiteral("  ") << QList<int> { 0, 1, 2, 3 };
+        QTest::newRow("case and spaces") << QStringLiteral(" CORNER ") << QList<int> { 0 };
+        QTest::newRow("e-mail when no name") << QStringLiteral("beanery") << QList<int> { 1 };
+        QTest::newRow("a name hides its e-mail") << QStringLiteral("mill.example") << QList<int> {};
+        QTest::newRow("unnamed") << QStringLiteral("unnamed") << QList<int> { 3 };
+        QTest::newRow("several") << QStringLiteral("e") << QList<int> { 0, 1, 2, 3 };
+        QTest::newRow("nobody") << QStringLiteral("zebra") << QList<int> {};
+    }
+    void thePersonPickerMatchesTheShownContact()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, found);
+        QCOMPARE(person_picker::matching(pickerPeople(), text), found);
+    }
+
+    void thePersonPickerSheetFiltersAndPicks()
+    {
+        PersonPickerSheet sheet(pickerPeople());
+        QCOMPARE(sheet.shownRows().size(), 4);
+        sheet.search()->setText(QStringLiteral("corner"));
+        QCOMPARE(sheet.shownRows(), QStringList { QStringLiteral("Corner Café") });
+        QSignalSpy picked(&sheet, &PersonPickerSheet::picked);
+        const QList<TextActionButton*> rows = sheet.findChildren<TextActionButton*>();
+        TextActionButton* row = nullptr;
+        for (TextActionButton* candidate : rows)
+            row = candidate->text() == QStringLiteral("Corner Café") ? candidate : row;
+        QVERIFY(row);
+        Q_EMIT row->activated();
+        QCOMPARE(picked.size(), 1);
+        QCOMPARE(picked.first().first().toString(), QStringLiteral("e-corner"));
+
+        sheet.search()->setText(QStringLiteral("zebra"));
+        QVERIFY(sheet.showsNoMatch());
+        bool said = false;
+        for (const KitLabel* label : sheet.findChildren<KitLabel*>())
+            said = said || label->text() == QStringLiteral("Nobody matches your search.");
+        QVERIFY(said);
+        sheet.search()->clear();
+        QCOMPARE(sheet.shownRows().size(), 4);
     }
 
     void pageBuildsFromTheViewModel()
