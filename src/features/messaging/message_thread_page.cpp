@@ -99,7 +99,7 @@ private:
     void applyMetrics()
     {
         setFixedHeight(px(56));
-        const int side = std::max(px(16), (width() - px(maxThreadWidth)) / 2);
+        const int side = std::max(px(24), (width() - px(maxThreadWidth)) / 2);
         _row->setContentsMargins(side, 0, side, 1);
     }
 
@@ -144,8 +144,8 @@ MessageThreadPage::MessageThreadPage(MessageThreadRoute route, MessagingServices
     _channel = new KitLabel(message_thread::channelLabel(_route.platform), TextSpec { 11, 400, 0.2, 1.4 },
         ink(&AppTheme::txtSecondary));
     _channel->setObjectName(QStringLiteral("threadChannel"));
-    header->row()->addWidget(new ThreadAvatar(message_thread::title(_route)));
-    header->row()->addWidget(_channel);
+    header->row()->addWidget(new ThreadAvatar(message_thread::title(_route)), 0, Qt::AlignVCenter);
+    header->row()->addWidget(_channel, 0, Qt::AlignVCenter);
     header->row()->addStretch(1);
     column->addWidget(header);
 
@@ -223,6 +223,14 @@ void MessageThreadPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     applyTranscriptMetrics();
+    // The placeholder rows take the transcript's column.
+    const double logicalWidth = width() / ZoomScope::factorAt(this);
+    const int side
+        = layout_breakpoint::isExpanded(this) ? std::max(24, int((logicalWidth - maxThreadWidth) / 2)) : 24;
+    if (side != _loadingSide) {
+        _loadingSide = side;
+        Zoom::setMargins(_loading, _loading->layout(), side, 16, side, 16);
+    }
 }
 
 MessageThreadPage::~MessageThreadPage()

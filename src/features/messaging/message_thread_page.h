@@ -72,6 +72,7 @@ private:
     bool _started = false;
     bool _didInitialScroll = false;
     int _appliedPadding = -1;
+    int _loadingSide = 24;
     std::optional<int> _appliedWidth;
     QElapsedTimer _sinceFetch;
 };
