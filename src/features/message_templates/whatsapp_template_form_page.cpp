@@ -125,13 +125,16 @@ WhatsAppTemplateFormPage::WhatsAppTemplateFormPage(
             QStringLiteral("WhatsApp doesn't allow changing a template's language after it's created."));
     languageCard->addWidget(label(QStringLiteral("Language")));
     languageCard->addWidget(_language, 0, Qt::AlignLeft);
-    _category
-        = new TypedElegantSelect<QString>({ { QStringLiteral("MARKETING"), QStringLiteral("Marketing") },
-                                              { QStringLiteral("UTILITY"), QStringLiteral("Utility") } },
-            s.category, [self](const QString& code) {
-                if (self)
-                    self->_vm->setCategory(code);
-            });
+    // A stored category outside the two is listed as itself.
+    QList<TypedElegantSelect<QString>::Option> categories { { QStringLiteral("MARKETING"),
+                                                                QStringLiteral("Marketing") },
+        { QStringLiteral("UTILITY"), QStringLiteral("Utility") } };
+    if (s.category != QLatin1String("MARKETING") && s.category != QLatin1String("UTILITY"))
+        categories.append({ s.category, s.category });
+    _category = new TypedElegantSelect<QString>(categories, s.category, [self](const QString& code) {
+        if (self)
+            self->_vm->setCategory(code);
+    });
     _category->setObjectName(QStringLiteral("category"));
     _category->setEnabled(!_vm->isApproved());
     if (_vm->isApproved())

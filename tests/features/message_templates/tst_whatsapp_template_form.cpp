@@ -355,6 +355,12 @@ private Q_SLOTS:
                 edit.viewModel()->state().category == QLatin1String("MARKETING") ? QStringLiteral("Marketing")
                                                                                  : QStringLiteral("Utility"));
         }
+        // A category WhatsApp set outside the two shows as stored, with no help line.
+        MessageTemplate other = stored("APPROVED", body);
+        other.category = QStringLiteral("AUTHENTICATION");
+        WhatsAppTemplateFormPage authentication(other, services());
+        QCOMPARE(authentication.categorySelect()->shownLabel(), QStringLiteral("AUTHENTICATION"));
+        QCOMPARE(authentication.viewModel()->categoryHelper(), QString());
     }
 };
 
