@@ -3,9 +3,9 @@
 #include "features/message_templates/template_form_parts.h"
 #include "navigation/router.h"
 #include "shell/app_scaffold.h"
+#include "ui/kit/elegant_select.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
-#include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/zoom_scope.h"
@@ -51,9 +51,13 @@ TemplateFormPage::TemplateFormPage(TemplateFormViewModel::Kind kind, std::option
     _name->setEnabled(!_vm->isEdit());
     _name->setReadOnly(_vm->isEdit());
     column->addWidget(_name);
-    _language = new TextActionButton;
-    _language->setIcon(KitIcon::globe);
+    QPointer<TemplateFormPage> self(this);
+    _language = template_form_parts::languageSelect(s.language, [self](const QString& code) {
+        if (self)
+            self->_vm->setLanguage(code);
+    });
     _language->setEnabled(!_vm->isEdit());
+    column->addWidget(template_form_parts::label(QStringLiteral("Language")));
     column->addWidget(_language, 0, Qt::AlignLeft);
 
     column->addWidget(caption(sms ? QStringLiteral("Message") : QStringLiteral("Email content")));
@@ -96,7 +100,6 @@ TemplateFormPage::TemplateFormPage(TemplateFormViewModel::Kind kind, std::option
     column->addWidget(_submit);
     column->addStretch(1);
 
-    QPointer<TemplateFormPage> self(this);
     connect(_name, &ElegantTextField::textChanged, _vm, &TemplateFormViewModel::setName);
     connect(_text, &ElegantTextField::textChanged, _vm, &TemplateFormViewModel::setText);
     if (_subject)
@@ -106,7 +109,6 @@ TemplateFormPage::TemplateFormPage(TemplateFormViewModel::Kind kind, std::option
     if (_entity)
         connect(_entity, &ElegantTextField::textChanged, _vm, &TemplateFormViewModel::setPrincipleEntityId);
     connect(blank, &TextActionButton::activated, this, &TemplateFormPage::addBlank);
-    connect(_language, &TextActionButton::activated, this, &TemplateFormPage::openLanguages);
     connect(_submit, &PrimaryButton::activated, _vm, &TemplateFormViewModel::submit);
     connect(_vm, &ViewModel::changed, this, &TemplateFormPage::render);
 
@@ -149,30 +151,10 @@ void TemplateFormPage::addBlank()
     }
 }
 
-void TemplateFormPage::openLanguages()
-{
-    if (_vm->isEdit())
-        return;
-    QList<ElegantPopupItem<QString>> items;
-    for (const TemplateLanguage& language : templateLanguages()) {
-        ElegantPopupItem<QString> item;
-        item.value = language.code;
-        item.label = language.name;
-        item.icon = KitIcon::globe;
-        item.selected = language.code == _vm->state().language;
-        items << item;
-    }
-    QPointer<TemplateFormPage> self(this);
-    showElegantPopup<QString>(_language, items, [self](const QString& code) {
-        if (self)
-            self->_vm->setLanguage(code);
-    });
-}
-
 void TemplateFormPage::render()
 {
     const TemplateFormState& s = _vm->state();
-    _language->setText(QStringLiteral("Language: ") + _vm->languageName());
+    _language->setValue(s.language);
     _name->setErrorText(s.fieldErrors.value(QStringLiteral("name")));
     _text->setErrorText(s.fieldErrors.value(QStringLiteral("text")));
     if (_subject)

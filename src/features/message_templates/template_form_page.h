@@ -7,6 +7,7 @@
 class ElegantTextField;
 class PrimaryButton;
 class TextActionButton;
+template<typename T> class TypedElegantSelect;
 
 // The SMS and e-mail template forms ("/configurations/sms-templates/edit",
 // "/configurations/email-templates/edit").
@@ -20,7 +21,7 @@ public:
     ElegantTextField* nameField() const { return _name; }
     ElegantTextField* textField() const { return _text; }
     ElegantTextField* subjectField() const { return _subject; }
-    TextActionButton* languageButton() const { return _language; }
+    TypedElegantSelect<QString>* languageSelect() const { return _language; }
     PrimaryButton* submitButton() const { return _submit; }
     void addBlank();
 
@@ -29,7 +30,6 @@ protected:
 
 private:
     void render();
-    void openLanguages();
 
     TemplateFormViewModel* _vm;
     ElegantTextField* _name = nullptr;
@@ -37,7 +37,7 @@ private:
     ElegantTextField* _subject = nullptr;
     ElegantTextField* _dlt = nullptr;
     ElegantTextField* _entity = nullptr;
-    TextActionButton* _language = nullptr;
+    TypedElegantSelect<QString>* _language = nullptr;
     PrimaryButton* _submit = nullptr;
     bool _textHadFocus = false;
 };

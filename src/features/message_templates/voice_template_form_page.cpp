@@ -1,11 +1,12 @@
 #include "features/message_templates/voice_template_form_page.h"
 
+#include "features/message_templates/template_form_parts.h"
 #include "navigation/router.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_select.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
-#include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/zoom_scope.h"
@@ -64,27 +65,13 @@ VoiceTemplateFormPage::VoiceTemplateFormPage(
     _name->setEnabled(!_vm->isEdit());
     _name->setReadOnly(_vm->isEdit());
     column->addWidget(_name);
-    _language = new TextActionButton;
-    _language->setIcon(KitIcon::globe);
-    _language->setEnabled(!_vm->isEdit());
-    column->addWidget(_language, 0, Qt::AlignLeft);
-    connect(_language, &TextActionButton::activated, this, [self] {
-        if (!self || self->_vm->isEdit())
-            return;
-        QList<ElegantPopupItem<QString>> items;
-        for (const TemplateLanguage& language : templateLanguages()) {
-            ElegantPopupItem<QString> item;
-            item.value = language.code;
-            item.label = language.name;
-            item.icon = KitIcon::globe;
-            item.selected = language.code == self->_vm->state().language;
-            items << item;
-        }
-        showElegantPopup<QString>(self->_language, items, [self](const QString& code) {
-            if (self)
-                self->_vm->setLanguage(code);
-        });
+    _language = template_form_parts::languageSelect(s.language, [self](const QString& code) {
+        if (self)
+            self->_vm->setLanguage(code);
     });
+    _language->setEnabled(!_vm->isEdit());
+    column->addWidget(template_form_parts::label(QStringLiteral("Language")));
+    column->addWidget(_language, 0, Qt::AlignLeft);
 
     column->addWidget(voiceCaption(QStringLiteral("Who is calling")));
     column->addWidget(
@@ -225,7 +212,7 @@ void VoiceTemplateFormPage::renderRows()
 void VoiceTemplateFormPage::render()
 {
     const TemplateFormState& s = _vm->state();
-    _language->setText(QStringLiteral("Language: ") + _vm->languageName());
+    _language->setValue(s.language);
     _name->setErrorText(s.fieldErrors.value(QStringLiteral("name")));
     _submit->setText(s.submitting ? QStringLiteral("Saving\u2026") : _vm->submitLabel());
     _submit->setEnabled(!s.submitting);

@@ -8,6 +8,7 @@ class ElegantTextField;
 class PrimaryButton;
 class QVBoxLayout;
 class TextActionButton;
+template<typename T> class TypedElegantSelect;
 
 // "/configurations/voice-templates/edit": who calls, the questions asked and
 // the details mentioned on every call.
@@ -19,6 +20,7 @@ public:
 
     TemplateFormViewModel* viewModel() const { return _vm; }
     int questionRows() const { return _questionCount; }
+    TypedElegantSelect<QString>* languageSelect() const { return _language; }
 
 private:
     void renderRows();
@@ -26,7 +28,7 @@ private:
 
     TemplateFormViewModel* _vm;
     ElegantTextField* _name = nullptr;
-    TextActionButton* _language = nullptr;
+    TypedElegantSelect<QString>* _language = nullptr;
     PrimaryButton* _submit = nullptr;
     QVBoxLayout* _questions = nullptr;
     QVBoxLayout* _details = nullptr;

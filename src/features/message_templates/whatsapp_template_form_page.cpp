@@ -5,6 +5,7 @@
 #include "shell/app_scaffold.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_select.h"
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
@@ -26,6 +27,7 @@ using Kind = WhatsAppFormButton::Kind;
 
 using template_form_parts::caption;
 using template_form_parts::field;
+using template_form_parts::label;
 using template_form_parts::note;
 
 // A card of the form, its body laid out top to bottom.
@@ -113,19 +115,32 @@ WhatsAppTemplateFormPage::WhatsAppTemplateFormPage(
 
     QVBoxLayout* languageCard = card(column, this);
     languageCard->addWidget(caption(QStringLiteral("Language and category")));
-    _language = new TextActionButton;
-    _language->setIcon(KitIcon::globe);
+    _language = template_form_parts::languageSelect(s.language, [self](const QString& code) {
+        if (self)
+            self->_vm->setLanguage(code);
+    });
     _language->setEnabled(!_vm->isEdit());
     if (_vm->isEdit())
         _language->setToolTip(
             QStringLiteral("WhatsApp doesn't allow changing a template's language after it's created."));
+    languageCard->addWidget(label(QStringLiteral("Language")));
     languageCard->addWidget(_language, 0, Qt::AlignLeft);
-    _category = new TextActionButton;
-    _category->setIcon(KitIcon::filter);
+    // A stored category outside the two is listed as itself.
+    QList<TypedElegantSelect<QString>::Option> categories { { QStringLiteral("MARKETING"),
+                                                                QStringLiteral("Marketing") },
+        { QStringLiteral("UTILITY"), QStringLiteral("Utility") } };
+    if (s.category != QLatin1String("MARKETING") && s.category != QLatin1String("UTILITY"))
+        categories.append({ s.category, s.category });
+    _category = new TypedElegantSelect<QString>(categories, s.category, [self](const QString& code) {
+        if (self)
+            self->_vm->setCategory(code);
+    });
+    _category->setObjectName(QStringLiteral("category"));
     _category->setEnabled(!_vm->isApproved());
     if (_vm->isApproved())
         _category->setToolTip(
             QStringLiteral("WhatsApp doesn't allow changing an approved template's category."));
+    languageCard->addWidget(label(QStringLiteral("Category")));
     languageCard->addWidget(_category, 0, Qt::AlignLeft);
     _categoryHelp = note(QString());
     languageCard->addWidget(_categoryHelp);
@@ -192,8 +207,6 @@ WhatsAppTemplateFormPage::WhatsAppTemplateFormPage(
     connect(_footerSwitch, &ElegantSwitch::toggled, _vm, &WhatsAppTemplateFormViewModel::setFooterOn);
     connect(blank, &TextActionButton::activated, this, &WhatsAppTemplateFormPage::addBlank);
     connect(_addButton, &TextActionButton::activated, this, &WhatsAppTemplateFormPage::openAddButton);
-    connect(_language, &TextActionButton::activated, this, &WhatsAppTemplateFormPage::openLanguages);
-    connect(_category, &TextActionButton::activated, this, &WhatsAppTemplateFormPage::openCategories);
     connect(_submit, &PrimaryButton::activated, _vm, &WhatsAppTemplateFormViewModel::submit);
     connect(_vm, &ViewModel::changed, this, &WhatsAppTemplateFormPage::render);
 
@@ -245,45 +258,6 @@ void WhatsAppTemplateFormPage::openAddButton()
                 self->_vm->addButton(Kind(kind));
         },
         options);
-}
-
-void WhatsAppTemplateFormPage::openLanguages()
-{
-    if (_vm->isEdit())
-        return;
-    QList<ElegantPopupItem<QString>> items;
-    for (const TemplateLanguage& language : templateLanguages()) {
-        ElegantPopupItem<QString> item;
-        item.value = language.code;
-        item.label = language.name;
-        item.selected = language.code == _vm->state().language;
-        items << item;
-    }
-    QPointer<WhatsAppTemplateFormPage> self(this);
-    showElegantPopup<QString>(_language, items, [self](const QString& code) {
-        if (self)
-            self->_vm->setLanguage(code);
-    });
-}
-
-void WhatsAppTemplateFormPage::openCategories()
-{
-    if (_vm->isApproved())
-        return;
-    QList<ElegantPopupItem<QString>> items;
-    for (const auto& [code, name] :
-        { std::pair { "MARKETING", "Marketing" }, std::pair { "UTILITY", "Utility" } }) {
-        ElegantPopupItem<QString> item;
-        item.value = QString::fromLatin1(code);
-        item.label = QString::fromLatin1(name);
-        item.selected = item.value == _vm->state().category;
-        items << item;
-    }
-    QPointer<WhatsAppTemplateFormPage> self(this);
-    showElegantPopup<QString>(_category, items, [self](const QString& code) {
-        if (self)
-            self->_vm->setCategory(code);
-    });
 }
 
 void WhatsAppTemplateFormPage::rebuildExamples()
@@ -386,15 +360,8 @@ void WhatsAppTemplateFormPage::rebuildButtons()
 void WhatsAppTemplateFormPage::render()
 {
     const WhatsAppFormState& s = _vm->state();
-    QString languageName = s.language;
-    for (const TemplateLanguage& l : templateLanguages()) {
-        if (l.code == s.language)
-            languageName = l.name;
-    }
-    _language->setText(QStringLiteral("Language: ") + languageName);
-    _category->setText(QStringLiteral("Category: ")
-        + (s.category == QLatin1String("MARKETING") ? QStringLiteral("Marketing")
-                                                    : QStringLiteral("Utility")));
+    _language->setValue(s.language);
+    _category->setValue(s.category);
     static_cast<KitLabel*>(_categoryHelp)->setText(_vm->categoryHelper());
     _name->setErrorText(s.fieldErrors.value(QStringLiteral("name")));
     _body->setErrorText(s.fieldErrors.value(QStringLiteral("body")));

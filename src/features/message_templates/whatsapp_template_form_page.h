@@ -9,6 +9,7 @@ class ElegantTextField;
 class PrimaryButton;
 class QVBoxLayout;
 class TextActionButton;
+template<typename T> class TypedElegantSelect;
 
 // "/configurations/whatsapp-templates/edit": a WhatsApp template written
 // and sent for WhatsApp's review, or changed and sent back.
@@ -23,6 +24,8 @@ public:
     ElegantTextField* bodyField() const { return _body; }
     QList<ElegantTextField*> exampleFields() const { return _examples; }
     TextActionButton* addButtonControl() const { return _addButton; }
+    TypedElegantSelect<QString>* languageSelect() const { return _language; }
+    TypedElegantSelect<QString>* categorySelect() const { return _category; }
     PrimaryButton* submitButton() const { return _submit; }
     QString bannerText() const { return _banner; }
     void addBlank();
@@ -32,8 +35,6 @@ private:
     void render();
     void rebuildExamples();
     void rebuildButtons();
-    void openLanguages();
-    void openCategories();
 
     WhatsAppTemplateFormViewModel* _vm;
     ElegantTextField* _name = nullptr;
@@ -44,8 +45,8 @@ private:
     ElegantSwitch* _footerSwitch = nullptr;
     QWidget* _headerOff = nullptr;
     QWidget* _footerOff = nullptr;
-    TextActionButton* _language = nullptr;
-    TextActionButton* _category = nullptr;
+    TypedElegantSelect<QString>* _language = nullptr;
+    TypedElegantSelect<QString>* _category = nullptr;
     QWidget* _categoryHelp = nullptr;
     TextActionButton* _addButton = nullptr;
     QVBoxLayout* _examplesBox = nullptr;

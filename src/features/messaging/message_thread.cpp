@@ -4,6 +4,8 @@
 #include "navigation/route_state.h"
 #include "workspace/floating_composer_session.h"
 
+#include <cmath>
+
 MessageThreadRoute MessageThreadRoute::fromRoute(const RouteState& state)
 {
     MessageThreadRoute route;
@@ -42,6 +44,13 @@ QString channelLabel(const QString& platform)
 QString title(const MessageThreadRoute& route)
 {
     return route.name && !route.name->isEmpty() ? *route.name : QStringLiteral("Conversation");
+}
+
+int bottomPadding(bool expanded, double composerHeight)
+{
+    if (expanded || !(composerHeight > 0))
+        return 124;
+    return int(std::ceil(composerHeight)) + 40;
 }
 
 std::optional<LiteralSendBinding> bindingFor(const MessageThreadRoute& route, bool loaded,

@@ -38,6 +38,10 @@ QString canonicalPlatform(const QString& platform);
 QString channelLabel(const QString& platform);
 // The header's title: the name, else "Conversation".
 QString title(const MessageThreadRoute& route);
+// The room under the transcript's last row: 124 on expanded windows;
+// narrower, the floating composer's height plus 40 (124 while it has not
+// been measured).
+int bottomPadding(bool expanded, double composerHeight);
 
 // Where the leader's own text may go, once the thread has loaded: WhatsApp
 // to the thread's phone; Instagram and Messenger only to a recipient the

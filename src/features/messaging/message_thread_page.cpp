@@ -12,6 +12,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
+#include "workspace/floating_composer_metrics.h"
 #include "workspace/floating_composer_session.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,6 +63,49 @@ private:
     QString _letter;
 };
 
+// The bar over the transcript: 56 high with a light rule under it, its
+// content centred in at most 920 pixels.
+class ThreadHeader : public KitWidget {
+public:
+    explicit ThreadHeader(QWidget* parent = nullptr)
+        : KitWidget(parent)
+    {
+        setObjectName(QStringLiteral("threadHeader"));
+        _row = new QHBoxLayout(this);
+        _row->setSpacing(px(10));
+        applyMetrics();
+    }
+    QHBoxLayout* row() const { return _row; }
+
+protected:
+    void zoomChanged() override
+    {
+        KitWidget::zoomChanged();
+        _row->setSpacing(px(10));
+        applyMetrics();
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        KitWidget::resizeEvent(event);
+        applyMetrics();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), AppTheme::bdrLight(this));
+    }
+
+private:
+    void applyMetrics()
+    {
+        setFixedHeight(px(56));
+        const int side = std::max(px(24), (width() - px(maxThreadWidth)) / 2);
+        _row->setContentsMargins(side, 0, side, 1);
+    }
+
+    QHBoxLayout* _row;
+};
+
 QWidget* centredText(const QString& text, QWidget** holder)
 {
     auto* box = new QWidget;
@@ -92,17 +138,15 @@ MessageThreadPage::MessageThreadPage(MessageThreadRoute route, MessagingServices
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    // Under the title: the channel the thread runs on.
-    auto* header = new QWidget;
-    auto* headerRow = new QHBoxLayout(header);
-    Zoom::setMargins(header, headerRow, 24, 10, 24, 8);
-    _channel = new KitLabel(
-        message_thread::channelLabel(_route.platform), KitText::captionLight, ink(&AppTheme::txtSecondary));
+    // The shell's bar above already carries the back step and the title;
+    // this bar adds the thread's avatar and, beside it, the channel.
+    auto* header = new ThreadHeader;
+    _channel = new KitLabel(message_thread::channelLabel(_route.platform), TextSpec { 11, 400, 0.2, 1.4 },
+        ink(&AppTheme::txtSecondary));
     _channel->setObjectName(QStringLiteral("threadChannel"));
-    Zoom::setSpacing(header, headerRow, 10);
-    headerRow->addWidget(new ThreadAvatar(message_thread::title(_route)));
-    headerRow->addWidget(_channel);
-    headerRow->addStretch(1);
+    header->row()->addWidget(new ThreadAvatar(message_thread::title(_route)), 0, Qt::AlignVCenter);
+    header->row()->addWidget(_channel, 0, Qt::AlignVCenter);
+    header->row()->addStretch(1);
     column->addWidget(header);
 
     _stack = new QStackedWidget;
@@ -133,8 +177,7 @@ MessageThreadPage::MessageThreadPage(MessageThreadRoute route, MessagingServices
 
     _transcript = _services.newThreadTranscript(key, _pending, nullptr);
     if (_transcript) {
-        _transcript->setMaxContentWidth(maxThreadWidth);
-        _transcript->setBottomPadding(bottomPadding);
+        applyTranscriptMetrics();
         _stack->addWidget(_transcript);
         connect(_transcript, &DmThreadTranscript::sourceChanged, this, &MessageThreadPage::onSourceChanged);
     }
@@ -156,7 +199,38 @@ MessageThreadPage::MessageThreadPage(MessageThreadRoute route, MessagingServices
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new AppScaffold(message_thread::title(_route), body, options));
     qApp->installEventFilter(this);
+    connect(&_services.metrics(), &FloatingComposerMetrics::heightChanged, this,
+        &MessageThreadPage::applyTranscriptMetrics);
     onSourceChanged();
+}
+
+void MessageThreadPage::applyTranscriptMetrics()
+{
+    if (!_transcript)
+        return;
+    const bool expanded = layout_breakpoint::isExpanded(this);
+    const int padding = message_thread::bottomPadding(expanded, _services.metrics().height());
+    const std::optional<int> width = expanded ? std::optional<int>(maxThreadWidth) : std::nullopt;
+    if (padding == _appliedPadding && width == _appliedWidth)
+        return;
+    _appliedPadding = padding;
+    _appliedWidth = width;
+    _transcript->setMaxContentWidth(width);
+    _transcript->setBottomPadding(padding);
+}
+
+void MessageThreadPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyTranscriptMetrics();
+    // The placeholder rows take the transcript's column.
+    const double logicalWidth = width() / ZoomScope::factorAt(this);
+    const int side
+        = layout_breakpoint::isExpanded(this) ? std::max(24, int((logicalWidth - maxThreadWidth) / 2)) : 24;
+    if (side != _loadingSide) {
+        _loadingSide = side;
+        Zoom::setMargins(_loading, _loading->layout(), side, 16, side, 16);
+    }
 }
 
 MessageThreadPage::~MessageThreadPage()

@@ -28,7 +28,6 @@ class MessageThreadPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr int refetchGapMs = 30'000;
-    static constexpr int bottomPadding = 124;
 
     explicit MessageThreadPage(
         MessageThreadRoute route, MessagingServices services = {}, QWidget* parent = nullptr);
@@ -47,6 +46,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -54,6 +54,8 @@ private:
     void tryBind();
     void appendOptimisticOutgoing(const QString& text);
     void retry();
+    // The column's width limit and the room left under the last row.
+    void applyTranscriptMetrics();
 
     MessageThreadRoute _route;
     MessagingServices _services;
@@ -69,5 +71,8 @@ private:
     KitLabel* _channel = nullptr;
     bool _started = false;
     bool _didInitialScroll = false;
+    int _appliedPadding = -1;
+    int _loadingSide = 24;
+    std::optional<int> _appliedWidth;
     QElapsedTimer _sinceFetch;
 };

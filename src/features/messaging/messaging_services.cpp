@@ -10,6 +10,7 @@
 #include "net/dio_client.h"
 #include "ui/composer/dm_thread_port.h"
 #include "workspace/app_state.h"
+#include "workspace/floating_composer_metrics.h"
 #include "workspace/floating_composer_session.h"
 
 namespace {
@@ -131,4 +132,9 @@ DmThreadTranscript* MessagingServices::newThreadTranscript(
 FloatingComposerSession* MessagingServices::composer() const
 {
     return composerSession ? composerSession() : &AppState::composerSession();
+}
+
+FloatingComposerMetrics& MessagingServices::metrics() const
+{
+    return composerMetrics ? *composerMetrics : FloatingComposerMetrics::instance();
 }

@@ -13,6 +13,7 @@
 #include <optional>
 
 class DmThreadTranscript;
+class FloatingComposerMetrics;
 class FloatingComposerSession;
 class PendingActionsForThreadService;
 class QObject;
@@ -52,6 +53,8 @@ struct MessagingServices {
         threadTranscript;
     // The shell's composer; unset: the application's session.
     std::function<FloatingComposerSession*()> composerSession;
+    // The composer's measured height; null: FloatingComposerMetrics::instance().
+    FloatingComposerMetrics* composerMetrics = nullptr;
 
     QCoro::Task<QList<SMAccount>> fetchAccounts(QString category) const;
     QCoro::Task<QList<SocialConversation>> fetchSocial(
@@ -67,4 +70,5 @@ struct MessagingServices {
     DmThreadTranscript* newThreadTranscript(
         const DmThreadKey& key, PendingActionsForThreadService* pending, QWidget* parent) const;
     FloatingComposerSession* composer() const;
+    FloatingComposerMetrics& metrics() const;
 };

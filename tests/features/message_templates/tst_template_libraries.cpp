@@ -1,10 +1,13 @@
 #include "fake_host.h"
+#include "features/message_templates/template_form_page.h"
 #include "features/message_templates/template_form_view_model.h"
 #include "features/message_templates/template_library_view_model.h"
 #include "features/message_templates/template_row.h"
+#include "features/message_templates/voice_template_form_page.h"
 #include "net/dio_client.h"
 #include "signed_in_session.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_select.h"
 
 #include <QtTest>
 
@@ -456,6 +459,35 @@ private Q_SLOTS:
             QStringLiteral(
                 R"({"content":{"persona":"","questionnaire":["Is it a good time?"],)"
                 R"("callerInputsDefaults":{"zone":"south","age":"30"},"language":"ta"},"variables":[]})"));
+    }
+
+    // The SMS, e-mail and voice forms pick the language from one drop-down
+    // over the language list; on edit it is locked, and a stored code that
+    // is not in the list shows as itself.
+    void formLanguageDropDown()
+    {
+        TemplateFormPage sms(TemplateFormViewModel::Kind::sms, std::nullopt, services());
+        TypedElegantSelect<QString>* language = sms.languageSelect();
+        QCOMPARE(language->typedOptions().size(), 14);
+        QCOMPARE(language->shownLabel(), QStringLiteral("English"));
+        QVERIFY(language->isEnabled());
+        language->choose(QVariant::fromValue(qlonglong(3)));
+        QCOMPARE(sms.viewModel()->state().language, QStringLiteral("hi"));
+        QCOMPARE(language->shownLabel(), QStringLiteral("Hindi"));
+
+        const MessageTemplate unknown = MessageTemplate::fromJson(Json { { "id", "e1" },
+            { "templateName", "welcome" }, { "language", "fr" }, { "content", { { "subject", "Hi" } } } });
+        TemplateFormPage email(TemplateFormViewModel::Kind::email, unknown, services());
+        QVERIFY(!email.languageSelect()->isEnabled());
+        QCOMPARE(email.languageSelect()->shownLabel(), QStringLiteral("fr"));
+        email.languageSelect()->choose(QVariant::fromValue(qlonglong(0)));
+        QCOMPARE(email.viewModel()->state().language, QStringLiteral("fr"));
+
+        const MessageTemplate voice = MessageTemplate::fromJson(
+            Json { { "id", "v1" }, { "templateName", "calls" }, { "language", "ta" } });
+        VoiceTemplateFormPage voicePage(voice, services());
+        QVERIFY(!voicePage.languageSelect()->isEnabled());
+        QCOMPARE(voicePage.languageSelect()->shownLabel(), QStringLiteral("Tamil"));
     }
 };
 

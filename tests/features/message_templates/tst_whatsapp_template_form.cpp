@@ -4,6 +4,7 @@
 #include "net/dio_client.h"
 #include "signed_in_session.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_select.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/text_action_button.h"
@@ -303,6 +304,63 @@ private Q_SLOTS:
         QCOMPARE(approved.bannerText(),
             QStringLiteral("Editing an approved template sends it back to WhatsApp for review."));
         QVERIFY(!approved.nameField()->isEnabled());
+    }
+
+    // Language and category are drop-downs over their lists; a choice goes
+    // to the form and shows. An edit locks the language, an approved
+    // template the category too: locked, a drop-down is disabled, takes no
+    // choice and says why.
+    void languageAndCategoryDropDowns()
+    {
+        WhatsAppTemplateFormPage page(std::nullopt, services());
+        TypedElegantSelect<QString>* language = page.languageSelect();
+        TypedElegantSelect<QString>* category = page.categorySelect();
+        QCOMPARE(language->typedOptions().size(), 14);
+        QCOMPARE(language->shownLabel(), QStringLiteral("English"));
+        QCOMPARE(category->shownLabel(), QStringLiteral("Utility"));
+        QVERIFY(language->isEnabled() && category->isEnabled());
+        QVERIFY(language->toolTip().isEmpty() && category->toolTip().isEmpty());
+        language->choose(QVariant::fromValue(qlonglong(12)));
+        category->choose(QVariant::fromValue(qlonglong(0)));
+        QCOMPARE(page.viewModel()->state().language, QStringLiteral("es"));
+        QCOMPARE(page.viewModel()->state().category, QStringLiteral("MARKETING"));
+        QCOMPARE(language->shownLabel(), QStringLiteral("Spanish"));
+        QCOMPARE(category->shownLabel(), QStringLiteral("Marketing"));
+        QCOMPARE(page.viewModel()->categoryHelper(), QStringLiteral("Promotions, offers, and updates"));
+
+        const Json body = Json::array({ Json { { "type", "BODY" }, { "text", "Hello" } } });
+        struct Case {
+            const char* status;
+            bool categoryLocked;
+        };
+        for (const Case c : { Case { "APPROVED", true }, Case { "REJECTED", false } }) {
+            WhatsAppTemplateFormPage edit(stored(c.status, body), services());
+            QVERIFY2(!edit.languageSelect()->isEnabled(), c.status);
+            QCOMPARE(edit.languageSelect()->shownLabel(), QStringLiteral("Hindi"));
+            QCOMPARE(edit.languageSelect()->toolTip(),
+                QStringLiteral("WhatsApp doesn't allow changing a template's language after it's created."));
+            QCOMPARE(edit.categorySelect()->isEnabled(), !c.categoryLocked);
+            QCOMPARE(edit.categorySelect()->toolTip(),
+                c.categoryLocked
+                    ? QStringLiteral("WhatsApp doesn't allow changing an approved template's category.")
+                    : QString());
+            QSignalSpy chosen(edit.languageSelect(), &ElegantSelect::valueChosen);
+            edit.languageSelect()->choose(QVariant::fromValue(qlonglong(0)));
+            edit.categorySelect()->choose(QVariant::fromValue(qlonglong(1)));
+            QCOMPARE(chosen.count(), 0);
+            QCOMPARE(edit.viewModel()->state().language, QStringLiteral("hi"));
+            QCOMPARE(edit.viewModel()->state().category,
+                c.categoryLocked ? QStringLiteral("MARKETING") : QStringLiteral("UTILITY"));
+            QCOMPARE(edit.categorySelect()->shownLabel(),
+                edit.viewModel()->state().category == QLatin1String("MARKETING") ? QStringLiteral("Marketing")
+                                                                                 : QStringLiteral("Utility"));
+        }
+        // A category WhatsApp set outside the two shows as stored, with no help line.
+        MessageTemplate other = stored("APPROVED", body);
+        other.category = QStringLiteral("AUTHENTICATION");
+        WhatsAppTemplateFormPage authentication(other, services());
+        QCOMPARE(authentication.categorySelect()->shownLabel(), QStringLiteral("AUTHENTICATION"));
+        QCOMPARE(authentication.viewModel()->categoryHelper(), QString());
     }
 };
 

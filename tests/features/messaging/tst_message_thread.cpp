@@ -8,6 +8,7 @@
 #include "test_environment.h"
 #include "ui/composer/dm_thread_port.h"
 #include "ui/kit/kit_label.h"
+#include "workspace/floating_composer_metrics.h"
 #include "workspace/floating_composer_session.h"
 
 #include <QStackedWidget>
@@ -37,8 +38,8 @@ public:
     }
     void setActivePaDimmed(bool dimmed) override { dimmedCalls << dimmed; }
     void scrollToBottom() override { ++scrolls; }
-    void setMaxContentWidth(std::optional<int>) override { }
-    void setBottomPadding(int) override { }
+    void setMaxContentWidth(std::optional<int> width) override { maxWidth = width; }
+    void setBottomPadding(int padding) override { bottomPadding = padding; }
     void dispose() override { disposed = true; }
 
     void finish(qsizetype count, QSet<QString> senders)
@@ -55,6 +56,8 @@ public:
     qsizetype messages = 0, cells = 0;
     bool loading = true, loaded = false, disposed = false;
     std::optional<QString> error;
+    std::optional<int> maxWidth;
+    int bottomPadding = -1;
     QSet<QString> participants;
     QStringList appended;
     QList<bool> dimmedCalls;
@@ -370,6 +373,62 @@ private Q_SLOTS:
         Q_EMIT fake->sourceChanged();
         QCOMPARE(page.shownState(), QStringLiteral("transcript"));
         QCOMPARE(fake->scrolls, 0);
+    }
+
+    void bottomPaddingFollowsComposer_data()
+    {
+        QTest::addColumn<bool>("expanded");
+        QTest::addColumn<double>("composerHeight");
+        QTest::addColumn<int>("padding");
+        QTest::newRow("expanded, measured") << true << 200.0 << 124;
+        QTest::newRow("expanded, unmeasured") << true << 0.0 << 124;
+        QTest::newRow("narrow, unmeasured") << false << 0.0 << 124;
+        QTest::newRow("narrow, not a number") << false << qQNaN() << 124;
+        QTest::newRow("narrow, measured") << false << 96.0 << 136;
+        QTest::newRow("narrow, fractional") << false << 80.4 << 121;
+    }
+    void bottomPaddingFollowsComposer()
+    {
+        QFETCH(bool, expanded);
+        QFETCH(double, composerHeight);
+        QFETCH(int, padding);
+        QCOMPARE(message_thread::bottomPadding(expanded, composerHeight), padding);
+    }
+
+    // The header bar is 56 high with the title's initial; the transcript's
+    // column is 920 wide on expanded windows and full width otherwise, its
+    // bottom room following the composer's height there.
+    void pageLayoutFollowsWindow()
+    {
+        FloatingComposerSession session;
+        FloatingComposerMetrics metrics;
+        QPointer<FakeTranscript> fake;
+        MessagingServices services;
+        services.composerSession = [&session] { return &session; };
+        services.composerMetrics = &metrics;
+        services.threadTranscript
+            = [&fake](const DmThreadKey&, PendingActionsForThreadService*, QWidget* parent) {
+                  fake = new FakeTranscript(parent);
+                  return fake.data();
+              };
+        MessageThreadPage page(route("instagram"), services);
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QWidget* header = page.findChild<QWidget*>(QStringLiteral("threadHeader"));
+        QVERIFY(header);
+        QCOMPARE(header->height(), 56);
+        QCOMPARE(page.channelLabel()->text(), QStringLiteral("Instagram DM"));
+        QTRY_COMPARE(fake->maxWidth, std::optional<int>(920));
+        QCOMPARE(fake->bottomPadding, 124);
+        metrics.setHeight(90);
+        QCOMPARE(fake->bottomPadding, 124);
+
+        page.resize(700, 700);
+        QTRY_COMPARE(fake->maxWidth, std::nullopt);
+        QCOMPARE(fake->bottomPadding, 130);
+        metrics.setHeight(150);
+        QCOMPARE(fake->bottomPadding, 190);
     }
 
     // Without the conversation feature's transcript the page says so.
