@@ -286,6 +286,72 @@ private Q_SLOTS:
         QVERIFY(!p.header()->isLoadingHeader());
     }
 
+    void aDeckSavedElsewhereBuildsItsViewerAgain()
+    {
+        ArtifactPanel& p = panel();
+        auto* deck = new DeckArtifact(QStringLiteral("deck-1"), QStringLiteral("Board update"),
+            QStringLiteral("https://files.invalid/deck-1?v=1"), QStringLiteral("hash-1"));
+        ctrl().openItem(OpenArtifact { "deck", "Board update", std::nullopt, InlineSource {}, std::nullopt,
+            deck, QStringLiteral("deck-1"), std::nullopt, std::nullopt });
+        settle();
+        QPointer<QWidget> first = p.body();
+        QVERIFY(first);
+        // A reload in the editor forgets the hash for a moment: same page.
+        deck->forgetFingerprint();
+        settle();
+        QCOMPARE(p.body(), first.data());
+        deck->updateAfterSave(QStringLiteral("hash-1"), deck->downloadUrl());
+        settle();
+        QCOMPARE(p.body(), first.data());
+        // Saved: the next version's address.
+        deck->updateAfterSave(QStringLiteral("hash-2"), QStringLiteral("https://files.invalid/deck-1?v=2"));
+        settle();
+        QPointer<QWidget> second = p.body();
+        QVERIFY(second && second != first.data());
+        // Saved again at the same address, with new content.
+        deck->updateAfterSave(QStringLiteral("hash-3"), deck->downloadUrl());
+        settle();
+        QVERIFY(p.body() && p.body() != second.data());
+    }
+
+    void thePanelsMarkdownViewsFollowTextChangedElsewhere()
+    {
+        // The studio edits the panel's own buffer through another view.
+        std::unique_ptr<MarkdownBuffer> doc(MarkdownBuffer::fromBytes("# One\nold text\n"));
+        DocumentOutlineRail rail(doc.get(), false);
+        rail.resize(700, 500);
+        rail.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rail));
+        QPointer<MarkdownView> before = rail.readView();
+        doc->setText(QStringLiteral("# One\nnew text\n"));
+        QTRY_VERIFY(rail.readView() && rail.readView() != before.data());
+
+        // Hidden meanwhile: brought up to date when shown again.
+        rail.hide();
+        before = rail.readView();
+        doc->setText(QStringLiteral("# One\nnewer text\n"));
+        QTest::qWait(DocumentOutlineRail::previewFollowDelayMs + 100); // nothing rebuilt while hidden
+        QCOMPARE(rail.readView(), before.data());
+        rail.show();
+        QTRY_VERIFY(rail.readView() != before.data());
+
+        // The editor takes the text too, and typing goes on from it.
+        rail.setEditing(true);
+        QTextEdit* edit = rail.editorView()->editor();
+        QCOMPARE(edit->toPlainText(), QStringLiteral("# One\nnewer text\n"));
+        doc->setText(QStringLiteral("# One\nnewest text\n"));
+        QTRY_COMPARE(edit->toPlainText(), QStringLiteral("# One\nnewest text\n"));
+        QTextCursor cursor = edit->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        edit->setTextCursor(cursor);
+        edit->insertPlainText(QStringLiteral("more"));
+        QCOMPARE(doc->rawMarkdown(), QStringLiteral("# One\nnewest text\nmore"));
+        rail.hide();
+        doc->setText(QStringLiteral("# Other\n"));
+        rail.show();
+        QTRY_COMPARE(edit->toPlainText(), QStringLiteral("# Other\n"));
+    }
+
     void addedFactoriesComeBeforeTheOwnViews()
     {
         artifact_panel::addBodyFactory([](ArtifactPanelController& controller, QWidget* parent) -> QWidget* {
