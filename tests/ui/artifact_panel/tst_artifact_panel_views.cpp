@@ -113,8 +113,10 @@ class TstArtifactPanelViews : public QObject {
     std::unique_ptr<ArtifactPanel> _panel;
     QStringList _copied;
     QStringList _pushed;
+    std::optional<ManuscriptOpenPayload> _pushedPayload;
     QList<BoundArtifact> _versions;
     std::optional<Document> _document;
+    int _documentReads = 0;
 
     ArtifactPanelController& ctrl() { return testPanel(); }
     QString foreign(const char* path) const { return _f->foreign.url(QString::fromLatin1(path)).toString(); }
@@ -123,9 +125,16 @@ class TstArtifactPanelViews : public QObject {
     {
         ArtifactPanelServices s;
         s.copyText = [this](const QString& text) { _copied << text; };
-        s.pushRoute = [this](const QString& location, std::any) { _pushed << location; };
+        s.pushRoute = [this](const QString& location, std::any extra) {
+            _pushed << location;
+            if (const auto* payload = std::any_cast<ManuscriptOpenPayload>(&extra))
+                _pushedPayload = *payload;
+        };
         s.fetchVersions = [this](QString) -> QCoro::Task<QList<BoundArtifact>> { co_return _versions; };
-        s.getDocumentById = [this](QString) -> QCoro::Task<std::optional<Document>> { co_return _document; };
+        s.getDocumentById = [this](QString) -> QCoro::Task<std::optional<Document>> {
+            ++_documentReads;
+            co_return _document;
+        };
         return s;
     }
     ArtifactPanel& panel(int width = 640, int height = 720)
@@ -174,6 +183,7 @@ private Q_SLOTS:
         ctrl().resetForTesting();
         _copied.clear();
         _pushed.clear();
+        _pushedPayload.reset();
         _versions.clear();
         _document.reset();
         OutlineCollapse::instance().setCollapsed(false);
@@ -576,28 +586,48 @@ private Q_SLOTS:
     void openStudioFollowsTheManuscriptMark_data()
     {
         QTest::addColumn<QString>("metadata");
+        QTest::addColumn<int>("mark"); // the opener's mark: -1 none, else 0 or 1
         QTest::addColumn<bool>("shown");
-        QTest::newRow("manuscript") << R"({"manuscript":true})" << true;
-        QTest::newRow("the word true") << R"({"manuscript":"true"})" << false;
-        QTest::newRow("no metadata") << QString() << false;
+        QTest::addColumn<QString>("project");
+        const int unset = -1;
+        QTest::newRow("manuscript") << R"({"manuscript":true})" << unset << true << QString();
+        QTest::newRow("the word true") << R"({"manuscript":"true"})" << unset << false << QString();
+        QTest::newRow("no metadata") << QString() << unset << false << QString();
+        QTest::newRow("a project's manuscript") << R"({"manuscript":true,"projectId":"proj-road"})" << unset
+                                                << true << QStringLiteral("proj-road");
+        // Marked by the opener (the library): the record still names the project.
+        QTest::newRow("marked, with a project")
+            << R"({"manuscript":true,"projectId":" proj-road "})" << 1 << true << QStringLiteral("proj-road");
+        QTest::newRow("blank project")
+            << R"({"manuscript":true,"projectId":"  "})" << unset << true << QString();
     }
     void openStudioFollowsTheManuscriptMark()
     {
         QFETCH(QString, metadata);
+        QFETCH(int, mark);
         QFETCH(bool, shown);
+        QFETCH(QString, project);
         Document document;
         document.id = QStringLiteral("d1");
         if (!metadata.isEmpty())
             document.metadata = Json::parse(metadata.toStdString());
         _document = document;
         std::unique_ptr<MarkdownBuffer> buffer(MarkdownBuffer::fromBytes("# Book"));
+        if (mark >= 0)
+            buffer->markManuscript(mark == 1);
+        const int reads = _documentReads;
         OpenStudioAction action(ctrl(), services());
         action.setDocument(buffer.get(), QStringLiteral("d1"));
+        QTRY_COMPARE(_documentReads, reads + 1);
         QTRY_VERIFY(buffer->isManuscript().has_value());
         action.setDocument(buffer.get(), QStringLiteral("d1"));
+        QCOMPARE(_documentReads, reads + 1); // read once per document
         QCOMPARE(!action.isHidden(), shown);
         action.press();
         QCOMPARE(_pushed, QStringList { QStringLiteral("/documents/manuscript/d1/editor") });
+        QVERIFY(_pushedPayload);
+        QCOMPARE(_pushedPayload->documentId, QStringLiteral("d1"));
+        QCOMPARE(_pushedPayload->projectId, project);
     }
 
     void theGlyphCopiesTheLinkOfAnAddress()
