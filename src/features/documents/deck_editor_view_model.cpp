@@ -137,7 +137,9 @@ QCoro::Task<> DeckEditorViewModel::save()
         const QString deckId = deck->backendArtifactId();
         const DeckSaveResult result = co_await io.saveDeck(document, expected, deckId);
         if (deck) {
-            deck->updateAfterSave(result.fingerprint, result.downloadUrl);
+            // A reply without an address keeps the one the deck has.
+            deck->updateAfterSave(
+                result.fingerprint, result.downloadUrl.isEmpty() ? deck->downloadUrl() : result.downloadUrl);
             // A reply without a fingerprint leaves none, not an empty one.
             if (result.fingerprint.isEmpty())
                 deck->forgetFingerprint();

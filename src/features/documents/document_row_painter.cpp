@@ -2,11 +2,15 @@
 
 #include "features/documents/document_rules.h"
 #include "ui/kit/elegant_surface.h"
+#include "ui/kit/kit_icons.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace document_row {
 
@@ -20,7 +24,42 @@ QFont sized(const QFont& base, int pixels, int weight)
     return font;
 }
 
+constexpr qreal kOpenIcon = 14;
+constexpr qreal kOpenIconGap = 6;
+
+QFont titleFont(const QWidget* context)
+{
+    return sized(AppTheme::text(context, TextRole::bodyMedium).font, 15, 600);
+}
+
+QRectF innerRect(const QRectF& card)
+{
+    return card.adjusted(16, 12, -16 - manageWidth, -12);
+}
+
 } // namespace
+
+std::optional<QRectF> openIconRect(const QSizeF& size, const Document& document, const QWidget* context)
+{
+    if (!document_rules::isPanelSupported(document))
+        return std::nullopt;
+    const QRectF inner = innerRect(QRectF(QPointF(0, 0), size).adjusted(0, 0, 0, -8));
+    const QFontMetricsF metrics(titleFont(context));
+    const qreal room = std::max<qreal>(0, inner.width() - kOpenIcon - kOpenIconGap);
+    const qreal title = std::min(room, metrics.horizontalAdvance(document.fileName));
+    return QRectF(
+        inner.left() + title + kOpenIconGap, inner.top() + (22 - kOpenIcon) / 2, kOpenIcon, kOpenIcon);
+}
+
+QString tooltipAt(const QSizeF& size, const Document& document, const QPointF& pos, const QWidget* context)
+{
+    if (pos.x() >= size.width() - manageWidth && pos.x() <= size.width())
+        return QStringLiteral("Manage");
+    const std::optional<QRectF> open = openIconRect(size, document, context);
+    if (open && open->adjusted(-3, -3, 3, 3).contains(pos))
+        return QStringLiteral("Open document");
+    return {};
+}
 
 int height(const Document& document)
 {
@@ -41,12 +80,18 @@ void paint(QPainter& p, const QRect& rect, const Document& document, const std::
     p.setPen(AppTheme::bdrHairline(context));
     p.drawPath(path);
 
-    const QRectF inner = card.adjusted(16, 12, -16 - manageWidth, -12);
+    const QRectF inner = innerRect(card);
     const QFont base = AppTheme::text(context, TextRole::bodyMedium).font;
-    p.setFont(sized(base, 15, 600));
+    p.setFont(titleFont(context));
     p.setPen(AppTheme::txtPrimary(context));
-    const QString title = p.fontMetrics().elidedText(document.fileName, Qt::ElideRight, int(inner.width()));
-    p.drawText(QRectF(inner.left(), inner.top(), inner.width(), 22), Qt::AlignLeft | Qt::AlignVCenter, title);
+    const std::optional<QRectF> open = openIconRect(QSizeF(rect.size()), document, context);
+    const qreal titleRoom
+        = open ? std::max<qreal>(0, inner.width() - kOpenIcon - kOpenIconGap) : inner.width();
+    const QString title = p.fontMetrics().elidedText(document.fileName, Qt::ElideRight, int(titleRoom));
+    p.drawText(QRectF(inner.left(), inner.top(), titleRoom, 22), Qt::AlignLeft | Qt::AlignVCenter, title);
+    if (open)
+        KitIcons::paint(
+            p, open->translated(rect.topLeft()), KitIcon::externalLink, AppTheme::txtTertiary(context));
     qreal y = inner.top() + 26;
     const QString failure = document_rules::failureLine(document);
     if (!failure.isEmpty()) {

@@ -306,21 +306,51 @@ void DocumentsPage::rebuildList()
     _column->addWidget(_list, 1);
 }
 
+QRect DocumentsPage::rowRectAt(const QPoint& pos, int* row) const
+{
+    QListView* view = _list->listView();
+    const QModelIndex index = view->indexAt(pos);
+    if (!index.isValid() || index.row() >= _list->items().size())
+        return {};
+    // Rows are painted in the list's band (narrower than the item on
+    // expanded windows), as the list itself places them.
+    const QRect full = view->visualRect(index);
+    const int band = layout_breakpoint::isExpanded(_list)
+        ? PaginatedListBase::rowWidthFor(full.width(), PaginatedListBase::kExpandedWidth)
+        : full.width();
+    *row = index.row();
+    return QRect(full.x() + (full.width() - band) / 2, full.y(), band, full.height());
+}
+
+QString DocumentsPage::rowTooltipAt(const QPoint& pos) const
+{
+    int row = -1;
+    const QRect rect = rowRectAt(pos, &row);
+    if (rect.isEmpty())
+        return {};
+    const qreal factor = ZoomScope::factorAt(this);
+    const QSizeF size(rect.width() / factor, rect.height() / factor);
+    const QPointF at = QPointF(pos - rect.topLeft()) / factor;
+    return document_row::tooltipAt(size, _model->shown(_list->items().at(row)), at, this);
+}
+
 bool DocumentsPage::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool onRows = _list && watched == _list->listView()->viewport();
+    // The row's painted controls name themselves: "Manage", "Open document".
+    if (onRows && event->type() == QEvent::MouseMove) {
+        QWidget* viewport = _list->listView()->viewport();
+        const QString tip = rowTooltipAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (viewport->toolTip() != tip)
+            viewport->setToolTip(tip);
+    }
     // A press in a row's "Manage" area opens its menu instead of the document.
-    if (_list && watched == _list->listView()->viewport() && event->type() == QEvent::MouseButtonPress) {
+    if (onRows && event->type() == QEvent::MouseButtonPress) {
         auto* press = static_cast<QMouseEvent*>(event);
         QListView* view = _list->listView();
-        const QModelIndex index = view->indexAt(press->position().toPoint());
-        if (index.isValid() && index.row() < _list->items().size()) {
-            // Rows are painted in the list's band (narrower than the item on
-            // expanded windows), as the list itself places them.
-            const QRect full = view->visualRect(index);
-            const int band = layout_breakpoint::isExpanded(_list)
-                ? PaginatedListBase::rowWidthFor(full.width(), PaginatedListBase::kExpandedWidth)
-                : full.width();
-            const QRect rect(full.x() + (full.width() - band) / 2, full.y(), band, full.height());
+        int row = -1;
+        const QRect rect = rowRectAt(press->position().toPoint(), &row);
+        if (!rect.isEmpty()) {
             if (press->position().x() >= rect.right() - ZoomScope::px(this, document_row::manageWidth)
                 && press->position().x() <= rect.right()) {
                 // The menu hangs from the row's "Manage" area.
@@ -332,8 +362,7 @@ bool DocumentsPage::eventFilter(QObject* watched, QEvent* event)
                 _rowAnchor->setGeometry(
                     rect.right() - width, rect.top(), width, rect.height() - ZoomScope::px(this, 8));
                 _rowAnchor->show();
-                showRowMenu(
-                    _model->shown(_list->items().at(index.row())), _rowAnchor, press->position().toPoint());
+                showRowMenu(_model->shown(_list->items().at(row)), _rowAnchor, press->position().toPoint());
                 return true;
             }
         }

@@ -4,7 +4,10 @@
 #include "features/documents/documents_services.h"
 #include "ui/content/paginated_list_view.h"
 
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QString>
 #include <QWidget>
 
 class DocumentsLibraryViewModel;
@@ -32,6 +35,11 @@ public:
     QStringList whoCanSeeLines() const;
     void showWhoCanSee();
     void showRowMenu(const Document& document, QWidget* anchor, QPoint at);
+    // The band a row is painted in under `pos` (viewport coordinates), and
+    // its index; empty when there is no row.
+    QRect rowRectAt(const QPoint& pos, int* row) const;
+    // What the row's painted control under `pos` is called, or empty.
+    QString rowTooltipAt(const QPoint& pos) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -91,29 +91,29 @@ void DocumentsServices::later(QObject* context, std::function<void()> step) cons
     ::afterFrame(context, std::move(step));
 }
 
-bool DocumentsServices::hasChat() const
+QObject* DocumentsServices::chat() const
 {
-    if (chatBound)
-        return chatBound();
-    return AppState::composerSession().chatService() != nullptr;
+    if (boundChat)
+        return boundChat();
+    return AppState::composerSession().chatService();
 }
 
-QCoro::Task<bool> DocumentsServices::ask(
-    QString text, QList<Attachment> attachments, QString artifactId, QString fingerprint) const
+QCoro::Task<bool> DocumentsServices::ask(QPointer<QObject> chat, QString text, QList<Attachment> attachments,
+    QString artifactId, QString fingerprint) const
 {
     if (askAssistant) {
         const auto send = askAssistant;
-        co_return co_await send(
-            std::move(text), std::move(attachments), std::move(artifactId), std::move(fingerprint));
+        co_return co_await send(std::move(chat), std::move(text), std::move(attachments),
+            std::move(artifactId), std::move(fingerprint));
     }
-    QPointer<ChatService> chat = AppState::composerSession().chatService();
-    if (!chat)
+    QPointer<ChatService> engine = qobject_cast<ChatService*>(chat.data());
+    if (!engine)
         co_return false;
     ChatSendOptions options;
     options.attachments = std::move(attachments);
     options.activeArtifactId = artifactId;
     options.activeArtifactFingerprint = fingerprint;
-    co_return co_await chat->sendMessage(std::move(text), options);
+    co_return co_await engine->sendMessage(std::move(text), options);
 }
 
 QCoro::Task<std::optional<ProjectContext>> DocumentsServices::project(QString projectId) const

@@ -7,6 +7,7 @@
 #include "ui/studio/studio_dialogs.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -33,14 +34,14 @@ struct DocumentsServices {
     // Leaves the page's route (a direct pop, no leave check); unset: the
     // router's pop when it can.
     std::function<void(QWidget* page)> pop;
-    // Whether a chat view has bound the floating composer's engine; unset:
-    // the application's composer session.
-    std::function<bool()> chatBound;
+    // The chat engine (a ChatService) a chat view has bound the floating
+    // composer to now, or null; unset: the application's composer session.
+    std::function<QObject*()> boundChat;
     // Sends a change request about an artifact, with the files staged for
-    // it, to the bound chat; true when the turn was accepted. Unset: the
-    // bound chat engine.
-    std::function<QCoro::Task<bool>(
-        QString text, QList<Attachment> attachments, QString artifactId, QString fingerprint)>
+    // it, to `chat`; true when the turn was accepted. Unset: `chat`'s
+    // sendMessage (false when it is gone).
+    std::function<QCoro::Task<bool>(QPointer<QObject> chat, QString text, QList<Attachment> attachments,
+        QString artifactId, QString fingerprint)>
         askAssistant;
     // A project's context; unset: the projects service over `client`.
     std::function<QCoro::Task<std::optional<ProjectContext>>(QString projectId)> projectContext;
@@ -53,9 +54,9 @@ struct DocumentsServices {
     TeamRosterCalls roster() const;
     void popPage(QWidget* page) const;
     void later(QObject* context, std::function<void()> step) const;
-    bool hasChat() const;
-    QCoro::Task<bool> ask(
-        QString text, QList<Attachment> attachments, QString artifactId, QString fingerprint) const;
+    QObject* chat() const;
+    QCoro::Task<bool> ask(QPointer<QObject> chat, QString text, QList<Attachment> attachments,
+        QString artifactId, QString fingerprint) const;
     QCoro::Task<std::optional<ProjectContext>> project(QString projectId) const;
 
     static void setApplicationArtifactPanel(ArtifactPanelController* panel);

@@ -58,6 +58,9 @@ StudioWorkspacePage::StudioWorkspacePage(
     , _services(std::move(services))
 {
     _services.dialogs = _services.dialogs.orKitOver(this);
+    // The chat view this studio covers lets the composer go once it is off
+    // the screen: its engine stays the one the ask dock talks to.
+    _chatAtOpening = _services.chat();
     _model = new StudioWorkspaceViewModel(std::move(fileId), std::move(payload), _services, this);
     _stack = new QStackedLayout(this);
     _loading = buildLoading();
@@ -325,15 +328,19 @@ QList<QWidget*> StudioWorkspacePage::buildActions(MarkdownBuffer* buffer)
 QWidget* StudioWorkspacePage::buildAskDock()
 {
     const std::optional<QString> id = _model->backendArtifactId();
-    if (!id || !_services.hasChat())
+    QPointer<QObject> chat = _chatAtOpening ? _chatAtOpening : QPointer<QObject>(_services.chat());
+    if (!id || !chat)
         return nullptr;
     const DocumentsServices services = _services;
     QPointer<MarkdownBuffer> buffer = _model->buffer();
     const QString artifactId = *id;
     return new StudioAskDock(
-        [services, buffer, artifactId](QString text, QList<Attachment> attachments) -> QCoro::Task<bool> {
+        [services, buffer, artifactId, chat](
+            QString text, QList<Attachment> attachments) -> QCoro::Task<bool> {
             const QString fingerprint = buffer ? buffer->fingerprint() : QString();
-            co_return co_await services.ask(std::move(text), std::move(attachments), artifactId, fingerprint);
+            QPointer<QObject> to = chat ? chat : QPointer<QObject>(services.chat());
+            co_return co_await services.ask(
+                std::move(to), std::move(text), std::move(attachments), artifactId, fingerprint);
         },
         _services.dialogs.presenter);
 }

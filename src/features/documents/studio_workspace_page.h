@@ -46,6 +46,8 @@ private:
     QWidget* _missing = nullptr;
     StudioScaffold* _frame = nullptr;
     bool _started = false;
+    // The chat engine bound to the composer when the studio was opened.
+    QPointer<QObject> _chatAtOpening;
     // What the frame's parts were built for.
     QPointer<MarkdownBuffer> _builtFor;
     bool _builtEditing = true;

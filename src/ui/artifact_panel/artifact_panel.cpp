@@ -281,6 +281,24 @@ QWidget* ArtifactPanel::createViewer(Artifact* artifact)
     return new QWidget(this);
 }
 
+bool ArtifactPanel::viewerIsBehind(Artifact* artifact) const
+{
+    const auto* page = qobject_cast<StudioDocumentArtifact*>(artifact);
+    if (!page)
+        return false;
+    if (page->downloadUrl() != _bodyUrl)
+        return true;
+    // A hash forgotten for a moment (a reload in the editor) is no new content.
+    return page->savedFingerprint() && page->savedFingerprint() != _bodyHash;
+}
+
+void ArtifactPanel::noteViewerSource(Artifact* artifact)
+{
+    const auto* page = qobject_cast<StudioDocumentArtifact*>(artifact);
+    _bodyUrl = page ? page->downloadUrl() : QString();
+    _bodyHash = page ? page->savedFingerprint() : std::nullopt;
+}
+
 void ArtifactPanel::rebuild()
 {
     debugPrint(tag(_controller) + QStringLiteral("build"));
@@ -314,9 +332,11 @@ void ArtifactPanel::rebuild()
             setBody(new QWidget(this));
             break;
         }
-        if (_bodyFor == artifact && _bodyKind == QLatin1String("viewer") && _body)
+        if (_bodyFor == artifact && _bodyKind == QLatin1String("viewer") && _body
+            && !viewerIsBehind(artifact))
             break;
         _bodyFor = artifact;
+        noteViewerSource(artifact);
         _bodyKind = QStringLiteral("viewer");
         setBody(createViewer(artifact));
         break;

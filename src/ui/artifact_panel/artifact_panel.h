@@ -3,7 +3,10 @@
 #include "ui/artifact_panel/artifact_panel_services.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class Artifact;
 class ArtifactPanelController;
@@ -50,6 +53,8 @@ private:
     void rebuild();
     void setBody(QWidget* body);
     QWidget* createViewer(Artifact* artifact);
+    bool viewerIsBehind(Artifact* artifact) const;
+    void noteViewerSource(Artifact* artifact);
 
     ArtifactPanelController& _controller;
     ArtifactPanelServices _services;
@@ -65,6 +70,10 @@ private:
     QPointer<QWidget> _body;
     QPointer<Artifact> _bodyFor;
     QString _bodyKind;
+    // What a deck or magazine viewer was built from: a save that gives the
+    // page another address or content hash builds it again.
+    QString _bodyUrl;
+    std::optional<QString> _bodyHash;
     bool _syncPending = false;
 };
 

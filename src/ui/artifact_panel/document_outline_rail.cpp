@@ -329,6 +329,7 @@ DocumentOutlineRail::DocumentOutlineRail(MarkdownBuffer* buffer, bool editing, Q
     , _buffer(buffer)
     , _editing(editing)
     , _recomputeTimer(new QTimer(this))
+    , _previewTimer(new QTimer(this))
     , _previewToc(new MarkdownTocController(this))
     , _rail(new OutlineRailPanel(this))
     , _layout(new QVBoxLayout(this))
@@ -350,8 +351,16 @@ DocumentOutlineRail::DocumentOutlineRail(MarkdownBuffer* buffer, bool editing, Q
             return;
         setActive(rendered);
     });
-    if (buffer)
+    _previewTimer->setSingleShot(true);
+    _previewTimer->setInterval(previewFollowDelayMs);
+    connect(_previewTimer, &QTimer::timeout, this, [this] {
+        if (isVisible() && previewIsBehind())
+            showDocument();
+    });
+    if (buffer) {
         connect(buffer, &MarkdownBuffer::textReplaced, this, &DocumentOutlineRail::scheduleRecompute);
+        connect(buffer, &Artifact::changed, this, &DocumentOutlineRail::followBuffer);
+    }
     _rail->hide();
     _outline = ManuscriptToc::parseOutline(buffer ? buffer->rawMarkdown() : QString());
     showDocument();
@@ -417,6 +426,28 @@ void DocumentOutlineRail::showDocument()
             _editor->hide();
     }
     layoutRail();
+}
+
+bool DocumentOutlineRail::previewIsBehind() const
+{
+    return !_editing && _preview && _buffer && _buffer->rawMarkdown() != _previewText;
+}
+
+void DocumentOutlineRail::followBuffer()
+{
+    if (!isVisible() || !previewIsBehind())
+        return;
+    _previewTimer->start();
+    scheduleRecompute();
+}
+
+void DocumentOutlineRail::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (previewIsBehind()) {
+        showDocument();
+        scheduleRecompute();
+    }
 }
 
 void DocumentOutlineRail::scheduleRecompute()

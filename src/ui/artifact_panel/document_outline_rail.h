@@ -35,6 +35,7 @@ public:
     static constexpr int railWidth = 180;
     static constexpr int railInset = 172;
     static constexpr int recomputeDelayMs = 300;
+    static constexpr int previewFollowDelayMs = 250;
     static constexpr int editorScrollMs = 320;
     // Where the editor's first line stands in its sheet: the 24-pixel margin
     // and the paper's 48 pixels above the text.
@@ -71,8 +72,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The buffer's text was changed by another view (the studio over the
+    // panel's buffer): the reading view is built again while on screen, a
+    // moment after the last change, else when shown again.
+    void followBuffer();
+    bool previewIsBehind() const;
     void recompute();
     void scheduleRecompute();
     void syncActiveFromCursor();
@@ -87,6 +94,7 @@ private:
     QList<ManuscriptChapterHeading> _outline;
     std::optional<int> _activeIndex;
     QTimer* _recomputeTimer;
+    QTimer* _previewTimer;
     MarkdownEditorView* _editor = nullptr;
     MarkdownView* _preview = nullptr;
     QString _previewText;

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "base/json.h"
 #include "base/url_utils.h"
 #include "data/artifacts/artifact_io.h"
 #include "data/artifacts/markdown_buffer.h"
@@ -163,12 +164,16 @@ OpenStudioAction::OpenStudioAction(
 
 void OpenStudioAction::setDocument(MarkdownBuffer* buffer, const std::optional<QString>& backendArtifactId)
 {
-    if (buffer != _buffer)
+    if (buffer != _buffer || backendArtifactId != _resolvedFor) {
         _resolvedFor.reset();
+        _projectId.reset();
+    }
     _buffer = buffer;
     _backendId = backendArtifactId;
     sync();
-    if (!_buffer || !_backendId || _buffer->isManuscript().has_value() || _resolvedFor == _backendId)
+    // The record tells whether it is a manuscript (unless the opener said)
+    // and, for one, its project.
+    if (!_buffer || !_backendId || _buffer->isManuscript() == false || _resolvedFor == _backendId)
         return;
     _resolvedFor = _backendId;
     runDetached(resolve(_buffer, *_backendId));
@@ -181,6 +186,11 @@ QCoro::Task<> OpenStudioAction::resolve(QPointer<MarkdownBuffer> buffer, QString
         const std::optional<Document> document = co_await _services.document(id);
         if (!self || !buffer)
             co_return;
+        if (document && document->metadata && self->_backendId == id) {
+            const std::optional<QString> project = json::lenientString(*document->metadata, "projectId");
+            if (project && !project->trimmed().isEmpty())
+                _projectId = project->trimmed();
+        }
         if (!buffer->isManuscript()) {
             bool manuscript = false;
             if (document && document->metadata && document->metadata->is_object()) {
@@ -209,6 +219,8 @@ void OpenStudioAction::press()
     payload.documentId = *_backendId;
     if (_controller.current())
         payload.openItemId = _controller.current()->id;
+    if (_projectId)
+        payload.projectId = *_projectId;
     _services.push(QStringLiteral("/documents/manuscript/") + url_utils::pathSegment(*_backendId)
             + QStringLiteral("/editor"),
         payload);

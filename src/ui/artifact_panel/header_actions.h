@@ -84,6 +84,9 @@ private:
     QPointer<MarkdownBuffer> _buffer;
     std::optional<QString> _backendId;
     std::optional<QString> _resolvedFor;
+    // The project the resolved record belongs to ("projectId" in its
+    // metadata), handed to the studio for its "About this work" rail.
+    std::optional<QString> _projectId;
 };
 
 // The header's download control: for markdown and CSV documents a menu of

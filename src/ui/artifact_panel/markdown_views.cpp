@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qreal kSheetRadius = 12;
@@ -321,7 +323,8 @@ MarkdownEditorView::MarkdownEditorView(
     connect(_editor, &QTextEdit::textChanged, this, [this] {
         if (_loading || !_buffer)
             return;
-        _buffer->setText(_editor->toPlainText());
+        _shownText = _editor->toPlainText();
+        _buffer->setText(_shownText);
     });
     connect(_editor, &QTextEdit::cursorPositionChanged, this, &MarkdownEditorView::revealCaret);
     // Text typed at the end grows the field a moment later: follow it.
@@ -341,8 +344,33 @@ MarkdownEditorView::MarkdownEditorView(
         if (_follows)
             applyInset(true);
     });
-    if (buffer)
+    if (buffer) {
         connect(buffer, &MarkdownBuffer::textReplaced, this, &MarkdownEditorView::load);
+        connect(buffer, &Artifact::changed, this, &MarkdownEditorView::followBuffer);
+    }
+}
+
+void MarkdownEditorView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    followBuffer();
+}
+
+void MarkdownEditorView::followBuffer()
+{
+    if (_loading || !_buffer || !isVisible() || _buffer->rawMarkdown() == _shownText)
+        return;
+    // Where the reader was stays where it was, as far as the new text goes.
+    const int position = _editor->textCursor().position();
+    const int scroll = _sheet->verticalScrollBar()->value();
+    load();
+    QTextCursor cursor(_editor->document());
+    cursor.setPosition(std::min(position, int(_buffer->rawMarkdown().size())));
+    const bool keep = _keepCaretInView;
+    _keepCaretInView = false;
+    _editor->setTextCursor(cursor);
+    _keepCaretInView = keep;
+    _sheet->verticalScrollBar()->setValue(scroll);
 }
 
 void MarkdownEditorView::setLeftInset(qreal inset)
@@ -375,7 +403,8 @@ void MarkdownEditorView::load()
     if (!_buffer)
         return;
     _loading = true;
-    _editor->setPlainText(_buffer->rawMarkdown());
+    _shownText = _buffer->rawMarkdown();
+    _editor->setPlainText(_shownText);
     QTextCursor cursor(_editor->document());
     cursor.select(QTextCursor::Document);
     QTextBlockFormat format;

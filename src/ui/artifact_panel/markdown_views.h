@@ -161,12 +161,20 @@ public:
     // The height of one line of the editor's text.
     static qreal linePixels();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void load();
+    // The buffer's text was changed by another view: shown at once while
+    // this one is on screen, else when it is shown again.
+    void followBuffer();
     void applyInset(bool animate);
     void revealCaret();
 
     QPointer<MarkdownBuffer> _buffer;
+    // The text this editor shows (a shared copy, cheap to compare).
+    QString _shownText;
     SheetTextEdit* _editor;
     DocumentSheet* _sheet;
     qreal _inset = 0;

@@ -246,6 +246,7 @@ private Q_SLOTS:
         QVERIFY(put.json()["docJson"]["slides"].size() == 2);
         QVERIFY(!m->state().dirty);
         QCOMPARE(_deck->savedFingerprint(), QStringLiteral("h2"));
+        QCOMPARE(_deck->downloadUrl(), QStringLiteral("https://x.test/d2"));
         QCOMPARE(_shown.constLast(), QStringLiteral("Saved|"));
         QVERIFY(m->pollRunning());
         tick(); // the committed baseline: still clean
@@ -286,6 +287,14 @@ private Q_SLOTS:
         QCOMPARE(_f->api.lastRequest().header("x-expected-hash"), QByteArray("h9"));
         // A reply without a fingerprint keeps none, not an empty one.
         QVERIFY(!_deck->savedFingerprint());
+        // A reply without an address keeps the deck's own.
+        _channel.doc = QStringLiteral(R"({"slides":[11]})");
+        tick();
+        QTRY_VERIFY(m->state().dirty);
+        _f->api.onJson("PUT", "/documents/deck/:id", 200, Json { { "data", { { "fingerprint", "h11" } } } });
+        runTask(m->save());
+        QCOMPARE(_deck->savedFingerprint(), QStringLiteral("h11"));
+        QCOMPARE(_deck->downloadUrl(), QStringLiteral("u"));
     }
 
     void unreadableDocumentAndFailedLeave()

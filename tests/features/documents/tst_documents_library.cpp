@@ -1,5 +1,6 @@
 #include "data/artifacts/artifact_io.h"
 #include "data/artifacts/markdown_buffer.h"
+#include "features/documents/document_row_painter.h"
 #include "features/documents/documents_library_view_model.h"
 #include "features/documents/documents_page.h"
 #include "net/net_fixture.h"
@@ -9,6 +10,8 @@
 #include "ui/kit/elegant_command_deck.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
+#include <QListView>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -294,6 +297,47 @@ private Q_SLOTS:
         QTRY_COMPARE(context->content().items.size(), 12);
         QCOMPARE(context->content().summary, QStringLiteral("12 documents, 2 need attention"));
         QCOMPARE(page.whoCanSeeLines().value(1), QStringLiteral("Priya"));
+
+        // The row's painted controls name themselves under the pointer.
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QListView* view = page.list()->listView();
+        const QRect first = view->visualRect(view->model()->index(0, 0));
+        int row = -1;
+        const QRect band = page.rowRectAt(first.center(), &row);
+        QCOMPARE(row, 0);
+        const QPoint manage(band.right() - 10, band.top() + 30);
+        QCOMPARE(page.rowTooltipAt(QPoint(band.left() + 20, band.top() + 22)), QString());
+        QCOMPARE(page.rowTooltipAt(manage), QStringLiteral("Manage"));
+        QMouseEvent move(QEvent::MouseMove, QPointF(manage), view->viewport()->mapToGlobal(QPointF(manage)),
+            Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+        QCOMPARE(view->viewport()->toolTip(), QStringLiteral("Manage"));
+    }
+
+    // The open icon follows the title of a document the panel can show.
+    void rowTooltips()
+    {
+        const QSizeF size(700, 84);
+        Document notes;
+        notes.fileName = QStringLiteral("Notes.md");
+        notes.fileType = QStringLiteral("md");
+        notes.status = DocumentStatus::ready;
+        const std::optional<QRectF> open = document_row::openIconRect(size, notes, nullptr);
+        QVERIFY(open);
+        QCOMPARE(
+            document_row::tooltipAt(size, notes, open->center(), nullptr), QStringLiteral("Open document"));
+        QCOMPARE(document_row::tooltipAt(size, notes, QPointF(20, 22), nullptr), QString());
+        QCOMPARE(document_row::tooltipAt(size, notes, QPointF(690, 40), nullptr), QStringLiteral("Manage"));
+        // A long name is cut before the icon, which stays in the row.
+        notes.fileName = QString(300, u'x') + QStringLiteral(".md");
+        const std::optional<QRectF> far = document_row::openIconRect(size, notes, nullptr);
+        QVERIFY(far && far->right() <= size.width() - document_row::manageWidth);
+        Document archive = notes;
+        archive.fileName = QStringLiteral("Photos.zip");
+        archive.fileType = QStringLiteral("zip");
+        QVERIFY(!document_row::openIconRect(size, archive, nullptr));
+        QCOMPARE(document_row::tooltipAt(size, archive, open->center(), nullptr), QString());
     }
 };
 

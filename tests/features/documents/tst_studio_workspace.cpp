@@ -311,7 +311,7 @@ private Q_SLOTS:
         ManuscriptOpenPayload payload;
         payload.openItemId = _panel->current()->id;
         DocumentsServices s = services();
-        s.chatBound = [] { return false; };
+        s.boundChat = []() -> QObject* { return nullptr; };
         int pops = 0;
         s.pop = [&](QWidget*) { ++pops; };
         _choice = UnsavedChangesChoice::cancel;
@@ -337,6 +337,49 @@ private Q_SLOTS:
         QTRY_COMPARE(page.face(), QStringLiteral("missing"));
         auto* missing = page.findChild<StudioMissingArtifactPage*>();
         QCOMPARE(missing->message(), StudioWorkspaceViewModel::goneAway);
+    }
+
+    // The studio covers the chat view, which lets the composer go once it is
+    // off the screen: the ask dock still talks to the chat it was opened
+    // over. Opened over no chat, the studio has no ask dock.
+    void askDockTalksToTheChatTheStudioWasOpenedOver()
+    {
+        openInPanel(QStringLiteral("plain text"));
+        ManuscriptOpenPayload payload;
+        payload.openItemId = _panel->current()->id;
+        QObject chat;
+        QObject* bound = &chat;
+        QList<QObject*> sentTo;
+        QStringList sentFor;
+        DocumentsServices s = services();
+        s.boundChat = [&bound] { return bound; };
+        s.askAssistant = [&](QPointer<QObject> to, QString, QList<Attachment>, QString artifactId,
+                             QString) -> QCoro::Task<bool> {
+            sentTo << to.data();
+            sentFor << artifactId;
+            co_return true;
+        };
+        StudioWorkspacePage page(QStringLiteral("p9"), payload, s);
+        bound = nullptr; // the chat view is off the screen now
+        page.resize(1000, 700);
+        page.show();
+        QTRY_COMPARE(page.face(), QStringLiteral("studio"));
+        auto* dock = page.findChild<StudioAskDock*>();
+        QVERIFY(dock);
+        QVERIFY(runTask(dock->send(QStringLiteral("Shorter, please"))));
+        QCOMPARE(sentTo, QList<QObject*> { &chat });
+        QCOMPARE(sentFor, QStringList { QStringLiteral("p9") });
+        // Rebuilt for the other view mode: still there.
+        QPointer<StudioAskDock> first(dock);
+        page.viewModel()->toggleViewMode();
+        QTRY_VERIFY(!first);
+        QVERIFY(page.findChild<StudioAskDock*>());
+
+        StudioWorkspacePage without(QStringLiteral("p9"), payload, s);
+        without.resize(1000, 700);
+        without.show();
+        QTRY_COMPARE(without.face(), QStringLiteral("studio"));
+        QVERIFY(!without.findChild<StudioAskDock*>());
     }
 
     void failedOpenOffersTryAgain()

@@ -113,8 +113,10 @@ class TstArtifactPanelViews : public QObject {
     std::unique_ptr<ArtifactPanel> _panel;
     QStringList _copied;
     QStringList _pushed;
+    std::optional<ManuscriptOpenPayload> _pushedPayload;
     QList<BoundArtifact> _versions;
     std::optional<Document> _document;
+    int _documentReads = 0;
 
     ArtifactPanelController& ctrl() { return testPanel(); }
     QString foreign(const char* path) const { return _f->foreign.url(QString::fromLatin1(path)).toString(); }
@@ -123,9 +125,16 @@ class TstArtifactPanelViews : public QObject {
     {
         ArtifactPanelServices s;
         s.copyText = [this](const QString& text) { _copied << text; };
-        s.pushRoute = [this](const QString& location, std::any) { _pushed << location; };
+        s.pushRoute = [this](const QString& location, std::any extra) {
+            _pushed << location;
+            if (const auto* payload = std::any_cast<ManuscriptOpenPayload>(&extra))
+                _pushedPayload = *payload;
+        };
         s.fetchVersions = [this](QString) -> QCoro::Task<QList<BoundArtifact>> { co_return _versions; };
-        s.getDocumentById = [this](QString) -> QCoro::Task<std::optional<Document>> { co_return _document; };
+        s.getDocumentById = [this](QString) -> QCoro::Task<std::optional<Document>> {
+            ++_documentReads;
+            co_return _document;
+        };
         return s;
     }
     ArtifactPanel& panel(int width = 640, int height = 720)
@@ -174,6 +183,7 @@ private Q_SLOTS:
         ctrl().resetForTesting();
         _copied.clear();
         _pushed.clear();
+        _pushedPayload.reset();
         _versions.clear();
         _document.reset();
         OutlineCollapse::instance().setCollapsed(false);
@@ -284,6 +294,72 @@ private Q_SLOTS:
         QVERIFY(p.body());
         QCOMPARE(p.body()->metaObject(), &QWidget::staticMetaObject);
         QVERIFY(!p.header()->isLoadingHeader());
+    }
+
+    void aDeckSavedElsewhereBuildsItsViewerAgain()
+    {
+        ArtifactPanel& p = panel();
+        auto* deck = new DeckArtifact(QStringLiteral("deck-1"), QStringLiteral("Board update"),
+            QStringLiteral("https://files.invalid/deck-1?v=1"), QStringLiteral("hash-1"));
+        ctrl().openItem(OpenArtifact { "deck", "Board update", std::nullopt, InlineSource {}, std::nullopt,
+            deck, QStringLiteral("deck-1"), std::nullopt, std::nullopt });
+        settle();
+        QPointer<QWidget> first = p.body();
+        QVERIFY(first);
+        // A reload in the editor forgets the hash for a moment: same page.
+        deck->forgetFingerprint();
+        settle();
+        QCOMPARE(p.body(), first.data());
+        deck->updateAfterSave(QStringLiteral("hash-1"), deck->downloadUrl());
+        settle();
+        QCOMPARE(p.body(), first.data());
+        // Saved: the next version's address.
+        deck->updateAfterSave(QStringLiteral("hash-2"), QStringLiteral("https://files.invalid/deck-1?v=2"));
+        settle();
+        QPointer<QWidget> second = p.body();
+        QVERIFY(second && second != first.data());
+        // Saved again at the same address, with new content.
+        deck->updateAfterSave(QStringLiteral("hash-3"), deck->downloadUrl());
+        settle();
+        QVERIFY(p.body() && p.body() != second.data());
+    }
+
+    void thePanelsMarkdownViewsFollowTextChangedElsewhere()
+    {
+        // The studio edits the panel's own buffer through another view.
+        std::unique_ptr<MarkdownBuffer> doc(MarkdownBuffer::fromBytes("# One\nold text\n"));
+        DocumentOutlineRail rail(doc.get(), false);
+        rail.resize(700, 500);
+        rail.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rail));
+        QPointer<MarkdownView> before = rail.readView();
+        doc->setText(QStringLiteral("# One\nnew text\n"));
+        QTRY_VERIFY(rail.readView() && rail.readView() != before.data());
+
+        // Hidden meanwhile: brought up to date when shown again.
+        rail.hide();
+        before = rail.readView();
+        doc->setText(QStringLiteral("# One\nnewer text\n"));
+        QTest::qWait(DocumentOutlineRail::previewFollowDelayMs + 100); // nothing rebuilt while hidden
+        QCOMPARE(rail.readView(), before.data());
+        rail.show();
+        QTRY_VERIFY(rail.readView() != before.data());
+
+        // The editor takes the text too, and typing goes on from it.
+        rail.setEditing(true);
+        QTextEdit* edit = rail.editorView()->editor();
+        QCOMPARE(edit->toPlainText(), QStringLiteral("# One\nnewer text\n"));
+        doc->setText(QStringLiteral("# One\nnewest text\n"));
+        QTRY_COMPARE(edit->toPlainText(), QStringLiteral("# One\nnewest text\n"));
+        QTextCursor cursor = edit->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        edit->setTextCursor(cursor);
+        edit->insertPlainText(QStringLiteral("more"));
+        QCOMPARE(doc->rawMarkdown(), QStringLiteral("# One\nnewest text\nmore"));
+        rail.hide();
+        doc->setText(QStringLiteral("# Other\n"));
+        rail.show();
+        QTRY_COMPARE(edit->toPlainText(), QStringLiteral("# Other\n"));
     }
 
     void addedFactoriesComeBeforeTheOwnViews()
@@ -510,28 +586,48 @@ private Q_SLOTS:
     void openStudioFollowsTheManuscriptMark_data()
     {
         QTest::addColumn<QString>("metadata");
+        QTest::addColumn<int>("mark"); // the opener's mark: -1 none, else 0 or 1
         QTest::addColumn<bool>("shown");
-        QTest::newRow("manuscript") << R"({"manuscript":true})" << true;
-        QTest::newRow("the word true") << R"({"manuscript":"true"})" << false;
-        QTest::newRow("no metadata") << QString() << false;
+        QTest::addColumn<QString>("project");
+        const int unset = -1;
+        QTest::newRow("manuscript") << R"({"manuscript":true})" << unset << true << QString();
+        QTest::newRow("the word true") << R"({"manuscript":"true"})" << unset << false << QString();
+        QTest::newRow("no metadata") << QString() << unset << false << QString();
+        QTest::newRow("a project's manuscript") << R"({"manuscript":true,"projectId":"proj-road"})" << unset
+                                                << true << QStringLiteral("proj-road");
+        // Marked by the opener (the library): the record still names the project.
+        QTest::newRow("marked, with a project")
+            << R"({"manuscript":true,"projectId":" proj-road "})" << 1 << true << QStringLiteral("proj-road");
+        QTest::newRow("blank project")
+            << R"({"manuscript":true,"projectId":"  "})" << unset << true << QString();
     }
     void openStudioFollowsTheManuscriptMark()
     {
         QFETCH(QString, metadata);
+        QFETCH(int, mark);
         QFETCH(bool, shown);
+        QFETCH(QString, project);
         Document document;
         document.id = QStringLiteral("d1");
         if (!metadata.isEmpty())
             document.metadata = Json::parse(metadata.toStdString());
         _document = document;
         std::unique_ptr<MarkdownBuffer> buffer(MarkdownBuffer::fromBytes("# Book"));
+        if (mark >= 0)
+            buffer->markManuscript(mark == 1);
+        const int reads = _documentReads;
         OpenStudioAction action(ctrl(), services());
         action.setDocument(buffer.get(), QStringLiteral("d1"));
+        QTRY_COMPARE(_documentReads, reads + 1);
         QTRY_VERIFY(buffer->isManuscript().has_value());
         action.setDocument(buffer.get(), QStringLiteral("d1"));
+        QCOMPARE(_documentReads, reads + 1); // read once per document
         QCOMPARE(!action.isHidden(), shown);
         action.press();
         QCOMPARE(_pushed, QStringList { QStringLiteral("/documents/manuscript/d1/editor") });
+        QVERIFY(_pushedPayload);
+        QCOMPARE(_pushedPayload->documentId, QStringLiteral("d1"));
+        QCOMPARE(_pushedPayload->projectId, project);
     }
 
     void theGlyphCopiesTheLinkOfAnAddress()
