@@ -6,17 +6,20 @@
 #include "net/dio_client.h"
 #include "net/error_translator.h"
 #include "shell/app_scaffold.h"
+#include "ui/composer/composer_clearance.h"
 #include "ui/composer/contextual_list_view.h"
 #include "ui/content/paginated_list_view.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_row_skeleton.h"
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/friendly_error_view.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
@@ -227,6 +230,29 @@ NotesServices withDetailsDialog(NotesServices s, QWidget* page)
     };
     return s;
 }
+
+// The "Updated" chip of a rule with earlier versions: a neutral tone chip
+// that takes the click itself, so that it opens the history and not the row.
+class HistoryChip : public ElegantToneChip {
+public:
+    HistoryChip(const QString& text, std::function<void()> onTap)
+        : ElegantToneChip(text, ElegantTone::neutral)
+        , _onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("historyChip"));
+        setClickable(true);
+    }
+
+protected:
+    void clicked() override
+    {
+        if (_onTap)
+            _onTap();
+    }
+
+private:
+    std::function<void()> _onTap;
+};
 
 } // namespace
 
@@ -514,7 +540,10 @@ NoteDetailPage::NoteDetailPage(QString noteId, NotesServices services, QWidget* 
         else if (router)
             router->go(QStringLiteral("/notes"));
     };
-    _scaffold = new AppScaffold(_model->pageTitle(), _faces, options);
+    // The editor and the read card keep clear of the floating composer on
+    // narrow windows: the clearance below them, plus their own 16 pixels.
+    _clearance = new ComposerClearance(_faces);
+    _scaffold = new AppScaffold(_model->pageTitle(), _clearance, options);
     fill(this, _scaffold);
 
     connect(_editor, &QPlainTextEdit::textChanged, _model,
@@ -604,9 +633,12 @@ void NoteDetailPage::render()
         Zoom::setSpacing(body, column, 8);
         auto* titleLine = new QHBoxLayout;
         titleLine->addWidget(new KitLabel(note.title, KitText::figure), 1);
-        if (note.isPrivate)
-            titleLine->addWidget(
-                new KitLabel(QStringLiteral("Private"), KitText::small, ink(&AppTheme::txtSecondary)));
+        if (note.isPrivate) {
+            auto* lock = new KitIconView(KitIcon::lock, 20, ink(&AppTheme::txtSecondary));
+            lock->setObjectName(QStringLiteral("privateIcon"));
+            lock->setToolTip(QStringLiteral("Private"));
+            titleLine->addWidget(lock, 0, Qt::AlignVCenter);
+        }
         column->addLayout(titleLine);
         column->addWidget(secondary(QStringLiteral("Created ") + note.formattedCreatedAt()));
         if (!note.tags.isEmpty()) {
@@ -778,14 +810,13 @@ MemoryPage::MemoryPage(NotesServices services, QWidget* parent)
     _column = new QVBoxLayout(_content);
     Zoom::setMargins(_content, _column, 0, 16, 0, 24);
     Zoom::setSpacing(_content, _column, 8);
-    _searchBox = new QWidget;
-    auto* searchLine = new QHBoxLayout(_searchBox);
-    Zoom::setMargins(_searchBox, searchLine, 0, 0, 0, 0);
-    _search = new ElegantTextField;
-    _search->setHint(QStringLiteral("Search your memory"));
-    _search->setPrefixIcon(KitIcon::search);
-    searchLine->addWidget(_search);
-    connect(_search, &ElegantTextField::textChanged, _model, &MemoryViewModel::setSearchText);
+    _search = new KitTextController(this);
+    ElegantListControls::Settings bar;
+    bar.searchController = _search;
+    bar.searchHint = QStringLiteral("Search your memory");
+    bar.wideBreakpoint = 640;
+    _searchBox = new ElegantListControls(bar);
+    connect(_search, &KitTextController::textChanged, _model, &MemoryViewModel::setSearchText);
 
     auto* outer = new QWidget;
     auto* outerColumn = new QVBoxLayout(outer);
@@ -851,10 +882,13 @@ void MemoryPage::render()
                     lines->addWidget(preview);
                 }
                 if (const std::optional<QString> chip = memory_rows::historyChip(item, section.kind)) {
-                    auto* chipButton = new TextActionButton(*chip);
-                    connect(chipButton, &TextActionButton::activated, _model,
-                        [this, item] { _model->openHistory(item); });
-                    lines->addWidget(chipButton, 0, Qt::AlignLeft);
+                    const QPointer<MemoryViewModel> model(_model);
+                    lines->addWidget(new HistoryChip(*chip,
+                                         [model, item] {
+                                             if (model)
+                                                 model->openHistory(item);
+                                         }),
+                        0, Qt::AlignLeft);
                 }
                 row->setChild(body);
                 const MemoryRowKind kind = section.kind;
