@@ -19,6 +19,7 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/friendly_error_view.h"
+#include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
@@ -253,6 +254,24 @@ protected:
 private:
     std::function<void()> _onTap;
 };
+
+// A tag of the read view: the tag in the notes accent on a 10 % tint of it
+// with a 30 % border, rounded 16 pixels (as the tags of the list's cards).
+QColor noteTagText(const QWidget* context)
+{
+    const QColor accent = QColor::fromRgba(notesAccent);
+    return AppTheme::isDark(context) ? accent.lighter(160) : accent;
+}
+
+QWidget* noteTagChip(const QString& tag)
+{
+    CardStyle style { KitInsets::symmetric(10, 4), 16, ElegantElevation::flat, fixedInk(notesAccent, 0.1) };
+    style.accentBorderAlpha = 0.3;
+    auto* chip = new ElegantCard(style);
+    chip->setAccentColour(QColor::fromRgba(notesAccent));
+    chip->setChild(new KitLabel(tag, KitText::captionLight, ink(&noteTagText)));
+    return chip;
+}
 
 } // namespace
 
@@ -642,11 +661,13 @@ void NoteDetailPage::render()
         column->addLayout(titleLine);
         column->addWidget(secondary(QStringLiteral("Created ") + note.formattedCreatedAt()));
         if (!note.tags.isEmpty()) {
-            auto* tags = new QHBoxLayout;
+            auto* tags = new QWidget;
+            tags->setObjectName(QStringLiteral("noteTags"));
+            auto* flow = new KitFlowLayout(tags, ZoomScope::px(this, 8), ZoomScope::px(this, 8));
+            flow->setContentsMargins(0, 0, 0, 0);
             for (const QString& tag : note.tags)
-                tags->addWidget(new ElegantToneChip(tag, ElegantTone::info));
-            tags->addStretch(1);
-            column->addLayout(tags);
+                flow->addWidget(noteTagChip(tag));
+            column->addWidget(tags);
         }
         column->addWidget(new KitLabel(note.content));
         card->setChild(body);

@@ -419,7 +419,7 @@ private Q_SLOTS:
         QCOMPARE(page.viewModel()->state().content, QStringLiteral("Body changed"));
         QVERIFY(page.viewModel()->hasUnsavedChanges());
 
-        Json secret = noteJson("n2", "Donors");
+        Json secret = noteJson("n2", "Donors", { "work", "ideas" });
         secret["isPrivate"] = true;
         _f->api.onJson("GET", "/notes/:id", 200, Json { { "status", "success" }, { "data", secret } });
         NoteDetailPage privatePage("n2", services());
@@ -427,6 +427,12 @@ private Q_SLOTS:
         QTRY_VERIFY(!privatePage.viewModel()->state().loading);
         auto* lock = privatePage.findChild<KitIconView*>("privateIcon");
         QVERIFY(lock && lock->icon() == KitIcon::lock);
+        auto* tags = privatePage.findChild<QWidget*>("noteTags");
+        QVERIFY(tags);
+        QStringList shown;
+        for (KitLabel* label : tags->findChildren<KitLabel*>())
+            shown << label->text();
+        QCOMPARE(shown, QStringList({ "work", "ideas" }));
     }
 
     void theMemoryPageShowsItsSections()
