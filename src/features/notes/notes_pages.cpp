@@ -836,6 +836,7 @@ MemoryPage::MemoryPage(NotesServices services, QWidget* parent)
     bar.searchController = _search;
     bar.searchHint = QStringLiteral("Search your memory");
     bar.wideBreakpoint = 640;
+    bar.embedded = true; // in line with the rows below, not a card of its own
     _searchBox = new ElegantListControls(bar);
     connect(_search, &KitTextController::textChanged, _model, &MemoryViewModel::setSearchText);
 

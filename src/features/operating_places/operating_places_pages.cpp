@@ -303,7 +303,6 @@ ConstituencyPicker::ConstituencyPicker(OperatingPlacesServices services,
         QStringLiteral("I'll watch this as a custom constituency. You can rename it any time.")));
     customColumn->addWidget(secondary(QStringLiteral("Constituency name")));
     _customName = new ElegantTextField;
-    _customName->setHint(QStringLiteral("Constituency name"));
     connect(_customName, &ElegantTextField::textChanged, _model, &ConstituencyPickerViewModel::setCustomName);
     connect(_customName, &ElegantTextField::submitted, _model, &ConstituencyPickerViewModel::addCustom);
     auto* back = new TextActionButton(QStringLiteral("Back to search"));
@@ -319,6 +318,7 @@ ConstituencyPicker::ConstituencyPicker(OperatingPlacesServices services,
     customActions->addWidget(_add);
     customColumn->addLayout(customActions);
     column->addWidget(_customFace);
+    column->addStretch(1);
 
     connect(_model, &ViewModel::changed, this, &ConstituencyPicker::render);
     render();
@@ -330,8 +330,11 @@ void ConstituencyPicker::render()
     const ConstituencyPickerState& state = _model->state();
     _title->setText(
         state.customMode ? QStringLiteral("Add a constituency") : QStringLiteral("Pick a constituency"));
+    const bool enteringCustom = state.customMode && !_customFace->isVisibleTo(this);
     _searchFace->setVisible(!state.customMode);
     _customFace->setVisible(state.customMode);
+    if (enteringCustom)
+        _customName->setFocus();
     _add->setText(state.adding ? QStringLiteral("Adding…") : QStringLiteral("Add"));
     for (const auto& [code, name] : { std::pair { "IN", "India" }, std::pair { "US", "USA" } }) {
         if (auto* choice
