@@ -210,7 +210,7 @@ void OperatesSubjectsPage::render()
                 _column->addWidget(strip);
             }
         }
-        auto* add = new TextActionButton(group.addLabel);
+        auto* add = new TextActionButton(group.addLabel, nullptr, TextActionButtonStyles::accent);
         add->setIcon(KitIcon::plus);
         const QString category = group.category;
         connect(add, &TextActionButton::activated, _model, [this, category] { _model->openAdd(category); });
@@ -286,7 +286,8 @@ ConstituencyPicker::ConstituencyPicker(OperatingPlacesServices services,
     _results = new QVBoxLayout(resultsBox);
     Zoom::setMargins(resultsBox, _results, 0, 0, 0, 0);
     search->addWidget(resultsBox);
-    auto* custom = new TextActionButton(QStringLiteral("Don't see it? Add custom"));
+    auto* custom = new TextActionButton(
+        QStringLiteral("Don't see it? Add custom"), nullptr, TextActionButtonStyles::accent);
     connect(custom, &TextActionButton::activated, _model, [this] { _model->setCustomMode(true); });
     auto* searchActions = new QHBoxLayout;
     searchActions->addWidget(custom);
@@ -305,7 +306,8 @@ ConstituencyPicker::ConstituencyPicker(OperatingPlacesServices services,
     _customName = new ElegantTextField;
     connect(_customName, &ElegantTextField::textChanged, _model, &ConstituencyPickerViewModel::setCustomName);
     connect(_customName, &ElegantTextField::submitted, _model, &ConstituencyPickerViewModel::addCustom);
-    auto* back = new TextActionButton(QStringLiteral("Back to search"));
+    auto* back
+        = new TextActionButton(QStringLiteral("Back to search"), nullptr, TextActionButtonStyles::accent);
     back->setObjectName(QStringLiteral("backToSearch"));
     connect(back, &TextActionButton::activated, _model, [this] { _model->setCustomMode(false); });
     _add = new CleanButton(QStringLiteral("Add"));
