@@ -6,17 +6,21 @@
 #include "net/dio_client.h"
 #include "net/error_translator.h"
 #include "shell/app_scaffold.h"
+#include "ui/composer/composer_clearance.h"
 #include "ui/composer/contextual_list_view.h"
 #include "ui/content/paginated_list_view.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_row_skeleton.h"
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/friendly_error_view.h"
+#include "ui/kit/kit_flow_layout.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
@@ -226,6 +230,47 @@ NotesServices withDetailsDialog(NotesServices s, QWidget* page)
         co_return co_await showElegantSheet<NoteDetails>(guard, content, sheet);
     };
     return s;
+}
+
+// The "Updated" chip of a rule with earlier versions: a neutral tone chip
+// that takes the click itself, so that it opens the history and not the row.
+class HistoryChip : public ElegantToneChip {
+public:
+    HistoryChip(const QString& text, std::function<void()> onTap)
+        : ElegantToneChip(text, ElegantTone::neutral)
+        , _onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("historyChip"));
+        setClickable(true);
+    }
+
+protected:
+    void clicked() override
+    {
+        if (_onTap)
+            _onTap();
+    }
+
+private:
+    std::function<void()> _onTap;
+};
+
+// A tag of the read view: the tag in the notes accent on a 10 % tint of it
+// with a 30 % border, rounded 16 pixels (as the tags of the list's cards).
+QColor noteTagText(const QWidget* context)
+{
+    const QColor accent = QColor::fromRgba(notesAccent);
+    return AppTheme::isDark(context) ? accent.lighter(160) : accent;
+}
+
+QWidget* noteTagChip(const QString& tag)
+{
+    CardStyle style { KitInsets::symmetric(10, 4), 16, ElegantElevation::flat, fixedInk(notesAccent, 0.1) };
+    style.accentBorderAlpha = 0.3;
+    auto* chip = new ElegantCard(style);
+    chip->setAccentColour(QColor::fromRgba(notesAccent));
+    chip->setChild(new KitLabel(tag, KitText::captionLight, ink(&noteTagText)));
+    return chip;
 }
 
 } // namespace
@@ -514,7 +559,10 @@ NoteDetailPage::NoteDetailPage(QString noteId, NotesServices services, QWidget* 
         else if (router)
             router->go(QStringLiteral("/notes"));
     };
-    _scaffold = new AppScaffold(_model->pageTitle(), _faces, options);
+    // The editor and the read card keep clear of the floating composer on
+    // narrow windows: the clearance below them, plus their own 16 pixels.
+    _clearance = new ComposerClearance(_faces);
+    _scaffold = new AppScaffold(_model->pageTitle(), _clearance, options);
     fill(this, _scaffold);
 
     connect(_editor, &QPlainTextEdit::textChanged, _model,
@@ -604,17 +652,22 @@ void NoteDetailPage::render()
         Zoom::setSpacing(body, column, 8);
         auto* titleLine = new QHBoxLayout;
         titleLine->addWidget(new KitLabel(note.title, KitText::figure), 1);
-        if (note.isPrivate)
-            titleLine->addWidget(
-                new KitLabel(QStringLiteral("Private"), KitText::small, ink(&AppTheme::txtSecondary)));
+        if (note.isPrivate) {
+            auto* lock = new KitIconView(KitIcon::lock, 20, ink(&AppTheme::txtSecondary));
+            lock->setObjectName(QStringLiteral("privateIcon"));
+            lock->setToolTip(QStringLiteral("Private"));
+            titleLine->addWidget(lock, 0, Qt::AlignVCenter);
+        }
         column->addLayout(titleLine);
         column->addWidget(secondary(QStringLiteral("Created ") + note.formattedCreatedAt()));
         if (!note.tags.isEmpty()) {
-            auto* tags = new QHBoxLayout;
+            auto* tags = new QWidget;
+            tags->setObjectName(QStringLiteral("noteTags"));
+            auto* flow = new KitFlowLayout(tags, ZoomScope::px(this, 8), ZoomScope::px(this, 8));
+            flow->setContentsMargins(0, 0, 0, 0);
             for (const QString& tag : note.tags)
-                tags->addWidget(new ElegantToneChip(tag, ElegantTone::info));
-            tags->addStretch(1);
-            column->addLayout(tags);
+                flow->addWidget(noteTagChip(tag));
+            column->addWidget(tags);
         }
         column->addWidget(new KitLabel(note.content));
         card->setChild(body);
@@ -778,14 +831,14 @@ MemoryPage::MemoryPage(NotesServices services, QWidget* parent)
     _column = new QVBoxLayout(_content);
     Zoom::setMargins(_content, _column, 0, 16, 0, 24);
     Zoom::setSpacing(_content, _column, 8);
-    _searchBox = new QWidget;
-    auto* searchLine = new QHBoxLayout(_searchBox);
-    Zoom::setMargins(_searchBox, searchLine, 0, 0, 0, 0);
-    _search = new ElegantTextField;
-    _search->setHint(QStringLiteral("Search your memory"));
-    _search->setPrefixIcon(KitIcon::search);
-    searchLine->addWidget(_search);
-    connect(_search, &ElegantTextField::textChanged, _model, &MemoryViewModel::setSearchText);
+    _search = new KitTextController(this);
+    ElegantListControls::Settings bar;
+    bar.searchController = _search;
+    bar.searchHint = QStringLiteral("Search your memory");
+    bar.wideBreakpoint = 640;
+    bar.embedded = true; // in line with the rows below, not a card of its own
+    _searchBox = new ElegantListControls(bar);
+    connect(_search, &KitTextController::textChanged, _model, &MemoryViewModel::setSearchText);
 
     auto* outer = new QWidget;
     auto* outerColumn = new QVBoxLayout(outer);
@@ -851,10 +904,13 @@ void MemoryPage::render()
                     lines->addWidget(preview);
                 }
                 if (const std::optional<QString> chip = memory_rows::historyChip(item, section.kind)) {
-                    auto* chipButton = new TextActionButton(*chip);
-                    connect(chipButton, &TextActionButton::activated, _model,
-                        [this, item] { _model->openHistory(item); });
-                    lines->addWidget(chipButton, 0, Qt::AlignLeft);
+                    const QPointer<MemoryViewModel> model(_model);
+                    lines->addWidget(new HistoryChip(*chip,
+                                         [model, item] {
+                                             if (model)
+                                                 model->openHistory(item);
+                                         }),
+                        0, Qt::AlignLeft);
                 }
                 row->setChild(body);
                 const MemoryRowKind kind = section.kind;

@@ -12,10 +12,13 @@
 template<typename T> class PaginatedListView;
 class AppScaffold;
 class CleanButton;
+class ComposerClearance;
 class ContextualListView;
 class ElegantIconButton;
+class ElegantListControls;
 class ElegantTextField;
 class KitLabel;
+class KitTextController;
 class QPlainTextEdit;
 class QStackedWidget;
 class QVBoxLayout;
@@ -67,6 +70,7 @@ public:
 
     NoteDetailViewModel* viewModel() const { return _model; }
     QPlainTextEdit* editor() const { return _editor; }
+    ComposerClearance* composerClearance() const { return _clearance; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -90,6 +94,7 @@ private:
     ElegantIconButton* _save = nullptr;
     ElegantIconButton* _edit = nullptr;
     ElegantIconButton* _deleteButton = nullptr;
+    ComposerClearance* _clearance = nullptr;
     QPointer<QObject> _leaveCheckedBy;
 };
 
@@ -100,6 +105,7 @@ public:
     explicit MemoryPage(NotesServices services = {}, QWidget* parent = nullptr);
     MemoryViewModel* viewModel() const { return _model; }
     QWidget* content() const { return _content; }
+    ElegantListControls* searchControls() const { return _searchBox; }
 
 private:
     void render();
@@ -108,6 +114,6 @@ private:
     MemoryViewModel* _model;
     QWidget* _content = nullptr;
     QVBoxLayout* _column = nullptr;
-    ElegantTextField* _search = nullptr;
-    QWidget* _searchBox = nullptr;
+    KitTextController* _search = nullptr;
+    ElegantListControls* _searchBox = nullptr;
 };

@@ -137,7 +137,9 @@ QCoro::Task<> ConstituencyPickerViewModel::doAdd(
         if (self->_close)
             self->_close(added);
     } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("[CanonicalPickerDialog] add failed: ") + QString::fromUtf8(e.what()));
+        debugPrint((canonicalId ? QStringLiteral("[CanonicalPickerDialog] pick failed: ")
+                                : QStringLiteral("[CanonicalPickerDialog] custom add failed: "))
+            + QString::fromUtf8(e.what()));
         if (!self)
             co_return;
         self->_state.adding = false;

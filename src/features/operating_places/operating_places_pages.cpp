@@ -14,6 +14,7 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/kit/page_intro_card.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/zoom_scope.h"
 
@@ -128,6 +129,15 @@ OperatesSubjectsPage::OperatesSubjectsPage(OperatingPlacesServices services, QWi
     options.showBack = true;
     options.scrollable = true;
     options.actions = { _reload };
+    PageIntroContent intro;
+    intro.id = QStringLiteral("profile.operates-subjects");
+    intro.title = QStringLiteral("What you run");
+    intro.description = QStringLiteral("The things you actually run — your business, your campaign, your "
+                                       "branches, your farms. I narrow everything I do to whichever one you "
+                                       "tell me to focus on.");
+    intro.examples = QStringLiteral("a clothing shop in T. Nagar + an online store, OR a poultry farm in "
+                                    "Rajahmundry + a contract-farming network.");
+    options.introCard = intro;
     fill(this, new AppScaffold(QStringLiteral("What you run"), _content, options));
     connect(_model, &ViewModel::changed, this, &OperatesSubjectsPage::render);
     render();
@@ -138,7 +148,9 @@ QCoro::Task<std::optional<Subject>> OperatesSubjectsPage::pickConstituency()
 {
     const OperatingPlacesServices services = _services;
     const OverlayContent<Subject> content = [services](const OverlayCloser<Subject>& closer) -> QWidget* {
-        return new ConstituencyPicker(services, [closer](const Subject& added) { closer.close(added); });
+        return new ConstituencyPicker(
+            services, [closer](const Subject& added) { closer.close(added); }, nullptr,
+            [closer] { closer.dismiss(); });
     };
     ElegantSheetOptions options; // the picker's own title follows its mode
     options.scrollable = true;
@@ -162,12 +174,19 @@ void OperatesSubjectsPage::render()
         return;
     }
     if (state.groups.isEmpty()) {
-        _column->addWidget(new KitLabel(QStringLiteral("Nothing here yet."), KitText::title));
-        _column->addWidget(
-            secondary(QStringLiteral("Add the branches, constituencies, sites or farms you run.")));
-        auto* add = new CleanButton(QStringLiteral("Add a place"));
+        auto* empty = new QWidget;
+        empty->setObjectName(QStringLiteral("emptyState"));
+        empty->setMaximumWidth(ZoomScope::px(this, 480));
+        auto* emptyColumn = new QVBoxLayout(empty);
+        Zoom::setMargins(empty, emptyColumn, 0, 48, 0, 0);
+        Zoom::setSpacing(empty, emptyColumn, 16);
+        auto* line = new KitLabel(QStringLiteral("Tell me what you run and I'll watch each one for you."));
+        line->setAlignment(Qt::AlignHCenter);
+        emptyColumn->addWidget(line);
+        auto* add = new CleanButton(QStringLiteral("Add"));
         connect(add, &CleanButton::activated, _model, [this] { _model->openAdd(); });
-        _column->addWidget(add, 0, Qt::AlignLeft);
+        emptyColumn->addWidget(add, 0, Qt::AlignHCenter);
+        _column->addWidget(empty, 0, Qt::AlignHCenter);
         _column->addStretch(1);
         return;
     }
@@ -191,7 +210,7 @@ void OperatesSubjectsPage::render()
                 _column->addWidget(strip);
             }
         }
-        auto* add = new TextActionButton(group.addLabel);
+        auto* add = new TextActionButton(group.addLabel, nullptr, TextActionButtonStyles::accent);
         add->setIcon(KitIcon::plus);
         const QString category = group.category;
         connect(add, &TextActionButton::activated, _model, [this, category] { _model->openAdd(category); });
@@ -213,10 +232,20 @@ void OperatesSubjectsPage::render()
     _column->addStretch(1);
 }
 
-ConstituencyPicker::ConstituencyPicker(
-    OperatingPlacesServices services, ConstituencyPickerViewModel::Close close, QWidget* parent)
+ConstituencyPicker::ConstituencyPicker(OperatingPlacesServices services,
+    ConstituencyPickerViewModel::Close close, QWidget* parent, std::function<void()> cancel)
     : QWidget(parent)
 {
+    const auto cancelButton = [this, cancel] {
+        auto* button = new TextActionButton(QStringLiteral("Cancel"));
+        button->setVisible(bool(cancel));
+        connect(button, &TextActionButton::activated, this, [cancel] {
+            if (cancel)
+                cancel();
+        });
+        _cancelButtons << button;
+        return button;
+    };
     services.presenter = services.presenter.orKitOver(this);
     _model = new ConstituencyPickerViewModel(services, std::move(close), this);
     auto* column = new QVBoxLayout(this);
@@ -257,22 +286,41 @@ ConstituencyPicker::ConstituencyPicker(
     _results = new QVBoxLayout(resultsBox);
     Zoom::setMargins(resultsBox, _results, 0, 0, 0, 0);
     search->addWidget(resultsBox);
-    auto* custom = new TextActionButton(QStringLiteral("Don't see it? Add custom"));
+    auto* custom = new TextActionButton(
+        QStringLiteral("Don't see it? Add custom"), nullptr, TextActionButtonStyles::accent);
     connect(custom, &TextActionButton::activated, _model, [this] { _model->setCustomMode(true); });
-    search->addWidget(custom, 0, Qt::AlignLeft);
+    auto* searchActions = new QHBoxLayout;
+    searchActions->addWidget(custom);
+    searchActions->addStretch(1);
+    searchActions->addWidget(cancelButton());
+    search->addLayout(searchActions);
     column->addWidget(_searchFace);
 
     _customFace = new QWidget;
     auto* customColumn = new QVBoxLayout(_customFace);
     Zoom::setMargins(_customFace, customColumn, 0, 0, 0, 0);
+    Zoom::setSpacing(_customFace, customColumn, 8);
+    customColumn->addWidget(new KitLabel(
+        QStringLiteral("I'll watch this as a custom constituency. You can rename it any time.")));
+    customColumn->addWidget(secondary(QStringLiteral("Constituency name")));
     _customName = new ElegantTextField;
-    _customName->setHint(QStringLiteral("Name"));
     connect(_customName, &ElegantTextField::textChanged, _model, &ConstituencyPickerViewModel::setCustomName);
+    connect(_customName, &ElegantTextField::submitted, _model, &ConstituencyPickerViewModel::addCustom);
+    auto* back
+        = new TextActionButton(QStringLiteral("Back to search"), nullptr, TextActionButtonStyles::accent);
+    back->setObjectName(QStringLiteral("backToSearch"));
+    connect(back, &TextActionButton::activated, _model, [this] { _model->setCustomMode(false); });
     _add = new CleanButton(QStringLiteral("Add"));
     connect(_add, &CleanButton::activated, _model, &ConstituencyPickerViewModel::addCustom);
     customColumn->addWidget(_customName);
-    customColumn->addWidget(_add, 0, Qt::AlignRight);
+    customColumn->addWidget(back, 0, Qt::AlignLeft);
+    auto* customActions = new QHBoxLayout;
+    customActions->addStretch(1);
+    customActions->addWidget(cancelButton());
+    customActions->addWidget(_add);
+    customColumn->addLayout(customActions);
     column->addWidget(_customFace);
+    column->addStretch(1);
 
     connect(_model, &ViewModel::changed, this, &ConstituencyPicker::render);
     render();
@@ -284,8 +332,11 @@ void ConstituencyPicker::render()
     const ConstituencyPickerState& state = _model->state();
     _title->setText(
         state.customMode ? QStringLiteral("Add a constituency") : QStringLiteral("Pick a constituency"));
+    const bool enteringCustom = state.customMode && !_customFace->isVisibleTo(this);
     _searchFace->setVisible(!state.customMode);
     _customFace->setVisible(state.customMode);
+    if (enteringCustom)
+        _customName->setFocus();
     _add->setText(state.adding ? QStringLiteral("Adding…") : QStringLiteral("Add"));
     for (const auto& [code, name] : { std::pair { "IN", "India" }, std::pair { "US", "USA" } }) {
         if (auto* choice
@@ -294,6 +345,8 @@ void ConstituencyPicker::render()
                 + QString::fromLatin1(name));
     }
     _add->setEnabled(_model->canAddCustom());
+    for (QWidget* cancelButton : _cancelButtons)
+        cancelButton->setEnabled(!state.adding);
     QString key = state.searching ? QStringLiteral("searching") : QString();
     for (const CanonicalConstituency& entry : state.results)
         key += entry.id + QLatin1Char('|');

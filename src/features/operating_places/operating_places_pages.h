@@ -42,8 +42,9 @@ private:
 class ConstituencyPicker : public QWidget {
     Q_OBJECT
 public:
+    // `cancel` closes the picker without a place (its "Cancel" buttons).
     ConstituencyPicker(OperatingPlacesServices services, ConstituencyPickerViewModel::Close close,
-        QWidget* parent = nullptr);
+        QWidget* parent = nullptr, std::function<void()> cancel = {});
     ConstituencyPickerViewModel* viewModel() const { return _model; }
 
 private:
@@ -56,6 +57,7 @@ private:
     QVBoxLayout* _results;
     ElegantTextField* _customName;
     CleanButton* _add;
+    QList<QWidget*> _cancelButtons;
     QString _shownKey;
 };
 

@@ -3,9 +3,13 @@
 #include "features/notes/note_detail_view_model.h"
 #include "features/notes/notes_list_view_model.h"
 #include "features/notes/notes_pages.h"
+#include "ui/composer/composer_clearance.h"
 #include "ui/composer/contextual_list_view.h"
 #include "ui/content/paginated_list_view.h"
+#include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 
 #include "data/account/session_team_membership.h"
@@ -405,11 +409,30 @@ private Q_SLOTS:
         for (KitLabel* label : page.findChildren<KitLabel*>())
             titled = titled || label->text() == QStringLiteral("Rally");
         QVERIFY(titled);
+        QVERIFY(!page.findChild<KitIconView*>("privateIcon"));
+        // Both faces sit inside the composer clearance.
+        QVERIFY(page.composerClearance());
+        QVERIFY(page.composerClearance()->isAncestorOf(page.editor()));
         page.viewModel()->startEditing();
         QCOMPARE(page.editor()->toPlainText(), QStringLiteral("Body"));
         page.editor()->setPlainText("Body changed");
         QCOMPARE(page.viewModel()->state().content, QStringLiteral("Body changed"));
         QVERIFY(page.viewModel()->hasUnsavedChanges());
+
+        Json secret = noteJson("n2", "Donors", { "work", "ideas" });
+        secret["isPrivate"] = true;
+        _f->api.onJson("GET", "/notes/:id", 200, Json { { "status", "success" }, { "data", secret } });
+        NoteDetailPage privatePage("n2", services());
+        privatePage.show();
+        QTRY_VERIFY(!privatePage.viewModel()->state().loading);
+        auto* lock = privatePage.findChild<KitIconView*>("privateIcon");
+        QVERIFY(lock && lock->icon() == KitIcon::lock);
+        auto* tags = privatePage.findChild<QWidget*>("noteTags");
+        QVERIFY(tags);
+        QStringList shown;
+        for (KitLabel* label : tags->findChildren<KitLabel*>())
+            shown << label->text();
+        QCOMPARE(shown, QStringList({ "work", "ideas" }));
     }
 
     void theMemoryPageShowsItsSections()
@@ -418,7 +441,17 @@ private Q_SLOTS:
             { "hasHistory", true } };
         _f->api.onJson("GET", "/notes/memory", 200,
             Json { { "data", { { "playbook", { { "items", Json::array({ rule }) } } } } } });
-        MemoryPage page(services());
+        NotesServices s = services();
+        QStringList opened;
+        s.editRule = [&opened](MemoryNote item) -> QCoro::Task<bool> {
+            opened << "rule " + item.id;
+            co_return false;
+        };
+        s.showHistory = [&opened](MemoryNote item) -> QCoro::Task<> {
+            opened << "history " + item.id;
+            co_return;
+        };
+        MemoryPage page(s);
         page.resize(900, 700);
         page.show();
         QTRY_VERIFY(!page.viewModel()->state().loading);
@@ -427,6 +460,22 @@ private Q_SLOTS:
             texts << label->text();
         QVERIFY(texts.contains("Rules I keep"));
         QVERIFY(texts.contains("a b"));
+
+        // The search is the kit's list controls with only a search field.
+        ElegantListControls* controls = page.searchControls();
+        QVERIFY(controls && controls->isVisible());
+        QCOMPARE(controls->settings().searchHint, QStringLiteral("Search your memory"));
+        QVERIFY(controls->filterPills().isEmpty() && !controls->sortPill());
+        controls->settings().searchController->setText("eggs");
+        QVERIFY(page.viewModel()->isSearchPending());
+
+        // The "Updated" chip opens the history, not the rule under it.
+        auto* chip = page.content()->findChild<ElegantToneChip*>("historyChip");
+        QVERIFY(chip);
+        QVERIFY(chip->text().startsWith("Updated "));
+        QVERIFY(chip->tone() == ElegantTone::neutral);
+        QTest::mouseClick(chip, Qt::LeftButton);
+        QTRY_COMPARE(opened, QStringList { "history r1" });
     }
 
     // --- Memory.

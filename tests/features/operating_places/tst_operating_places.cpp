@@ -13,6 +13,7 @@
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/text_action_button.h"
 
 #include <QCoro/QCoroSignal>
 #include <QTest>
@@ -579,6 +580,10 @@ private Q_SLOTS:
         QTRY_COMPARE(toastTitles(), QStringList({ "Could not add" }));
         QVERIFY(!closed);
         QVERIFY(!vm.state().adding);
+        QVERIFY(loggedLine(_f->debugLines, "[CanonicalPickerDialog] custom add failed: "));
+        vm.pick(entry);
+        QTRY_COMPARE(toastTitles().size(), 2);
+        QVERIFY(loggedLine(_f->debugLines, "[CanonicalPickerDialog] pick failed: "));
         CanonicalConstituency detail;
         detail.state = "TN";
         detail.district = "Coimbatore";
@@ -829,6 +834,41 @@ private Q_SLOTS:
         auto* row = page.findChild<PlaceSubjectRow*>("subject-r1");
         row->setSubject(subject("r1", "Coimbatore North", "REGION"));
         QCOMPARE(row->field()->text(), QStringLiteral("Coimbatore North"));
+    }
+
+    void thePlacesPageWithoutPlacesAndThePickersCustomView()
+    {
+        _streams = { stream("s2", {}) };
+        OperatesSubjectsPage page(services());
+        page.resize(900, 700);
+        page.show();
+        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.findChild<QWidget*>("emptyState"));
+        QStringList texts;
+        for (KitLabel* label : page.findChild<QWidget*>("emptyState")->findChildren<KitLabel*>())
+            texts << label->text();
+        QVERIFY(texts.contains("Tell me what you run and I'll watch each one for you."));
+        QVERIFY(!page.findChild<PlaceCoverageStrip*>());
+
+        int cancelled = 0;
+        ConstituencyPicker picker(
+            services(), [](const Subject&) {}, nullptr, [&cancelled] { ++cancelled; });
+        picker.show();
+        picker.viewModel()->setCustomMode(true);
+        texts.clear();
+        for (KitLabel* label : picker.findChildren<KitLabel*>())
+            if (label->isVisible())
+                texts << label->text();
+        QVERIFY(texts.contains("Add a constituency"));
+        QVERIFY(texts.contains("I'll watch this as a custom constituency. You can rename it any time."));
+        auto* back = picker.findChild<QWidget*>("backToSearch");
+        QVERIFY(back);
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_VERIFY(!picker.viewModel()->state().customMode);
+        for (TextActionButton* button : picker.findChildren<TextActionButton*>())
+            if (button->isVisible() && button->text() == QStringLiteral("Cancel"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(cancelled, 1);
     }
 
     void theFormPageShowsTheBannerAfterAPartialFailure()
