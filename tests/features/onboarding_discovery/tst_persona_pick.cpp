@@ -2,11 +2,15 @@
 
 #include "data/onboarding/vertical_onboarding_provider.h"
 #include "features/onboarding_discovery/persona_pick.h"
+#include "features/onboarding_discovery/persona_pick_page.h"
 #include "page_fixture.h"
 #include "platform/memory_preferences_store.h"
 #include "task_runner.h"
 
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/primary_button.h"
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QTest>
 
 using persona_pick::AccountType;
@@ -298,6 +302,33 @@ private Q_SLOTS:
         QVERIFY(f.profilePuts.isEmpty());
         QVERIFY(f.transport->last("PUT", introPath));
         QVERIFY(f.navigations.isEmpty());
+    }
+
+    // The page draws the model's stages and keeps a field while it is typed in.
+    void pageStagesAndTyping()
+    {
+        PickFixture f;
+        f.transport->on("PUT", introPath, FakeOnboardingTransport::json(200, Json::object()));
+        OnboardingPersonaPickPage page(f.pickServices());
+        page.resize(1280, 800);
+        auto* button = page.findChild<PrimaryButton*>(u"persona-continue"_qs);
+        QVERIFY(button);
+        QVERIFY(!page.findChild<ElegantTextField*>(u"persona-search"_qs));
+        QVERIFY(button->isHidden());
+
+        page.model()->tapAccountType(AccountType::business);
+        QVERIFY(page.findChild<ElegantTextField*>(u"persona-search"_qs));
+        page.model()->tapRole(role("store"));
+        QVERIFY(!button->isHidden());
+        QPointer<ElegantTextField> name = page.findChild<ElegantTextField*>(u"persona-business-name"_qs);
+        QVERIFY(name);
+        name->setText(u"Acme"_qs);
+        QCOMPARE(page.model()->state().businessName, u"Acme"_qs);
+        QVERIFY(name); // not redrawn under the typing
+
+        page.pressContinue();
+        QTRY_COMPARE(f.navigations, QStringList { u"/onboarding/walker"_qs });
+        QCOMPARE(button->text(), u"Saving…"_qs);
     }
 
     void introductionPrefill()
