@@ -7,6 +7,7 @@
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_bullet_row.h"
 #include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
@@ -96,11 +97,26 @@ QString accountKey(const std::optional<AccountType>& type)
 } // namespace
 
 OnboardingPersonaPickPage::OnboardingPersonaPickPage(OnboardingDiscoveryServices services, QWidget* parent)
+    : OnboardingPersonaPickPage(std::move(services), std::nullopt, parent)
+{ }
+
+OnboardingPersonaPickPage::OnboardingPersonaPickPage(
+    OnboardingDiscoveryServices services, std::optional<DictationCalls> dictation, QWidget* parent)
     : QWidget(parent)
     , _services(std::move(services))
 {
     setObjectName(QStringLiteral("OnboardingPersonaPickPage"));
     _model = new PersonaPickViewModel(_services, this);
+    QPointer<PersonaPickViewModel> model(_model);
+    _dictation = new SelfDescriptionModel(
+        dictation ? std::move(*dictation) : DictationCalls::shared(),
+        [model] { return model ? model->state().introduction : QString(); }, this);
+    connect(_dictation, &SelfDescriptionModel::textReplaced, this, [this](const QString& text) {
+        _model->setIntroduction(text);
+        if (_introField)
+            _introField->setText(text);
+    });
+    connect(_dictation, &ViewModel::changed, this, &OnboardingPersonaPickPage::renderDictation);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -285,12 +301,7 @@ void OnboardingPersonaPickPage::renderPreview()
         connect(f, &ElegantTextField::textChanged, _model, setter);
         return f;
     };
-    auto* intro
-        = field(QStringLiteral("What you do, who you do it for, and what you want to stay on top of."),
-            s.introduction, &PersonaPickViewModel::setIntroduction, "persona-intro");
-    intro->setLines(3, 6);
-    auto* introLabel = new KitLabel(
-        QStringLiteral("Tell me about yourself"), KitText::captionSemiBold, ink(&AppTheme::txtSecondary));
+    QWidget* about = selfDescriptionSection();
 
     auto* card = new ElegantCard;
     auto* cardColumn = new QVBoxLayout;
@@ -305,8 +316,7 @@ void OnboardingPersonaPickPage::renderPreview()
             &PersonaPickViewModel::setWebsite, "persona-website");
         site->setKeyboard(ElegantTextField::Keyboard::url);
         cardColumn->addWidget(site);
-        cardColumn->addWidget(introLabel);
-        cardColumn->addWidget(intro);
+        cardColumn->addWidget(about);
         card->setChild(wrap(cardColumn));
         _preview->addWidget(card);
 
@@ -352,8 +362,7 @@ void OnboardingPersonaPickPage::renderPreview()
         _preview->addWidget(card);
         auto* introCard = new ElegantCard;
         auto* introColumn = new QVBoxLayout;
-        introColumn->addWidget(introLabel);
-        introColumn->addWidget(intro);
+        introColumn->addWidget(about);
         introCard->setChild(wrap(introColumn));
         _preview->addWidget(introCard);
     }
@@ -367,4 +376,55 @@ void OnboardingPersonaPickPage::renderFooter()
     _continue->setVisible(s.selectedRole.has_value());
     _continue->setText(s.saving ? QStringLiteral("Saving…") : QStringLiteral("Continue"));
     _continue->setEnabled(!s.saving);
+}
+
+QWidget* OnboardingPersonaPickPage::selfDescriptionSection()
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* head = new QHBoxLayout;
+    head->addWidget(new KitLabel(QStringLiteral("Tell me about yourself"), KitText::captionSemiBold,
+                        ink(&AppTheme::txtSecondary)),
+        1);
+    _micButton = new ElegantIconButton(KitIcon::mic, QStringLiteral("Say it instead of typing"));
+    _micButton->setObjectName(QStringLiteral("persona-dictation"));
+    connect(_micButton, &ElegantIconButton::activated, this,
+        [this] { runDetached(_dictation->toggleDictation()); });
+    head->addWidget(_micButton);
+    column->addLayout(head);
+    _introField = new ElegantTextField;
+    _introField->setObjectName(QStringLiteral("persona-intro"));
+    _introField->setHint(
+        QStringLiteral("What you do, who you do it for, and what you want to stay on top of."));
+    _introField->setLines(3, 6);
+    _introField->setText(_model->state().introduction);
+    connect(_introField, &ElegantTextField::textChanged, _model, &PersonaPickViewModel::setIntroduction);
+    column->addWidget(_introField);
+    _listeningLine = new KitLabel(QStringLiteral("I'm listening. Tap the mic again when you're done."),
+        KitText::small, fixedInk(AppTheme::accent));
+    column->addWidget(_listeningLine);
+    _dictationLine = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary));
+    column->addWidget(_dictationLine);
+    renderDictation();
+    return box;
+}
+
+void OnboardingPersonaPickPage::renderDictation()
+{
+    const SelfDescriptionState& d = _dictation->state();
+    if (_micButton) {
+        _micButton->setIcon(d.listening ? KitIcon::circleDot : KitIcon::mic);
+        _micButton->setToolTip(d.listening ? QStringLiteral("Stop and add what you said")
+                                           : QStringLiteral("Say it instead of typing"));
+        _micButton->setActive(d.listening);
+        _micButton->setEnabled(!d.busy);
+    }
+    if (_listeningLine)
+        _listeningLine->setVisible(d.listening);
+    if (_dictationLine) {
+        _dictationLine->setText(d.message.value_or(QString()));
+        _dictationLine->setVisible(d.message.has_value());
+    }
 }

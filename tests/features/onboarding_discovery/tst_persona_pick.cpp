@@ -309,7 +309,11 @@ private Q_SLOTS:
     {
         PickFixture f;
         f.transport->on("PUT", introPath, FakeOnboardingTransport::json(200, Json::object()));
-        OnboardingPersonaPickPage page(f.pickServices());
+        DictationCalls speech;
+        speech.initialize = [] { return std::optional<QString>(); };
+        speech.start = []() -> QCoro::Task<bool> { co_return true; };
+        speech.stop = []() -> QCoro::Task<QString> { co_return QStringLiteral(" and shoes "); };
+        OnboardingPersonaPickPage page(f.pickServices(), speech);
         page.resize(1280, 800);
         auto* button = page.findChild<PrimaryButton*>(u"persona-continue"_qs);
         QVERIFY(button);
@@ -325,6 +329,15 @@ private Q_SLOTS:
         name->setText(u"Acme"_qs);
         QCOMPARE(page.model()->state().businessName, u"Acme"_qs);
         QVERIFY(name); // not redrawn under the typing
+
+        // Dictation appends to the introduction field and the model.
+        auto* intro = page.findChild<ElegantTextField*>(u"persona-intro"_qs);
+        QVERIFY(intro);
+        intro->setText(u"We sell hats"_qs);
+        runTask(page.dictation()->toggleDictation());
+        runTask(page.dictation()->toggleDictation());
+        QCOMPARE(intro->text(), u"We sell hats and shoes"_qs);
+        QCOMPARE(page.model()->state().introduction, u"We sell hats and shoes"_qs);
 
         page.pressContinue();
         QTRY_COMPARE(f.navigations, QStringList { u"/onboarding/walker"_qs });
