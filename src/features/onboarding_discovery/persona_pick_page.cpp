@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 using persona_pick::AccountType;
@@ -161,6 +162,20 @@ void OnboardingPersonaPickPage::pressContinue()
     runDetached(_model->continuePick(_services.navigationFor(this)));
 }
 
+int OnboardingPersonaPickPage::gridColumns() const
+{
+    return persona_pick::gridColumns(qMax(width() - 64, 320), int(_model->visibleRoles().size()));
+}
+
+void OnboardingPersonaPickPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (_model->state().accountType && gridColumns() != _columns) {
+        _gridKey.clear();
+        renderGrid();
+    }
+}
+
 void OnboardingPersonaPickPage::render()
 {
     renderGate();
@@ -239,7 +254,8 @@ void OnboardingPersonaPickPage::renderGrid()
                 KitText::small, ink(&AppTheme::txtSecondary)));
     }
     QPointer<PersonaPickViewModel> model(_model);
-    const int columns = persona_pick::gridColumns(qMax(width() - 64, 320), int(roles.size()));
+    const int columns = gridColumns();
+    _columns = columns;
     auto* grid = new QGridLayout;
     grid->setSpacing(20);
     for (int i = 0; i < roles.size(); ++i) {
@@ -255,6 +271,8 @@ void OnboardingPersonaPickPage::renderGrid()
         tile->setFixedHeight(112);
         grid->addWidget(tile, i / columns, i % columns);
     }
+    for (int c = 0; c < columns; ++c)
+        grid->setColumnStretch(c, 1);
     _grid->addLayout(grid);
     const PersonaRole& freestyle = persona_catalog::freestyle();
     const bool freeSelected = s.selectedRole && s.selectedRole->id == freestyle.id;

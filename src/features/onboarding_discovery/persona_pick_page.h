@@ -28,7 +28,11 @@ public:
     SelfDescriptionModel* dictation() const { return _dictation; }
     void pressContinue();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    int gridColumns() const;
     void render();
     void renderGate();
     void renderSection();
@@ -58,4 +62,5 @@ private:
     QString _sectionKey;
     QString _gridKey;
     QString _previewKey;
+    int _columns = 0; // the grid's column count when it was drawn
 };
