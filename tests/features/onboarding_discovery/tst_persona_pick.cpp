@@ -10,6 +10,7 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/primary_button.h"
 #include <QCoro/QCoroTask>
+#include <QGridLayout>
 #include <QPointer>
 #include <QTest>
 
@@ -342,6 +343,27 @@ private Q_SLOTS:
         page.pressContinue();
         QTRY_COMPARE(f.navigations, QStringList { u"/onboarding/walker"_qs });
         QCOMPARE(button->text(), u"Saving…"_qs);
+    }
+
+    // The grid is drawn again when the width changes its column count.
+    void gridFollowsTheWidth()
+    {
+        PickFixture f;
+        OnboardingPersonaPickPage page(f.pickServices(), DictationCalls {});
+        page.resize(800, 700);
+        page.model()->tapAccountType(AccountType::self);
+        const auto columns = [&page] {
+            int count = 0;
+            for (QGridLayout* grid : page.findChildren<QGridLayout*>())
+                count = qMax(count, grid->columnCount());
+            return count;
+        };
+        page.show();
+        QTRY_COMPARE(columns(), 3);
+        page.resize(1280, 800);
+        QTRY_COMPARE(columns(), 5);
+        page.resize(500, 700);
+        QTRY_COMPARE(columns(), 2);
     }
 
     void introductionPrefill()
