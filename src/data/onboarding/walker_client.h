@@ -183,8 +183,9 @@ public:
     QCoro::Task<std::optional<IdentityHint>> getIdentityHint() const;
     QCoro::Task<QList<ResearchSubstepEntry>> listResearchSubsteps(QString professionType) const;
     // Never fails: a failure is logged ("[OnboardingWalkerApi]
-    // patchResearchContextIdentity soft-fail: ...", redacted) and swallowed.
-    QCoro::Task<> patchResearchContextIdentity(QString context) const;
+    // patchResearchContextIdentity soft-fail: ...", redacted) and answered
+    // false; true when the server took the context.
+    QCoro::Task<bool> patchResearchContextIdentity(QString context) const;
 
 private:
     std::shared_ptr<OnboardingTransport> _transport;

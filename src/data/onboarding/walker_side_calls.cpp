@@ -230,7 +230,7 @@ QCoro::Task<QList<ResearchSubstepEntry>> OnboardingWalkerApi::listResearchSubste
     co_return sideListOf<ResearchSubstepEntry>(r, "substeps");
 }
 
-QCoro::Task<> OnboardingWalkerApi::patchResearchContextIdentity(QString context) const
+QCoro::Task<bool> OnboardingWalkerApi::patchResearchContextIdentity(QString context) const
 {
     std::exception_ptr failure;
     try {
@@ -240,7 +240,8 @@ QCoro::Task<> OnboardingWalkerApi::patchResearchContextIdentity(QString context)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure)
-        logSoftFailure(
-            QStringLiteral("[OnboardingWalkerApi] patchResearchContextIdentity soft-fail: "), failure);
+    if (!failure)
+        co_return true;
+    logSoftFailure(QStringLiteral("[OnboardingWalkerApi] patchResearchContextIdentity soft-fail: "), failure);
+    co_return false;
 }

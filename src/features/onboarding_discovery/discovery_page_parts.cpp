@@ -65,7 +65,8 @@ QWidget* heroHeader(const QString& title, const QString& line)
     return view;
 }
 
-void clear(QVBoxLayout* column)
+namespace {
+void clearLayout(QLayout* column)
 {
     while (QLayoutItem* item = column->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
@@ -75,9 +76,20 @@ void clear(QVBoxLayout* column)
             widget->setParent(nullptr);
             widget->deleteLater();
         }
-        if (QLayout* layout = item->layout())
+        // A nested layout is its own item: its widgets go too, and it is
+        // deleted once.
+        if (QLayout* layout = item->layout()) {
+            clearLayout(layout);
             delete layout;
+            continue;
+        }
         delete item;
     }
+}
+} // namespace
+
+void clear(QVBoxLayout* column)
+{
+    clearLayout(column);
 }
 } // namespace discovery_parts

@@ -1,7 +1,9 @@
 #include "features/onboarding_discovery/discovery_services.h"
 
 #include "auth/auth_service.h"
+#include "auth/user_service.h"
 #include "base/after_frame.h"
+#include "data/onboarding/onboarding_transport.h"
 #include "features/onboarding_discovery/vertical_flow.h"
 #include "net/dio_client.h"
 
@@ -42,4 +44,30 @@ QString OnboardingDiscoveryServices::currentUserName() const
 VerticalOnboardingProvider& OnboardingDiscoveryServices::vertical() const
 {
     return verticalProvider ? *verticalProvider() : vertical_flow::provider();
+}
+
+QCoro::Task<Json> OnboardingDiscoveryServices::readProfile() const
+{
+    if (fetchProfile) {
+        auto call = fetchProfile();
+        co_return co_await std::move(call);
+    }
+    auto call = UserService::fetchUserProfile();
+    co_return co_await std::move(call);
+}
+
+QCoro::Task<> OnboardingDiscoveryServices::writeProfile(Json body) const
+{
+    if (updateProfile) {
+        auto call = updateProfile(std::move(body));
+        co_await std::move(call);
+        co_return;
+    }
+    auto call = DioClient::instance().put(QStringLiteral("/user/profile"), RequestBody(std::move(body)));
+    co_await std::move(call);
+}
+
+bool OnboardingDiscoveryServices::isRehearsing() const
+{
+    return rehearsing ? rehearsing() : onboarding::clientOverride() != nullptr;
 }

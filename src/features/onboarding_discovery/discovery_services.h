@@ -4,6 +4,8 @@
 #include "data/onboarding/walker_client.h"
 #include "ui/kit/overlays/feature_presenter.h"
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 
 class QWidget;
@@ -23,10 +25,20 @@ struct OnboardingDiscoveryServices {
     FeaturePresenter presenter;
     // The vertical onboarding state's holder; unset: the application's one.
     std::function<VerticalOnboardingProvider*()> verticalProvider;
+    // The raw GET "/user/profile" answer; unset: UserService's cached read.
+    std::function<QCoro::Task<Json>()> fetchProfile;
+    // PUT "/user/profile" with `body`; unset: on the shared client.
+    std::function<QCoro::Task<>(Json body)> updateProfile;
+    // Whether a rehearsal's simulated transport is installed; unset: whether
+    // the onboarding client override is set.
+    std::function<bool()> rehearsing;
 
     OnboardingWalkerApi makeWalkerApi() const;
     NavigationContext navigationFor(QWidget* page) const;
     void runAfterFrame(QWidget* page, std::function<void()> fn) const;
     QString currentUserName() const;
     VerticalOnboardingProvider& vertical() const;
+    QCoro::Task<Json> readProfile() const;
+    QCoro::Task<> writeProfile(Json body) const;
+    bool isRehearsing() const;
 };

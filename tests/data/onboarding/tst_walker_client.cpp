@@ -472,7 +472,7 @@ private Q_SLOTS:
             Fake::failWith(QStringLiteral("upstream said token=abc123")));
         w.transport->on("PATCH", "/onboarding/research-context/identity", Fake::json(503, Json::object()));
         runTask(w.api.triggerScrape());
-        runTask(w.api.patchResearchContextIdentity(QStringLiteral("I run a clinic")));
+        QVERIFY(!runTask(w.api.patchResearchContextIdentity(QStringLiteral("I run a clinic"))));
         setDebugPrint({});
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[0].startsWith(u"[OnboardingWalkerApi] triggerScrape failed (fire-and-forget): "),

@@ -1,0 +1,448 @@
+#include "features/onboarding_discovery/persona_pick_page.h"
+
+#include "base/async.h"
+#include "features/onboarding_discovery/discovery_page_parts.h"
+#include "shell/onboarding_chrome_shell.h"
+#include "ui/kit/centered_scroll_view.h"
+#include "ui/kit/elegant_accordion.h"
+#include "ui/kit/elegant_bullet_row.h"
+#include "ui/kit/elegant_card.h"
+#include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/elegant_switch.h"
+#include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+using persona_pick::AccountType;
+
+namespace {
+// A tappable tile: the account types, the roles and "Something else". The
+// selected one takes the warm accent.
+class PickTile : public QWidget {
+public:
+    PickTile(const QString& title, const QString& text, bool selected, bool dimmed,
+        std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent)
+        , _selected(selected)
+        , _onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("persona-tile"));
+        setCursor(Qt::PointingHandCursor);
+        auto* column = new QVBoxLayout(this);
+        const int pad = ZoomScope::px(this, 16);
+        column->setContentsMargins(pad, pad, pad, pad);
+        column->setSpacing(ZoomScope::px(this, 6));
+        auto* head = new KitLabel(title, KitText::subtitle, ink(&AppTheme::txtPrimary), this);
+        head->setMaxLines(2);
+        column->addWidget(head);
+        if (!text.isEmpty())
+            column->addWidget(new KitLabel(text, KitText::small, ink(&AppTheme::txtSecondary), this));
+        column->addStretch(1);
+        if (dimmed) {
+            auto* effect = new QGraphicsOpacityEffect(this);
+            effect->setOpacity(0.42);
+            setGraphicsEffect(effect);
+        }
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || !_onTap)
+            return;
+        auto tap = _onTap;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [tap] { tap(); }, Qt::QueuedConnection);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor accent = QColor::fromRgba(AppTheme::accent);
+        painter.setPen(QPen(_selected ? accent : AppTheme::bdrHairline(this), _selected ? 1.5 : 1));
+        painter.setBrush(_selected ? AppTheme::withAlpha(accent, 0.10) : AppTheme::bgCard(this));
+        const qreal radius = ZoomScope::px(this, 12);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+    }
+
+private:
+    bool _selected;
+    std::function<void()> _onTap;
+};
+
+QWidget* wrap(QLayout* layout)
+{
+    auto* box = new QWidget;
+    layout->setContentsMargins(0, 0, 0, 0);
+    box->setLayout(layout);
+    return box;
+}
+
+QString accountKey(const std::optional<AccountType>& type)
+{
+    return type ? persona_pick::wireValue(*type) : QStringLiteral("-");
+}
+} // namespace
+
+OnboardingPersonaPickPage::OnboardingPersonaPickPage(OnboardingDiscoveryServices services, QWidget* parent)
+    : OnboardingPersonaPickPage(std::move(services), std::nullopt, parent)
+{ }
+
+OnboardingPersonaPickPage::OnboardingPersonaPickPage(
+    OnboardingDiscoveryServices services, std::optional<DictationCalls> dictation, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services))
+{
+    setObjectName(QStringLiteral("OnboardingPersonaPickPage"));
+    _model = new PersonaPickViewModel(_services, this);
+    QPointer<PersonaPickViewModel> model(_model);
+    _dictation = new SelfDescriptionModel(
+        dictation ? std::move(*dictation) : DictationCalls::shared(),
+        [model] { return model ? model->state().introduction : QString(); }, this);
+    connect(_dictation, &SelfDescriptionModel::textReplaced, this, [this](const QString& text) {
+        _model->setIntroduction(text);
+        if (_introField)
+            _introField->setText(text);
+    });
+    connect(_dictation, &ViewModel::changed, this, &OnboardingPersonaPickPage::renderDictation);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(ZoomScope::px(this, 16));
+    column->addWidget(discovery_parts::heroHeader(QStringLiteral("Tell me about yourself"),
+        QStringLiteral(
+            "Who this is for, what you do, and the accounts you want me to read. You can change any of "
+            "it later.")));
+    const auto part = [column] {
+        auto* box = new QVBoxLayout;
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(12);
+        column->addLayout(box);
+        return box;
+    };
+    _gate = part();
+    _section = part();
+    _grid = part();
+    _preview = part();
+    _error = new KitLabel(QString(), KitText::small, fixedInk(AppTheme::errorRed), content);
+    _error->setObjectName(QStringLiteral("persona-error"));
+    column->addWidget(_error);
+    _continue = new PrimaryButton(QStringLiteral("Continue"), content);
+    _continue->setObjectName(QStringLiteral("persona-continue"));
+    connect(_continue, &PrimaryButton::activated, this, &OnboardingPersonaPickPage::pressContinue);
+    column->addWidget(_continue, 0, Qt::AlignRight);
+    column->addStretch(1);
+
+    OnboardingChromeShell::Options frame;
+    frame.showSkipAction = true;
+    auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(16, 24));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new OnboardingChromeShell(scroll, frame, this));
+    connect(_model, &ViewModel::changed, this, &OnboardingPersonaPickPage::render);
+    render();
+    runDetached(_model->loadIntroduction());
+}
+
+void OnboardingPersonaPickPage::pressContinue()
+{
+    runDetached(_model->continuePick(_services.navigationFor(this)));
+}
+
+int OnboardingPersonaPickPage::gridColumns() const
+{
+    return persona_pick::gridColumns(qMax(width() - 64, 320), int(_model->visibleRoles().size()));
+}
+
+void OnboardingPersonaPickPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (_model->state().accountType && gridColumns() != _columns) {
+        _gridKey.clear();
+        renderGrid();
+    }
+}
+
+void OnboardingPersonaPickPage::render()
+{
+    renderGate();
+    renderSection();
+    renderGrid();
+    renderPreview();
+    renderFooter();
+}
+
+void OnboardingPersonaPickPage::renderGate()
+{
+    const QString key = accountKey(_model->state().accountType);
+    if (key == _gateKey)
+        return;
+    _gateKey = key;
+    discovery_parts::clear(_gate);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+    QPointer<PersonaPickViewModel> model(_model);
+    const auto tile = [&](AccountType type, const QString& title, const QString& text) {
+        auto* t = new PickTile(
+            title, text, _model->state().accountType == type, false,
+            [model, type] {
+                if (model)
+                    model->tapAccountType(type);
+            },
+            nullptr);
+        row->addWidget(t, 1);
+    };
+    tile(AccountType::self, QStringLiteral("For myself"),
+        QStringLiteral(
+            "Personal brand, my own audience, my own automations. Founder, leader, creator, public figure."));
+    tile(AccountType::business, QStringLiteral("For a business or group"),
+        QStringLiteral(
+            "A company, shop, restaurant or farm. Also a non-profit, a party, a publication, or a page I "
+            "run for a community."));
+    _gate->addLayout(row);
+}
+
+void OnboardingPersonaPickPage::renderSection()
+{
+    const QString key = accountKey(_model->state().accountType);
+    if (key == _sectionKey)
+        return;
+    _sectionKey = key;
+    discovery_parts::clear(_section);
+    if (!_model->state().accountType)
+        return;
+    auto* search = new ElegantTextField;
+    search->setObjectName(QStringLiteral("persona-search"));
+    search->setHint(QStringLiteral("Search, or pick one below"));
+    search->setPrefixIcon(KitIcon::search);
+    search->setText(_model->state().query);
+    connect(search, &ElegantTextField::textChanged, _model, &PersonaPickViewModel::setQuery);
+    _section->addWidget(search);
+}
+
+void OnboardingPersonaPickPage::renderGrid()
+{
+    const PersonaPickState& s = _model->state();
+    const QList<PersonaRole> roles = _model->visibleRoles();
+    QString key
+        = accountKey(s.accountType) + QLatin1Char('|') + (s.selectedRole ? s.selectedRole->id : QString());
+    for (const PersonaRole& role : roles)
+        key += QLatin1Char(',') + role.id;
+    if (key == _gridKey)
+        return;
+    _gridKey = key;
+    discovery_parts::clear(_grid);
+    if (!s.accountType)
+        return;
+    if (roles.isEmpty()) {
+        _grid->addWidget(
+            new KitLabel(QStringLiteral("Nothing matches that. Clear the search, or use the option below "
+                                        "to describe your work in your own words."),
+                KitText::small, ink(&AppTheme::txtSecondary)));
+    }
+    QPointer<PersonaPickViewModel> model(_model);
+    const int columns = gridColumns();
+    _columns = columns;
+    auto* grid = new QGridLayout;
+    grid->setSpacing(20);
+    for (int i = 0; i < roles.size(); ++i) {
+        const PersonaRole role = roles.at(i);
+        const bool selected = s.selectedRole && s.selectedRole->id == role.id;
+        auto* tile = new PickTile(
+            role.label, QString(), selected, s.selectedRole && !selected,
+            [model, role] {
+                if (model)
+                    model->tapRole(role);
+            },
+            nullptr);
+        tile->setFixedHeight(112);
+        grid->addWidget(tile, i / columns, i % columns);
+    }
+    for (int c = 0; c < columns; ++c)
+        grid->setColumnStretch(c, 1);
+    _grid->addLayout(grid);
+    const PersonaRole& freestyle = persona_catalog::freestyle();
+    const bool freeSelected = s.selectedRole && s.selectedRole->id == freestyle.id;
+    _grid->addWidget(new PickTile(
+        QStringLiteral("Something else"),
+        QStringLiteral(
+            "None of these quite fit? Tell me what you do and I'll research your world, then shape your "
+            "workspace around it."),
+        freeSelected, s.selectedRole && !freeSelected,
+        [model] {
+            if (model)
+                model->tapRole(persona_catalog::freestyle());
+        },
+        nullptr));
+}
+
+void OnboardingPersonaPickPage::renderPreview()
+{
+    const PersonaPickState& s = _model->state();
+    const QString key = (s.selectedRole ? s.selectedRole->id : QString()) + QLatin1Char('|')
+        + accountKey(s.accountType) + QLatin1Char('|') + QString::number(s.multiPlace) + QLatin1Char('|')
+        + QString::number(s.branches.size());
+    if (key == _previewKey)
+        return;
+    _previewKey = key;
+    discovery_parts::clear(_preview);
+    if (!s.selectedRole)
+        return;
+    const PersonaRole& role = *s.selectedRole;
+    auto* bullets = new QWidget;
+    auto* bulletColumn = new QVBoxLayout(bullets);
+    bulletColumn->setSpacing(8);
+    for (const QString& promise : role.promises)
+        bulletColumn->addWidget(new ElegantBulletRow(promise));
+    auto* heading = new KitLabel(
+        persona_pick::previewHeading(role.label), KitText::subtitle, ink(&AppTheme::txtPrimary));
+    _preview->addWidget(new ElegantAccordion(heading, bullets, std::nullopt));
+
+    const auto field = [this](const QString& hint, const QString& text, auto setter, const char* name) {
+        auto* f = new ElegantTextField;
+        f->setObjectName(QString::fromLatin1(name));
+        f->setHint(hint);
+        f->setText(text);
+        connect(f, &ElegantTextField::textChanged, _model, setter);
+        return f;
+    };
+    QWidget* about = selfDescriptionSection();
+
+    auto* card = new ElegantCard;
+    auto* cardColumn = new QVBoxLayout;
+    cardColumn->setSpacing(12);
+    if (_model->businessDetailsApply()) {
+        cardColumn->addWidget(new KitLabel(
+            role.contextPrompt.value_or(QStringLiteral("Tell us a bit about the business (optional)")),
+            KitText::subtitle, ink(&AppTheme::txtPrimary)));
+        cardColumn->addWidget(field(role.nameHint.value_or(QStringLiteral("Business name")), s.businessName,
+            &PersonaPickViewModel::setBusinessName, "persona-business-name"));
+        auto* site = field(QStringLiteral("Website (optional), e.g. acme.com"), s.website,
+            &PersonaPickViewModel::setWebsite, "persona-website");
+        site->setKeyboard(ElegantTextField::Keyboard::url);
+        cardColumn->addWidget(site);
+        cardColumn->addWidget(about);
+        card->setChild(wrap(cardColumn));
+        _preview->addWidget(card);
+
+        auto* branches = new ElegantCard;
+        auto* branchColumn = new QVBoxLayout;
+        branchColumn->setSpacing(8);
+        branchColumn->addWidget(new KitLabel(QStringLiteral("Branches or verticals (optional)"),
+            KitText::subtitle, ink(&AppTheme::txtPrimary)));
+        auto* toggle = new ElegantSwitch(
+            s.multiPlace, QStringLiteral("Do you run more than one branch, outlet, or vertical?"));
+        toggle->setObjectName(QStringLiteral("persona-branches-switch"));
+        connect(toggle, &ElegantSwitch::toggled, _model, &PersonaPickViewModel::setMultiPlace);
+        branchColumn->addWidget(toggle);
+        if (s.multiPlace) {
+            for (int i = 0; i < s.branches.size(); ++i) {
+                auto* b = new ElegantTextField;
+                b->setHint(i == 0 ? QStringLiteral("Name one (e.g. Banjara Hills store, or Events)")
+                                  : QStringLiteral("Another branch or vertical"));
+                b->setText(s.branches.at(i));
+                connect(b, &ElegantTextField::textChanged, _model,
+                    [model = QPointer<PersonaPickViewModel>(_model), i](const QString& text) {
+                        if (model)
+                            model->setBranch(i, text);
+                    });
+                branchColumn->addWidget(b);
+            }
+            auto* more = new TextActionButton(QStringLiteral("Add another"));
+            connect(more, &TextActionButton::activated, _model, &PersonaPickViewModel::addBranch);
+            branchColumn->addWidget(more, 0, Qt::AlignLeft);
+        }
+        branches->setChild(wrap(branchColumn));
+        _preview->addWidget(branches);
+    } else {
+        cardColumn->addWidget(new KitLabel(QStringLiteral("Have a website or a page about you? (optional)"),
+            KitText::subtitle, ink(&AppTheme::txtPrimary)));
+        cardColumn->addWidget(new KitLabel(QStringLiteral("I will read it to get to know you faster."),
+            KitText::small, ink(&AppTheme::txtSecondary)));
+        auto* site = field(QStringLiteral("Your website or social page (optional)"), s.website,
+            &PersonaPickViewModel::setWebsite, "persona-website");
+        site->setKeyboard(ElegantTextField::Keyboard::url);
+        cardColumn->addWidget(site);
+        card->setChild(wrap(cardColumn));
+        _preview->addWidget(card);
+        auto* introCard = new ElegantCard;
+        auto* introColumn = new QVBoxLayout;
+        introColumn->addWidget(about);
+        introCard->setChild(wrap(introColumn));
+        _preview->addWidget(introCard);
+    }
+}
+
+void OnboardingPersonaPickPage::renderFooter()
+{
+    const PersonaPickState& s = _model->state();
+    _error->setText(s.error.value_or(QString()));
+    _error->setVisible(s.error.has_value() && s.selectedRole);
+    _continue->setVisible(s.selectedRole.has_value());
+    _continue->setText(s.saving ? QStringLiteral("Saving…") : QStringLiteral("Continue"));
+    _continue->setEnabled(!s.saving);
+}
+
+QWidget* OnboardingPersonaPickPage::selfDescriptionSection()
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* head = new QHBoxLayout;
+    head->addWidget(new KitLabel(QStringLiteral("Tell me about yourself"), KitText::captionSemiBold,
+                        ink(&AppTheme::txtSecondary)),
+        1);
+    _micButton = new ElegantIconButton(KitIcon::mic, QStringLiteral("Say it instead of typing"));
+    _micButton->setObjectName(QStringLiteral("persona-dictation"));
+    connect(_micButton, &ElegantIconButton::activated, this,
+        [this] { runDetached(_dictation->toggleDictation()); });
+    head->addWidget(_micButton);
+    column->addLayout(head);
+    _introField = new ElegantTextField;
+    _introField->setObjectName(QStringLiteral("persona-intro"));
+    _introField->setHint(
+        QStringLiteral("What you do, who you do it for, and what you want to stay on top of."));
+    _introField->setLines(3, 6);
+    _introField->setText(_model->state().introduction);
+    connect(_introField, &ElegantTextField::textChanged, _model, &PersonaPickViewModel::setIntroduction);
+    column->addWidget(_introField);
+    _listeningLine = new KitLabel(QStringLiteral("I'm listening. Tap the mic again when you're done."),
+        KitText::small, fixedInk(AppTheme::accent));
+    column->addWidget(_listeningLine);
+    _dictationLine = new KitLabel(QString(), KitText::small, ink(&AppTheme::txtSecondary));
+    column->addWidget(_dictationLine);
+    renderDictation();
+    return box;
+}
+
+void OnboardingPersonaPickPage::renderDictation()
+{
+    const SelfDescriptionState& d = _dictation->state();
+    if (_micButton) {
+        _micButton->setIcon(d.listening ? KitIcon::circleDot : KitIcon::mic);
+        _micButton->setToolTip(d.listening ? QStringLiteral("Stop and add what you said")
+                                           : QStringLiteral("Say it instead of typing"));
+        _micButton->setActive(d.listening);
+        _micButton->setEnabled(!d.busy);
+    }
+    if (_listeningLine)
+        _listeningLine->setVisible(d.listening);
+    if (_dictationLine) {
+        _dictationLine->setText(d.message.value_or(QString()));
+        _dictationLine->setVisible(d.message.has_value());
+    }
+}
