@@ -249,7 +249,13 @@ public:
             MediaAsset asset;
             asset.type = attachment.fileType == AttachmentFileType::VIDEO ? MediaAssetType::video
                                                                           : MediaAssetType::image;
-            asset.url = attachment.url.value_or(QString());
+            // Only a web address is shown: the kit's image source fetches it
+            // without the session's token; any other address is not read.
+            const QUrl address(attachment.url.value_or(QString()));
+            const QString scheme = address.scheme().toLower();
+            if (address.isValid() && !address.host().isEmpty()
+                && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+                asset.url = address.toString();
             column->addWidget(new MediaTile(asset, preview, open));
         } else {
             _glyph = new GlyphBox(glyph(), open);
@@ -522,17 +528,16 @@ void TaskDetailPage::render()
         refRows(QStringLiteral("Waiting on"), task.dependsOn, true);
         refRows(QStringLiteral("Blocking"), task.blocking, false);
 
-        // A task without a description shows no description block.
+        // A task without a description shows the editor's hint in its place,
+        // so that one can be written: a tap opens the editor as for any text.
         const QString descriptionText = task.description.value_or(QString());
-        if (!descriptionText.trimmed().isEmpty()) {
-            auto* description = new InlineEdit(descriptionText, KitText::body,
-                QStringLiteral("Add context (optional)"), 3, 12, [editVm](QString text) {
-                    if (editVm)
-                        editVm->commitDescription(text);
-                });
-            description->setObjectName(QStringLiteral("taskDescriptionEditor"));
-            col->addWidget(description);
-        }
+        auto* description = new InlineEdit(descriptionText.trimmed().isEmpty() ? QString() : descriptionText,
+            KitText::body, QStringLiteral("Add context (optional)"), 3, 12, [editVm](QString text) {
+                if (editVm)
+                    editVm->commitDescription(text);
+            });
+        description->setObjectName(QStringLiteral("taskDescriptionEditor"));
+        col->addWidget(description);
 
         for (const Task& step : task.childTasks) {
             const QString stepId = step.id;

@@ -7,7 +7,10 @@
 #include "platform/audio/fake_audio_stream_player.h"
 #include "test_environment.h"
 
+#include "ui/content/media_tile.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_image_source.h"
+#include "ui/kit/kit_label.h"
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -248,6 +251,35 @@ private Q_SLOTS:
         a.url = QString("https://cdn.example.com/a.pdf");
         vm.openAttachment(a);
         QCOMPARE(_shown.last(), QStringLiteral("Could not open that file"));
+    }
+
+    // A picture file's tile shows its picture through the kit's image
+    // source, for web addresses only: a file address is never read.
+    void pictureTilesUseTheImageSource()
+    {
+        const Json attachments = Json::array({
+            Json { { "id", "i" }, { "fileType", "IMAGE" }, { "fileName", "b.png" },
+                { "url", "http://127.0.0.1:1/b.png" } },
+            Json { { "id", "x" }, { "fileType", "IMAGE" }, { "fileName", "local.png" },
+                { "url", "file:///etc/passwd" } },
+        });
+        serveTask(taskJson("t1", "PENDING", Json { { "attachments", attachments } }));
+        QList<QUrl> asked;
+        KitImageSource::setFetcher([&asked](const QUrl& url, QObject*, KitImageSource::Done done) {
+            asked << url;
+            QImage picture(8, 8, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            done(picture);
+        });
+        TaskDetailPage page("t1", services());
+        page.resize(900, 700);
+        page.show();
+        QList<MediaTile*> tiles;
+        QTRY_COMPARE((tiles = page.findChildren<MediaTile*>()).size(), 2);
+        QTRY_COMPARE(tiles[0]->pictureState(), MediaTile::PictureState::loaded);
+        QCOMPARE(tiles[1]->pictureState(), MediaTile::PictureState::failed);
+        QCOMPARE(asked, QList<QUrl> { QUrl("http://127.0.0.1:1/b.png") });
+        KitImageSource::setFetcher({});
     }
 
     // The add sheet runs the chosen flow; each attach flow uploads what was
@@ -506,7 +538,7 @@ private Q_SLOTS:
 
     // The title and description read as text until tapped; leaving the
     // editor saves, Escape closes it and sends nothing; a blank description
-    // shows no block.
+    // shows the hint, which a tap turns into the editor.
     void inlineEditing()
     {
         serveTask(
@@ -544,8 +576,25 @@ private Q_SLOTS:
         QTRY_COMPARE(_f->api.count("PUT", "/tasks/:id"), 1);
         QCOMPARE_JSON(_f->api.lastRequest("PUT", "/tasks/:id").json(), (Json { { "title", "New title" } }));
 
-        // The reload's task has no description: the block is gone.
-        QTRY_VERIFY(!page.findChild<QWidget*>("taskDescriptionEditor"));
+        // The reload's task has no description: its block shows the hint and
+        // a tap opens the editor, so one can be written.
+        QWidget* description = nullptr;
+        QTRY_VERIFY((description = page.findChild<QWidget*>("taskDescriptionEditor"))
+            && description->findChild<KitLabel*>()
+            && description->findChild<KitLabel*>()->text() == "Add context (optional)");
+        // Leaving it empty sends nothing.
+        field = edit(description, "   ");
+        QVERIFY(field);
+        field->editor()->clearFocus();
+        QTest::qWait(30);
+        QCOMPARE(_f->api.count("PUT", "/tasks/:id"), 1);
+        QTRY_VERIFY((description = page.findChild<QWidget*>("taskDescriptionEditor")));
+        field = edit(description, "Fresh context");
+        QVERIFY(field);
+        field->editor()->clearFocus();
+        QTRY_COMPARE(_f->api.count("PUT", "/tasks/:id"), 2);
+        QCOMPARE_JSON(
+            _f->api.lastRequest("PUT", "/tasks/:id").json(), (Json { { "description", "Fresh context" } }));
     }
 
     void historySentences_data()
