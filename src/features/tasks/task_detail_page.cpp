@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "data/core/format_utils.h"
 #include "data/core/task_status.h"
+#include "features/tasks/task_card_wording.h"
 #include "features/tasks/task_history_wording.h"
 #include "features/tasks/task_voice_player.h"
 #include "shell/app_scaffold.h"
@@ -14,6 +15,8 @@
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_picker.h"
@@ -175,21 +178,26 @@ QWidget* metaItem(
     auto* column = new QVBoxLayout(item);
     Zoom::setMargins(owner, column, 0, 0, 0, 0);
     Zoom::setSpacing(owner, column, 2);
-    column->addWidget(new KitLabel(caption, KitText::captionSemiBold, ink(&AppTheme::txtTertiary)));
+    column->addWidget(new KitLabel(caption.toUpper(), KitText::captionSemiBold, ink(&AppTheme::txtTertiary)));
     column->addWidget(value);
     return item;
 }
 
-QString priorityLabel(const QString& priority)
+ElegantTone kitTone(task_meta::Tone tone)
 {
-    const QString p = priority.toUpper();
-    if (p == QLatin1String("HIGH") || p == QLatin1String("URGENT"))
-        return QStringLiteral("High");
-    if (p == QLatin1String("LOW"))
-        return QStringLiteral("Low");
-    if (p == QLatin1String("MEDIUM") || p == QLatin1String("NORMAL"))
-        return QStringLiteral("Medium");
-    return QStringLiteral("Not set");
+    switch (tone) {
+    case task_meta::Tone::neutral:
+        return ElegantTone::neutral;
+    case task_meta::Tone::info:
+        return ElegantTone::info;
+    case task_meta::Tone::success:
+        return ElegantTone::success;
+    case task_meta::Tone::warning:
+        return ElegantTone::warning;
+    case task_meta::Tone::critical:
+        return ElegantTone::critical;
+    }
+    return ElegantTone::info;
 }
 
 // The glyphs of the file tiles the kit's set does not name.
@@ -445,12 +453,13 @@ void TaskDetailPage::render()
 
         // The meta strip.
         auto* meta = new QWidget;
-        auto* metaRow = new QHBoxLayout(meta);
+        // The five fields side by side, wrapping on a narrow window.
+        auto* metaRow = new KitFlowLayout(meta, ZoomScope::px(this, 24), ZoomScope::px(this, 12));
         Zoom::setMargins(this, metaRow, 0, 0, 0, 0);
-        Zoom::setSpacing(this, metaRow, 24);
         QPointer<TaskDetailViewModel> vm = _viewModel;
         metaRow->addWidget(metaItem(this, QStringLiteral("Status"),
-            new TaskStatusPill(task.status, KitIcon::chevronDown), [vm](QWidget* self) {
+            new ElegantToneChip(formatTaskStatus(task.status), kitTone(task_meta::statusTone(task.status))),
+            [vm](QWidget* self) {
                 if (vm)
                     vm->pickStatus(self);
             }));
@@ -473,7 +482,9 @@ void TaskDetailPage::render()
         QPointer<TaskDetailPage> self(this);
         const QString currentPriority = task.priority.toUpper();
         metaRow->addWidget(metaItem(this, QStringLiteral("Priority"),
-            new KitLabel(priorityLabel(task.priority), KitText::small), [self, currentPriority](QWidget*) {
+            new ElegantToneChip(
+                task_meta::priorityLabel(task.priority), kitTone(task_meta::priorityTone(task.priority))),
+            [self, currentPriority](QWidget*) {
                 if (!self)
                     return;
                 runDetached([](QPointer<TaskDetailPage> page, QString current) -> QCoro::Task<> {
@@ -488,10 +499,50 @@ void TaskDetailPage::render()
                         page->viewModel()->setPriority(chosen->value);
                 }(self, currentPriority));
             }));
-        metaRow->addStretch();
+        // Tags: the first eight as "#" chips (an own tag's chip removes it),
+        // then "Not tagged" or "+ tag", which asks for one more.
+        auto* tagsField = new QWidget;
+        auto* tagsColumn = new QVBoxLayout(tagsField);
+        Zoom::setMargins(this, tagsColumn, 0, 0, 0, 0);
+        Zoom::setSpacing(this, tagsColumn, 2);
+        tagsColumn->addWidget(new KitLabel(
+            QStringLiteral("Tags").toUpper(), KitText::captionSemiBold, ink(&AppTheme::txtTertiary)));
+        auto* chips = new QWidget;
+        chips->setObjectName(QStringLiteral("taskTagsField"));
+        auto* chipRow = new QHBoxLayout(chips);
+        Zoom::setMargins(this, chipRow, 0, 0, 0, 0);
+        Zoom::setSpacing(this, chipRow, 6);
+        for (const QString& tag : task.effectiveTags.mid(0, 8)) {
+            auto* chip = new ElegantToneChip(QStringLiteral("#") + tag, ElegantTone::neutral);
+            if (task.tags.contains(tag)) {
+                auto* remove = new ClickRow([vm, tag] {
+                    if (vm)
+                        vm->removeTag(tag);
+                });
+                remove->setToolTip(QStringLiteral("Remove"));
+                auto* holder = new QHBoxLayout(remove);
+                holder->setContentsMargins(0, 0, 0, 0);
+                holder->addWidget(chip);
+                chipRow->addWidget(remove);
+            } else {
+                chipRow->addWidget(chip);
+            }
+        }
+        auto* more = new ClickRow([vm] {
+            if (vm)
+                vm->addTag();
+        });
+        more->setObjectName(QStringLiteral("taskAddTag"));
+        auto* moreLayout = new QHBoxLayout(more);
+        moreLayout->setContentsMargins(0, 0, 0, 0);
+        moreLayout->addWidget(new KitLabel(
+            task.effectiveTags.isEmpty() ? QStringLiteral("Not tagged") : QStringLiteral("+ tag"),
+            KitText::small, ink(&AppTheme::txtTertiary)));
+        chipRow->addWidget(more);
+        chipRow->addStretch();
+        tagsColumn->addWidget(chips);
+        metaRow->addWidget(tagsField);
         col->addWidget(meta);
-        if (!task.effectiveTags.isEmpty())
-            col->addWidget(new TaskTagChipRow(task.effectiveTags, 8));
 
         const auto refRows = [&](const QString& caption, const QList<TaskRef>& refs, bool removable) {
             if (refs.isEmpty())

@@ -88,6 +88,43 @@ void TaskDetailViewModel::setPriority(const QString& priority)
     runDetached(doWrite(update, QStringLiteral("Could not change priority")));
 }
 
+void TaskDetailViewModel::addTag()
+{
+    runDetached(doAddTag());
+}
+
+QCoro::Task<> TaskDetailViewModel::doAddTag()
+{
+    QPointer<TaskDetailViewModel> self(this);
+    if (!_state.task)
+        co_return;
+    FeaturePresenter::TextPrompt prompt;
+    prompt.title = QStringLiteral("Add tag");
+    prompt.hint = QStringLiteral("e.g. q3, design");
+    prompt.confirmLabel = QStringLiteral("Add");
+    const std::optional<QString> text = co_await _services.presenter.askText(prompt);
+    if (!self || !text || !_state.task)
+        co_return;
+    const QString tag = text->trimmed().toLower();
+    const QStringList own = _state.task->tags;
+    if (tag.isEmpty() || own.contains(tag))
+        co_return;
+    TaskUpdate update;
+    update.tags = own + QStringList { tag };
+    co_await doWrite(update, QStringLiteral("Could not add tag"));
+}
+
+void TaskDetailViewModel::removeTag(const QString& tag)
+{
+    if (!_state.task || !_state.task->tags.contains(tag))
+        return;
+    QStringList rest = _state.task->tags;
+    rest.removeAll(tag);
+    TaskUpdate update;
+    update.tags = rest;
+    runDetached(doWrite(update, QStringLiteral("Could not remove tag")));
+}
+
 QCoro::Task<> TaskDetailViewModel::doWrite(TaskUpdate update, QString failure)
 {
     QPointer<TaskDetailViewModel> self(this);

@@ -52,6 +52,11 @@ public:
     void pickAssignee(QWidget* anchor = nullptr);
     void pickDueDate();
     void setPriority(const QString& priority);
+    // Tags: the sheet's text, trimmed and lower-cased, joins the task's own
+    // tags unless it is empty or one of them already; an own tag's chip
+    // removes it (tags the task carries from elsewhere stay).
+    void addTag();
+    void removeTag(const QString& tag);
     void addDependency(QWidget* anchor = nullptr);
     void removeDependency(const TaskRef& ref);
     void toggleStep(const Task& step);
@@ -101,6 +106,7 @@ private:
     QCoro::Task<> doToggleStep(Task step);
     QCoro::Task<> doAddStep();
     QCoro::Task<> doAddUpdate();
+    QCoro::Task<> doAddTag();
     QCoro::Task<> doOpenStep(QString id);
     QCoro::Task<> doAddSheet(QPointer<QWidget> anchor);
     QCoro::Task<> doAttachFile();

@@ -9,6 +9,7 @@
 
 #include "ui/content/media_tile.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_label.h"
 #include <QApplication>
@@ -251,6 +252,67 @@ private Q_SLOTS:
         a.url = QString("https://cdn.example.com/a.pdf");
         vm.openAttachment(a);
         QCOMPARE(_shown.last(), QStringLiteral("Could not open that file"));
+    }
+
+    // Tags: an added one is trimmed and lower-cased and joins the own tags
+    // unless already there (case counts); only an own tag is removed; the
+    // field shows the first eight as chips, then "+ tag" or "Not tagged".
+    void tagsOfTheMetaStrip()
+    {
+        const Json own = Json::array({ "Alpha", "q3" });
+        Json effective = Json::array({ "Alpha", "q3" });
+        for (int i = 0; i < 8; ++i)
+            effective.push_back("from-goal-" + std::to_string(i));
+        serveTask(taskJson("t1", "PENDING", Json { { "tags", own }, { "effectiveTags", effective } }));
+        _f->api.onJson("PUT", "/tasks/:id", 200, dataOf(taskJson("t1")));
+        TaskDetailPage page("t1", services());
+        page.resize(1200, 700);
+        page.show();
+        TaskDetailViewModel* vm = page.viewModel();
+        QTRY_VERIFY(!vm->state().loading);
+        QWidget* field = nullptr;
+        QTRY_VERIFY((field = page.findChild<QWidget*>("taskTagsField")));
+        QCOMPARE(field->findChildren<ElegantToneChip*>().size(), 8);
+        QCOMPARE(field->findChildren<ElegantToneChip*>().first()->text(), QStringLiteral("#Alpha"));
+        QCOMPARE(
+            page.findChild<QWidget*>("taskAddTag")->findChild<KitLabel*>()->text(), QStringLiteral("+ tag"));
+
+        const auto sent = [this](int count) {
+            QTest::qWait(30);
+            return _f->api.count("PUT", "/tasks/:id") == count;
+        };
+        _typed = QStringLiteral("  Q3 ");
+        vm->addTag();
+        QVERIFY(sent(0));
+        QCOMPARE(_shown.filter("prompt:"), QStringList { "prompt:Add tag" });
+        _typed = QStringLiteral("   ");
+        vm->addTag();
+        QVERIFY(sent(0));
+        _typed = QStringLiteral(" alpha");
+        vm->addTag();
+        QTRY_COMPARE(_f->api.count("PUT", "/tasks/:id"), 1);
+        QCOMPARE_JSON(_f->api.lastRequest("PUT", "/tasks/:id").json(),
+            (Json { { "tags", Json::array({ "Alpha", "q3", "alpha" }) } }));
+        QTRY_VERIFY(!vm->state().loading);
+        vm->removeTag("from-goal-1");
+        QVERIFY(sent(1));
+        vm->removeTag("q3");
+        QTRY_COMPARE(_f->api.count("PUT", "/tasks/:id"), 2);
+        QCOMPARE_JSON(
+            _f->api.lastRequest("PUT", "/tasks/:id").json(), (Json { { "tags", Json::array({ "Alpha" }) } }));
+
+        _f->api.onJson("PUT", "/tasks/:id", 500, Json::object());
+        _typed = QStringLiteral("new");
+        vm->addTag();
+        QTRY_VERIFY(_shown.contains("Could not add tag"));
+        vm->removeTag("Alpha");
+        QTRY_VERIFY(_shown.contains("Could not remove tag"));
+
+        // A task with no tags reads "Not tagged".
+        serveTask(taskJson("t1"));
+        vm->load();
+        QTRY_VERIFY(page.findChild<QWidget*>("taskAddTag")
+            && page.findChild<QWidget*>("taskAddTag")->findChild<KitLabel*>()->text() == "Not tagged");
     }
 
     // A picture file's tile shows its picture through the kit's image

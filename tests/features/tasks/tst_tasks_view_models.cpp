@@ -412,6 +412,28 @@ private Q_SLOTS:
 
     // The avatar letter and name: the member's name, then the task's
     // assignee name, then "U" and "Unassigned"; empty names count as none.
+    // The task page's status and priority chips: their kit tones and the
+    // priority's word, any letter case; unknown values fall to info and
+    // "Medium".
+    void metaStripTones()
+    {
+        using task_meta::Tone;
+        const QList<std::pair<QString, Tone>> statuses { { "IN_PROGRESS", Tone::warning },
+            { "blocked", Tone::critical }, { "Completed", Tone::success }, { "CANCELLED", Tone::neutral },
+            { "PENDING", Tone::info }, { "DONE", Tone::info }, { "ON_HOLD", Tone::info },
+            { "", Tone::info } };
+        for (const auto& [status, tone] : statuses)
+            QVERIFY2(task_meta::statusTone(status) == tone, qPrintable(status));
+        const QList<std::tuple<QString, QString, Tone>> priorities { { "HIGH", "High", Tone::warning },
+            { "high", "High", Tone::warning }, { "low", "Low", Tone::neutral },
+            { "MEDIUM", "Medium", Tone::info }, { "URGENT", "Medium", Tone::info },
+            { "", "Medium", Tone::info } };
+        for (const auto& [priority, label, tone] : priorities) {
+            QCOMPARE(task_meta::priorityLabel(priority), label);
+            QVERIFY2(task_meta::priorityTone(priority) == tone, qPrintable(priority));
+        }
+    }
+
     void assigneeFaces()
     {
         const QList<User> members { member("u1", QString("ann lee")), member("u2", QString()),
