@@ -19,6 +19,7 @@
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/text_action_button.h"
@@ -33,6 +34,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -178,7 +180,12 @@ QWidget* metaItem(
     auto* column = new QVBoxLayout(item);
     Zoom::setMargins(owner, column, 0, 0, 0, 0);
     Zoom::setSpacing(owner, column, 2);
-    column->addWidget(new KitLabel(caption.toUpper(), KitText::captionSemiBold, ink(&AppTheme::txtTertiary)));
+    auto* heading = new KitLabel(caption.toUpper(), KitText::captionSemiBold, ink(&AppTheme::txtTertiary));
+    // The caption keeps to one line, however narrow the value below it.
+    heading->setMaxLines(1);
+    heading->setMinimumWidth(
+        int(std::ceil(KitPaint::textWidth(heading, KitText::captionSemiBold, heading->text()))) + 1);
+    column->addWidget(heading);
     column->addWidget(value);
     return item;
 }
