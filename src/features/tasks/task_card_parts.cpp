@@ -2,6 +2,7 @@
 
 #include "ui/kit/kit_icons.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QKeyEvent>
@@ -68,7 +69,7 @@ void TaskCompletionBox::paintEvent(QPaintEvent*)
     painter.setPen(QPen(border, pen));
     painter.setBrush(AppTheme::withAlpha(green, _done));
     painter.drawRoundedRect(box, 6 * z, 6 * z);
-    const QColor white(Qt::white);
+    const QColor white(AppTheme::inkOnFill);
     if (_updating) {
         const qreal side = 12 * z;
         const QRectF ring(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
