@@ -40,6 +40,8 @@
 #include <QVariantAnimation>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace {
 
 KitInk toneInk(TaskTone tone)
@@ -289,6 +291,58 @@ private:
     QPointF _pressAt;
     bool _pressed = false;
     int _wheel = 0;
+};
+
+// A tab of the narrow board's strip: the column's label and its number of
+// tasks; the tab of the column in view in the accent (semi-bold label, fill
+// at 14 %, border at 40 %).
+class BoardTab : public QWidget {
+public:
+    static constexpr TextSpec plain { 14, 500, 0.2, 1.4 };
+    static constexpr TextSpec chosen { 14, 600, 0.2, 1.4 };
+
+    BoardTab(QString text, bool selected, std::function<void()> onTap)
+        : _text(std::move(text))
+        , _selected(selected)
+        , _onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("taskBoardTab"));
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(_text);
+        const qreal width = KitPaint::textWidth(this, chosen, _text);
+        setFixedSize(int(std::ceil(width)) + ZoomScope::px(this, 28), ZoomScope::px(this, 36));
+    }
+
+    bool selected() const { return _selected; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor accent(AppTheme::accent);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const qreal radius = ZoomScope::px(this, 10);
+        painter.setPen(QPen(_selected ? AppTheme::withAlpha(accent, 0.40) : AppTheme::bdrNeutral(this), 1));
+        if (_selected)
+            painter.setBrush(AppTheme::withAlpha(accent, 0.14));
+        painter.drawRoundedRect(box, radius, radius);
+        painter.setPen(_selected ? AppTheme::accentAdapted(this, accent) : AppTheme::txtSecondary(this));
+        painter.setFont(KitPaint::font(this, _selected ? chosen : plain));
+        painter.drawText(rect(), Qt::AlignCenter, _text);
+    }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (rect().contains(event->position().toPoint()) && _onTap)
+            _onTap();
+    }
+
+private:
+    QString _text;
+    bool _selected;
+    std::function<void()> _onTap;
 };
 
 // The narrow board's turn to another column: the column that was in view
@@ -922,11 +976,9 @@ QWidget* TasksPage::buildBoard()
         Zoom::setMargins(this, tabLayout, 0, 0, 0, 0);
         Zoom::setSpacing(this, tabLayout, 8);
         for (int i = 0; i < columns.size(); ++i) {
-            auto* tab = new CleanButton(
+            auto* tab = new BoardTab(
                 columns[i].label + QStringLiteral("  ") + QString::number(columns[i].tasks.size()),
-                i == inView ? CleanButtonVariant::primary : CleanButtonVariant::outline);
-            tab->setObjectName(QStringLiteral("taskBoardTab"));
-            connect(tab, &CleanButton::activated, this, [this, i, inView] { turnBoardColumn(inView, i); });
+                i == inView, [this, i, inView] { turnBoardColumn(inView, i); });
             tabLayout->addWidget(tab);
         }
         tabLayout->addStretch();

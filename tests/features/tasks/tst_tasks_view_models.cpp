@@ -686,8 +686,8 @@ private Q_SLOTS:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QTRY_VERIFY(!page.viewModel()->state().loading);
-        QList<CleanButton*> tabs;
-        QTRY_COMPARE((tabs = page.findChildren<CleanButton*>("taskBoardTab")).size(), 5);
+        QList<QWidget*> tabs;
+        QTRY_COMPARE((tabs = page.findChildren<QWidget*>("taskBoardTab")).size(), 5);
         QVERIFY(!page.findChild<QWidget*>("taskBoardSlide"));
         // The tab in view does nothing.
         QTest::mouseClick(tabs[0], Qt::LeftButton);
