@@ -78,4 +78,19 @@ Tone priorityTone(const QString& priority)
     return Tone::info;
 }
 
+QString assigneeText(const Task& task, const QList<User>& users, const QString& selfId)
+{
+    const QString assignee = task.assignedTo.value_or(QString()).trimmed();
+    if (assignee.isEmpty() || assignee == selfId)
+        return QStringLiteral("Yourself");
+    const QString named = task.assignedToName.value_or(QString()).trimmed();
+    if (!named.isEmpty())
+        return named;
+    for (const User& user : users) {
+        if (user.id == assignee)
+            return user.name && !user.name->isEmpty() ? *user.name : user.email;
+    }
+    return QStringLiteral("Assigned");
+}
+
 } // namespace task_meta

@@ -44,4 +44,9 @@ QString priorityLabel(const QString& priority);
 // "HIGH" warning, "LOW" neutral, any other value info.
 Tone priorityTone(const QString& priority);
 
+// The "Assigned to" field: "Yourself" for no assignee or the signed-in
+// user, else the server's name for the assignee, else the name (or e-mail)
+// of the team member with that id, else "Assigned". Ids and names trimmed.
+QString assigneeText(const Task& task, const QList<User>& users, const QString& selfId);
+
 } // namespace task_meta

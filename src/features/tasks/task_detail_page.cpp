@@ -470,10 +470,9 @@ void TaskDetailPage::render()
                 if (vm)
                     vm->pickStatus(self);
             }));
-        const QString assignee = task.assignedToName.value_or(QString());
-        metaRow->addWidget(metaItem(this, QStringLiteral("Assigned to"),
-            new KitLabel(assignee.isEmpty() ? QStringLiteral("Not set") : assignee, KitText::small),
-            [vm](QWidget* self) {
+        const QString assignee = task_meta::assigneeText(task, _viewModel->state().users, _services.selfId());
+        metaRow->addWidget(metaItem(
+            this, QStringLiteral("Assigned to"), new KitLabel(assignee, KitText::small), [vm](QWidget* self) {
                 if (vm)
                     vm->pickAssignee(self);
             }));

@@ -434,6 +434,24 @@ private Q_SLOTS:
         }
     }
 
+    // "Assigned to" on the task page, first match wins.
+    void metaStripAssignee()
+    {
+        const QList<User> users { member("u1", QString("Uma One")), member("u2", std::nullopt),
+            member("me", QString("Me Myself")) };
+        const QList<std::pair<Json, QString>> cases {
+            { Json::object(), "Yourself" },
+            { Json { { "assignedTo", "  " }, { "assignedToName", "Someone" } }, "Yourself" },
+            { Json { { "assignedTo", " me " }, { "assignedToName", "Me Myself" } }, "Yourself" },
+            { Json { { "assignedTo", "u1" }, { "assignedToName", "  Server Name " } }, "Server Name" },
+            { Json { { "assignedTo", "u1" } }, "Uma One" },
+            { Json { { "assignedTo", " u2" } }, "u2@x.test" },
+            { Json { { "assignedTo", "stranger" } }, "Assigned" },
+        };
+        for (const auto& [extra, expected] : cases)
+            QCOMPARE(task_meta::assigneeText(task("t", "PENDING", extra), users, "me"), expected);
+    }
+
     void assigneeFaces()
     {
         const QList<User> members { member("u1", QString("ann lee")), member("u2", QString()),
