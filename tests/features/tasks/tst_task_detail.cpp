@@ -315,6 +315,64 @@ private Q_SLOTS:
             && page.findChild<QWidget*>("taskAddTag")->findChild<KitLabel*>()->text() == "Not tagged");
     }
 
+    // The strip's assignee sheet: "Yourself" first, each member once, the
+    // signed-in user only as "Yourself"; choosing "Yourself" while assigned
+    // to oneself sends the empty assignee; the present one sends nothing.
+    void assigneeSheet()
+    {
+        const auto user = [](const QString& id, const std::optional<QString>& name, const QString& email) {
+            User u;
+            u.id = id;
+            u.name = name;
+            u.email = email;
+            return u;
+        };
+        const QList<User> users { user("me", QString("Me"), "me@x.test"),
+            user("a", QString("Ann"), "ann@x.test"), user("a", QString("Ann again"), "ann2@x.test"),
+            user("b", std::nullopt, "bo@x.test") };
+        const auto labels = [](const QList<TaskChoice>& choices) {
+            QStringList out;
+            for (const TaskChoice& c : choices)
+                out << c.value + QLatin1Char('=') + c.label + (c.current ? QStringLiteral("*") : QString());
+            return out;
+        };
+        Task mine = Task::fromJson(taskJson("t1", "PENDING", Json { { "assignedTo", "me" } }));
+        QCOMPARE(labels(TaskDetailViewModel::assigneeSheet(mine, users, "me")),
+            (QStringList { "=Yourself*", "a=Ann · ann@x.test", "b=bo@x.test" }));
+        Task ann = Task::fromJson(taskJson("t1", "PENDING", Json { { "assignedTo", "a" } }));
+        QCOMPARE(labels(TaskDetailViewModel::assigneeSheet(ann, users, "me")),
+            (QStringList { "=Yourself", "a=Ann · ann@x.test*", "b=bo@x.test" }));
+
+        serveTask(taskJson("t1", "PENDING", Json { { "assignedTo", "me" } }));
+        _f->api.onJson("PUT", "/tasks/:id", 200, dataOf(taskJson("t1")));
+        TasksServices s = services();
+        s.signedInUserId = [] { return QStringLiteral("me"); };
+        QList<std::optional<QString>> answers;
+        QStringList titles;
+        s.chooseFromList
+            = [&](QWidget*, QString title, QList<TaskChoice>) -> QCoro::Task<std::optional<QString>> {
+            titles << title;
+            co_return answers.isEmpty() ? std::nullopt : answers.takeFirst();
+        };
+        TaskDetailViewModel vm(s, "t1");
+        vm.load();
+        QTRY_VERIFY(!vm.state().loading);
+        answers = { std::nullopt, QString("me"), QString() };
+        vm.pickAssignee(); // dismissed
+        vm.pickAssignee(); // the present assignee
+        QTest::qWait(30);
+        QCOMPARE(_f->api.count("PUT", "/tasks/:id"), 0);
+        vm.pickAssignee(); // "Yourself" while assigned to oneself
+        QTRY_COMPARE(_f->api.count("PUT", "/tasks/:id"), 1);
+        QCOMPARE(titles, (QStringList { "Assign to", "Assign to", "Assign to" }));
+        QCOMPARE_JSON(_f->api.lastRequest("PUT", "/tasks/:id").json(), (Json { { "assignedTo", nullptr } }));
+        QTRY_VERIFY(!vm.state().loading);
+        _f->api.onJson("PUT", "/tasks/:id", 500, Json::object());
+        answers = { QString("b") };
+        vm.pickAssignee();
+        QTRY_VERIFY(_shown.contains("Could not assign"));
+    }
+
     // A picture file's tile shows its picture through the kit's image
     // source, for web addresses only: a file address is never read.
     void pictureTilesUseTheImageSource()
